@@ -1,59 +1,288 @@
 #pragma once
-// cxGrid: the data grid control and its levels.
+// cxGrid: the data grid control, its update queue and the change objects that travel
+// through it.
 //
-// Present behaviour: the grid shows the view of its first level as a plain table: a
-// group-by box with its caption (the resource string below, empty once a column is grouped,
-// which the present view never does), a header row with the visible items' field names and
-// the rows of the view's data set from the first, as many as fit. Not yet: scrolling,
-// focusing, editing, grouping, summaries, look-and-feel painting and more than one level.
-#include "cx/grid/cxGridDBTableView.h"
-#include "platform/gui/Controls.h"
+// The grid hosts a tree of levels under a root level it owns; the root's children are the
+// grid's tabs, one of them active, and the active level's view is shown. Every view of the
+// grid lives in its own child window (a grid site). Layout and repaint requests are
+// change objects: while the grid is locked (BeginUpdate) they wait in the queue, and at
+// the last unlock the queue drops duplicates and superseded requests and runs the rest in
+// order, so that a burst of changes ends in one layout.
+//
+// Present limits: the grid shows the active level's view over its whole client area (no
+// level tabs and no drag-opening of tabs); views are stand-alone (no detail views).
+#include <memory>
+#include <vector>
+
+#include "cx/grid/cxGridCommon.h"
+#include "cx/grid/cxGridCustomView.h"
+#include "cx/grid/cxGridLevel.h"
 
 // The group-by box's caption ("Arraste o cabeçalho de uma coluna aqui para agrupar por esta
 // coluna" in the program's string table), read through cxGetResourceString.
 extern const TResStringRec scxGridGroupByBoxCaption;
 
-class TcxGrid;
+// ---------------------------------------------------------------------------------------
+// View changes.
 
-class TcxGridLevel : public TComponent {
-  RTL_DECLARE_CLASS(TcxGridLevel, TComponent)
+// A change of one view, or of the whole grid when GridView is null.
+class TcxCustomGridViewChange : public TcxCustomGridChange {
+  RTL_DECLARE_CLASS(TcxCustomGridViewChange, TcxCustomGridChange)
 public:
-  explicit TcxGridLevel(TComponent* AOwner) : TComponent(AOwner) {}
-  ~TcxGridLevel() override;
-  TcxCustomGridTableView* GridView() const { return gridView_; }
-  void SetGridView(TcxCustomGridTableView* Value);
-  TcxGrid* Control() const { return grid_; }
-
-  bool HasParent() const override { return true; }
-  TComponent* GetParentComponent() const override;
-  void SetParentComponent(TComponent* Value) override;
-
-protected:
-  void ReadState(TReader* Reader) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  explicit TcxCustomGridViewChange(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+  TcxCustomGridView* GridView() const { return FGridView; }
+  bool IsEqual(TcxCustomGridChange* AChange) override;
 
 private:
-  friend class TcxGrid;
-  TcxCustomGridTableView* gridView_ = nullptr;
-  TcxGrid* grid_ = nullptr;
+  TcxCustomGridView* FGridView;
 };
 
-class TcxGrid : public TCustomControl {
-  RTL_DECLARE_CLASS(TcxGrid, TCustomControl)
+// Re-lays out a view (only when it can be updated and its site has bounds), or the whole
+// grid; then the grid's OnLayoutChanged.
+class TcxGridLayoutChange : public TcxCustomGridViewChange {
+  RTL_DECLARE_CLASS(TcxGridLayoutChange, TcxCustomGridViewChange)
 public:
-  explicit TcxGrid(TComponent* AOwner);
-  ~TcxGrid() override;
-  Integer LevelCount() const { return static_cast<Integer>(levels_.size()); }
-  TcxGridLevel* Levels(Integer Index) const { return levels_.at(Index); }
-  // The view the grid shows (the first level's); null when none.
-  TcxCustomGridTableView* ActiveView() const;
-  // The caption the group-by box shows now.
-  std::string GroupByBoxCaption() const;
+  using TcxCustomGridViewChange::TcxCustomGridViewChange;
+  void Execute() override;
+  // Covered by a later layout or size change of the grid or of one of this view's masters.
+  bool IsCompatibleWith(TcxCustomGridChange* ALaterChange) override;
+};
+
+// A size request: forgets the cached row sizes and re-lays out the view, or climbs to its
+// top master and ends as a grid-wide layout.
+class TcxGridSizeChange : public TcxCustomGridViewChange {
+  RTL_DECLARE_CLASS(TcxGridSizeChange, TcxCustomGridViewChange)
+public:
+  TcxGridSizeChange(TcxCustomGridView* AGridView, bool AViewOnly = false, bool AMasterUnchanged = false)
+      : TcxCustomGridViewChange(AGridView), FMasterUnchanged(AMasterUnchanged), FViewOnly(AViewOnly) {}
+  void Execute() override;
+  // The same class, view and ViewOnly. A request that keeps the master unchanged does not
+  // stand for an earlier kept one that must re-lay the master out, so that pair is kept.
+  bool IsEqual(TcxCustomGridChange* AChange) override;
+  bool MasterUnchanged() const { return FMasterUnchanged; }
+  bool ViewOnly() const { return FViewOnly; }
+
+private:
+  bool FMasterUnchanged;
+  bool FViewOnly;
+};
+
+// A repaint of a view's site (InvalidRect, or all of it when empty). Never dropped as a
+// duplicate.
+class TcxGridViewChange : public TcxCustomGridViewChange {
+  RTL_DECLARE_CLASS(TcxGridViewChange, TcxCustomGridViewChange)
+public:
+  explicit TcxGridViewChange(TcxCustomGridView* AGridView) : TcxCustomGridViewChange(AGridView) {}
+  TcxGridViewChange(TcxCustomGridView* AGridView, const TRect& AInvalidRect)
+      : TcxCustomGridViewChange(AGridView), FInvalidRect(AInvalidRect) {}
+  void Execute() override;
+  bool CanDropDuplicate() override { return false; }
+  TRect InvalidRect() const { return FInvalidRect; }
+
+private:
+  TRect FInvalidRect{0, 0, 0, 0};
+};
+
+// Tells a view's controller that the grid control's focus changed.
+class TcxGridControlFocusChange : public TcxCustomGridViewChange {
+  RTL_DECLARE_CLASS(TcxGridControlFocusChange, TcxCustomGridViewChange)
+public:
+  using TcxCustomGridViewChange::TcxCustomGridViewChange;
+  void Execute() override;
+};
+
+// ---------------------------------------------------------------------------------------
+// The grid's own handlers: what the grid itself shows is the background around the active
+// view's site.
+
+class TcxCustomGridHandler : public TObject {
+  RTL_DECLARE_CLASS(TcxCustomGridHandler, TObject)
+public:
+  using TConstructorArg = TcxCustomGrid*;
+  explicit TcxCustomGridHandler(TcxCustomGrid* AGrid) : FControl(AGrid) {}
+  TcxCustomGridHandler(const TcxCustomGridHandler&) = delete;
+  TcxCustomGridHandler& operator=(const TcxCustomGridHandler&) = delete;
+  TcxCustomGrid* Control() const { return FControl; }
+  TcxCustomGridView* ActiveView() const;
+
+private:
+  TcxCustomGrid* FControl;
+};
+
+class TcxGridController : public TcxCustomGridHandler {
+  RTL_DECLARE_CLASS(TcxGridController, TcxCustomGridHandler)
+public:
+  using TcxCustomGridHandler::TcxCustomGridHandler;
+  virtual void CancelMouseOperations();
+  // Posts a control-focus change for the active view.
+  virtual void ControlFocusChanged();
+  virtual TCursor GetCursor(Integer X, Integer Y) { return crDefault; }
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+};
+
+class TcxGridPainter : public TcxCustomGridHandler {
+  RTL_DECLARE_CLASS(TcxGridPainter, TcxCustomGridHandler)
+public:
+  using TcxCustomGridHandler::TcxCustomGridHandler;
+  virtual void Paint() { DrawBackground(); }
+  // Fills the client bounds with the grid's colour.
+  virtual void DrawBackground();
+  // The grid window and the views of the active tree; with ACompletely every site too.
+  virtual void Invalidate(bool ACompletely);
+  virtual void InvalidateRect(const TRect& R);
+};
+
+class TcxGridViewInfo : public TcxCustomGridHandler {
+  RTL_DECLARE_CLASS(TcxGridViewInfo, TcxCustomGridHandler)
+public:
+  using TcxCustomGridHandler::TcxCustomGridHandler;
+  // Gives the active view's site the grid's client bounds and lays the view out.
+  virtual void Calculate();
+  // TcxGridNoneHitTest (code 0) at the point.
+  virtual TcxCustomGridHitTest* GetHitTest(Integer X, Integer Y);
+  TRect ClientBounds() const;
+  TColor BackgroundColor() const;
+};
+
+// ---------------------------------------------------------------------------------------
+// The grid control.
+
+using TcxGridActiveTabChangedEvent = TEvent<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)>;
+using TcxGridFocusedViewChangedEvent =
+    TEvent<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>;
+using TcxGridLayoutChangedEvent = TEvent<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)>;
+
+class TcxCustomGrid : public TcxControl {
+  RTL_DECLARE_CLASS(TcxCustomGrid, TcxControl)
+public:
+  explicit TcxCustomGrid(TComponent* AOwner);
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  ~TcxCustomGrid() override;
+
+  // --- The update queue.
+  void BeginUpdate() { ++FUpdateLockCount; }
+  // The last unlock runs the queue; nothing when not locked.
+  void EndUpdate();
+  // The last unlock discards the queue.
+  void CancelUpdate();
+  // Queued while locked when the change may wait (the grid owns it from then on);
+  // otherwise run at once.
+  void AddChange(TcxCustomGridChange* AChange);
+  // Runs the change (unless the grid is being destroyed) and frees it in every case.
+  void ExecuteChange(TcxCustomGridChange* AChange);
+  // Frees the queued changes of a view that leaves the grid.
+  void RemoveViewChanges(TcxCustomGridView* AView);
+  Integer UpdateLockCount() const { return FUpdateLockCount; }
+  Integer ChangeCount() const { return static_cast<Integer>(FChanges.size()); }
+
+  // --- Requests of the grid itself (not while loading).
+  virtual void LayoutChanged();
+  virtual void SizeChanged();
+  void InvalidateViews(bool ALayout);
+
+  // --- Levels and views.
+  TcxGridLevel* RootLevel() const { return FRootLevel.get(); }
+  // The root's first child level (the main window's level), null when none.
+  Integer LevelCount() const;
+  TcxGridLevel* Levels(Integer Index) const;
+  TcxGridLevel* ActiveLevel() const { return FActiveLevel; }
+  void SetActiveLevel(TcxGridLevel* ALevel);
+  TcxCustomGridView* GetActiveView() const;
+  TcxCustomGridView* ActiveView() const { return GetActiveView(); }
+  TcxCustomGridView* FocusedView() const { return FFocusedView; }
+  void SetFocusedView(TcxCustomGridView* AView);
+  void CheckFocusedView();
+  Integer GetViewCount() const { return static_cast<Integer>(FViews.size()); }
+  TcxCustomGridView* GetView(Integer Index) const { return FViews.at(static_cast<size_t>(Index)); }
+  void AddView(TcxCustomGridView* AView);
+  void RemoveView(TcxCustomGridView* AView);
+  // The view's own SetControl keeps the list (a view attached by code or by a stored form).
+  void AddChildComponent(TComponent* AComponent) override;
+  void RemoveChildComponent(TComponent* AComponent) override;
+
+  // --- Handlers.
+  TcxGridController* Controller() const { return FController.get(); }
+  TcxGridPainter* Painter() const { return FPainter.get(); }
+  TcxGridViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  virtual TClass GetControllerClass() { return TcxGridController::StaticClass(); }
+  virtual TClass GetLevelClass() { return TcxGridLevel::StaticClass(); }
+  virtual TClass GetPainterClass() { return TcxGridPainter::StaticClass(); }
+  virtual TClass GetViewInfoClass() { return TcxGridViewInfo::StaticClass(); }
+
+  // --- Focus.
+  bool IsFocused() override;
+  bool AcceptsFocus() override { return false; }
+  void FocusChanged() override;
+  void SetControlFocused(bool AFocused);
+  bool ControlFocused() const { return FControlFocused; }
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+
+  // --- Published values.
+  bool DragOpening() const { return FDragOpening; }
+  void SetDragOpening(bool Value) { FDragOpening = Value; }
+  Integer DragOpeningWaitTime() const { return FDragOpeningWaitTime; }
+  // Negative values are stored as 0.
+  void SetDragOpeningWaitTime(Integer Value) { FDragOpeningWaitTime = Value < 0 ? 0 : Value; }
+  TcxGridLevelOptions* RootLevelOptions() const;
+  void SetRootLevelOptions(TcxGridLevelOptions*) {}
+  TcxGridLevelStyles* RootLevelStyles() const;
+  void SetRootLevelStyles(TcxGridLevelStyles*) {}
+  TNotifyEvent RootLevelStylesEvents() const { return FRootLevelStylesEvents; }
+  void SetRootLevelStylesEvents(TNotifyEvent Value) { FRootLevelStylesEvents = Value; }
+  TcxGridActiveTabChangedEvent OnActiveTabChanged;
+  TcxGridFocusedViewChangedEvent OnFocusedViewChanged;
+  TcxGridLayoutChangedEvent OnLayoutChanged;
+
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetName(const std::string& NewName) override;
+  void BoundsChanged() override;
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
+  void CancelMouseOperations() override;
+  TCursor GetCurrentCursor(Integer X, Integer Y) override;
+
+  virtual void DoActiveTabChanged(TcxGridLevel* ALevel);
+  virtual void DoLayoutChanged(TcxCustomGridView* AGridView);
+  virtual void FocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView);
+
+  // One layout after the stored form is read.
+  void Loaded() override;
 
 protected:
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
   void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
-  friend class TcxGridLevel;
-  std::vector<TcxGridLevel*> levels_;
+  void ProcessChanges();
+  TcxCustomGridView* FindFocusedViewReplacement(TcxCustomGridView* AOldFocusedView);
+
+  TcxGridLevel* FActiveLevel = nullptr;
+  std::vector<TcxCustomGridChange*> FChanges;
+  TObjectPtr<TcxGridController> FController;
+  bool FDragOpening = true;
+  Integer FDragOpeningWaitTime = 500;
+  TcxCustomGridView* FFocusedView = nullptr;
+  bool FControlFocused = false;
+  TObjectPtr<TcxGridLevel> FRootLevel;
+  TObjectPtr<TcxGridPainter> FPainter;
+  bool FTabStop = true;
+  Integer FUpdateLockCount = 0;
+  TObjectPtr<TcxGridViewInfo> FViewInfo;
+  std::vector<TcxCustomGridView*> FViews;
+  TNotifyEvent FRootLevelStylesEvents;
 };
+
+class TcxGrid : public TcxCustomGrid {
+  RTL_DECLARE_CLASS(TcxGrid, TcxCustomGrid)
+public:
+  using TcxCustomGrid::TcxCustomGrid;
+};
+
+namespace cxGridUnit {
+void Initialize();
+void Finalize();
+}  // namespace cxGridUnit
