@@ -8,6 +8,12 @@
 // file. The output is written beside the target as <target>.part and renamed only when
 // complete, so an existing target means success. On failure the last line on stderr is
 // "error: <reason>" and the exit status is not 0.
+//
+// The format keeps no checksums, so damage shows only where the file contradicts itself: page
+// headers and row offsets that disagree with the table definition, a definition whose columns
+// cannot coexist, values that cannot be of their column's type, a primary key that is null or
+// repeated. A table that shows any of these is refused with its name; a value changed in place
+// into another valid value cannot be told apart.
 #include "platform/native/JetEngine.h"
 #include "platform/native/JetFunctions.h"
 #include "platform/native/JetImport.h"
@@ -28,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,79 +128,25 @@ class Writer {
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
   }
+  // Whether the query gives at least one row.
+  bool yieldsRow(const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) throw Failure(sqlite3_errmsg(db_));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw Failure(sqlite3_errmsg(db_));
+    return rc == SQLITE_ROW;
+  }
 
  private:
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
 };
 
-// Raw bytes of the current value, checked against the page buffer.
-const unsigned char* rawBytes(MdbHandle* mdb, MdbColumn* col, int needed) {
-  int start = col->cur_value_start;
-  if (start < 0 || needed < 0 || start + needed > static_cast<int>(sizeof mdb->pg_buf))
-    throw Failure(std::string("a row of column ") + col->name + " is damaged");
-  return mdb->pg_buf + start;
-}
+// The failure that refuses a table (or the list of tables): "<what> is damaged: <why>".
+Failure damaged(const std::string& what, const std::string& why) { return Failure(what + " is damaged: " + why); }
 
-template <typename T>
-T rawNumber(MdbHandle* mdb, MdbColumn* col) {
-  T v;
-  std::memcpy(&v, rawBytes(mdb, col, sizeof(T)), sizeof(T));
-  return v;
-}
-
-void bindText(sqlite3_stmt* st, int i, char* owned) {
-  if (owned) sqlite3_bind_text(st, i, owned, -1, SQLITE_TRANSIENT);
-  g_free(owned);
-}
-
-// Binds the current row's value of one column (parameter i).
-void bindValue(MdbHandle* mdb, MdbColumn* col, const char* bound, sqlite3_stmt* st, int i) {
-  if (col->col_type == MDB_BOOL) {  // held in the null mask: never null
-    sqlite3_bind_int(st, i, std::strcmp(bound, "1") == 0 ? -1 : 0);
-    return;
-  }
-  int len = col->cur_value_len;
-  if (len <= 0) return;  // null
-  switch (col->col_type) {
-    case MDB_BYTE: sqlite3_bind_int(st, i, *rawBytes(mdb, col, 1)); break;
-    case MDB_INT: sqlite3_bind_int(st, i, rawNumber<int16_t>(mdb, col)); break;
-    case MDB_LONGINT:
-    case MDB_COMPLEX: sqlite3_bind_int(st, i, rawNumber<int32_t>(mdb, col)); break;
-    case MDB_MONEY:  // int64 scaled by 10 000; the double nearest the decimal value
-      sqlite3_bind_double(st, i, static_cast<double>(rawNumber<int64_t>(mdb, col)) / 10000.0);
-      break;
-    case MDB_FLOAT: {
-      // A Single as the double of its shortest decimal form, so 0.15 stays 0.15.
-      char buf[32];
-      auto res = std::to_chars(buf, buf + sizeof buf - 1, rawNumber<float>(mdb, col));
-      *res.ptr = '\0';
-      sqlite3_bind_double(st, i, std::strtod(buf, nullptr));
-      break;
-    }
-    case MDB_DOUBLE:
-    case MDB_DATETIME: sqlite3_bind_double(st, i, rawNumber<double>(mdb, col)); break;
-    case MDB_TEXT:
-    case MDB_MEMO:
-    case MDB_REPID:
-      bindText(st, i, mdb_col_to_string(mdb, mdb->pg_buf, col->cur_value_start, col->col_type, len));
-      break;
-    case MDB_NUMERIC: {
-      char* s = mdb_numeric_to_string(mdb, col->cur_value_start, col->col_scale, col->col_prec);
-      if (s) sqlite3_bind_double(st, i, std::strtod(s, nullptr));
-      g_free(s);
-      break;
-    }
-    case MDB_OLE: {
-      size_t size = 0;
-      void* data = mdb_ole_read_full(mdb, col, &size);
-      if (data) sqlite3_bind_blob64(st, i, data, size, SQLITE_TRANSIENT);
-      g_free(data);
-      break;
-    }
-    default: sqlite3_bind_blob(st, i, rawBytes(mdb, col, len), len, SQLITE_TRANSIENT); break;
-  }
-}
+std::string tableLabel(const MdbTableDef* t) { return std::string("table ") + t->name; }
 
 // Reads pages of the Access file by itself, apart from libmdb's buffers, to check what libmdb
 // read against what the file says of itself.
@@ -238,31 +191,37 @@ uint32_t readUint32(const unsigned char* p) {
 // Row offset entries of a data page: the row's start in the low bits, then two flags.
 constexpr unsigned kRowOffsetMask = 0x1FFF;
 constexpr unsigned kRowDeleted = 0x4000;
+// The entry's bytes are not the row itself but point to where the row went when it grew.
+constexpr unsigned kRowPointer = 0x8000;
+
+// A row starts with the number of columns it was written with: one byte in Jet 3 files, two
+// in later ones.
+size_t columnCountWidth(MdbHandle* mdb) { return mdb->f->jet_version == MDB_VER_JET3 ? 1 : 2; }
+unsigned storedColumnCount(const unsigned char* row, size_t width) { return width == 1 ? row[0] : readUint16(row); }
 
 // Checks a table as the file describes it: every page its usage map names is a data page of
 // this table, every row offset on those pages lies inside the page without overlapping its
-// neighbours, the rows those pages hold are as many as the table definition declares, and
-// libmdb handed over exactly that many (it skips a row it cannot decode without a word). A
-// table that fails any of these cannot be read whole, and is refused rather than imported short.
+// neighbours, every live row holds at least one column, the rows those pages hold are as many
+// as the table definition declares, and libmdb handed over exactly that many (it skips a row
+// it cannot decode without a word). A table that fails any of these cannot be read whole, and
+// is refused rather than imported short or with rows of nothing but nulls.
 void verifyTable(MdbHandle* mdb, MdbTableDef* t, PageReader& pages, uint64_t rowsRead, const std::string& what) {
-  const std::string table = what + " is damaged: ";
   const size_t pageSize = pages.pageSize();
   const unsigned rowCountOffset = mdb->fmt->row_count_offset;
+  const size_t countWidth = columnCountWidth(mdb);
   const uint32_t owner = static_cast<uint32_t>(t->entry->table_pg);
   uint64_t liveRows = 0, mapPages = 0;
   gint32 pg = 0;
   while ((pg = mdb_map_find_next(mdb, t->usage_map, static_cast<unsigned>(t->map_sz), static_cast<guint32>(pg))) > 0) {
-    if (++mapPages > pages.pageCount())
-      throw Failure(table + "its usage map names more pages than the file holds");
+    if (++mapPages > pages.pageCount()) throw damaged(what, "its usage map names more pages than the file holds");
     const unsigned char* page = pages.read(static_cast<uint64_t>(pg));
-    if (!page)
-      throw Failure(table + "its data page " + std::to_string(pg) + " lies beyond the end of the file");
+    if (!page) throw damaged(what, "its data page " + std::to_string(pg) + " lies beyond the end of the file");
     if (page[0] != 0x01 || page[1] != 0x01 || readUint32(page + 4) != owner)
-      throw Failure(table + "page " + std::to_string(pg) + " of its usage map is not one of its data pages");
+      throw damaged(what, "page " + std::to_string(pg) + " of its usage map is not one of its data pages");
     unsigned rows = readUint16(page + rowCountOffset);
     size_t headerEnd = rowCountOffset + 2 + 2 * static_cast<size_t>(rows);
     if (headerEnd > pageSize)
-      throw Failure(table + "page " + std::to_string(pg) + " declares more rows than it can hold");
+      throw damaged(what, "page " + std::to_string(pg) + " declares more rows than it can hold");
     size_t end = pageSize;  // rows are stored from the end of the page backwards
     for (unsigned r = 0; r < rows; ++r) {
       unsigned entry = readUint16(page + rowCountOffset + 2 + 2 * r);
@@ -270,18 +229,387 @@ void verifyTable(MdbHandle* mdb, MdbTableDef* t, PageReader& pages, uint64_t row
       bool live = !(entry & kRowDeleted);
       // A deleted row may be left with no bytes at all; a live row never is.
       if (start < headerEnd || start > end || (live && start == end))
-        throw Failure(table + "row " + std::to_string(r) + " of page " + std::to_string(pg) +
-                      " lies outside its page or overlaps another row");
+        throw damaged(what, "row " + std::to_string(r) + " of page " + std::to_string(pg) +
+                                " lies outside its page or overlaps another row");
+      // A row is written with every column the table had then, and a table never has none:
+      // a count of 0 is a row whose bytes were wiped, which libmdb reads as all nulls.
+      if (live && !(entry & kRowPointer) &&
+          (end - start < countWidth || storedColumnCount(page + start, countWidth) == 0))
+        throw damaged(what, "row " + std::to_string(r) + " of page " + std::to_string(pg) + " holds no columns");
       end = start;
       if (live) ++liveRows;
     }
   }
   if (liveRows != t->num_rows)
-    throw Failure(table + "it declares " + std::to_string(t->num_rows) + " rows but its pages hold " +
-                  std::to_string(liveRows));
+    throw damaged(what, "it declares " + std::to_string(t->num_rows) + " rows but its pages hold " +
+                            std::to_string(liveRows));
   if (rowsRead != t->num_rows)
-    throw Failure(table + "it declares " + std::to_string(t->num_rows) + " rows but " + std::to_string(rowsRead) +
-                  " could be read");
+    throw damaged(what, "it declares " + std::to_string(t->num_rows) + " rows but " + std::to_string(rowsRead) +
+                            " could be read");
+}
+
+// Bytes a value of a fixed-size type takes in a row; 0 for the types whose values vary in
+// length or are held elsewhere (Yes/No lives in the null mask).
+int fixedValueSize(int mdbType) {
+  switch (mdbType) {
+    case MDB_BYTE: return 1;
+    case MDB_INT: return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT:
+    case MDB_COMPLEX: return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME: return 8;
+    case MDB_REPID: return 16;
+    default: return 0;
+  }
+}
+
+// Column type codes run from 1 (Yes/No) to 0x14 across the versions of the format; 0 and
+// anything above name no type, and are what a wiped or garbled column definition leaves.
+constexpr int kHighestTypeCode = 0x14;
+
+// A Date/Time holds a day from 1 January 100 to 31 December 9999: days since 1899-12-30 from
+// -657434 up to (not including) 2958466. Anything else, infinities and NaN included, is no date.
+constexpr double kFirstDay = -657434.0;
+constexpr double kDayAfterLast = 2958466.0;
+
+std::string lowerAscii(const char* s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Checks the columns of a table definition against each other: each has a name of its own and
+// a type code the format knows, and no two claim the same place in a row (the same bit of the
+// null mask, the same entry of the variable-length part, overlapping bytes of the fixed part).
+// Wiped or shifted bytes in a definition break one of these, and libmdb would otherwise read
+// every row with its columns shifted or as raw bytes.
+void verifyColumns(MdbTableDef* t) {
+  const std::string what = tableLabel(t);
+  struct Span {
+    int start, end;
+    const char* name;
+  };
+  std::vector<Span> fixedParts;
+  std::vector<std::string> names;
+  std::vector<std::pair<int, const char*>> maskBits, varEntries;
+  auto claim = [&](std::vector<std::pair<int, const char*>>& taken, int slot, const char* name) {
+    for (const auto& [other, otherName] : taken)
+      if (other == slot)
+        throw damaged(what, std::string("columns ") + otherName + " and " + name + " are stored in the same place");
+    taken.emplace_back(slot, name);
+  };
+  for (unsigned c = 0; c < t->num_cols; ++c) {
+    MdbColumn* col = columnAt(t, c);
+    if (!col->name[0]) throw damaged(what, "column " + std::to_string(c + 1) + " has no name");
+    std::string folded = lowerAscii(col->name);
+    if (std::find(names.begin(), names.end(), folded) != names.end())
+      throw damaged(what, std::string("two columns are named ") + col->name);
+    names.push_back(folded);
+    if (col->col_type <= 0 || col->col_type > kHighestTypeCode)
+      throw damaged(what, std::string("column ") + col->name + " has no type (type code " +
+                              std::to_string(col->col_type) + ")");
+    claim(maskBits, col->row_col_num, col->name);
+    if (!col->is_fixed) {
+      claim(varEntries, static_cast<int>(col->var_col_num), col->name);
+    } else {
+      int size = fixedValueSize(col->col_type);
+      if (size == 0) size = col->col_size;
+      if (size > 0) fixedParts.push_back({col->fixed_offset, col->fixed_offset + size, col->name});
+    }
+  }
+  std::sort(fixedParts.begin(), fixedParts.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+  for (size_t i = 1; i < fixedParts.size(); ++i)
+    if (fixedParts[i].start < fixedParts[i - 1].end)
+      throw damaged(what, std::string("columns ") + fixedParts[i - 1].name + " and " + fixedParts[i].name +
+                              " are stored in the same place");
+}
+
+// Characters of a UTF-8 text.
+size_t characterCount(const char* s) {
+  size_t n = 0;
+  for (; *s; ++s)
+    if ((static_cast<unsigned char>(*s) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Reads one table's rows into the output. Each value must be one its column's type can hold,
+// and the primary key must be present and distinct in every row; a table that breaks either
+// is refused with its name.
+class TableImport {
+ public:
+  TableImport(MdbHandle* mdb, MdbTableDef* t, PageReader& pages, Writer& out)
+      : mdb_(mdb), t_(t), pages_(pages), out_(out), what_(tableLabel(t)),
+        jet3_(mdb->f->jet_version == MDB_VER_JET3), columns_(t->num_cols) {}
+
+  void run();
+
+ private:
+  struct Column {
+    MdbColumn* col = nullptr;
+    int keyOrdinal = 0;  // position in the primary key, 0 when not part of it
+    int fixedSize = 0;   // bytes of a fixed-size value
+    int maxLength = 0;   // characters of a Text value, bytes of a Binary one; 0 when unbounded
+    std::vector<char> bound;  // libmdb's copy of a Yes/No or OLE value; empty for the other types
+    int boundLength = 0;
+  };
+
+  void readKeys();
+  void createTable();
+  const unsigned char* rawBytes(MdbColumn* col, int needed);
+  template <typename T>
+  T rawNumber(MdbColumn* col) {
+    T v;
+    std::memcpy(&v, rawBytes(col, sizeof(T)), sizeof(T));
+    return v;
+  }
+  void bindValue(Column& c, int i);
+  bool keyIsNull(const Column& c);
+  bool storedNull(const MdbColumn* col);
+  void verifyKey(uint64_t firstNullKeyRow, const char* nullKeyColumn);
+
+  MdbHandle* mdb_;
+  MdbTableDef* t_;
+  PageReader& pages_;
+  Writer& out_;
+  const std::string what_;
+  const bool jet3_;
+  std::vector<Column> columns_;
+};
+
+// Primary key positions (index type 1), when the indexes can be read.
+void TableImport::readKeys() {
+  mdb_read_indices(t_);
+  if (!t_->indices) return;
+  for (unsigned x = 0; x < t_->num_idxs && x < t_->indices->len; ++x) {
+    auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t_->indices, x));
+    if (idx->index_type != 1) continue;
+    for (unsigned k = 0; k < idx->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
+      int c = idx->key_col_num[k] - 1;
+      if (c >= 0 && c < static_cast<int>(t_->num_cols))
+        columns_[static_cast<size_t>(c)].keyOrdinal = static_cast<int>(k) + 1;
+    }
+  }
+}
+
+void TableImport::createTable() {
+  std::string create = "CREATE TABLE " + quoteName(t_->name) + " (";
+  std::string insert = "INSERT INTO " + quoteName(t_->name) + " VALUES (";
+  for (unsigned c = 0; c < t_->num_cols; ++c) {
+    Column& column = columns_[c];
+    MdbColumn* col = column.col;
+    native::JetType type = jetTypeOf(col->col_type);
+    int32_t size = 0, scale = 0;
+    if (type == native::JetType::Text) size = jet3_ ? col->col_size : col->col_size / 2;
+    if (type == native::JetType::Binary) size = col->col_size;
+    if (type == native::JetType::Decimal) size = col->col_prec, scale = col->col_scale;
+    if (col->col_type == MDB_TEXT || col->col_type == MDB_BINARY) column.maxLength = size;
+    column.fixedSize = fixedValueSize(col->col_type);
+    create += (c ? ", " : "") + quoteName(col->name) + " " + native::jetTypeDeclaration(type, size, scale);
+    insert += c ? ", ?" : "?";
+    std::string keyRow = "INSERT INTO " + quoteName(native::jetimport::kKeysTable) + " VALUES (" + "?1, ?2, " +
+                         std::to_string(column.keyOrdinal) + ", " + (col->is_long_auto ? "1" : "0") + ")";
+    out_.prepareInsert(keyRow);
+    sqlite3_bind_text(out_.insert(), 1, t_->name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(out_.insert(), 2, col->name, -1, SQLITE_TRANSIENT);
+    out_.runInsert();
+  }
+  out_.exec(create + ")");
+  out_.prepareInsert(insert + ")");
+}
+
+// Raw bytes of the current value, checked against the page buffer.
+const unsigned char* TableImport::rawBytes(MdbColumn* col, int needed) {
+  int start = col->cur_value_start;
+  if (start < 0 || needed < 0 || start + needed > static_cast<int>(sizeof mdb_->pg_buf))
+    throw damaged(what_, std::string("a value of column ") + col->name + " lies outside its page");
+  return mdb_->pg_buf + start;
+}
+
+// Binds the current row's value of one column (parameter i), refusing a value its column's
+// type cannot hold.
+void TableImport::bindValue(Column& c, int i) {
+  MdbColumn* col = c.col;
+  sqlite3_stmt* st = out_.insert();
+  auto notOfItsType = [&](const std::string& why) {
+    return damaged(what_, std::string("a value of column ") + col->name + " " + why);
+  };
+  if (col->col_type == MDB_BOOL) {  // held in the null mask: never null
+    sqlite3_bind_int(st, i, std::strcmp(c.bound.data(), "1") == 0 ? -1 : 0);
+    return;
+  }
+  int len = col->cur_value_len;
+  if (len <= 0) return;  // null
+  if (c.fixedSize && len != c.fixedSize)
+    throw notOfItsType("takes " + std::to_string(len) + " bytes where a " +
+                       native::jetTypeName(jetTypeOf(col->col_type)) + " takes " + std::to_string(c.fixedSize));
+  switch (col->col_type) {
+    case MDB_BYTE: sqlite3_bind_int(st, i, *rawBytes(col, 1)); break;
+    case MDB_INT: sqlite3_bind_int(st, i, rawNumber<int16_t>(col)); break;
+    case MDB_LONGINT:
+    case MDB_COMPLEX: sqlite3_bind_int(st, i, rawNumber<int32_t>(col)); break;
+    case MDB_MONEY:  // int64 scaled by 10 000; the double nearest the decimal value
+      sqlite3_bind_double(st, i, static_cast<double>(rawNumber<int64_t>(col)) / 10000.0);
+      break;
+    case MDB_FLOAT: {
+      // A Single as the double of its shortest decimal form, so 0.15 stays 0.15.
+      char buf[32];
+      auto res = std::to_chars(buf, buf + sizeof buf - 1, rawNumber<float>(col));
+      *res.ptr = '\0';
+      sqlite3_bind_double(st, i, std::strtod(buf, nullptr));
+      break;
+    }
+    case MDB_DOUBLE: sqlite3_bind_double(st, i, rawNumber<double>(col)); break;
+    case MDB_DATETIME: {
+      double day = rawNumber<double>(col);
+      if (!(day >= kFirstDay && day < kDayAfterLast)) throw notOfItsType("is not a date");
+      sqlite3_bind_double(st, i, day);
+      break;
+    }
+    case MDB_TEXT: {
+      // After Jet 3, text is UCS-2 (two bytes a character) unless it starts with the mark of
+      // the compressed form.
+      const unsigned char* raw = rawBytes(col, len);
+      bool compressed = len >= 2 && raw[0] == 0xFF && raw[1] == 0xFE;
+      if (!jet3_ && !compressed && len % 2 != 0) throw notOfItsType("is not text");
+      // A NUL character is no part of any text (libmdb would cut the value there); wiped
+      // bytes inside a row read as NULs. A fixed-length text may be padded, and is left be.
+      bool nul = false;
+      if (!col->is_fixed && jet3_)
+        nul = std::memchr(raw, 0, static_cast<size_t>(len)) != nullptr;
+      else if (!col->is_fixed && !compressed)
+        for (int k = 0; k + 1 < len && !nul; k += 2) nul = raw[k] == 0 && raw[k + 1] == 0;
+      if (nul) throw notOfItsType("holds a NUL character, which is no text");
+      std::unique_ptr<char, void (*)(gpointer)> text(
+          mdb_col_to_string(mdb_, mdb_->pg_buf, col->cur_value_start, col->col_type, len), g_free);
+      if (text && c.maxLength > 0 && characterCount(text.get()) > static_cast<size_t>(c.maxLength))
+        throw notOfItsType("is longer than the column's " + std::to_string(c.maxLength) + " characters");
+      if (text) sqlite3_bind_text(st, i, text.get(), -1, SQLITE_TRANSIENT);
+      break;
+    }
+    case MDB_MEMO:
+    case MDB_REPID: {
+      std::unique_ptr<char, void (*)(gpointer)> text(
+          mdb_col_to_string(mdb_, mdb_->pg_buf, col->cur_value_start, col->col_type, len), g_free);
+      if (text) sqlite3_bind_text(st, i, text.get(), -1, SQLITE_TRANSIENT);
+      break;
+    }
+    case MDB_NUMERIC: {
+      char* s = mdb_numeric_to_string(mdb_, col->cur_value_start, col->col_scale, col->col_prec);
+      if (s) sqlite3_bind_double(st, i, std::strtod(s, nullptr));
+      g_free(s);
+      break;
+    }
+    case MDB_OLE: {
+      size_t size = 0;
+      void* data = mdb_ole_read_full(mdb_, col, &size);
+      if (data) sqlite3_bind_blob64(st, i, data, size, SQLITE_TRANSIENT);
+      g_free(data);
+      break;
+    }
+    default:
+      if (c.maxLength > 0 && len > c.maxLength)
+        throw notOfItsType("is longer than the column's " + std::to_string(c.maxLength) + " bytes");
+      sqlite3_bind_blob(st, i, rawBytes(col, len), len, SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+// Whether the current row's key column is null. libmdb reports an empty text the same way as
+// a null one; an empty text is a valid key, so for the types that can be empty the row's own
+// null mask decides.
+bool TableImport::keyIsNull(const Column& c) {
+  const MdbColumn* col = c.col;
+  if (col->col_type == MDB_BOOL || col->cur_value_len > 0) return false;
+  if (col->col_type == MDB_TEXT || col->col_type == MDB_MEMO || col->col_type == MDB_BINARY ||
+      col->col_type == MDB_OLE)
+    return storedNull(col);
+  return true;
+}
+
+// Reads the null mask of the row libmdb handed over last (the row before t->cur_row on page
+// t->cur_phys_pg): the row's last bytes, one bit per column in the order the row was written,
+// set when the column holds a value. A column the row was written without has no bit and is
+// null. When the row cannot be found this way (a row reached through a pointer), the column
+// counts as holding a value, so that an empty key is never taken for a missing one.
+bool TableImport::storedNull(const MdbColumn* col) {
+  const unsigned char* page = pages_.read(t_->cur_phys_pg);
+  const unsigned rowCountOffset = mdb_->fmt->row_count_offset;
+  const size_t pageSize = pages_.pageSize();
+  if (!page || t_->cur_row == 0) return false;
+  unsigned r = t_->cur_row - 1;
+  if (r >= readUint16(page + rowCountOffset)) return false;
+  unsigned entry = readUint16(page + rowCountOffset + 2 + 2 * r);
+  if (entry & (kRowPointer | kRowDeleted)) return false;
+  size_t start = entry & kRowOffsetMask;
+  size_t end = r == 0 ? pageSize : readUint16(page + rowCountOffset + 2 * r) & kRowOffsetMask;
+  const size_t countWidth = columnCountWidth(mdb_);
+  if (start + countWidth > end || end > pageSize) return false;
+  unsigned written = storedColumnCount(page + start, countWidth);
+  unsigned bit = static_cast<unsigned>(col->row_col_num);
+  if (bit >= written) return true;
+  size_t maskBytes = (written + 7) / 8;
+  if (end - start < countWidth + maskBytes) return false;
+  return !(page[end - maskBytes + bit / 8] & (1u << (bit % 8)));
+}
+
+// The primary key is present in every row (firstNullKeyRow, counted from 1, is 0 when it was)
+// and no two rows share it. Values are compared byte for byte, so two keys that differ only in
+// case count as distinct.
+void TableImport::verifyKey(uint64_t firstNullKeyRow, const char* nullKeyColumn) {
+  if (firstNullKeyRow)
+    throw damaged(what_, "row " + std::to_string(firstNullKeyRow) + " has no value in its primary key column " +
+                             nullKeyColumn);
+  std::string keyNames, groupBy;
+  std::vector<const Column*> keys;
+  for (const Column& c : columns_)
+    if (c.keyOrdinal) keys.push_back(&c);
+  if (keys.empty()) return;
+  std::sort(keys.begin(), keys.end(), [](const Column* a, const Column* b) { return a->keyOrdinal < b->keyOrdinal; });
+  for (const Column* c : keys) {
+    keyNames += (keyNames.empty() ? "" : ", ") + std::string(c->col->name);
+    groupBy += (groupBy.empty() ? "" : ", ") + quoteName(c->col->name) + " COLLATE BINARY";
+  }
+  if (out_.yieldsRow("SELECT 1 FROM " + quoteName(t_->name) + " GROUP BY " + groupBy + " HAVING count(*) > 1 LIMIT 1"))
+    throw damaged(what_, "two rows have the same primary key (" + keyNames + ")");
+}
+
+void TableImport::run() {
+  for (unsigned c = 0; c < t_->num_cols; ++c) columns_[c].col = columnAt(t_, c);
+  verifyColumns(t_);
+  readKeys();
+  createTable();
+
+  // Yes/No and OLE values are only reachable through libmdb's bound buffers.
+  for (unsigned c = 0; c < t_->num_cols; ++c) {
+    Column& column = columns_[c];
+    int type = column.col->col_type;
+    if (type != MDB_BOOL && type != MDB_OLE) continue;
+    column.bound.assign(MDB_BIND_SIZE, '\0');
+    mdb_bind_column(t_, static_cast<int>(c) + 1, column.bound.data(), &column.boundLength);
+  }
+  // A damaged page chain can make libmdb go on producing rows without end: far more rows than
+  // the table declares means the table is damaged.
+  uint64_t rowLimit = static_cast<uint64_t>(t_->num_rows) * 2 + 1000, rowCount = 0, firstNullKeyRow = 0;
+  const char* nullKeyColumn = "";
+  mdb_rewind_table(t_);
+  while (mdb_fetch_row(t_)) {
+    if (++rowCount > rowLimit) throw damaged(what_, "it yields more rows than it declares");
+    for (unsigned c = 0; c < t_->num_cols; ++c) {
+      Column& column = columns_[c];
+      if (column.keyOrdinal && !firstNullKeyRow && keyIsNull(column)) {
+        firstNullKeyRow = rowCount;
+        nullKeyColumn = column.col->name;
+      }
+      bindValue(column, static_cast<int>(c) + 1);
+    }
+    out_.runInsert();
+  }
+  // The file's own account of the table first: a wiped page shows there by where it is.
+  verifyTable(mdb_, t_, pages_, rowCount, what_);
+  verifyKey(firstNullKeyRow, nullKeyColumn);
 }
 
 void importTable(MdbHandle* mdb, MdbCatalogEntry* entry, PageReader& pages, Writer& out) {
@@ -292,65 +620,7 @@ void importTable(MdbHandle* mdb, MdbCatalogEntry* entry, PageReader& pages, Writ
     ~Free() { mdb_free_tabledef(t); }
   } guard{t};
   if (!mdb_read_columns(t) || t->num_cols == 0) throw Failure(std::string("cannot read the columns of table ") + t->name);
-  bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
-
-  // Primary key positions (index type 1), when the indexes can be read.
-  std::vector<int> keyOrdinal(t->num_cols, 0);
-  mdb_read_indices(t);
-  if (t->indices) {
-    for (unsigned x = 0; x < t->num_idxs && x < t->indices->len; ++x) {
-      auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, x));
-      if (idx->index_type != 1) continue;
-      for (unsigned k = 0; k < idx->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
-        int c = idx->key_col_num[k] - 1;
-        if (c >= 0 && c < static_cast<int>(t->num_cols)) keyOrdinal[static_cast<size_t>(c)] = static_cast<int>(k) + 1;
-      }
-    }
-  }
-
-  std::string create = "CREATE TABLE " + quoteName(t->name) + " (";
-  std::string insert = "INSERT INTO " + quoteName(t->name) + " VALUES (";
-  for (unsigned c = 0; c < t->num_cols; ++c) {
-    MdbColumn* col = columnAt(t, c);
-    native::JetType type = jetTypeOf(col->col_type);
-    int32_t size = 0, scale = 0;
-    if (type == native::JetType::Text) size = jet3 ? col->col_size : col->col_size / 2;
-    if (type == native::JetType::Binary) size = col->col_size;
-    if (type == native::JetType::Decimal) size = col->col_prec, scale = col->col_scale;
-    create += (c ? ", " : "") + quoteName(col->name) + " " + native::jetTypeDeclaration(type, size, scale);
-    insert += c ? ", ?" : "?";
-    std::string keyRow = "INSERT INTO " + quoteName(native::jetimport::kKeysTable) + " VALUES (" +
-                         "?1, ?2, " + std::to_string(keyOrdinal[c]) + ", " + (col->is_long_auto ? "1" : "0") + ")";
-    out.prepareInsert(keyRow);
-    sqlite3_bind_text(out.insert(), 1, t->name, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(out.insert(), 2, col->name, -1, SQLITE_TRANSIENT);
-    out.runInsert();
-  }
-  out.exec(create + ")");
-  out.prepareInsert(insert + ")");
-
-  // Yes/No and OLE values are only reachable through libmdb's bound buffers.
-  std::vector<std::vector<char>> buffers(t->num_cols);
-  std::vector<int> lengths(t->num_cols);
-  for (unsigned c = 0; c < t->num_cols; ++c) {
-    int type = columnAt(t, c)->col_type;
-    if (type == MDB_BOOL || type == MDB_OLE) {
-      buffers[c].assign(MDB_BIND_SIZE, '\0');
-      mdb_bind_column(t, static_cast<int>(c) + 1, buffers[c].data(), &lengths[c]);
-    }
-  }
-  // A damaged page chain can make libmdb go on producing rows without end: far more rows than
-  // the table declares means the table is damaged.
-  uint64_t rowLimit = static_cast<uint64_t>(t->num_rows) * 2 + 1000, rowCount = 0;
-  mdb_rewind_table(t);
-  while (mdb_fetch_row(t)) {
-    if (++rowCount > rowLimit)
-      throw Failure(std::string("table ") + t->name + " is damaged: it yields more rows than it declares");
-    for (unsigned c = 0; c < t->num_cols; ++c)
-      bindValue(mdb, columnAt(t, c), buffers[c].empty() ? "" : buffers[c].data(), out.insert(), static_cast<int>(c) + 1);
-    out.runInsert();
-  }
-  verifyTable(mdb, t, pages, rowCount, std::string("table ") + t->name);
+  TableImport(mdb, t, pages, out).run();
 }
 
 // The list of tables is itself a table: libmdb skips a row of it that it cannot decode, and a

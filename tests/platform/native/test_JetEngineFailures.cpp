@@ -194,6 +194,63 @@ Tally damageAndOpen(const std::string& original, size_t pageSize, int flips, uin
   return tally;
 }
 
+// The few pieces of an Access file's layout the damage below aims at, as the files show them.
+// A data page starts with 0x01 0x01 and the page of its table's definition (4 bytes at offset
+// 4); its row count follows (offset 8 in Jet 3 files, 12 in Jet 4), then one 2-byte entry per
+// row whose low 13 bits are where the row starts. Rows fill the page from its end backwards, so
+// a row ends where the one before it starts. A row starts with the number of columns it holds
+// (1 byte in Jet 3, 2 in Jet 4) and ends with its null mask, one bit per column, set when the
+// column holds a value. In Jet 3, just before the mask come the count of variable-length
+// columns and then, backwards, where each of them starts in the row (one byte each).
+struct Layout {
+  size_t pageSize, rowCountOffset;
+
+  static unsigned u16(const std::string& b, size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+  }
+  // Byte offsets of the data pages of the table whose definition is on page definition.
+  std::vector<size_t> dataPages(const std::string& b, uint32_t definition) const {
+    std::vector<size_t> out;
+    for (size_t p = 0; p < b.size() / pageSize; ++p) {
+      size_t at = p * pageSize;
+      if (b[at] == 1 && b[at + 1] == 1 && u16(b, at + 4) == (definition & 0xFFFF) && u16(b, at + 6) == definition >> 16)
+        out.push_back(at);
+    }
+    return out;
+  }
+  unsigned rowCount(const std::string& b, size_t page) const { return u16(b, page + rowCountOffset); }
+  // Where the page's rows end and its row area begins: just after the last row entry.
+  size_t rowAreaStart(const std::string& b, size_t page) const {
+    return page + rowCountOffset + 2 + 2 * rowCount(b, page);
+  }
+  // Row r of the page: its first byte and the byte after its last.
+  std::pair<size_t, size_t> row(const std::string& b, size_t page, unsigned r) const {
+    size_t start = page + (u16(b, page + rowCountOffset + 2 + 2 * r) & 0x1FFF);
+    size_t end = r == 0 ? page + pageSize : page + (u16(b, page + rowCountOffset + 2 * r) & 0x1FFF);
+    return {start, end};
+  }
+};
+constexpr Layout kJet3{2048, 8};
+constexpr Layout kJet4{4096, 12};
+
+// Pages holding table definitions in the two files (the catalog's entries for them).
+constexpr uint32_t kOrdersDefinition = 449, kOrderDetailsDefinition = 415, kCustomersDefinition = 77;
+constexpr uint32_t kDateTestDefinition = 18;
+
+// A refusal the message names: the file, "table <name> is damaged" and why.
+struct Refusal {
+  std::string path;
+  const char* table;
+  const char* why;
+};
+
+void expectRefused(const Refusal& c) {
+  std::string message = errorOf([&] { JetDatabase db(c.path); });
+  EXPECT_NE(message.find(c.path), std::string::npos) << message;
+  EXPECT_NE(message.find(std::string("table ") + c.table + " is damaged"), std::string::npos) << message;
+  EXPECT_NE(message.find(c.why), std::string::npos) << message;
+}
+
 }  // namespace
 
 TEST(BadInput, FilesThatAreNotDatabases) {
@@ -280,6 +337,149 @@ TEST(BadInput, ATableThatCannotBeReadWholeIsRefusedByName) {
     EXPECT_NE(message.find("table Order Details is damaged"), std::string::npos) << message;
     EXPECT_NE(message.find(c.why), std::string::npos) << message;
   }
+}
+
+// A data page whose rows are wiped while its header stays: libmdb reads each of its rows as a
+// row of nulls, key included. Orders in the Jet 3 file has a primary key; DateTest in the Jet 4
+// file has none, so only the rows themselves can show the damage.
+TEST(BadInput, WipedRowsOfADataPageAreRefusedByName) {
+  TempDir dir;
+  struct Source {
+    std::string original;
+    Layout layout;
+    uint32_t definition;
+    const char* table;
+  } sources[] = {
+      {nwind(), kJet3, kOrdersDefinition, "Orders"},
+      {dateTest(), kJet4, kDateTestDefinition, "DateTest"},
+  };
+  for (const Source& s : sources) {
+    const std::string whole = readFile(s.original);
+    std::vector<size_t> pages = s.layout.dataPages(whole, s.definition);
+    ASSERT_FALSE(pages.empty()) << s.table;
+    size_t page = pages.front();
+    ASSERT_GT(s.layout.rowCount(whole, page), 0u) << s.table;
+    std::string path = damagedCopy(dir, whole, std::string("apagada-") + s.table + ".mdb", [&](std::string& b) {
+      size_t from = s.layout.rowAreaStart(b, page), to = page + s.layout.pageSize;
+      b.replace(from, to - from, to - from, '\0');
+    });
+    expectRefused({path, s.table, "holds no columns"});
+  }
+}
+
+// Zeroed bytes in the Orders table definition: read as it stands, every row comes out with its
+// columns shifted or as raw bytes. A column type changed from Currency to Long reads each
+// Freight as the low half of its scaled value (12.75 as 127500).
+TEST(BadInput, ATableDefinitionWhoseColumnsNoLongerFitIsRefusedByName) {
+  TempDir dir;
+  const std::string whole = readFile(nwind());
+  const size_t definition = kOrdersDefinition * kJet3.pageSize;
+  ASSERT_EQ(whole.substr(definition, 2), std::string("\x02\x01", 2)) << "a table definition page";
+  auto zeroed = [&](const std::string& name, size_t offset) {
+    return damagedCopy(dir, whole, name, [&](std::string& b) { b.replace(definition + offset, 23, 23, '\0'); });
+  };
+  // The Jet 3 column entries start at offset 0x63, 18 bytes each, the type code first.
+  const size_t freightType = definition + 0x63 + 7 * 18;
+  ASSERT_EQ(whole[freightType], 0x05) << "Freight is Currency";
+  const Refusal cases[] = {
+      {zeroed("sem-tipo.mdb", 0x4D), "Orders", "column OrderID has no type"},
+      {zeroed("mesmo-lugar.mdb", 0x76), "Orders", "columns OrderID and CustomerID are stored in the same place"},
+      {zeroed("sem-nome.mdb", 0x1A), "Orders", "has no name"},
+      {damagedCopy(dir, whole, "frete.mdb", [&](std::string& b) { b[freightType] = 0x04; }), "Orders",
+       "a value of column Freight takes 8 bytes where a Long takes 4"},
+  };
+  for (const Refusal& c : cases) expectRefused(c);
+
+  // The intact copy reads whole.
+  std::string intact = damagedCopy(dir, whole, "inteira.mdb", [](std::string&) {});
+  JetDatabase db(intact);
+  EXPECT_EQ(scalar(db, "select count(*) from Orders"), Value::integer(830));
+  EXPECT_EQ(scalar(db, "select Freight from Orders where OrderID = 10330"), Value::real(12.75));
+}
+
+// A primary key that is null or repeated: the key columns of a one-column key (Orders), of a
+// two-column key (Order Details) and of a text key (Customers). An empty text is a value and a
+// valid key: libmdb reports it as it reports a null, and the row's null mask tells them apart.
+TEST(BadInput, ANullOrRepeatedPrimaryKeyIsRefusedByName) {
+  TempDir dir;
+  const std::string whole = readFile(nwind());
+  auto damaged = [&](const std::string& name, auto&& damage) { return damagedCopy(dir, whole, name, damage); };
+  auto firstPage = [&](uint32_t definition) {
+    std::vector<size_t> pages = kJet3.dataPages(whole, definition);
+    return pages.empty() ? size_t{0} : pages.front();
+  };
+  const size_t orders = firstPage(kOrdersDefinition), details = firstPage(kOrderDetailsDefinition),
+               customers = firstPage(kCustomersDefinition);
+  ASSERT_TRUE(orders && details && customers);
+  const auto [order0, order0End] = kJet3.row(whole, orders, 0);
+  const auto [order1, order1End] = kJet3.row(whole, orders, 1);
+  const auto [detail0, detail0End] = kJet3.row(whole, details, 0);
+  const auto [detail1, detail1End] = kJet3.row(whole, details, 1);
+  // A row inside the page for Customers: the null mask read must be the row's own.
+  const auto [customer7, customer7End] = kJet3.row(whole, customers, 7);
+  // Orders: OrderID is the first column, its 4 bytes right after the column count. Order
+  // Details: OrderID then ProductID, both Long. Both rows of Order Details belong to order 10248.
+  ASSERT_EQ(whole.substr(detail0 + 1, 4), whole.substr(detail1 + 1, 4));
+  auto clearBit = [](std::string& b, size_t at, int bit) { b[at] = static_cast<char>(b[at] & ~(1 << bit)); };
+  // The null mask of Orders and Customers takes 2 bytes, of Order Details 1.
+  const Refusal cases[] = {
+      {damaged("pedido-nulo.mdb", [&](std::string& b) { clearBit(b, order0End - 2, 0); }), "Orders",
+       "row 1 has no value in its primary key column OrderID"},
+      {damaged("pedido-repetido.mdb", [&](std::string& b) { b.replace(order1 + 1, 4, whole.substr(order0 + 1, 4)); }),
+       "Orders", "two rows have the same primary key (OrderID)"},
+      {damaged("produto-nulo.mdb", [&](std::string& b) { clearBit(b, detail0End - 1, 1); }), "Order Details",
+       "has no value in its primary key column ProductID"},
+      {damaged("item-repetido.mdb", [&](std::string& b) { b.replace(detail1 + 5, 4, whole.substr(detail0 + 5, 4)); }),
+       "Order Details", "two rows have the same primary key (OrderID, ProductID)"},
+      {damaged("cliente-nulo.mdb", [&](std::string& b) { clearBit(b, customer7End - 2, 0); }), "Customers",
+       "row 8 has no value in its primary key column CustomerID"},
+  };
+  for (const Refusal& c : cases) expectRefused(c);
+
+  // CustomerID made empty, not null: its start moved to where the next column starts.
+  ASSERT_LT(whole[customer7End - 4], whole[customer7End - 5]);
+  std::string empty = damaged("cliente-vazio.mdb", [&](std::string& b) { b[customer7End - 4] = b[customer7End - 5]; });
+  JetDatabase db(empty);
+  EXPECT_EQ(scalar(db, "select count(*) from Customers"), Value::integer(91));
+}
+
+// Values no column of their declared type can hold: a date that is NaN, a Text value of NULs
+// (its bytes wiped in the row), a Text value longer than its field (its end moved into the next
+// column), and in the Jet 4 file, a Text value of an odd number of bytes that is not in the
+// compressed form (its mark changed). DateTest has no primary key.
+TEST(BadInput, AValueItsColumnCannotHoldIsRefusedByName) {
+  TempDir dir;
+  const std::string nwindBytes = readFile(nwind()), dateBytes = readFile(dateTest());
+  std::vector<size_t> orderPages = kJet3.dataPages(nwindBytes, kOrdersDefinition);
+  std::vector<size_t> datePages = kJet4.dataPages(dateBytes, kDateTestDefinition);
+  ASSERT_FALSE(orderPages.empty());
+  ASSERT_FALSE(datePages.empty());
+  const auto [order, orderEnd] = kJet3.row(nwindBytes, orderPages.front(), 0);
+  const auto [dateRow, dateRowEnd] = kJet4.row(dateBytes, datePages.front(), 0);
+  // Orders: OrderID and EmployeeID (4 bytes each), then OrderDate. CustomerID is the first
+  // variable-length column: it starts where the byte before the count says and ends where the
+  // next column starts.
+  const size_t orderDate = order + 9;
+  const size_t customerStart = order + static_cast<unsigned char>(nwindBytes[orderEnd - 4]);
+  const size_t customerLength = order + static_cast<unsigned char>(nwindBytes[orderEnd - 5]) - customerStart;
+  ASSERT_EQ(nwindBytes.substr(customerStart, customerLength), "LILAS");
+  // DateTest's row: its last column, ShortTextCol, holds "Hello" in the compressed form (0xFF
+  // 0xFE, then a byte a character). The row ends with where its two variable-length columns
+  // start and end (2 bytes each, backwards), their count (2 bytes) and the null mask (1).
+  const size_t shortText = dateRow + Layout::u16(dateBytes, dateRowEnd - 7);
+  ASSERT_EQ(dateBytes.substr(shortText, 7), "\xFF\xFEHello");
+  const Refusal cases[] = {
+      {damagedCopy(dir, nwindBytes, "data.mdb", [&](std::string& b) { b.replace(orderDate, 8, 8, '\xFF'); }),
+       "Orders", "a value of column OrderDate is not a date"},
+      {damagedCopy(dir, nwindBytes, "zeros.mdb",
+                   [&](std::string& b) { b.replace(customerStart, customerLength, customerLength, '\0'); }),
+       "Orders", "a value of column CustomerID holds a NUL character"},
+      {damagedCopy(dir, nwindBytes, "longo.mdb", [&](std::string& b) { b[orderEnd - 5] = b[orderEnd - 6]; }), "Orders",
+       "a value of column CustomerID is longer than the column's 5 characters"},
+      {damagedCopy(dir, dateBytes, "impar.mdb", [&](std::string& b) { b[shortText] = 0x00; }), "DateTest",
+       "a value of column ShortTextCol is not text"},
+  };
+  for (const Refusal& c : cases) expectRefused(c);
 }
 
 // Damaged copies made here from the two Access files: truncations all along each file and bit
