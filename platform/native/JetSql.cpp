@@ -144,6 +144,9 @@ class Rewriter {
       for (const Term& t : c.terms)
         if (!t.ownCollation) result.collateAt.push_back(outAt[t.last + 1]);
     if (wordAt(verb) == "SELECT") planOrder(verb, outAt, clauses, result);
+    for (size_t i = 0; i < toks_.size(); ++i)
+      if (wordAt(i) == "SELECT" && wordAt(nextSig(i)) == "DISTINCT" && !(i == verb && result.distinctGroupAt != Rewrite::none))
+        groupInnerDistinct(i, outAt, result);
     return result;
   }
 
@@ -411,6 +414,45 @@ class Rewriter {
     return exprs;
   }
 
+  // A SELECT DISTINCT inside the statement (a subquery, a member of a compound query) also
+  // groups its rows, by its selected expressions. Its rows keep whatever order SQLite gives,
+  // and a group shows the first row SQLite meets.
+  void groupInnerDistinct(size_t select, const std::vector<size_t>& outAt, Rewrite& result) const {
+    size_t distinct = nextSig(select), from = npos, stop = npos, last = distinct;
+    int depth = 0;
+    for (size_t j = nextSig(distinct); j != npos; j = nextSig(j)) {
+      if (isOp(j, "(")) {
+        ++depth;
+      } else if (isOp(j, ")")) {
+        if (depth == 0) {
+          stop = j;
+          break;
+        }
+        --depth;
+      } else if (depth == 0) {
+        if (isOp(j, ";")) {
+          stop = j;
+          break;
+        }
+        std::string w = wordAt(j);
+        if (w == "GROUP" || w == "HAVING" || w == "OVER") return;
+        if (w == "UNION" || w == "INTERSECT" || w == "EXCEPT" || w == "ORDER" || w == "LIMIT" || w == "WINDOW") {
+          stop = j;
+          break;
+        }
+        if (w == "FROM" && from == npos) from = j;
+      }
+      last = j;
+    }
+    size_t at = stop != npos ? outAt[stop] : outAt[last + 1];
+    std::vector<std::string> exprs =
+        selectExpressions(nextSig(distinct), from != npos ? from : stop, outAt, result.sql);
+    if (exprs.empty()) return;
+    std::string by;
+    for (const std::string& e : exprs) by += (by.empty() ? "" : ", ") + e + " COLLATE " + kTextCollation;
+    result.innerGroups.emplace_back(at, " GROUP BY " + by + " ");
+  }
+
   // Decides what the top-level SELECT needs added: the ORDER BY of the ascending-order rule,
   // the grouping of a SELECT DISTINCT, the representative term.
   void planOrder(size_t verb, const std::vector<size_t>& outAt, const std::vector<Clause>& clauses,
@@ -489,12 +531,13 @@ Rewrite rewrite(std::string_view sql) { return Rewriter(sql).run(); }
 namespace {
 
 // One text of the statement: the additions kept are those the flags name. At one offset,
-// collations go first, then the DISTINCT grouping, then the ORDER BY.
+// collations go first, then the DISTINCT groupings, then the ORDER BY.
 std::string form(const Rewrite& rw, int columns, bool collate, bool distinctGroups, bool representative) {
   const std::string collation = std::string(" COLLATE ") + kTextCollation;
   std::vector<std::pair<size_t, std::string>> inserts;
   if (collate)
     for (size_t at : rw.collateAt) inserts.emplace_back(at, collation);
+  if (distinctGroups) inserts.insert(inserts.end(), rw.innerGroups.begin(), rw.innerGroups.end());
   bool grouped = !rw.groupKeys.empty();
   if (distinctGroups && rw.distinctGroupAt != Rewrite::none && columns > 0) {
     std::string by;

@@ -18,6 +18,7 @@
 // Text groups and sorts by the comparison '=' uses (JETTEXT), whatever the columns declare:
 //   ORDER BY / GROUP BY terms      -> term COLLATE JETTEXT   (unless the writer named a collation)
 //   top-level SELECT DISTINCT      -> also GROUP BY 1 COLLATE JETTEXT, 2 ... (its columns)
+//   inner SELECT DISTINCT          -> also GROUP BY <its expressions> COLLATE JETTEXT
 // and, where a top-level query groups, a last ORDER BY term min(...) picks the row a group's
 // columns are read from (see JetSql.cpp).
 //
@@ -26,6 +27,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace native::jetsql {
@@ -45,6 +47,7 @@ struct Rewrite {
   std::vector<bool> groupKeysCollated; // per key: false where the writer named a collation
   std::vector<size_t> collateAt;       // offsets in sql after each ORDER BY and GROUP BY term
   size_t distinctGroupAt = none;       // where a top-level SELECT DISTINCT takes its GROUP BY
+  std::vector<std::pair<size_t, std::string>> innerGroups;  // the GROUP BY of inner SELECT DISTINCTs
   std::string representative;          // the min(...) term choosing a group's row; empty: none
   size_t representativeAt = none;      // after a written top-level ORDER BY: where the term goes
 

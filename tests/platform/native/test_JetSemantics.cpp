@@ -439,6 +439,8 @@ TEST(JetTextGrouping, DistinctGroupByAndOrderByFollowTheTextComparison) {
     EXPECT_EQ(texts(cut, 0), values);
     EXPECT_EQ(doubles(cut, 1), counts);
     EXPECT_EQ(scalar(db, "select count(*) from (select nome from nomes group by nome)").integerValue(), 9);
+    EXPECT_EQ(scalar(db, "select count(*) from (select distinct nome from nomes)").integerValue(), 9);
+    EXPECT_EQ(db.query("select distinct nome from nomes where n <= 6 union all select 'x'").rowCount(), 6u);
     // Every row, in order: variants of one value side by side.
     std::vector<std::string> all = texts(db.query("select nome from nomes order by nome"));
     for (std::string& s : all)
