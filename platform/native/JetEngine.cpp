@@ -365,6 +365,18 @@ struct JetDatabase::Impl {
         throw;
       }
       columns = probe.st ? sqlite3_column_count(probe.st) : 0;
+      // A SELECT DISTINCT of columns declared as numbers, dates or Yes/No holds no text: it
+      // needs no grouping by the text comparison and no choice of a row to show.
+      bool text = false;
+      for (int c = 0; c < columns && !text; ++c) {
+        DeclaredType d = parseDeclaration(sqlite3_column_decltype(probe.st, c));
+        text = !d.known || d.type == JetType::Text || d.type == JetType::Memo || d.type == JetType::Guid ||
+               d.type == JetType::Binary || d.type == JetType::OleObject;
+      }
+      if (!text) {
+        rw.distinctGroupAt = jetsql::Rewrite::none;
+        rw.representative.clear();
+      }
     }
     // The fullest text SQLite accepts runs; what it was given is reported once.
     std::vector<std::string> texts = jetsql::forms(rw, columns);
