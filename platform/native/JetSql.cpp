@@ -284,16 +284,15 @@ class Rewriter {
     }
   }
 
-  // One term of an ORDER BY or GROUP BY list: its first and last significant tokens, the
-  // last one of the expression itself (before ASC, DESC, NULLS FIRST/LAST), and whether the
-  // writer named a collation for it.
+  // One term of an ORDER BY or GROUP BY list: its first significant token, the last one of the
+  // expression itself (before ASC, DESC, NULLS FIRST/LAST), and whether the writer named a
+  // collation for it.
   struct Term {
-    size_t first, last, end;
+    size_t first, last;
     bool ownCollation = false;
   };
   struct Clause {
     size_t keyword;  // the ORDER or GROUP token
-    bool group;
     std::vector<Term> terms;
     size_t lastToken;  // the clause's last significant token
   };
@@ -305,7 +304,7 @@ class Rewriter {
     for (size_t i = 0; i < toks_.size(); ++i) {
       std::string w = wordAt(i);
       if ((w != "ORDER" && w != "GROUP") || wordAt(nextSig(i)) != "BY") continue;
-      Clause c{i, w == "GROUP", {}, nextSig(i)};
+      Clause c{i, {}, nextSig(i)};
       readTerms(nextSig(nextSig(i)), c);
       if (!c.terms.empty()) out.push_back(std::move(c));
     }
@@ -346,7 +345,7 @@ class Rewriter {
   }
 
   Term term(size_t first, size_t last) const {
-    Term t{first, last, last};
+    Term t{first, last};
     size_t e = last;
     if ((wordAt(e) == "FIRST" || wordAt(e) == "LAST") && wordAt(prevSig(e)) == "NULLS") e = prevSig(prevSig(e));
     if (e != npos && e >= first && (wordAt(e) == "ASC" || wordAt(e) == "DESC")) e = prevSig(e);
@@ -369,7 +368,8 @@ class Rewriter {
   // case (and a stored text keeps its own), and SQLite reads a group's columns from any one of
   // its rows, by default the first it meets, which depends on the rows' order in the file and
   // on the plan. A group instead shows the row of its smallest value in plain binary order:
-  // among case variants the one with the most capitals ("AÇÃO" before "Ação" before "ação").
+  // of two case variants, the one with a capital where they first differ ("AÇÃO" before
+  // "Ação" before "ação").
   // This uses SQLite's rule that, when a query holds a single min() or max() aggregate, its
   // other columns come from the row the minimum or maximum was found in; so nothing is added to
   // a statement that has a min() or max() of its own. ifnull/quote make a null count as a
