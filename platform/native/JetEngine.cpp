@@ -355,31 +355,47 @@ struct JetDatabase::Impl {
     jetsql::Rewrite rw = jetsql::rewrite(utf8);
     StatementObserver* observer = statementObserver.load(std::memory_order_acquire);
     int columns = 0;
-    if (rw.order == jetsql::Rewrite::Order::ByAllColumns) {
+    if (rw.needsColumnCount()) {
       Statement probe;
       try {
         prepareRaw(rw.sql, probe, nullptr);
       } catch (const DatabaseError&) {
-        // Refused before its ORDER BY could be added: the observer sees the text SQLite refused.
+        // Refused before anything could be added: the observer sees the text SQLite refused.
         if (observer) observer->statementPrepared(cp1252Sql, rw.sql);
         throw;
       }
       columns = probe.st ? sqlite3_column_count(probe.st) : 0;
+      // A SELECT DISTINCT of columns declared as numbers, dates or Yes/No holds no text: it
+      // needs no grouping by the text comparison and no choice of a row to show.
+      bool text = false;
+      for (int c = 0; c < columns && !text; ++c) {
+        DeclaredType d = parseDeclaration(sqlite3_column_decltype(probe.st, c));
+        text = !d.known || d.type == JetType::Text || d.type == JetType::Memo || d.type == JetType::Guid ||
+               d.type == JetType::Binary || d.type == JetType::OleObject;
+      }
+      if (!text) {
+        rw.distinctGroupAt = jetsql::Rewrite::none;
+        rw.representative.clear();
+      }
     }
-    std::string sql = jetsql::withOrderBy(rw, columns);
-    if (observer) observer->statementPrepared(cp1252Sql, sql);
+    // The fullest text SQLite accepts runs; what it was given is reported once.
+    std::vector<std::string> texts = jetsql::forms(rw, columns);
     const char* tail = nullptr;
-    if (rw.order == jetsql::Rewrite::Order::Keep) {
-      prepareRaw(sql, s, &tail);
-    } else {
+    for (size_t k = 0; k < texts.size(); ++k) {
       try {
-        prepareRaw(sql, s, &tail);
+        prepareRaw(texts[k], s, &tail);
       } catch (const DatabaseError&) {
+        if (k + 1 < texts.size()) continue;
+        if (observer) observer->statementPrepared(cp1252Sql, texts[k]);
         // Report the statement's own error, not one about the ORDER BY added to it.
-        Statement plain;
-        prepareRaw(rw.sql, plain, nullptr);
+        if (texts[k] != rw.sql) {
+          Statement plain;
+          prepareRaw(rw.sql, plain, nullptr);
+        }
         throw;
       }
+      if (observer) observer->statementPrepared(cp1252Sql, texts[k]);
+      break;
     }
     if (!s.st) throw DatabaseError("the SQL text holds no statement");
     if (tail && *tail) {

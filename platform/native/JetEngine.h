@@ -178,9 +178,10 @@ struct OpenOptions {
 };
 
 // Diagnostics: sees every statement of the program's SQL that the engine hands to SQLite (through
-// query() and execute() of any database), once per statement, before SQLite compiles it, so a
-// statement SQLite then refuses is seen too. jetSql is the text as the caller gave it (cp1252);
-// sqliteSql is the UTF-8 text it became (the engine's rewriting and any ORDER BY added). Not
+// query() and execute() of any database), once per statement, as SQLite compiles it; a
+// statement SQLite refuses is seen too. jetSql is the text as the caller gave it (cp1252);
+// sqliteSql is the UTF-8 text SQLite compiled (the engine's rewriting and what it added: ORDER
+// BY, collations, grouping), or for a refused statement the last text SQLite refused. Not
 // seen: the engine's own catalogue reads (tables(), fields() ...) and a statement whose Jet text
 // cannot be rewritten at all. For measuring and tracing, not a feature of the program.
 class StatementObserver {

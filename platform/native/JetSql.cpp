@@ -4,8 +4,10 @@
 #include "platform/native/JetText.h"
 #include "platform/native/OleDate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace native::jetsql {
@@ -137,7 +139,14 @@ class Rewriter {
       emit(i, out);
     }
     outAt[toks_.size()] = out.size();
-    if (wordAt(verb) == "SELECT") planOrder(verb, outAt, result);
+    std::vector<Clause> clauses = sortClauses();
+    for (const Clause& c : clauses)
+      for (const Term& t : c.terms)
+        if (!t.ownCollation) result.collateAt.push_back(outAt[t.last + 1]);
+    if (wordAt(verb) == "SELECT") planOrder(verb, outAt, clauses, result);
+    for (size_t i = 0; i < toks_.size(); ++i)
+      if (wordAt(i) == "SELECT" && wordAt(nextSig(i)) == "DISTINCT" && !(i == verb && result.distinctGroupAt != Rewrite::none))
+        groupInnerDistinct(i, outAt, result);
     return result;
   }
 
@@ -275,12 +284,185 @@ class Rewriter {
     }
   }
 
-  // Decides whether the top-level SELECT needs an ORDER BY, and where it goes.
-  void planOrder(size_t verb, const std::vector<size_t>& outAt, Rewrite& result) const {
-    bool distinct = wordAt(nextSig(verb)) == "DISTINCT";
-    size_t groupStart = npos, groupEnd = npos, limit = npos, last = verb;
+  // One term of an ORDER BY or GROUP BY list: its first significant token, the last one of the
+  // expression itself (before ASC, DESC, NULLS FIRST/LAST), and whether the writer named a
+  // collation for it.
+  struct Term {
+    size_t first, last;
+    bool ownCollation = false;
+  };
+  struct Clause {
+    size_t keyword;  // the ORDER or GROUP token
+    std::vector<Term> terms;
+    size_t lastToken;  // the clause's last significant token
+  };
+
+  // Every ORDER BY and GROUP BY list of the statement, at any depth (subqueries, window
+  // definitions, ordered aggregates).
+  std::vector<Clause> sortClauses() const {
+    std::vector<Clause> out;
+    for (size_t i = 0; i < toks_.size(); ++i) {
+      std::string w = wordAt(i);
+      if ((w != "ORDER" && w != "GROUP") || wordAt(nextSig(i)) != "BY") continue;
+      Clause c{i, {}, nextSig(i)};
+      readTerms(nextSig(nextSig(i)), c);
+      if (!c.terms.empty()) out.push_back(std::move(c));
+    }
+    return out;
+  }
+
+  void readTerms(size_t j, Clause& c) const {
+    static const char* const ends[] = {"LIMIT", "UNION", "INTERSECT", "EXCEPT", "WINDOW", "RETURNING", "ON",
+                                       "DO", "ROWS", "RANGE", "GROUPS", "HAVING", "ORDER", "OFFSET"};
     int depth = 0;
-    for (size_t j = nextSig(verb); j != npos; j = nextSig(j)) {
+    size_t first = j, last = npos;
+    auto closeTerm = [&] {
+      if (last != npos) c.terms.push_back(term(first, last));
+      last = npos;
+    };
+    for (; j != npos; j = nextSig(j)) {
+      if (isOp(j, "(")) {
+        ++depth;
+      } else if (isOp(j, ")")) {
+        if (depth == 0) break;
+        --depth;
+      } else if (depth == 0) {
+        if (isOp(j, ";")) break;
+        if (isOp(j, ",")) {
+          closeTerm();
+          first = nextSig(j);
+          continue;
+        }
+        std::string w = wordAt(j);
+        bool stop = false;
+        for (const char* e : ends) stop = stop || w == e;
+        if (stop) break;
+      }
+      last = j;
+      c.lastToken = j;
+    }
+    closeTerm();
+  }
+
+  Term term(size_t first, size_t last) const {
+    Term t{first, last};
+    size_t e = last;
+    if ((wordAt(e) == "FIRST" || wordAt(e) == "LAST") && wordAt(prevSig(e)) == "NULLS") e = prevSig(prevSig(e));
+    if (e != npos && e >= first && (wordAt(e) == "ASC" || wordAt(e) == "DESC")) e = prevSig(e);
+    if (e == npos || e < first) e = first;  // nothing but the modifiers: left as written
+    t.last = e;
+    int depth = 0;
+    for (size_t k = first; k != npos && k <= e; k = nextSig(k)) {
+      if (isOp(k, "(")) ++depth;
+      else if (isOp(k, ")")) --depth;
+      else if (depth == 0 && wordAt(k) == "COLLATE") t.ownCollation = true;
+    }
+    return t;
+  }
+
+  std::string outText(const std::vector<size_t>& outAt, const std::string& out, size_t first, size_t last) const {
+    return out.substr(outAt[first], outAt[last + 1] - outAt[first]);
+  }
+
+  // The term that picks the row whose values a group shows. Rows equal by '=' may differ in
+  // case (and a stored text keeps its own), and SQLite reads a group's columns from any one of
+  // its rows, by default the first it meets, which depends on the rows' order in the file and
+  // on the plan. A group instead shows the row of its smallest value in plain binary order:
+  // of two case variants, the one with a capital where they first differ ("AÇÃO" before
+  // "Ação" before "ação").
+  // This uses SQLite's rule that, when a query holds a single min() or max() aggregate, its
+  // other columns come from the row the minimum or maximum was found in; so nothing is added to
+  // a statement that has a min() or max() of its own. ifnull/quote make a null count as a
+  // value, so that a group of nulls still reads its row.
+  static std::string representativeOf(const std::vector<std::string>& keys) {
+    if (keys.empty()) return std::string();
+    if (keys.size() == 1) return "min(ifnull(" + keys[0] + ", '') COLLATE BINARY)";
+    std::string joined;
+    for (const std::string& k : keys) joined += (joined.empty() ? "quote(" : " || quote(") + k + ")";
+    return "min(" + joined + ")";
+  }
+
+  // The expressions of a select list between tokens from and to (exclusive); empty when an item
+  // is * or table.*.
+  std::vector<std::string> selectExpressions(size_t from, size_t to, const std::vector<size_t>& outAt,
+                                             const std::string& out) const {
+    std::vector<std::string> exprs;
+    int depth = 0;
+    size_t first = from, last = npos, alias = npos;
+    bool star = false;
+    auto closeItem = [&] {
+      if (last == npos) return;
+      size_t e = alias != npos ? prevSig(alias) : last;
+      if (isOp(last, "*")) star = true;
+      exprs.push_back(outText(outAt, out, first, e));
+      last = alias = npos;
+    };
+    for (size_t j = from; j != npos && j != to; j = nextSig(j)) {
+      if (isOp(j, "(")) ++depth;
+      else if (isOp(j, ")")) --depth;
+      else if (depth == 0 && isOp(j, ",")) {
+        closeItem();
+        first = nextSig(j);
+        continue;
+      } else if (depth == 0 && wordAt(j) == "AS" && alias == npos) {
+        alias = j;
+      }
+      last = j;
+    }
+    closeItem();
+    if (star) exprs.clear();
+    return exprs;
+  }
+
+  // A SELECT DISTINCT inside the statement (a subquery, a member of a compound query) also
+  // groups its rows, by its selected expressions. Its rows keep whatever order SQLite gives,
+  // and a group shows the first row SQLite meets.
+  void groupInnerDistinct(size_t select, const std::vector<size_t>& outAt, Rewrite& result) const {
+    size_t distinct = nextSig(select), from = npos, stop = npos, last = distinct;
+    int depth = 0;
+    for (size_t j = nextSig(distinct); j != npos; j = nextSig(j)) {
+      if (isOp(j, "(")) {
+        ++depth;
+      } else if (isOp(j, ")")) {
+        if (depth == 0) {
+          stop = j;
+          break;
+        }
+        --depth;
+      } else if (depth == 0) {
+        if (isOp(j, ";")) {
+          stop = j;
+          break;
+        }
+        std::string w = wordAt(j);
+        if (w == "GROUP" || w == "HAVING" || w == "OVER") return;
+        if (w == "UNION" || w == "INTERSECT" || w == "EXCEPT" || w == "ORDER" || w == "LIMIT" || w == "WINDOW") {
+          stop = j;
+          break;
+        }
+        if (w == "FROM" && from == npos) from = j;
+      }
+      last = j;
+    }
+    size_t at = stop != npos ? outAt[stop] : outAt[last + 1];
+    std::vector<std::string> exprs =
+        selectExpressions(nextSig(distinct), from != npos ? from : stop, outAt, result.sql);
+    if (exprs.empty()) return;
+    std::string by;
+    for (const std::string& e : exprs) by += (by.empty() ? "" : ", ") + e + " COLLATE " + kTextCollation;
+    result.innerGroups.emplace_back(at, " GROUP BY " + by + " ");
+  }
+
+  // Decides what the top-level SELECT needs added: the ORDER BY of the ascending-order rule,
+  // the grouping of a SELECT DISTINCT, the representative term.
+  void planOrder(size_t verb, const std::vector<size_t>& outAt, const std::vector<Clause>& clauses,
+                 Rewrite& result) const {
+    size_t afterVerb = nextSig(verb);
+    bool distinct = wordAt(afterVerb) == "DISTINCT";
+    size_t groupStart = npos, limit = npos, last = verb, from = npos, order = npos;
+    bool having = false, window = false;
+    int depth = 0;
+    for (size_t j = afterVerb; j != npos; j = nextSig(j)) {
       if (isOp(j, ";")) break;
       last = j;
       if (isOp(j, "(")) {
@@ -294,29 +476,48 @@ class Rewriter {
       if (depth != 0) continue;
       std::string w = wordAt(j);
       if (w == "UNION" || w == "INTERSECT" || w == "EXCEPT") return;
-      if (w == "ORDER" && wordAt(nextSig(j)) == "BY") return;
+      if (w == "FROM" && from == npos) from = j;
+      if (w == "HAVING") having = true;
+      if (w == "OVER" || w == "WINDOW") window = true;
+      if (w == "ORDER" && wordAt(nextSig(j)) == "BY" && order == npos) order = j;
       if (w == "GROUP" && wordAt(nextSig(j)) == "BY" && groupStart == npos) {
         j = nextSig(j);
         groupStart = nextSig(j);
         continue;
       }
-      if (groupStart != npos && groupEnd == npos && (w == "HAVING" || w == "WINDOW" || w == "LIMIT"))
-        groupEnd = j;
-      if (w == "LIMIT") limit = j;
+      if (w == "LIMIT" && limit == npos) limit = j;
     }
-    if (groupStart != npos && groupEnd == npos) groupEnd = last + 1;
-    if (!distinct && groupStart == npos) return;
 
-    result.orderAt = limit != npos ? outAt[limit] : outAt[last + 1];
-    if (distinct) {
-      result.order = Rewrite::Order::ByAllColumns;
-    } else {
-      result.order = Rewrite::Order::ByGroupKeys;
-      size_t from = outAt[groupStart], to = outAt[groupEnd];
-      std::string keys = result.sql.substr(from, to - from);
-      while (!keys.empty() && std::isspace(static_cast<unsigned char>(keys.back()))) keys.pop_back();
-      result.groupKeys = keys;
+    bool ownMinMax = false;
+    for (size_t j = 0; j < toks_.size() && !ownMinMax; ++j)
+      ownMinMax = (wordAt(j) == "MIN" || wordAt(j) == "MAX") && isOp(nextSig(j), "(");
+
+    const Clause* group = nullptr;
+    const Clause* written = nullptr;
+    for (const Clause& c : clauses) {
+      if (groupStart != npos && c.keyword == prevSig(prevSig(groupStart))) group = &c;
+      if (order != npos && c.keyword == order) written = &c;
     }
+    if (group)
+      for (const Term& t : group->terms) {
+        result.groupKeys.push_back(outText(outAt, result.sql, t.first, t.last));
+        result.groupKeysCollated.push_back(!t.ownCollation);
+      }
+    size_t end = order != npos ? order : limit != npos ? limit : last + 1;
+    if (distinct && groupStart == npos && !having && !window) {
+      result.distinctGroupAt = outAt[end];
+      size_t listEnd = from != npos ? from : end;
+      result.representative = representativeOf(selectExpressions(nextSig(afterVerb), listEnd, outAt, result.sql));
+    } else if (group && !distinct) {
+      result.representative = representativeOf(result.groupKeys);
+    }
+    if (ownMinMax) result.representative.clear();
+    if (written) result.representativeAt = outAt[written->lastToken + 1];
+
+    if (order != npos) return;
+    if (!distinct && groupStart == npos) return;
+    result.orderAt = limit != npos ? outAt[limit] : outAt[last + 1];
+    result.order = distinct ? Rewrite::Order::ByAllColumns : Rewrite::Order::ByGroupKeys;
   }
 
   std::string_view s_;
@@ -327,21 +528,67 @@ class Rewriter {
 
 Rewrite rewrite(std::string_view sql) { return Rewriter(sql).run(); }
 
-std::string withOrderBy(const Rewrite& rw, int columnCount) {
+namespace {
+
+// One text of the statement: the additions kept are those the flags name. At one offset,
+// collations go first, then the DISTINCT groupings, then the ORDER BY.
+std::string form(const Rewrite& rw, int columns, bool collate, bool distinctGroups, bool representative) {
+  const std::string collation = std::string(" COLLATE ") + kTextCollation;
+  std::vector<std::pair<size_t, std::string>> inserts;
+  if (collate)
+    for (size_t at : rw.collateAt) inserts.emplace_back(at, collation);
+  if (distinctGroups) inserts.insert(inserts.end(), rw.innerGroups.begin(), rw.innerGroups.end());
+  bool grouped = !rw.groupKeys.empty();
+  if (distinctGroups && rw.distinctGroupAt != Rewrite::none && columns > 0) {
+    std::string by;
+    for (int c = 1; c <= columns; ++c) by += (c > 1 ? ", " : "") + std::to_string(c) + collation;
+    inserts.emplace_back(rw.distinctGroupAt, " GROUP BY " + by + " ");
+    grouped = true;
+  }
+  std::string chosen = representative && grouped ? rw.representative : std::string();
   std::string clause;
   switch (rw.order) {
     case Rewrite::Order::Keep:
-      return rw.sql;
+      break;
     case Rewrite::Order::ByGroupKeys:
-      clause = rw.groupKeys;
+      for (size_t k = 0; k < rw.groupKeys.size(); ++k)
+        clause += (k ? ", " : "") + rw.groupKeys[k] + (collate && rw.groupKeysCollated[k] ? collation : "");
       break;
     case Rewrite::Order::ByAllColumns:
-      for (int c = 1; c <= columnCount; ++c) clause += (c > 1 ? ", " : "") + std::to_string(c);
+      for (int c = 1; c <= columns; ++c) clause += (c > 1 ? ", " : "") + std::to_string(c) + (collate ? collation : "");
       break;
   }
-  if (clause.empty()) return rw.sql;
-  std::string out = rw.sql;
-  out.insert(rw.orderAt, " ORDER BY " + clause + " ");
+  if (!clause.empty()) {
+    if (!chosen.empty()) clause += ", " + chosen;
+    inserts.emplace_back(rw.orderAt, " ORDER BY " + clause + " ");
+  } else if (!chosen.empty() && rw.representativeAt != Rewrite::none) {
+    inserts.emplace_back(rw.representativeAt, ", " + chosen);
+  }
+  std::stable_sort(inserts.begin(), inserts.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  out.reserve(rw.sql.size() + 64);
+  size_t at = 0;
+  for (const auto& [offset, piece] : inserts) {
+    out.append(rw.sql, at, offset - at);
+    out += piece;
+    at = offset;
+  }
+  out.append(rw.sql, at, std::string::npos);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> forms(const Rewrite& rw, int columnCount) {
+  std::vector<std::string> out;
+  auto add = [&](std::string text) {
+    if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(std::move(text));
+  };
+  add(form(rw, columnCount, true, true, true));
+  add(form(rw, columnCount, true, true, false));
+  add(form(rw, columnCount, true, false, false));
+  add(form(rw, columnCount, false, false, false));
   return out;
 }
 

@@ -15,11 +15,20 @@
 // ORDER BY returns its rows in ascending order of the selected or grouped values, as Jet's
 // sort-based evaluation does.
 //
+// Text groups and sorts by the comparison '=' uses (JETTEXT), whatever the columns declare:
+//   ORDER BY / GROUP BY terms      -> term COLLATE JETTEXT   (unless the writer named a collation)
+//   top-level SELECT DISTINCT      -> also GROUP BY 1 COLLATE JETTEXT, 2 ... (its columns)
+//   inner SELECT DISTINCT          -> also GROUP BY <its expressions> COLLATE JETTEXT
+// and, where a top-level query groups, a last ORDER BY term min(...) picks the row a group's
+// columns are read from (see JetSql.cpp).
+//
 // Only queries and data statements (SELECT, WITH, VALUES, INSERT, UPDATE, DELETE, REPLACE) are
 // rewritten; other statements (CREATE, PRAGMA, BEGIN ...) pass through untouched.
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace native::jetsql {
 
@@ -29,17 +38,30 @@ struct Rewrite {
     ByGroupKeys,   // add ORDER BY <groupKeys>
     ByAllColumns,  // add ORDER BY 1, 2, ..., n (n known once the statement is prepared)
   };
-  std::string sql;  // UTF-8 text for SQLite
+  static constexpr size_t none = static_cast<size_t>(-1);
+
+  std::string sql;  // UTF-8 text for SQLite, Jet's meaning, nothing added
   Order order = Order::Keep;
-  size_t orderAt = 0;     // offset in sql where the ORDER BY clause goes
-  std::string groupKeys;  // the GROUP BY list, for ByGroupKeys
+  size_t orderAt = 0;                  // offset in sql where the ORDER BY clause goes
+  std::vector<std::string> groupKeys;  // the top-level GROUP BY terms, for ByGroupKeys
+  std::vector<bool> groupKeysCollated; // per key: false where the writer named a collation
+  std::vector<size_t> collateAt;       // offsets in sql after each ORDER BY and GROUP BY term
+  size_t distinctGroupAt = none;       // where a top-level SELECT DISTINCT takes its GROUP BY
+  std::vector<std::pair<size_t, std::string>> innerGroups;  // the GROUP BY of inner SELECT DISTINCTs
+  std::string representative;          // the min(...) term choosing a group's row; empty: none
+  size_t representativeAt = none;      // after a written top-level ORDER BY: where the term goes
+
+  bool needsColumnCount() const { return order == Order::ByAllColumns || distinctGroupAt != none; }
 };
 
 // Rewrites one statement (UTF-8). Throws DatabaseError for a malformed #date# literal.
 Rewrite rewrite(std::string_view sql);
 
-// The statement text with the ORDER BY the rewrite asked for (columnCount is used by
-// ByAllColumns); the text unchanged for Keep.
-std::string withOrderBy(const Rewrite& rewrite, int columnCount);
+// The texts to offer SQLite, the fullest first (columnCount is the statement's number of result
+// columns when needsColumnCount()). Each later text leaves out one more addition: the
+// representative term, then the DISTINCT grouping, then every collation, so that a statement
+// SQLite would refuse with an addition still runs as written; the last one is the statement with
+// only the ORDER BY of the ascending-order rule. Never empty; no two are the same.
+std::vector<std::string> forms(const Rewrite& rewrite, int columnCount);
 
 }  // namespace native::jetsql

@@ -327,6 +327,29 @@ TEST_F(MainWindowTest, MandatoryFieldSplitsByEachValueAndMakesNoReport) {
   EXPECT_EQ(lines(form->Redit1->Lines()), "relatório anterior\n") << "no report is made";
 }
 
+// The same run on a file another program wrote: regiao declares no collation and holds the
+// regions in two spellings each, the lower-case one first. Each region is still one mandatory
+// node (shown in its capitalised spelling), and its condition selects both spellings.
+TEST_F(MainWindowTest, MandatoryFieldTakesCaseVariantsAsOneValue) {
+  std::string path = dir + "\\casas.db";
+  {
+    native::JetDatabase db = createDatabase(path);
+    db.execute("create table casas (regiao text(20), area double, renda double)");
+    db.execute("insert into casas values ('a', 1, 10), ('A', 2, 12), ('b', 3, 20), ('B', 4, 24)");
+  }
+  open(path, "casas");
+  ASSERT_TRUE(form->Tabela->Active());
+  run("renda", {"area"}, 1, false, 2, 6, 0, {"regiao"});
+  EXPECT_EQ(treeText(form->tvArvore),
+            "Início\n"
+            "\tregiao=A [Obrigatório]\n"
+            "\t\t(area <= 1)\n"
+            "\t\t(area > 1)\n"
+            "\tregiao=B [Obrigatório]\n"
+            "\t\t(area <= 3)\n"
+            "\t\t(area > 3)\n");
+}
+
 // GRD on casas plus a household of region c without renda (5 rows, 4 with a value):
 //   v = 'a': q1 = 2, q2 = 2 (b's two; c's null does not count);
 //            c = log2(2 / 4) * log2(2 / 5) = -1 * -1.32192809488736 = 1.32192809488736.

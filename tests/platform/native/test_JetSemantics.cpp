@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -386,4 +388,121 @@ TEST_F(JetSemantics, ResultColumnsKeepTheTypeOfTheColumnTheyComeFrom) {
   QueryResult whole = db_->query("select renda, nascimento from pessoas where id = 3");
   EXPECT_EQ(whole.at(0, 0), Value::real(4100));
   EXPECT_EQ(whole.at(0, 1), Value::real(33426));  // 7/7/1991
+}
+
+// Text groups and sorts by the comparison '=' uses, whatever collation the column declares: a
+// table of the engine's own (imported Access tables, the sample database) and tables of other
+// programs' SQLite files, with no collation, with NOCASE or with BINARY.
+namespace {
+
+const char* const kDeclarations[] = {"TEXT(40) COLLATE JETTEXT", "TEXT(40)", "VARCHAR(40) COLLATE NOCASE",
+                                     "TEXT COLLATE BINARY"};
+
+// Case variants, accents, punctuation and nulls; variants of one value are not side by side
+// and the lower-case spelling is stored first.
+const char* const kNames[] = {"ação", "Água", "O'Brien", "ACAO", nullptr, "Ação", "ze",   "obrien",
+                              "agua", "Zé",   "zé",      nullptr, "AGUA"};
+
+JetDatabase namesDatabase(const TempDir& dir, const std::string& declaration, bool reversed) {
+  JetDatabase db = newSqlite(dir, reversed ? "nomes-inv.db" : "nomes.db");
+  db.execute("CREATE TABLE nomes (id INTEGER PRIMARY KEY, nome " + declaration + ", n INTEGER)");
+  std::vector<const char*> names(std::begin(kNames), std::end(kNames));
+  if (reversed) std::reverse(names.begin(), names.end());
+  int n = 0;
+  for (const char* name : names)
+    db.execute("INSERT INTO nomes (nome, n) VALUES (?, ?)", {name ? Value::text(cp(name)) : Value(), Value::integer(++n)});
+  return db;
+}
+
+std::vector<std::string> cps(std::initializer_list<const char*> utf8) {
+  std::vector<std::string> out;
+  for (const char* s : utf8) out.push_back(std::string(s) == "<null>" ? s : cp(s));
+  return out;
+}
+
+}  // namespace
+
+TEST(JetTextGrouping, DistinctGroupByAndOrderByFollowTheTextComparison) {
+  // One value per class of '=' (case does not count, accents do), nulls first, in the engine's
+  // text order; a class shows its spelling that comes first in binary order (capitals first).
+  const std::vector<std::string> values =
+      cps({"<null>", "ACAO", "Ação", "AGUA", "Água", "O'Brien", "obrien", "ze", "Zé"});
+  const std::vector<double> counts = {2, 1, 2, 2, 1, 1, 1, 1, 2};
+  for (const char* declaration : kDeclarations) {
+    SCOPED_TRACE(declaration);
+    TempDir dir;
+    JetDatabase db = namesDatabase(dir, declaration, false);
+    // As the strata run asks: the type probe and the mandatory fields' values, the value cuts.
+    EXPECT_EQ(texts(db.query("select distinct([nome]) from [nomes] where (1=1)  ORDER BY [nome]")), values);
+    EXPECT_EQ(texts(db.query("select distinct nome from nomes")), values);
+    QueryResult cut = db.query("select [nome] as valor, count(*) as qtde from [nomes] where (1=1)  group by [nome]");
+    EXPECT_EQ(texts(cut, 0), values);
+    EXPECT_EQ(doubles(cut, 1), counts);
+    EXPECT_EQ(scalar(db, "select count(*) from (select nome from nomes group by nome)").integerValue(), 9);
+    EXPECT_EQ(scalar(db, "select count(*) from (select distinct nome from nomes)").integerValue(), 9);
+    EXPECT_EQ(db.query("select distinct nome from nomes where n <= 6 union all select 'x'").rowCount(), 6u);
+    // Every row, in order: variants of one value side by side.
+    std::vector<std::string> all = texts(db.query("select nome from nomes order by nome"));
+    for (std::string& s : all)
+      if (s != "<null>") s = text::utf8ToCp1252(text::upperUtf8(text::cp1252ToUtf8(s)));
+    EXPECT_EQ(all, cps({"<null>", "<null>", "ACAO", "AÇÃO", "AÇÃO", "AGUA", "AGUA", "ÁGUA", "O'BRIEN", "OBRIEN", "ZE",
+                        "ZÉ", "ZÉ"}));
+    // Descending too, and a group of several columns.
+    EXPECT_EQ(texts(db.query("select distinct nome from nomes order by nome desc limit 3")), cps({"Zé", "ze", "obrien"}));
+    QueryResult pairs = db.query("select distinct nome, n > 5 as depois from nomes where nome like 'a*'");
+    EXPECT_EQ(texts(pairs, 0), cps({"ACAO", "ação", "Ação", "AGUA"}));
+    EXPECT_EQ(doubles(pairs, 1), (std::vector<double>{0, 0, 1, 1}));
+  }
+}
+
+TEST(JetTextGrouping, TheValueAGroupShowsDoesNotDependOnTheOrderOfTheRows) {
+  for (const char* declaration : kDeclarations) {
+    SCOPED_TRACE(declaration);
+    TempDir dir;
+    JetDatabase forward = namesDatabase(dir, declaration, false);
+    JetDatabase backward = namesDatabase(dir, declaration, true);
+    for (const char* sql : {"select distinct nome from nomes", "select nome, count(*) from nomes group by nome",
+                            "select distinct nome from nomes order by nome desc",
+                            "select nome, count(*) from nomes group by nome having count(*) > 1 order by count(*), nome"}) {
+      QueryResult a = forward.query(sql), b = backward.query(sql);
+      EXPECT_EQ(texts(a), texts(b)) << sql;
+      EXPECT_EQ(a.rowCount(), b.rowCount()) << sql;
+    }
+  }
+}
+
+TEST(JetTextGrouping, OtherValuesAndWrittenCollationsKeepTheirOrder) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE v (id INTEGER PRIMARY KEY, t TEXT, x, d DOUBLE)");
+  // Numbers stored as text in a text column, and a column of mixed values.
+  const char* numbers[] = {"10", "9", "2.5", "-1", "007", "1e3", "10"};
+  for (const char* s : numbers) db.execute("INSERT INTO v (t, x, d) VALUES (?, ?, ?)", {Value::text(s), Value::text(s), Value::real(std::atof(s))});
+  db.execute("INSERT INTO v (t, x, d) VALUES ('b', 3, NULL), ('B', x'00', NULL)");
+  EXPECT_EQ(texts(db.query("select distinct t from v where d is not null")),
+            (std::vector<std::string>{"-1", "007", "10", "1e3", "2.5", "9"}));
+  EXPECT_EQ(doubles(db.query("select distinct d from v")), (std::vector<double>{0, -1, 2.5, 7, 9, 10, 1000}));
+  QueryResult mixed = db.query("select x, count(*) from v group by x");
+  ASSERT_EQ(mixed.rowCount(), 8u);  // numbers, then texts, then blobs
+  EXPECT_EQ(mixed.at(0, 0), Value::integer(3));
+  EXPECT_EQ(mixed.at(1, 0), Value::text("-1"));
+  EXPECT_EQ(mixed.at(6, 0), Value::text("9"));
+  EXPECT_EQ(mixed.at(7, 0).kind(), Value::Kind::Blob);
+  // A collation the writer names is kept.
+  EXPECT_EQ(texts(db.query("select t from v where d is null group by t collate binary")), (std::vector<std::string>{"B", "b"}));
+  EXPECT_EQ(texts(db.query("select t from v where d is null order by t collate binary desc")), (std::vector<std::string>{"b", "B"}));
+}
+
+TEST(JetTextGrouping, StatementsThatCannotTakeEveryAdditionStillRun) {
+  TempDir dir;
+  JetDatabase db = namesDatabase(dir, "TEXT(40)", false);
+  // An alias without AS, a min() of the statement's own, an aggregate under DISTINCT, a
+  // compound query, DISTINCT over *.
+  EXPECT_EQ(db.query("select distinct nome apelido from nomes").rowCount(), 9u);
+  QueryResult own = db.query("select nome, min(n) from nomes group by nome");
+  EXPECT_EQ(own.rowCount(), 9u);
+  EXPECT_EQ(doubles(own, 1)[2], 1.0);  // "ação" (n 1) and "Ação" (n 6)
+  EXPECT_EQ(scalar(db, "select distinct count(*) from nomes").integerValue(), 13);
+  EXPECT_EQ(db.query("select nome from nomes where n < 3 union select nome from nomes where n = 4").rowCount(), 3u);
+  EXPECT_EQ(db.query("select distinct * from (select nome from nomes)").rowCount(), 9u);
 }

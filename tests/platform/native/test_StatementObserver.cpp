@@ -65,7 +65,8 @@ TEST(StatementObserver, NothingIsReportedWhileNoneIsInstalled) {
 }
 
 // Each statement once, whatever path its preparation takes: plain, with the ORDER BY that
-// needs the column count (a probe), with the group keys' ORDER BY, a change through execute(),
+// needs the column count (a probe), with the group keys' ORDER BY, one that SQLite takes only
+// without some addition (reported with the text that ran), a change through execute(),
 // and text outside ASCII (the Jet text stays cp1252, the SQLite text is UTF-8).
 TEST(StatementObserver, ReportsEachStatementOnceWithItsJetAndSqliteTexts) {
   TempDir dir;
@@ -79,6 +80,7 @@ TEST(StatementObserver, ReportsEachStatementOnceWithItsJetAndSqliteTexts) {
     EXPECT_EQ(r.at(0, 0), Value::integer(30)) << "the statement still runs as before";
     EXPECT_EQ(db.query("select distinct cidade from pessoas").rowCount(), 2u);
     db.query("select cidade, count(*) as n from pessoas group by cidade");
+    EXPECT_EQ(db.query("select distinct nome apelido from pessoas").rowCount(), 3u);  // taken as it can be
     EXPECT_EQ(db.execute("update pessoas set idade = idade / 2 where cidade = 'Natal'"), 1);
     db.tables();
     db.fields("pessoas");
@@ -86,9 +88,14 @@ TEST(StatementObserver, ReportsEachStatementOnceWithItsJetAndSqliteTexts) {
 
     const Reports expected = {
         {accented, "select idade from pessoas where nome = 'ZÉ' COLLATE JETTEXT"},
-        {"select distinct cidade from pessoas", "select distinct cidade from pessoas ORDER BY 1 "},
+        {"select distinct cidade from pessoas",
+         "select distinct cidade from pessoas GROUP BY 1 COLLATE JETTEXT  ORDER BY 1 COLLATE JETTEXT, "
+         "min(ifnull(cidade, '') COLLATE BINARY) "},
         {"select cidade, count(*) as n from pessoas group by cidade",
-         "select cidade, count(*) as n from pessoas group by cidade ORDER BY cidade "},
+         "select cidade, count(*) as n from pessoas group by cidade COLLATE JETTEXT ORDER BY cidade COLLATE JETTEXT, "
+         "min(ifnull(cidade, '') COLLATE BINARY) "},
+        {"select distinct nome apelido from pessoas",
+         "select distinct nome apelido from pessoas GROUP BY 1 COLLATE JETTEXT  ORDER BY 1 COLLATE JETTEXT "},
         {"update pessoas set idade = idade / 2 where cidade = 'Natal'",
          "update pessoas set idade = idade *1.0/ 2 where cidade = 'Natal' COLLATE JETTEXT"},
     };
