@@ -46,7 +46,8 @@ protected:
     item->DataBinding()->SetValueTypeClass(AType);
     item->SetCaption(AName);
     item->SetWidth(AWidth);
-    // Text cells (items get no default editor from their value type yet).
+    // Text cells whatever the value type (whose registered default editor may be another
+    // kind), so that the texts and sizes below are the text editor's.
     item->SetPropertiesClass(TcxTextEditProperties::StaticClass());
     return item;
   }
