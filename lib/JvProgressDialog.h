@@ -1,8 +1,10 @@
 #pragma once
 // The progress dialog: a small window with a caption, an optional picture, a text line, a
 // progress bar and an optional cancel button. It runs modeless, driven by the caller
-// through the properties (every setter shows its value at once), or modal (Execute),
-// driven by a timer that asks OnProgress for new values every Interval milliseconds.
+// through the properties (every setter shows its value at once, except a text that comes
+// within TfrmProgress::kTextPaintIntervalMs of the last one painted: the newest text is
+// painted when that time is over), or modal (Execute), driven by a timer that asks
+// OnProgress for new values every Interval milliseconds.
 //
 // Every show/close pair leaves Min, Max, Position, Interval, Caption, Text and Image as
 // they were before the show: changes made while the window is open are undone when it

@@ -6,11 +6,13 @@
 // data provider and reports every change to its view as notification objects in a fixed
 // order, collected inside update brackets.
 //
-// What is here now: the fields and their list, the controller's records, values, items,
-// key values, bookmark, focus and navigation, the change notifications with update
-// locking and data-changed listeners, the base data provider with record editing and the
-// new-item row, and record comparison. The row list is its core for an unfiltered,
-// unsorted, ungrouped view: rows are the records in storage order and it keeps the focus.
+// The unit holds the data fields and their list; the controller's records, values, items,
+// key values, bookmark, focus and navigation; the change notifications with update locking
+// and data-changed listeners; the base data provider with record editing and the new-item
+// row; record comparison; the row list, which filters the records through the controller's
+// filter criteria, sorts them, builds group rows over them and keeps the focus and the
+// selection with their records across its rebuilds; the grouping facade the views see; and
+// the footer and group summaries.
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 #pragma once
 // The data controller's data-set services: the field utilities and adapter lists that the
-// data-set bindings share, the data-set data controller with its provider, data link and
-// fields, and the data-set variant of the editors' default-values provider.
+// data-set bindings share, the data-set data controller with its data-mode settings,
+// provider, data link and fields, its summary items (which may name a field of the data
+// set), and the data-set variant of the editors' default-values provider.
 
 #include <memory>
 #include <string>

@@ -1219,8 +1219,8 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
 
 void TcxCustomEdit::PropertiesChanged(TObject* Sender) {
   FValidated = false;
-  // The inner edit's read-only state is set by the editors that have one, through the
-  // inner-edit interface of the text editors (not part of the framework yet).
+  // The inner edit's read-only state is set by the editors that have one, through the text
+  // editors' inner-edit interface (see TcxCustomTextEdit::PropertiesChanged).
   RefreshAtCursor(false);
 }
 

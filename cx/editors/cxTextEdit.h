@@ -1,10 +1,15 @@
 #pragma once
-// The text editor: the model of the single-line text editor and the base of the settings of
-// every text-like editor (masked, drop-down, combo, spin, memo). It turns edit values into
-// shown text (plain text, numbers through display and edit formats, dates), holds the text
-// settings an editor pushes into its inner edit (case, password echo, selection hiding,
-// maximum length, OEM conversion), the numeric bounds with their validation, and the list of
-// lookup items with the input style that decides whether typed text must be one of them.
+// The text editor: the single-line text editor and the base of every text-like editor
+// (masked, drop-down, combo, spin, memo).
+//
+// Its settings turn edit values into shown text (plain text, numbers through display and
+// edit formats, dates), hold the text settings an editor pushes into its inner edit (case,
+// password echo, selection hiding, maximum length, OEM conversion), the numeric bounds with
+// their validation, and the list of lookup items with the input style that decides whether
+// typed text must be one of them. The unit also holds the owner-drawn list box of editor
+// popups, the lookup data that steps through the items, the view data and view info a text
+// editor is painted from, the native inner edit the editor types into (with the forwarding
+// base it shares with the inner memo), and the text editor control itself.
 #include <bitset>
 #include <memory>
 #include <optional>

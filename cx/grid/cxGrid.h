@@ -13,7 +13,7 @@
 // level shows tabs) and, in the rest of the client area, the active level's view. While
 // something is dragged over a tab, the tab's level opens after a wait (drag-opening).
 //
-// Present limits: views are stand-alone (no detail views).
+// Views are stand-alone: the grid shows no detail views.
 #include <memory>
 #include <vector>
 

@@ -2,13 +2,13 @@
 // cxGridCustomTableView: the base of the grid's record views. A record view shows the rows
 // of its data controller as records through items (columns). This unit holds the view's
 // option groups and styles, the grid data controller with the per-item data binding, the
-// items, the view itself (items, identifiers, notifications, drawing questions) and its
-// records with the view data that keeps them.
-//
-// Present behaviour beyond the option, item, view and record model: the table controller is
-// reduced to the focused item and the focused record (navigation, selection by mouse and
-// keys, scrolling and the editing controller come later); the view lays out and paints
-// through the framework's base view info and painter.
+// items, the records with the view data that keeps them, the table controller (focused item
+// and record, the top record and scrolling, keyboard navigation, record selection,
+// incremental search, insertion and deletion, drag scrolling) with the editing controller
+// that runs the in-place editor, the view itself (items, identifiers, notifications,
+// drawing questions), and the record views' layout: the view layout with its navigator site,
+// the cache of record heights, the records area, the record and cell layouts and their
+// painters.
 #include <functional>
 #include <memory>
 #include <string>
@@ -1169,8 +1169,9 @@ public:
   virtual void LayoutCalculated();
   // The edit bounds of the focused cell when it shows AItem and is laid out.
   bool GetFocusedCellEditBounds(TcxCustomGridTableItem* AItem, TRect& ABounds);
-  // In grid mode the records layout asks for the data set's buffer to be sized to what it
-  // shows; the check runs once the current message is done.
+  // In grid mode, asks the data controller (SyncGridModeBufferCount) to size the data set's
+  // buffer to what the layout shows, once the current message is done. Nothing in the grid
+  // calls it, and the grid's data controllers answer the request by doing nothing.
   void PostGridModeBufferCountCheck();
 
 protected:
@@ -1389,8 +1390,8 @@ public:
   TClass GetItemClass() override { return TcxCustomGridTableViewInfoCacheItem::StaticClass(); }
 };
 
-// The cell left of the horizontal scroll bar that hosts the navigator bar. The bar itself
-// is not part of this program yet: its width is 0, so a shown site is the offset alone.
+// The cell left of the horizontal scroll bar where a navigator bar goes. No bar is made in
+// it (the layout's NavigatorWidth is 0), so a shown site is the navigator offset alone.
 class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
   RTL_DECLARE_CLASS(TcxNavigatorSiteViewInfo, TcxCustomGridViewCellViewInfo)
 public:

@@ -474,8 +474,8 @@ void TcxCustomGridViewInfoCache::Clear() {
 void TcxCustomGridViewInfoCache::UnassignValues(bool AMasterUnchanged) {
   if (FUnassigningValues) return;
   FUnassigningValues = true;
-  // Views are stand-alone (no detail views yet), so no master row hosts this view and
-  // only the view's own rows forget their values.
+  // Views are stand-alone (the grid shows no detail views), so no master row hosts this
+  // view and only the view's own rows forget their values.
   runThen(
       [&] {
         for (TcxCustomGridViewInfoCacheItem* item : FItems)
@@ -656,7 +656,7 @@ void TcxGridSite::DragDrop(TObject* Source, Integer X, Integer Y) {
 }
 
 bool TcxGridSite::ExecuteAction(TBasicAction* Action) {
-  // The data controller takes no actions of its own yet: only the inherited answer.
+  // The data controller takes no actions of its own: only the inherited answer.
   return inherited::ExecuteAction(Action);
 }
 bool TcxGridSite::UpdateAction(TBasicAction* Action) { return inherited::UpdateAction(Action); }

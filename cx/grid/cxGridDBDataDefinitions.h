@@ -1,6 +1,7 @@
 #pragma once
-// cxGridDBDataDefinitions: the data controller of a record view bound to a data set, and
-// the data binding of its items (an item shows one field of the data set, by name).
+// cxGridDBDataDefinitions: the data controller of a record view bound to a data set, the
+// editors' default-values provider of its items (defaults taken from the fields), and the
+// data binding of its items (an item shows one field of the data set, by name).
 #include <string>
 
 #include "cx/data/cxDBData.h"

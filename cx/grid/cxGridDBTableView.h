@@ -1,7 +1,7 @@
 #pragma once
 // cxGridDBTableView: the tabular view bound to a data set. Its data controller is the
-// grid's data-set data controller and each of its columns shows one field of the data
-// set, named by FieldName.
+// grid's data-set data controller, each of its columns shows one field of the data set,
+// named by FieldName, and its summary items are tied to a column or to a field.
 #include "cx/grid/cxGridDBDataDefinitions.h"
 #include "cx/grid/cxGridTableView.h"
 

@@ -44,7 +44,7 @@ bool TcxCustomGridRowViewInfo::HasBottomGridLine() {
 }
 
 Integer TcxCustomGridRowViewInfo::GetNonDataHeight() {
-  // Group footers are not laid out yet: they take no height.
+  // Group footers are not laid out: they take no height.
   return SeparatorWidth() + (HasBottomGridLine() ? GridLineWidth() : 0);
 }
 
@@ -71,7 +71,7 @@ void TcxCustomGridRowViewInfo::GetLevelIndentBounds(Integer AIndex, TRect& R) {
   }
   R.left = Bounds.left + AIndex * LevelIndent();
   R.right = R.left + LevelIndent();
-  // Footers are not laid out yet, so none raises the bottom.
+  // Group footers are not laid out, so none raises the bottom.
 }
 
 void TcxCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer AIndex, TRect& R) {
@@ -297,7 +297,7 @@ Integer TcxGridDataRowViewInfo::GetRowCellHeight(Integer AIndex) {
 }
 
 Integer TcxGridDataRowViewInfo::CalculateCellsHeight() {
-  // The preview line is not part of this program yet: the cells fill the data part.
+  // No preview line is laid out: the cells fill the data part.
   if (IsAutoHeight()) return GetDataHeight();
   return RowsViewInfo()->ContentRowHeight();
 }

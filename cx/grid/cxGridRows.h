@@ -1,13 +1,13 @@
 #pragma once
 // cxGridRows: the layout of the tabular view's rows. A row's rectangle holds, from left
 // to right, one level indent per grouping level the row is nested in and the data part;
-// from top to bottom the data part, the group footers that close groups after the row,
-// the row separator and, for the last row of some grid-line settings, a bottom grid line.
-// A data row divides its data part into one cell per visible column, placed under the
-// column's header, and decides its height from the options or from its cells' content.
+// from top to bottom the data part, the row separator and, for the last row of some
+// grid-line settings, a bottom grid line. A data row divides its data part into one cell
+// per visible column, placed under the column's header, and decides its height from the
+// options or from its cells' content. A row owns its cell in the indicator column.
 //
-// A row owns its cell in the indicator column. Not part of this program yet, and so
-// absent from a row: group footers and the preview line.
+// A row lays out no group footers (HasFooter answers which would close there, but they
+// take no room) and no preview line: the cells fill the data part.
 #include <vector>
 
 #include "cx/grid/cxGridCustomTableView.h"

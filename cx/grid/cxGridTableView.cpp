@@ -724,7 +724,8 @@ void TcxGridTableViewStyles::GetDefaultVisualParams(Integer AIndex, TObject* ADa
 
 void TcxGridTableViewStyles::GetRecordContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                     TcxViewParams& AParams) {
-  // Group rows come with the table's row classes; every record here is a data row.
+  // Only data rows are laid out and drawn (group rows have no layout), so the record
+  // view's content parameters are the whole answer.
   inherited::GetRecordContentParams(ARecord, AItem, AParams);
 }
 
@@ -1148,7 +1149,7 @@ TColor TcxGridTableViewInfo::GetGridLineColor() { return TableView()->OptionsVie
 
 Integer TcxGridTableViewInfo::GetNonDataHeight(bool AWithScrollBar) {
   Integer height = GetTopPartsHeight() + GetBottomPartsHeight();
-  // The new-item row (a strip above the data rows) is not part of this program yet.
+  // No new-item row strip is laid out: only the parts and the scroll bar count.
   if (AWithScrollBar && Site()->IsHScrollBarVisible()) {
     TRect bar = Site()->GetHScrollBarBounds();
     height += bar.bottom - bar.top;
@@ -1208,8 +1209,8 @@ void TcxGridTableViewInfo::BeforeCalculate() {
 }
 
 void TcxGridTableViewInfo::AfterCalculate() {
-  // The grid-mode buffer check on a changed data row height belongs to the table
-  // controller, which does not keep a buffer yet.
+  // A changed data row height (see BeforeCalculate) does not resize the data set's
+  // grid-mode buffer: the data controllers leave their buffer size alone.
   inherited::AfterCalculate();
 }
 
@@ -2637,7 +2638,7 @@ void TcxGridIndicatorViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AW
   FHeaderItem.reset();
   if (header && header->GetVisible())
     FHeaderItem.reset(AddItemAt(Bounds.top, header->GetHeight(), TcxGridIndicatorHeaderItemViewInfo::StaticClass()));
-  // The footer part, and so its cell here, is not part of this program yet.
+  // The view has no footer part, so the indicator has no footer cell.
 }
 
 TcxCustomGridHitTest* TcxGridIndicatorViewInfo::GetHitTest(const TPoint& P) {

@@ -1,9 +1,17 @@
 #pragma once
-// cxGridTableView: the grid's tabular view. Records are rows under a column header, with a
-// group-by box, a footer, group footers, a filter box, an indicator column, a preview line
-// and a new-item row. This unit holds the view's class choices, its option objects with
-// their defaults, the preview options, the indexed styles and background bitmaps, the
-// events the view raises and the four stored-property names it adds.
+// cxGridTableView: the grid's tabular view. Records are rows under a column header, with an
+// indicator column on their left. This unit holds the view's option objects with their
+// defaults, the preview options, the indexed styles and background bitmaps, the table
+// controller (row and column keys, the new-item row in keyboard navigation, the horizontal
+// position and the scroll bars, sorting by header clicks, scrolling while a header is
+// dragged), the view with its class choices, its events and the four stored-property names
+// it adds, the summary items tied to columns, the columns, and the view's layout: the header
+// part with its column header cells, the indicator column, the rows area, the painter, the
+// hit tests and the sizing of columns and rows by their edges.
+//
+// The layout makes the header and the indicator only. It has no group-by box, footer or
+// filter box, and lays out no group rows, group footers, preview line or new-item row; the
+// options and styles of those are kept and stored all the same.
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,8 +49,8 @@ constexpr Integer bbGroupByBox = 6;
 constexpr Integer bbIndicator = 7;
 constexpr Integer bbPreview = 8;
 
-// The view events. The drawing events take the view info of what is drawn; their view-info
-// classes come with the layout, so they are typed by the cell view-info base here.
+// The view events. The drawing events take the view info of what is drawn, typed by the
+// cell view-info base that the header, indicator and part view infos derive from.
 using TcxGridColumnEvent = TEvent<void(TcxGridTableView* Sender, TcxCustomGridTableItem* AColumn)>;
 using TcxGridColumnCustomDrawHeaderEvent =
     TEvent<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
@@ -319,12 +327,13 @@ public:
   void FocusLost() override;
   TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
 
-  // The view shows a new-item row above its records.
+  // The view has a new-item row (the option is on and the view data keeps its record):
+  // keyboard navigation can focus it, though the layout does not show it.
   bool HasNewItemRow();
   bool IsNewItemRowFocused();
   void FocusNewItemRow();
 
-  // --- Horizontal position: the pixels the header, rows and footer are scrolled left by,
+  // --- Horizontal position: the pixels the header and the rows are scrolled left by,
   // kept within 0 .. data width - client width. A change moves the window's pixels when
   // the view allows it, else lays the view out again.
   Integer LeftPos() const { return FLeftPos; }
@@ -413,14 +422,14 @@ public:
   void SetStyles(TcxGridTableViewStyles* Value) { Styles()->Assign(Value); }
 
   // --- Class choices.
-  // The table controller, painter, view data, view-info cache and view info come with the
-  // layout; until then the record view's classes stand in.
+  // The controller, painter, view data and view info are the tabular view's own; the
+  // view-info cache is the record view's (row heights are all it keeps).
   TClass GetControllerClass() override;
   TClass GetDataControllerClass() override { return TcxGridDataController::StaticClass(); }
-  TClass GetPainterClass() override;       // will return TcxGridTablePainter
-  TClass GetViewDataClass() override;      // will return TcxGridViewData
-  TClass GetViewInfoCacheClass() override; // will return TcxGridTableViewInfoCache
-  TClass GetViewInfoClass() override;      // will return TcxGridTableViewInfo
+  TClass GetPainterClass() override;
+  TClass GetViewDataClass() override;
+  TClass GetViewInfoCacheClass() override;
+  TClass GetViewInfoClass() override;
   TClass GetBackgroundBitmapsClass() override { return TcxGridTableBackgroundBitmaps::StaticClass(); }
   TClass GetOptionsSelectionClass() override { return TcxGridTableOptionsSelection::StaticClass(); }
   TClass GetOptionsViewClass() override { return TcxGridTableOptionsView::StaticClass(); }
@@ -573,8 +582,9 @@ public:
   TcxGridGetHeaderStyleEvent OnGetHeaderStyle;
 };
 
-// One column of the tabular view: a header cell, a data cell in every row and a footer
-// cell, with an optional header glyph and the rules that say what the user may do with it.
+// One column of the tabular view: a header cell and a data cell in every row, with an
+// optional header glyph, footer settings and the rules that say what the user may do with
+// it.
 class TcxGridColumn : public TcxCustomGridTableItem {
   RTL_DECLARE_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 public:
@@ -679,9 +689,10 @@ public:
   bool AllowsSelection() const override { return false; }
 };
 
-// The base of the group-by box, the header, the footer and the filter box: a part is
-// placed by the view layout above (alignment 0) or below (1) the rows, in the order the
-// parts were made.
+// The base of the view's parts: a part is placed by the view layout above (alignment 0) or
+// below (1) the rows, in the order the parts were made. The header is the part this unit
+// makes; the layout keeps slots for a group-by box, a footer and a filter box, filled only
+// when a descendant names their classes.
 class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
   RTL_DECLARE_CLASS(TcxCustomGridPartViewInfo, TcxCustomGridViewCellViewInfo)
 public:
@@ -758,7 +769,8 @@ public:
   // The columns the rows lay their cells under, by visible index: how many there are,
   // the left edge and width of a column's data part (its header less the level indents
   // in front of the first column) in site coordinates, and whether it lies in view.
-  // The header part, once there is one, is where these come from.
+  // They come from the header part; without one (a descendant whose header class is null)
+  // the visible columns follow each other from the rows' left edge.
   virtual Integer columnCount();
   virtual void columnDataSpan(Integer AIndex, Integer& ALeft, Integer& AWidth);
   virtual bool isColumnVisible(Integer AIndex);
@@ -810,8 +822,9 @@ private:
   Integer FPrevDataRowHeight = 0;
 };
 
-// The rows area of a tabular view: default row heights, the new-item row strip, which
-// rows from the top record are shown and where each one lies.
+// The rows area of a tabular view: default row heights, which rows from the top record are
+// shown and where each one lies. The data area is the whole rows area: no new-item row
+// strip is laid out above it.
 class TcxGridRowsViewInfo : public TcxCustomGridRecordsViewInfo {
   RTL_DECLARE_CLASS(TcxGridRowsViewInfo, TcxCustomGridRecordsViewInfo)
 public:
@@ -1307,8 +1320,9 @@ protected:
 };
 
 // =======================================================================================
-// The remaining places of the tabular view a hit test can name. The parts they belong to
-// (group-by box, footer, filter box, customization form) answer them.
+// The remaining places of the tabular view a hit test can name, with their codes. The
+// group-by box, footer, filter box and customization form they belong to are not made by
+// this view's layout, so only a descendant that makes those parts answers with them.
 
 class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
   RTL_DECLARE_CLASS(TcxGridGroupByBoxHitTest, TcxCustomGridViewHitTest)
@@ -1380,7 +1394,7 @@ public:
   TClass DragAndDropObjectClass() const override;
 };
 
-// The indicator column outside its row cells, and its header and footer cells.
+// The indicator column outside its row cells, and its header cell.
 class TcxGridIndicatorHitTest : public TcxCustomGridViewHitTest {
   RTL_DECLARE_CLASS(TcxGridIndicatorHitTest, TcxCustomGridViewHitTest)
 public:

@@ -5,8 +5,9 @@
 // separate new-item row for the row that appends records. The row classes decide
 // expansion and which layout object shows them.
 //
-// Detail views are not part of this program yet: a master row has no detail records and
-// no detail views to expand into, so it never counts as expanded.
+// The grid shows no detail views: a master row has no detail records and no detail views
+// to expand into, so it never counts as expanded. A group row has no layout object, so the
+// tabular view does not lay it out.
 #include <string>
 
 #include "cx/grid/cxGridCustomTableView.h"

@@ -29,19 +29,19 @@ TEST_F(MainWindowCheckBoxTest, TheCategoryBoxIsTheEditorFromTheStoredFormAndACli
   EXPECT_EQ(box->Width(), 170);
   EXPECT_FALSE(box->Checked());
   form->JvgPageControl2->SetActivePage(form->TabValoresContinuos);
-  guitest::pumpFor(60);
+  guitest::pumpUntil([&] { return box->HandleAllocated() && IsWindowVisible(box->Handle()); });
   ASSERT_TRUE(box->HandleAllocated() && IsWindowVisible(box->Handle()));
   bool enabledBefore = form->cxCatValoresContinuos->Enabled();
   const TRect& glyph = box->GetCheckViewInfo()->CheckBoxRect;
   guitest::clickAt(box, TPoint{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2});
-  guitest::pumpFor(60);
+  guitest::pumpUntil([&] { return box->Checked(); });
   EXPECT_TRUE(box->Checked());
   EXPECT_TRUE(form->cxCatValoresContinuos->Enabled()) << "OnClick reached the form (enabled before: " << enabledBefore << ")";
   TBitmap window;
   guitest::captureWindow(form->Handle(), window);
   EXPECT_FALSE(guitest::savePng(window, "main-window-check-box").empty());
   guitest::clickAt(box, TPoint{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2});
-  guitest::pumpFor(60);
+  guitest::pumpUntil([&] { return !box->Checked(); });
   EXPECT_FALSE(box->Checked());
   EXPECT_FALSE(form->cxCatValoresContinuos->Enabled());
 }

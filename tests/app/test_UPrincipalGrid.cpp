@@ -87,8 +87,8 @@ TEST_F(MainWindowGridTest, TheStoredGridIsBuiltFromTheFrameworkAndShowsTheOpenTa
   EXPECT_EQ(form->GradeDBTableView1->ItemCount(), 2);
 
   form->Paginas->SetActivePage(form->Dados);
-  guitest::pumpFor(150);
   TcxGridSite* site = form->GradeDBTableView1->Site();
+  guitest::pumpUntil([&] { return site->HandleAllocated() && IsWindowVisible(site->Handle()); });
   ASSERT_TRUE(site->HandleAllocated() && IsWindowVisible(site->Handle())) << "the view's site is shown";
   EXPECT_EQ(site->Parent(), grid);
   const TRect client = grid->GetClientBounds();
@@ -119,7 +119,7 @@ TEST_F(MainWindowGridTest, KeysAndClicksMoveTheFocusAndTheTableFollows) {
   TcxCustomGridTableController* controller = view->Controller();
   ASSERT_EQ(view->ViewData()->RecordCount(), 60);
   view->Site()->SetFocus();
-  guitest::pumpFor(50);
+  guitest::pumpUntil([&] { return GetFocus() == view->Site()->Handle(); });
   ASSERT_EQ(GetFocus(), view->Site()->Handle());
 
   guitest::pressKey(VK_DOWN);
@@ -162,7 +162,10 @@ TEST_F(MainWindowGridTest, KeysAndClicksMoveTheFocusAndTheTableFollows) {
   ASSERT_NE(cell, nullptr);
   const TRect b = cell->Bounds;
   guitest::clickAt(view->Site(), TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
-  guitest::pumpFor(50);
+  guitest::pumpUntil([&] {
+    return controller->FocusedRecordIndex() == controller->TopRecordIndex() + 1 &&
+           current() == "n" + std::to_string(controller->TopRecordIndex() + 2);
+  });
   EXPECT_EQ(controller->FocusedRecordIndex(), controller->TopRecordIndex() + 1);
   EXPECT_EQ(current(), "n" + std::to_string(controller->TopRecordIndex() + 2));
 }
@@ -232,8 +235,8 @@ TEST_F(MainWindowGridTest, SummaryItemsOnFieldsTheSampleLacksLeaveTheGridWorking
   EXPECT_EQ(VarToStr(first), "Sul");
   EXPECT_EQ(VarToStr(last), "Centro-Oeste");
   form->Paginas->SetActivePage(form->Dados);
-  guitest::pumpFor(150);
   TcxGridSite* site = view->Site();
+  guitest::pumpUntil([&] { return site->HandleAllocated() && IsWindowVisible(site->Handle()); });
   ASSERT_TRUE(site->HandleAllocated() && IsWindowVisible(site->Handle()));
   TBitmap shot;
   guitest::captureClient(site, shot);
@@ -277,7 +280,7 @@ TEST_F(MainWindowGridTest, TheDadosPageScrollsALongAndWideTableWithBothBars) {
   EXPECT_EQ(site->VScrollBar()->PageSize(), controller->VisibleRecordCount());
 
   controller->SetTopRecordIndex(50);
-  guitest::pumpFor(50);
+  guitest::pumpUntil([&] { return site->VScrollBar()->Position() == 50; });
   EXPECT_EQ(site->VScrollBar()->Position(), 50);
   const Integer w = site->HScrollBar()->Width();
   const Integer h = site->HScrollBar()->Height();

@@ -53,8 +53,8 @@ TEST_F(MainWindowSpinEditTest, TheStoredEditorsAreRealSpinEditorsWithTheirValues
 
 TEST_F(MainWindowSpinEditTest, TheMinimumCasesStepByKeysButtonAndWheelAndRefuseLetters) {
   form->JvgPageControl2->SetActivePage(form->TabTipoAmostragem);
-  guitest::pumpFor(60);
   TcxSpinEdit* edit = form->cxQtdeMinCasos;
+  guitest::pumpUntil([&] { return edit->HandleAllocated() && IsWindowVisible(edit->Handle()); });
   ASSERT_TRUE(edit->HandleAllocated() && IsWindowVisible(edit->Handle()));
   focusAndWait(edit);
   guitest::pressKey(VK_END);
@@ -62,17 +62,17 @@ TEST_F(MainWindowSpinEditTest, TheMinimumCasesStepByKeysButtonAndWheelAndRefuseL
   guitest::typeText("5ab");
   EXPECT_EQ(edit->GetDisplayText(), "5") << "letters are refused";
   guitest::pressKey(VK_UP);
-  guitest::pumpFor(30);
+  guitest::pumpUntil([&] { return edit->Value().AsInteger() == 6; });
   EXPECT_EQ(edit->Value().AsInteger(), 6);
   guitest::pressKey(VK_PRIOR);
-  guitest::pumpFor(30);
+  guitest::pumpUntil([&] { return edit->Value().AsInteger() == 16; });
   EXPECT_EQ(edit->Value().AsInteger(), 16);
   guitest::clickAt(edit, upButton(edit));
-  guitest::pumpFor(40);
+  guitest::pumpUntil([&] { return edit->Value().AsInteger() == 17; });
   EXPECT_EQ(edit->Value().AsInteger(), 17);
   guitest::moveMouseTo(edit->ClientToScreen(TPoint{10, 10}));
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
-  guitest::pumpFor(40);
+  guitest::pumpUntil([&] { return edit->Value().AsInteger() == 16; });
   EXPECT_EQ(edit->Value().AsInteger(), 16);
   TBitmap window;
   guitest::captureWindow(form->Handle(), window);

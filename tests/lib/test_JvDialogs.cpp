@@ -533,7 +533,7 @@ TEST_F(JvDialogsTest, ViewIsPreparedOnceTheShellsFileListExists) {
   TMessage idle{};
   idle.Msg = WM_ENTERIDLE;
   d->Dispatch(idle);
-  pumpFor(30);
+  pumpUntil([&] { return viewMessages().size() >= 2; });
   EXPECT_TRUE(d->ViewPrepared());
   EXPECT_EQ(viewMessages(), (std::vector<UINT>{0x702C, 0x10000 + VK_SPACE})) << "details view, then a space to the list";
   EXPECT_EQ(GetFocus(), list);

@@ -438,7 +438,7 @@ TEST_F(JvExControlsTest, FormSendsKeyboardCuesWhenShownAndOnNavigationKeys) {
   const TJvControlHook hook(&rec, &CueRecorder::Watch);
   JvGlobalWndProcHook()->RegisterHandler(form, hoBeforeMsg, hook);
   form->Show();
-  guitest::pumpFor(30);
+  guitest::pumpUntil([&] { return !rec.cues.empty(); });
   ASSERT_FALSE(rec.cues.empty()) << "showing must initialise the cues";
   EXPECT_EQ(static_cast<WPARAM>(UIS_INITIALIZE), rec.cues.front());
 

@@ -392,7 +392,7 @@ TEST_F(JvProgressDialogTest, AltF4CancelsOnlyWhileCancelIsShown) {
 
   dialog->SetShowCancel(true);
   SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-  guitest::pumpFor(30);
+  guitest::pumpUntil([&] { return dialog->Form() == nullptr; });
   EXPECT_EQ(nullptr, dialog->Form());
   EXPECT_TRUE(dialog->Cancelled());
   EXPECT_EQ(1, ev.cancels);
@@ -541,7 +541,7 @@ TEST_F(JvProgressDialogTest, AltF4IsTheWindowsShortcutAndCancelsOnlyWhileAllowed
 
   dialog->SetShowCancel(true);
   EXPECT_TRUE(f->IsShortCut(key));
-  guitest::pumpFor(30);
+  guitest::pumpUntil([&] { return dialog->Form() == nullptr; });
   EXPECT_EQ(nullptr, dialog->Form());
   EXPECT_TRUE(dialog->Cancelled());
   EXPECT_EQ(1, ev.cancels);

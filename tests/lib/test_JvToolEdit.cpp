@@ -243,7 +243,7 @@ protected:
   void showFocused() {
     showAndActivate(form);
     edit->SetFocus();
-    pumpFor(30);
+    pumpUntil([&] { return edit->Focused(); });
   }
   // A left click on the middle of the embedded button.
   void clickButton() {
@@ -375,7 +375,7 @@ TEST_F(JvComboEditTest, HeightHoldsOneLineOfTheFontAndOnlyGrows) {
   pumpFor(20);
   EXPECT_EQ(60, edit->Height()) << "a taller edit stays as tall";
   edit->Font()->SetSize(36);
-  pumpFor(20);
+  pumpUntil([&] { return edit->Height() != 60; });
   const Integer bigLine = edit->MinimumHeight() - 4 * b - 1;
   ASSERT_GT(bigLine + 8 * b, 60);
   EXPECT_EQ(bigLine + 8 * b, edit->Height()) << "a bigger font makes the edit taller";
@@ -555,15 +555,19 @@ TEST_F(JvComboEditTest, DisabledEditShowsItsTextInItsOwnColours) {
   EXPECT_FALSE(edit->EmbeddedButton()->Enabled()) << "the button follows";
 
   edit->SetDisabledColor(clYellow);
-  pumpFor(50);
-  captureClient(edit, shot);
+  pumpUntil([&] {
+    captureClient(edit, shot);
+    return pixelAt(shot, edit->ClientWidth() - 30, edit->ClientHeight() - 2) == static_cast<uint32_t>(ColorToRGB(clYellow));
+  });
   EXPECT_EQ(hexOf(static_cast<uint32_t>(ColorToRGB(clYellow))),
             hexOf(pixelAt(shot, edit->ClientWidth() - 30, edit->ClientHeight() - 2)));
 
   edit->SetEnabled(true);
   edit->SetDisabledColor(clRed);
-  pumpFor(50);
-  captureClient(edit, shot);
+  pumpUntil([&] {
+    captureClient(edit, shot);
+    return pixelAt(shot, edit->ClientWidth() - 30, edit->ClientHeight() - 2) == window;
+  });
   EXPECT_EQ(hexOf(window), hexOf(pixelAt(shot, edit->ClientWidth() - 30, edit->ClientHeight() - 2)))
       << "an enabled edit is painted in its own colour";
 }
@@ -843,7 +847,7 @@ TEST_F(JvComboEditTest, TheShellCompletesTypedTextFromTheSuggestions) {
   showFocused();
   ASSERT_NE(nullptr, edit->AutoCompleteObject()) << "the shell's object is bound to the window";
   typeText("al");
-  pumpFor(100);
+  pumpUntil([&] { return edit->Text() == "alfa"; });
   EXPECT_EQ("alfa", edit->Text()) << "the rest of the suggestion is appended";
   EXPECT_EQ(2, edit->SelStart());
   EXPECT_EQ(2, edit->SelLength());

@@ -170,8 +170,9 @@ TEST_F(CheckBoxTest, ToggleCyclesThroughGrayedOnlyWhenAllowed) {
   showAndActivate(form);
   std::string seen;
   for (int i = 0; i < 3; ++i) {
+    const auto before = box->GetState();
     clickAt(box, checkCentre(box));
-    pumpFor(20);
+    pumpUntil([&] { return box->GetState() != before; });
     seen += stateName(box->GetState()) + " ";
   }
   EXPECT_EQ(seen, "checked unchecked checked ");
@@ -179,8 +180,9 @@ TEST_F(CheckBoxTest, ToggleCyclesThroughGrayedOnlyWhenAllowed) {
   box->Properties()->SetAllowGrayed(true);
   seen.clear();
   for (int i = 0; i < 4; ++i) {
+    const auto before = box->GetState();
     clickAt(box, checkCentre(box));
-    pumpFor(20);
+    pumpUntil([&] { return box->GetState() != before; });
     seen += stateName(box->GetState()) + "=" + (box->EditValue().IsNull() ? "Null" : VarToStr(box->EditValue())) + " ";
   }
   EXPECT_EQ(seen, "grayed=Null checked=True unchecked=False grayed=Null ");
@@ -224,10 +226,10 @@ TEST_F(CheckBoxTest, ReleasingOutsideAfterPressingDoesNotToggleAndHoldingShowsPr
   down.type = INPUT_MOUSE;
   down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &down, sizeof(INPUT));
-  pumpFor(40);
+  pumpUntil([&] { return box->GetCheckViewInfo()->CheckBoxState == cxCheckButtonPressed; });
   EXPECT_EQ(box->GetCheckViewInfo()->CheckBoxState, cxCheckButtonPressed) << "held inside";
   moveMouseTo(TPoint{inside.x + 300, inside.y + 150});
-  pumpFor(40);
+  pumpUntil([&] { return box->GetCheckViewInfo()->CheckBoxState == cxCheckButtonNormal; });
   EXPECT_EQ(box->GetCheckViewInfo()->CheckBoxState, cxCheckButtonNormal) << "dragged outside";
   INPUT up{};
   up.type = INPUT_MOUSE;
@@ -246,19 +248,19 @@ TEST_F(CheckBoxTest, SpaceTogglesOnReleaseAndAReadOnlyOrRefusedBoxKeepsItsState)
   TcxCheckBox* box = newBox(form, 10, 10);
   showAndActivate(form);
   box->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return box->Focused(); });
   moveMouseTo(form->ClientToScreen(TPoint{380, 200}));
   INPUT key{};
   key.type = INPUT_KEYBOARD;
   key.ki.wVk = VK_SPACE;
   SendInput(1, &key, sizeof(INPUT));
-  pumpFor(40);
+  pumpUntil([&] { return box->IsSpacePressed(); });
   EXPECT_TRUE(box->IsSpacePressed());
   EXPECT_EQ(box->GetCheckViewInfo()->CheckBoxState, cxCheckButtonPressed) << "Space held shows the pressed glyph";
   EXPECT_FALSE(box->Checked()) << "no toggle before the release";
   key.ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(1, &key, sizeof(INPUT));
-  pumpFor(40);
+  pumpUntil([&] { return box->Checked(); });
   EXPECT_TRUE(box->Checked());
   EXPECT_FALSE(box->IsSpacePressed());
 
@@ -287,9 +289,9 @@ TEST_F(CheckBoxTest, CaptionAcceleratorFocusesAndToggles) {
   TEdit* holder = focusHolder(form);
   showAndActivate(form);
   holder->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return holder->Focused(); });
   pressWith({VK_MENU}, 'S');
-  pumpFor(40);
+  pumpUntil([&] { return box->Focused() && box->Checked(); });
   EXPECT_TRUE(box->Focused());
   EXPECT_TRUE(box->Checked());
 }
@@ -522,7 +524,7 @@ TEST_F(CheckBoxPixelsTest, HoveringRepaintsOnlyTheGlyphAndShowsTheHotFrame) {
   captureClient(box, cold);
   EXPECT_TRUE(PixelIs(cold, g.left, g.top, rgbOfColor(clBtnShadow)));
   moveMouseTo(box->ClientToScreen(TPoint{box->Width() - 10, box->Height() / 2}));
-  pumpFor(60);
+  pumpUntil([&] { return box->GetCheckViewInfo()->CheckBoxState == cxCheckButtonHot; });
   EXPECT_EQ(box->GetCheckViewInfo()->CheckBoxState, cxCheckButtonHot);
   TBitmap hot;
   captureClient(box, hot);

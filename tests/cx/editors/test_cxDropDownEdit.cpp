@@ -387,7 +387,7 @@ TEST_F(DropDownEditTest, TypingOpensTheListAndCompletesTheItem) {
   focusAndWait(combo);
   pressKey('J');
   ASSERT_TRUE(waitOpen(combo, true)) << "a printable key drops the list down";
-  pumpFor(50);
+  pumpUntil([&] { return combo->Text() == "Jaca" && combo->InnerEdit()->Text() == "Jaca"; });
   EXPECT_EQ(combo->Text(), "Jaca") << "the typed letter completes to the first item";
   EXPECT_EQ(combo->InnerEdit()->Text(), "Jaca");
   pressKey(VK_RETURN);
@@ -402,15 +402,15 @@ TEST_F(DropDownEditTest, KeysAndWheelWalkTheItemsOfAClosedCombo) {
   focusAndWait(combo);
   pressKey(VK_DOWN);
   pressKey(VK_DOWN);
-  pumpFor(30);
+  pumpUntil([&] { return combo->Text() == "Banana"; });
   EXPECT_EQ(combo->Text(), "Banana");
   EXPECT_FALSE(combo->HasPopupWindow());
   moveMouseTo(combo->ClientToScreen(TPoint{30, 10}));
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
-  pumpFor(60);
+  pumpUntil([&] { return combo->Text() == "Caju"; });
   EXPECT_EQ(combo->Text(), "Caju") << "the wheel moves to the next item";
   pressKey(VK_UP);
-  pumpFor(30);
+  pumpUntil([&] { return combo->Text() == "Banana"; });
   EXPECT_EQ(combo->Text(), "Banana");
 }
 
@@ -441,11 +441,11 @@ TEST_F(DropDownEditTest, ADoubleClickOnARevertableComboCyclesToTheFirstItem) {
   plain->SetItemIndex(2);
   EXPECT_EQ(combo->Text(), "Caju");
   doubleClickAt(combo, TPoint{20, 10});
-  pumpFor(80);
+  pumpUntil([&] { return combo->Text() == "Abacate"; });
   EXPECT_FALSE(combo->HasPopupWindow());
   EXPECT_EQ(combo->Text(), "Abacate") << "from the last item to the first";
   doubleClickAt(combo, TPoint{20, 10});
-  pumpFor(80);
+  pumpUntil([&] { return combo->Text() == "Banana"; });
   EXPECT_EQ(combo->Text(), "Banana");
   doubleClickAt(plain, TPoint{20, 10});
   pumpFor(80);
@@ -474,14 +474,14 @@ TEST_F(DropDownEditTest, DraggingTheGripSizesThePopupToWholeRowsAndIsRemembered)
   const TPoint start = popup->ClientToScreen(grip);
   moveMouseTo(start);
   mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-  pumpFor(50);
+  pumpUntil([&] { return TcxCustomEditPopupWindow::IsSizing(); });
   EXPECT_TRUE(TcxCustomEditPopupWindow::IsSizing());
   for (Integer step = 1; step <= 5; ++step) moveMouseTo(TPoint{start.x + step * 12, start.y + step * 7 + step / 2});
-  pumpFor(50);
+  pumpUntil([&] { return TcxCustomEditPopupWindow::SizingBandRect().right - TcxCustomEditPopupWindow::SizingBandRect().left > before.right - before.left; });
   const TRect band = TcxCustomEditPopupWindow::SizingBandRect();
   EXPECT_GT(band.right - band.left, before.right - before.left) << "the band follows the drag";
   mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  pumpFor(80);
+  pumpUntil([&] { return !TcxCustomEditPopupWindow::IsSizing(); });
   EXPECT_FALSE(TcxCustomEditPopupWindow::IsSizing());
   const TRect after = screenRect(popup);
   EXPECT_EQ(after.left, before.left) << "the edges opposite the grip stay";

@@ -236,7 +236,7 @@ TEST_F(EditControlTest, EditingRequestsGateUserChangesButNotProgrammaticOnes) {
   edit->SetEditValue(Variant("a"));
   showAndActivate(form);
   edit->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return edit->Focused(); });
   log.AllowEditing = false;
   log.Events.clear();
   pressKey(VK_DELETE);
@@ -248,7 +248,7 @@ TEST_F(EditControlTest, EditingRequestsGateUserChangesButNotProgrammaticOnes) {
   EXPECT_EQ(VarToStr(edit->EditValue()), "b") << "a programmatic write ignores OnEditing";
   log.AllowEditing = true;
   pressKey(VK_DELETE);
-  pumpFor(20);
+  pumpUntil([&] { return edit->EditValue().IsNull(); });
   EXPECT_TRUE(edit->EditValue().IsNull()) << "the clear key clears";
   EXPECT_TRUE(edit->ModifiedAfterEnter());
   // Read-only: a new request is refused (once modified since entry, the edit was granted).
@@ -309,7 +309,7 @@ TEST_F(EditControlTest, PostingStoresOnceAndAFailedPostIsNeverSilent) {
   listen(edit, log);
   showAndActivate(form);
   edit->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return edit->Focused(); });
   edit->Type("v1");
   ASSERT_TRUE(edit->CanPostEditValue());
   edit->PostEditValue();
@@ -347,21 +347,21 @@ TEST_F(EditControlTest, ExitValidatesPostsAndRaisesOnErrorKeepingTheFocus) {
   listen(edit, log);
   showAndActivate(form);
   edit->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return edit->Focused(); });
   edit->Type("ok");
   other->SetFocus();
-  pumpFor(30);
+  pumpUntil([&] { return !edit->Binding()->Stored.empty(); });
   ASSERT_EQ(edit->Binding()->Stored.size(), 1u) << "leaving posts";
   EXPECT_FALSE(edit->ModifiedAfterEnter());
 
   edit->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return edit->Focused(); });
   edit->Type("bad");
   log.ValidateError = true;
   log.ValidateText = "Inválido";
   boxes().Clear();
   pressKey(VK_TAB);
-  pumpFor(40);
+  pumpUntil([&] { return !boxes().Calls().empty(); });
   EXPECT_TRUE(edit->Focused()) << "the focus stays on the invalid editor";
   ASSERT_EQ(boxes().Calls().size(), 1u) << "the error is shown once";
   EXPECT_EQ(boxes().Calls()[0].Text, "Inválido.") << "the application shows the text as a sentence";
@@ -379,7 +379,7 @@ TEST_F(EditControlTest, EscapeRestoresTheValueAtEntryAndSwallowsItsCharacter) {
   edit->SetEditValue(Variant("entry"));
   showAndActivate(form);
   edit->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return edit->Focused(); });
   std::vector<char> chars;
   struct KeyLog : TObject {
     std::vector<char>* Chars;
@@ -388,13 +388,13 @@ TEST_F(EditControlTest, EscapeRestoresTheValueAtEntryAndSwallowsItsCharacter) {
   keyLog.Chars = &chars;
   edit->SetOnKeyPress(TKeyPressEvent(&keyLog, &KeyLog::Press));
   pressKey(VK_ESCAPE);
-  pumpFor(20);
+  pumpUntil([&] { return !chars.empty(); });
   EXPECT_EQ(chars.size(), 1u) << "Escape without a change reaches the character handlers";
   chars.clear();
   edit->Type("changed");
   EXPECT_TRUE(edit->ModifiedAfterEnter());
   pressKey(VK_ESCAPE);
-  pumpFor(20);
+  pumpUntil([&] { return edit->Shown == "entry"; });
   EXPECT_EQ(edit->Shown, "entry") << "the value saved at entry is shown again";
   EXPECT_EQ(VarToStr(edit->EditValue()), "entry") << "the value saved at entry";
   EXPECT_FALSE(edit->ModifiedAfterEnter());
@@ -411,16 +411,16 @@ TEST_F(EditControlTest, EnterValidatesAndPostsWithValidateOnEnterAndArrowsGoToTh
   edit->Props()->SetValidateOnEnter(true);
   showAndActivate(form);
   edit->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return edit->Focused(); });
   edit->Type("one");
   pressKey(VK_RETURN);
-  pumpFor(20);
+  pumpUntil([&] { return !edit->Binding()->Stored.empty(); });
   ASSERT_EQ(edit->Binding()->Stored.size(), 1u) << "valid: posted once";
   edit->Type("two");
   log.ValidateError = true;
   log.ValidateText = "Não";
   pressKey(VK_RETURN);
-  pumpFor(30);
+  pumpUntil([&] { return !boxes().Calls().empty(); });
   EXPECT_EQ(edit->Binding()->Stored.size(), 1u) << "invalid: nothing posted";
   ASSERT_EQ(boxes().Calls().size(), 1u);
   expectBoxes();
@@ -439,7 +439,7 @@ TEST_F(EditControlTest, CtrlEnterClicksTheDefaultButtonWithoutReachingOnKeyDown)
   edit->SetOnKeyDown(TKeyEvent(&log, &Recorder::KeyDown));
   showAndActivate(form);
   edit->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return edit->Focused(); });
   pressWith({VK_CONTROL}, VK_RETURN);
   pumpFor(20);
   EXPECT_EQ(log.Text().find("button"), std::string::npos) << "without buttons Ctrl+Enter is an ordinary key: "
@@ -451,7 +451,7 @@ TEST_F(EditControlTest, CtrlEnterClicksTheDefaultButtonWithoutReachingOnKeyDown)
   pumpFor(20);
   log.Events.clear();
   pressWith({VK_CONTROL}, VK_RETURN);
-  pumpFor(20);
+  pumpUntil([&] { return log.Text().find("button") != std::string::npos; });
   EXPECT_EQ(log.Text(), "keydown 17,button 1") << "only the Ctrl key-down reaches OnKeyDown";
 }
 
@@ -542,15 +542,15 @@ TEST_F(EditControlTest, AButtonPressedDraggedOutAndBackClicksOnlyWhenReleasedOve
     pumpFor(30);
   };
   moveMouseTo(centre);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetViewInfo()->Button(0)->State == ebsSelected; });
   EXPECT_EQ(edit->GetViewInfo()->Button(0)->State, ebsSelected) << "hot under the mouse";
   mouse(MOUSEEVENTF_LEFTDOWN);
   EXPECT_EQ(edit->GetViewInfo()->Button(0)->State, ebsPressed);
   moveMouseTo(TPoint{centre.x - 80, centre.y + 60});
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetViewInfo()->Button(0)->State == ebsNormal; });
   EXPECT_EQ(edit->GetViewInfo()->Button(0)->State, ebsNormal) << "dragged out";
   moveMouseTo(centre);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetViewInfo()->Button(0)->State == ebsPressed; });
   EXPECT_EQ(edit->GetViewInfo()->Button(0)->State, ebsPressed) << "back in with the button held";
   mouse(MOUSEEVENTF_LEFTUP);
   EXPECT_EQ(log.Text(), "button 0");
@@ -835,7 +835,7 @@ TEST_F(EditControlTest, AClickSoonAfterAnActivationByMouseIsADoubleClick) {
   EXPECT_TRUE(edit->DoubleClickTimer()->Enabled());
   EXPECT_EQ(GetCapture(), nullptr) << "the capture is not kept once the button is up";
   clickAt(edit, TPoint{20, 10});
-  pumpFor(20);
+  pumpUntil([&] { return dbl.Count > 0; });
   EXPECT_EQ(dbl.Count, 1);
   EXPECT_FALSE(edit->DoubleClickTimer()->Enabled());
   clickAt(edit, TPoint{20, 10});

@@ -134,7 +134,7 @@ TEST_F(MaskEditTest, AnEmptyMaskEditsLikeTheTextEditorMaxLengthIncluded) {
   EXPECT_EQ(edit->Text(), "abcd");
   pressKey(VK_LEFT);
   pressKey(VK_BACK);
-  pumpFor(20);
+  pumpUntil([&] { return edit->Text() == "abd"; });
   EXPECT_EQ(edit->Text(), "abd") << "Backspace deletes as in a plain edit";
 }
 
@@ -169,27 +169,27 @@ TEST_F(MaskEditTest, BackspaceDeleteAndArrowsWorkOnPositions) {
   typeText("1234");
   EXPECT_EQ(shown(edit), "12-34");
   pressKey(VK_BACK);
-  pumpFor(20);
+  pumpUntil([&] { return shown(edit) == "12-3_"; });
   EXPECT_EQ(shown(edit), "12-3_") << "Backspace blanks the position before the caret";
   EXPECT_EQ(edit->GetSelectionStart(), 4);
   pressKey(VK_LEFT);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetSelectionStart() == 3; });
   EXPECT_EQ(edit->GetSelectionStart(), 3);
   pressKey(VK_LEFT);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetSelectionStart() == 1; });
   EXPECT_EQ(edit->GetSelectionStart(), 1) << "Left skips the literal";
   pressKey(VK_DELETE);
-  pumpFor(20);
+  pumpUntil([&] { return shown(edit) == "1_-3_"; });
   EXPECT_EQ(shown(edit), "1_-3_") << "Delete blanks without moving";
   EXPECT_EQ(edit->GetSelectionStart(), 1);
   pressKey(VK_RIGHT);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetSelectionStart() == 3; });
   EXPECT_EQ(edit->GetSelectionStart(), 3) << "Right skips the literal";
   pressKey(VK_END);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetSelectionStart() == 5; });
   EXPECT_EQ(edit->GetSelectionStart(), 5);
   pressKey(VK_HOME);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetSelectionStart() == 0; });
   EXPECT_EQ(edit->GetSelectionStart(), 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(MaskEditTest, PastedTextOverwritesFromTheCaretAndIsFittedIntoTheMask) {
   pressKey(VK_HOME);
   Clipboard()->SetAsText("1234");
   pressWith({VK_CONTROL}, 'V');
-  pumpFor(30);
+  pumpUntil([&] { return shown(edit) == "12-34"; });
   EXPECT_EQ(shown(edit), "12-34") << "the digits went around the literal";
   EXPECT_EQ(edit->GetSelectionStart(), 4);
   // Characters the mask cannot take are dropped, not typed into digit positions.
@@ -280,7 +280,7 @@ TEST_F(MaskEditTest, LeavingAnIncompleteEditorReportsTheErrorAndACompleteOnePost
   typeText("123");
   EXPECT_EQ(edit->Text(), "12-3 ") << "the control text has blanks as spaces";
   other->SetFocus();
-  pumpFor(40);
+  pumpUntil([&] { return !boxes().Calls().empty(); });
   ASSERT_EQ(boxes().Calls().size(), 1u) << "an incomplete text cannot leave";
   EXPECT_EQ(boxes().Calls()[0].Text.rfind(cxGetResourceString(&scxMaskInvalidEditValue), 0), 0u)
       << boxes().Calls()[0].Text;
@@ -291,7 +291,7 @@ TEST_F(MaskEditTest, LeavingAnIncompleteEditorReportsTheErrorAndACompleteOnePost
   typeText("1234");
   EXPECT_EQ(edit->GetDisplayText(), "12-34");
   other->SetFocus();
-  pumpFor(40);
+  pumpUntil([&] { return VarToStr(edit->EditValue()) == "12-34"; });
   EXPECT_EQ(VarToStr(edit->EditValue()), "12-34");
   EXPECT_EQ(edit->GetDisplayText(), "12-34");
   // A value set from outside shows without blanks while unfocused and with them focused.

@@ -195,18 +195,18 @@ TEST_F(SpinEditTest, ArrowAndPageKeysStepAndLettersAreRefused) {
   showAndActivate(form);
   focusAndWait(edit);
   pressKey(VK_UP);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetDisplayText() == "6"; });
   EXPECT_EQ(edit->GetDisplayText(), "6");
   pressKey(VK_DOWN);
   pressKey(VK_DOWN);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetDisplayText() == "4"; });
   EXPECT_EQ(edit->GetDisplayText(), "4");
   pressKey(VK_PRIOR);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetDisplayText() == "14"; });
   EXPECT_EQ(edit->GetDisplayText(), "14");
   pressKey(VK_NEXT);
   pressKey(VK_NEXT);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetDisplayText() == "0"; });
   EXPECT_EQ(edit->GetDisplayText(), "0") << "clamped at the bottom of the range";
   EXPECT_EQ(edit->Value().AsInteger(), 0);
   // Typing: only number characters get in.
@@ -232,7 +232,7 @@ TEST_F(SpinEditTest, AFloatEditorTakesEitherDecimalMarkAsTheLocaleSeparator) {
   EXPECT_DOUBLE_EQ(number(edit), 2.5);
   edit->Properties()->SetIncrement(0.25);
   pressKey(VK_UP);
-  pumpFor(20);
+  pumpUntil([&] { return number(edit) == 2.75; });
   EXPECT_DOUBLE_EQ(number(edit), 2.75);
 }
 
@@ -247,7 +247,7 @@ TEST_F(SpinEditTest, WithCtrlIncrementPlainUpIsNoStep) {
   pumpFor(20);
   EXPECT_EQ(edit->Value().AsInteger(), 3);
   pressWith({VK_CONTROL}, VK_UP);
-  pumpFor(20);
+  pumpUntil([&] { return edit->Value().AsInteger() == 4; });
   EXPECT_EQ(edit->Value().AsInteger(), 4);
 }
 
@@ -260,11 +260,11 @@ TEST_F(SpinEditTest, TheWheelSteps) {
   const TPoint centre = edit->ClientToScreen(TPoint{20, 10});
   moveMouseTo(centre);
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(WHEEL_DELTA), 0);
-  pumpFor(40);
+  pumpUntil([&] { return edit->Value().AsInteger() == 11; });
   EXPECT_EQ(edit->Value().AsInteger(), 11);
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
-  pumpFor(40);
+  pumpUntil([&] { return edit->Value().AsInteger() == 9; });
   EXPECT_EQ(edit->Value().AsInteger(), 9);
 }
 
@@ -276,11 +276,11 @@ TEST_F(SpinEditTest, ClickedButtonsStepOnceAndAHeldButtonRepeatsAfterADelay) {
   showAndActivate(form);
   focusAndWait(edit);
   clickAt(edit, buttonCentre(edit, skUp));
-  pumpFor(40);
+  pumpUntil([&] { return edit->Value().AsInteger() == 1; });
   EXPECT_EQ(edit->Value().AsInteger(), 1);
   clickAt(edit, buttonCentre(edit, skDown));
   clickAt(edit, buttonCentre(edit, skDown));
-  pumpFor(40);
+  pumpUntil([&] { return edit->Value().AsInteger() == -1; });
   EXPECT_EQ(edit->Value().AsInteger(), -1);
   EXPECT_EQ(edit->RepeatTimer(), nullptr) << "no repeat after the button went up";
 

@@ -92,24 +92,24 @@ TEST_F(TextEditControlTest, SelectionClipboardAndUndoWorkThroughTheKeyboard) {
   // Home, then Shift+Right five times selects the first word.
   pressKey(VK_HOME);
   for (int i = 0; i < 5; ++i) pressKey(VK_RIGHT, true);
-  pumpFor(20);
+  pumpUntil([&] { return edit->GetSelectionLength() == 5; });
   EXPECT_EQ(edit->GetSelectionStart(), 0);
   EXPECT_EQ(edit->GetSelectionLength(), 5);
   EXPECT_EQ(edit->SelText(), "Pedro");
   pressWith({VK_CONTROL}, 'X');
-  pumpFor(20);
+  pumpUntil([&] { return edit->Text() == " Álvares"; });
   EXPECT_EQ(Clipboard()->AsText(), "Pedro");
   EXPECT_EQ(edit->Text(), " Álvares");
   pressKey(VK_END);
   pressWith({VK_CONTROL}, 'V');
-  pumpFor(20);
+  pumpUntil([&] { return edit->Text() == " ÁlvaresPedro"; });
   EXPECT_EQ(edit->Text(), " ÁlvaresPedro");
   EXPECT_EQ(edit->GetSelectionStart(), 13) << "the caret goes after the pasted text";
   // Typed text is undone by the native edit, and the undone text is what gets posted.
   typeText("x");
   EXPECT_EQ(edit->Text(), " ÁlvaresPedrox");
   pressWith({VK_CONTROL}, 'Z');
-  pumpFor(20);
+  pumpUntil([&] { return edit->Text() == " ÁlvaresPedro"; });
   EXPECT_EQ(edit->Text(), " ÁlvaresPedro");
   other->SetFocus();
   pumpFor(30);
@@ -124,7 +124,7 @@ TEST_F(TextEditControlTest, PasteIsClippedToMaxLengthInWideCharactersAndAFullTex
   focusAndWait(edit);
   Clipboard()->SetAsText("çãoabc");
   pressWith({VK_CONTROL}, 'V');
-  pumpFor(20);
+  pumpUntil([&] { return edit->Text() == "çãoa"; });
   EXPECT_EQ(edit->Text(), "çãoa");
   EXPECT_EQ(edit->GetSelectionStart(), 4);
   pressWith({VK_CONTROL}, 'V');
@@ -143,7 +143,7 @@ TEST_F(TextEditControlTest, PastedLineBreaksAndNulsNeverEnterASingleLineEditor) 
   focusAndWait(edit);
   Clipboard()->SetAsText("primeira\r\nsegunda");
   pressWith({VK_CONTROL}, 'V');
-  pumpFor(20);
+  pumpUntil([&] { return edit->Text() == "primeira"; });
   EXPECT_EQ(edit->Text(), "primeira") << "the pasted text ends at its first line break";
   EXPECT_EQ(edit->GetSelectionStart(), 8);
   // A text with a NUL set through the window text keeps what comes before the NUL.
@@ -251,15 +251,15 @@ TEST_F(TextEditControlTest, ArrowKeysAndWheelWalkTheItemsOnlyWhereTheEditorAllow
   EXPECT_EQ(log.Events, std::vector<std::string>{"after 40"}) << "the key goes to the after-key-down event";
   focusAndWait(walker);
   pressKey(VK_DOWN);
-  pumpFor(20);
+  pumpUntil([&] { return walker->Text() == "Norte"; });
   EXPECT_EQ(walker->Text(), "Norte");
   pressKey(VK_DOWN);
   pressKey(VK_DOWN);
   pressKey(VK_DOWN);
-  pumpFor(20);
+  pumpUntil([&] { return walker->Text() == "Sul"; });
   EXPECT_EQ(walker->Text(), "Sul") << "the last item stays (no wrapping)";
   pressKey(VK_UP);
-  pumpFor(20);
+  pumpUntil([&] { return walker->Text() == "Nordeste"; });
   EXPECT_EQ(walker->Text(), "Nordeste");
   EXPECT_TRUE(walker->ModifiedAfterEnter());
 }

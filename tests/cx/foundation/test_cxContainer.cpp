@@ -581,7 +581,7 @@ TEST_F(CxContainerTest, ClickingTheContainerFocusesItsInnerControlAndTabLeavesIt
   };
   for (const Case& k : cases) {
     c->SetFocus();
-    pumpFor(20);
+    pumpUntil([&] { return c->Edit->Focused(); });
     ASSERT_TRUE(c->Edit->Focused());
     c->HandlesTab = k.HandlesTab;
     Word key = VK_TAB;
@@ -595,7 +595,7 @@ TEST_F(CxContainerTest, ClickingTheContainerFocusesItsInnerControlAndTabLeavesIt
   pumpFor(20);
   EXPECT_FALSE(c->HasFocus());
   c->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return c->Edit->Focused(); });
   EXPECT_TRUE(c->Edit->Focused()) << "focusing the container focuses the inner control";
 }
 
@@ -616,33 +616,33 @@ TEST_F(CxContainerTest, InnerControlFillsTheClientRectangleAndTakesTheLook) {
   EXPECT_EQ(vis(c->Edit->BoundsRect()), vis(TRect{2, 2, 118, 28}));
   EXPECT_EQ(vis(c->GetClientBounds()), vis(TRect{2, 2, 118, 28}));
   c->SetBounds(10, 10, 200, 50);
-  pumpFor(20);
+  pumpUntil([&] { return c->Edit->BoundsRect().right == 198; });
   EXPECT_EQ(vis(c->Edit->BoundsRect()), vis(TRect{2, 2, 198, 48})) << "follows a resize";
   c->Style()->SetBorderStyle(cbsSingle);
-  pumpFor(20);
+  pumpUntil([&] { return c->Edit->BoundsRect().left == 1; });
   EXPECT_EQ(vis(c->Edit->BoundsRect()), vis(TRect{1, 1, 199, 49})) << "follows the border";
 
   c->Style()->SetColor(clYellow);
-  pumpFor(20);
+  pumpUntil([&] { return c->Edit->Color() == clYellow; });
   EXPECT_EQ(c->Edit->Color(), clYellow);
   c->Font()->SetColor(clMaroon);
-  pumpFor(20);
+  pumpUntil([&] { return c->Edit->Font()->Color() == clMaroon; });
   EXPECT_EQ(c->Edit->Font()->Color(), clMaroon);
 
   c->SetEnabled(false);
-  pumpFor(30);
+  pumpUntil([&] { return !c->Edit->Enabled() && c->Edit->Color() == clBtnFace; });
   EXPECT_FALSE(c->Edit->Enabled());
   EXPECT_EQ(c->Edit->Color(), clBtnFace) << "a disabled container's background";
   EXPECT_EQ(c->Edit->Font()->Color(), clBtnShadow) << "and its inner text";
   c->Font()->SetSize(12);
-  pumpFor(20);
+  pumpUntil([&] { return c->Edit->Font()->Size() == 12; });
   EXPECT_EQ(c->Edit->Font()->Size(), 12);
   EXPECT_EQ(c->Edit->Font()->Color(), clBtnShadow) << "a font change keeps the inner text greyed";
   TBitmap bmp;
   captureClient(c, bmp);
   EXPECT_EQ(pixelAt(bmp, 0, 10), rgb(clWindowFrame));
   c->SetEnabled(true);
-  pumpFor(20);
+  pumpUntil([&] { return c->Edit->Color() == clYellow; });
   EXPECT_EQ(c->Edit->Color(), clYellow);
   EXPECT_EQ(c->Edit->Font()->Color(), clMaroon);
 }
@@ -656,27 +656,27 @@ TEST_F(CxContainerTest, ColourComesFromTheControllerAndFallsBackToTheDefaultOrTh
   ControllerPtr controller = newController();
   controller->Style()->SetColor(clYellow);
   c->Style()->SetStyleController(controller.get());
-  pumpFor(20);
+  pumpUntil([&] { return c->Color() == clYellow; });
   EXPECT_EQ(c->Color(), clYellow);
   TBitmap bmp;
   captureClient(c, bmp);
   EXPECT_EQ(pixelAt(bmp, 50, 15), rgb(clYellow)) << "painted in the controller's colour";
   c->Style()->SetStyleController(nullptr);
-  pumpFor(20);
+  pumpUntil([&] { return c->Color() == clWindow; });
   EXPECT_EQ(c->Color(), clWindow) << "the default without the controller";
   c->SetParentColor(true);
-  pumpFor(20);
+  pumpUntil([&] { return c->Color() == clTeal; });
   EXPECT_EQ(c->Color(), clTeal) << "following the parent";
   EXPECT_EQ(c->Style()->GetColor(), clTeal);
   EXPECT_FALSE(c->Style()->OwnAssignedValues().Contains(csvColor)) << "the parent's colour is not assigned";
   captureClient(c, bmp);
   EXPECT_EQ(pixelAt(bmp, 50, 15), rgb(clTeal));
   form->SetColor(clOlive);
-  pumpFor(20);
+  pumpUntil([&] { return c->Color() == clOlive; });
   EXPECT_EQ(c->Color(), clOlive) << "and its changes";
   // An assigned colour wins over the parent's: the container stops following it.
   c->Style()->SetStyleController(controller.get());
-  pumpFor(20);
+  pumpUntil([&] { return c->Color() == clYellow; });
   EXPECT_EQ(c->Color(), clYellow);
   EXPECT_FALSE(c->ParentColor());
   c->Style()->SetStyleController(nullptr);
@@ -704,7 +704,7 @@ TEST_F(CxContainerTest, FontsFromOutsideAndFromTheControllerReachTheContainer) {
   ControllerPtr controller = newController();
   controller->Style()->Font()->SetSize(20);
   c->Style()->SetStyleController(controller.get());
-  pumpFor(20);
+  pumpUntil([&] { return c->Font()->Size() == 20; });
   EXPECT_EQ(c->Font()->Size(), 20) << "the controller's font";
   EXPECT_EQ(c->Edit->Font()->Size(), 20);
   c->Style()->SetStyleController(nullptr);
@@ -898,11 +898,11 @@ TEST_F(CxContainerTest, NativeBorderIsDrawnByTheThemeWithoutRegionOrShadow) {
   DeleteObject(region);
   EXPECT_EQ(vis(c->GetHotTrackArea()), vis(vi->Bounds));
   c->SetEnabled(false);
-  pumpFor(20);
+  pumpUntil([&] { return vi->ThemeState == 4; });
   EXPECT_EQ(vi->ThemeState, 4) << "disabled";
   c->SetEnabled(true);
   c->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return vi->ThemeState == 5; });
   EXPECT_EQ(vi->ThemeState, 5) << "focused";
 
   // The frame between the bounds and the theme's content rectangle takes the combo box

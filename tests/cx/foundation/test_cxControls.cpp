@@ -192,7 +192,7 @@ TEST_F(CxControlTest, ClickFocusesTheControlAndReportsFocusChanges) {
   a->SetOnFocusChanged(TNotifyEvent(&log, &TEvents::FocusChanged));
   showAndActivate(form);
   b->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return b->Focused(); });
   log.Log.clear();
   clickAt(a, Point(20, 20));
   EXPECT_TRUE(a->IsFocused());
@@ -218,7 +218,7 @@ TEST_F(CxControlTest, DoubleClickDoesNotRefocusOrArmDragAndDrop) {
   a->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
   a->Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
   b->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return b->Focused(); });
   log.Log.clear();
   a->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(21, 22));
   EXPECT_TRUE(b->IsFocused()) << "the second click of a double click must not move the focus";
@@ -643,7 +643,7 @@ TEST_F(CxControlTest, PopupClosesOnAClickOutside) {
   popup->SetBounds(0, 0, 100, 60);
   popup->SetFrameStyle(pfsSingle);
   popup->Popup();
-  pumpFor(50);
+  pumpUntil([&] { return popup->Visible(); });
   ASSERT_TRUE(popup->Visible());
   TPoint expected = c->ClientToScreen(Point(0, 30));
   EXPECT_EQ(popup->Left(), expected.x);

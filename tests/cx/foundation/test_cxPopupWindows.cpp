@@ -197,10 +197,10 @@ protected:
 TEST_F(CxPopupTest, NonActivatingPopupOpensBelowItsOwnerAndLeavesTheFocusThere) {
   showOwner();
   owner->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return owner->Focused(); });
   TTestPopup* popup = newPopup(owner, false);
   popup->OpenPopup(owner);
-  pumpFor(30);
+  pumpUntil([&] { return isOpen(popup); });
   ASSERT_TRUE(isOpen(popup));
   EXPECT_EQ(cxOpenPopupWindows().back(), popup);
   TPoint below = owner->ClientToScreen(Point(0, 24));
@@ -320,7 +320,7 @@ TEST_F(CxPopupTest, ThreadHooksWatchOnlyWhilePopupsAreOpenAndComeBackWithTheNext
 
   first->OpenPopup(owner);
   second->OpenPopup(other);
-  pumpFor(30);
+  pumpUntil([&] { return cxPopupHooksInstalled() && isOpen(first) && isOpen(second); });
   EXPECT_TRUE(cxPopupHooksInstalled()) << "popups open";
   second->CloseUp(false);
   EXPECT_TRUE(cxPopupHooksInstalled()) << "one popup still open";
@@ -332,7 +332,7 @@ TEST_F(CxPopupTest, ThreadHooksWatchOnlyWhilePopupsAreOpenAndComeBackWithTheNext
 
   // A popup opened afterwards is watched again: a click elsewhere still closes it.
   first->OpenPopup(owner);
-  pumpFor(30);
+  pumpUntil([&] { return cxPopupHooksInstalled() && isOpen(first); });
   EXPECT_TRUE(cxPopupHooksInstalled());
   clickAt(other, Point(10, 10));
   EXPECT_FALSE(first->IsOpen()) << "the hooks came back with the popup";
@@ -341,7 +341,7 @@ TEST_F(CxPopupTest, ThreadHooksWatchOnlyWhilePopupsAreOpenAndComeBackWithTheNext
   // A popup freed while open takes the hooks with it.
   TTestPopup* doomed = unownedPopup(other, false);
   doomed->OpenPopup(other);
-  pumpFor(30);
+  pumpUntil([&] { return cxPopupHooksInstalled() && isOpen(doomed); });
   ASSERT_TRUE(cxPopupHooksInstalled());
   doomed->Free();
   EXPECT_FALSE(cxPopupHooksInstalled()) << "the freed popup was the last one open";
@@ -362,7 +362,7 @@ TEST_F(CxPopupTest, HidingTheOwnerClosesItsPopupAndThoseOpenedAfterIt) {
   ASSERT_EQ(cxOpenPopupWindows().size(), 3u);
   events.clear();
   owner->Hide();
-  pumpFor(30);
+  pumpUntil([&] { return !first->IsOpen() && !second->IsOpen(); });
   EXPECT_FALSE(first->IsOpen());
   EXPECT_FALSE(second->IsOpen());
   EXPECT_TRUE(unrelated->IsOpen()) << "a popup opened before, of another owner";
@@ -400,7 +400,7 @@ TEST_F(CxPopupTest, ClosingAFocusTakingPopupsWindowClosesItThenItsOwnersForm) {
   TTestPopup* popup = openPopup(owner, true);
   // Alt+F4 comes to the window as the close command.
   SendMessageA(popup->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  pumpFor(30);
+  pumpUntil([&] { return !popup->IsOpen() && !form->Visible(); });
   EXPECT_FALSE(popup->IsOpen());
   EXPECT_FALSE(form->Visible()) << "the owner's form closed after the popup";
   EXPECT_EQ(events.back(), "popup AfterClose");
@@ -567,8 +567,8 @@ TEST_F(CxInnerListBoxTest, MouseInputGoesToTheContainerInItsCoordinates) {
   TPoint origin{c->List->Left(), c->List->Top()};
   events.clear();
   clickAt(c->List, Point(10, 5));
-  pumpFor(30);
   std::string down = "MouseDown@" + std::to_string(10 + origin.x) + "," + std::to_string(5 + origin.y) + " inner";
+  pumpUntil([&] { return std::find(events.begin(), events.end(), down) != events.end(); });
   EXPECT_NE(std::find(events.begin(), events.end(), down), events.end()) << "forwarded with the container's flag";
   EXPECT_NE(std::find(events.begin(), events.end(), "Click"), events.end());
   EXPECT_FALSE(c->InnerMouseDown()) << "only while the press is handled";
@@ -577,7 +577,7 @@ TEST_F(CxInnerListBoxTest, MouseInputGoesToTheContainerInItsCoordinates) {
   EXPECT_EQ(c->ViewInfo()->ContainerState & csFocused, csFocused) << "the container was told of the focus";
   events.clear();
   doubleClickAt(c->List, Point(10, 5));
-  pumpFor(30);
+  pumpUntil([&] { return std::find(events.begin(), events.end(), "DblClick") != events.end(); });
   EXPECT_NE(std::find(events.begin(), events.end(), "DblClick"), events.end());
 }
 
@@ -638,11 +638,11 @@ TEST_F(CxInnerListBoxTest, OverlayScrollBarsLieOverTheNativeOnesAndDriveThem) {
   list->SetFocus();
   list->SetItemIndex(11);
   pressKey(VK_END);
-  pumpFor(20);
+  pumpUntil([&] { return v->Position() == list->TopIndex() && list->TopIndex() > 11; });
   EXPECT_EQ(v->Position(), list->TopIndex()) << "keyboard scrolling moves the overlay too";
   EXPECT_GT(list->TopIndex(), 11);
   list->Items()->Clear();
-  pumpFor(20);
+  pumpUntil([&] { return !v->Visible(); });
   EXPECT_FALSE(v->Visible()) << "no native bar: the overlay hides";
 }
 

@@ -506,8 +506,8 @@ TEST_F(GridSiteTest, KeysReachTheControllerOfTheFocusedView) {
   view->TestController()->Log.clear();
   pressKey(VK_DOWN);
   pressKey('A');
-  pumpFor(50);
   const auto& logged = view->TestController()->Log;
+  pumpUntil([&] { return std::find(logged.begin(), logged.end(), "char a") != logged.end(); });
   EXPECT_NE(std::find(logged.begin(), logged.end(), "key " + std::to_string(VK_DOWN)), logged.end())
       << "arrow keys are the site's (it wants them)";
   EXPECT_NE(std::find(logged.begin(), logged.end(), "char a"), logged.end());
@@ -525,7 +525,7 @@ TEST_F(GridSiteTest, ACellFollowsTheMouseThroughHotAndPressedAndClicksOnlyWhenRe
   EXPECT_EQ(cell->State(), gcsNormal);
 
   clickAt(site, TPoint{30, 28});
-  pumpFor(30);
+  pumpUntil([&] { return cell->Clicks > 0; });
   EXPECT_EQ(cell->Clicks, 1);
   EXPECT_EQ(cell->State(), gcsHot) << "after the release the mouse still rests on the cell";
 
@@ -556,7 +556,7 @@ TEST_F(GridSiteTest, TheViewsMouseEventIsTheSitesAndAssignCopiesIt) {
 TEST_F(GridSiteTest, ResizingTheGridLaysTheViewOutAgainAtTheNewSize) {
   const Integer before = view->TestViewInfo()->Calculations;
   grid->SetBounds(0, 0, 250, 150);
-  pumpFor(30);
+  pumpUntil([&] { return view->TestViewInfo()->Calculations > before; });
   EXPECT_GT(view->TestViewInfo()->Calculations, before);
   const TRect client = grid->GetClientBounds();
   EXPECT_EQ(view->Site()->Width(), client.right - client.left);
@@ -739,7 +739,7 @@ TEST_F(DragOpeningTest, ARealDragOverATabOpensItsLevel) {
   moveMouseTo(grid->ClientToScreen(tabCentre(2)));
   EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; }, 2000)) << "the tab under the drag opens";
   pressKey(VK_ESCAPE);
-  pumpFor(30);
+  pumpUntil([&] { return grid->Controller()->DragOpenTimer() == nullptr; });
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr);
 }
 

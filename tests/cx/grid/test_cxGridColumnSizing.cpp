@@ -93,7 +93,7 @@ TEST_F(GridColumnSizingTest, DraggingTheEdgeMarksTheNewEdgeThenSizesTheColumnOnR
   EXPECT_EQ(idade->Width(), 60);
   EXPECT_EQ(controller()->SizingColumn(), nullptr);
   EXPECT_EQ(log.Columns, (std::vector<std::string>{"Nome"}));
-  pumpFor(50);
+  pumpUntil([&] { return header()->GetItem(1)->Bounds.right == 210; });
   EXPECT_EQ(header()->GetItem(1)->Bounds.right, 210) << "Idade moved right";
   // The mark is gone with the drag: the pixel column is now Nome's own right grid line.
   TBitmap after;

@@ -212,8 +212,10 @@ TEST_F(GridViewTest, TheBackgroundFillsOnlyWhatTheCellsLeftAndFollowsTheBackgrou
   style->SetColor(clYellow);
   view->Styles()->SetBackground(style);
   EXPECT_EQ(view->ViewInfo()->GetBackgroundColor(), clYellow);
-  pumpFor(50);
-  captureClient(view->Site(), shot);
+  pumpUntil([&] {
+    captureClient(view->Site(), shot);
+    return static_cast<bool>(PixelIs(shot, 150, 150, rgbOfColor(clYellow)));
+  });
   EXPECT_TRUE(PixelIs(shot, 150, 150, rgbOfColor(clYellow))) << "the style change repaints the view";
   EXPECT_TRUE(PixelIs(shot, 12, 22, rgbOfColor(clWhite))) << "cells are never painted over";
 }
@@ -360,7 +362,7 @@ TEST_F(GridViewTest, StylesResolveThroughViewLevelAndGrid) {
 TEST_F(GridViewTest, AGridFontChangeReachesTheViewStylesThatUseIt) {
   const Integer before = view->TestViewInfo()->Calculations;
   grid->Font()->SetSize(grid->Font()->Size() + 4);
-  pumpFor(20);
+  pumpUntil([&] { return view->TestViewInfo()->Calculations > before; });
   EXPECT_GT(view->TestViewInfo()->Calculations, before) << "the styles listen to the grid's font";
 }
 

@@ -373,9 +373,9 @@ TEST_F(GridHeaderTest, AClickOnAHeaderRaisesTheHeaderClick) {
   view->OnColumnHeaderClick = TcxGridColumnEvent(&log, &ClickLog::View);
   Integer y = (header()->Bounds.top + header()->Bounds.bottom) / 2;
   clickAt(view->Site(), TPoint{150, y});
-  pumpFor(50);
+  pumpUntil([&] { return !log.Clicks.empty(); });
   clickAt(view->Site(), TPoint{30, y});
-  pumpFor(50);
+  pumpUntil([&] { return log.Clicks.size() >= 2; });
   EXPECT_EQ(log.Clicks, (std::vector<std::string>{"Idade", "Nome"}));
 }
 

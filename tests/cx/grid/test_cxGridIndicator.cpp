@@ -109,7 +109,7 @@ TEST_F(GridIndicatorTest, RowCellsFollowTheRowsWhenTheViewScrolls) {
   TRect b = viewInfo()->Bounds();
   Integer top = b.top + headerHeight();
   view->Controller()->SetTopRecordIndex(2);
-  pumpFor(50);
+  pumpUntil([&] { return viewInfo()->GetRowsViewInfo()->Count() > 0 && row(0) && row(0)->GridRecord()->Index() == 2; });
   // Every row cell lies beside its row, and the record two rows down is now first.
   EXPECT_EQ(row(0)->GridRecord()->Index(), 2);
   for (Integer i = 0; i < viewInfo()->GetRowsViewInfo()->Count(); ++i)
@@ -292,7 +292,9 @@ TEST_F(GridIndicatorTest, DraggingARowsEdgeSetsTheRowHeightWhenReleased) {
   EXPECT_EQ(view->OptionsView()->DataRowHeight(), 20) << "nothing changes while the button is down";
   EXPECT_EQ(::GetCursor(), Screen->Cursors(crcxVertSize));
   releaseMouse();
-  pumpFor(50);
+  pumpUntil([&] {
+    return viewInfo()->GetRowsViewInfo()->Count() > 0 && row(0) && row(0)->Bounds.bottom - row(0)->Bounds.top == 35;
+  });
   EXPECT_EQ(view->OptionsView()->DataRowHeight(), 35);
   EXPECT_EQ(row(0)->Bounds.bottom - row(0)->Bounds.top, 35);
   EXPECT_EQ(row(0)->IndicatorItem()->Bounds.bottom, edge + 15);

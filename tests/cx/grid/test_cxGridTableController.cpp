@@ -452,7 +452,7 @@ TEST_F(FileTableControllerTest, DeletingFromTheAccessFileIsRefusedWithTheDataLay
   ASSERT_EQ(column(0), "10248,10249,10250");
   boxes().SetAnswer(IDOK);
   pressKey(VK_DELETE);
-  pumpFor(30);
+  pumpUntil([&] { return boxes().Calls().size() >= 2; });
   ASSERT_EQ(boxes().Calls().size(), 2u) << "the question, then the refusal";
   EXPECT_EQ(boxes().Calls()[0].Text, "Excluir registro?");
   EXPECT_NE(boxes().Calls()[1].Text.find("read-only"), std::string::npos) << boxes().Calls()[1].Text;

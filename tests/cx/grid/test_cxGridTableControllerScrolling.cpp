@@ -106,7 +106,7 @@ TEST_F(TableScrollingTest, HeaderClicksSortAscendingThenDescendingCtrlClearsAndS
   HWND site = view->Site()->Handle();
   PostMessageA(site, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(p.x, p.y));
   PostMessageA(site, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(p.x, p.y));
-  pumpFor(80);
+  pumpUntil([&] { return nome->SortOrder() == soAscending && controller()->PressedColumn() == nullptr; });
   EXPECT_EQ(idade->SortOrder(), soAscending) << "Shift keeps the first column";
   EXPECT_EQ(nome->SortOrder(), soAscending);
   EXPECT_EQ(columnTextsOf(0), "Eva,Bruno,Carla,Ana") << "by age, then by name among the two of 30";
@@ -214,7 +214,7 @@ TEST_F(TableScrollingTest, DraggingTheThumbToTheBottomShowsTheLastRow) {
   absolute(inputs[2], vbar()->ClientToScreen(TPoint{w / 2, h - w - 1}));  // the bottom of the track
   inputs[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(4, inputs, sizeof(INPUT));
-  pumpFor(200);
+  pumpUntil([&] { return controller()->LastVisibleRecordIndex() == 4999; });
   Integer top = controller()->TopRecordIndex();
   EXPECT_GT(top, 0);
   EXPECT_EQ(top, controller()->GetMaxTopRecordIndex());
@@ -308,7 +308,7 @@ TEST_F(TableScrollingTest, TheLeftPositionStaysBetweenZeroAndTheHiddenWidth) {
   idade->SetWidth(60);
   cidade->SetWidth(60);
   grid->LayoutChanged();
-  pumpFor(30);
+  pumpUntil([&] { return controller()->LeftPos() == 0; });
   EXPECT_EQ(controller()->LeftPos(), 0) << "the layout check brings the position back";
   controller()->SetLeftPos(20);
   EXPECT_EQ(controller()->LeftPos(), 0);

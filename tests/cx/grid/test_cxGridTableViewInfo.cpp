@@ -46,7 +46,8 @@ protected:
     item->DataBinding()->SetValueTypeClass(AType);
     item->SetCaption(AName);
     item->SetWidth(AWidth);
-    // Text cells (items get no default editor from their value type yet).
+    // Text cells whatever the value type (whose registered default editor may be another
+    // kind), so that the texts and sizes below are the text editor's.
     item->SetPropertiesClass(TcxTextEditProperties::StaticClass());
     return item;
   }
@@ -206,14 +207,14 @@ TEST_F(GridTableViewInfoTest, AJumpFartherThanTheLaidOutRowsLaysOutAnew) {
   Integer laidOut = rows()->Count();
   EXPECT_FALSE(viewInfo()->CanScrollRecordsBy(laidOut));
   view->Controller()->SetTopRecordIndex(30);
-  pumpFor(20);
+  pumpUntil([&] { return !laidOutRecords().empty() && laidOutRecords().front() == 30; });
   EXPECT_EQ(laidOutRecords(), range(30, laidOut));
   EXPECT_EQ(row(0)->Bounds.top, viewInfo()->ClientBounds().top);
   // Asked for a top near the end, the view keeps its last page full: the top stops where
   // the last record is the last row shown.
   Integer shown = rows()->VisibleCount();
   view->Controller()->SetTopRecordIndex(48);
-  pumpFor(20);
+  pumpUntil([&] { return !laidOutRecords().empty() && laidOutRecords().front() == 50 - shown; });
   EXPECT_EQ(view->Controller()->TopRecordIndex(), 50 - shown);
   EXPECT_EQ(laidOutRecords().front(), 50 - shown);
   EXPECT_EQ(view->Controller()->LastVisibleRecordIndex(), 49);
@@ -257,7 +258,7 @@ TEST_F(GridTableViewInfoTest, SelectionAndFocusReachTheCellsOfTheFocusedRecord) 
   view->Controller()->SetFocusedRecordIndex(2);
   view->Controller()->SetFocusedItem(idade);
   grid->SetFocus();
-  pumpFor(30);
+  pumpUntil([&] { return view->IsControlFocused(); });
   relayout();
   TcxGridDataCellViewInfo* focused = row(2)->FindCell(1);
   EXPECT_TRUE(focused->GetSelected());
@@ -460,7 +461,7 @@ TEST_F(GridTableViewInfoTest, TheViewDataMakesDataGroupAndNewItemRows) {
   group->Expand(false);
   pumpFor(20);
   view->Controller()->SetTopRecordIndex(1);
-  pumpFor(20);
+  pumpUntil([&] { return rows()->Count() > 0 && row(0) && row(0)->GridRecord()->Index() == 1; });
   ASSERT_EQ(view->Controller()->TopRecordIndex(), 1);
   ASSERT_GT(rows()->Count(), 0);
   TcxGridDataRowViewInfo* first = row(0);
@@ -506,7 +507,7 @@ TEST_F(GridTableViewInfoTest, GroupFootersCloseTheGroupsThatEndAfterTheRow) {
   pumpFor(20);
   ASSERT_EQ(view->ViewData()->RecordCount(), 9);
   view->Controller()->SetTopRecordIndex(2);
-  pumpFor(20);
+  pumpUntil([&] { return rows()->Count() > 0 && rows()->Items(0) && rows()->Items(0)->GridRecord()->Index() == 2; });
   ASSERT_GE(rows()->Count(), 2);
   TcxCustomGridRowViewInfo* closing = row(1);
   ASSERT_EQ(closing->GridRecord()->Index(), 3);

@@ -229,12 +229,12 @@ TEST_F(ControlsTest, ReleasingTheButtonOutsideTheControlIsNoClick) {
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &in, sizeof in);
-  pumpFor(30);
+  pumpUntil([&] { return pad->MouseCapture(); });
   EXPECT_TRUE(pad->MouseCapture()) << "the press should capture the mouse (csCaptureMouse)";
   moveMouseTo(pad->ClientToScreen(Point(120, 10)));
   in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(1, &in, sizeof in);
-  pumpFor(50);
+  pumpUntil([&] { return !log->Events.empty(); });
   // The release still reaches the pad (it held the mouse), at its point outside.
   EXPECT_EQ(log->Events, std::vector<std::string>{"MouseUp@120,10 pad"});
   EXPECT_FALSE(pad->MouseCapture());
@@ -423,7 +423,7 @@ TEST_F(ControlsTest, ChildNotificationComesBackToTheChildAsCNCommand) {
   showAndActivate(form);
   // The system's button sends BN_CLICKED to its parent, which hands it back.
   SendMessageA(button->Handle(), BM_CLICK, 0, 0);
-  pumpFor(20);
+  pumpUntil([&] { return !button->NotifyCodes.empty(); });
   EXPECT_EQ(button->NotifyCodes, std::vector<Word>{BN_CLICKED});
   // The system class still does its own work behind the control.
   char text[32] = {};
@@ -676,7 +676,7 @@ TEST_F(ControlsTest, MouseWheelGoesToTheFocusedControlAndItsParents) {
   outer->SetOnMouseWheel(TMouseWheelEvent(wheel.get(), &Wheel::OnWheel));
   showAndActivate(form);
   inner->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return inner->Focused(); });
   ASSERT_TRUE(inner->Focused());
   moveMouseTo(inner->ClientToScreen(Point(5, 5)));
   INPUT in{};
@@ -684,7 +684,7 @@ TEST_F(ControlsTest, MouseWheelGoesToTheFocusedControlAndItsParents) {
   in.mi.dwFlags = MOUSEEVENTF_WHEEL;
   in.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
   SendInput(1, &in, sizeof in);
-  pumpFor(50);
+  pumpUntil([&] { return wheel->seen.size() >= 3; });
   // The focused control did not take it (its down handler declined), so its parent did.
   std::vector<std::string> expected = {"inner -120", "inner down", "outer -120"};
   EXPECT_EQ(wheel->seen, expected);
@@ -763,13 +763,13 @@ TEST_F(ControlsTest, DragOfAControlDropsOnAnAcceptingTargetAndEndsOnTheSource) {
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     SendInput(1, &in, sizeof in);
-    pumpFor(30);
+    pumpUntil([&] { return source->Dragging(); });
     EXPECT_TRUE(source->Dragging());
     moveMouseTo(target->ClientToScreen(Point(20, 30)));
     moveMouseTo(target->ClientToScreen(Point(25, 31)));
     in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(1, &in, sizeof in);
-    pumpFor(50);
+    pumpUntil([&] { return !source->Dragging(); });
     EXPECT_FALSE(source->Dragging());
     std::vector<std::string> expected;
     if (accept)
@@ -826,7 +826,7 @@ TEST_F(ControlsTest, HintShowsTheShortHintAfterThePauseAndTheLongOneGoesToApplic
   EXPECT_EQ(Application->HintWindow()->Caption(), "Gerar");
   EXPECT_EQ(Application->Hint(), "Gera os estratos da tabela");
   moveMouseTo(Point(2, 2));
-  pumpFor(50);
+  pumpUntil([&] { return !IsWindowVisible(Application->HintWindow()->Handle()); });
   EXPECT_FALSE(IsWindowVisible(Application->HintWindow()->Handle())) << "leaving the control hides the hint";
   // The hint window goes, so the next tests start without it.
   Application->SetShowHint(false);
@@ -1015,9 +1015,9 @@ TEST_F(ControlsTest, RightClickAndShiftF10OpenThePopupMenuOfEveryKindOfControl) 
     }
     watch->seen.clear();
     c->SetFocus();
-    pumpFor(30);
+    pumpUntil([&] { return c->Focused(); });
     pressWith({VK_SHIFT}, VK_F10);
-    pumpFor(150);
+    pumpUntil([&] { return !watch->seen.empty(); });
     TPoint corner = c->ClientToScreen(Point(0, 0));
     std::vector<std::string> expected = {"popup for " + c->Name() + " @" + std::to_string(corner.x) + "," +
                                          std::to_string(corner.y)};

@@ -228,7 +228,7 @@ TEST_F(FormsTest, ShowingAndHidingFireOnShowOnActivateAndOnHide) {
   events->hook(form);
   showAndActivate(form);
   form->Hide();
-  pumpFor(30);
+  pumpUntil([&] { return !events->seen.empty() && events->seen.back() == "Hide"; });
   ASSERT_GE(events->seen.size(), 3u) << events->seen.size();
   EXPECT_EQ(events->seen[0], "Show");
   EXPECT_EQ(events->seen[1], "Activate");
@@ -555,7 +555,7 @@ TEST_F(FormsTest, MDIChildLivesInsideTheMainFormsClientWindow) {
   TForm* child = New<TForm>(nullptr, 0);
   child->SetCaption("Filho");
   child->SetFormStyle(fsMDIChild);
-  pumpFor(30);
+  pumpUntil([&] { return child->Visible() && child->HandleAllocated() && GetParent(child->Handle()) == frame->ClientHandle(); });
   EXPECT_TRUE(child->Visible());
   EXPECT_EQ(GetParent(child->Handle()), frame->ClientHandle());
   EXPECT_EQ(frame->MDIChildCount(), 1);
@@ -634,7 +634,7 @@ TEST_F(FormsTest, MainMenuCommandsAndShortcutsReachTheirItems) {
     in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
   }
   SendInput(4, in, sizeof(INPUT));
-  pumpFor(60);
+  pumpUntil([&] { return clicks->seen.size() >= 2; });
   std::vector<std::string> expected = {"salvar", "gerar"};
   EXPECT_EQ(clicks->seen, expected);
 }
@@ -666,7 +666,7 @@ TEST_F(FormsTest, ScrollBoxShowsBarsForContentBeyondItAndScrollsItsControls) {
   // A control that gets the focus scrolls into view.
   box->VertScrollBar()->SetPosition(0);
   deep->SetFocus();
-  pumpFor(20);
+  pumpUntil([&] { return deep->Top() >= 0 && deep->Top() + deep->Height() <= box->ClientHeight(); });
   EXPECT_GE(deep->Top(), 0);
   EXPECT_LE(deep->Top() + deep->Height(), box->ClientHeight());
 }

@@ -247,7 +247,7 @@ TEST_F(StdCtrlsTest, MemoOnAHiddenPageGetsTheLinesOfAnUpdateWhenShownInOnePiece)
   EXPECT_TRUE(log->Events.empty()) << "nothing reached the hidden window";
   EXPECT_EQ(lines->Count(), 1000);
   page->Show();
-  pumpFor(30);
+  pumpUntil([&] { return !log->Events.empty(); });
   EXPECT_EQ(log->Events, std::vector<std::string>{"Change memo"}) << "one change for the whole update";
   EXPECT_TRUE(memo->Text() == expected) << "every line in its place";
   EXPECT_EQ(SendMessageA(memo->Handle(), EM_GETLINECOUNT, 0, 0), 1001) << "the window holds every line";
@@ -722,7 +722,7 @@ TEST_F(StdCtrlsTest, AcceleratorOfALabelFocusesItsFocusControl) {
   in[3].ki.wVk = VK_MENU;
   in[3].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(4, in, sizeof(INPUT));
-  pumpFor(100);
+  pumpUntil([&] { return target->Focused(); });
   EXPECT_TRUE(target->Focused()) << "Alt+N focuses the label's control";
   EXPECT_TRUE(IsAccel('n', "&Nome:"));
   EXPECT_FALSE(IsAccel('x', "Sa&&x"));
