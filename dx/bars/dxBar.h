@@ -319,15 +319,27 @@ public:
   void ReassignCategory(Integer From, Integer To);
   void Clear() override;
   ~TdxBarManagerCategories() override;
+  // The lines of Source; the category states of another manager's list are copied.
+  void Assign(TPersistent* Source) override;
   // Per category: which of its items are visible, and whether the category is listed.
   void DefineProperties(TFiler* Filer) override;
+
+  // What the manager keeps per category, in the category's object slot. The list owns its
+  // records: a record goes with its line, and an object put in a slot by anyone else is
+  // neither read as a record nor freed here.
+  class Record;
+  // The category's record, null when it has none of this list's.
+  Record* RecordOf(Integer Index) const;
+  Record* EnsureRecord(Integer Index);
 
 protected:
   void Changed() override;
 
 private:
+  void dropRecord(Integer Index);
   TdxBarManager* manager_;
   bool moving_ = false;
+  std::vector<std::unique_ptr<Record>> records_;
 };
 
 class TdxBarManager : public TComponent {
@@ -853,7 +865,8 @@ private:
   friend class TCustomdxBarControl;
   TdxBarManager* manager_;
   TPersistent* owner_;
-  // Owned: freed by FreeBarWindow; a window freed by its parent first tells the links.
+  // A component of the manager, made by CreateBarWindow and released by FreeBarWindow; a
+  // window freed by its owner first tells the links.
   TCustomdxBarControl* barControl_ = nullptr;
   std::vector<TdxBarItemLink*> available_, canShow_, shown_, recency_;
   Integer recentCount_ = -1, savedRecentCount_ = -1;
@@ -1299,7 +1312,8 @@ public:
 };
 
 // The item-control class registered for an item class (exact class match); null when none.
-using TdxBarItemControlFactory = TdxBarItemControl* (*)(TdxBarItemLink* Link);
+// The factory hands the new view to the link, which owns it.
+using TdxBarItemControlFactory = std::unique_ptr<TdxBarItemControl> (*)(TdxBarItemLink* Link);
 void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory);
 void dxBarUnregisterItem(TClass ItemClass);
 TdxBarItemControlFactory dxBarItemControlFactory(TClass ItemClass);

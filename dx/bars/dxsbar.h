@@ -5,6 +5,9 @@
 // and one flat button per item (caption, hint) below it; the items' clicks fire OnItemClick
 // with the item's index. Not yet: several groups, large and small icons from the image
 // lists, group switching, drag and drop and the painted side-bar look.
+#include <memory>
+#include <vector>
+
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
@@ -15,14 +18,13 @@ class TdxSideBar : public TCustomPanel {
   RTL_DECLARE_CLASS(TdxSideBar, TCustomPanel)
 public:
   explicit TdxSideBar(TComponent* AOwner);
-  ~TdxSideBar() override;
   const std::string& GroupCaption() const { return groupCaption_; }
   void SetGroupCaption(const std::string& Value);
   // Item captions, one per line.
-  TStrings* Items() const { return items_; }
+  TStrings* Items() const { return items_.get(); }
   void SetItems(TStrings* Value) { items_->Assign(Value); }
   // Item hints, in the items' order.
-  TStrings* ItemHints() const { return itemHints_; }
+  TStrings* ItemHints() const { return itemHints_.get(); }
   void SetItemHints(TStrings* Value) { itemHints_->Assign(Value); }
   TCustomImageList* LargeImages() const { return largeImages_; }
   void SetLargeImages(TCustomImageList* Value) { largeImages_ = Value; }
@@ -40,8 +42,8 @@ private:
   void rebuild();
   void buttonClick(TObject* Sender);
   std::string groupCaption_;
-  TStringList* items_;
-  TStringList* itemHints_;
+  std::unique_ptr<TStringList> items_;
+  std::unique_ptr<TStringList> itemHints_;
   TCustomImageList* largeImages_ = nullptr;
   std::vector<TButton*> buttons_;
   TdxSideBarItemClickEvent onItemClick_;

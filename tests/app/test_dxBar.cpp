@@ -354,6 +354,26 @@ TEST_F(BarTest, CategoryChangesRenumberTheItems) {
   EXPECT_EQ(other->FindComponent(""), nullptr);
 }
 
+// Another manager's categories taken over: their states come along, and each list keeps
+// records of its own, so that either manager may go first.
+TEST_F(BarTest, CategoriesTakenFromAnotherManagerAreCopiesWithTheirStates) {
+  std::unique_ptr<TForm> other(New<TForm>(nullptr));
+  auto* source = new TdxBarManager(other.get());
+  source->Categories()->Add("Outros");
+  source->SetCategoryVisible(1, false);
+  source->SetCategoryItemsVisible(0, ivInCustomizing);
+  manager->SetCategories(source->Categories());
+  EXPECT_EQ(manager->Categories()->Text(), "Default\r\nOutros\r\n");
+  EXPECT_TRUE(manager->GetCategoryVisible(0));
+  EXPECT_FALSE(manager->GetCategoryVisible(1));
+  EXPECT_EQ(manager->GetCategoryItemsVisible(0), ivInCustomizing);
+  manager->SetCategoryVisible(1, true);
+  EXPECT_FALSE(source->GetCategoryVisible(1)) << "a change of the copy leaves the source alone";
+  other.reset();
+  EXPECT_EQ(manager->GetCategoryItemsVisible(0), ivInCustomizing) << "the copy outlives the source";
+  EXPECT_TRUE(manager->GetCategoryVisible(1));
+}
+
 TEST_F(BarTest, HidingACategoryHidesTheItemsThatShareItsState) {
   manager->Categories()->Add("Outros");
   TdxBarButton* a = button("A", "Um");
@@ -1374,7 +1394,9 @@ protected:
   void SetUp() override {
     original = dxBarItemControlFactory(TdxBarButton::StaticClass());
     dxBarRegisterItem(TdxBarButton::StaticClass(),
-                      [](TdxBarItemLink* Link) -> TdxBarItemControl* { return new KeyedButtonControl(Link); });
+                      [](TdxBarItemLink* Link) -> std::unique_ptr<TdxBarItemControl> {
+                        return std::make_unique<KeyedButtonControl>(Link);
+                      });
     KeyedButtonControl::log = &rec.log;
     KeyedButtonControl::handlesDblClick = false;
     ToolbarTest::SetUp();
