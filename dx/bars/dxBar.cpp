@@ -48,11 +48,10 @@ bool isEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 TSize measureText(HFONT Font, const std::string& Text) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font ? Font : GetStockObject(DEFAULT_GUI_FONT));
+  ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
+  GdiSelection font(dc, Font ? Font : GetStockObject(DEFAULT_GUI_FONT));
   SIZE size{0, 0};
   GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return size;
 }
 
@@ -330,8 +329,6 @@ TdxBarManager::~TdxBarManager() {
   if (constructing_) return;
   bars_.reset();
   destroyPaintObjects();
-  if (fontHandle_) DeleteObject(fontHandle_);
-  if (rotatedFontHandle_) DeleteObject(rotatedFontHandle_);
   if (managerList) eraseFrom(managerList->managers_, this);
 }
 
@@ -380,16 +377,13 @@ void TdxBarManager::createPaintObjects() {
       static_cast<COLORREF>(ColorToRGB(dxMixSystemColors(-2, 30, 72))),
   };
   HDC screen = GetDC(nullptr);
-  for (Integer i = 0; i < pbCount; ++i) brushes_[i] = CreateSolidBrush(GetNearestColor(screen, colors[i]));
+  for (Integer i = 0; i < pbCount; ++i) brushes_[i].Reset(CreateSolidBrush(GetNearestColor(screen, colors[i])));
   ReleaseDC(nullptr, screen);
   RefreshDockControlsAndBars();
 }
 
 void TdxBarManager::destroyPaintObjects() {
-  for (HBRUSH& brush : brushes_) {
-    if (brush) DeleteObject(brush);
-    brush = nullptr;
-  }
+  for (GdiBrush& brush : brushes_) brush.Reset();
 }
 
 void TdxBarManager::RefreshPaintObjects() {
@@ -523,15 +517,11 @@ void TdxBarManager::rebuildFontHandle() {
     if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(title), &title, 0))
       lf.lfHeight = title.lfHeight >= -10 ? -11 : title.lfHeight;
   }
-  HFONT handle = CreateFontIndirectA(&lf);
-  if (fontHandle_) DeleteObject(fontHandle_);
-  fontHandle_ = handle;
+  fontHandle_.Reset(CreateFontIndirectA(&lf));
   // Turned by -90 degrees; only outline fonts turn.
   lf.lfEscapement = lf.lfOrientation = -900;
   lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  HFONT rotated = CreateFontIndirectA(&lf);
-  if (rotatedFontHandle_) DeleteObject(rotatedFontHandle_);
-  rotatedFontHandle_ = rotated;
+  rotatedFontHandle_.Reset(CreateFontIndirectA(&lf));
 }
 
 // A list that changes or goes may change which views show an image, and so the bars' sizes.
@@ -1848,9 +1838,8 @@ void TdxDockControl::arrangeRows() {
 
 void TdxDockControl::Paint() {
   TRect r = ClientRect();
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(manager_->DockColor()));
-  FillRect(Canvas()->Handle(), &r, brush);
-  DeleteObject(brush);
+  GdiBrush brush(CreateSolidBrush(ColorToRGB(manager_->DockColor())));
+  FillRect(Canvas()->Handle(), &r, brush.Handle());
 }
 
 // =======================================================================================
@@ -2101,9 +2090,8 @@ void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
     return;
   }
   TColor color = bar_->Color() != clDefault ? bar_->Color() : manager_->DockColor();
-  HBRUSH own = CreateSolidBrush(ColorToRGB(color));
-  FillRect(DC, &R, own ? own : Brush);
-  if (own) DeleteObject(own);
+  GdiBrush own(CreateSolidBrush(ColorToRGB(color)));
+  FillRect(DC, &R, own ? own.Handle() : Brush);
 }
 
 bool TdxBarControl::NeedsDoubleBuffering() const {
@@ -2374,17 +2362,14 @@ void TdxBarControl::Paint() {
   if (isEmpty(client)) return;
   // Drawn off screen and copied in one go, so hot-tracking does not flicker.
   HDC target = Canvas()->Handle();
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  GdiBitmap bitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
+  MemoryDC dc(target);
+  GdiSelection selectBitmap(dc, bitmap.Handle());
   HBRUSH brush = BackgroundBrush();
   DrawBackground(dc, client, brush);
   drawItems(dc, IsVertical() ? ptVert : ptHorz);
   if (hasMark_) Painter()->DrawMark(this, dc, brush, MarkRect());
   BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 // =======================================================================================

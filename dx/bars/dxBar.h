@@ -16,6 +16,7 @@
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ActnList.h"
 #include "platform/gui/ImgList.h"
@@ -457,12 +458,12 @@ public:
   Integer ArrowWidth() const { return arrowWidth_; }
   Integer DragMarkOffset() const { return dragMarkOffset_; }
   Integer DragMarkSize() const { return dragMarkSize_; }
-  HFONT FontHandle() const { return fontHandle_; }
+  HFONT FontHandle() const { return fontHandle_.Handle(); }
   // The same font turned to read downwards, for vertical bars that rotate their captions.
-  HFONT RotatedFontHandle() const { return rotatedFontHandle_; }
+  HFONT RotatedFontHandle() const { return rotatedFontHandle_.Handle(); }
   // The paint objects the looks share, rebuilt from the system colours.
   enum PaintBrush { pbFlatFrame, pbFlatBar, pbFlatDown, pbFlatDownSelected, pbFlatSelected, pbCount };
-  HBRUSH Brush(PaintBrush Which) const { return brushes_[Which]; }
+  HBRUSH Brush(PaintBrush Which) const { return brushes_[Which].Handle(); }
   void RefreshPaintObjects();
   // Every dock site and bar window takes new colours and frames and repaints.
   void RefreshDockControlsAndBars();
@@ -527,11 +528,11 @@ private:
   ImageListRef imageLists_[ilCount];
   TColor imageListBkColor_ = clFuchsia;
   bool useLargeImagesForLargeIcons_ = false;
-  HBRUSH brushes_[pbCount] = {};
+  GdiBrush brushes_[pbCount];
   Integer imageSize_ = 16, buttonGlyphWidth_ = 23, buttonGlyphHeight_ = 22, arrowWidth_ = 11;
   Integer dragMarkOffset_ = 0, dragMarkSize_ = 0;
-  HFONT fontHandle_ = nullptr;
-  HFONT rotatedFontHandle_ = nullptr;
+  GdiFont fontHandle_;
+  GdiFont rotatedFontHandle_;
   TdxBarItemControl* selectedItemControl_ = nullptr;
   TdxBarClickItemEvent onClickItem_;
   TdxBarEvent onBarVisibleChange_;
