@@ -343,14 +343,27 @@ TEST_F(BarTest, CategoryChangesRenumberTheItems) {
   i0->SetCategory(9);
   EXPECT_EQ(i0->Category(), 0) << "an index outside the categories is ignored";
 
+  // The deleted category's item leaves its form too; an item of another category stays
+  // and moves down with its category.
   std::unique_ptr<TForm> other(New<TForm>(nullptr));
   auto* m = new TdxBarManager(other.get());
-  auto* only = new TdxBarButton(other.get());
-  only->SetCategory(0);
+  m->Categories()->Add("Outra");
+  auto* doomed = new TdxBarButton(other.get());
+  doomed->SetName("Some");
+  doomed->SetCategory(0);
+  auto* kept = new TdxBarButton(other.get());
+  kept->SetName("Fica");
+  kept->SetCategory(1);
   m->Categories()->Delete(0);
-  EXPECT_EQ(m->ItemCount(), 0) << "deleting a category deletes its items";
+  EXPECT_EQ(m->ItemCount(), 1) << "deleting a category deletes its items";
+  EXPECT_EQ(other->FindComponent("Some"), nullptr) << "the deleted item is gone from its form";
+  EXPECT_EQ(other->FindComponent("Fica"), kept);
+  EXPECT_EQ(other->ComponentCount(), 2) << "the manager and the kept item";
+  EXPECT_EQ(kept->Category(), 0);
+  m->Categories()->Delete(0);
+  EXPECT_EQ(m->ItemCount(), 0);
+  EXPECT_EQ(other->FindComponent("Fica"), nullptr);
   EXPECT_EQ(m->Categories()->Text(), "Default\r\n") << "an emptied list gets its default category back";
-  EXPECT_EQ(other->FindComponent(""), nullptr);
 }
 
 // Another manager's categories taken over: their states come along, and each list keeps
