@@ -1723,7 +1723,7 @@ void TdxBar::ApplyLoadedState() {
 }
 
 // Docked: the window goes on the dock site of the docking style, in its row. A floating
-// bar has no window of its own here; it stays recorded as visible.
+// bar (dsNone) gets no window; it stays recorded as visible.
 void TdxBar::showWindow() {
   TdxDockControl* dock = RealDockControl();
   if (!dock || !itemLinks_) return;

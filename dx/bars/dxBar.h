@@ -439,7 +439,7 @@ public:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
-  // No run-time customization here: only design mode counts.
+  // The bars are customized in design mode only.
   bool IsCustomizing() const { return IsDesigning(); }
 
   // Recent use: new links and links marked most recently used start with this count.
@@ -724,8 +724,9 @@ private:
   bool unclickAfterDoing_ = true;
 };
 
-// An item that holds links of its own (a menu); it is not clicked by shortcut. Its menu
-// window is not built here: on a toolbar it shows as a button.
+// An item that holds links of its own (a menu); it is not clicked by shortcut. On a
+// toolbar it shows as a button with an arrow whose click runs the item's OnClick; no menu
+// window opens.
 class TdxBarSubItem : public TdxBarItem {
   RTL_DECLARE_CLASS(TdxBarSubItem, TdxBarItem)
 public:
@@ -1301,8 +1302,8 @@ private:
   bool liesAlong() const;
 };
 
-// The view of a sub-item on a toolbar: its caption (and glyph) with an arrow. Its menu is
-// not opened here.
+// The view of a sub-item on a toolbar: its caption (and glyph) with an arrow; a click runs
+// the item's click like a button's.
 class TdxBarSubItemControl : public TdxBarItemControl {
   RTL_DECLARE_CLASS(TdxBarSubItemControl, TdxBarItemControl)
 public:

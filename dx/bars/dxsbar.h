@@ -1,10 +1,10 @@
 #pragma once
-// dxsbar: the side bar.
-//
-// Present behaviour: a panel (normally docked left) showing its group's caption as a header
-// and one flat button per item (caption, hint) below it; the items' clicks fire OnItemClick
-// with the item's index. Not yet: several groups, large and small icons from the image
-// lists, group switching, drag and drop and the painted side-bar look.
+// dxsbar: the side bar, a panel (normally docked left) with one group: the group's caption
+// as a header across the top and, below it, one button per item showing the item's caption
+// and hint. A click on an item's button fires OnItemClick with the item's index. The buttons
+// are made when the bar has been read (Loaded); a button freed by any hand leaves the bar's
+// list at once. The large image list is kept (and dropped when it is freed); the buttons
+// show no images.
 #include <memory>
 #include <vector>
 
