@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Scoped.h"
 
@@ -627,26 +628,21 @@ void cxSetChildWindowRegion(TWinControl* AControl, const std::optional<TRect>& R
 void cxSetControlWindowRegion(TWinControl* AControl, const TRect& R, bool AShadow, bool ANativeStyle) {
   if (!AControl || !AControl->HandleAllocated()) return;
   HWND window = AControl->WindowHandle();
-  HRGN region = nullptr;
+  GdiRegion region;
   if (!ANativeStyle) {
-    region = CreateRectRgnIndirect(&R);
+    region.Reset(CreateRectRgnIndirect(&R));
     if (AShadow) {
       TRect shadow = R;
       OffsetRect(&shadow, cxContainerShadowWidth, cxContainerShadowWidth);
-      HRGN shadowRegion = CreateRectRgnIndirect(&shadow);
-      CombineRgn(region, region, shadowRegion, RGN_OR);
-      DeleteObject(shadowRegion);
+      GdiRegion shadowRegion(CreateRectRgnIndirect(&shadow));
+      CombineRgn(region.Handle(), region.Handle(), shadowRegion.Handle(), RGN_OR);
     }
   }
-  HRGN current = CreateRectRgn(0, 0, 0, 0);
-  bool hasCurrent = GetWindowRgn(window, current) != ERROR;
-  bool same = hasCurrent ? (region && EqualRgn(current, region)) : region == nullptr;
-  DeleteObject(current);
-  if (same) {
-    if (region) DeleteObject(region);
-    return;
-  }
-  SetWindowRgn(window, region, TRUE);
+  GdiRegion current(CreateRectRgn(0, 0, 0, 0));
+  bool hasCurrent = GetWindowRgn(window, current.Handle()) != ERROR;
+  bool same = hasCurrent ? (region && EqualRgn(current.Handle(), region.Handle())) : !region;
+  if (same) return;
+  SetWindowRgn(window, region.Release(), TRUE);  // the system owns the region now
 }
 
 bool cxCanGetScrollBarInfo() { return getScrollBarInfo != nullptr; }

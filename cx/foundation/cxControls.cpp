@@ -5,6 +5,7 @@
 
 #include <vssym32.h>
 
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
@@ -1744,36 +1745,29 @@ const char* anchorBitmapName(bool AHorz, bool AVert) {
 // elliptic window outlined in the window-text colour, on top, not activated.
 HWND createAnchorWindow(HWND AParent, const TPoint& AAnchor, bool AHorz, bool AVert, Integer& ASize) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  HBITMAP bitmap = LoadBitmapA(instance, anchorBitmapName(AHorz, AVert));
+  GdiBitmap bitmap(LoadBitmapA(instance, anchorBitmapName(AHorz, AVert)));
   BITMAP info{};
-  if (bitmap) GetObjectA(bitmap, sizeof(info), &info);
+  if (bitmap) GetObjectA(bitmap.Handle(), sizeof(info), &info);
   Integer w = bitmap ? info.bmWidth : 29, h = bitmap ? info.bmHeight : 29;
   ASize = w;
   HWND wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, AAnchor.x - w / 2,
                              AAnchor.y - h / 2, w, h, AParent, nullptr, instance, nullptr);
-  if (!wnd) {
-    if (bitmap) DeleteObject(bitmap);
-    return nullptr;
-  }
+  if (!wnd) return nullptr;
   SetWindowRgn(wnd, CreateEllipticRgn(0, 0, w + 1, h + 1), FALSE);
   ShowWindow(wnd, SW_SHOWNOACTIVATE);
   HDC dc = GetDC(wnd);
-  if (bitmap) {
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
-    DeleteObject(bitmap);
+  {
+    ScopeExit release([wnd, dc] { ReleaseDC(wnd, dc); });
+    if (bitmap) {
+      MemoryDC source(dc);
+      GdiSelection selectBitmap(source, bitmap.Handle());
+      BitBlt(dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
+    }
+    GdiPen pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT)));
+    GdiSelection selectPen(dc, pen.Handle());
+    GdiSelection selectBrush(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, 0, 0, w, h);
   }
-  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Ellipse(dc, 0, 0, w, h);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
-  ReleaseDC(wnd, dc);
   ValidateRect(wnd, nullptr);
   return wnd;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/GdiGuards.h"
+
 namespace {
 
 const char kEllipsis[] = "...";
@@ -51,20 +53,19 @@ bool isBreak(char c, const TcxTextParams& p) { return c == p.BreakChar || c == k
 // Narrows the clipping area to R while keeping the previous clipping region; restoreClip
 // puts it back.
 struct SavedClip {
-  HRGN region = nullptr;
+  GdiRegion region;
   bool had = false;
 };
 SavedClip intersectClip(HDC dc, const TRect& r) {
   SavedClip saved;
-  saved.region = CreateRectRgn(0, 0, 0, 0);
-  saved.had = GetClipRgn(dc, saved.region) == 1;
+  saved.region.Reset(CreateRectRgn(0, 0, 0, 0));
+  saved.had = GetClipRgn(dc, saved.region.Handle()) == 1;
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   return saved;
 }
 void restoreClip(HDC dc, SavedClip& saved) {
-  SelectClipRgn(dc, saved.had ? saved.region : nullptr);
-  DeleteObject(saved.region);
-  saved.region = nullptr;
+  SelectClipRgn(dc, saved.had ? saved.region.Handle() : nullptr);
+  saved.region.Reset();
 }
 
 bool usableRect(const TRect& r, bool calcRect) {
@@ -288,7 +289,7 @@ void cxDrawPlacedRows(HDC DC, const TRect& R, const TcxTextParams& AParams, bool
   const Integer n = std::min<Integer>(ARowCount, static_cast<Integer>(ARows.size()));
   const Integer rectWidth = R.right - R.left;
   const int oldBkMode = SetBkMode(DC, TRANSPARENT);
-  HBRUSH selBrush = ASelLength > 0 ? CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(ASelBkColor))) : nullptr;
+  GdiBrush selBrush(ASelLength > 0 ? CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(ASelBkColor))) : nullptr);
 
   for (Integer i = 0; i < n; ++i) {
     TcxTextRow& row = ARows[static_cast<size_t>(i)];
@@ -337,7 +338,7 @@ void cxDrawPlacedRows(HDC DC, const TRect& R, const TcxTextParams& AParams, bool
       const Integer left = x + runExtent(DC, row.Text, selFrom - row.StartOffset, p.ExpandTabs).cx;
       const Integer right = x + runExtent(DC, row.Text, selTo - row.StartOffset, p.ExpandTabs).cx;
       const TRect selRect{left, band.top, right, band.bottom};
-      FillRect(DC, &selRect, selBrush);
+      FillRect(DC, &selRect, selBrush.Handle());
       const COLORREF oldColor = SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(ASelTextColor)));
       SavedClip selClip = intersectClip(DC, selRect);
       outputRun(DC, x, y, row.Text, row.TextLength, p.ExpandTabs);
@@ -359,7 +360,6 @@ void cxDrawPlacedRows(HDC DC, const TRect& R, const TcxTextParams& AParams, bool
     if (clipping) restoreClip(DC, clip);
     if (justified) SetTextJustification(DC, 0, 0);
   }
-  if (selBrush) DeleteObject(selBrush);
   SetBkMode(DC, oldBkMode);
 }
 

@@ -37,29 +37,25 @@ TcxRegion::TcxRegion(Integer ALeft, Integer ATop, Integer ARight, Integer ABotto
 
 TcxRegion::TcxRegion() : FRegionHandle(CreateRectRgn(0, 0, 0, 0)) {}
 
-TcxRegion::~TcxRegion() {
-  if (FRegionHandle) DeleteObject(FRegionHandle);
-}
-
 void TcxRegion::Combine(TcxRegion* ARegion, TcxRegionOperation AOperation, bool ADestroyRegion) {
   static const int kModes[] = {RGN_COPY, RGN_OR, RGN_DIFF, RGN_AND};
   if (AOperation == roSet)
-    CombineRgn(FRegionHandle, ARegion->FRegionHandle, nullptr, RGN_COPY);
+    CombineRgn(RegionHandle(), ARegion->RegionHandle(), nullptr, RGN_COPY);
   else
-    CombineRgn(FRegionHandle, FRegionHandle, ARegion->FRegionHandle, kModes[AOperation]);
+    CombineRgn(RegionHandle(), RegionHandle(), ARegion->RegionHandle(), kModes[AOperation]);
   if (ADestroyRegion) FreeObject(ARegion);
 }
 
-void TcxRegion::Offset(Integer DX, Integer DY) { OffsetRgn(FRegionHandle, DX, DY); }
+void TcxRegion::Offset(Integer DX, Integer DY) { OffsetRgn(RegionHandle(), DX, DY); }
 
 bool TcxRegion::IsEmptyRegion() const {
   RECT box;
-  return GetRgnBox(FRegionHandle, &box) == NULLREGION;
+  return GetRgnBox(RegionHandle(), &box) == NULLREGION;
 }
 
 TRect TcxRegion::BoundsRect() const {
   RECT box{};
-  GetRgnBox(FRegionHandle, &box);
+  GetRgnBox(RegionHandle(), &box);
   return box;
 }
 
@@ -418,7 +414,7 @@ TcxSolidBrushCache::TcxSolidBrushCache(Integer ACapacity) : FMaxDepth(std::max<I
 TcxSolidBrushCache::~TcxSolidBrushCache() { SystemPaletteChanged(); }
 
 void TcxSolidBrushCache::SystemPaletteChanged() {
-  for (Integer i = 0; i < FDepth; ++i) DeleteObject(FBrushes[static_cast<size_t>(i)]);
+  for (Integer i = 0; i < FDepth; ++i) FBrushes[static_cast<size_t>(i)].Reset();
   FDepth = 0;
 }
 
@@ -429,7 +425,7 @@ HBRUSH TcxSolidBrushCache::GetBrush(TColor AColor) {
   Integer i;
   if (FindColor(AColor, i)) {
     ++FUsage[static_cast<size_t>(i)];
-    return FBrushes[static_cast<size_t>(i)];
+    return FBrushes[static_cast<size_t>(i)].Handle();
   }
   return AddBrush(AColor, i);
 }
@@ -461,10 +457,10 @@ Integer TcxSolidBrushCache::LeastUsedIndex() const {
 }
 
 void TcxSolidBrushCache::Delete(Integer AIndex) {
-  DeleteObject(FBrushes[static_cast<size_t>(AIndex)]);
+  FBrushes[static_cast<size_t>(AIndex)].Reset();
   for (Integer i = AIndex; i < FDepth - 1; ++i) {
     FColors[static_cast<size_t>(i)] = FColors[static_cast<size_t>(i + 1)];
-    FBrushes[static_cast<size_t>(i)] = FBrushes[static_cast<size_t>(i + 1)];
+    FBrushes[static_cast<size_t>(i)] = std::move(FBrushes[static_cast<size_t>(i + 1)]);
     FUsage[static_cast<size_t>(i)] = FUsage[static_cast<size_t>(i + 1)];
   }
   --FDepth;
@@ -478,12 +474,12 @@ HBRUSH TcxSolidBrushCache::AddBrush(TColor AColor, Integer AIndex) {
   }
   for (Integer i = FDepth; i > AIndex; --i) {
     FColors[static_cast<size_t>(i)] = FColors[static_cast<size_t>(i - 1)];
-    FBrushes[static_cast<size_t>(i)] = FBrushes[static_cast<size_t>(i - 1)];
+    FBrushes[static_cast<size_t>(i)] = std::move(FBrushes[static_cast<size_t>(i - 1)]);
     FUsage[static_cast<size_t>(i)] = FUsage[static_cast<size_t>(i - 1)];
   }
   HBRUSH brush = CreateSolidBrush(rgbOf(AColor));
   FColors[static_cast<size_t>(AIndex)] = AColor;
-  FBrushes[static_cast<size_t>(AIndex)] = brush;
+  FBrushes[static_cast<size_t>(AIndex)].Reset(brush);
   FUsage[static_cast<size_t>(AIndex)] = 0;
   ++FDepth;
   return brush;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/TypInfo.h"
@@ -69,7 +70,6 @@ public:
   TcxRegion(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
   // The empty rectangle 0,0,0,0.
   TcxRegion();
-  ~TcxRegion() override;
   TcxRegion(const TcxRegion&) = delete;
   TcxRegion& operator=(const TcxRegion&) = delete;
 
@@ -80,7 +80,7 @@ public:
   }
   static TcxRegion* CreateEmpty() { return new TcxRegion(); }
 
-  HRGN RegionHandle() const { return FRegionHandle; }
+  HRGN RegionHandle() const { return FRegionHandle.Handle(); }
   // roSet copies ARegion into this region; the others combine this with ARegion into this.
   // With ADestroyRegion the other region object is freed afterwards.
   void Combine(TcxRegion* ARegion, TcxRegionOperation AOperation, bool ADestroyRegion = true);
@@ -89,7 +89,7 @@ public:
   TRect BoundsRect() const;
 
 private:
-  HRGN FRegionHandle;
+  GdiRegion FRegionHandle;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -252,7 +252,7 @@ public:
   Integer MaxDepth() const { return FMaxDepth; }
   TColor ColorAt(Integer Index) const { return FColors[static_cast<size_t>(Index)]; }
   Cardinal UseCountAt(Integer Index) const { return FUsage[static_cast<size_t>(Index)]; }
-  HBRUSH BrushAt(Integer Index) const { return FBrushes[static_cast<size_t>(Index)]; }
+  HBRUSH BrushAt(Integer Index) const { return FBrushes[static_cast<size_t>(Index)].Handle(); }
 
 protected:
   // Binary search: true with the colour's position, or false with the insertion point.
@@ -265,7 +265,7 @@ private:
   Integer FDepth = 0;
   Integer FMaxDepth;
   std::vector<TColor> FColors;
-  std::vector<HBRUSH> FBrushes;
+  std::vector<GdiBrush> FBrushes;
   std::vector<Cardinal> FUsage;
 };
 

@@ -7,6 +7,7 @@
 
 #include "cx/foundation/cxRadioButtonImageList.h"
 #include "cx/foundation/cxStyles.h"
+#include "platform/gui/GdiGuards.h"
 
 RTL_IMPLEMENT_CLASS(TcxCustomLookAndFeelPainter)
 RTL_IMPLEMENT_CLASS(TcxStandardLookAndFeelPainter)
@@ -1427,9 +1428,8 @@ bool TcxWinXPLookAndFeelPainter::IsPointInGroupToggleButton(const TRect& R, cons
     HRGN region = nullptr;
     if (SUCCEEDED(dxGetThemeBackgroundRegion(theme, dc.Handle(), EBP_NORMALGROUPEXPAND, 1, &R, &region)) &&
         region) {
-      bool inside = PtInRegion(region, P.x, P.y) != FALSE;
-      DeleteObject(region);
-      return inside;
+      GdiRegion owned(region);
+      return PtInRegion(owned.Handle(), P.x, P.y) != FALSE;
     }
   }
   return TcxCustomLookAndFeelPainter::IsPointInGroupToggleButton(R, P);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/GdiGuards.h"
+
 #ifndef OBM_CHECKBOXES
 #define OBM_CHECKBOXES 32759
 #endif
@@ -41,11 +43,10 @@ void useDirectGeometry() {
 // its image. A result that does not describe a dot inside a circle is not trusted, and
 // the direct geometry is used instead.
 void measure() {
-  HBITMAP checks = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES));
   BITMAP bm{};
-  if (checks) {
-    GetObjectA(checks, sizeof bm, &bm);
-    DeleteObject(checks);
+  {
+    GdiBitmap checks(LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES)));
+    if (checks) GetObjectA(checks.Handle(), sizeof bm, &bm);
   }
   const Integer W = bm.bmWidth / 4, H = bm.bmHeight / 3;
   if (W <= 0 || H <= 0) return useDirectGeometry();

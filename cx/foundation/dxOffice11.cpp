@@ -5,6 +5,7 @@
 
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/dxThemeManager.h"
+#include "platform/gui/GdiGuards.h"
 
 TColor dxOffice11Colors[dxOffice11ColorCount] = {};
 Integer dxOffice11DoubleGradientPercent = 0;
@@ -73,9 +74,8 @@ COLORREF rgbOf(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)) & 0xFFFFF
 TColor sysRgb(int index) { return TColor(GetSysColor(index) & 0xFFFFFF); }
 
 void fillSolid(HDC dc, const TRect& r, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  GdiBrush brush(CreateSolidBrush(color));
+  FillRect(dc, &r, brush.Handle());
 }
 
 // Channels kept to 8 bits, as a byte cell keeps them.
@@ -283,9 +283,8 @@ Integer dxOffice11ColorsRefCount() { return refCount; }
 void dxFillRectColor(HDC DC, const TRect& R, TColor AColor) { fillSolid(DC, R, rgbOf(AColor)); }
 
 void dxFrameRectColor(HDC DC, const TRect& R, TColor AColor) {
-  HBRUSH brush = CreateSolidBrush(rgbOf(AColor));
-  FrameRect(DC, &R, brush);
-  DeleteObject(brush);
+  GdiBrush brush(CreateSolidBrush(rgbOf(AColor)));
+  FrameRect(DC, &R, brush.Handle());
 }
 
 void dxFrameOffice11Rect(HDC DC, const TRect& R) {
@@ -425,15 +424,11 @@ void dxDrawOffice11ArrowSized(HDC DC, const TRect& R, bool ADown, Integer ASize,
     points[1] = {x0, y0 + 2 * s - 2};
     points[2] = {x0 + s - 1, y0 + s - 1};
   }
-  HPEN pen = CreatePen(PS_SOLID, 1, rgbOf(color));
-  HBRUSH brush = CreateSolidBrush(rgbOf(color));
-  HGDIOBJ oldPen = SelectObject(DC, pen);
-  HGDIOBJ oldBrush = SelectObject(DC, brush);
+  GdiPen pen(CreatePen(PS_SOLID, 1, rgbOf(color)));
+  GdiBrush brush(CreateSolidBrush(rgbOf(color)));
+  GdiSelection selectPen(DC, pen.Handle());
+  GdiSelection selectBrush(DC, brush.Handle());
   ::Polygon(DC, points, 3);
-  SelectObject(DC, oldPen);
-  SelectObject(DC, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 namespace dxOffice11Unit {

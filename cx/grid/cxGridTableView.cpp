@@ -8,6 +8,7 @@
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridViewData.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
 const TResStringRec scxGridNewItemRowInfoText = {nullptr, 64694};
@@ -1557,12 +1558,8 @@ void TcxGridTablePainter::drawGridLines() {
     }
   }
   HDC dc = Canvas()->Handle();
-  HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(TableViewInfo()->GetGridLineColor()));
-  HGDIOBJ previous = SelectObject(dc, pen);
-  ScopeExit restorePen([&] {
-    SelectObject(dc, previous);
-    DeleteObject(pen);
-  });
+  GdiPen pen(CreatePen(PS_SOLID, 1, ColorToRGB(TableViewInfo()->GetGridLineColor())));
+  GdiSelection selectPen(dc, pen.Handle());
   PolyPolyline(dc, points.data(), counts.data(), static_cast<DWORD>(counts.size()));
 }
 

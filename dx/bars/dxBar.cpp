@@ -14,13 +14,14 @@ const char* const dxBarMissingLinkItemMessage = "The bar or menu '%s' links to t
 
 namespace {
 
-TdxBarManagerList* managerList = nullptr;
+// Both exist between the unit's start and end.
+std::unique_ptr<TdxBarManagerList> managerList;
 
 struct ItemRegistration {
   TClass ItemClass;
   TdxBarItemControlFactory Factory;
 };
-std::vector<ItemRegistration>* registrations = nullptr;
+std::unique_ptr<std::vector<ItemRegistration>> registrations;
 
 // Every live bar window; a handler may free one, so callers check before touching it again.
 std::vector<const TCustomdxBarControl*>& liveBarControls() {
@@ -47,11 +48,10 @@ bool isEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 TSize measureText(HFONT Font, const std::string& Text) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font ? Font : GetStockObject(DEFAULT_GUI_FONT));
+  ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
+  GdiSelection font(dc, Font ? Font : GetStockObject(DEFAULT_GUI_FONT));
   SIZE size{0, 0};
   GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return size;
 }
 
@@ -71,7 +71,7 @@ private:
 
 }  // namespace
 
-TdxBarManagerList* dxBarManagerList() { return managerList; }
+TdxBarManagerList* dxBarManagerList() { return managerList.get(); }
 
 void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory) {
   if (!registrations) return;
@@ -112,8 +112,14 @@ std::string RemoveAmpersands(const std::string& S) {
 
 RTL_IMPLEMENT_CLASS(TdxBarManagerList)
 
+// A manager still alive at the unit's end goes now. It is taken off the list first: the
+// list may already be out of reach (dxBarManagerList() null) while it goes.
 TdxBarManagerList::~TdxBarManagerList() {
-  while (!managers_.empty()) delete managers_.front();
+  while (!managers_.empty()) {
+    TdxBarManager* manager = managers_.front();
+    managers_.erase(managers_.begin());
+    manager->Free();
+  }
 }
 
 TdxBarManager* TdxBarManagerList::Items(Integer Index) const {
@@ -130,36 +136,55 @@ TdxBarManager* TdxBarManagerList::ManagerOf(TComponent* Form) const {
 // Categories
 // =======================================================================================
 
-namespace {
-// What the manager keeps per category, in the category's object slot (owned by the list).
-class CategoryRecord : public TObject {
+class TdxBarManagerCategories::Record : public TObject {
 public:
   TdxBarItemVisible ItemsVisible = ivAlways;
   TdxBarItemVisible LoadedItemsVisible = ivAlways;
   bool Visible = true;
 };
 
-CategoryRecord* recordOf(const TStrings* List, Integer Index) {
-  return dynamic_cast<CategoryRecord*>(List->Objects(Index));
+TdxBarManagerCategories::~TdxBarManagerCategories() = default;
+
+TdxBarManagerCategories::Record* TdxBarManagerCategories::RecordOf(Integer Index) const {
+  TObject* object = Objects(Index);
+  if (!object) return nullptr;
+  for (const std::unique_ptr<Record>& record : records_)
+    if (record.get() == object) return record.get();
+  return nullptr;
 }
 
-CategoryRecord* ensureRecord(TStrings* List, Integer Index) {
-  CategoryRecord* record = recordOf(List, Index);
-  if (!record) {
-    record = new CategoryRecord;
-    List->SetObjects(Index, record);
-  }
+TdxBarManagerCategories::Record* TdxBarManagerCategories::EnsureRecord(Integer Index) {
+  if (Record* record = RecordOf(Index)) return record;
+  records_.push_back(std::make_unique<Record>());
+  Record* record = records_.back().get();
+  SetObjects(Index, record);
   return record;
 }
-}  // namespace
 
-TdxBarManagerCategories::~TdxBarManagerCategories() {
-  for (Integer i = 0; i < Count(); ++i) delete recordOf(this, i);
+void TdxBarManagerCategories::dropRecord(Integer Index) {
+  if (Record* record = RecordOf(Index))
+    std::erase_if(records_, [record](const std::unique_ptr<Record>& r) { return r.get() == record; });
 }
 
 void TdxBarManagerCategories::Clear() {
-  for (Integer i = 0; i < Count(); ++i) delete recordOf(this, i);
   TStringList::Clear();
+  records_.clear();
+}
+
+// The slots now point at the source's records: each category takes a record of its own
+// with the same state.
+void TdxBarManagerCategories::Assign(TPersistent* Source) {
+  TStringList::Assign(Source);
+  auto* source = dynamic_cast<TdxBarManagerCategories*>(Source);
+  if (!source || source == this) return;
+  for (Integer i = 0; i < Count(); ++i) {
+    Record* theirs = i < source->Count() ? source->RecordOf(i) : nullptr;
+    if (!theirs) continue;
+    Record* ours = EnsureRecord(i);
+    ours->ItemsVisible = theirs->ItemsVisible;
+    ours->LoadedItemsVisible = theirs->LoadedItemsVisible;
+    ours->Visible = theirs->Visible;
+  }
 }
 
 void TdxBarManagerCategories::DefineProperties(TFiler* Filer) {
@@ -219,9 +244,9 @@ void TdxBarManagerCategories::Delete(Integer Index) {
   std::vector<TdxBarItem*> doomed;
   for (TdxBarItem* item : manager_->items_)
     if (item->category_ == Index) doomed.push_back(item);
-  for (TdxBarItem* item : doomed) delete item;
+  for (TdxBarItem* item : doomed) item->Free();
   for (Integer i = Index + 1; i < Count(); ++i) ReassignCategory(i, i - 1);
-  delete recordOf(this, Index);
+  dropRecord(Index);
   TStringList::Delete(Index);
   if (Count() == 0) Add(cxGetResourceString(&dxSBAR_DEFAULTCATEGORYNAME));
 }
@@ -304,8 +329,6 @@ TdxBarManager::~TdxBarManager() {
   if (constructing_) return;
   bars_.reset();
   destroyPaintObjects();
-  if (fontHandle_) DeleteObject(fontHandle_);
-  if (rotatedFontHandle_) DeleteObject(rotatedFontHandle_);
   if (managerList) eraseFrom(managerList->managers_, this);
 }
 
@@ -354,16 +377,13 @@ void TdxBarManager::createPaintObjects() {
       static_cast<COLORREF>(ColorToRGB(dxMixSystemColors(-2, 30, 72))),
   };
   HDC screen = GetDC(nullptr);
-  for (Integer i = 0; i < pbCount; ++i) brushes_[i] = CreateSolidBrush(GetNearestColor(screen, colors[i]));
+  for (Integer i = 0; i < pbCount; ++i) brushes_[i].Reset(CreateSolidBrush(GetNearestColor(screen, colors[i])));
   ReleaseDC(nullptr, screen);
   RefreshDockControlsAndBars();
 }
 
 void TdxBarManager::destroyPaintObjects() {
-  for (HBRUSH& brush : brushes_) {
-    if (brush) DeleteObject(brush);
-    brush = nullptr;
-  }
+  for (GdiBrush& brush : brushes_) brush.Reset();
 }
 
 void TdxBarManager::RefreshPaintObjects() {
@@ -497,15 +517,11 @@ void TdxBarManager::rebuildFontHandle() {
     if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(title), &title, 0))
       lf.lfHeight = title.lfHeight >= -10 ? -11 : title.lfHeight;
   }
-  HFONT handle = CreateFontIndirectA(&lf);
-  if (fontHandle_) DeleteObject(fontHandle_);
-  fontHandle_ = handle;
+  fontHandle_.Reset(CreateFontIndirectA(&lf));
   // Turned by -90 degrees; only outline fonts turn.
   lf.lfEscapement = lf.lfOrientation = -900;
   lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  HFONT rotated = CreateFontIndirectA(&lf);
-  if (rotatedFontHandle_) DeleteObject(rotatedFontHandle_);
-  rotatedFontHandle_ = rotated;
+  rotatedFontHandle_.Reset(CreateFontIndirectA(&lf));
 }
 
 // A list that changes or goes may change which views show an image, and so the bars' sizes.
@@ -578,13 +594,14 @@ Integer TdxBarManager::GetItemsByCategory(Integer Category, TList* List) const {
   return List->Count();
 }
 
+// Each item leaves the list as it goes.
 void TdxBarManager::DestroyItems() {
-  while (!items_.empty()) delete items_.back();
+  while (!items_.empty()) items_.back()->Free();
 }
 
 TdxBarItemVisible TdxBarManager::GetCategoryItemsVisible(Integer Index) const {
   if (Index < 0 || Index >= categories_->Count()) return ivAlways;
-  CategoryRecord* record = recordOf(categories_.get(), Index);
+  TdxBarManagerCategories::Record* record = categories_->RecordOf(Index);
   return record ? record->ItemsVisible : ivAlways;
 }
 
@@ -592,7 +609,7 @@ TdxBarItemVisible TdxBarManager::GetCategoryItemsVisible(Integer Index) const {
 // keeps its own state.
 void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Value) {
   if (Index < 0 || Index >= categories_->Count()) return;
-  CategoryRecord* record = ensureRecord(categories_.get(), Index);
+  TdxBarManagerCategories::Record* record = categories_->EnsureRecord(Index);
   if (IsLoading()) {
     record->LoadedItemsVisible = Value;
     return;
@@ -608,13 +625,13 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
 
 bool TdxBarManager::GetCategoryVisible(Integer Index) const {
   if (Index < 0 || Index >= categories_->Count()) return true;
-  CategoryRecord* record = recordOf(categories_.get(), Index);
+  TdxBarManagerCategories::Record* record = categories_->RecordOf(Index);
   return record ? record->Visible : true;
 }
 
 void TdxBarManager::SetCategoryVisible(Integer Index, bool Value) {
   if (Index < 0 || Index >= categories_->Count()) return;
-  ensureRecord(categories_.get(), Index)->Visible = Value;
+  categories_->EnsureRecord(Index)->Visible = Value;
 }
 
 Integer TdxBarManager::GetVisibleCategoryIndex(Integer N) const {
@@ -688,7 +705,7 @@ void TdxBarManager::checkLinksResolved() {
   auto check = [this](TdxBarItemLinks* links, const std::string& ownerName) {
     for (Integer i = 0; i < links->Count(); ++i) {
       if (links->Items(i)->Item()) continue;
-      std::unique_ptr<TStringList> names(new TStringList);
+      auto names = std::make_unique<TStringList>();
       GetFixupReferenceNames(ownerForm_, names.get());
       std::string missing = names->Count() > 0 ? names->Strings(0) : Format("#%d", i);
       for (Integer n = 0; n < names->Count(); ++n) RemoveFixupReferences(ownerForm_, names->Strings(n));
@@ -706,7 +723,7 @@ void TdxBarManager::Loaded() {
   // The categories' stored states reach their items before the items take their states
   // (the items are still being read, so their setters would only record).
   for (Integer i = 0; i < categories_->Count(); ++i) {
-    CategoryRecord* record = recordOf(categories_.get(), i);
+    TdxBarManagerCategories::Record* record = categories_->RecordOf(i);
     if (!record || record->LoadedItemsVisible == record->ItemsVisible) continue;
     for (TdxBarItem* item : items_)
       if (item->category_ == i && item->loadedVisible_ == record->ItemsVisible)
@@ -762,7 +779,7 @@ void TdxBarItem::BeforeDestruction() {
     TdxBarItemLink* link = links_.back();
     links_.pop_back();
     link->item_ = nullptr;
-    delete link;
+    link->Free();
   }
   if (barManager_) eraseFrom(barManager_->items_, this);
   barManager_ = nullptr;
@@ -1382,7 +1399,7 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
 
 void TdxBarItemLink::CreateControl() {
   if (control_ || !item_ || !BarControl()) return;
-  if (TdxBarItemControlFactory factory = dxBarItemControlFactory(item_->ClassType())) control_.reset(factory(this));
+  if (TdxBarItemControlFactory factory = dxBarItemControlFactory(item_->ClassType())) control_ = factory(this);
 }
 
 void TdxBarItemLink::DestroyControl() { control_.reset(); }
@@ -1706,7 +1723,7 @@ void TdxBar::ApplyLoadedState() {
 }
 
 // Docked: the window goes on the dock site of the docking style, in its row. A floating
-// bar has no window of its own here; it stays recorded as visible.
+// bar (dsNone) gets no window; it stays recorded as visible.
 void TdxBar::showWindow() {
   TdxDockControl* dock = RealDockControl();
   if (!dock || !itemLinks_) return;
@@ -1821,9 +1838,8 @@ void TdxDockControl::arrangeRows() {
 
 void TdxDockControl::Paint() {
   TRect r = ClientRect();
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(manager_->DockColor()));
-  FillRect(Canvas()->Handle(), &r, brush);
-  DeleteObject(brush);
+  GdiBrush brush(CreateSolidBrush(ColorToRGB(manager_->DockColor())));
+  FillRect(Canvas()->Handle(), &r, brush.Handle());
 }
 
 // =======================================================================================
@@ -1858,10 +1874,10 @@ void TCustomdxBarControl::releaseLinks() {
       return;
     }
   }
-  delete this;
+  Free();
 }
 
-void TCustomdxBarControl::CMRelease(TMessage&) { delete this; }
+void TCustomdxBarControl::CMRelease(TMessage&) { Free(); }
 
 void TCustomdxBarControl::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
@@ -2074,9 +2090,8 @@ void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
     return;
   }
   TColor color = bar_->Color() != clDefault ? bar_->Color() : manager_->DockColor();
-  HBRUSH own = CreateSolidBrush(ColorToRGB(color));
-  FillRect(DC, &R, own ? own : Brush);
-  if (own) DeleteObject(own);
+  GdiBrush own(CreateSolidBrush(ColorToRGB(color)));
+  FillRect(DC, &R, own ? own.Handle() : Brush);
 }
 
 bool TdxBarControl::NeedsDoubleBuffering() const {
@@ -2347,17 +2362,14 @@ void TdxBarControl::Paint() {
   if (isEmpty(client)) return;
   // Drawn off screen and copied in one go, so hot-tracking does not flicker.
   HDC target = Canvas()->Handle();
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  GdiBitmap bitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
+  MemoryDC dc(target);
+  GdiSelection selectBitmap(dc, bitmap.Handle());
   HBRUSH brush = BackgroundBrush();
   DrawBackground(dc, client, brush);
   drawItems(dc, IsVertical() ? ptVert : ptHorz);
   if (hasMark_) Painter()->DrawMark(this, dc, brush, MarkRect());
   BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 // =======================================================================================
@@ -2812,20 +2824,20 @@ namespace dxBarUnit {
 
 void Initialize() {
   dxBarPaintObjects::Create();
-  managerList = new TdxBarManagerList;
-  registrations = new std::vector<ItemRegistration>;
-  dxBarRegisterItem(TdxBarButton::StaticClass(),
-                    [](TdxBarItemLink* link) -> TdxBarItemControl* { return new TdxBarButtonControl(link); });
-  dxBarRegisterItem(TdxBarSubItem::StaticClass(),
-                    [](TdxBarItemLink* link) -> TdxBarItemControl* { return new TdxBarSubItemControl(link); });
+  managerList = std::make_unique<TdxBarManagerList>();
+  registrations = std::make_unique<std::vector<ItemRegistration>>();
+  dxBarRegisterItem(TdxBarButton::StaticClass(), [](TdxBarItemLink* link) -> std::unique_ptr<TdxBarItemControl> {
+    return std::make_unique<TdxBarButtonControl>(link);
+  });
+  dxBarRegisterItem(TdxBarSubItem::StaticClass(), [](TdxBarItemLink* link) -> std::unique_ptr<TdxBarItemControl> {
+    return std::make_unique<TdxBarSubItemControl>(link);
+  });
   RegisterClasses({TdxBarManager::StaticClass(), TdxBarButton::StaticClass(), TdxBarSubItem::StaticClass()});
 }
 
 void Finalize() {
-  delete managerList;
-  managerList = nullptr;
-  delete registrations;
-  registrations = nullptr;
+  managerList.reset();
+  registrations.reset();
   dxBarPaintObjects::Destroy();
 }
 

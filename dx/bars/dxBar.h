@@ -16,6 +16,7 @@
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ActnList.h"
 #include "platform/gui/ImgList.h"
@@ -319,15 +320,27 @@ public:
   void ReassignCategory(Integer From, Integer To);
   void Clear() override;
   ~TdxBarManagerCategories() override;
+  // The lines of Source; the category states of another manager's list are copied.
+  void Assign(TPersistent* Source) override;
   // Per category: which of its items are visible, and whether the category is listed.
   void DefineProperties(TFiler* Filer) override;
+
+  // What the manager keeps per category, in the category's object slot. The list owns its
+  // records: a record goes with its line, and an object put in a slot by anyone else is
+  // neither read as a record nor freed here.
+  class Record;
+  // The category's record, null when it has none of this list's.
+  Record* RecordOf(Integer Index) const;
+  Record* EnsureRecord(Integer Index);
 
 protected:
   void Changed() override;
 
 private:
+  void dropRecord(Integer Index);
   TdxBarManager* manager_;
   bool moving_ = false;
+  std::vector<std::unique_ptr<Record>> records_;
 };
 
 class TdxBarManager : public TComponent {
@@ -426,7 +439,7 @@ public:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
-  // No run-time customization here: only design mode counts.
+  // The bars are customized in design mode only.
   bool IsCustomizing() const { return IsDesigning(); }
 
   // Recent use: new links and links marked most recently used start with this count.
@@ -445,12 +458,12 @@ public:
   Integer ArrowWidth() const { return arrowWidth_; }
   Integer DragMarkOffset() const { return dragMarkOffset_; }
   Integer DragMarkSize() const { return dragMarkSize_; }
-  HFONT FontHandle() const { return fontHandle_; }
+  HFONT FontHandle() const { return fontHandle_.Handle(); }
   // The same font turned to read downwards, for vertical bars that rotate their captions.
-  HFONT RotatedFontHandle() const { return rotatedFontHandle_; }
+  HFONT RotatedFontHandle() const { return rotatedFontHandle_.Handle(); }
   // The paint objects the looks share, rebuilt from the system colours.
   enum PaintBrush { pbFlatFrame, pbFlatBar, pbFlatDown, pbFlatDownSelected, pbFlatSelected, pbCount };
-  HBRUSH Brush(PaintBrush Which) const { return brushes_[Which]; }
+  HBRUSH Brush(PaintBrush Which) const { return brushes_[Which].Handle(); }
   void RefreshPaintObjects();
   // Every dock site and bar window takes new colours and frames and repaints.
   void RefreshDockControlsAndBars();
@@ -515,11 +528,11 @@ private:
   ImageListRef imageLists_[ilCount];
   TColor imageListBkColor_ = clFuchsia;
   bool useLargeImagesForLargeIcons_ = false;
-  HBRUSH brushes_[pbCount] = {};
+  GdiBrush brushes_[pbCount];
   Integer imageSize_ = 16, buttonGlyphWidth_ = 23, buttonGlyphHeight_ = 22, arrowWidth_ = 11;
   Integer dragMarkOffset_ = 0, dragMarkSize_ = 0;
-  HFONT fontHandle_ = nullptr;
-  HFONT rotatedFontHandle_ = nullptr;
+  GdiFont fontHandle_;
+  GdiFont rotatedFontHandle_;
   TdxBarItemControl* selectedItemControl_ = nullptr;
   TdxBarClickItemEvent onClickItem_;
   TdxBarEvent onBarVisibleChange_;
@@ -711,8 +724,9 @@ private:
   bool unclickAfterDoing_ = true;
 };
 
-// An item that holds links of its own (a menu); it is not clicked by shortcut. Its menu
-// window is not built here: on a toolbar it shows as a button.
+// An item that holds links of its own (a menu); it is not clicked by shortcut. On a
+// toolbar it shows as a button with an arrow whose click runs the item's OnClick; no menu
+// window opens.
 class TdxBarSubItem : public TdxBarItem {
   RTL_DECLARE_CLASS(TdxBarSubItem, TdxBarItem)
 public:
@@ -853,7 +867,8 @@ private:
   friend class TCustomdxBarControl;
   TdxBarManager* manager_;
   TPersistent* owner_;
-  // Owned: freed by FreeBarWindow; a window freed by its parent first tells the links.
+  // A component of the manager, made by CreateBarWindow and released by FreeBarWindow; a
+  // window freed by its owner first tells the links.
   TCustomdxBarControl* barControl_ = nullptr;
   std::vector<TdxBarItemLink*> available_, canShow_, shown_, recency_;
   Integer recentCount_ = -1, savedRecentCount_ = -1;
@@ -1287,8 +1302,8 @@ private:
   bool liesAlong() const;
 };
 
-// The view of a sub-item on a toolbar: its caption (and glyph) with an arrow. Its menu is
-// not opened here.
+// The view of a sub-item on a toolbar: its caption (and glyph) with an arrow; a click runs
+// the item's click like a button's.
 class TdxBarSubItemControl : public TdxBarItemControl {
   RTL_DECLARE_CLASS(TdxBarSubItemControl, TdxBarItemControl)
 public:
@@ -1299,7 +1314,8 @@ public:
 };
 
 // The item-control class registered for an item class (exact class match); null when none.
-using TdxBarItemControlFactory = TdxBarItemControl* (*)(TdxBarItemLink* Link);
+// The factory hands the new view to the link, which owns it.
+using TdxBarItemControlFactory = std::unique_ptr<TdxBarItemControl> (*)(TdxBarItemLink* Link);
 void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory);
 void dxBarUnregisterItem(TClass ItemClass);
 TdxBarItemControlFactory dxBarItemControlFactory(TClass ItemClass);

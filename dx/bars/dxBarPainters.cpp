@@ -6,10 +6,12 @@
 
 #include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxBar.h"
+#include "platform/gui/GdiGuards.h"
+#include "platform/rtl/Scoped.h"
 
 namespace {
 
-HBRUSH ditherBrush = nullptr;
+GdiBrush ditherBrush;
 
 const TdxBarItemControlStandardPainter standardPainter;
 const TdxBarItemControlEnhancedPainter enhancedPainter;
@@ -21,23 +23,18 @@ Integer clientHeightOf(const TdxBarControl* Bar) { return const_cast<TdxBarContr
 bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 void fillColor(HDC DC, const TRect& R, COLORREF Color) {
-  HBRUSH brush = CreateSolidBrush(Color);
-  FillRect(DC, &R, brush);
-  DeleteObject(brush);
+  GdiBrush brush(CreateSolidBrush(Color));
+  FillRect(DC, &R, brush.Handle());
 }
 
 // A polygon (or polyline) in one colour, with the DC's pen and brush put back afterwards.
 void polygonIn(HDC DC, COLORREF Color, const std::vector<POINT>& Points, bool Filled) {
-  HPEN pen = CreatePen(PS_SOLID, 1, Color);
-  HBRUSH brush = Filled ? CreateSolidBrush(Color) : nullptr;
-  HGDIOBJ oldPen = SelectObject(DC, pen);
-  HGDIOBJ oldBrush = SelectObject(DC, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+  GdiPen pen(CreatePen(PS_SOLID, 1, Color));
+  GdiBrush brush(Filled ? CreateSolidBrush(Color) : nullptr);
+  GdiSelection selectPen(DC, pen.Handle());
+  GdiSelection selectBrush(DC, brush ? static_cast<HGDIOBJ>(brush.Handle()) : GetStockObject(NULL_BRUSH));
   if (Filled) Polygon(DC, Points.data(), static_cast<int>(Points.size()));
   else Polyline(DC, Points.data(), static_cast<int>(Points.size()));
-  SelectObject(DC, oldBrush);
-  SelectObject(DC, oldPen);
-  DeleteObject(pen);
-  if (brush) DeleteObject(brush);
 }
 
 void lineIn(HDC DC, COLORREF Color, Integer X1, Integer Y1, Integer X2, Integer Y2) {
@@ -48,41 +45,24 @@ void lineIn(HDC DC, COLORREF Color, Integer X1, Integer Y1, Integer X2, Integer 
 class ClipRegionScope {
 public:
   explicit ClipRegionScope(HDC DC) : dc_(DC), region_(CreateRectRgn(0, 0, 0, 0)) {
-    exists_ = GetClipRgn(dc_, region_) == 1;
+    exists_ = GetClipRgn(dc_, region_.Handle()) == 1;
   }
-  ~ClipRegionScope() {
-    SelectClipRgn(dc_, exists_ ? region_ : nullptr);
-    DeleteObject(region_);
-  }
+  ~ClipRegionScope() { SelectClipRgn(dc_, exists_ ? region_.Handle() : nullptr); }
   ClipRegionScope(const ClipRegionScope&) = delete;
   ClipRegionScope& operator=(const ClipRegionScope&) = delete;
 
 private:
   HDC dc_;
-  HRGN region_;
+  GdiRegion region_;
   bool exists_ = false;
 };
 
 // A top-down 32-bit picture of W x H pixels (0x00RRGGBB in memory order B, G, R).
 class PixelBuffer {
 public:
-  PixelBuffer(Integer W, Integer H) : w_(std::max<Integer>(W, 1)), h_(std::max<Integer>(H, 1)) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w_;
-    info.bmiHeader.biHeight = -h_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-  }
-  ~PixelBuffer() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
+  PixelBuffer(Integer W, Integer H)
+      : w_(std::max<Integer>(W, 1)), h_(std::max<Integer>(H, 1)), dc_(nullptr),
+        bitmap_(createSection(dc_, w_, h_, bits_)), selectBitmap_(dc_, bitmap_.Handle()) {}
   PixelBuffer(const PixelBuffer&) = delete;
   PixelBuffer& operator=(const PixelBuffer&) = delete;
   HDC DC() const { return dc_; }
@@ -99,11 +79,22 @@ public:
   }
 
 private:
+  static HBITMAP createSection(HDC DC, Integer W, Integer H, uint32_t*& Bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = W;
+    info.bmiHeader.biHeight = -H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(DC, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits), nullptr, 0);
+  }
+  // In this order: the bitmap is deselected before the DC and the bitmap go.
   Integer w_, h_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
   uint32_t* bits_ = nullptr;
+  MemoryDC dc_;
+  GdiBitmap bitmap_;
+  GdiSelection selectBitmap_;
 };
 
 COLORREF tint(COLORREF C, COLORREF Fade) {
@@ -131,7 +122,7 @@ COLORREF brushColor(HBRUSH Brush) {
 
 }  // namespace
 
-HBRUSH dxBarDitherBrush() { return ditherBrush; }
+HBRUSH dxBarDitherBrush() { return ditherBrush.Handle(); }
 
 namespace dxBarPaintObjects {
 
@@ -142,20 +133,16 @@ void Create() {
   for (Integer y = 0; y < 8; ++y)
     for (Integer x = 0; x < 8; ++x)
       pattern.Put(x, y, GetSysColor((x % 2) == (y % 2) ? COLOR_BTNFACE : COLOR_BTNHIGHLIGHT));
-  HBITMAP bitmap = CreateCompatibleBitmap(pattern.DC(), 8, 8);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  BitBlt(dc, 0, 0, 8, 8, pattern.DC(), 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ditherBrush = CreatePatternBrush(bitmap);
-  DeleteObject(bitmap);
+  GdiBitmap bitmap(CreateCompatibleBitmap(pattern.DC(), 8, 8));
+  {
+    MemoryDC dc(nullptr);
+    GdiSelection selectBitmap(dc, bitmap.Handle());
+    BitBlt(dc, 0, 0, 8, 8, pattern.DC(), 0, 0, SRCCOPY);
+  }
+  ditherBrush.Reset(CreatePatternBrush(bitmap.Handle()));
 }
 
-void Destroy() {
-  if (ditherBrush) DeleteObject(ditherBrush);
-  ditherBrush = nullptr;
-}
+void Destroy() { ditherBrush.Reset(); }
 
 }  // namespace dxBarPaintObjects
 
@@ -311,7 +298,7 @@ HBRUSH TdxBarItemControlPainter::GetBarBrush(const TCustomdxBarControl*) const {
 }
 
 HBRUSH TdxBarItemControlPainter::GetDownBrush(const TCustomdxBarControl*) const {
-  return ditherBrush ? ditherBrush : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+  return ditherBrush ? ditherBrush.Handle() : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
 }
 
 HBRUSH TdxBarItemControlPainter::GetDownSelectedBrush(const TCustomdxBarControl*) const {
@@ -472,7 +459,7 @@ void TdxBarItemControlPainter::DrawCaption(const TdxBarItemControl* Control, HDC
     return;
   }
   static const UINT aligns[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
-  HGDIOBJ oldFont = SelectObject(DC, Control->BarManager()->FontHandle());
+  GdiSelection font(DC, Control->BarManager()->FontHandle());
   int oldMode = SetBkMode(DC, TRANSPARENT);
   COLORREF oldColor = GetTextColor(DC);
   // Without DT_NOPREFIX the text routine underlines the mnemonic and shows "&&" as "&".
@@ -490,7 +477,6 @@ void TdxBarItemControlPainter::DrawCaption(const TdxBarItemControl* Control, HDC
   DrawTextA(DC, Text.c_str(), static_cast<int>(Text.size()), &r, format);
   SetTextColor(DC, oldColor);
   SetBkMode(DC, oldMode);
-  SelectObject(DC, oldFont);
 }
 
 // Text turned to read downwards, its tops to the right: the text routine cannot underline
@@ -514,7 +500,7 @@ void TdxBarItemControlPainter::drawVerticalCaption(const TdxBarItemControl* Cont
     plain += Text[i];
   }
   TdxBarManager* manager = Control->BarManager();
-  HGDIOBJ oldFont = SelectObject(DC, manager->FontHandle());
+  GdiSelection font(DC, manager->FontHandle());
   SIZE extent{0, 0}, before{0, 0}, letter{0, 0};
   GetTextExtentPoint32A(DC, plain.c_str(), static_cast<int>(plain.size()), &extent);
   TEXTMETRICA tm{};
@@ -523,7 +509,7 @@ void TdxBarItemControlPainter::drawVerticalCaption(const TdxBarItemControl* Cont
     GetTextExtentPoint32A(DC, plain.c_str(), mnemonic, &before);
     GetTextExtentPoint32A(DC, plain.c_str() + mnemonic, 1, &letter);
   }
-  SelectObject(DC, manager->RotatedFontHandle());
+  font.Select(manager->RotatedFontHandle());
   Integer height = R.bottom - R.top;
   Integer along = Alignment == 1 ? (height - extent.cx) / 2 : Alignment == 2 ? height - extent.cx : 0;
   // The text's top (its right edge) centres the text's height across the rectangle.
@@ -552,7 +538,6 @@ void TdxBarItemControlPainter::drawVerticalCaption(const TdxBarItemControl* Cont
   SetTextColor(DC, oldColor);
   SetTextAlign(DC, oldAlign);
   SetBkMode(DC, oldMode);
-  SelectObject(DC, oldFont);
 }
 
 void TdxBarItemControlPainter::DrawItemArrow(HDC DC, const TRect& R, bool Flat, bool Selected, bool Enabled,
@@ -584,13 +569,14 @@ Integer TdxBarItemControlPainter::GetSubItemHeight(const TdxBarItemControl* Cont
 Integer TdxBarItemControlPainter::GetSubItemWidth(const TdxBarItemControl* Control) const {
   TCustomdxBarControl* bar = Control->Parent();
   TdxBarManager* manager = Control->BarManager();
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, manager->FontHandle());
   std::string caption = RemoveAmpersands(Control->GetCaption());
   SIZE size{0, 0};
-  GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  {
+    HDC dc = GetDC(nullptr);
+    ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
+    GdiSelection font(dc, manager->FontHandle());
+    GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  }
   if (bar->IsMenu()) return size.cx + 2 * bar->TextSize() + 3;
   Integer w = size.cx;
   if (Control->HasImage()) w += (bar->IsVertical() ? manager->ButtonGlyphHeight() : manager->ButtonGlyphWidth()) + 4;
@@ -707,8 +693,8 @@ void TdxBarItemControlPainter::DrawFloatingCaption(const TdxBarControl* Bar, HDC
       lstrcpynA(lf.lfFaceName, manager->Font()->Name().c_str(), LF_FACESIZE);
       if (lf.lfHeight >= -10) lf.lfHeight = -11;
     }
-    HFONT font = CreateFontIndirectA(&lf);
-    HGDIOBJ oldFont = SelectObject(DC, font);
+    GdiFont font(CreateFontIndirectA(&lf));
+    GdiSelection selectFont(DC, font.Handle());
     SIZE size{0, 0};
     const std::string& caption = Bar->Bar()->Caption();
     GetTextExtentPoint32A(DC, caption.c_str(), static_cast<int>(caption.size()), &size);
@@ -721,8 +707,6 @@ void TdxBarItemControlPainter::DrawFloatingCaption(const TdxBarControl* Bar, HDC
     SetBkMode(DC, oldMode);
     SetBkColor(DC, oldBack);
     SetTextColor(DC, oldText);
-    SelectObject(DC, oldFont);
-    DeleteObject(font);
   }
   if (hasMark) {
     DrawCaptionMark(Bar, DC, Rect(r.left, r.top, r.left + CaptionMarkWidth, r.bottom));
@@ -846,9 +830,8 @@ void TdxBarItemControlStandardPainter::DrawFloatingBorder(const TdxBarControl*, 
 }
 
 void TdxBarItemControlStandardPainter::DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const {
-  HBRUSH frame = CreateSolidBrush(GetCaptionColor(Bar, Bar->IsFormActive()));
-  FrameRect(DC, &R, frame);
-  DeleteObject(frame);
+  GdiBrush frame(CreateSolidBrush(GetCaptionColor(Bar, Bar->IsFormActive())));
+  FrameRect(DC, &R, frame.Handle());
   TRect inner = R;
   InflateRect(&inner, -1, -1);
   DrawFrameControl(DC, &inner, DFC_CAPTION, DFCS_CAPTIONCLOSE | (Bar->CloseButtonState() == 2 ? DFCS_PUSHED : 0));

@@ -1,8 +1,6 @@
 #pragma once
-// dxStatusBar: the status bar.
-//
-// Present behaviour: a flat strip docked at the bottom of its form, with no panels. Not yet:
-// panels and their styles, the size grip and the painted look.
+// dxStatusBar: the status bar, a strip 20 pixels high docked at the bottom of its form,
+// with a lowered bevel and no panels.
 #include "platform/gui/ExtCtrls.h"
 
 class TdxStatusBar : public TCustomPanel {

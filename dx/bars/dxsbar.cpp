@@ -9,14 +9,9 @@ constexpr Integer kHeaderHeight = 22;
 }
 
 TdxSideBar::TdxSideBar(TComponent* AOwner)
-    : TCustomPanel(AOwner), items_(new TStringList), itemHints_(new TStringList) {
+    : TCustomPanel(AOwner), items_(std::make_unique<TStringList>()), itemHints_(std::make_unique<TStringList>()) {
   SetWidth(105);
   SetBevelOuter(bvLowered);
-}
-
-TdxSideBar::~TdxSideBar() {
-  delete items_;
-  delete itemHints_;
 }
 
 void TdxSideBar::SetGroupCaption(const std::string& Value) {
@@ -33,7 +28,7 @@ void TdxSideBar::rebuild() {
   // Each freed button takes itself out of the list (Notification): free from a copy.
   std::vector<TButton*> old;
   old.swap(buttons_);
-  for (TButton* b : old) delete b;
+  for (TButton* b : old) b->Free();
   Integer y = kHeaderHeight + 8;
   for (Integer i = 0; i < items_->Count(); ++i) {
     auto* b = new TButton(this);

@@ -1,10 +1,13 @@
 #pragma once
-// dxsbar: the side bar.
-//
-// Present behaviour: a panel (normally docked left) showing its group's caption as a header
-// and one flat button per item (caption, hint) below it; the items' clicks fire OnItemClick
-// with the item's index. Not yet: several groups, large and small icons from the image
-// lists, group switching, drag and drop and the painted side-bar look.
+// dxsbar: the side bar, a panel (normally docked left) with one group: the group's caption
+// as a header across the top and, below it, one button per item showing the item's caption
+// and hint. A click on an item's button fires OnItemClick with the item's index. The buttons
+// are made when the bar has been read (Loaded); a button freed by any hand leaves the bar's
+// list at once. The large image list is kept (and dropped when it is freed); the buttons
+// show no images.
+#include <memory>
+#include <vector>
+
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
@@ -15,14 +18,13 @@ class TdxSideBar : public TCustomPanel {
   RTL_DECLARE_CLASS(TdxSideBar, TCustomPanel)
 public:
   explicit TdxSideBar(TComponent* AOwner);
-  ~TdxSideBar() override;
   const std::string& GroupCaption() const { return groupCaption_; }
   void SetGroupCaption(const std::string& Value);
   // Item captions, one per line.
-  TStrings* Items() const { return items_; }
+  TStrings* Items() const { return items_.get(); }
   void SetItems(TStrings* Value) { items_->Assign(Value); }
   // Item hints, in the items' order.
-  TStrings* ItemHints() const { return itemHints_; }
+  TStrings* ItemHints() const { return itemHints_.get(); }
   void SetItemHints(TStrings* Value) { itemHints_->Assign(Value); }
   TCustomImageList* LargeImages() const { return largeImages_; }
   void SetLargeImages(TCustomImageList* Value) { largeImages_ = Value; }
@@ -40,8 +42,8 @@ private:
   void rebuild();
   void buttonClick(TObject* Sender);
   std::string groupCaption_;
-  TStringList* items_;
-  TStringList* itemHints_;
+  std::unique_ptr<TStringList> items_;
+  std::unique_ptr<TStringList> itemHints_;
   TCustomImageList* largeImages_ = nullptr;
   std::vector<TButton*> buttons_;
   TdxSideBarItemClickEvent onItemClick_;

@@ -85,12 +85,15 @@ public:
   void Click() override { ++Clicks; }
   bool HasCustomDraw() override { return static_cast<bool>(CustomDrawColor != clNone); }
   bool CustomDraw(TcxCanvas* ACanvas) override {
+    ++CustomDraws;
     ACanvas->Brush()->SetColor(CustomDrawColor);
     return false;
   }
   TcxGridBorders CellBorders;
   TColor CustomDrawColor = clNone;
   Integer Clicks = 0;
+  // How often the painter reached the custom draw (with a CustomDrawColor set).
+  Integer CustomDraws = 0;
   Integer HeightAsked = 0;
   Integer WidthAsked = 0;
 };

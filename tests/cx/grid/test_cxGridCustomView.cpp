@@ -176,15 +176,23 @@ TEST_F(GridViewTest, ACustomDrawThatOnlyChangesTheBrushPaintsTheDefaultBackgroun
   EXPECT_GT(countNot(bmp, TRect{14, 22, 58, 34}, rgbOfColor(clWhite)), 0) << "the text is drawn";
 }
 
+// The clip would hide whatever the painter drew, so the pixels alone cannot tell whether it
+// drew: the custom draw, reached on every real paint, counts the paints.
 TEST_F(GridViewTest, ACellOutsideTheClippingAreaPaintsNothing) {
   TTestCell* cell = view->TestViewInfo()->Cell;
   TBitmap bmp;
   makeFilled(bmp, 80, 50, clLime);
   TcxCanvas canvas(bmp.Canvas());
+  cell->CustomDrawColor = clRed;
   canvas.IntersectClip(TRect{0, 0, 5, 5});
   cell->Paint(&canvas);
+  EXPECT_EQ(cell->CustomDraws, 0) << "a cell outside the clip is not painted at all";
   canvas.SetClipRegion(new TcxRegion(TRect{0, 0, 80, 50}), roSet);
   EXPECT_EQ(countNot(bmp, TRect{0, 0, 80, 50}, rgbOfColor(clLime)), 0);
+  cell->Paint(&canvas);
+  cell->CustomDrawColor = clNone;
+  EXPECT_EQ(cell->CustomDraws, 1) << "inside the clip the cell is painted, through its custom draw";
+  EXPECT_TRUE(PixelIs(bmp, 12, 22, rgbOfColor(clRed)));
 }
 
 TEST_F(GridViewTest, ACalculateFromInsideTheCalculationDoesNothing) {

@@ -58,6 +58,11 @@ bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds) {
   }
 }
 
+bool pumpUntilIdle(DWORD Milliseconds) {
+  return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_ALLINPUT)) & (QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; },
+                   Milliseconds);
+}
+
 void moveMouseTo(const TPoint& ScreenPoint) {
   SetCursorPos(ScreenPoint.x, ScreenPoint.y);
   // The system reports the move as WM_MOUSEMOVE to the window under the mouse.

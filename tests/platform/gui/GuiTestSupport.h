@@ -23,6 +23,10 @@ namespace guitest {
 void pumpFor(DWORD Milliseconds);
 // Handles messages until Done() holds or Milliseconds pass; whether it held.
 bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = 3000);
+// Handles messages until the thread has none waiting (input, posted or sent) and none of
+// its windows needs painting, or Milliseconds pass; whether it came to rest. For checks
+// that something did NOT happen: every consequence of what was done has been handled.
+bool pumpUntilIdle(DWORD Milliseconds = 3000);
 
 // --- Input, as the system delivers it (SendInput): the messages reach whatever window is
 // under the mouse or has the focus. Each call waits until the system took the input.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "app/UPrincipal.h"
 #include "cx/foundation/cxClasses.h"
 #include "dx/bars/dxBar.h"
 #include "dx/bars/dxBarStrs.h"
@@ -344,14 +343,47 @@ TEST_F(BarTest, CategoryChangesRenumberTheItems) {
   i0->SetCategory(9);
   EXPECT_EQ(i0->Category(), 0) << "an index outside the categories is ignored";
 
+  // The deleted category's item leaves its form too; an item of another category stays
+  // and moves down with its category.
   std::unique_ptr<TForm> other(New<TForm>(nullptr));
   auto* m = new TdxBarManager(other.get());
-  auto* only = new TdxBarButton(other.get());
-  only->SetCategory(0);
+  m->Categories()->Add("Outra");
+  auto* doomed = new TdxBarButton(other.get());
+  doomed->SetName("Some");
+  doomed->SetCategory(0);
+  auto* kept = new TdxBarButton(other.get());
+  kept->SetName("Fica");
+  kept->SetCategory(1);
   m->Categories()->Delete(0);
-  EXPECT_EQ(m->ItemCount(), 0) << "deleting a category deletes its items";
+  EXPECT_EQ(m->ItemCount(), 1) << "deleting a category deletes its items";
+  EXPECT_EQ(other->FindComponent("Some"), nullptr) << "the deleted item is gone from its form";
+  EXPECT_EQ(other->FindComponent("Fica"), kept);
+  EXPECT_EQ(other->ComponentCount(), 2) << "the manager and the kept item";
+  EXPECT_EQ(kept->Category(), 0);
+  m->Categories()->Delete(0);
+  EXPECT_EQ(m->ItemCount(), 0);
+  EXPECT_EQ(other->FindComponent("Fica"), nullptr);
   EXPECT_EQ(m->Categories()->Text(), "Default\r\n") << "an emptied list gets its default category back";
-  EXPECT_EQ(other->FindComponent(""), nullptr);
+}
+
+// Another manager's categories taken over: their states come along, and each list keeps
+// records of its own, so that either manager may go first.
+TEST_F(BarTest, CategoriesTakenFromAnotherManagerAreCopiesWithTheirStates) {
+  std::unique_ptr<TForm> other(New<TForm>(nullptr));
+  auto* source = new TdxBarManager(other.get());
+  source->Categories()->Add("Outros");
+  source->SetCategoryVisible(1, false);
+  source->SetCategoryItemsVisible(0, ivInCustomizing);
+  manager->SetCategories(source->Categories());
+  EXPECT_EQ(manager->Categories()->Text(), "Default\r\nOutros\r\n");
+  EXPECT_TRUE(manager->GetCategoryVisible(0));
+  EXPECT_FALSE(manager->GetCategoryVisible(1));
+  EXPECT_EQ(manager->GetCategoryItemsVisible(0), ivInCustomizing);
+  manager->SetCategoryVisible(1, true);
+  EXPECT_FALSE(source->GetCategoryVisible(1)) << "a change of the copy leaves the source alone";
+  other.reset();
+  EXPECT_EQ(manager->GetCategoryItemsVisible(0), ivInCustomizing) << "the copy outlives the source";
+  EXPECT_TRUE(manager->GetCategoryVisible(1));
 }
 
 TEST_F(BarTest, HidingACategoryHidesTheItemsThatShareItsState) {
@@ -444,7 +476,7 @@ protected:
     bar = dockedBar({gera, salva});
     bar->SetVisible(true);
     showAndActivate(form.get());
-    pumpFor(100);
+    pumpUntilIdle();
   }
   TdxBarControl* window() { return bar->Control(); }
   TdxBarItemLink* link(Integer i) { return bar->ItemLinks()->Items(i); }
@@ -491,7 +523,7 @@ TEST_F(ToolbarTest, TheToolbarIsSizedFromItsItems) {
   EXPECT_FALSE(window()->HasMark()) << "without quick customization and with every link shown, no mark";
   EXPECT_EQ(window()->Width(), before + 6 - mark);
   bar->SetBorderStyle(bbsNone);
-  pumpFor(50);
+  pumpUntilIdle();
   EXPECT_EQ(window()->Width(), before + 6 - mark - border - grip) << "no frame, no grip";
   EXPECT_EQ(window()->ClientWidth(), window()->Width()) << "the whole window is client area";
   EXPECT_EQ(window()->ClientHeight(), window()->Height());
@@ -520,17 +552,17 @@ TEST_F(ToolbarTest, AClickRunsTheManagerThenTheItemWithThePressedLook) {
 TEST_F(ToolbarTest, ADisabledOrReleasedElsewhereButtonDoesNotClick) {
   salva->SetEnabled(false);
   clickAt(window(), centreOf(link(1)));
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_TRUE(rec.log.empty()) << "a disabled item never reaches its handler";
 
   // Pressed on one button, released on the other: no click.
   moveMouseTo(screenCentre(0));
   leftButton(true);
-  pumpFor(50);
+  pumpUntil([&] { return window()->PressedControl() != nullptr; });
   EXPECT_EQ(window()->PressedControl(), link(0)->Control());
   moveMouseTo(screenCentre(1));
   leftButton(false);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_TRUE(rec.log.empty()) << "a release away from the pressed button is no click";
   EXPECT_EQ(window()->PressedControl(), nullptr);
 }
@@ -544,12 +576,13 @@ TEST_F(ToolbarTest, HandlerThatHidesTheBarOrRaisesLeavesThingsSound) {
   gera->SetOnClick(TNotifyEvent(&closer, &Closer::Click));
   clickAt(window(), centreOf(link(0)));
   pumpUntil([&] { return bar->Control() == nullptr; });
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_EQ(bar->Control(), nullptr) << "the window went with the handler, without a fault";
   EXPECT_EQ(manager->BuiltInDockControl(dsTop)->Height(), 0);
 
   bar->SetVisible(true);
-  pumpFor(50);
+  pumpUntil([&] { return bar->Control() != nullptr; });
+  pumpUntilIdle();
   struct Raiser : TObject {
     void Click(TObject*) { throw Exception("falhou"); }
   } raiser;
@@ -579,7 +612,7 @@ TEST_F(ToolbarTest, HandlerThatFreesOrHidesItsItemIsSafe) {
     gera->SetOnClick(TNotifyEvent(&remover, &Remover::Click));
     clickAt(window(), centreOf(link(0)));
     pumpUntil([&] { return bar->ItemLinks()->ShownLinks().size() == 1; });
-    pumpFor(50);
+    pumpUntilIdle();
     ASSERT_NE(window(), nullptr) << (hide ? "hidden" : "freed") << ": the bar stays";
     ASSERT_EQ(bar->ItemLinks()->ShownLinks().size(), 1u);
     EXPECT_EQ(bar->ItemLinks()->ShownLinks()[0]->Item(), salva);
@@ -587,7 +620,7 @@ TEST_F(ToolbarTest, HandlerThatFreesOrHidesItsItemIsSafe) {
     if (hide) {
       EXPECT_EQ(gera->ClickItemLink(), nullptr);
       gera->SetVisible(ivAlways);
-      pumpFor(50);
+      pumpUntilIdle();
       ASSERT_EQ(bar->ItemLinks()->ShownLinks().size(), 2u) << "shown again";
     }
   }
@@ -602,25 +635,25 @@ TEST_F(ToolbarTest, TheButtonUnderTheMouseIsHotTracked) {
   uint32_t highlight = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
   moveMouseTo(Point(5, 600));
   pumpUntil([&] { return window()->SelectedControl() == nullptr; });
-  pumpFor(50);
+  pumpUntilIdle();
   captureClient(window(), shot);
   EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top + 3)), hexOf(face)) << "not hot: no frame";
   moveMouseTo(screenCentre(0));
   pumpUntil([&] { return window()->SelectedControl() == link(0)->Control(); });
-  pumpFor(50);
+  pumpUntilIdle();
   captureClient(window(), shot);
   savePng(shot, "toolbar-hot");
   EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top + 3)), hexOf(highlight)) << "hot: raised frame";
   EXPECT_EQ(hexOf(pixelAt(shot, r.right - 1, r.top + 3)), hexOf(GetSysColor(COLOR_BTNSHADOW)));
   moveMouseTo(Point(5, 600));
   pumpUntil([&] { return window()->SelectedControl() == nullptr; });
-  pumpFor(50);
+  pumpUntilIdle();
   captureClient(window(), shot);
   EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top + 3)), hexOf(face)) << "the frame goes with the mouse";
 
   salva->SetEnabled(false);
   moveMouseTo(screenCentre(1));
-  pumpFor(100);
+  pumpUntilIdle();
   captureClient(window(), shot);
   TRect r1 = link(1)->ItemRect();
   EXPECT_EQ(hexOf(pixelAt(shot, r1.left, r1.top + 3)), hexOf(face)) << "a disabled button is not hot-tracked";
@@ -641,7 +674,7 @@ TEST_F(ToolbarTest, StandardAndEnhancedLooksDrawTheirGripsOutsideTheClientArea) 
     manager->SetStyle(c.style);
     moveMouseTo(Point(5, 600));
     pumpUntil([&] { return window()->SelectedControl() == nullptr; });
-    pumpFor(50);
+    pumpUntilIdle();
     TBitmap shot;
     captureWindow(window()->Handle(), shot);
     savePng(shot, std::string("toolbar-") + c.name);
@@ -674,7 +707,7 @@ TEST_F(ToolbarTest, StandardAndEnhancedLooksDrawTheirGripsOutsideTheClientArea) 
     EXPECT_EQ(SendMessageA(window()->Handle(), WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCLIENT) << c.name;
     moveMouseTo(grip);
     clickAt(window(), Point(-3, midY - 2));
-    pumpFor(50);
+    pumpUntilIdle();
     EXPECT_TRUE(rec.log.empty()) << c.name;
     EXPECT_EQ(window()->PressedControl(), nullptr) << c.name;
   }
@@ -684,7 +717,7 @@ TEST_F(ToolbarTest, AGlyphIsDrawnAndGreyedWhenDisabled) {
   std::unique_ptr<TBitmap> glyph = squareGlyph(clRed);
   gera->SetPaintStyle(psCaptionGlyph);
   gera->SetGlyph(glyph.get());
-  pumpFor(100);
+  pumpUntilIdle();
   TRect r = link(0)->ItemRect();
   Integer gx = r.left + (manager->ButtonGlyphWidth() - 16) / 2, gy = r.top + (r.bottom - r.top - 16) / 2;
   TBitmap shot;
@@ -695,7 +728,7 @@ TEST_F(ToolbarTest, AGlyphIsDrawnAndGreyedWhenDisabled) {
   EXPECT_EQ(link(0)->Control()->GetWidth(), textWidth("Gerar estrato") + manager->ButtonGlyphWidth() + 4)
       << "caption and glyph side by side";
   gera->SetEnabled(false);
-  pumpFor(100);
+  pumpUntilIdle();
   captureClient(window(), shot);
   EXPECT_EQ(hexOf(pixelAt(shot, gx + 8, gy + 8)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "greyed when disabled";
 }
@@ -709,7 +742,7 @@ TEST_F(ToolbarTest, GlyphButtonsShowDownHotAndPressedLooks) {
   std::unique_ptr<TBitmap> glyph = squareGlyph(clRed);
   gera->SetGlyph(glyph.get());
   gera->SetButtonStyle(bsChecked);
-  pumpFor(50);
+  pumpUntilIdle();
   TRect r = link(0)->ItemRect();
   ASSERT_EQ(r.right - r.left, manager->ButtonGlyphWidth()) << "a glyph button is one glyph square wide";
   Integer gx = r.left + (r.right - r.left - 16) / 2, gy = r.top + (r.bottom - r.top - 16) / 2;
@@ -719,7 +752,7 @@ TEST_F(ToolbarTest, GlyphButtonsShowDownHotAndPressedLooks) {
   auto away = [&] {
     moveMouseTo(Point(5, 600));
     pumpUntil([&] { return window()->SelectedControl() == nullptr; });
-    pumpFor(50);
+    pumpUntilIdle();
   };
 
   away();
@@ -728,7 +761,7 @@ TEST_F(ToolbarTest, GlyphButtonsShowDownHotAndPressedLooks) {
   EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top)), hexOf(face)) << "normal: no edge";
 
   gera->SetDown(true);
-  pumpFor(50);
+  pumpUntilIdle();
   captureClient(window(), shot);
   savePng(shot, "toolbar-down");
   EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top + 3)), hexOf(shadow)) << "down: sunken edge";
@@ -742,14 +775,14 @@ TEST_F(ToolbarTest, GlyphButtonsShowDownHotAndPressedLooks) {
 
   moveMouseTo(screenCentre(0));
   pumpUntil([&] { return window()->SelectedControl() == link(0)->Control(); });
-  pumpFor(50);
+  pumpUntilIdle();
   captureClient(window(), shot);
   EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top + 3)), hexOf(light)) << "hot: raised edge";
   EXPECT_EQ(hexOf(pixelAt(shot, gx + 4, gy + 4)), hexOf(red)) << "hot: the glyph stays";
 
   leftButton(true);
   pumpUntil([&] { return window()->PressedControl() != nullptr; });
-  pumpFor(50);
+  pumpUntilIdle();
   captureClient(window(), shot);
   savePng(shot, "toolbar-pressed");
   EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top + 3)), hexOf(shadow)) << "pressed: sunken edge";
@@ -765,7 +798,7 @@ TEST_F(ToolbarTest, DisabledGlyphsAreEmbossedOrFaded) {
   std::unique_ptr<TBitmap> glyph = squareGlyph(clRed);
   gera->SetGlyph(glyph.get());
   gera->SetEnabled(false);
-  pumpFor(50);
+  pumpUntilIdle();
   TRect r = link(0)->ItemRect();
   Integer gx = r.left + (r.right - r.left - 16) / 2, gy = r.top + (r.bottom - r.top - 16) / 2;
   TBitmap shot;
@@ -776,7 +809,7 @@ TEST_F(ToolbarTest, DisabledGlyphsAreEmbossedOrFaded) {
   EXPECT_EQ(hexOf(pixelAt(shot, gx + 3, gy + 3)), hexOf(GetSysColor(COLOR_BTNFACE)));
 
   manager->SetMakeDisabledImagesFaded(true);
-  pumpFor(50);
+  pumpUntilIdle();
   captureClient(window(), shot);
   // Red through the tint: luminance 77 * 255 >> 8, lightened; each channel three quarters
   // the fade colour and one quarter that grey.
@@ -801,25 +834,25 @@ TEST_F(ToolbarTest, CaptionsUnderlineTheirMnemonicAndEmbossWhenDisabled) {
     return n;
   };
   moveMouseTo(Point(5, 600));
-  pumpFor(50);
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
   uint32_t text = GetSysColor(COLOR_BTNTEXT);
   gera->SetCaption("Gerar");
-  pumpFor(50);
+  pumpUntilIdle();
   Integer plain = countIn(link(0)->ItemRect(), text);
   gera->SetCaption("&Gerar");
-  pumpFor(50);
+  pumpUntilIdle();
   EXPECT_EQ(link(0)->Control()->GetWidth(), textWidth("Gerar") + manager->Font()->Size()) << "the marker takes no room";
   Integer underlined = countIn(link(0)->ItemRect(), text);
   EXPECT_GT(underlined, plain) << "the G is underlined";
   gera->SetCaption("A&&B");
-  pumpFor(50);
+  pumpUntilIdle();
   EXPECT_EQ(link(0)->Control()->GetWidth(), textWidth("A&B") + manager->Font()->Size());
 
   gera->SetCaption("Gerar");
-  pumpFor(50);
+  pumpUntilIdle();
   EXPECT_EQ(countIn(link(0)->ItemRect(), GetSysColor(COLOR_BTNHIGHLIGHT)), 0) << "enabled: no highlight copy";
   gera->SetEnabled(false);
-  pumpFor(50);
+  pumpUntilIdle();
   EXPECT_GT(countIn(link(0)->ItemRect(), GetSysColor(COLOR_BTNHIGHLIGHT)), 0) << "disabled: highlight copy";
   EXPECT_EQ(countIn(link(0)->ItemRect(), text), 0) << "disabled: no text colour";
   EXPECT_GT(countIn(link(0)->ItemRect(), GetSysColor(COLOR_BTNSHADOW)), 0) << "disabled: shadow copy";
@@ -848,7 +881,7 @@ TEST_F(ToolbarTest, TheMarkShowsHiddenLinksAndFollowsTheMouse) {
 
   // Less room than the bar needs: the second link is left out and the mark tells.
   form->SetWidth(window()->Width() - link(1)->Control()->GetWidth() + 20 + (form->Width() - form->ClientWidth()));
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_TRUE(window()->LinksHidden());
   EXPECT_TRUE(IsRectEmpty(&link(1)->ItemRect())) << "a link that does not fit has no place";
   captureClient(window(), shot);
@@ -861,13 +894,13 @@ TEST_F(ToolbarTest, TheMarkShowsHiddenLinksAndFollowsTheMouse) {
 
   manager->SetStyle(bmsStandard);
   bar->SetAllowQuickCustomizing(false);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_TRUE(window()->LinksHidden());
   EXPECT_TRUE(window()->HasMark()) << "links hidden: the mark shows even without quick customization";
   mark = window()->MarkRect();
   EXPECT_EQ(mark.bottom - mark.top, 9) << "the Standard mark is an 11 x 9 box";
   form->SetWidth(600);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_FALSE(window()->LinksHidden());
   EXPECT_FALSE(window()->HasMark()) << "room for every link: no Standard mark";
 }
@@ -883,7 +916,7 @@ TEST_F(ToolbarTest, AMultiLineBarWrapsItsLinksAndTheSiteGrows) {
   bar->SetWholeRow(true);
   bar->SetMultiLine(true);
   form->SetWidth(800);
-  pumpFor(100);
+  pumpUntilIdle();
   TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
   EXPECT_EQ(dock->Height(), 26) << "room for all: one line";
   Integer lineHeight = link(0)->ItemRect().bottom - link(0)->ItemRect().top;
@@ -893,7 +926,7 @@ TEST_F(ToolbarTest, AMultiLineBarWrapsItsLinksAndTheSiteGrows) {
   Integer nc = 4 + manager->DragMarkSize() + TdxBarControl::MarkSize;
   Integer two = link(0)->Control()->GetWidth() + link(1)->Control()->GetWidth();
   form->SetWidth(two + nc + 4 + frame);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_EQ(window()->Width(), form->ClientWidth()) << "a whole-row bar";
   EXPECT_EQ(link(2)->ItemRect().left, 0) << "the third link starts the second line";
   EXPECT_EQ(link(2)->ItemRect().top, link(0)->ItemRect().bottom);
@@ -902,7 +935,7 @@ TEST_F(ToolbarTest, AMultiLineBarWrapsItsLinksAndTheSiteGrows) {
 
   // A group separator at the line break is a band across the bar above the new line.
   link(2)->SetBeginGroup(true);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_EQ(dock->Height(), 4 + 2 * lineHeight + 6);
   TRect band = link(2)->Control()->SeparatorRect();
   EXPECT_EQ(band.top, lineHeight);
@@ -923,7 +956,7 @@ TEST_F(ToolbarTest, AMultiLineBarWrapsItsLinksAndTheSiteGrows) {
   EXPECT_EQ(rec.log, (std::vector<std::string>{"manager:Fecha", "click:Fecha"}));
 
   form->SetWidth(800);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_EQ(dock->Height(), 26) << "wide again: one line";
   EXPECT_EQ(link(3)->ItemRect().top, 0);
 }
@@ -932,12 +965,12 @@ TEST_F(ToolbarTest, AMultiLineBarWrapsItsLinksAndTheSiteGrows) {
 // colour wins, and glyph faces show it.
 TEST_F(ToolbarTest, BarsShowTheDockColourOrTheirOwn) {
   moveMouseTo(Point(5, 600));
-  pumpFor(50);
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
   EXPECT_TRUE(manager->AutoDockColor());
   EXPECT_EQ(manager->DockColor(), form->Color());
   manager->SetDockColor(clTeal);
   EXPECT_FALSE(manager->AutoDockColor()) << "setting the colour stops following the form";
-  pumpFor(100);
+  pumpUntilIdle();
   TBitmap shot;
   captureClient(manager->BuiltInDockControl(dsTop), shot);
   EXPECT_EQ(hexOf(pixelAt(shot, shot.Width() - 2, 3)), hexOf(ColorToRGB(clTeal))) << "the dock site";
@@ -948,7 +981,7 @@ TEST_F(ToolbarTest, BarsShowTheDockColourOrTheirOwn) {
   std::unique_ptr<TBitmap> glyph = squareGlyph(clFuchsia);
   gera->SetGlyph(glyph.get());
   bar->SetColor(clOlive);
-  pumpFor(100);
+  pumpUntilIdle();
   captureClient(window(), shot);
   r = link(0)->ItemRect();
   EXPECT_EQ(hexOf(pixelAt(shot, (r.left + r.right) / 2, (r.top + r.bottom) / 2)), hexOf(ColorToRGB(clOlive)))
@@ -959,7 +992,7 @@ TEST_F(ToolbarTest, BarsShowTheDockColourOrTheirOwn) {
   // A background bitmap is tiled over the whole client area, one pattern under the links.
   std::unique_ptr<TBitmap> tile = squareGlyph(clBlue);
   bar->SetBackgroundBitmap(tile.get());
-  pumpFor(100);
+  pumpUntilIdle();
   captureClient(window(), shot);
   savePng(shot, "toolbar-background");
   for (Integer x : {5, 16 + 5, 32 + 5, 48 + 5})
@@ -981,7 +1014,7 @@ TEST_F(BarTest, AVerticalBarTurnsItsCaptions) {
   bar->SetVisible(true);
   form->SetHeight(300);
   showAndActivate(form.get());
-  pumpFor(100);
+  pumpUntilIdle();
   TdxBarControl* window = bar->Control();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->IsRotated());
@@ -1018,7 +1051,7 @@ TEST_F(BarTest, AVerticalBarTurnsItsCaptions) {
   EXPECT_GT(box.bottom - box.top, 3 * (box.right - box.left)) << "turned: a tall, narrow column of text";
 
   bar->SetRotateWhenVertical(false);
-  pumpFor(100);
+  pumpUntilIdle();
   r = first->ItemRect();
   EXPECT_EQ(r.right - r.left, window->ClientWidth());
   EXPECT_GE(r.right - r.left, textWidth("Gerar estrato")) << "level captions make the bar as wide as the widest";
@@ -1035,7 +1068,7 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
   sub->SetCaption("Arquivos");
   sub->SetCategory(0);
   bar->ItemLinks()->Add()->SetItem(sub);
-  pumpFor(100);
+  pumpUntilIdle();
   TdxBarItemLink* link = bar->ItemLinks()->Items(2);
   ASSERT_NE(dynamic_cast<TdxBarSubItemControl*>(link->Control()), nullptr);
   Integer arrowSize = -manager->Font()->Height() / 2;
@@ -1043,7 +1076,7 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
   EXPECT_EQ(link->Control()->GetWidth(), expected);
   EXPECT_EQ(link->Control()->GetHeight(), window()->TextSize());
   moveMouseTo(Point(5, 600));
-  pumpFor(50);
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
   TBitmap shot;
   captureClient(window(), shot);
   savePng(shot, "toolbar-subitem");
@@ -1059,7 +1092,7 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
   EXPECT_GT(textPixelsIn(r.left, r.right - box), 0) << "the caption";
 
   bar->SetIsMainMenu(true);
-  pumpFor(50);
+  pumpUntilIdle();
   EXPECT_EQ(link->Control()->GetWidth(), textWidth("Arquivos") + 2 * arrowSize) << "no arrow on the main menu bar";
 }
 
@@ -1110,7 +1143,7 @@ protected:
     disabled = listOf({clLime});
     manager->SetImages(images);
     gera->SetImageIndex(0);
-    pumpFor(100);
+    pumpUntilIdle();
   }
   // A list owned by the form with one 16 x 16 square image (on fuchsia) per colour.
   TImageList* listOf(std::initializer_list<TColor> Colors) {
@@ -1120,7 +1153,7 @@ protected:
   }
   // The colour at the centre of the glyph of link i, and at a corner of its glyph square.
   uint32_t glyphCentre(Integer i, Integer Offset = 8) {
-    pumpFor(100);
+    pumpUntilIdle();
     TRect r = link(i)->ItemRect();
     Integer gx = r.left + (manager->ButtonGlyphWidth() - 16) / 2, gy = r.top + (r.bottom - r.top - 16) / 2;
     TBitmap shot;
@@ -1136,7 +1169,7 @@ TEST_F(ImageListTest, AnImageListGlyphShowsNormalHotAndDisabled) {
   // The same metrics as a bitmap glyph of the list's size: glyph only, no caption.
   std::unique_ptr<TBitmap> glyph = squareGlyph(clRed);
   salva->SetGlyph(glyph.get());
-  pumpFor(50);
+  pumpUntilIdle();
   ASSERT_TRUE(link(0)->Control()->HasImage());
   EXPECT_EQ(link(0)->Control()->GetWidth(), link(1)->Control()->GetWidth()) << "sized like a 16-pixel bitmap glyph";
   EXPECT_LT(link(0)->Control()->GetWidth(), textWidth("Gerar estrato")) << "no caption beside the image";
@@ -1161,10 +1194,10 @@ TEST_F(ImageListTest, AnImageListGlyphShowsNormalHotAndDisabled) {
   captureClient(window(), shot);
   EXPECT_EQ(hexOf(glyphCentre(0)), hexOf(0x00FF00)) << "disabled: the disabled list's image, as it is";
   moveMouseTo(screenCentre(0));
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_EQ(hexOf(glyphCentre(0)), hexOf(0x00FF00)) << "a disabled view does not take the hot image";
   moveMouseTo(Point(5, 600));
-  pumpFor(50);
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
   captureClient(window(), shot);
   savePng(shot, "toolbar-imagelist-disabled");
   manager->SetDisabledImages(nullptr);
@@ -1216,10 +1249,10 @@ TEST_F(ImageListTest, ListChangesAndFreedListsRefreshTheBar) {
   EXPECT_FALSE(link(0)->Control()->HasImage());
   EXPECT_EQ(window()->Width(), captionWidth);
   moveMouseTo(screenCentre(0));
-  pumpFor(100);
+  pumpUntil([&] { return window()->SelectedControl() == link(0)->Control(); });
   EXPECT_EQ(window()->SelectedControl(), link(0)->Control()) << "the bar keeps working";
   moveMouseTo(Point(5, 600));
-  pumpFor(50);
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
 
   // The change link follows the list that replaced another; the former one may go.
   manager->SetImages(hot);
@@ -1254,7 +1287,7 @@ TEST_F(ImageListTest, LargeIconsTakeTheLargeListWhenAskedElseDoubleTheSmallImage
   // The small image doubled: its square spans 8..23; the large image's spans 2..29.
   for (const Case& c : {Case{false, 0x0000FF, GetSysColor(COLOR_BTNFACE)}, Case{true, 0x00FFFF, 0x00FFFF}}) {
     manager->SetUseLargeImagesForLargeIcons(c.useLarge);
-    pumpFor(100);
+    pumpUntilIdle();
     TRect r = link(0)->ItemRect();
     Integer gx = r.left + (manager->ButtonGlyphWidth() - 32) / 2, gy = r.top + (r.bottom - r.top - 32) / 2;
     TBitmap shot;
@@ -1302,7 +1335,7 @@ TEST_F(ToolbarTest, AnActionGivesTheItemItsStateAndRunsWhenClicked) {
   gera->SetCaption("Gerar estrato");
   EXPECT_TRUE(gera->IsCaptionStored()) << "a caption of the item's own is stored";
   gera->SetCaption("Abrir");
-  pumpFor(100);
+  pumpUntilIdle();
 
   // OnClick is the action's handler: the click runs the action.
   clickAt(window(), centreOf(link(0)));
@@ -1374,7 +1407,9 @@ protected:
   void SetUp() override {
     original = dxBarItemControlFactory(TdxBarButton::StaticClass());
     dxBarRegisterItem(TdxBarButton::StaticClass(),
-                      [](TdxBarItemLink* Link) -> TdxBarItemControl* { return new KeyedButtonControl(Link); });
+                      [](TdxBarItemLink* Link) -> std::unique_ptr<TdxBarItemControl> {
+                        return std::make_unique<KeyedButtonControl>(Link);
+                      });
     KeyedButtonControl::log = &rec.log;
     KeyedButtonControl::handlesDblClick = false;
     ToolbarTest::SetUp();
@@ -1391,14 +1426,14 @@ TEST_F(KeyedToolbarTest, KeysGoToTheSelectedViewFirstAndEnterClicksIt) {
   moveMouseTo(screenCentre(0));
   ASSERT_TRUE(pumpUntil([&] { return window()->SelectedControl() == link(0)->Control(); }));
   SetFocus(window()->Handle());
-  pumpFor(50);
+  pumpUntil([&] { return GetFocus() == window()->Handle(); });
   ASSERT_EQ(GetFocus(), window()->Handle());
   pressKey(VK_DOWN);
   pumpUntil([&] { return !rec.log.empty(); });
   EXPECT_EQ(rec.log, (std::vector<std::string>{"key:" + std::to_string(VK_DOWN)})) << "the view wanted Down";
   rec.log.clear();
   pressKey(VK_UP);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_TRUE(rec.log.empty()) << "a key the view does not want does not click it";
   pressKey(VK_RETURN);
   pumpUntil([&] { return rec.log.size() >= 2; });
@@ -1408,14 +1443,14 @@ TEST_F(KeyedToolbarTest, KeysGoToTheSelectedViewFirstAndEnterClicksIt) {
   gera->SetEnabled(false);
   pressKey(VK_DOWN);
   pressKey(VK_RETURN);
-  pumpFor(100);
+  pumpUntilIdle();
   EXPECT_TRUE(rec.log.empty()) << "a disabled view takes no key and no click";
   gera->SetEnabled(true);
   pressKey(VK_ESCAPE);
-  pumpFor(50);
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
   EXPECT_EQ(window()->SelectedControl(), nullptr) << "Esc leaves the selection";
   moveMouseTo(Point(5, 600));
-  pumpFor(50);
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
 }
 
 TEST_F(KeyedToolbarTest, ADoubleClickGoesToAViewThatHandlesIt) {
@@ -1429,7 +1464,7 @@ TEST_F(KeyedToolbarTest, ADoubleClickGoesToAViewThatHandlesIt) {
     rec.log.clear();
     doubleClickAt(window(), centreOf(link(0)));
     pumpUntil([&] { return rec.log.size() >= c.log.size(); });
-    pumpFor(100);
+    pumpUntilIdle();
     EXPECT_EQ(rec.log, c.log) << (c.handles ? "handles" : "a second press");
     moveMouseTo(Point(5, 600));
     pumpFor(GetDoubleClickTime() + 50);
@@ -1563,45 +1598,6 @@ TEST_F(StoredBarTest, StoredShortcutsAndActionsAreRead) {
   EXPECT_EQ(botaoText.find("Hint"), std::string::npos) << botaoText;
   EXPECT_NE(botaoText.find("AbrirProjeto"), std::string::npos) << botaoText;
   EXPECT_NE(salvarText.find("ShortCut = 16467"), std::string::npos) << salvarText;
-}
-
-// --- The main window's toolbar.
-
-TEST(MainWindowToolbar, ShowsItsButtonsAndAClickRunsTheWindowsHandler) {
-  const std::string ini = ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini";
-  DeleteFile(ini);
-  std::unique_ptr<TFrmPrincipal> form(New<TFrmPrincipal>(nullptr));
-  showAndActivate(form.get());
-  pumpFor(100);
-  TdxBarManager* manager = form->dxBarManager1;
-  ASSERT_EQ(manager->Bars()->Count(), 1);
-  TdxBar* bar = manager->Bars()->Items(0);
-  EXPECT_EQ(bar->Caption(), "Principal");
-  EXPECT_EQ(bar->DockingStyle(), dsTop);
-  ASSERT_NE(bar->Control(), nullptr);
-  ASSERT_EQ(bar->ItemLinks()->Count(), 2);
-  EXPECT_EQ(bar->ItemLinks()->Items(0)->Item(), form->btnGeraestrato);
-  EXPECT_EQ(bar->ItemLinks()->Items(1)->Item(), form->SalvarCFG);
-  EXPECT_FALSE(form->btnGeraestrato->Glyph()->Empty());
-  EXPECT_EQ(manager->BuiltInDockControl(dsTop)->Height(), 26) << "one toolbar row of 26 pixels";
-  EXPECT_EQ(bar->Control()->Width(), manager->BuiltInDockControl(dsTop)->ClientWidth()) << "a whole-row bar";
-  EXPECT_EQ(form->dxBarSubItem1->ItemLinks()->Count(), 3);
-  EXPECT_TRUE(form->dxBarSubItem1->ItemLinks()->Items(2)->BeginGroup());
-  TBitmap shot;
-  captureClient(form.get(), shot);
-  savePng(shot, "main-window");
-
-  form->cxCatValoresContinuos->SetValue(Variant(35));
-  TdxBarItemLink* salvar = bar->ItemLinks()->Items(1);
-  const TRect& r = salvar->ItemRect();
-  clickAt(bar->Control(), Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  pumpUntil([&] { return FileExists(ini); });
-  std::unique_ptr<TStringList> text(new TStringList);
-  if (FileExists(ini)) text->LoadFromFile(ini);
-  EXPECT_NE(text->Text().find("QtdeCategorias=35"), std::string::npos) << "the toolbar button ran SalvarCFGClick:\n"
-                                                                        << text->Text();
-  form.reset();
-  DeleteFile(ini);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "TestLayers.h"
+#include "cx/CxUnits.h"
+#include "dx/DxUnits.h"
+#include "platform/data/DataUnits.h"
+#include "platform/gui/GuiUnits.h"
+
+void InitializeTestUnits() { InitializeUnits({&RtlUnits(), &GuiUnits(), &DataUnits(), &CxUnits(), &DxUnits()}); }
