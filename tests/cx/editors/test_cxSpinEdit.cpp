@@ -1,6 +1,6 @@
 // The spin editor: step targets (range, overflow, value types), text conversion and
 // validation, and, on real windows, stepping by the buttons (clicked and held), the keys and
-// the wheel, and the refusal of letters.
+// the wheel, the refusal of letters, and pastes that go in whole or not at all.
 #include <cmath>
 #include <string>
 
@@ -382,7 +382,7 @@ TEST_F(SpinEditTest, AnEditorFreedWhileAButtonIsHeldStepsNoMore) {
 // number of the editor's type with characters the editor takes typed; otherwise nothing
 // changes: no character-by-character filtering, no silent rounding, no raw text that fails
 // later.
-TEST_F(SpinEditTest, APasteThatIsNoValueOfTheEditorIsRefusedWhole) {
+TEST_F(SpinEditTest, APasteIsTakenWholeWhenItIsAValueOfTheEditorAndRefusedWholeOtherwise) {
   const char savedSeparator = FormatSettings.DecimalSeparator, savedThousands = FormatSettings.ThousandSeparator;
   ScopeExit restore([&] {
     FormatSettings.DecimalSeparator = savedSeparator;
