@@ -4,6 +4,7 @@
 
 #include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/cxEditConsts.h"
+#include "cx/foundation/cxLookAndFeelPainters.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/StdCtrls.h"
@@ -586,7 +587,8 @@ void cxDrawCheckGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) 
     case cbsSingle:
     case cbsThick:
     case cbsUltraFlat: {
-      // A frame of our own and the mark through the check-mark mask.
+      // A frame of our own and the look-and-feel painters' check mark, placed as their
+      // check box places it (inside a 2-pixel border).
       TColor frame = AViewInfo->BorderColor;
       Integer width = AViewInfo->CheckBorderStyle == cbsThick ? 2 : 1;
       if (AViewInfo->CheckBorderStyle == cbsUltraFlat) {
@@ -600,22 +602,9 @@ void cxDrawCheckGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) 
       if (disabled || (grayed && AViewInfo->NullStyle == nssInactive)) fill = clBtnFace;
       ACanvas->SetBrushColor(fill);
       ACanvas->Canvas()->FillRect(inner);
-      if (showChecked && cxGetCheckMarkMask()) {
+      if (showChecked) {
         TColor markColor = (disabled || grayed) ? clBtnShadow : clBtnText;
-        TSize cell = cxGetSystemCheckBoxCellSize();
-        // The mask is white outside the mark: AND it onto a brush-coloured copy.
-        HDC maskDC = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(maskDC, cxGetCheckMarkMask());
-        Integer x = r.left + (rectWidth(r) - cell.cx) / 2;
-        Integer y = r.top + (rectHeight(r) - cell.cy) / 2;
-        HBRUSH brush = CreateSolidBrush(ColorToRGB(markColor));
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        // Where the mask is black paint the brush, elsewhere keep the destination.
-        BitBlt(dc, x, y, cell.cx, cell.cy, maskDC, 0, 0, 0x00B8074A /* PSDPxax */);
-        SelectObject(dc, oldBrush);
-        DeleteObject(brush);
-        SelectObject(maskDC, old);
-        DeleteDC(maskDC);
+        cxDrawCheckMarkLines(ACanvas, cxDeflateRectByMargins(r, TRect{2, 2, 2, 2}), markColor);
       }
       break;
     }

@@ -12,7 +12,6 @@ namespace {
 
 TSize checkBoxCellSize{13, 13};
 bool hotLightColorAvailable = false;
-HBITMAP checkMarkMask = nullptr;
 
 // Themed part and property numbers used here.
 constexpr int themePushButton = 1;  // BP_PUSHBUTTON
@@ -636,8 +635,6 @@ void cxSetEditWindowRegion(TcxCustomEditViewInfo* AViewInfo, TWinControl* AWindo
 
 TSize cxGetSystemCheckBoxCellSize() { return checkBoxCellSize; }
 
-HBITMAP cxGetCheckMarkMask() { return checkMarkMask; }
-
 namespace cxEditUtilsUnit {
 
 void Initialize() {
@@ -652,30 +649,9 @@ void Initialize() {
   BITMAP info{};
   GetObjectA(boxes, sizeof(info), &info);
   checkBoxCellSize = TSize{info.bmWidth / 4, info.bmHeight / 3};
-  // The mask: black where the unchecked and the checked cell differ (the check mark).
-  HDC screen = GetDC(nullptr);
-  HDC source = CreateCompatibleDC(screen);
-  HDC mask = CreateCompatibleDC(screen);
-  HGDIOBJ oldSource = SelectObject(source, boxes);
-  checkMarkMask = CreateCompatibleBitmap(screen, checkBoxCellSize.cx, checkBoxCellSize.cy);
-  HGDIOBJ oldMask = SelectObject(mask, checkMarkMask);
-  for (Integer y = 0; y < checkBoxCellSize.cy; ++y)
-    for (Integer x = 0; x < checkBoxCellSize.cx; ++x) {
-      COLORREF unchecked = GetPixel(source, x, y);
-      COLORREF checked = GetPixel(source, x + checkBoxCellSize.cx, y);
-      SetPixel(mask, x, y, unchecked == checked ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    }
-  SelectObject(mask, oldMask);
-  SelectObject(source, oldSource);
-  DeleteDC(mask);
-  DeleteDC(source);
-  ReleaseDC(nullptr, screen);
   DeleteObject(boxes);
 }
 
-void Finalize() {
-  if (checkMarkMask) DeleteObject(checkMarkMask);
-  checkMarkMask = nullptr;
-}
+void Finalize() {}
 
 }  // namespace cxEditUtilsUnit

@@ -5,8 +5,8 @@
 // painting and the theme class opens), the classic frames of the border styles, and the
 // look-and-feel painters.
 //
-// The unit keeps the classic check-box glyph size and the check-mark mask taken from the
-// system's check-box bitmap, made at start-up and freed at the end. GUI thread only.
+// The unit keeps the classic check-box glyph size taken from the system's check-box bitmap
+// at start-up. GUI thread only.
 #include <string>
 
 #include "cx/editors/cxEdit.h"
@@ -108,8 +108,6 @@ void cxDrawMemoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
 // --- The classic check box glyph.
 // One cell of the system's check-box bitmap (4 columns, 3 rows).
 TSize cxGetSystemCheckBoxCellSize();
-// One cell, black exactly where the checked and the unchecked cell differ (the check mark).
-HBITMAP cxGetCheckMarkMask();
 
 namespace cxEditUtilsUnit {
 void Initialize();

@@ -566,6 +566,29 @@ void TcxCustomSpinEdit::PasteFromClipboard() {
   TcxCustomMaskEdit::PasteFromClipboard();
 }
 
+bool TcxCustomSpinEdit::AcceptsPastedText(const std::string& AText) {
+  // Typing maps either decimal mark to the locale's; a pasted text is taken as written,
+  // so "1,5" is no number where the separator is "." (the comma may group thousands).
+  for (char c : AText)
+    if (static_cast<unsigned char>(c) < 32 || !IsValidChar(c)) return false;
+  const std::string text = GetDisplayText();
+  const size_t start = std::min<size_t>(static_cast<size_t>(std::max<Integer>(GetSelectionStart(), 0)), text.size());
+  const size_t length = std::min<size_t>(static_cast<size_t>(std::max<Integer>(GetSelectionLength(), 0)), text.size() - start);
+  const std::string result = text.substr(0, start) + AText + text.substr(start + length);
+  if (result.empty()) return true;  // no value, as an emptied text is
+  double number = 0;
+  if (!parseNumber(result, number)) return false;
+  return GetActiveSpinProperties()->ValueType() != vtInt || std::trunc(number) == number;
+}
+
+void TcxCustomSpinEdit::InsertText(const std::string& AText) {
+  if (!AcceptsPastedText(AText)) {
+    if (GetActiveProperties()->BeepOnError()) ::Beep();
+    return;
+  }
+  TcxCustomMaskEdit::InsertText(AText);
+}
+
 void TcxCustomSpinEdit::ConvertDisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AFocused) {
   std::string error;
   TextToValue(ADisplayValue, true, error, AEditValue);

@@ -164,6 +164,10 @@ public:
   void SyncEditValueFromDisplay() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;
+  // A pasted text goes in whole or not at all: only when each of its characters is one the
+  // editor takes typed and the text it makes is a number of the value type (a whole number
+  // for vtInt); otherwise the text stays and the editor beeps when BeepOnError.
+  void InsertText(const std::string& AText) override;
   TClass GetPropertiesClass() override;
   void ConvertDisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AFocused) override;
   void ClampValueToRange() override;
@@ -183,6 +187,8 @@ public:
   // falls back to the last valid number and answers false.
   bool TextToValue(const Variant& ADisplayValue, bool ARaise, std::string& AErrorText, Variant& AValue);
   bool IsOutOfTypeRange(double AValue);
+  // Whether pasting AText over the selection makes a valid value (see InsertText).
+  bool AcceptsPastedText(const std::string& AText);
   void StartSpinRepeat();
   void StopSpin();
 

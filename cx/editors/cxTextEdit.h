@@ -949,6 +949,13 @@ template <class TBase> void TcxInnerEditForwarding<TBase>::KeyDown(Word& Key, TS
     edit->KeyDown(Key, Shift);
     if (Key == 0) FKeyConsumed = true;
   }
+  // The native edit pastes Shift+Insert by itself, without WM_PASTE; sent as WM_PASTE it
+  // takes the editor's paste, as Ctrl+V and the context menu do.
+  if (Key == VK_INSERT && Shift == TShiftState{ssShift} && ForwardingEditor()) {
+    this->Perform(WM_PASTE, 0, 0);
+    Key = 0;
+    FKeyConsumed = true;
+  }
   if (Key != 0) TBase::KeyDown(Key, Shift);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/rtl/Scoped.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -1027,6 +1028,29 @@ namespace {
 [[noreturn]] void raiseCreateError(const std::string& fileName, DWORD error) {
   throw EFCreateError(Format(SFCreateErrorEx, ExpandFileName(fileName), SysErrorMessage(error)));
 }
+
+// Creates a new empty file of a fresh name ("~sv", four hex digits, ".tmp") in the folder
+// of Target, open for writing and not shared, and answers its handle and name. The file
+// is made here rather than by the system's temporary-name service, which can report a
+// name it failed to create: every failure but a name already taken is raised as Target's
+// own, with its cause (a folder that cannot be written, a missing one).
+THandle createTemporaryBeside(const std::string& Target, std::string& TempName) {
+  const std::string folder = ExtractFilePath(Target);
+  const DWORD seed = GetTickCount();
+  for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~sv%04lx.tmp", static_cast<unsigned long>((seed + attempt) & 0xFFFF));
+    const std::string path = folder + name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      TempName = path;
+      return reinterpret_cast<THandle>(h);
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) raiseCreateError(Target, error);
+  }
+  raiseCreateError(Target, ERROR_FILE_EXISTS);
+}
 }  // namespace
 
 void SaveFileWhole(const std::string& FileName, const std::function<void(TStream*)>& Write) {
@@ -1034,22 +1058,22 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
   DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     raiseCreateError(target, ERROR_ACCESS_DENIED);
-  std::string folder = ExtractFilePath(target);
-  char temp[MAX_PATH + 1] = {};
-  if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "~sv", 0, temp)) raiseCreateError(target, GetLastError());
+  std::string temp;
+  const THandle handle = createTemporaryBeside(target, temp);
   // The temporary file goes on every path but the successful rename.
-  ScopeExit removeTemp([&temp] { DeleteFileA(temp); });
+  ScopeExit removeTemp([&temp] { DeleteFileA(temp.c_str()); });
   {
-    TFileStream stream(temp, fmOpenWrite | fmShareExclusive);
+    ScopeExit close([handle] { FileClose(handle); });
+    THandleStream stream(handle);
     try {
       Write(&stream);
     } catch (const EWriteError&) {
       // A short write (a full disk): say which file could not be saved and why.
       raiseCreateError(target, GetLastError());
     }
-    if (!FlushFileBuffers(ToWin32Handle(stream.Handle()))) raiseCreateError(target, GetLastError());
+    if (!FlushFileBuffers(ToWin32Handle(handle))) raiseCreateError(target, GetLastError());
   }
-  if (!MoveFileExA(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     raiseCreateError(target, GetLastError());
   removeTemp.Dismiss();
 }

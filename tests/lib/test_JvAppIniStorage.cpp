@@ -275,6 +275,15 @@ TEST_F(JvAppIniStorage, AFileThatCannotBeWrittenIsAClearErrorAndTheStorageGoesOn
   EXPECT_EQ(s->ReadInteger("P\\y", 5), 5) << "the storage still answers";
 }
 
+TEST_F(JvAppIniStorage, AFolderThatTakesNoFileNamesTheSettingsFileAndTheCause) {
+  // The kernel's object folder takes no new file, not even from the superuser.
+  const std::string file = "Z:\\sys\\kernel\\Prj_Movandi.ini";
+  FileStorage s(file);
+  const std::string message = RaisedMessage<EFCreateError>([&] { s->WriteInteger("Principal\\QtdeCategorias", 20); });
+  EXPECT_EQ(message, "Cannot create file \"" + file + "\". " + SysErrorMessage(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(s->ReadInteger("Principal\\QtdeCategorias", 5), 5) << "the storage still answers";
+}
+
 TEST_F(JvAppIniStorage, AReadOnlyFileIsReadButNeverSilentlyLeftUnwritten) {
   ScratchDir dir;
   const std::string file = dir.File("t.ini");

@@ -490,6 +490,56 @@ TEST_F(CheckBoxPixelsTest, EveryKindDrawsDistinctGlyphsPerStateAndTheCaption) {
   EXPECT_TRUE(PixelIs(ultra, u.left + 2, u.top + 2, rgbOfColor(clWindow)));
 }
 
+// The check mark is a tick in every look and frame style, as the look-and-feel painters and
+// the check lists draw it; the frames this unit draws itself (single, thick, ultra-flat)
+// once took the system bitmap's mark, which can be a cross.
+TEST_F(CheckBoxPixelsTest, TheCheckMarkIsATickInEveryLookAndFrameStyle) {
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    bool OwnBorder;
+    TcxEditBorderStyle Border;
+  };
+  const Case cases[] = {
+      {"standard", lfStandard, false, ebsNone},     {"flat", lfFlat, false, ebsNone},
+      {"ultra-flat", lfUltraFlat, false, ebsNone},  {"single frame", lfStandard, true, ebsSingle},
+      {"thick frame", lfStandard, true, ebsThick},  {"flat frame", lfStandard, true, ebsFlat},
+      {"3D frame", lfStandard, true, ebs3D},        {"ultra-flat frame", lfFlat, true, ebsUltraFlat},
+  };
+  TForm* form = newForm(380, 40 + 30 * static_cast<Integer>(std::size(cases)));
+  std::vector<std::pair<TcxCheckBox*, TcxCheckBox*>> boxes;  // checked, unchecked
+  Integer y = 8;
+  for (const Case& c : cases) {
+    std::pair<TcxCheckBox*, TcxCheckBox*> pair;
+    for (TcxCheckBox** box : {&pair.first, &pair.second}) {
+      *box = newBox(form, box == &pair.first ? 8 : 150, y, c.Name);
+      (*box)->SetWidth(130);
+      (*box)->Style()->LookAndFeel()->SetKind(c.Kind);
+      (*box)->Style()->LookAndFeel()->SetNativeStyle(false);
+      if (c.OwnBorder) (*box)->Style()->SetBorderStyle(c.Border);
+    }
+    pair.first->SetChecked(true);
+    boxes.push_back(pair);
+    y += 30;
+  }
+  TEdit* holder = focusHolder(form);
+  showAndActivate(form);
+  holder->SetFocus();
+  moveMouseTo(form->ClientToScreen(TPoint{form->ClientWidth() - 2, 2}));
+  pumpFor(60);
+  TBitmap shot;
+  captureClient(form, shot);
+  EXPECT_FALSE(savePng(shot, "cx-checkbox-marks").empty());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    TBitmap checked, unchecked;
+    captureClient(boxes[i].first, checked);
+    captureClient(boxes[i].second, unchecked);
+    const TRect& box = boxes[i].first->GetCheckViewInfo()->CheckBoxRect;
+    ASSERT_EQ(rectText(box), rectText(boxes[i].second->GetCheckViewInfo()->CheckBoxRect)) << cases[i].Name;
+    EXPECT_EQ(checkMarkShape(checked, box, unchecked, TPoint{box.left, box.top}), "tick") << cases[i].Name;
+  }
+}
+
 TEST_F(CheckBoxPixelsTest, ThemedKindDrawsTheThemeGlyphs) {
   bool switched = SwitchTestVisualStyle(true);
   pumpFor(30);

@@ -1,12 +1,15 @@
 // The spin editor: step targets (range, overflow, value types), text conversion and
 // validation, and, on real windows, stepping by the buttons (clicked and held), the keys and
-// the wheel, and the refusal of letters.
+// the wheel, the refusal of letters, and pastes that go in whole or not at all.
 #include <cmath>
 #include <string>
 
 #include "TestFramework.h"
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/foundation/cxEditConsts.h"
+#include "platform/gui/Clipbrd.h"
+#include "platform/rtl/Scoped.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -373,4 +376,64 @@ TEST_F(SpinEditTest, AnEditorFreedWhileAButtonIsHeldStepsNoMore) {
   mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
   pumpFor(50);
   EXPECT_EQ(form->ControlCount(), 0) << "the editor is gone and nothing stepped it afterwards";
+}
+
+// A paste (Ctrl+V or Shift+Insert, from the real clipboard) goes in whole when it makes a
+// number of the editor's type with characters the editor takes typed; otherwise nothing
+// changes: no character-by-character filtering, no silent rounding, no raw text that fails
+// later.
+TEST_F(SpinEditTest, APasteIsTakenWholeWhenItIsAValueOfTheEditorAndRefusedWholeOtherwise) {
+  const char savedSeparator = FormatSettings.DecimalSeparator, savedThousands = FormatSettings.ThousandSeparator;
+  ScopeExit restore([&] {
+    FormatSettings.DecimalSeparator = savedSeparator;
+    FormatSettings.ThousandSeparator = savedThousands;
+  });
+  struct Case {
+    TcxSpinEditValueType Type;
+    char Separator;
+    const char* Pasted;
+    bool OverAll;         // over the whole text "5", else at its start
+    const char* Expected; // the text after the paste; nullptr: refused, "5" stays
+  };
+  const Case cases[] = {
+      {vtInt, '.', "12.7", true, nullptr},   {vtInt, '.', "0x10", true, nullptr},
+      {vtInt, '.', "1,5", true, nullptr},    {vtInt, ',', "1,5", true, nullptr},
+      {vtInt, '.', "5e-1", true, nullptr},   {vtInt, '.', " 7", true, nullptr},
+      {vtInt, '.', "42", true, "42"},        {vtInt, '.', "-3", true, "-3"},
+      {vtInt, '.', "1e3", true, "1e3"},      {vtInt, '.', "-", false, "-5"},
+      {vtInt, '.', "4", false, "45"},        {vtInt, '.', "x", false, nullptr},
+      {vtFloat, '.', "12.7", true, "12.7"},  {vtFloat, '.', "1,5", true, nullptr},
+      {vtFloat, '.', "-0.25", true, "-0.25"}, {vtFloat, ',', "1,5", true, "1,5"},
+      {vtFloat, ',', "12.7", true, nullptr}, {vtFloat, ',', "1.000", true, nullptr},
+  };
+  TForm* form = newForm();
+  TcxSpinEdit* edit = newEdit(form);
+  showAndActivate(form);
+  for (bool shiftInsert : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(shiftInsert ? "Shift+Insert" : "Ctrl+V") + " \"" + c.Pasted + "\" into " +
+                   (c.Type == vtInt ? "an integer" : "a float") + " editor, separator '" + c.Separator + "'");
+      FormatSettings.DecimalSeparator = c.Separator;
+      FormatSettings.ThousandSeparator = c.Separator == '.' ? ',' : '.';
+      edit->Properties()->SetValueType(c.Type);
+      edit->SetValue(Variant(5));
+      focusAndWait(edit);
+      if (c.OverAll)
+        edit->SelectAllText();
+      else
+        pressKey(VK_HOME);
+      Clipboard()->SetAsText(c.Pasted);
+      if (shiftInsert)
+        pressWith({VK_SHIFT}, VK_INSERT);
+      else
+        pressWith({VK_CONTROL}, 'V');
+      pumpFor(20);
+      const std::string expected = c.Expected ? c.Expected : "5";
+      EXPECT_EQ(edit->GetDisplayText(), expected);
+      double value = 0;
+      ASSERT_TRUE(TryStrToFloat(expected, value));
+      EXPECT_DOUBLE_EQ(number(edit), value);
+      pressKey(VK_ESCAPE);
+    }
+  }
 }

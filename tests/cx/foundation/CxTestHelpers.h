@@ -95,6 +95,43 @@ inline int pixelDifferences(TBitmap& a, TBitmap& b) {
   return n;
 }
 
+// The shape of a check mark: the pixels inside Box of Checked that differ from the same
+// place of Unchecked (whose box starts at UncheckedOrigin) are the mark. Within the mark's
+// bounding box, a quarter-size corner region holds mark pixels or not: a tick has ink in
+// its top-right corner and none in the top-left and bottom-right ones ("tick"); a cross has
+// ink in all four corners ("cross"); "none" when fewer than three pixels differ, "other"
+// for anything else.
+inline std::string checkMarkShape(TBitmap& Checked, const TRect& Box, TBitmap& Unchecked, TPoint UncheckedOrigin) {
+  auto inked = [&](int x, int y) {
+    return pixelOf(Checked, x, y) != pixelOf(Unchecked, UncheckedOrigin.x + x - Box.left, UncheckedOrigin.y + y - Box.top);
+  };
+  TRect mark{Box.right, Box.bottom, Box.left, Box.top};
+  int count = 0;
+  for (int y = Box.top; y < Box.bottom; ++y)
+    for (int x = Box.left; x < Box.right; ++x)
+      if (inked(x, y)) {
+        ++count;
+        mark.left = std::min<LONG>(mark.left, x);
+        mark.top = std::min<LONG>(mark.top, y);
+        mark.right = std::max<LONG>(mark.right, x + 1);
+        mark.bottom = std::max<LONG>(mark.bottom, y + 1);
+      }
+  if (count < 3) return "none";
+  const int qx = std::max<int>(2, (mark.right - mark.left) / 4), qy = std::max<int>(2, (mark.bottom - mark.top) / 4);
+  auto corner = [&](bool right, bool bottom) {
+    const int x0 = right ? mark.right - qx : mark.left, y0 = bottom ? mark.bottom - qy : mark.top;
+    for (int y = y0; y < y0 + qy; ++y)
+      for (int x = x0; x < x0 + qx; ++x)
+        if (inked(x, y)) return true;
+    return false;
+  };
+  const bool topLeft = corner(false, false), topRight = corner(true, false);
+  const bool bottomLeft = corner(false, true), bottomRight = corner(true, true);
+  if (topLeft && topRight && bottomLeft && bottomRight) return "cross";
+  if (topRight && !topLeft && !bottomRight) return "tick";
+  return "other";
+}
+
 // A 24-bit bitmap filled with a colour and a painter canvas over it, with an 8-point
 // Tahoma font.
 struct PaintSurface {

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../foundation/CxTestHelpers.h"
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridViewData.h"
+#include "cx/editors/cxCheckBox.h"
 #include "cx/editors/cxTextEdit.h"
 #include "platform/gui/GuiTestSupport.h"
 
@@ -292,6 +294,41 @@ TEST_F(GridTableViewInfoTest, AFocusedRowPaintsInTheSelectionColourAndOthersInTh
   EXPECT_EQ(hexOf(pixelAt(shot, client.left + 40, client.top + 19)), hexOf(colour(viewInfo()->GetGridLineColor())))
       << "the first row's bottom grid line";
   savePng(shot, "layout_rows");
+}
+
+// A yes/no column shows its checked cells with a tick, as the check box editor and the check
+// lists do, in every look.
+TEST_F(GridTableViewInfoTest, AYesNoColumnShowsATickInEveryLook) {
+  view->OptionsView()->SetDataRowHeight(20);
+  TcxCustomGridTableItem* ativo = view->CreateItem();
+  ativo->SetName("ViewAtivo");
+  ativo->DataBinding()->SetValueTypeClass(TcxBooleanValueType::Instance());
+  ativo->SetCaption("Ativo");
+  ativo->SetWidth(60);
+  ASSERT_EQ(ativo->PropertiesValue()->ClassType(), TcxCheckBoxProperties::StaticClass());
+  TcxCustomDataController* dc = view->DataController();
+  dc->SetRecordCount(3);
+  // Row 0 holds the focus; rows 1 and 2 differ only in the value.
+  const bool values[] = {false, true, false};
+  for (Integer i = 0; i < 3; ++i) dc->SetValue(i, 0, values[i]);
+  view->Controller()->SetFocusedRecordIndex(0);
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+  };
+  const Case cases[] = {{"standard", lfStandard}, {"flat", lfFlat}, {"ultra-flat", lfUltraFlat}};
+  for (const Case& c : cases) {
+    grid->LookAndFeel()->SetKind(c.Kind);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    relayout();
+    view->Site()->Update();
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    savePng(shot, std::string("grid-yes-no-") + c.Name);
+    const TRect checked = row(1)->FindCell(0)->GetContentBounds();
+    const TRect unchecked = row(2)->FindCell(0)->GetContentBounds();
+    EXPECT_EQ(checkMarkShape(shot, checked, shot, TPoint{unchecked.left, unchecked.top}), "tick") << c.Name;
+  }
 }
 
 // What the site shows now, as rows of pixels.

@@ -419,3 +419,27 @@ TEST_F(SaveWholeTest, StringListsAndMemoryStreamsSaveWhole) {
   EXPECT_EQ(contents(name), "abc");
   EXPECT_EQ(files().size(), 1u);
 }
+
+// A file that cannot be made in its folder is reported as that file with the system's
+// cause, never as the temporary file the save works through.
+TEST_F(SaveWholeTest, AFolderWhereNoFileCanBeMadeNamesTheFileAndTheCause) {
+  put(file("arquivo"), "x");
+  struct Case {
+    const char* What;
+    std::string Target;
+    DWORD Cause;
+  };
+  const Case cases[] = {
+      {"below a file", file("arquivo") + "\\Prj_Movandi.ini", ERROR_PATH_NOT_FOUND},
+      {"in a missing folder", file("sem-pasta") + "\\Prj_Movandi.ini", ERROR_PATH_NOT_FOUND},
+      // The kernel's object folder takes no new file, not even from the superuser.
+      {"in a folder that takes no file", "Z:\\sys\\kernel\\Prj_Movandi.ini", ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string message =
+        messageOf<EFCreateError>([&] { SaveFileWhole(c.Target, [](TStream* s) { write(*s, "novo"); }); });
+    EXPECT_EQ(message, "Cannot create file \"" + c.Target + "\". " + SysErrorMessage(c.Cause));
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{"arquivo"});
+}
