@@ -3329,6 +3329,8 @@ void TcxCustomGridTableController::SetTopRecordIndex(Integer Value) {
   Integer previous = TopRecordIndex();
   FTopRecordIndex = Value;
   if (Value == previous) return;
+  // A cell's hint would stay over whatever row moves under it.
+  HideHint();
   auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
   if (viewInfo && viewInfo->RecordsViewInfo() && !viewInfo->IsCalculating() &&
       viewInfo->CanScrollRecordsBy(Value - previous)) {

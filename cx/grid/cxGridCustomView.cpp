@@ -136,6 +136,19 @@ bool TcxCustomGridController::StartDragAndDrop(const TPoint& P) {
   return true;
 }
 
+namespace {
+
+// The hint lies over the cell under the pointer: the wheel, clicks and moves go to the
+// grid below it, not to the hint. A window that only answers HTTRANSPARENT is not enough
+// where the system picks the window under the pointer by its rectangle alone; a layered,
+// transparent window is passed over, and a constant full opacity keeps its look.
+void letMouseThrough(HWND Window) {
+  SetWindowLongA(Window, GWL_EXSTYLE, GetWindowLongA(Window, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  SetLayeredWindowAttributes(Window, 0, 255, LWA_ALPHA);
+}
+
+}  // namespace
+
 TClass TcxCustomGridController::GetHintWindowClass() {
   TClass cls = Application ? Application->HintWindowClass() : nullptr;
   return cls ? cls : THintWindow::StaticClass();
@@ -171,6 +184,7 @@ void TcxCustomGridController::ShowHint(const TRect& AAreaBounds, const TRect& AT
   } else {
     FHintWindow.reset(As<THintWindow>(GetHintWindowClass()->CreateInstance(nullptr)));
     if (Application) FHintWindow->SetColor(Application->HintColor());
+    letMouseThrough(FHintWindow->Handle());
   }
   FHintAreaBounds = ATextBounds;
   FHintText = AText;

@@ -148,6 +148,8 @@ void TcxGridTableController::SetLeftPos(Integer Value) {
   if (Value == FLeftPos) return;
   Integer previous = FLeftPos;
   FLeftPos = Value;
+  // A cell's hint would stay over whatever column moves under it.
+  HideHint();
   // The laid-out parts and rows move with the pixels; a layout being calculated already
   // reads the new position.
   if (viewInfo && !viewInfo->IsCalculating() && Site()->HandleAllocated() && GridView()->CanScrollWindowHorizontally())

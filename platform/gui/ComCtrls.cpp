@@ -404,9 +404,27 @@ void TCustomTabControl::SetTabPosition(TTabPosition Value) {
   RecreateWnd();
 }
 
+void TCustomTabControl::markSelectedTab() {
+  HWND h = WindowHandle();
+  if (!h || multiSelect_) return;
+  const Integer selected = static_cast<Integer>(SendMessageA(h, TCM_GETCURSEL, 0, 0));
+  const Integer count = static_cast<Integer>(SendMessageA(h, TCM_GETITEMCOUNT, 0, 0));
+  for (Integer i = 0; i < count; ++i) {
+    TCITEMA item{};
+    item.mask = TCIF_STATE;
+    item.dwStateMask = TCIS_BUTTONPRESSED;
+    item.dwState = i == selected ? TCIS_BUTTONPRESSED : 0;
+    SendMessageA(h, TCM_SETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
 void TCustomTabControl::CNNotify(TWMNotify& Message) {
   switch (Message.NMHdr->code) {
     case TCN_SELCHANGE:
+      // A tab chosen with the keyboard leaves the window's "pressed" mark on the tab selected
+      // before; while a tab other than the selected one carries it, the window answers a
+      // click on a tab by clearing marks instead of selecting the tab.
+      markSelectedTab();
       Change();
       break;
     case TCN_SELCHANGING:

@@ -131,6 +131,8 @@ private:
   friend class TTabStrings;
   void imageListChange(TObject* Sender);
   void applyTabSize();
+  // Marks the selected tab (and only it) pressed in the window.
+  void markSelectedTab();
 
   TStrings* tabs_;
   TOwnedControlCanvas canvas_;

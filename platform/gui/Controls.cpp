@@ -2765,6 +2765,12 @@ void TWinControl::CMFontChanged(TMessage& Message) {
   NotifyControls(CM_PARENTFONTCHANGED);
 }
 
+void TWinControl::CMShowHintChanged(TMessage& Message) {
+  INHERITED_MESSAGE(Message);
+  // Children that follow this control's ShowHint take the new value (and pass it on).
+  NotifyControls(CM_PARENTSHOWHINTCHANGED);
+}
+
 void TWinControl::SetCtl3D(bool Value) { setOwnValue(ctl3D_, Value, parentCtl3D_, CM_CTL3DCHANGED); }
 
 void TWinControl::SetParentCtl3D(bool Value) { setParentFlag(parentCtl3D_, Value, CM_PARENTCTL3DCHANGED); }
@@ -3930,6 +3936,7 @@ b.Message(CM_VISIBLECHANGED, &TWinControl::CMVisibleChanged);
 b.Message(CM_ENABLEDCHANGED, &TWinControl::CMEnabledChanged);
 b.Message(CM_COLORCHANGED, &TWinControl::CMColorChanged);
 b.Message(CM_FONTCHANGED, &TWinControl::CMFontChanged);
+b.Message(CM_SHOWHINTCHANGED, &TWinControl::CMShowHintChanged);
 b.Message(CM_CTL3DCHANGED, &TWinControl::CMCtl3DChanged);
 b.Message(CM_PARENTCTL3DCHANGED, &TWinControl::CMParentCtl3DChanged);
 b.Message(CM_ENTER, &TWinControl::CMEnter);

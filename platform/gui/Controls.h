@@ -1701,6 +1701,7 @@ public:
   void CMEnabledChanged(TMessage& Message);
   void CMColorChanged(TMessage& Message);
   void CMFontChanged(TMessage& Message);
+  void CMShowHintChanged(TMessage& Message);
   void CMCtl3DChanged(TMessage& Message);
   void CMParentCtl3DChanged(TMessage& Message);
   void CMEnter(TCMEnter& Message);

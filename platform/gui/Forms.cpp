@@ -36,6 +36,21 @@ TControl* hintControlOf(TControl* Control) {
   return Control;
 }
 
+// The control whose hint the pointer at Pos (screen) asks for. The system passes over a
+// disabled child window, so the mouse reaches its parent; a disabled control (a button that
+// waits for something to be chosen) still shows its hint.
+TControl* hintTargetAt(const TPoint& Pos) {
+  TControl* result = FindDragTarget(Pos, true);
+  while (auto* window = dynamic_cast<TWinControl*>(result)) {
+    if (!window->HandleAllocated()) break;
+    auto* child = dynamic_cast<TWinControl*>(window->ControlAtPos(window->ScreenToClient(Pos), true, true));
+    if (!child || child->Enabled() || !child->HandleAllocated() || !IsWindowVisible(child->Handle())) break;
+    result = child;
+    if (TControl* inner = child->ControlAtPos(child->ScreenToClient(Pos), true)) result = inner;
+  }
+  return result;
+}
+
 constexpr UINT_PTR kHintTimerId = 1;
 
 // How long a queue found empty is taken to stay empty, in milliseconds.
@@ -2552,7 +2567,7 @@ void TApplication::CancelHint() {
 void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
   if (!showHint_) return;
   TPoint pos = Control->ClientToScreen(SmallPointToPoint(reinterpret_cast<TWMMouse&>(Message).Pos));
-  TControl* newHintControl = hintControlOf(FindDragTarget(pos, true));
+  TControl* newHintControl = hintControlOf(hintTargetAt(pos));
   if (!newHintControl || !newHintControl->ShowHint()) {
     CancelHint();
     return;

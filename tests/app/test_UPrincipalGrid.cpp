@@ -2,6 +2,8 @@
 // stored form as the framework's classes, the view is shown on its own site over the
 // grid, and after "Abrir" the "Dados" page shows the table's rows. The page goes to a PNG
 // for a person to look at.
+#include <functional>
+
 #include "app/UPrincipal.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
@@ -294,6 +296,101 @@ TEST_F(MainWindowGridTest, TheDadosPageScrollsALongAndWideTableWithBothBars) {
   TBitmap page;
   guitest::captureWindow(form->Handle(), page);
   EXPECT_FALSE(guitest::savePng(page, "main-window-dados-scrolled").empty());
+}
+
+// A value cut short in a narrow column shows whole in a hint over the cell while the pointer
+// rests on it. When the rows move under the resting pointer (the wheel, or keys that scroll),
+// that hint goes: it never stays over a row that shows another value.
+TEST_F(MainWindowGridTest, TheHintOfACutValueGoesWhenTheRowsScrollUnderIt) {
+  const std::string path = dir + "\\compridos.db";
+  auto valueOf = [](Integer Record) {
+    return "registro " + std::to_string(Record + 1) + " com um texto longo que a coluna estreita corta";
+  };
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    db.execute("create table compridos (texto " + native::jetTypeDeclaration(native::JetType::Text, 80) + ")");
+    for (Integer r = 0; r < 60; ++r) db.execute("insert into compridos values ('" + valueOf(r) + "')");
+  }
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("compridos");
+  form->BtnAbrirBanco->Click();
+  ASSERT_TRUE(form->Tabela->Active());
+  form->Paginas->SetActivePage(form->Dados);
+  guitest::pumpFor(150);
+
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  TcxCustomGridTableController* controller = view->Controller();
+  TcxGridSite* site = view->Site();
+  ASSERT_EQ(view->ItemCount(), 1);
+  view->Items(0)->SetWidth(90);
+  guitest::pumpFor(50);
+  auto hintShowing = [&] {
+    THintWindow* w = controller->HintWindow();
+    return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+  };
+  // The value cell of the record shown Offset rows below the top one, in the site's coordinates.
+  auto cellBounds = [&](Integer Offset) {
+    TcxCustomGridRecordViewInfo* row = view->ViewData()->Records(controller->TopRecordIndex() + Offset)->ViewInfo();
+    return row ? row->GetCellViewInfoByItem(view->Items(0))->Bounds : TRect{0, 0, 0, 0};
+  };
+  const Integer offset = 3;
+
+  struct Scroll {
+    const char* how;
+    std::function<void()> run;
+  } scrolls[] = {
+      {"the wheel", [] { mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0); }},
+      {"Ctrl+End", [] { guitest::pressWith({VK_CONTROL}, VK_END); }},
+  };
+  for (const Scroll& scroll : scrolls) {
+    site->SetFocus();
+    guitest::moveMouseTo(site->ClientToScreen(Point(5, 5)));
+    guitest::pumpUntil([&] { return !hintShowing(); }, 1000);
+    const TRect b = cellBounds(offset);
+    ASSERT_FALSE(IsRectEmpty(&b)) << scroll.how;
+    const Integer top = controller->TopRecordIndex();
+    // On the cell's text: the hint lies over the pointer, and the wheel still reaches the grid.
+    const TPoint pointer = site->ClientToScreen(Point(b.left + 20, (b.top + b.bottom) / 2));
+    guitest::moveMouseTo(pointer);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return hintShowing() && controller->HintWindow()->Caption() == valueOf(top + offset); }))
+        << scroll.how << ": the cut value shows whole over its cell";
+    RECT hint;
+    GetWindowRect(controller->HintWindow()->Handle(), &hint);
+    ASSERT_TRUE(PtInRect(&hint, pointer)) << scroll.how << ": the hint lies over the pointer";
+    if (&scroll == &scrolls[0]) {
+      TBitmap screen;
+      guitest::captureWindow(GetDesktopWindow(), screen);
+      EXPECT_FALSE(guitest::savePng(screen, "main-window-cell-hint").empty());
+    }
+
+    scroll.run();
+    ASSERT_TRUE(guitest::pumpUntil([&] { return controller->TopRecordIndex() > top; })) << scroll.how << " scrolls";
+    guitest::pumpFor(300);
+    // Under the pointer now: the record at the same place below the new top.
+    const std::string under = valueOf(controller->TopRecordIndex() + offset);
+    const std::string shown = hintShowing() ? controller->HintWindow()->Caption() : "";
+    EXPECT_TRUE(shown.empty() || shown == under)
+        << scroll.how << ": the hint \"" << shown << "\" stays over the row of \"" << under << "\"";
+    if (&scroll == &scrolls[0]) {
+      TBitmap screen;
+      guitest::captureWindow(GetDesktopWindow(), screen);
+      EXPECT_FALSE(guitest::savePng(screen, "main-window-cell-hint-scrolled").empty());
+    }
+  }
+
+  // A click on a cell whose hint lies over the pointer reaches the cell below the hint.
+  guitest::moveMouseTo(site->ClientToScreen(Point(5, 5)));
+  const TRect b = cellBounds(offset);
+  const Integer row = controller->TopRecordIndex() + offset;
+  const TPoint pointer{b.left + 20, (b.top + b.bottom) / 2};
+  guitest::moveMouseTo(site->ClientToScreen(pointer));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return hintShowing() && controller->HintWindow()->Caption() == valueOf(row); }));
+  ASSERT_NE(controller->FocusedRecordIndex(), row);
+  guitest::clickAt(site, pointer);
+  EXPECT_EQ(controller->FocusedRecordIndex(), row) << "the click focuses the row under the hint";
+  EXPECT_TRUE(boxes().Calls().empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The main window's two gradient page controls: read from the stored form, drawing their
 // own tabs in the normal and selected styles, and changing pages when a tab is clicked.
 // The whole window goes to a PNG for a person to look at.
+#include <vector>
+
 #include "app/UPrincipal.h"
 #include "platform/gui/GuiTestSupport.h"
 
@@ -64,6 +66,35 @@ TEST_F(MainWindowPageControlsTest, ClickingATabOfTheInnerControlShowsItsPage) {
   TBitmap window;
   guitest::captureWindow(form->Handle(), window);
   guitest::savePng(window, "main-window-tipo-amostragem");
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+// A tab chosen with the keyboard leaves the control answering the mouse: after a click on a
+// tab and Right, clicks on other tabs (the first one clicked included) change the page at once.
+TEST_F(MainWindowPageControlsTest, ClicksChangeThePageAfterATabWasChosenWithTheKeyboard) {
+  TPageControl* pages = form->Paginas;
+  ASSERT_EQ(pages->PageCount(), 5);
+  auto clickTab = [&](Integer Index) {
+    const TRect r = pages->TabRect(Index);
+    guitest::clickAt(pages, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  };
+  struct Case {
+    Integer first;                 // the tab clicked before Right
+    std::vector<Integer> clicks;  // the tabs clicked after it
+  } cases[] = {{2, {0, 2, 4}}, {0, {2, 0, 1}}, {3, {1, 3}}};
+  for (const Case& c : cases) {
+    clickTab(c.first);
+    ASSERT_EQ(pages->ActivePage(), pages->Pages(c.first)) << "a click on tab " << c.first;
+    ASSERT_EQ(GetFocus(), pages->Handle()) << "the click gives the tabs the focus";
+    guitest::pressKey(VK_RIGHT);
+    EXPECT_EQ(pages->ActivePage(), pages->Pages(c.first + 1)) << "Right from tab " << c.first;
+    for (Integer index : c.clicks) {
+      clickTab(index);
+      EXPECT_EQ(pages->ActivePage(), pages->Pages(index)) << "after Right from tab " << c.first << ", a click on tab " << index;
+      EXPECT_EQ(pages->TabIndex(), index);
+      EXPECT_TRUE(IsWindowVisible(pages->Pages(index)->Handle())) << "page " << index << " shows";
+    }
+  }
   EXPECT_TRUE(boxes().Calls().empty());
 }
 

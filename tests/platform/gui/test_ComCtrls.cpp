@@ -340,6 +340,32 @@ TEST_F(ComCtrlsTest, ClickingATabAsksOnChangingWhichMayKeepThePage) {
   EXPECT_EQ(log->Events, (std::vector<std::string>{"Changing from Resultado", "Change to Dados"}));
 }
 
+// Right moves to the next tab; the tabs still answer the mouse afterwards, on every tab,
+// the one clicked before Right included.
+TEST_F(ComCtrlsTest, ClicksChangeThePageAfterRightChoseATab) {
+  TForm* form = own(newForm(400, 300));
+  ThreePages p = makePages(form);
+  TObjectPtr<TPageLog> log(new TPageLog());
+  log->Pages = p.control;
+  p.control->SetOnChange(TNotifyEvent(log.get(), &TPageLog::Change));
+  showAndActivate(form);
+  auto clickTab = [&](Integer i) {
+    TRect r = p.control->TabRect(i);
+    clickAt(p.control, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  };
+  clickTab(1);
+  ASSERT_EQ(GetFocus(), p.control->Handle());
+  pressKey(VK_RIGHT);
+  EXPECT_EQ(p.control->ActivePage(), p.sheets[2]);
+  for (Integer i : {0, 1, 2}) {
+    clickTab(i);
+    EXPECT_EQ(p.control->ActivePage(), p.sheets[i]) << "a click on tab " << i;
+    EXPECT_EQ(p.control->TabIndex(), i);
+  }
+  EXPECT_EQ(log->Events, (std::vector<std::string>{"Change to Estratos", "Change to Resultado", "Change to Dados",
+                                                   "Change to Estratos", "Change to Resultado"}));
+}
+
 namespace {
 
 class TTabPainter : public TObject {

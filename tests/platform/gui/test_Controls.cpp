@@ -9,6 +9,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 
 using namespace guitest;
@@ -829,6 +830,53 @@ TEST_F(ControlsTest, HintShowsTheShortHintAfterThePauseAndTheLongOneGoesToApplic
   pumpUntil([&] { return !IsWindowVisible(Application->HintWindow()->Handle()); });
   EXPECT_FALSE(IsWindowVisible(Application->HintWindow()->Handle())) << "leaving the control hides the hint";
   // The hint window goes, so the next tests start without it.
+  Application->SetShowHint(false);
+  Application->SetShowHint(true);
+}
+
+// A form's ShowHint reaches every level of the controls that follow their parent, whenever it
+// changes; a control with its own setting keeps it.
+TEST_F(ControlsTest, ShowHintReachesNestedControlsThatFollowTheirParent) {
+  TForm* form = own(newForm(300, 200));
+  TPanel* outer = place<TPanel>(form, "", Bounds(0, 0, 300, 200));
+  TPanel* inner = place<TPanel>(outer, "", Bounds(10, 10, 200, 150));
+  TTestPad* follows = place<TTestPad>(inner, "", Bounds(10, 10, 50, 50));
+  TTestSwatch* graphic = place<TTestSwatch>(inner, "", Bounds(70, 10, 50, 50));
+  TTestPad* own = place<TTestPad>(inner, "", Bounds(130, 10, 50, 50));
+  own->SetParentShowHint(false);
+  for (bool value : {true, false, true}) {
+    form->SetShowHint(value);
+    for (TControl* c : std::initializer_list<TControl*>{outer, inner, follows, graphic})
+      EXPECT_EQ(c->ShowHint(), value) << "form's ShowHint " << value << ": " << c->ClassName();
+    EXPECT_FALSE(own->ShowHint()) << "form's ShowHint " << value << ": the control with its own setting";
+    EXPECT_TRUE(follows->ParentShowHint());
+  }
+}
+
+// The system sends the mouse over a disabled child window to its parent; the disabled
+// control's hint shows all the same.
+TEST_F(ControlsTest, ADisabledWindowedControlShowsItsHint) {
+  TForm* form = own(newForm(300, 150));
+  TPanel* panel = place<TPanel>(form, "", Bounds(0, 0, 300, 150));
+  TTestButton* button = place<TTestButton>(panel, "", Bounds(20, 20, 100, 30));
+  button->SetHint("Espera uma tabela");
+  button->SetEnabled(false);
+  button->SetShowHint(true);
+  Application->SetHintPause(100);
+  showAndActivate(form);
+  moveMouseTo(Point(2, 2));
+  moveMouseTo(button->ClientToScreen(Point(10, 10)));
+  bool shown = pumpUntil(
+      [] {
+        THintWindow* w = Application->HintWindow();
+        return w && w->HandleAllocated() && IsWindowVisible(w->Handle()) && w->Caption() == "Espera uma tabela";
+      },
+      2000);
+  Application->SetHintPause(500);
+  EXPECT_TRUE(shown) << "no hint for the disabled button";
+  moveMouseTo(panel->ClientToScreen(Point(250, 120)));
+  EXPECT_TRUE(pumpUntil([] { return !IsWindowVisible(Application->HintWindow()->Handle()); }, 1000))
+      << "leaving the button hides its hint";
   Application->SetShowHint(false);
   Application->SetShowHint(true);
 }
