@@ -207,6 +207,12 @@ std::unique_ptr<TADOQuery> TFrmPrincipal::openQuery(const std::string& Sql) {
 
 void TFrmPrincipal::log(const std::string& Line) { mm1->Lines()->Add(Line); }
 
+std::string TFrmPrincipal::extraCondition() {
+  // The memo's own text: its value as lines ends in a line break that nobody typed, which
+  // would split every log line that quotes the condition.
+  return clausula->InnerMemo()->Text();
+}
+
 // ---------------------------------------------------------------------------------------
 // The run.
 
@@ -239,7 +245,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   }
   if (mandatory == 0) {
     Aguarde->SetPosition(1);
-    CresceNo(clausula->Text(), root, rootContext());
+    CresceNo(extraCondition(), root, rootContext());
     log("FIM");
     Aguarde->SetText("Montando Resumo ");
     MontaResumo(CampoMeta);
@@ -268,7 +274,7 @@ std::string TFrmPrincipal::runRefusal() {
   bool mandatory = false;
   for (Integer i = 0; i < CamposObrigatorios->Items()->Count(); ++i)
     mandatory = mandatory || CamposObrigatorios->Checked(i);
-  if (!mandatory && hasSqlComment(clausula->Text()))
+  if (!mandatory && hasSqlComment(extraCondition()))
     return "A condição adicional não pode conter comentários SQL (-- ou /*).";
   return std::string();
 }

@@ -188,6 +188,8 @@ private:
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.
   std::unique_ptr<TADOQuery> openQuery(const std::string& Sql);
   void log(const std::string& Line);
+  // The extra condition of the root as typed in clausula, line breaks only where typed.
+  std::string extraCondition();
   void saveTree();
   // Runs Save on FileName; a failure is told in a message naming the file.
   void saveFile(const std::string& FileName, const std::function<void(const std::string&)>& Save);

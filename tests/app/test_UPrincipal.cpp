@@ -372,6 +372,33 @@ TEST_F(MainWindowTest, TextValueWithAQuoteIsEvaluatedLikeAnyOther) {
       << lines(form->Redit1->Lines());
 }
 
+// An extra condition typed into its memo selects the root's rows and is quoted in the log as
+// typed, each log line whole. Under " and area > 1" (rows a 2 12, b 3 20, b 4 24), regiao:
+//   v = 'a': q1 = 1, s1 = 0; q2 = 2, s2 = 4; w1 = 0, w2 = 8, c = 8 / 3.
+//   v = 'b': the mirror image, c = 8 / 3 again: the tie keeps 'a'.
+// Child 1 has variance 0 and stays a leaf; child 2 holds only b: one value, no cut.
+TEST_F(MainWindowTest, ExtraConditionIsQuotedWholeInEachLogLine) {
+  openCasas();
+  guitest::showAndActivate(form);
+  guitest::clickAt(form->clausula, TPoint{20, 10});
+  guitest::typeText(" and area > 1");
+  ASSERT_EQ(form->clausula->Lines()->Count(), 1);
+  run("renda", {"regiao"}, 1);
+  EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+  EXPECT_EQ(treeText(form->tvArvore), "Início\n\t(regiao = 'a')\n\t(regiao <> 'a')\n");
+  EXPECT_EQ(lines(form->mm1->Lines()),
+            "regiao\n"
+            "   [ and area > 1] regiao  = a Qtde = 1 Variância = 0\n"
+            "   [ and area > 1] regiao <> a Qtde = 2 Variância = 4\n"
+            "Proporcional 2.66666666666667/n\n"
+            "regiao\n"
+            "   [ and area > 1] regiao  = b Qtde = 2 Variância = 4\n"
+            "   [ and area > 1] regiao <> b Qtde = 1 Variância = 0\n"
+            "Proporcional 2.66666666666667/n\n"
+            "regiao\n"
+            "FIM\n");
+}
+
 // An invalid extra condition breaks every query of the attribute search: each attribute
 // reports it once and yields no cut.
 TEST_F(MainWindowTest, InvalidClauseIsReportedPerAttributeAndNothingSplits) {
