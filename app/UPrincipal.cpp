@@ -220,6 +220,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   if (running_) return;
   std::string refusal = runRefusal();
   if (!refusal.empty()) {
+    if (!typeChosen()) showTypeChoice();
     Application->MessageBox(refusal);
     return;
   }
@@ -257,7 +258,7 @@ std::string TFrmPrincipal::runRefusal() {
   // built.
   bool target = false;
   for (Integer i = 0; i < CamposDependentes->Items()->Count(); ++i) target = target || CamposDependentes->Checked(i);
-  const bool type = GrTipo->ItemIndex() >= 0 && GrTipo->ItemIndex() <= 3;
+  const bool type = typeChosen();
   if (!target && !type) return "Escolha o atributo meta e o tipo de amostragem.";
   if (!target) return "Escolha o atributo meta.";
   if (!type) return "Escolha o tipo de amostragem.";
@@ -277,6 +278,15 @@ std::string TFrmPrincipal::runRefusal() {
   if (!mandatory && hasSqlComment(extraCondition()))
     return "A condição adicional não pode conter comentários SQL (-- ou /*).";
   return std::string();
+}
+
+bool TFrmPrincipal::typeChosen() { return GrTipo->ItemIndex() >= 0 && GrTipo->ItemIndex() <= 3; }
+
+void TFrmPrincipal::showTypeChoice() {
+  // The group itself takes the focus: a focused radio button would choose its type.
+  JvgPageControl1->SetActivePage(TabConfiguracao);
+  JvgPageControl2->SetActivePage(TabTipoAmostragem);
+  if (GrTipo->CanFocus()) GrTipo->SetFocus();
 }
 
 void TFrmPrincipal::ContaRegistros() {

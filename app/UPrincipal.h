@@ -196,6 +196,11 @@ private:
   // Why the run cannot start with the window's present options ("" when it can): a choice
   // missing, a number out of range, an extra condition holding an SQL comment.
   std::string runRefusal();
+  // Whether GrTipo names one of the four allocation types.
+  bool typeChosen();
+  // Brings the page holding GrTipo to the front and focuses the group, so that the type the
+  // run asks for can be chosen at once.
+  void showTypeChoice();
   std::string NomeTabela;
   Integer TotalRegistros = 0;
   std::string CampoMeta;

@@ -748,6 +748,50 @@ TEST_F(RunRefusalTest, AMissingTargetOrTypeIsNamed) {
   }
 }
 
+// A missing allocation type is chosen on a page of the configuration box that is usually
+// behind another: a click on "Gerar Estrato" brings that page to the front and puts the focus
+// in the "Tipo" group along with the message, without choosing a type for the user.
+TEST_F(RunRefusalTest, AMissingTypeShowsItsPageAndFocusesTheTypeGroup) {
+  openCasas();
+  guitest::showAndActivate(form);
+  struct Case {
+    std::string target;
+    Integer type;
+    std::string message;
+    bool typePage;  // whether the "Tipo" page comes to the front with the focus in the group
+  };
+  const Case cases[] = {
+      {"renda", -1, "Escolha o tipo de amostragem.", true},
+      {"", -1, "Escolha o atributo meta e o tipo de amostragem.", true},
+      {"", 1, "Escolha o atributo meta.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    choose(c.target, c.type);
+    form->JvgPageControl2->SetActivePage(form->TabValoresContinuos);
+    form->edTabela->SetFocus();
+    guitest::pumpFor(50);
+    guitest::clickAt(form->BtnGerarEstrato, TPoint{form->BtnGerarEstrato->Width() / 2, form->BtnGerarEstrato->Height() / 2});
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !boxes().Calls().empty(); })) << "no message";
+    EXPECT_EQ(boxes().Calls()[0].Text, c.message);
+    expectBoxes();
+    EXPECT_EQ(treeText(form->tvArvore), "") << "nothing may run";
+    guitest::pumpFor(50);
+    HWND focus = GetFocus();
+    const bool inGroup = focus && (focus == form->GrTipo->Handle() || IsChild(form->GrTipo->Handle(), focus));
+    EXPECT_EQ(form->JvgPageControl1->ActivePage(), form->TabConfiguracao);
+    EXPECT_EQ(form->JvgPageControl2->ActivePage() == form->TabTipoAmostragem, c.typePage);
+    EXPECT_EQ(inGroup, c.typePage);
+    EXPECT_TRUE(IsWindowVisible(form->GrTipo->Handle()) == c.typePage);
+    EXPECT_EQ(form->GrTipo->ItemIndex(), c.type) << "the focus chooses no type";
+    if (c.type < 0 && !c.target.empty()) {
+      TBitmap shot;
+      guitest::captureClient(form->PSuperior, shot);
+      guitest::savePng(shot, "UPrincipal-missing-type");
+    }
+  }
+}
+
 TEST_F(RunRefusalTest, CountsOutOfRangeAreRefusedNamingTheField) {
   openCasas();
   struct Case {
