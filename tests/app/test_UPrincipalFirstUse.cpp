@@ -3,6 +3,7 @@
 // strata saved through its popup menu opened with the mouse. Every page goes to a PNG for a
 // person to look at.
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/UPrincipal.h"
@@ -10,6 +11,10 @@
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <commctrl.h>
+#include <dlgs.h>
 
 using guitest::GuiTest;
 
@@ -245,6 +250,161 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
     expected += std::string(n->Level(), '\t') + n->Text() + "\r\n";
   EXPECT_EQ(readFile(file), expected);
   EXPECT_EQ(readFile(file).rfind("In\xED" "cio\r\n\t(regiao = 'Nordeste')", 0), 0u) << readFile(file);
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs Step from a timer while a modal dialog's own loop runs, until it returns true. A
+// dialog still open after about six seconds is cancelled, so that no test waits on it.
+struct DialogSteps {
+  std::function<bool()> step;
+  int ticks = 0;
+  bool timedOut = false;
+};
+DialogSteps dialogSteps;
+
+BOOL CALLBACK cancelDialog(HWND Window, LPARAM) {
+  char cls[32] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  if (std::string(cls) == "#32770" && IsWindowVisible(Window)) PostMessageA(Window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
+void CALLBACK dialogTick(HWND, UINT, UINT_PTR, DWORD) {
+  DialogSteps& s = dialogSteps;
+  if (s.step && s.step()) s.step = nullptr;
+  if (++s.ticks > 100 && s.step) {
+    s.timedOut = true;
+    s.step = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), cancelDialog, 0);
+  }
+}
+
+BOOL CALLBACK findVisibleDialog(HWND Window, LPARAM Found) {
+  char cls[32] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  if (std::string(cls) != "#32770" || !IsWindowVisible(Window)) return TRUE;
+  *reinterpret_cast<HWND*>(Found) = Window;
+  return FALSE;
+}
+
+HWND openDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), findVisibleDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The names the file dialog's list shows.
+std::vector<std::string> listedNames(HWND Dialog) {
+  std::vector<std::string> names;
+  HWND view = FindWindowExA(Dialog, nullptr, "SHELLDLL_DefView", nullptr);
+  HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+  if (!list) return names;
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[MAX_PATH] = {};
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    names.push_back(text);
+  }
+  return names;
+}
+
+bool lists(const std::vector<std::string>& Names, const std::string& Name) {
+  for (const std::string& n : Names)
+    if (SameText(n, Name)) return true;
+  return false;
+}
+
+std::string joined(const std::vector<std::string>& Names) {
+  std::string all;
+  for (const std::string& n : Names) all += (all.empty() ? "" : ", ") + n;
+  return all;
+}
+
+// The program opens SQLite databases, the sample among them: the file dialog of "Base de
+// Dados" lists them under a file type of their own, beside the Access files and all files.
+TEST_F(MainWindowFirstUseTest, TheFileDialogListsSQLiteDatabasesUnderTheirOwnType) {
+  for (const char* name : {"casas.db", "pesquisa.mdb", "notas.txt", "censo.sqlite"})
+    datatest::WriteFile(dir + "\\" + name, "x");
+  form->EdArquivo->SetFileName(dir + "\\pesquisa.mdb");
+  std::vector<std::string> types;
+  std::vector<std::vector<std::string>> listedByType;
+  const int kFileTypeBox = cmb1;
+  int shownType = -1, waited = 0;
+  dialogSteps = DialogSteps{};
+  dialogSteps.step = [&]() -> bool {
+    HWND w = openDialog();
+    if (!w) return false;
+    HWND typeBox = GetDlgItem(w, kFileTypeBox);
+    if (!typeBox) return false;
+    if (types.empty()) {
+      const int count = static_cast<int>(SendMessageA(typeBox, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        SendMessageA(typeBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        types.push_back(text);
+      }
+      listedByType.resize(types.size());
+    }
+    // Each type in turn, chosen as a pick from the box reports it to the dialog.
+    // The list fills a while after the type changed: it is read once it shows names other
+    // than the last type's, or once it has had time to.
+    const int current = static_cast<int>(SendMessageA(typeBox, CB_GETCURSEL, 0, 0));
+    if (current != shownType) {
+      shownType = current;
+      waited = 0;
+      return false;
+    }
+    std::vector<std::string> names = listedNames(w);
+    const std::vector<std::string>& before = current > 0 ? listedByType[static_cast<size_t>(current - 1)] : names;
+    if ((names.empty() || names == before) && ++waited < 12) return false;
+    listedByType[static_cast<size_t>(current)] = names;
+    if (types[static_cast<size_t>(current)] == "Arquivos SQLite") {
+      TBitmap shot;
+      guitest::captureWindow(w, shot);
+      guitest::savePng(shot, "main-window-file-dialog-sqlite");
+    }
+    if (current + 1 < static_cast<int>(types.size())) {
+      SendMessageA(typeBox, CB_SETCURSEL, current + 1, 0);
+      for (WORD code : {CBN_SELENDOK, CBN_SELCHANGE})
+        SendMessageA(w, WM_COMMAND, MAKEWPARAM(kFileTypeBox, code), reinterpret_cast<LPARAM>(typeBox));
+      return false;
+    }
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, IDCANCEL)));
+    return true;
+  };
+  UINT_PTR timer = SetTimer(nullptr, 0, 150, dialogTick);
+  TJvEditButton* button = form->EdArquivo->EmbeddedButton();
+  guitest::clickAt(button, Point(button->Width() / 2, button->Height() / 2));
+  guitest::pumpUntil([&] { return !dialogSteps.step; }, 20000);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(dialogSteps.timedOut) << "the dialog should show and list every type";
+  dialogSteps.step = nullptr;
+
+  EXPECT_EQ(form->EdArquivo->Filter(),
+            "Acess Files|*.MDB;*.mdb|Arquivos SQLite|*.db;*.sqlite;*.sqlite3;*.db3|Todos Arquivos|*.*");
+  ASSERT_EQ(types, (std::vector<std::string>{"Acess Files", "Arquivos SQLite", "Todos Arquivos"}));
+  struct Expected {
+    std::vector<std::string> shown, hidden;
+  };
+  const Expected expected[] = {
+      {{"pesquisa.mdb"}, {"casas.db", "censo.sqlite", "notas.txt"}},
+      {{"casas.db", "censo.sqlite"}, {"pesquisa.mdb", "notas.txt"}},
+      {{"casas.db", "censo.sqlite", "pesquisa.mdb", "notas.txt"}, {}},
+  };
+  for (size_t t = 0; t < types.size(); ++t) {
+    SCOPED_TRACE(types[t] + ": " + joined(listedByType[t]));
+    for (const std::string& name : expected[t].shown) EXPECT_TRUE(lists(listedByType[t], name)) << name;
+    for (const std::string& name : expected[t].hidden) EXPECT_FALSE(lists(listedByType[t], name)) << name;
+  }
+  EXPECT_EQ(form->EdArquivo->FileName(), dir + "\\pesquisa.mdb") << "a cancelled dialog keeps the name";
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
