@@ -409,3 +409,86 @@ TEST_F(MainWindowFirstUseTest, TheFileDialogListsSQLiteDatabasesUnderTheirOwnTyp
 }
 
 }  // namespace
+
+namespace {
+
+// A drag of the window's bottom-right corner: the mouse goes down on the corner, moves in
+// steps (from a timer, as the system's own sizing loop runs meanwhile and handles it), and
+// is released at the end.
+struct CornerDrag {
+  POINT from{};
+  int dx = 0, dy = 0, steps = 0, done = 0;
+};
+CornerDrag cornerDrag;
+
+void CALLBACK cornerDragTick(HWND, UINT, UINT_PTR Id, DWORD) {
+  CornerDrag& d = cornerDrag;
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  if (d.done < d.steps) {
+    ++d.done;
+    SetCursorPos(d.from.x + d.dx * d.done / d.steps, d.from.y + d.dy * d.done / d.steps);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE;
+  } else {
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    KillTimer(nullptr, Id);
+    d.steps = -1;
+  }
+  SendInput(1, &in, sizeof in);
+}
+
+// Every pixel of the window that differs from what a full repaint draws, as a count and the
+// first one's place and control.
+std::string stalePixels(TForm* Form, Integer& Count) {
+  TBitmap shown, repainted;
+  guitest::captureWindow(Form->Handle(), shown);
+  RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  guitest::pumpFor(200);
+  guitest::captureWindow(Form->Handle(), repainted);
+  Count = 0;
+  std::string first;
+  RECT w{};
+  GetWindowRect(Form->Handle(), &w);
+  for (Integer y = 0; y < std::min(shown.Height(), repainted.Height()); ++y)
+    for (Integer x = 0; x < std::min(shown.Width(), repainted.Width()); ++x) {
+      if (guitest::pixelAt(shown, x, y) == guitest::pixelAt(repainted, x, y) || Count++ > 0) continue;
+      TWinControl* c = FindControl(WindowFromPoint(POINT{w.left + x, w.top + y}));
+      first = "(" + std::to_string(x) + "," + std::to_string(y) + ") in " + (c ? c->Name() : std::string("?")) +
+              " shows " + guitest::hexOf(guitest::pixelAt(shown, x, y)) + " instead of " +
+              guitest::hexOf(guitest::pixelAt(repainted, x, y));
+    }
+  return first;
+}
+
+// Enlarging the window by dragging its corner repaints everything that moved: no segment of
+// an old edge stays behind (the status bar's bevel did, at every step of the drag).
+TEST_F(MainWindowFirstUseTest, EnlargingTheWindowByDraggingItsCornerLeavesNothingStale) {
+  form->SetBounds(0, 0, 900, 560);
+  guitest::pumpFor(200);
+  shoot("main-window-before-corner-drag");
+  RECT r{};
+  GetWindowRect(form->Handle(), &r);
+  cornerDrag = CornerDrag{POINT{r.right - 2, r.bottom - 2}, 300, 200, 20, 0};
+  guitest::moveMouseTo(TPoint{cornerDrag.from.x, cornerDrag.from.y});
+  ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(cornerDrag.from.x, cornerDrag.from.y)),
+            HTBOTTOMRIGHT);
+  UINT_PTR timer = SetTimer(nullptr, 0, 40, cornerDragTick);
+  INPUT down{};
+  down.type = INPUT_MOUSE;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &down, sizeof down);
+  const bool released = guitest::pumpUntil([] { return cornerDrag.steps < 0; }, 5000);
+  KillTimer(nullptr, timer);
+  ASSERT_TRUE(released);
+  guitest::pumpFor(200);
+  GetWindowRect(form->Handle(), &r);
+  EXPECT_EQ(r.right - r.left, 1200) << "the drag enlarges the window";
+  EXPECT_EQ(r.bottom - r.top, 760);
+  shoot("main-window-after-corner-drag");
+  Integer stale = 0;
+  const std::string first = stalePixels(form, stale);
+  EXPECT_EQ(stale, 0) << "stale pixels, the first at " << first;
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+}  // namespace
