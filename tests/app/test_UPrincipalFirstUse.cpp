@@ -11,6 +11,7 @@
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <commctrl.h>
@@ -440,6 +441,9 @@ void CALLBACK cornerDragTick(HWND, UINT, UINT_PTR Id, DWORD) {
 // Every pixel of the window that differs from what a full repaint draws, as a count and the
 // first one's place and control.
 std::string stalePixels(TForm* Form, Integer& Count) {
+  // The caret of a focused editor blinks between the two pictures: it is hidden meanwhile.
+  HideCaret(nullptr);
+  ScopeExit showCaret([] { ShowCaret(nullptr); });
   TBitmap shown, repainted;
   guitest::captureWindow(Form->Handle(), shown);
   RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
