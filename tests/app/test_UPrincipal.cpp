@@ -771,7 +771,8 @@ TEST_F(RunRefusalTest, AMissingTypeShowsItsPageAndFocusesTheTypeGroup) {
     form->JvgPageControl2->SetActivePage(form->TabValoresContinuos);
     form->edTabela->SetFocus();
     guitest::pumpFor(50);
-    guitest::clickAt(form->BtnGerarEstrato, TPoint{form->BtnGerarEstrato->Width() / 2, form->BtnGerarEstrato->Height() / 2});
+    TcxButton* gerar = form->BtnGerarEstrato;
+    guitest::clickAt(gerar, TPoint{gerar->Width() / 2, gerar->Height() / 2});
     ASSERT_TRUE(guitest::pumpUntil([&] { return !boxes().Calls().empty(); })) << "no message";
     EXPECT_EQ(boxes().Calls()[0].Text, c.message);
     expectBoxes();
@@ -782,7 +783,7 @@ TEST_F(RunRefusalTest, AMissingTypeShowsItsPageAndFocusesTheTypeGroup) {
     EXPECT_EQ(form->JvgPageControl1->ActivePage(), form->TabConfiguracao);
     EXPECT_EQ(form->JvgPageControl2->ActivePage() == form->TabTipoAmostragem, c.typePage);
     EXPECT_EQ(inGroup, c.typePage);
-    EXPECT_TRUE(IsWindowVisible(form->GrTipo->Handle()) == c.typePage);
+    EXPECT_EQ(IsWindowVisible(form->GrTipo->Handle()) != FALSE, c.typePage) << "the group shows";
     EXPECT_EQ(form->GrTipo->ItemIndex(), c.type) << "the focus chooses no type";
     if (c.type < 0 && !c.target.empty()) {
       TBitmap shot;

@@ -1,6 +1,7 @@
 // The main window as a newcomer first sees it: every page whole at the default size (no
-// control sticking out of its parent, none covering another, no text cut), and the tree of
-// strata saved through its popup menu opened with the mouse. Every page goes to a PNG for a
+// control sticking out of its parent, none covering another, no text cut), the tree of
+// strata saved through its popup menu opened with the mouse, the database file dialog and its
+// file types, and the window enlarged by dragging its corner. Every page goes to a PNG for a
 // person to look at.
 #include <fstream>
 #include <functional>
@@ -259,7 +260,7 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
 namespace {
 
 // Runs Step from a timer while a modal dialog's own loop runs, until it returns true. A
-// dialog still open after about six seconds is cancelled, so that no test waits on it.
+// dialog still open after about fifteen seconds is cancelled, so that no test waits on it.
 struct DialogSteps {
   std::function<bool()> step;
   int ticks = 0;
@@ -446,7 +447,8 @@ std::string stalePixels(TForm* Form, Integer& Count) {
   ScopeExit showCaret([] { ShowCaret(nullptr); });
   TBitmap shown, repainted;
   guitest::captureWindow(Form->Handle(), shown);
-  RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(Form->Handle(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   guitest::pumpFor(200);
   guitest::captureWindow(Form->Handle(), repainted);
   Count = 0;
