@@ -193,8 +193,9 @@ void TCustomPanel::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   // The window class repaints only the area a change of size uncovers, not the whole panel at
   // every step of a drag; the bevel along the edges and the placed caption move with the size,
   // so they are asked for here, at their old places and their new ones.
+  const BOOL erase = !ControlStyle().Contains(csOpaque);
   if (fullRepaint_ || !Caption().empty() || before.x < 0) {
-    InvalidateRect(WindowHandle(), nullptr, TRUE);
+    InvalidateRect(WindowHandle(), nullptr, erase);
     return;
   }
   Integer bevel = 0;
@@ -203,11 +204,11 @@ void TCustomPanel::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   if (bevel == 0) return;
   for (Integer right : {before.x, clientSize_.x}) {
     RECT side{right - bevel, 0, right, client.bottom};
-    InvalidateRect(WindowHandle(), &side, TRUE);
+    InvalidateRect(WindowHandle(), &side, erase);
   }
   for (Integer bottom : {before.y, clientSize_.y}) {
     RECT side{0, bottom - bevel, client.right, bottom};
-    InvalidateRect(WindowHandle(), &side, TRUE);
+    InvalidateRect(WindowHandle(), &side, erase);
   }
 }
 
