@@ -207,6 +207,12 @@ std::unique_ptr<TADOQuery> TFrmPrincipal::openQuery(const std::string& Sql) {
 
 void TFrmPrincipal::log(const std::string& Line) { mm1->Lines()->Add(Line); }
 
+std::string TFrmPrincipal::extraCondition() {
+  // The memo's own text: its value as lines ends in a line break that nobody typed, which
+  // would split every log line that quotes the condition.
+  return clausula->InnerMemo()->Text();
+}
+
 // ---------------------------------------------------------------------------------------
 // The run.
 
@@ -214,6 +220,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   if (running_) return;
   std::string refusal = runRefusal();
   if (!refusal.empty()) {
+    if (!typeChosen()) showTypeChoice();
     Application->MessageBox(refusal);
     return;
   }
@@ -239,7 +246,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   }
   if (mandatory == 0) {
     Aguarde->SetPosition(1);
-    CresceNo(clausula->Text(), root, rootContext());
+    CresceNo(extraCondition(), root, rootContext());
     log("FIM");
     Aguarde->SetText("Montando Resumo ");
     MontaResumo(CampoMeta);
@@ -251,7 +258,7 @@ std::string TFrmPrincipal::runRefusal() {
   // built.
   bool target = false;
   for (Integer i = 0; i < CamposDependentes->Items()->Count(); ++i) target = target || CamposDependentes->Checked(i);
-  const bool type = GrTipo->ItemIndex() >= 0 && GrTipo->ItemIndex() <= 3;
+  const bool type = typeChosen();
   if (!target && !type) return "Escolha o atributo meta e o tipo de amostragem.";
   if (!target) return "Escolha o atributo meta.";
   if (!type) return "Escolha o tipo de amostragem.";
@@ -268,9 +275,18 @@ std::string TFrmPrincipal::runRefusal() {
   bool mandatory = false;
   for (Integer i = 0; i < CamposObrigatorios->Items()->Count(); ++i)
     mandatory = mandatory || CamposObrigatorios->Checked(i);
-  if (!mandatory && hasSqlComment(clausula->Text()))
+  if (!mandatory && hasSqlComment(extraCondition()))
     return "A condição adicional não pode conter comentários SQL (-- ou /*).";
   return std::string();
+}
+
+bool TFrmPrincipal::typeChosen() { return GrTipo->ItemIndex() >= 0 && GrTipo->ItemIndex() <= 3; }
+
+void TFrmPrincipal::showTypeChoice() {
+  // The group itself takes the focus: a focused radio button would choose its type.
+  JvgPageControl1->SetActivePage(TabConfiguracao);
+  JvgPageControl2->SetActivePage(TabTipoAmostragem);
+  if (GrTipo->CanFocus()) GrTipo->SetFocus();
 }
 
 void TFrmPrincipal::ContaRegistros() {

@@ -188,12 +188,19 @@ private:
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.
   std::unique_ptr<TADOQuery> openQuery(const std::string& Sql);
   void log(const std::string& Line);
+  // The extra condition of the root as typed in clausula, line breaks only where typed.
+  std::string extraCondition();
   void saveTree();
   // Runs Save on FileName; a failure is told in a message naming the file.
   void saveFile(const std::string& FileName, const std::function<void(const std::string&)>& Save);
   // Why the run cannot start with the window's present options ("" when it can): a choice
   // missing, a number out of range, an extra condition holding an SQL comment.
   std::string runRefusal();
+  // Whether GrTipo names one of the four allocation types.
+  bool typeChosen();
+  // Brings the page holding GrTipo to the front and focuses the group, so that the type the
+  // run asks for can be chosen at once.
+  void showTypeChoice();
   std::string NomeTabela;
   Integer TotalRegistros = 0;
   std::string CampoMeta;

@@ -65,7 +65,7 @@ object FrmPrincipal: TFrmPrincipal
         Width = 250
         Height = 21
         Hint = 'Coloque aqui o arquivo que cont'#233'm a pr'#233'-pesquisa.'
-        Filter = 'Acess Files|*.MDB;*.mdb|Todos Arquivos|*.*'
+        Filter = 'Acess Files|*.MDB;*.mdb|Arquivos SQLite|*.db;*.sqlite;*.sqlite3;*.db3|Todos Arquivos|*.*'
         TabOrder = 0
         Text = 'C:\pesquisa.mdb'
         OnChange = EdArquivoChange

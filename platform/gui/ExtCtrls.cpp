@@ -182,6 +182,36 @@ void TCustomPanel::CMBorderChanged(TMessage& Message) {
   Invalidate();
 }
 
+void TCustomPanel::WMWindowPosChanged(TWMWindowPosChanged& Message) {
+  INHERITED_MESSAGE(Message);
+  if (!Message.WindowPos || (Message.WindowPos->flags & SWP_NOSIZE) || !HandleAllocated()) return;
+  RECT client{};
+  ::GetClientRect(WindowHandle(), &client);
+  const TPoint before = clientSize_;
+  clientSize_ = TPoint{client.right, client.bottom};
+  if (before.x == clientSize_.x && before.y == clientSize_.y) return;
+  // The window class repaints only the area a change of size uncovers, not the whole panel at
+  // every step of a drag; the bevel along the edges and the placed caption move with the size,
+  // so they are asked for here, at their old places and their new ones.
+  const BOOL erase = !ControlStyle().Contains(csOpaque);
+  if (fullRepaint_ || !Caption().empty() || before.x < 0) {
+    InvalidateRect(WindowHandle(), nullptr, erase);
+    return;
+  }
+  Integer bevel = 0;
+  if (BevelOuter() != bvNone) bevel += BevelWidth();
+  if (BevelInner() != bvNone) bevel += BevelWidth();
+  if (bevel == 0) return;
+  for (Integer right : {before.x, clientSize_.x}) {
+    RECT side{right - bevel, 0, right, client.bottom};
+    InvalidateRect(WindowHandle(), &side, erase);
+  }
+  for (Integer bottom : {before.y, clientSize_.y}) {
+    RECT side{0, bottom - bevel, client.right, bottom};
+    InvalidateRect(WindowHandle(), &side, erase);
+  }
+}
+
 // =======================================================================================
 // Bevel
 // =======================================================================================
@@ -636,6 +666,7 @@ RTL_BEGIN_CLASS(TCustomPanel)
   b.Message(CM_TEXTCHANGED, &TCustomPanel::CMTextChanged);
   b.Message(CM_CTL3DCHANGED, &TCustomPanel::CMCtl3DChanged);
   b.Message(CM_BORDERCHANGED, &TCustomPanel::CMBorderChanged);
+  b.Message(WM_WINDOWPOSCHANGED, &TCustomPanel::WMWindowPosChanged);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TPanel)

@@ -92,6 +92,7 @@ public:
   void CMTextChanged(TMessage& Message);
   void CMCtl3DChanged(TMessage& Message);
   void CMBorderChanged(TMessage& Message);
+  void WMWindowPosChanged(TWMWindowPosChanged& Message);
 
 protected:
   void AdjustClientRect(TRect& Rect) override;
@@ -103,6 +104,7 @@ private:
   TBorderStyle borderStyle_ = bsNone;
   bool fullRepaint_ = true;
   bool locked_ = false;
+  TPoint clientSize_{-1, -1};  // the window's client size when its size last changed; -1 before
 };
 
 class TPanel : public TCustomPanel {

@@ -395,6 +395,33 @@ TEST_F(MainWindowTest, TextValueWithAQuoteIsEvaluatedLikeAnyOther) {
       << lines(form->Redit1->Lines());
 }
 
+// An extra condition typed into its memo selects the root's rows and is quoted in the log as
+// typed, each log line whole. Under " and area > 1" (rows a 2 12, b 3 20, b 4 24), regiao:
+//   v = 'a': q1 = 1, s1 = 0; q2 = 2, s2 = 4; w1 = 0, w2 = 8, c = 8 / 3.
+//   v = 'b': the mirror image, c = 8 / 3 again: the tie keeps 'a'.
+// Child 1 has variance 0 and stays a leaf; child 2 holds only b: one value, no cut.
+TEST_F(MainWindowTest, ExtraConditionIsQuotedWholeInEachLogLine) {
+  openCasas();
+  guitest::showAndActivate(form);
+  guitest::clickAt(form->clausula, TPoint{20, 10});
+  guitest::typeText(" and area > 1");
+  ASSERT_EQ(form->clausula->Lines()->Count(), 1);
+  run("renda", {"regiao"}, 1);
+  EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+  EXPECT_EQ(treeText(form->tvArvore), "Início\n\t(regiao = 'a')\n\t(regiao <> 'a')\n");
+  EXPECT_EQ(lines(form->mm1->Lines()),
+            "regiao\n"
+            "   [ and area > 1] regiao  = a Qtde = 1 Variância = 0\n"
+            "   [ and area > 1] regiao <> a Qtde = 2 Variância = 4\n"
+            "Proporcional 2.66666666666667/n\n"
+            "regiao\n"
+            "   [ and area > 1] regiao  = b Qtde = 2 Variância = 4\n"
+            "   [ and area > 1] regiao <> b Qtde = 1 Variância = 0\n"
+            "Proporcional 2.66666666666667/n\n"
+            "regiao\n"
+            "FIM\n");
+}
+
 // An invalid extra condition breaks every query of the attribute search: each attribute
 // reports it once and yields no cut.
 TEST_F(MainWindowTest, InvalidClauseIsReportedPerAttributeAndNothingSplits) {
@@ -741,6 +768,51 @@ TEST_F(RunRefusalTest, AMissingTargetOrTypeIsNamed) {
   for (const Case& c : cases) {
     choose(c.target, c.type);
     EXPECT_EQ(refusal(), c.message) << "target '" << c.target << "', type " << c.type;
+  }
+}
+
+// A missing allocation type is chosen on a page of the configuration box that is usually
+// behind another: a click on "Gerar Estrato" brings that page to the front and puts the focus
+// in the "Tipo" group along with the message, without choosing a type for the user.
+TEST_F(RunRefusalTest, AMissingTypeShowsItsPageAndFocusesTheTypeGroup) {
+  openCasas();
+  guitest::showAndActivate(form);
+  struct Case {
+    std::string target;
+    Integer type;
+    std::string message;
+    bool typePage;  // whether the "Tipo" page comes to the front with the focus in the group
+  };
+  const Case cases[] = {
+      {"renda", -1, "Escolha o tipo de amostragem.", true},
+      {"", -1, "Escolha o atributo meta e o tipo de amostragem.", true},
+      {"", 1, "Escolha o atributo meta.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    choose(c.target, c.type);
+    form->JvgPageControl2->SetActivePage(form->TabValoresContinuos);
+    form->edTabela->SetFocus();
+    guitest::pumpFor(50);
+    TcxButton* gerar = form->BtnGerarEstrato;
+    guitest::clickAt(gerar, TPoint{gerar->Width() / 2, gerar->Height() / 2});
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !boxes().Calls().empty(); })) << "no message";
+    EXPECT_EQ(boxes().Calls()[0].Text, c.message);
+    expectBoxes();
+    EXPECT_EQ(treeText(form->tvArvore), "") << "nothing may run";
+    guitest::pumpFor(50);
+    HWND focus = GetFocus();
+    const bool inGroup = focus && (focus == form->GrTipo->Handle() || IsChild(form->GrTipo->Handle(), focus));
+    EXPECT_EQ(form->JvgPageControl1->ActivePage(), form->TabConfiguracao);
+    EXPECT_EQ(form->JvgPageControl2->ActivePage() == form->TabTipoAmostragem, c.typePage);
+    EXPECT_EQ(inGroup, c.typePage);
+    EXPECT_EQ(IsWindowVisible(form->GrTipo->Handle()) != FALSE, c.typePage) << "the group shows";
+    EXPECT_EQ(form->GrTipo->ItemIndex(), c.type) << "the focus chooses no type";
+    if (c.type < 0 && !c.target.empty()) {
+      TBitmap shot;
+      guitest::captureClient(form->PSuperior, shot);
+      guitest::savePng(shot, "UPrincipal-missing-type");
+    }
   }
 }
 

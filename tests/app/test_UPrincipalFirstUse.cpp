@@ -1,8 +1,10 @@
 // The main window as a newcomer first sees it: every page whole at the default size (no
-// control sticking out of its parent, none covering another, no text cut), and the tree of
-// strata saved through its popup menu opened with the mouse. Every page goes to a PNG for a
+// control sticking out of its parent, none covering another, no text cut), the tree of
+// strata saved through its popup menu opened with the mouse, the database file dialog and its
+// file types, and the window enlarged by dragging its corner. Every page goes to a PNG for a
 // person to look at.
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/UPrincipal.h"
@@ -10,6 +12,11 @@
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Scoped.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <commctrl.h>
+#include <dlgs.h>
 
 using guitest::GuiTest;
 
@@ -245,6 +252,248 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
     expected += std::string(n->Level(), '\t') + n->Text() + "\r\n";
   EXPECT_EQ(readFile(file), expected);
   EXPECT_EQ(readFile(file).rfind("In\xED" "cio\r\n\t(regiao = 'Nordeste')", 0), 0u) << readFile(file);
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs Step from a timer while a modal dialog's own loop runs, until it returns true. A
+// dialog still open after about fifteen seconds is cancelled, so that no test waits on it.
+struct DialogSteps {
+  std::function<bool()> step;
+  int ticks = 0;
+  bool timedOut = false;
+};
+DialogSteps dialogSteps;
+
+BOOL CALLBACK cancelDialog(HWND Window, LPARAM) {
+  char cls[32] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  if (std::string(cls) == "#32770" && IsWindowVisible(Window)) PostMessageA(Window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
+void CALLBACK dialogTick(HWND, UINT, UINT_PTR, DWORD) {
+  DialogSteps& s = dialogSteps;
+  if (s.step && s.step()) s.step = nullptr;
+  if (++s.ticks > 100 && s.step) {
+    s.timedOut = true;
+    s.step = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), cancelDialog, 0);
+  }
+}
+
+BOOL CALLBACK findVisibleDialog(HWND Window, LPARAM Found) {
+  char cls[32] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  if (std::string(cls) != "#32770" || !IsWindowVisible(Window)) return TRUE;
+  *reinterpret_cast<HWND*>(Found) = Window;
+  return FALSE;
+}
+
+HWND openDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), findVisibleDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The names the file dialog's list shows.
+std::vector<std::string> listedNames(HWND Dialog) {
+  std::vector<std::string> names;
+  HWND view = FindWindowExA(Dialog, nullptr, "SHELLDLL_DefView", nullptr);
+  HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+  if (!list) return names;
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[MAX_PATH] = {};
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    names.push_back(text);
+  }
+  return names;
+}
+
+bool lists(const std::vector<std::string>& Names, const std::string& Name) {
+  for (const std::string& n : Names)
+    if (SameText(n, Name)) return true;
+  return false;
+}
+
+std::string joined(const std::vector<std::string>& Names) {
+  std::string all;
+  for (const std::string& n : Names) all += (all.empty() ? "" : ", ") + n;
+  return all;
+}
+
+// The program opens SQLite databases, the sample among them: the file dialog of "Base de
+// Dados" lists them under a file type of their own, beside the Access files and all files.
+TEST_F(MainWindowFirstUseTest, TheFileDialogListsSQLiteDatabasesUnderTheirOwnType) {
+  for (const char* name : {"casas.db", "pesquisa.mdb", "notas.txt", "censo.sqlite"})
+    datatest::WriteFile(dir + "\\" + name, "x");
+  form->EdArquivo->SetFileName(dir + "\\pesquisa.mdb");
+  std::vector<std::string> types;
+  std::vector<std::vector<std::string>> listedByType;
+  const int kFileTypeBox = cmb1;
+  int shownType = -1, waited = 0;
+  dialogSteps = DialogSteps{};
+  dialogSteps.step = [&]() -> bool {
+    HWND w = openDialog();
+    if (!w) return false;
+    HWND typeBox = GetDlgItem(w, kFileTypeBox);
+    if (!typeBox) return false;
+    if (types.empty()) {
+      const int count = static_cast<int>(SendMessageA(typeBox, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        SendMessageA(typeBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        types.push_back(text);
+      }
+      listedByType.resize(types.size());
+    }
+    // Each type in turn, chosen as a pick from the box reports it to the dialog.
+    // The list fills a while after the type changed: it is read once it shows names other
+    // than the last type's, or once it has had time to.
+    const int current = static_cast<int>(SendMessageA(typeBox, CB_GETCURSEL, 0, 0));
+    if (current != shownType) {
+      shownType = current;
+      waited = 0;
+      return false;
+    }
+    std::vector<std::string> names = listedNames(w);
+    const std::vector<std::string>& before = current > 0 ? listedByType[static_cast<size_t>(current - 1)] : names;
+    if ((names.empty() || names == before) && ++waited < 12) return false;
+    listedByType[static_cast<size_t>(current)] = names;
+    if (types[static_cast<size_t>(current)] == "Arquivos SQLite") {
+      TBitmap shot;
+      guitest::captureWindow(w, shot);
+      guitest::savePng(shot, "main-window-file-dialog-sqlite");
+    }
+    if (current + 1 < static_cast<int>(types.size())) {
+      SendMessageA(typeBox, CB_SETCURSEL, current + 1, 0);
+      for (WORD code : {CBN_SELENDOK, CBN_SELCHANGE})
+        SendMessageA(w, WM_COMMAND, MAKEWPARAM(kFileTypeBox, code), reinterpret_cast<LPARAM>(typeBox));
+      return false;
+    }
+    PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, IDCANCEL)));
+    return true;
+  };
+  UINT_PTR timer = SetTimer(nullptr, 0, 150, dialogTick);
+  TJvEditButton* button = form->EdArquivo->EmbeddedButton();
+  guitest::clickAt(button, Point(button->Width() / 2, button->Height() / 2));
+  guitest::pumpUntil([&] { return !dialogSteps.step; }, 20000);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(dialogSteps.timedOut) << "the dialog should show and list every type";
+  dialogSteps.step = nullptr;
+
+  EXPECT_EQ(form->EdArquivo->Filter(),
+            "Acess Files|*.MDB;*.mdb|Arquivos SQLite|*.db;*.sqlite;*.sqlite3;*.db3|Todos Arquivos|*.*");
+  ASSERT_EQ(types, (std::vector<std::string>{"Acess Files", "Arquivos SQLite", "Todos Arquivos"}));
+  struct Expected {
+    std::vector<std::string> shown, hidden;
+  };
+  const Expected expected[] = {
+      {{"pesquisa.mdb"}, {"casas.db", "censo.sqlite", "notas.txt"}},
+      {{"casas.db", "censo.sqlite"}, {"pesquisa.mdb", "notas.txt"}},
+      {{"casas.db", "censo.sqlite", "pesquisa.mdb", "notas.txt"}, {}},
+  };
+  for (size_t t = 0; t < types.size(); ++t) {
+    SCOPED_TRACE(types[t] + ": " + joined(listedByType[t]));
+    for (const std::string& name : expected[t].shown) EXPECT_TRUE(lists(listedByType[t], name)) << name;
+    for (const std::string& name : expected[t].hidden) EXPECT_FALSE(lists(listedByType[t], name)) << name;
+  }
+  EXPECT_EQ(form->EdArquivo->FileName(), dir + "\\pesquisa.mdb") << "a cancelled dialog keeps the name";
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A drag of the window's bottom-right corner: the mouse goes down on the corner, moves in
+// steps (from a timer, as the system's own sizing loop runs meanwhile and handles it), and
+// is released at the end.
+struct CornerDrag {
+  POINT from{};
+  int dx = 0, dy = 0, steps = 0, done = 0;
+};
+CornerDrag cornerDrag;
+
+void CALLBACK cornerDragTick(HWND, UINT, UINT_PTR Id, DWORD) {
+  CornerDrag& d = cornerDrag;
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  if (d.done < d.steps) {
+    ++d.done;
+    SetCursorPos(d.from.x + d.dx * d.done / d.steps, d.from.y + d.dy * d.done / d.steps);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE;
+  } else {
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    KillTimer(nullptr, Id);
+    d.steps = -1;
+  }
+  SendInput(1, &in, sizeof in);
+}
+
+// Every pixel of the window that differs from what a full repaint draws, as a count and the
+// first one's place and control.
+std::string stalePixels(TForm* Form, Integer& Count) {
+  // The caret of a focused editor blinks between the two pictures: it is hidden meanwhile.
+  HideCaret(nullptr);
+  ScopeExit showCaret([] { ShowCaret(nullptr); });
+  TBitmap shown, repainted;
+  guitest::captureWindow(Form->Handle(), shown);
+  RedrawWindow(Form->Handle(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  guitest::pumpFor(200);
+  guitest::captureWindow(Form->Handle(), repainted);
+  Count = 0;
+  std::string first;
+  RECT w{};
+  GetWindowRect(Form->Handle(), &w);
+  for (Integer y = 0; y < std::min(shown.Height(), repainted.Height()); ++y)
+    for (Integer x = 0; x < std::min(shown.Width(), repainted.Width()); ++x) {
+      if (guitest::pixelAt(shown, x, y) == guitest::pixelAt(repainted, x, y) || Count++ > 0) continue;
+      TWinControl* c = FindControl(WindowFromPoint(POINT{w.left + x, w.top + y}));
+      first = "(" + std::to_string(x) + "," + std::to_string(y) + ") in " + (c ? c->Name() : std::string("?")) +
+              " shows " + guitest::hexOf(guitest::pixelAt(shown, x, y)) + " instead of " +
+              guitest::hexOf(guitest::pixelAt(repainted, x, y));
+    }
+  return first;
+}
+
+// Enlarging the window by dragging its corner repaints everything that moved: no segment of
+// an old edge stays behind (the status bar's bevel did, at every step of the drag).
+TEST_F(MainWindowFirstUseTest, EnlargingTheWindowByDraggingItsCornerLeavesNothingStale) {
+  form->SetBounds(0, 0, 900, 560);
+  guitest::pumpFor(200);
+  shoot("main-window-before-corner-drag");
+  RECT r{};
+  GetWindowRect(form->Handle(), &r);
+  cornerDrag = CornerDrag{POINT{r.right - 2, r.bottom - 2}, 300, 200, 20, 0};
+  guitest::moveMouseTo(TPoint{cornerDrag.from.x, cornerDrag.from.y});
+  ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(cornerDrag.from.x, cornerDrag.from.y)),
+            HTBOTTOMRIGHT);
+  UINT_PTR timer = SetTimer(nullptr, 0, 40, cornerDragTick);
+  INPUT down{};
+  down.type = INPUT_MOUSE;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &down, sizeof down);
+  const bool released = guitest::pumpUntil([] { return cornerDrag.steps < 0; }, 5000);
+  KillTimer(nullptr, timer);
+  ASSERT_TRUE(released);
+  guitest::pumpFor(200);
+  GetWindowRect(form->Handle(), &r);
+  EXPECT_EQ(r.right - r.left, 1200) << "the drag enlarges the window";
+  EXPECT_EQ(r.bottom - r.top, 760);
+  shoot("main-window-after-corner-drag");
+  Integer stale = 0;
+  const std::string first = stalePixels(form, stale);
+  EXPECT_EQ(stale, 0) << "stale pixels, the first at " << first;
   EXPECT_TRUE(boxes().Calls().empty());
 }
 

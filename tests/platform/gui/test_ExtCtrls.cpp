@@ -92,6 +92,59 @@ TEST_F(ExtCtrlsTest, PanelCaptionIsDrawnInTheMiddle) {
   EXPECT_GT(darkInColumns(0, 30), 20) << "left-justified text starts at the left";
 }
 
+// A panel enlarged, then made smaller, in steps, each step painted before the next as when
+// its form's border is dragged, shows each time exactly what a full repaint draws: its bevel
+// and its caption move with its size and leave nothing at their old places.
+TEST_F(ExtCtrlsTest, PanelResizedInStepsLeavesNoOldBevelOrCaptionBehind) {
+  struct Case {
+    const char* name;
+    TBevelCut outer, inner;
+    const char* caption;
+    bool fullRepaint;
+  };
+  const Case cases[] = {
+      {"lowered bevel", bvLowered, bvNone, "", true},
+      {"two bevels and a caption", bvRaised, bvLowered, "MMMM", true},
+      {"caption without full repaint", bvRaised, bvNone, "MMMM", false},
+      {"bevels without full repaint", bvRaised, bvLowered, "", false},
+  };
+  for (const Case& c : cases) {
+    TForm* form = own(newForm(200, 120));
+    TPanel* panel = New<TPanel>(form);
+    panel->SetParent(form);
+    panel->SetAlign(alClient);
+    panel->SetBevelOuter(c.outer);
+    panel->SetBevelInner(c.inner);
+    panel->SetBevelWidth(2);
+    panel->SetCaption(c.caption);
+    panel->SetFullRepaint(c.fullRepaint);
+    showAndActivate(form);
+    pumpFor(50);
+    for (int step : {13, -11}) {
+      SCOPED_TRACE(std::string(c.name) + (step > 0 ? ", enlarged" : ", made smaller"));
+      for (int i = 1; i <= 6; ++i) {
+        form->SetBounds(form->Left(), form->Top(), form->Width() + step, form->Height() + step * 2 / 3);
+        pumpFor(20);
+      }
+      TBitmap shown, repainted;
+      captureClient(panel, shown);
+      RedrawWindow(panel->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      captureClient(panel, repainted);
+      ASSERT_EQ(shown.Width(), repainted.Width());
+      ASSERT_EQ(shown.Height(), repainted.Height());
+      Integer stale = 0;
+      std::string first;
+      for (Integer y = 0; y < shown.Height(); ++y)
+        for (Integer x = 0; x < shown.Width(); ++x)
+          if (pixelAt(shown, x, y) != pixelAt(repainted, x, y) && stale++ == 0)
+            first = "(" + std::to_string(x) + "," + std::to_string(y) + ") shows " + hexOf(pixelAt(shown, x, y)) +
+                    " instead of " + hexOf(pixelAt(repainted, x, y));
+      EXPECT_EQ(stale, 0) << "stale pixels, the first at " << first;
+      if (c.inner != bvNone && !c.fullRepaint && step > 0) savePng(shown, "panel-enlarged-in-steps");
+    }
+  }
+}
+
 TEST_F(ExtCtrlsTest, BevelAndShapePaintTheirShapes) {
   TForm* form = own(newForm(300, 200));
   form->SetColor(clWhite);
