@@ -142,13 +142,21 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
       guitest::pumpFor(50);
       if (view->ItemCount() == 2) {
         // The header of "valor", twice: ascending, then descending.
+        guitest::pressKey(VK_HOME);
+        guitest::pumpFor(50);
         auto* info = dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo());
         ASSERT_NE(info, nullptr);
-        const TRect header = info->HeaderViewInfo()->Bounds;
-        const TPoint valor((header.left + header.right) * 3 / 4, (header.top + header.bottom) / 2);
-        guitest::clickAt(site, valor);
-        guitest::pumpFor(300);
-        guitest::clickAt(site, valor);
+        auto* header = dynamic_cast<TcxGridHeaderViewInfo*>(info->HeaderViewInfo());
+        ASSERT_NE(header, nullptr);
+        const TRect b = header->GetItem(view->Items(1)->VisibleIndex())->Bounds;
+        // Near its left edge: a narrow header is mostly its filter button.
+        const TPoint valor(b.left + 8, (b.top + b.bottom) / 2);
+        for (TcxDataSortOrder order : {soAscending, soDescending}) {
+          guitest::pumpFor(GetDoubleClickTime() + 50);
+          guitest::clickAt(site, valor);
+          guitest::pumpFor(50);
+          if (opened) EXPECT_EQ(view->Items(1)->SortOrder(), order) << "the header click sorts the rows";
+        }
       }
       TBitmap shot;
       guitest::captureClient(site, shot);
