@@ -6,6 +6,7 @@
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
 #include "cx/foundation/cxVariants.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
@@ -86,11 +87,7 @@ void TcxCustomCheckBoxProperties::Assign(TPersistent* Source) {
     TcxCustomEditProperties::Assign(Source);
     return;
   }
-  struct UpdateScope {
-    TcxCustomEditProperties* P;
-    explicit UpdateScope(TcxCustomEditProperties* AP) : P(AP) { P->BeginUpdate(); }
-    ~UpdateScope() { P->EndUpdate(); }
-  } update(this);
+  UpdateLock<TcxCustomEditProperties> update(this);
   TcxCustomEditProperties::Assign(Source);
   SetAllowGrayed(source->AllowGrayed());
   if (source->IsCaptionAssigned())
@@ -774,18 +771,15 @@ void TcxCustomCheckBox::Toggle() {
     default: next = cbsChecked; break;
   }
   {
-    struct Scope {
-      TcxCustomCheckBox* Box;
-      bool SavedUserChange;
-      explicit Scope(TcxCustomCheckBox* ABox) : Box(ABox), SavedUserChange(ABox->IsUserChange()) {
-        Box->LockChangeEvents(true);
-        Box->SetUserChange(true);
-      }
-      ~Scope() {
-        Box->SetUserChange(SavedUserChange);
-        Box->LockChangeEvents(false, true);
-      }
-    } scope(this);
+    // Unlocking fires the change events held back, and a failure of their handlers is the
+    // toggle's.
+    const bool savedUserChange = IsUserChange();
+    LockChangeEvents(true);
+    SetUserChange(true);
+    ScopeExit scope([this, savedUserChange] {
+      SetUserChange(savedUserChange);
+      LockChangeEvents(false, true);
+    });
     Variant value;
     ConvertDisplayToEditValue(Variant(static_cast<Integer>(next)), value, false);
     SetInternalEditValue(value);

@@ -14,8 +14,13 @@ namespace {
 // One change notice for the work inside the bracket, also when a step fails.
 struct UpdateScope {
   TcxCustomEditProperties* P;
+  int ExceptionsAtStart = std::uncaught_exceptions();
   explicit UpdateScope(TcxCustomEditProperties* AP) : P(AP) { P->BeginUpdate(); }
-  ~UpdateScope() { P->EndUpdate(true); }
+  // The change notice updates the editors, and its failure is the bracket's.
+  ~UpdateScope() noexcept(false) {
+    auto end = [this] { P->EndUpdate(true); };
+    scoped_detail::runAtScopeEnd(end, ExceptionsAtStart);
+  }
   UpdateScope(const UpdateScope&) = delete;
   UpdateScope& operator=(const UpdateScope&) = delete;
 };

@@ -19,6 +19,7 @@
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/rtl/Scoped.h"
 
 RTL_ENUM_INFO(TcxDataSortOrder, soNone, soAscending, soDescending)
 
@@ -42,17 +43,9 @@ public:
   GridHourglassLock& operator=(const GridHourglassLock&) = delete;
 };
 
-// Pairs a view's BeginUpdate and EndUpdate.
-class GridViewUpdateLock {
-public:
-  explicit GridViewUpdateLock(TcxCustomGridView* AView) : FView(AView) { FView->BeginUpdate(); }
-  ~GridViewUpdateLock() { FView->EndUpdate(); }
-  GridViewUpdateLock(const GridViewUpdateLock&) = delete;
-  GridViewUpdateLock& operator=(const GridViewUpdateLock&) = delete;
-
-private:
-  TcxCustomGridView* FView;
-};
+// Pairs a view's BeginUpdate and EndUpdate. The EndUpdate may raise (it loads the data
+// the block changed), and that failure is the block's.
+using GridViewUpdateLock = UpdateLock<TcxCustomGridView>;
 
 // ---------------------------------------------------------------------------------------
 // Enumerations of the options.

@@ -1997,11 +1997,16 @@ void TWinControl::CreateWnd() {
   TWinControl* outer = windowBeingCreated;
   windowBeingCreated = this;
   creationControl = this;
+  // Only a creation that gave no window is a failure, and its error code is the one the
+  // creation left (CreateWindowHandle clears the code first, so none of an earlier call is
+  // reported).
+  DWORD creationError = ERROR_SUCCESS;
   {
     ScopeExit atEnd([&] { creationControl = nullptr; windowBeingCreated = outer; });
     CreateWindowHandle(params);
+    creationError = GetLastError();
   }
-  if (!handle_) RaiseLastOSError();
+  if (!handle_) RaiseLastOSError(creationError);
   if ((GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD) && GetWindowLongPtrA(handle_, GWLP_ID) == 0)
     SetWindowLongPtrA(handle_, GWLP_ID, reinterpret_cast<LONG_PTR>(handle_));
   // The window holds the text from now on.
@@ -2012,6 +2017,7 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
+  SetLastError(ERROR_SUCCESS);
   HWND h = CreateWindowExA(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style,
                            Params.X, Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr,
                            Params.WindowClass.hInstance, Params.Param);

@@ -722,6 +722,7 @@ void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
     mcs.cy = Params.Height;
     mcs.style = Params.Style;
     mcs.lParam = reinterpret_cast<LPARAM>(Params.Param);
+    SetLastError(ERROR_SUCCESS);
     HWND h = reinterpret_cast<HWND>(SendMessageA(main->ClientHandle(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     if (h && !WindowHandle()) SetWindowHandle(h);
     formState_.Include(fsCreatedMDIChild);

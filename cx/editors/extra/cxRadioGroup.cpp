@@ -332,11 +332,8 @@ void TcxCustomRadioGroupButton::DoEnter() {
   const Integer i = index();
   if (i == FGroup->ItemIndex()) return;
   // The group's change events fire once, at the end of the choice and its posting.
-  struct ChangeEventsLock {
-    TcxCustomEdit* Edit;
-    explicit ChangeEventsLock(TcxCustomEdit* E) : Edit(E) { Edit->LockChangeEvents(true); }
-    ~ChangeEventsLock() { Edit->LockChangeEvents(false); }
-  } lock(FGroup);
+  FGroup->LockChangeEvents(true);
+  ScopeExit unlock([this] { FGroup->LockChangeEvents(false); });
   if (!FGroup->IsUpdatingButtons() && (!Focused() || FGroup->RequestEditing())) FGroup->setItemIndexFromFocus(i);
   if (Focused() && FGroup->GetRadioProperties()->ImmediatePost() && FGroup->CanPostEditValue() &&
       FGroup->ValidateInput())

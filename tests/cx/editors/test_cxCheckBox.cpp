@@ -214,6 +214,44 @@ TEST_F(CheckBoxTest, ClickRaisesClickChangeAndValueEventsOnceAndProgrammaticSets
   EXPECT_EQ(log.Text(), "value,change") << "a write of EditValue locks the click";
 }
 
+// A handler that fails during a click's toggle (also one held back until the toggle ends)
+// is shown by the application, and the box goes on working.
+TEST_F(CheckBoxTest, AFailingEventHandlerOfAClickIsShownAndTheBoxGoesOn) {
+  struct Failing : TObject {
+    std::string Fails;  // the event that raises
+    void Raise(const std::string& Event) {
+      if (Event == Fails) throw EConvertError("Falha em " + Event);
+    }
+    void Click(TObject*) { Raise("click"); }
+    void Change(TObject*) { Raise("change"); }
+    void EditValueChanged(TObject*) { Raise("value"); }
+  };
+  for (const char* event : {"click", "change", "value"}) {
+    SCOPED_TRACE(event);
+    TForm* form = newForm();
+    TcxCheckBox* box = newBox(form, 10, 10);
+    Failing handlers;
+    handlers.Fails = event;
+    box->SetOnClick(TNotifyEvent(&handlers, &Failing::Click));
+    box->Properties()->SetOnChange(TNotifyEvent(&handlers, &Failing::Change));
+    box->Properties()->SetOnEditValueChanged(TNotifyEvent(&handlers, &Failing::EditValueChanged));
+    showAndActivate(form);
+    clickAt(box, checkCentre(box));
+    pumpFor(30);
+    ASSERT_EQ(boxes().Calls().size(), 1u);
+    EXPECT_EQ(boxes().Calls()[0].Text, std::string("Falha em ") + event + ".");
+    expectBoxes();
+    handlers.Fails.clear();
+    const bool state = box->Checked();
+    clickAt(box, checkCentre(box));
+    pumpFor(30);
+    EXPECT_NE(box->Checked(), state) << "the next click toggles again";
+    box->SetOnClick(TNotifyEvent());
+    box->Properties()->SetOnChange(TNotifyEvent());
+    box->Properties()->SetOnEditValueChanged(TNotifyEvent());
+  }
+}
+
 TEST_F(CheckBoxTest, ReleasingOutsideAfterPressingDoesNotToggleAndHoldingShowsPressed) {
   TForm* form = newForm();
   TcxCheckBox* box = newBox(form, 10, 10);

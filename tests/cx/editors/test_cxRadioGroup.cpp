@@ -128,6 +128,43 @@ TEST_F(RadioGroupTest, ClickingAButtonChoosesItOnceWithOneClickAndOneChange) {
   EXPECT_EQ(log.Text(), "") << "clicking the chosen button changes nothing";
 }
 
+// The group's change events, held back while a clicked button is entered, fire when it is;
+// a handler that fails there is shown by the application and the group goes on working.
+TEST_F(RadioGroupTest, AFailingHandlerOfAClickedChoiceIsShownAndTheGroupGoesOn) {
+  struct Failing : TObject {
+    std::string Fails;
+    void Raise(const std::string& Event) {
+      if (Event == Fails) throw EConvertError("Falha em " + Event);
+    }
+    void Click(TObject*) { Raise("click"); }
+    void Change(TObject*) { Raise("change"); }
+  };
+  for (const char* event : {"click", "change"}) {
+    SCOPED_TRACE(event);
+    TForm* form = newForm();
+    TcxRadioGroup* group = newGroup(form, 10, 10);
+    Failing handlers;
+    handlers.Fails = event;
+    group->SetOnClick(TNotifyEvent(&handlers, &Failing::Click));
+    group->Properties()->SetOnChange(TNotifyEvent(&handlers, &Failing::Change));
+    showAndActivate(form);
+    TcxCustomRadioGroupButton* third = group->RadioButtons(2);
+    clickAt(third, TPoint{8, third->Height() / 2});
+    pumpFor(50);
+    ASSERT_EQ(boxes().Calls().size(), 1u);
+    EXPECT_EQ(boxes().Calls()[0].Text, std::string("Falha em ") + event + ".");
+    expectBoxes();
+    EXPECT_EQ(group->ItemIndex(), 2);
+    handlers.Fails.clear();
+    TcxCustomRadioGroupButton* first = group->RadioButtons(0);
+    clickAt(first, TPoint{8, first->Height() / 2});
+    pumpFor(50);
+    EXPECT_EQ(group->ItemIndex(), 0) << "the next click chooses again";
+    group->SetOnClick(TNotifyEvent());
+    group->Properties()->SetOnChange(TNotifyEvent());
+  }
+}
+
 TEST_F(RadioGroupTest, ArrowKeysMoveTheChoiceThroughColumns) {
   TForm* form = newForm();
   TcxRadioGroup* group = newGroup(form, 10, 10, {"a", "b", "c", "d", "e"});

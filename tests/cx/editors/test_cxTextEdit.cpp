@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/editors/cxCheckBox.h"
+#include "cx/editors/cxMaskEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/GuiTestSupport.h"
@@ -404,6 +406,30 @@ TEST(cxTextEditProperties, AssignCopiesEverythingWithOneNotice) {
   EXPECT_FALSE(target->IsDisplayFormatStored());
   EXPECT_FALSE(target->GetLookupItemsSorted());
   EXPECT_EQ(target->LookupItems()->Text(), "zeta\r\nalfa\r\nmeio\r\n") << "the source's order";
+}
+
+// The one change notice of a copy comes when the copy ends; a handler that fails there
+// fails the copy (and nothing else), for each kind of editor settings.
+TEST(cxTextEditProperties, AFailingNoticeAtTheEndOfACopyFailsTheCopy) {
+  struct Thrower : public TObject {
+    void Changed(TObject*) { throw EConvertError("aviso falhou"); }
+  } thrower;
+  using Make = Owned<TcxCustomEditProperties> (*)();
+  const std::vector<std::pair<const char*, Make>> kinds = {
+      {"text", [] { return Owned<TcxCustomEditProperties>(New<TcxTextEditProperties>(nullptr)); }},
+      {"mask", [] { return Owned<TcxCustomEditProperties>(New<TcxMaskEditProperties>(nullptr)); }},
+      {"check box", [] { return Owned<TcxCustomEditProperties>(New<TcxCheckBoxProperties>(nullptr)); }}};
+  for (const auto& [name, make] : kinds) {
+    SCOPED_TRACE(name);
+    auto source = make();
+    source->SetAutoSelect(false);
+    auto target = make();
+    target->SetOnPropertiesChanged(TNotifyEvent(&thrower, &Thrower::Changed));
+    EXPECT_THROW(target->Assign(source.get()), EConvertError);
+    EXPECT_FALSE(target->AutoSelect()) << "the copy was made before the notice";
+    EXPECT_FALSE(target->IsChangeLocked()) << "the settings are not left locked";
+    target->SetOnPropertiesChanged(TNotifyEvent());
+  }
 }
 
 TEST(cxTextEditProperties, StoredFormKeepsAnAssignedEmptyDisplayFormat) {

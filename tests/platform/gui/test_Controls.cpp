@@ -560,6 +560,77 @@ TEST_F(ControlsTest, ExceptionInAHandlerIsShownByTheApplicationAndTheProgramGoes
   EXPECT_FALSE(pad->MouseCapture()) << "the mouse was released after the exception";
 }
 
+namespace {
+
+// A control whose window can be told to refuse its creation (WM_NCCREATE answered 0, as a
+// window that cannot set itself up answers).
+class TRefusingPad : public TCustomControl {
+  RTL_DECLARE_CLASS(TRefusingPad, TCustomControl)
+public:
+  using TCustomControl::TCustomControl;
+  bool Refuse = false;
+
+protected:
+  void WndProc(TMessage& M) override {
+    if (Refuse && M.Msg == WM_NCCREATE) {
+      M.Result = 0;
+      return;
+    }
+    TCustomControl::WndProc(M);
+  }
+};
+
+}  // namespace
+RTL_IMPLEMENT_CLASS(TRefusingPad)
+
+// A window is made or refused by what the creation returns: an error code an earlier call
+// left behind neither fails a creation that gave a window nor names the failure of one that
+// gave none.
+TEST_F(ControlsTest, WindowCreationFailsOnlyWithoutAWindowAndWithItsOwnErrorCode) {
+  constexpr DWORD kStale = ERROR_ENVVAR_NOT_FOUND;  // 203
+  struct Case {
+    const char* Name;
+    bool OnForm;          // on a form, else parented to the window Parent
+    HWND Parent;
+    bool Refuse;
+    bool Fails;
+    const char* Code;     // the error code the failure must name ("" when none is known)
+  };
+  const Case cases[] = {
+      {"a child window on a form", true, nullptr, false, false, ""},
+      {"a window refused by its own procedure", true, nullptr, true, true, ""},
+      {"a window whose parent window does not exist", false, reinterpret_cast<HWND>(0x7ff0), false, true,
+       "Code: 1400."},
+  };
+  TForm* form = own(newForm());
+  form->HandleNeeded();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TObjectPtr<TRefusingPad> pad(New<TRefusingPad>(nullptr));
+    pad->SetBounds(5, 5, 40, 20);
+    pad->Refuse = c.Refuse;
+    std::string failure;
+    bool failed = false;
+    try {
+      // Placing the control may make its window at once.
+      SetLastError(kStale);
+      if (c.OnForm) pad->SetParent(form);
+      else pad->SetParentWindow(c.Parent);
+      if (!pad->HandleAllocated()) SetLastError(kStale);
+      pad->HandleNeeded();
+    } catch (const EOSError& e) {
+      failed = true;
+      failure = e.Message();
+    }
+    EXPECT_EQ(failed, c.Fails) << failure;
+    EXPECT_EQ(pad->HandleAllocated(), !c.Fails);
+    if (!c.Fails) continue;
+    EXPECT_EQ(failure.find("Code: 203."), std::string::npos) << "a stale error code was reported: " << failure;
+    if (*c.Code) EXPECT_NE(failure.find(c.Code), std::string::npos) << failure;
+    if (c.OnForm) pad->SetParent(nullptr);
+  }
+}
+
 TEST_F(ControlsTest, ApplicationOnExceptionReplacesTheMessageBox) {
   struct Handler : TObject {
     std::vector<std::string> seen;

@@ -1,0 +1,196 @@
+// A SQLite table may hold any kind of value in any column, whatever the column's declared
+// type. The main window is driven over such tables as a user would (clicks and keys): it
+// opens each, shows its rows, sorts and scrolls them, and runs on its column, and the
+// program stays up throughout: the values are shown, or the failure is reported in a
+// message box and the window goes on working.
+#include "app/UPrincipal.h"
+#include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridTableView.h"
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
+
+using guitest::GuiTest;
+using namespace datatest;
+
+namespace {
+
+const std::string kOpenFailure = "Não foi possível abrir a tabela ";
+const std::string kScriptFailure = "Não foi possível executar o script [";
+
+// Whether Text is one of the program's own database failure messages.
+bool isDatabaseFailure(const std::string& Text) {
+  return Text.rfind(kOpenFailure, 0) == 0 || Text.rfind(kScriptFailure, 0) == 0;
+}
+
+// The values every table holds in its column "valor", one row each: one of every kind
+// SQLite keeps (integer, real, text, blob, null), and texts that look like other kinds.
+const char* const kValues[] = {
+    "7",   "-2.5", "'2023-03-01 08:03:00'", "'abc'", "''", "x'00ff10'", "NULL", "9223372036854775807",
+    "1e308", "'1'", "'{00000000-0000-0000-0000-000000000000}'", "'texto bem mais longo que cinco'", "0",
+};
+constexpr Integer kRows = static_cast<Integer>(std::size(kValues));
+
+struct Declared {
+  const char* Type;
+  // Whether every value above can be shown in a column of the type: text, identifier and
+  // binary columns show any value; the others cannot show a text that is no value of theirs.
+  bool ShowsAll;
+};
+const Declared kDeclared[] = {
+    {"INTEGER", false}, {"NUM", false},      {"NUMERIC", false},    {"REAL", false},   {"DOUBLE", false},
+    {"SMALLINT", false}, {"BIGINT", false},  {"BYTE", false},       {"CURRENCY", false}, {"DECIMAL(10,2)", false},
+    {"DATE", false},    {"DATETIME", false}, {"BOOLEAN", false},    {"GUID", true},    {"TEXT", true},
+    {"VARCHAR(5)", true}, {"MEMO", true},    {"BLOB", true},
+};
+
+class MixedValuesTest : public GuiTest {
+protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    dir = MakeTempDir();
+    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
+    form = own(New<TFrmPrincipal>(nullptr));
+    guitest::showAndActivate(form);
+    guitest::pumpFor(100);
+  }
+  void TearDown() override {
+    GuiTest::TearDown();
+    RemoveTree(dir);
+  }
+
+  // One table per declared type: "numero" (1..N, the target of the runs) and "valor" of the
+  // type, holding every value of kValues.
+  std::string makeDatabase() {
+    const std::string path = dir + "\\mistura.db";
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    for (Integer t = 0; t < static_cast<Integer>(std::size(kDeclared)); ++t) {
+      const std::string table = "t" + std::to_string(t);
+      db.execute("create table " + table + " (numero INTEGER, valor " + kDeclared[t].Type + ")");
+      for (Integer r = 0; r < kRows; ++r)
+        db.execute("insert into " + table + " values (" + std::to_string(r + 1) + ", " + kValues[r] + ")");
+    }
+    return path;
+  }
+
+  static TPoint centre(TControl* c) { return TPoint(c->Width() / 2, c->Height() / 2); }
+
+  // Every message box shown since the last call: texts joined, for failure output.
+  std::string takeBoxes() {
+    std::string all;
+    for (const auto& b : boxes().Calls()) all += "[" + b.Text + "] ";
+    expectBoxes();
+    return all;
+  }
+
+  // Checks item Name of List by clicking its check box.
+  void clickCheck(TCheckListBox* List, const std::string& Name) {
+    const Integer i = List->Items()->IndexOf(Name);
+    ASSERT_GE(i, 0) << Name;
+    List->SetTopIndex(0);
+    const TRect r = List->ItemRect(i);
+    const bool before = List->Checked(i);
+    guitest::clickAt(List, TPoint(r.left + 7, (r.top + r.bottom) / 2));
+    ASSERT_NE(List->Checked(i), before) << "the click reaches the check box of " << Name;
+  }
+
+  std::string dir;
+  TFrmPrincipal* form = nullptr;
+};
+
+TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndTheWindowGoesOn) {
+  const std::string path = makeDatabase();
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  for (Integer t = 0; t < static_cast<Integer>(std::size(kDeclared)); ++t) {
+    SCOPED_TRACE(std::string("column declared ") + kDeclared[t].Type);
+    form->Paginas->SetActivePage(form->Dados);
+    form->EdArquivo->SetFileName(path);
+    form->edTabela->SetText("t" + std::to_string(t));
+    guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::pumpFor(100);
+
+    // Opening: the rows, or one message naming the failure.
+    const bool opened = boxes().Calls().empty();
+    if (!opened) {
+      ASSERT_EQ(boxes().Calls().size(), 1u) << takeBoxes();
+      EXPECT_EQ(boxes().Calls()[0].Text.rfind(kOpenFailure, 0), 0u) << boxes().Calls()[0].Text;
+      EXPECT_GT(boxes().Calls()[0].Text.size(), kOpenFailure.size()) << "the error's own message follows";
+      expectBoxes();
+    }
+    EXPECT_EQ(opened, kDeclared[t].ShowsAll);
+    if (opened) {
+      EXPECT_EQ(view->ViewData()->RecordCount(), kRows) << "every row is in the grid";
+      EXPECT_EQ(view->ItemCount(), 2);
+    }
+
+    // The grid: painted, scrolled with keys and the wheel, sorted by a header click.
+    guitest::pumpFor(100);
+    TcxGridSite* site = view->Site();
+    if (site->HandleAllocated() && IsWindowVisible(site->Handle())) {
+      guitest::clickAt(site, TPoint(site->Width() / 2, site->Height() - 20));
+      guitest::pressWith({VK_CONTROL}, VK_END);
+      guitest::pressKey(VK_PRIOR);
+      guitest::pressWith({VK_CONTROL}, VK_HOME);
+      guitest::moveMouseTo(site->ClientToScreen(TPoint(site->Width() / 2, site->Height() / 2)));
+      INPUT wheel{};
+      wheel.type = INPUT_MOUSE;
+      wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+      wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+      SendInput(1, &wheel, sizeof wheel);
+      guitest::pumpFor(50);
+      if (view->ItemCount() == 2) {
+        // The header of "valor", twice: ascending, then descending.
+        guitest::pressKey(VK_HOME);
+        guitest::pumpFor(50);
+        auto* info = dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+        ASSERT_NE(info, nullptr);
+        auto* header = dynamic_cast<TcxGridHeaderViewInfo*>(info->HeaderViewInfo());
+        ASSERT_NE(header, nullptr);
+        const TRect b = header->GetItem(view->Items(1)->VisibleIndex())->Bounds;
+        // Near its left edge: a narrow header is mostly its filter button.
+        const TPoint valor(b.left + 8, (b.top + b.bottom) / 2);
+        for (TcxDataSortOrder order : {soAscending, soDescending}) {
+          guitest::pumpFor(GetDoubleClickTime() + 50);
+          guitest::clickAt(site, valor);
+          guitest::pumpFor(50);
+          if (opened) EXPECT_EQ(view->Items(1)->SortOrder(), order) << "the header click sorts the rows";
+        }
+      }
+      TBitmap shot;
+      guitest::captureClient(site, shot);
+      if (t == 1 || t == 14) guitest::savePng(shot, std::string("mixed-values-grid-") + (t == 1 ? "num" : "text"));
+    }
+    guitest::pumpFor(100);
+    if (opened) EXPECT_EQ(takeBoxes(), "") << "showing, sorting and scrolling values that opened raise nothing";
+    else takeBoxes();
+
+    // A run on the column: as an attribute (its values, then in categories) and as a
+    // mandatory field. A failure is reported with the opening's message, and the run ends.
+    if (!form->BtnGerarEstrato->Enabled()) continue;
+    form->Paginas->SetActivePage(form->Detalhes);
+    for (TCheckListBox* list : {form->CamposDependentes, form->CamposObrigatorios, form->CamposIndependentes})
+      for (Integer i = 0; i < list->Items()->Count(); ++i) list->SetChecked(i, false);
+    clickCheck(form->CamposDependentes, "numero");
+    clickCheck(form->CamposIndependentes, "valor");
+    form->GrTipo->SetItemIndex(1);
+    for (bool categories : {false, true}) {
+      form->ckCategoria->SetChecked(categories);
+      guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+      guitest::pumpFor(100);
+      for (const auto& b : boxes().Calls())
+        EXPECT_TRUE(isDatabaseFailure(b.Text)) << "the run reports its failure as the program does: " << b.Text;
+      takeBoxes();
+    }
+    clickCheck(form->CamposObrigatorios, "valor");
+    guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+    guitest::pumpFor(100);
+    for (const auto& b : boxes().Calls())
+      EXPECT_TRUE(isDatabaseFailure(b.Text)) << "the run reports its failure as the program does: " << b.Text;
+    takeBoxes();
+    EXPECT_TRUE(IsWindowVisible(form->Handle())) << "the window stays";
+  }
+}
+
+}  // namespace
