@@ -328,12 +328,20 @@ template <class T> T* As(TObject* obj);
 // ---------------------------------------------------------------------------------------
 // Class declaration and implementation macros.
 
+template <class T> class TClassBuilder;
+
+// RTL_DECLARE_CLASS(T, Base) in the class's body. RegisterMembers is the class's own
+// member registration (the RTL_BEGIN_CLASS block): being a member, it may name the
+// class's protected handlers and accessors.
 #define RTL_DECLARE_CLASS(T, Base)                                                                 \
 public:                                                                                            \
   using inherited = Base;                                                                          \
   static TClass StaticClass();                                                                     \
   static const char* StaticClassName() { return #T; }                                              \
   TClass ClassType() const override { return StaticClass(); }                                      \
+                                                                                                   \
+private:                                                                                           \
+  static void RegisterMembers(TClassBuilder<T>& b);                                                \
                                                                                                    \
 private:
 
@@ -368,8 +376,6 @@ template <class T> constexpr TClassDesc::Constructor ConstructorOf() {
 }
 }  // namespace rtl_detail
 
-template <class T> class TClassBuilder;
-
 // RTL_IMPLEMENT_CLASS(T) in the class's .cpp: a class with no published members of its own.
 #define RTL_IMPLEMENT_CLASS(T)                                                                     \
   TClass T::StaticClass() {                                                                        \
@@ -389,7 +395,6 @@ template <class T> class TClassBuilder;
 // first use; a class's members may name the class itself or a descendant (TControl's
 // Parent is a TWinControl), so a call made while registering gets the same descriptor.
 #define RTL_BEGIN_CLASS(T)                                                                         \
-  static void rtl_register_members_##T(TClassBuilder<T>& b);                                       \
   TClass T::StaticClass() {                                                                        \
     static TClassDesc d(#T, T::inherited::StaticClass(), rtl_detail::ConstructorOf<T>(),           \
                         sizeof(T));                                                                \
@@ -397,13 +402,13 @@ template <class T> class TClassBuilder;
     if (!registered && !registering) {                                                             \
       registering = true;                                                                          \
       TClassBuilder<T> builder(d);                                                                 \
-      rtl_register_members_##T(builder);                                                           \
+      T::RegisterMembers(builder);                                                                 \
       registered = true;                                                                           \
       registering = false;                                                                         \
     }                                                                                              \
     return &d;                                                                                     \
   }                                                                                                \
-  static void rtl_register_members_##T(TClassBuilder<T>& b) {
+  void T::RegisterMembers(TClassBuilder<T>& b) {
 #define RTL_END_CLASS }
 
 // The builder handed to RTL_BEGIN_CLASS. Property registration lives in TypInfo.h (it
