@@ -469,17 +469,6 @@ public:
     SetParent(Group);
   }
 
-  void CNCommand(TWMCommand& Message) {
-    if (inClick_) return;
-    inClick_ = true;
-    {
-      ScopeExit atEnd([&] { inClick_ = false; });
-      auto* group = dynamic_cast<TCustomRadioGroup*>(Parent());
-      if ((Message.NotifyCode == BN_CLICKED || Message.NotifyCode == BN_DOUBLECLICKED) && group && group->CanModify())
-        INHERITED_MESSAGE(Message);
-    }
-  }
-
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override {
     TRadioButton::KeyDown(Key, Shift);
@@ -492,6 +481,17 @@ protected:
     if (!group) return;
     group->KeyPress(Key);
     if ((Key == VK_BACK || Key == ' ') && !group->CanModify()) Key = '\0';
+  }
+
+  void CNCommand(TWMCommand& Message) {
+    if (inClick_) return;
+    inClick_ = true;
+    {
+      ScopeExit atEnd([&] { inClick_ = false; });
+      auto* group = dynamic_cast<TCustomRadioGroup*>(Parent());
+      if ((Message.NotifyCode == BN_CLICKED || Message.NotifyCode == BN_DOUBLECLICKED) && group && group->CanModify())
+        INHERITED_MESSAGE(Message);
+    }
   }
 
 private:

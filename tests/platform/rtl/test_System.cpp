@@ -24,6 +24,12 @@ public:
 
   void Speak() { log.push_back("Speak"); }
   void Heard(TObject* sender) { lastSender = sender; }
+
+  bool constructed = false;
+  std::vector<std::string> log;
+  TObject* lastSender = nullptr;
+
+protected:
   void WMPing(TMessage& m) {
     log.push_back("Animal.Ping");
     m.Result += 1;
@@ -36,10 +42,6 @@ public:
     log.push_back("Animal.Pass");
     DispatchFrom(inherited::StaticClass(), m);  // TObject has no handler: reaches DefaultHandler
   }
-
-  bool constructed = false;
-  std::vector<std::string> log;
-  TObject* lastSender = nullptr;
 };
 constexpr UINT WM_PING = WM_APP + 1;
 constexpr UINT WM_FEED = WM_APP + 2;
@@ -58,6 +60,8 @@ class TDog : public TAnimal {
   RTL_DECLARE_CLASS(TDog, TAnimal)
 public:
   void Fetch() {}
+
+protected:
   // Overrides the ancestor's handler and calls it as "inherited".
   void WMPing(TMessage& m) {
     log.push_back("Dog.Ping");
