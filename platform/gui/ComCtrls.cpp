@@ -478,7 +478,7 @@ RTL_BEGIN_CLASS(TTabSheet)
   PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
   PUBLISH(Font).Stored(&T::IsFontStored);
   PUBLISH(Highlighted).Default(false);
-  PUBLISH(ImageIndex).Default(0);
+  PUBLISH(ImageIndex).Default(-1);
   PUBLISH(PageControl);
   PUBLISH(PageIndex).Stored(false);
   publishParentFlags(b);
