@@ -191,6 +191,32 @@ private:
 
 }  // namespace
 
+RTL_BEGIN_CLASS(TFrmPrincipal)
+  using T = TFrmPrincipal;
+#define FIELD(Name) b.Field(#Name, &T::Name)
+  FIELD(dxSideBar1); FIELD(dxStatusBar1); FIELD(dxBarManager1); FIELD(btnGeraestrato); FIELD(SalvarCFG);
+  FIELD(btnAbrir); FIELD(btnSalvarProjetos); FIELD(BtnSalva); FIELD(dxBarSubItem1); FIELD(Painel);
+  FIELD(PSuperior); FIELD(PDados); FIELD(Label1); FIELD(Label2); FIELD(Label3); FIELD(Label5); FIELD(Label6);
+  FIELD(EdArquivo); FIELD(BtnAbrirBanco); FIELD(BtnGerarEstrato); FIELD(CamposObrigatorios);
+  FIELD(CamposDependentes); FIELD(CamposIndependentes); FIELD(edTabela); FIELD(clausula); FIELD(JvgPageControl1);
+  FIELD(TabConfiguracao); FIELD(JvgPageControl2); FIELD(TabValoresContinuos); FIELD(TabTipoAmostragem);
+  FIELD(TabCriterioParada); FIELD(ckCategoria); FIELD(Label8); FIELD(cxCatValoresContinuos); FIELD(GrTipo);
+  FIELD(Label9); FIELD(cxQtdeMinCasos); FIELD(CxTipoParada); FIELD(Label4); FIELD(cxNiveis); FIELD(Label7);
+  FIELD(cxGanho); FIELD(Paginas); FIELD(Dados); FIELD(Grade); FIELD(GradeDBTableView1); FIELD(GradeLevel1);
+  FIELD(Detalhes); FIELD(mm1); FIELD(Estrato); FIELD(Mestrato); FIELD(TabSheet1); FIELD(tvArvore);
+  FIELD(TabSheet2); FIELD(Redit1); FIELD(Con); FIELD(Tabela); FIELD(DsTabela); FIELD(Query); FIELD(JSalvar);
+  FIELD(LIGrandes); FIELD(LIPequenas); FIELD(MenuArvore); FIELD(ExportarExcel1); FIELD(MenuRel);
+  FIELD(MenuItem1); FIELD(Aguarde); FIELD(JvAppIniFileStorage1); FIELD(IniSave);
+#undef FIELD
+#define METHOD(Name) b.Method(#Name, &T::Name)
+  METHOD(FormCreate); METHOD(FormShow); METHOD(BtnAbrirBancoClick); METHOD(EdArquivoExit);
+  METHOD(EdArquivoChange); METHOD(BtnGerarEstratoClick); METHOD(btnGeraestratoClick);
+  METHOD(CamposDependentesClick); METHOD(ckCategoriaClick); METHOD(cxTipoParadaClick);
+  METHOD(ExportarExcel1Click); METHOD(MenuItem1Click); METHOD(BtnSalvaClick); METHOD(SalvarCFGClick);
+  METHOD(IniSaveSavePlacement); METHOD(IniSaveRestorePlacement); METHOD(AguardeCancel);
+#undef METHOD
+RTL_END_CLASS
+
 TFrmPrincipal::TFrmPrincipal(TComponent* AOwner) : TForm(AOwner) {}
 TFrmPrincipal::~TFrmPrincipal() = default;
 
@@ -862,32 +888,6 @@ void TFrmPrincipal::IniSaveRestorePlacement(TObject* Sender) {
 void TFrmPrincipal::AguardeCancel(TObject* Sender) {}
 
 // ---------------------------------------------------------------------------------------
-
-RTL_BEGIN_CLASS(TFrmPrincipal)
-  using T = TFrmPrincipal;
-#define FIELD(Name) b.Field(#Name, &T::Name)
-  FIELD(dxSideBar1); FIELD(dxStatusBar1); FIELD(dxBarManager1); FIELD(btnGeraestrato); FIELD(SalvarCFG);
-  FIELD(btnAbrir); FIELD(btnSalvarProjetos); FIELD(BtnSalva); FIELD(dxBarSubItem1); FIELD(Painel);
-  FIELD(PSuperior); FIELD(PDados); FIELD(Label1); FIELD(Label2); FIELD(Label3); FIELD(Label5); FIELD(Label6);
-  FIELD(EdArquivo); FIELD(BtnAbrirBanco); FIELD(BtnGerarEstrato); FIELD(CamposObrigatorios);
-  FIELD(CamposDependentes); FIELD(CamposIndependentes); FIELD(edTabela); FIELD(clausula); FIELD(JvgPageControl1);
-  FIELD(TabConfiguracao); FIELD(JvgPageControl2); FIELD(TabValoresContinuos); FIELD(TabTipoAmostragem);
-  FIELD(TabCriterioParada); FIELD(ckCategoria); FIELD(Label8); FIELD(cxCatValoresContinuos); FIELD(GrTipo);
-  FIELD(Label9); FIELD(cxQtdeMinCasos); FIELD(CxTipoParada); FIELD(Label4); FIELD(cxNiveis); FIELD(Label7);
-  FIELD(cxGanho); FIELD(Paginas); FIELD(Dados); FIELD(Grade); FIELD(GradeDBTableView1); FIELD(GradeLevel1);
-  FIELD(Detalhes); FIELD(mm1); FIELD(Estrato); FIELD(Mestrato); FIELD(TabSheet1); FIELD(tvArvore);
-  FIELD(TabSheet2); FIELD(Redit1); FIELD(Con); FIELD(Tabela); FIELD(DsTabela); FIELD(Query); FIELD(JSalvar);
-  FIELD(LIGrandes); FIELD(LIPequenas); FIELD(MenuArvore); FIELD(ExportarExcel1); FIELD(MenuRel);
-  FIELD(MenuItem1); FIELD(Aguarde); FIELD(JvAppIniFileStorage1); FIELD(IniSave);
-#undef FIELD
-#define METHOD(Name) b.Method(#Name, &T::Name)
-  METHOD(FormCreate); METHOD(FormShow); METHOD(BtnAbrirBancoClick); METHOD(EdArquivoExit);
-  METHOD(EdArquivoChange); METHOD(BtnGerarEstratoClick); METHOD(btnGeraestratoClick);
-  METHOD(CamposDependentesClick); METHOD(ckCategoriaClick); METHOD(cxTipoParadaClick);
-  METHOD(ExportarExcel1Click); METHOD(MenuItem1Click); METHOD(BtnSalvaClick); METHOD(SalvarCFGClick);
-  METHOD(IniSaveSavePlacement); METHOD(IniSaveRestorePlacement); METHOD(AguardeCancel);
-#undef METHOD
-RTL_END_CLASS
 
 namespace UPrincipalUnit {
 

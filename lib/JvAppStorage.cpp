@@ -131,12 +131,12 @@ bool TJvCustomAppStorageOptions::IsValueFalseString(const std::string& Value) co
 // =======================================================================================
 // Sub-storages
 
+RTL_IMPLEMENT_CLASS(TJvAppSubStorages)
+
 RTL_BEGIN_CLASS(TJvAppSubStorage)
 b.Property("RootPath", &TJvAppSubStorage::RootPath, &TJvAppSubStorage::SetRootPath);
 b.Property("AppStorage", &TJvAppSubStorage::AppStorage, &TJvAppSubStorage::SetAppStorage);
 RTL_END_CLASS
-
-RTL_IMPLEMENT_CLASS(TJvAppSubStorages)
 
 TJvAppSubStorage::~TJvAppSubStorage() {
   if (appStorage_ && OwnerStore()) appStorage_->RemoveFreeNotification(OwnerStore());

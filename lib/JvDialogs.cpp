@@ -37,6 +37,23 @@ void JvReleaseWindowMethod(WNDPROC Instance) {
 // TJvOpenDialog
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TJvOpenDialog)
+  b.Message(WM_NOTIFY, &TJvOpenDialog::WMNotify);
+  b.Message(WM_ENTERIDLE, &TJvOpenDialog::WMEnterIdle);
+  b.Message(WM_DESTROY, &TJvOpenDialog::WMDestroy);
+  using T = TJvOpenDialog;
+  PUBLISH(ActiveControl).Default(acEdit);
+  PUBLISH(ActiveStyle).Default(asSmallIcon);
+  PUBLISH(AutoSize);
+  PUBLISH(DefBtnCaption);
+  PUBLISH(FilterLabelCaption);
+  PUBLISH(Height).Default(0);
+  PUBLISH(Width).Default(0);
+  PUBLISH(UseUserSize).Default(false);
+  PUBLISH(OnError);
+  PUBLISH(OnShareViolation);
+RTL_END_CLASS
+
 TJvOpenDialog::TJvOpenDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
   TOsRelease release = OsReleaseKind();
   oldStyleSizing_ = release == os95 || release == os95OSR2 || release == osNT4;
@@ -281,23 +298,6 @@ bool TJvSaveDialog::TaskModalDialog(TDialogFunc, void* DialogData) {
 // =======================================================================================
 // Class descriptors
 // =======================================================================================
-
-RTL_BEGIN_CLASS(TJvOpenDialog)
-  b.Message(WM_NOTIFY, &TJvOpenDialog::WMNotify);
-  b.Message(WM_ENTERIDLE, &TJvOpenDialog::WMEnterIdle);
-  b.Message(WM_DESTROY, &TJvOpenDialog::WMDestroy);
-  using T = TJvOpenDialog;
-  PUBLISH(ActiveControl).Default(acEdit);
-  PUBLISH(ActiveStyle).Default(asSmallIcon);
-  PUBLISH(AutoSize);
-  PUBLISH(DefBtnCaption);
-  PUBLISH(FilterLabelCaption);
-  PUBLISH(Height).Default(0);
-  PUBLISH(Width).Default(0);
-  PUBLISH(UseUserSize).Default(false);
-  PUBLISH(OnError);
-  PUBLISH(OnShareViolation);
-RTL_END_CLASS
 
 RTL_IMPLEMENT_CLASS(TJvSaveDialog)
 

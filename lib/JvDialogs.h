@@ -83,11 +83,6 @@ public:
   // it was confirmed. Save dialogs have their own (TJvSaveDialog::ExecuteHook).
   static std::function<bool(TJvOpenDialog*)>& ExecuteHook();
 
-  // Messages of the dialog, from its hook.
-  void WMNotify(TWMNotify& Message);
-  void WMEnterIdle(TMessage& Message);
-  void WMDestroy(TMessage& Message);
-
 protected:
   // The sizing frame's messages (subclassed dialog window, old-style sizing only).
   virtual void DialogFrameProc(TMessage& Message);
@@ -114,6 +109,11 @@ protected:
   TPoint minTrackSize_{};
   bool oldStyleSizing_ = false;
   bool viewPrepared_ = false;
+
+  // Messages of the dialog, from its hook.
+  void WMNotify(TWMNotify& Message);
+  void WMEnterIdle(TMessage& Message);
+  void WMDestroy(TMessage& Message);
 
 private:
   TJvOpenDialogAC activeControl_ = acEdit;

@@ -50,10 +50,10 @@ void JvApplyHintColor(THintInfo& HintInfo, TControl* Control, TColor Color) {
   }
 }
 
-void TJvExGraphicControl::WndProc(TMessage& Msg) {
-  if (!JvExDispatch<TJvExGraphicControl>::Common(this, Msg)) TGraphicControl::WndProc(Msg);
-}
-
 RTL_BEGIN_CLASS(TJvExGraphicControl)
 b.Interface<IJvExtendedControl>();
 RTL_END_CLASS
+
+void TJvExGraphicControl::WndProc(TMessage& Msg) {
+  if (!JvExDispatch<TJvExGraphicControl>::Common(this, Msg)) TGraphicControl::WndProc(Msg);
+}

@@ -1,10 +1,10 @@
 #include "lib/JvExExtCtrls.h"
 
-void TJvExRadioGroup::WndProc(TMessage& Msg) { JvExDispatch<TJvExRadioGroup>::WindowedWndProc(this, Msg); }
-
 RTL_BEGIN_CLASS(TJvExRadioGroup)
 b.Interface<IJvExtendedControl>();
 RTL_END_CLASS
+
+void TJvExRadioGroup::WndProc(TMessage& Msg) { JvExDispatch<TJvExRadioGroup>::WindowedWndProc(this, Msg); }
 
 namespace JvExExtCtrlsUnit {
 

@@ -1,5 +1,11 @@
 #include "lib/JvExForms.h"
 
+RTL_BEGIN_CLASS(TJvExForm)
+b.Interface<IJvExtendedControl>();
+b.Message(CM_SHOWINGCHANGED, &TJvExForm::CMShowingChanged);
+b.Message(CM_DIALOGKEY, &TJvExForm::CMDialogKey);
+RTL_END_CLASS
+
 void TJvExForm::WndProc(TMessage& Msg) {
   JvExDispatch<TJvExForm>::WindowedWndProc(this, Msg);
 }
@@ -26,9 +32,3 @@ void TJvExForm::CMDialogKey(TCMDialogKey& Msg) {
   }
   INHERITED_MESSAGE(Msg);
 }
-
-RTL_BEGIN_CLASS(TJvExForm)
-b.Interface<IJvExtendedControl>();
-b.Message(CM_SHOWINGCHANGED, &TJvExForm::CMShowingChanged);
-b.Message(CM_DIALOGKEY, &TJvExForm::CMDialogKey);
-RTL_END_CLASS

@@ -14,10 +14,10 @@ public:
   explicit TJvExForm(TComponent* AOwner) : TForm(AOwner) {}
   TJvExForm(TComponent* AOwner, Integer Dummy) : TForm(AOwner, Dummy) {}
 
-  // Message handlers (public for the message map).
-  void CMShowingChanged(TMessage& Msg);
-  void CMDialogKey(TCMDialogKey& Msg);
-
 protected:
   void WndProc(TMessage& Msg) override;
+
+  // Message handlers.
+  void CMShowingChanged(TMessage& Msg);
+  void CMDialogKey(TCMDialogKey& Msg);
 };

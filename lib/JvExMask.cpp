@@ -17,6 +17,10 @@ bool clipboardCommandOf(UINT Msg, TJvClipboardCommand& Command) {
 
 }  // namespace
 
+RTL_BEGIN_CLASS(TJvExCustomMaskEdit)
+b.Interface<IJvExtendedControl>();
+RTL_END_CLASS
+
 void TJvExCustomMaskEdit::SignalInvalidInput() {
   if (beepOnInvalidInput_) MessageBeep(0);
 }
@@ -29,10 +33,6 @@ void TJvExCustomMaskEdit::WndProc(TMessage& Msg) {
   }
   JvExDispatch<TJvExCustomMaskEdit>::WindowedWndProc(this, Msg);
 }
-
-RTL_BEGIN_CLASS(TJvExCustomMaskEdit)
-b.Interface<IJvExtendedControl>();
-RTL_END_CLASS
 
 namespace JvExMaskUnit {
 

@@ -12,6 +12,18 @@
 // ---------------------------------------------------------------------------------------
 // TJvWinMinMaxInfo
 
+RTL_BEGIN_CLASS(TJvWinMinMaxInfo)
+using M = TJvWinMinMaxInfo;
+b.Property("MaxPosLeft", &M::MaxPosLeft, &M::SetMaxPosLeft).Default(0);
+b.Property("MaxPosTop", &M::MaxPosTop, &M::SetMaxPosTop).Default(0);
+b.Property("MaxSizeHeight", &M::MaxSizeHeight, &M::SetMaxSizeHeight).Default(0);
+b.Property("MaxSizeWidth", &M::MaxSizeWidth, &M::SetMaxSizeWidth).Default(0);
+b.Property("MaxTrackHeight", &M::MaxTrackHeight, &M::SetMaxTrackHeight).Default(0);
+b.Property("MaxTrackWidth", &M::MaxTrackWidth, &M::SetMaxTrackWidth).Default(0);
+b.Property("MinTrackHeight", &M::MinTrackHeight, &M::SetMinTrackHeight).Default(0);
+b.Property("MinTrackWidth", &M::MinTrackWidth, &M::SetMinTrackWidth).Default(0);
+RTL_END_CLASS
+
 void TJvWinMinMaxInfo::Assign(TPersistent* Source) {
   if (auto* other = dynamic_cast<TJvWinMinMaxInfo*>(Source)) {
     for (int i = 0; i < 8; ++i) v_[i] = other->v_[i];
@@ -52,6 +64,20 @@ RTL_IMPLEMENT_CLASS(TJvFormPlacementLink)
 
 // ---------------------------------------------------------------------------------------
 // TJvFormPlacement
+
+RTL_BEGIN_CLASS(TJvFormPlacement)
+using P = TJvFormPlacement;
+b.Property("Active", &P::Active, &P::SetActive).Default(true);
+b.Property("AppStorage", &P::AppStorage, &P::SetAppStorage);
+b.Property("AppStoragePath", &P::AppStoragePath, &P::SetAppStoragePath);
+b.Property("MinMaxInfo", &P::MinMaxInfo, &P::SetMinMaxInfo);
+b.Property("Options", &P::Options, &P::SetOptions).NoDefaultValue().Stored(&P::IsOptionsStored);
+b.Property("PreventResize", &P::PreventResize, &P::SetPreventResize).Default(false);
+b.Property("Version", &P::Version, &P::SetVersion).Default(0);
+b.Property("VersionCheck", &P::VersionCheck, &P::SetVersionCheck).Default(fpvcCheckGreaterEqual);
+b.Property("OnSavePlacement", &P::OnSavePlacement, &P::SetOnSavePlacement);
+b.Property("OnRestorePlacement", &P::OnRestorePlacement, &P::SetOnRestorePlacement);
+RTL_END_CLASS
 
 TJvFormPlacement::TJvFormPlacement(TComponent* AOwner) : TJvComponent(AOwner) {
   minMaxInfo_ = new TJvWinMinMaxInfo(this);
@@ -532,6 +558,14 @@ void JvBindStoredPropComponents(TComponent* Owner, TStrings* List, bool Binding)
   }
 }
 
+RTL_BEGIN_CLASS(TJvFormStorage)
+using S = TJvFormStorage;
+b.Property("StoredProps", &S::StoredProps, &S::SetStoredProps);
+b.Property("StoredValues", &S::StoredValues, &S::SetStoredValues);
+b.Property("StoredPropsPath", &S::StoredPropsPath, &S::SetStoredPropsPath);
+b.Property("StoredValuesPath", &S::StoredValuesPath, &S::SetStoredValuesPath);
+RTL_END_CLASS
+
 TJvFormStorage::TJvFormStorage(TComponent* AOwner) : TJvFormPlacement(AOwner) {
   storedProps_ = new TStringList();
   storedValues_ = new TJvStoredValues(this);
@@ -650,6 +684,15 @@ void TJvStoredValues::ReadAll() {
   for (int i = 0; i < Count(); ++i) Items(i)->Restore();
 }
 
+RTL_BEGIN_CLASS(TJvStoredValue)
+using V = TJvStoredValue;
+b.Property("Name", &V::Name, &V::SetName);
+b.Property("Value", &V::Value, &V::SetValue);
+b.Property("KeyString", &V::KeyString, &V::SetKeyString);
+b.Property("OnSave", &V::OnSave, &V::SetOnSave);
+b.Property("OnRestore", &V::OnRestore, &V::SetOnRestore);
+RTL_END_CLASS
+
 void TJvStoredValue::Assign(TPersistent* Source) {
   if (auto* other = dynamic_cast<TJvStoredValue*>(Source)) {
     name_ = other->name_;
@@ -752,47 +795,4 @@ void TJvStoredValue::Restore() {
 // ---------------------------------------------------------------------------------------
 // Class registrations
 
-RTL_BEGIN_CLASS(TJvWinMinMaxInfo)
-using M = TJvWinMinMaxInfo;
-b.Property("MaxPosLeft", &M::MaxPosLeft, &M::SetMaxPosLeft).Default(0);
-b.Property("MaxPosTop", &M::MaxPosTop, &M::SetMaxPosTop).Default(0);
-b.Property("MaxSizeHeight", &M::MaxSizeHeight, &M::SetMaxSizeHeight).Default(0);
-b.Property("MaxSizeWidth", &M::MaxSizeWidth, &M::SetMaxSizeWidth).Default(0);
-b.Property("MaxTrackHeight", &M::MaxTrackHeight, &M::SetMaxTrackHeight).Default(0);
-b.Property("MaxTrackWidth", &M::MaxTrackWidth, &M::SetMaxTrackWidth).Default(0);
-b.Property("MinTrackHeight", &M::MinTrackHeight, &M::SetMinTrackHeight).Default(0);
-b.Property("MinTrackWidth", &M::MinTrackWidth, &M::SetMinTrackWidth).Default(0);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvFormPlacement)
-using P = TJvFormPlacement;
-b.Property("Active", &P::Active, &P::SetActive).Default(true);
-b.Property("AppStorage", &P::AppStorage, &P::SetAppStorage);
-b.Property("AppStoragePath", &P::AppStoragePath, &P::SetAppStoragePath);
-b.Property("MinMaxInfo", &P::MinMaxInfo, &P::SetMinMaxInfo);
-b.Property("Options", &P::Options, &P::SetOptions).NoDefaultValue().Stored(&P::IsOptionsStored);
-b.Property("PreventResize", &P::PreventResize, &P::SetPreventResize).Default(false);
-b.Property("Version", &P::Version, &P::SetVersion).Default(0);
-b.Property("VersionCheck", &P::VersionCheck, &P::SetVersionCheck).Default(fpvcCheckGreaterEqual);
-b.Property("OnSavePlacement", &P::OnSavePlacement, &P::SetOnSavePlacement);
-b.Property("OnRestorePlacement", &P::OnRestorePlacement, &P::SetOnRestorePlacement);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvStoredValue)
-using V = TJvStoredValue;
-b.Property("Name", &V::Name, &V::SetName);
-b.Property("Value", &V::Value, &V::SetValue);
-b.Property("KeyString", &V::KeyString, &V::SetKeyString);
-b.Property("OnSave", &V::OnSave, &V::SetOnSave);
-b.Property("OnRestore", &V::OnRestore, &V::SetOnRestore);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TJvStoredValues)
-
-RTL_BEGIN_CLASS(TJvFormStorage)
-using S = TJvFormStorage;
-b.Property("StoredProps", &S::StoredProps, &S::SetStoredProps);
-b.Property("StoredValues", &S::StoredValues, &S::SetStoredValues);
-b.Property("StoredPropsPath", &S::StoredPropsPath, &S::SetStoredPropsPath);
-b.Property("StoredValuesPath", &S::StoredValuesPath, &S::SetStoredValuesPath);
-RTL_END_CLASS

@@ -9,6 +9,18 @@ RTL_IMPLEMENT_CLASS(TJvCommonDialogF)
 // ---------------------------------------------------------------------------------------
 // TfrmProgress
 
+RTL_BEGIN_CLASS(TfrmProgress)
+  using T = TfrmProgress;
+#define FIELD(Name) b.Field(#Name, &T::Name)
+  FIELD(imProgress); FIELD(Label1); FIELD(pbProgress); FIELD(btnCancel); FIELD(tmProgress); FIELD(ActionList1);
+  FIELD(Action1);
+#undef FIELD
+#define METHOD(Name) b.Method(#Name, &T::Name)
+  METHOD(FormPaint); METHOD(FormCloseQuery); METHOD(btnCancelClick); METHOD(tmProgressTimer); METHOD(Action1Execute);
+#undef METHOD
+  b.Message(WM_TIMER, &T::WMTimer);
+RTL_END_CLASS
+
 void TfrmProgress::CreateParams(TCreateParams& Params) {
   TJvForm::CreateParams(Params);
   // Without a caption the window keeps a dialog frame but no caption bar (a pop-up window,
@@ -236,20 +248,27 @@ void TfrmProgress::FormCloseQuery(TObject*, bool& CanClose) {
   if (cancelAllowed_) DoCancel();
 }
 
-RTL_BEGIN_CLASS(TfrmProgress)
-  using T = TfrmProgress;
-#define FIELD(Name) b.Field(#Name, &T::Name)
-  FIELD(imProgress); FIELD(Label1); FIELD(pbProgress); FIELD(btnCancel); FIELD(tmProgress); FIELD(ActionList1);
-  FIELD(Action1);
-#undef FIELD
-#define METHOD(Name) b.Method(#Name, &T::Name)
-  METHOD(FormPaint); METHOD(FormCloseQuery); METHOD(btnCancelClick); METHOD(tmProgressTimer); METHOD(Action1Execute);
-#undef METHOD
-  b.Message(WM_TIMER, &T::WMTimer);
-RTL_END_CLASS
-
 // ---------------------------------------------------------------------------------------
 // TJvProgressDialog
+
+RTL_BEGIN_CLASS(TJvProgressDialog)
+using D = TJvProgressDialog;
+b.Property("Caption", &D::Caption, &D::SetCaption);
+b.Property("Text", &D::Text, &D::SetText);
+b.Property("Min", &D::Min, &D::SetMin).Default(0);
+b.Property("Max", &D::Max, &D::SetMax).Default(100);
+b.Property("Position", &D::Position, &D::SetPosition).Default(0);
+b.Property("Interval", &D::Interval, &D::SetInterval).Default(200);
+b.Property("ShowCancel", &D::ShowCancel, &D::SetShowCancel).Default(true);
+b.Property("Smooth", &D::Smooth, &D::SetSmooth).Default(false);
+b.Property("Image", &D::Image, &D::SetImage);
+b.Property("Transparent", &D::Transparent, &D::SetTransparent).Default(false);
+b.Property("ScreenPosition", &D::ScreenPosition, &D::SetScreenPosition).Default(poDesktopCenter);
+b.Property("OnShow", &D::OnShow, &D::SetOnShow);
+b.Property("OnClose", &D::OnClose, &D::SetOnClose);
+b.Property("OnCancel", &D::OnCancel, &D::SetOnCancel);
+b.Property("OnProgress", &D::OnProgress, &D::SetOnProgress);
+RTL_END_CLASS
 
 TJvProgressDialog::TJvProgressDialog(TComponent* AOwner) : TJvCommonDialogF(AOwner), image_(new TPicture()) {}
 
@@ -450,23 +469,3 @@ void TJvProgressDialog::SetImage(TPicture* Value) {
   image_->Assign(Value);
   refreshForm();
 }
-
-RTL_BEGIN_CLASS(TJvProgressDialog)
-using D = TJvProgressDialog;
-b.Property("Caption", &D::Caption, &D::SetCaption);
-b.Property("Text", &D::Text, &D::SetText);
-b.Property("Min", &D::Min, &D::SetMin).Default(0);
-b.Property("Max", &D::Max, &D::SetMax).Default(100);
-b.Property("Position", &D::Position, &D::SetPosition).Default(0);
-b.Property("Interval", &D::Interval, &D::SetInterval).Default(200);
-b.Property("ShowCancel", &D::ShowCancel, &D::SetShowCancel).Default(true);
-b.Property("Smooth", &D::Smooth, &D::SetSmooth).Default(false);
-b.Property("Image", &D::Image, &D::SetImage);
-b.Property("Transparent", &D::Transparent, &D::SetTransparent).Default(false);
-b.Property("ScreenPosition", &D::ScreenPosition, &D::SetScreenPosition).Default(poDesktopCenter);
-b.Property("OnShow", &D::OnShow, &D::SetOnShow);
-b.Property("OnClose", &D::OnClose, &D::SetOnClose);
-b.Property("OnCancel", &D::OnCancel, &D::SetOnCancel);
-b.Property("OnProgress", &D::OnProgress, &D::SetOnProgress);
-RTL_END_CLASS
-

@@ -94,9 +94,6 @@ public:
   // Ends the window with Result.
   void Finish(TModalResult Result);
 
-  // The later text paint's timer.
-  void WMTimer(TMessage& Message);
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   // A child that moves inside the window (the text taking its new width) asks the window to
@@ -104,6 +101,9 @@ protected:
   void AdjustSize() override;
   // The text label stays hidden: the form draws it (see FormPaint).
   void Loaded() override;
+
+  // The later text paint's timer.
+  void WMTimer(TMessage& Message);
 
 private:
   bool hasImage() const;

@@ -31,6 +31,21 @@ UINT edgeFlags(TEdgeBorders Borders) { return static_cast<UINT>(Borders.ToBits()
 
 }  // namespace
 
+RTL_BEGIN_CLASS(TJvRadioGroup)
+  using T = TJvRadioGroup;
+  b.Interface<IJvNoSubclassing>();
+  PUBLISH(EdgeBorders).Default(TEdgeBorders{ebLeft, ebTop, ebRight, ebBottom});
+  PUBLISH(EdgeInner).Default(esRaised);
+  PUBLISH(EdgeOuter).Default(esLowered);
+  PUBLISH(CaptionVisible).Default(true);
+  PUBLISH(ReadOnly).Default(false);
+  PUBLISH(HintColor).Default(clDefault);
+  PUBLISH(OnMouseEnter);
+  PUBLISH(OnMouseLeave);
+  PUBLISH(OnParentColorChange);
+  PUBLISH(OnItemHint);
+RTL_END_CLASS
+
 TJvRadioGroup::TJvRadioGroup(TComponent* AOwner) : TJvExRadioGroup(AOwner) {}
 
 void TJvRadioGroup::SetEdgeBorders(TEdgeBorders Value) {
@@ -155,21 +170,6 @@ void TJvRadioGroup::paintPlain() {
   SetBkMode(dc, OPAQUE);
   JvCanvasDrawText(canvas, text, -1, textFlags, captionRect);
 }
-
-RTL_BEGIN_CLASS(TJvRadioGroup)
-  using T = TJvRadioGroup;
-  b.Interface<IJvNoSubclassing>();
-  PUBLISH(EdgeBorders).Default(TEdgeBorders{ebLeft, ebTop, ebRight, ebBottom});
-  PUBLISH(EdgeInner).Default(esRaised);
-  PUBLISH(EdgeOuter).Default(esLowered);
-  PUBLISH(CaptionVisible).Default(true);
-  PUBLISH(ReadOnly).Default(false);
-  PUBLISH(HintColor).Default(clDefault);
-  PUBLISH(OnMouseEnter);
-  PUBLISH(OnMouseLeave);
-  PUBLISH(OnParentColorChange);
-  PUBLISH(OnItemHint);
-RTL_END_CLASS
 
 namespace JvRadioGroupUnit {
 

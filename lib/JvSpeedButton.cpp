@@ -138,6 +138,13 @@ TRect JvDrawSpeedButtonFrame(TCanvas* Canvas, const TRect& Client, bool Down, bo
 // TJvSpeedButtonHotTrackOptions
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TJvSpeedButtonHotTrackOptions)
+  using T = TJvSpeedButtonHotTrackOptions;
+  PUBLISH(Enabled).Default(false);
+  PUBLISH(Color).Default(TColor(0xD2BDB6));
+  PUBLISH(FrameColor).Default(TColor(0x6A240A));
+RTL_END_CLASS
+
 void TJvSpeedButtonHotTrackOptions::Assign(TPersistent* Source) {
   if (auto* other = dynamic_cast<TJvSpeedButtonHotTrackOptions*>(Source)) {
     enabled_ = other->enabled_;
@@ -151,6 +158,63 @@ void TJvSpeedButtonHotTrackOptions::Assign(TPersistent* Source) {
 // =======================================================================================
 // TJvCustomSpeedButton
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TJvCustomSpeedButton)
+  b.Message(WM_PAINT, &TJvCustomSpeedButton::WMPaint);
+  b.Message(WM_LBUTTONDBLCLK, &TJvCustomSpeedButton::WMLButtonDblClk);
+  b.Message(CM_SYSCOLORCHANGE, &TJvCustomSpeedButton::CMSysColorChange);
+  b.Message(CM_JVBUTTONPRESSED, &TJvCustomSpeedButton::HandleGroupPressed);
+  using T = TJvCustomSpeedButton;
+  PUBLISH(AllowAllUp).Default(false);
+  PUBLISH(GroupIndex).Default(0);
+  PUBLISH(Down).Default(false);
+  PUBLISH(AllowTimer).Default(false);
+  PUBLISH(InitPause).Default(500);
+  PUBLISH(RepeatInterval).Default(100);
+  PUBLISH(DropDownMenu);
+  PUBLISH(MenuPosition).Default(dmpBottom);
+  PUBLISH(MarkDropDown).Default(true);
+  PUBLISH(Flat).Default(false);
+  PUBLISH(Transparent).Default(false);
+  PUBLISH(Style).Default(bsAutoDetect);
+  PUBLISH(Layout).Default(blGlyphTop);
+  PUBLISH(Margin).Default(-1);
+  PUBLISH(Spacing).Default(1);
+  PUBLISH(Alignment).Default(taCenter);
+  PUBLISH(WordWrap).Default(false);
+  PUBLISH(GrayNewStyle).Default(true);
+  PUBLISH(GrayedInactive).Default(true);
+  PUBLISH(HotTrack).Default(false);
+  PUBLISH(HotTrackFont);
+  PUBLISH(HotTrackFontOptions).Default(TJvTrackFontOptions{hoFollowFont, hoPreserveColor, hoPreserveStyle});
+  PUBLISH(HotFrameOptions);
+  PUBLISH(ModalResult).Default(0);
+  PUBLISH(HintColor).Default(clDefault);
+  PUBLISH(OnMouseEnter);
+  PUBLISH(OnMouseLeave);
+  PUBLISH(OnParentColorChange);
+  // What every control of the library publishes.
+  PUBLISH(Action);
+  publishPlacement(b);
+  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
+  PUBLISH(Caption).Stored(&T::IsCaptionStored);
+  PUBLISH(Color).Default(clBtnFace).Stored(&T::IsColorStored);
+  PUBLISH(Constraints);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Font).Stored(&T::IsFontStored);
+  PUBLISH(ParentBiDiMode).Default(true);
+  PUBLISH(ParentColor).Default(false);
+  PUBLISH(ParentFont).Default(true);
+  PUBLISH(ParentShowHint).Default(false);
+  PUBLISH(PopupMenu);
+  PUBLISH(ShowHint).Default(true);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
+  PUBLISH(OnDblClick);
+  publishDragEvents(b);
+  publishMouseEvents(b);
+RTL_END_CLASS
 
 TJvCustomSpeedButton::TJvCustomSpeedButton(TComponent* AOwner)
     : TJvGraphicControl(AOwner),
@@ -670,6 +734,13 @@ void TJvImageSpeedButtonActionLink::SetImageIndex(Integer Value) {
 // TJvImageSpeedButton
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TJvImageSpeedButton)
+  using T = TJvImageSpeedButton;
+  PUBLISH(Images);
+  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
+  PUBLISH(HotTrackImageIndex).Default(-1);
+RTL_END_CLASS
+
 TJvImageSpeedButton::TJvImageSpeedButton(TComponent* AOwner)
     : TJvCustomSpeedButton(AOwner), imageChangeLink_(new TChangeLink()) {
   imageChangeLink_->SetOnChange(TNotifyEvent(this, &TJvImageSpeedButton::imageListChange));
@@ -752,78 +823,7 @@ void TJvImageSpeedButton::PaintContent(TCanvas* Canvas, const TRect& Rect, bool 
 // Class descriptors
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TJvSpeedButtonHotTrackOptions)
-  using T = TJvSpeedButtonHotTrackOptions;
-  PUBLISH(Enabled).Default(false);
-  PUBLISH(Color).Default(TColor(0xD2BDB6));
-  PUBLISH(FrameColor).Default(TColor(0x6A240A));
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvCustomSpeedButton)
-  b.Message(WM_PAINT, &TJvCustomSpeedButton::WMPaint);
-  b.Message(WM_LBUTTONDBLCLK, &TJvCustomSpeedButton::WMLButtonDblClk);
-  b.Message(CM_SYSCOLORCHANGE, &TJvCustomSpeedButton::CMSysColorChange);
-  b.Message(CM_JVBUTTONPRESSED, &TJvCustomSpeedButton::HandleGroupPressed);
-  using T = TJvCustomSpeedButton;
-  PUBLISH(AllowAllUp).Default(false);
-  PUBLISH(GroupIndex).Default(0);
-  PUBLISH(Down).Default(false);
-  PUBLISH(AllowTimer).Default(false);
-  PUBLISH(InitPause).Default(500);
-  PUBLISH(RepeatInterval).Default(100);
-  PUBLISH(DropDownMenu);
-  PUBLISH(MenuPosition).Default(dmpBottom);
-  PUBLISH(MarkDropDown).Default(true);
-  PUBLISH(Flat).Default(false);
-  PUBLISH(Transparent).Default(false);
-  PUBLISH(Style).Default(bsAutoDetect);
-  PUBLISH(Layout).Default(blGlyphTop);
-  PUBLISH(Margin).Default(-1);
-  PUBLISH(Spacing).Default(1);
-  PUBLISH(Alignment).Default(taCenter);
-  PUBLISH(WordWrap).Default(false);
-  PUBLISH(GrayNewStyle).Default(true);
-  PUBLISH(GrayedInactive).Default(true);
-  PUBLISH(HotTrack).Default(false);
-  PUBLISH(HotTrackFont);
-  PUBLISH(HotTrackFontOptions).Default(TJvTrackFontOptions{hoFollowFont, hoPreserveColor, hoPreserveStyle});
-  PUBLISH(HotFrameOptions);
-  PUBLISH(ModalResult).Default(0);
-  PUBLISH(HintColor).Default(clDefault);
-  PUBLISH(OnMouseEnter);
-  PUBLISH(OnMouseLeave);
-  PUBLISH(OnParentColorChange);
-  // What every control of the library publishes.
-  PUBLISH(Action);
-  publishPlacement(b);
-  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
-  PUBLISH(Caption).Stored(&T::IsCaptionStored);
-  PUBLISH(Color).Default(clBtnFace).Stored(&T::IsColorStored);
-  PUBLISH(Constraints);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Font).Stored(&T::IsFontStored);
-  PUBLISH(ParentBiDiMode).Default(true);
-  PUBLISH(ParentColor).Default(false);
-  PUBLISH(ParentFont).Default(true);
-  PUBLISH(ParentShowHint).Default(false);
-  PUBLISH(PopupMenu);
-  PUBLISH(ShowHint).Default(true);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
-  PUBLISH(OnDblClick);
-  publishDragEvents(b);
-  publishMouseEvents(b);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TJvImageSpeedButtonActionLink)
-
-RTL_BEGIN_CLASS(TJvImageSpeedButton)
-  using T = TJvImageSpeedButton;
-  PUBLISH(Images);
-  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
-  PUBLISH(HotTrackImageIndex).Default(-1);
-RTL_END_CLASS
 
 namespace JvSpeedButtonUnit {
 

@@ -183,13 +183,6 @@ public:
   void HandleMouseEnter(TControl* Control) override;
   void HandleMouseLeave(TControl* Control) override;
 
-  // Message handlers (public for the message map).
-  void WMPaint(TWMPaint& Message);
-  void WMLButtonDblClk(TWMMouse& Message);
-  void CMSysColorChange(TMessage& Message);
-  // CM_JVBUTTONPRESSED: another button of the group went down.
-  void HandleGroupPressed(TMessage& Message);
-
 protected:
   // Draws glyph and caption into Rect (the face inside the frame), moved by Offset.
   virtual void PaintContent(TCanvas* Canvas, const TRect& Rect, bool PopupMark, TSpeedButtonDrawState State,
@@ -205,6 +198,14 @@ protected:
   void NotifyGroupPressed();
   void RepeatTimerFired(TObject* Sender);
   bool insideClient(Integer X, Integer Y);
+
+  // Message handlers.
+  void WMPaint(TWMPaint& Message);
+  void WMLButtonDblClk(TWMMouse& Message);
+  void CMSysColorChange(TMessage& Message);
+
+  // CM_JVBUTTONPRESSED: another button of the group went down.
+  void HandleGroupPressed(TMessage& Message);
 
 private:
   void glyphChanged(TObject* Sender);

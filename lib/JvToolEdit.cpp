@@ -93,6 +93,10 @@ Integer styledFolderIndex = -1;
 // Embedded button
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TJvEditButton)
+b.Message(WM_CONTEXTMENU, &TJvEditButton::WMContextMenu);
+RTL_END_CLASS
+
 TJvEditButton::TJvEditButton(TComponent* AOwner) : TJvImageSpeedButton(AOwner) {
   controlStyle_.Include(csReplicatable);
   SetParentShowHint(true);
@@ -211,6 +215,10 @@ void TJvCustomComboEditActionLink::SetShortCut(TShortCut Value) {
 // Suggestions
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TAutoCompleteSource)
+b.Interface<IJvEnumString>();
+RTL_END_CLASS
+
 TAutoCompleteSource::TAutoCompleteSource(TJvCustomComboEdit* AEdit, Integer AIndex) : edit_(AEdit), index_(AIndex) {}
 
 HRESULT STDMETHODCALLTYPE TAutoCompleteSource::Next(ULONG Count, LPOLESTR* Items, ULONG* Fetched) {
@@ -267,6 +275,23 @@ HRESULT STDMETHODCALLTYPE TAutoCompleteSource::Clone(IEnumString** Enum) {
 // =======================================================================================
 // Combo edit
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TJvCustomComboEdit)
+b.Message(CM_JVDEFERREDCLOSE, &TJvCustomComboEdit::CMDeferredClose);
+b.Message(CM_CTL3DCHANGED, &TJvCustomComboEdit::CMCtl3DChanged);
+b.Message(CM_CANCELMODE, &TJvCustomComboEdit::CMCancelMode);
+b.Message(CM_WANTSPECIALKEY, &TJvCustomComboEdit::CMWantSpecialKey);
+b.Message(CM_BIDIMODECHANGED, &TJvCustomComboEdit::CMBiDiModeChanged);
+b.Message(CM_ENTER, &TJvCustomComboEdit::CMEnter);
+b.Message(CN_CTLCOLOREDIT, &TJvCustomComboEdit::CNCtlColorEdit);
+b.Message(WM_PAINT, &TJvCustomComboEdit::WMPaint);
+b.Message(WM_NCCALCSIZE, &TJvCustomComboEdit::WMNCCalcSize);
+b.Message(WM_NCPAINT, &TJvCustomComboEdit::WMNCPaint);
+b.Message(WM_NCHITTEST, &TJvCustomComboEdit::WMNCHitTest);
+b.Message(WM_CUT, &TJvCustomComboEdit::WMCut);
+b.Message(WM_PASTE, &TJvCustomComboEdit::WMPaste);
+b.Message(WM_LBUTTONDOWN, &TJvCustomComboEdit::WMLButtonDown);
+RTL_END_CLASS
 
 TJvCustomComboEdit::TJvCustomComboEdit(TComponent* AOwner) : TJvExCustomMaskEdit(AOwner) {
   // Each edit holds COM for its thread while it lives (the shell's auto-complete objects).
@@ -1172,6 +1197,10 @@ std::string JvQuoteFileName(const std::string& Name) {
   return Name;
 }
 
+RTL_BEGIN_CLASS(TJvFileDirEdit)
+b.Message(WM_DROPFILES, &TJvFileDirEdit::WMDropFiles);
+RTL_END_CLASS
+
 TJvFileDirEdit::TJvFileDirEdit(TComponent* AOwner) : TJvCustomComboEdit(AOwner) {
   SetOEMConvert(true);
   SetAutoCompleteOptions(TJvAutoCompleteOptions{acoAutoSuggest});
@@ -1305,6 +1334,70 @@ void TJvFileDirEdit::SuppressCriticalErrors() { savedErrorMode_ = SetErrorMode(k
 void TJvFileDirEdit::RestoreErrorMode() { SetErrorMode(savedErrorMode_); }
 
 // --- File-name edit.
+
+RTL_BEGIN_CLASS(TJvFilenameEdit)
+  using T = TJvFilenameEdit;
+  b.Message(CM_SYSCOLORCHANGE, &TJvFilenameEdit::CMSysColorChange);
+  // Of the file and folder edits.
+  PUBLISH(AcceptFiles).Default(true);
+  PUBLISH(OnBeforeDialog);
+  PUBLISH(OnAfterDialog);
+  PUBLISH(OnDropFiles);
+  PUBLISH(OnButtonClick);
+  PUBLISH(ClipboardCommands).Default(TJvClipboardCommands{caCopy, caCut, caPaste, caClear, caUndo});
+  PUBLISH(DisabledTextColor).Default(clGrayText);
+  PUBLISH(DisabledColor).Default(clWindow);
+  // Of the file-name edit.
+  PUBLISH(Action);
+  PUBLISH(AddQuotes).Default(true);
+  PUBLISH(DialogKind).Default(dkOpen);
+  PUBLISH(DefaultExt);
+  PUBLISH(AutoCompleteOptions).Default(TJvAutoCompleteOptions{acoAutoSuggest});
+  PUBLISH(AutoCompleteFileOptions).Default(TJvAutoCompleteFileOptions{acfFileSystem});
+  PUBLISH(Flat).Stored(&T::IsFlatStored);
+  PUBLISH(ParentCtl3D).Default(true);
+  PUBLISH(FileEditStyle).Stored(false);
+  PUBLISH(FileName).Stored(false);
+  PUBLISH(Filter).Stored(&T::IsFilterStored);
+  PUBLISH(FilterIndex).Default(1);
+  PUBLISH(InitialDir);
+  PUBLISH(HistoryList).Stored(false);
+  PUBLISH(DialogOptions).Default(TOpenOptions{ofHideReadOnly});
+  PUBLISH(DialogTitle).Stored(&T::IsDialogTitleStored);
+  PUBLISH(ButtonHint);
+  PUBLISH(ButtonFlat).Default(false);
+  PUBLISH(ClickKey).Default(0x8028);
+  PUBLISH(DirectInput).Default(true);
+  PUBLISH(Glyph).Stored(&T::IsCustomGlyph);
+  PUBLISH(GroupIndex).Default(-1);
+  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
+  PUBLISH(Images);
+  PUBLISH(ImageKind).Default(ikDefault);
+  PUBLISH(NumGlyphs).Default(1);
+  PUBLISH(ButtonWidth).Stored(&T::IsButtonWidthStored);
+  PUBLISH(ShowButton).Default(true);
+  PUBLISH(ReadOnly).Default(false);
+  PUBLISH(OnMouseEnter);
+  PUBLISH(OnMouseLeave);
+  // The class library's edit properties and events.
+  publishPlacement(b);
+  PUBLISH(AutoSelect).Default(true);
+  PUBLISH(AutoSize).Default(true);
+  PUBLISH(BorderStyle).Default(bsSingle);
+  PUBLISH(CharCase).Default(ecNormal);
+  publishLook(b);
+  publishDragProperties(b);
+  PUBLISH(EditMask);
+  PUBLISH(HideSelection).Default(true);
+  PUBLISH(ImeMode).Default(imDontCare);
+  PUBLISH(ImeName);
+  PUBLISH(ParentColor).Default(false);
+  publishParentFlags(b);
+  PUBLISH(TabOrder).Default(-1);
+  PUBLISH(TabStop).Default(true);
+  PUBLISH(Text);
+  publishEditEvents(b);
+RTL_END_CLASS
 
 TJvFilenameEdit::TJvFilenameEdit(TComponent* AOwner) : TJvFileDirEdit(AOwner) { makeFileDialog(); }
 
@@ -1445,99 +1538,6 @@ void TJvFilenameEdit::RunFileDialog() {
 
 RTL_IMPLEMENT_CLASS(EComboEditError)
 RTL_IMPLEMENT_CLASS(TJvCustomComboEditActionLink)
-
-RTL_BEGIN_CLASS(TAutoCompleteSource)
-b.Interface<IJvEnumString>();
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvEditButton)
-b.Message(WM_CONTEXTMENU, &TJvEditButton::WMContextMenu);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvCustomComboEdit)
-b.Message(CM_JVDEFERREDCLOSE, &TJvCustomComboEdit::CMDeferredClose);
-b.Message(CM_CTL3DCHANGED, &TJvCustomComboEdit::CMCtl3DChanged);
-b.Message(CM_CANCELMODE, &TJvCustomComboEdit::CMCancelMode);
-b.Message(CM_WANTSPECIALKEY, &TJvCustomComboEdit::CMWantSpecialKey);
-b.Message(CM_BIDIMODECHANGED, &TJvCustomComboEdit::CMBiDiModeChanged);
-b.Message(CM_ENTER, &TJvCustomComboEdit::CMEnter);
-b.Message(CN_CTLCOLOREDIT, &TJvCustomComboEdit::CNCtlColorEdit);
-b.Message(WM_PAINT, &TJvCustomComboEdit::WMPaint);
-b.Message(WM_NCCALCSIZE, &TJvCustomComboEdit::WMNCCalcSize);
-b.Message(WM_NCPAINT, &TJvCustomComboEdit::WMNCPaint);
-b.Message(WM_NCHITTEST, &TJvCustomComboEdit::WMNCHitTest);
-b.Message(WM_CUT, &TJvCustomComboEdit::WMCut);
-b.Message(WM_PASTE, &TJvCustomComboEdit::WMPaste);
-b.Message(WM_LBUTTONDOWN, &TJvCustomComboEdit::WMLButtonDown);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvFileDirEdit)
-b.Message(WM_DROPFILES, &TJvFileDirEdit::WMDropFiles);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvFilenameEdit)
-  using T = TJvFilenameEdit;
-  b.Message(CM_SYSCOLORCHANGE, &TJvFilenameEdit::CMSysColorChange);
-  // Of the file and folder edits.
-  PUBLISH(AcceptFiles).Default(true);
-  PUBLISH(OnBeforeDialog);
-  PUBLISH(OnAfterDialog);
-  PUBLISH(OnDropFiles);
-  PUBLISH(OnButtonClick);
-  PUBLISH(ClipboardCommands).Default(TJvClipboardCommands{caCopy, caCut, caPaste, caClear, caUndo});
-  PUBLISH(DisabledTextColor).Default(clGrayText);
-  PUBLISH(DisabledColor).Default(clWindow);
-  // Of the file-name edit.
-  PUBLISH(Action);
-  PUBLISH(AddQuotes).Default(true);
-  PUBLISH(DialogKind).Default(dkOpen);
-  PUBLISH(DefaultExt);
-  PUBLISH(AutoCompleteOptions).Default(TJvAutoCompleteOptions{acoAutoSuggest});
-  PUBLISH(AutoCompleteFileOptions).Default(TJvAutoCompleteFileOptions{acfFileSystem});
-  PUBLISH(Flat).Stored(&T::IsFlatStored);
-  PUBLISH(ParentCtl3D).Default(true);
-  PUBLISH(FileEditStyle).Stored(false);
-  PUBLISH(FileName).Stored(false);
-  PUBLISH(Filter).Stored(&T::IsFilterStored);
-  PUBLISH(FilterIndex).Default(1);
-  PUBLISH(InitialDir);
-  PUBLISH(HistoryList).Stored(false);
-  PUBLISH(DialogOptions).Default(TOpenOptions{ofHideReadOnly});
-  PUBLISH(DialogTitle).Stored(&T::IsDialogTitleStored);
-  PUBLISH(ButtonHint);
-  PUBLISH(ButtonFlat).Default(false);
-  PUBLISH(ClickKey).Default(0x8028);
-  PUBLISH(DirectInput).Default(true);
-  PUBLISH(Glyph).Stored(&T::IsCustomGlyph);
-  PUBLISH(GroupIndex).Default(-1);
-  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
-  PUBLISH(Images);
-  PUBLISH(ImageKind).Default(ikDefault);
-  PUBLISH(NumGlyphs).Default(1);
-  PUBLISH(ButtonWidth).Stored(&T::IsButtonWidthStored);
-  PUBLISH(ShowButton).Default(true);
-  PUBLISH(ReadOnly).Default(false);
-  PUBLISH(OnMouseEnter);
-  PUBLISH(OnMouseLeave);
-  // The class library's edit properties and events.
-  publishPlacement(b);
-  PUBLISH(AutoSelect).Default(true);
-  PUBLISH(AutoSize).Default(true);
-  PUBLISH(BorderStyle).Default(bsSingle);
-  PUBLISH(CharCase).Default(ecNormal);
-  publishLook(b);
-  publishDragProperties(b);
-  PUBLISH(EditMask);
-  PUBLISH(HideSelection).Default(true);
-  PUBLISH(ImeMode).Default(imDontCare);
-  PUBLISH(ImeName);
-  PUBLISH(ParentColor).Default(false);
-  publishParentFlags(b);
-  PUBLISH(TabOrder).Default(-1);
-  PUBLISH(TabStop).Default(true);
-  PUBLISH(Text);
-  publishEditEvents(b);
-RTL_END_CLASS
 
 // =======================================================================================
 // Unit

@@ -79,14 +79,14 @@ public:
   // At most 5 glyphs.
   void SetNumGlyphs(Byte Value) override;
 
-  // A context-menu request on the button shows no menu.
-  void WMContextMenu(TMessage& Message);
-
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Paint() override;
   void PaintContent(TCanvas* Canvas, const TRect& Rect, bool PopupMark, TSpeedButtonDrawState State,
                     const TPoint& Offset) override;
+
+  // A context-menu request on the button shows no menu.
+  void WMContextMenu(TMessage& Message);
 
 private:
   // The edit the button belongs to (its owner), or null.
@@ -301,22 +301,6 @@ public:
   // The image list of 14 x 12 pictures every combo edit shares (made on first use).
   static TCustomImageList* SharedDefaultImages();
 
-  // Message handlers (public for the message map).
-  void CMDeferredClose(TMessage& Message);
-  void CMCtl3DChanged(TMessage& Message);
-  void CMCancelMode(TMessage& Message);
-  void CMWantSpecialKey(TMessage& Message);
-  void CMBiDiModeChanged(TMessage& Message);
-  void CMEnter(TCMEnter& Message);
-  void CNCtlColorEdit(TMessage& Message);
-  void WMPaint(TWMPaint& Message);
-  void WMNCCalcSize(TWMNCCalcSize& Message);
-  void WMNCPaint(TMessage& Message);
-  void WMNCHitTest(TMessage& Message);
-  void WMCut(TMessage& Message);
-  void WMPaste(TMessage& Message);
-  void WMLButtonDown(TMessage& Message);
-
   // Edit behaviour the class library calls.
   void NotifyEnabledChanged() override;
   void NotifyFontChanged() override;
@@ -374,6 +358,22 @@ protected:
   void ShowEditCaret();
   // The window's read-only state: ReadOnly, or typing closed (DirectInput off).
   void applyWindowReadOnly();
+
+  // Message handlers.
+  void CMDeferredClose(TMessage& Message);
+  void CMCtl3DChanged(TMessage& Message);
+  void CMCancelMode(TMessage& Message);
+  void CMWantSpecialKey(TMessage& Message);
+  void CMBiDiModeChanged(TMessage& Message);
+  void CMEnter(TCMEnter& Message);
+  void CNCtlColorEdit(TMessage& Message);
+  void WMPaint(TWMPaint& Message);
+  void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMNCHitTest(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void WMLButtonDown(TMessage& Message);
 
 private:
   friend class TJvCustomComboEditActionLink;
@@ -473,8 +473,6 @@ public:
   virtual void TakeDroppedName(const std::string& Name) = 0;
   virtual void ClearSelectedFiles() {}
 
-  void WMDropFiles(TMessage& Message);
-
 protected:
   void CreateWnd() override;
   void DestroyWnd() override;
@@ -489,6 +487,8 @@ protected:
   void RestoreErrorMode();
 
   bool multiSelect_ = false;
+
+  void WMDropFiles(TMessage& Message);
 
 private:
   void enableFileDrop(bool Value);
@@ -551,12 +551,12 @@ public:
   // The button's action: the dialog with the edit's name; the chosen name becomes the text.
   void ShowDropDown(bool DisableEdit) override;
 
-  void CMSysColorChange(TMessage& Message);
-
 protected:
   Integer DefaultImageIndex() override;
   TJvAutoCompleteFileOptions ShellListOptions() override { return autoCompleteFileOptions_; }
   void RunFileDialog();
+
+  void CMSysColorChange(TMessage& Message);
 
 private:
   void makeFileDialog();

@@ -225,6 +225,14 @@ void TJvReleaser::wndProc(TMessage& Msg) {
 // ---------------------------------------------------------------------------------------
 // TJvWindowHook
 
+RTL_BEGIN_CLASS(TJvWindowHook)
+using H = TJvWindowHook;
+b.Property("Active", &H::Active, &H::SetActive).Default(true);
+b.Property("Control", &H::Control, &H::SetControl).Stored(&H::IsControlStored);
+b.Property("BeforeMessage", &H::BeforeMessage, &H::SetBeforeMessage);
+b.Property("AfterMessage", &H::AfterMessage, &H::SetAfterMessage);
+RTL_END_CLASS
+
 TJvWindowHook::TJvWindowHook(TComponent* AOwner) : TJvComponent(AOwner) {}
 
 TJvWindowHook::~TJvWindowHook() {
@@ -316,14 +324,6 @@ void TJvWindowHook::DefineProperties(TFiler* Filer) {
       },
       [this](TWriter* Writer) { Writer->WriteBoolean(isForm()); }, hasData);
 }
-
-RTL_BEGIN_CLASS(TJvWindowHook)
-using H = TJvWindowHook;
-b.Property("Active", &H::Active, &H::SetActive).Default(true);
-b.Property("Control", &H::Control, &H::SetControl).Stored(&H::IsControlStored);
-b.Property("BeforeMessage", &H::BeforeMessage, &H::SetBeforeMessage);
-b.Property("AfterMessage", &H::AfterMessage, &H::SetAfterMessage);
-RTL_END_CLASS
 
 namespace JvWndProcHookUnit {
 void Initialize() {}

@@ -73,6 +73,12 @@ struct BiasWalk {
 // TJvgTwainColors
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TJvgTwainColors)
+  using T = TJvgTwainColors;
+  PUBLISH(FromColor).Default(0x808080);
+  PUBLISH(ToColor).Default(0);
+RTL_END_CLASS
+
 TJvgTwainColors::TJvgTwainColors() = default;
 
 void TJvgTwainColors::Assign(TPersistent* Source) {
@@ -275,12 +281,6 @@ void TJvgCustomGradient::drawBands(HDC DC, const TRect& R, TglGradientDir Direct
 // =======================================================================================
 // Registration
 // =======================================================================================
-
-RTL_BEGIN_CLASS(TJvgTwainColors)
-  using T = TJvgTwainColors;
-  PUBLISH(FromColor).Default(0x808080);
-  PUBLISH(ToColor).Default(0);
-RTL_END_CLASS
 
 RTL_IMPLEMENT_CLASS(TJvgCustomGradient)
 

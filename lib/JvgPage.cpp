@@ -21,6 +21,29 @@ Integer escapementFor(TglLabelDir Direction) {
 
 }  // namespace
 
+RTL_BEGIN_CLASS(TJvgPageControl)
+  b.Message(CN_DRAWITEM, &TJvgPageControl::CNDrawItem);
+  b.Message(TCM_INSERTITEMA, &TJvgPageControl::TCMInsertItem);
+  b.Message(TCM_INSERTITEMW, &TJvgPageControl::TCMInsertItem);
+  b.Message(CM_FONTCHANGED, &TJvgPageControl::CMFontChanged);
+  using T = TJvgPageControl;
+  PUBLISH(Glyphs);
+  PUBLISH(SingleGlyph).Default(false);
+  PUBLISH(TabStyle);
+  PUBLISH(TabSelectedStyle);
+  PUBLISH(Wallpaper);
+  PUBLISH(DrawGlyphsOption).Default(fwoNone);
+  PUBLISH(LookLikeButtons).Default(false);
+  PUBLISH(TabsPosition).Default(fsdTop);
+  PUBLISH(Options).Default(TglTabOptions{ftoAutoFontDirection, ftoExcludeGlyphs});
+  PUBLISH(FontDirection).Default(fldLeftRight);
+  PUBLISH(Font).Stored(&T::IsFontStored);
+  PUBLISH(TabStop).Default(false);
+  PUBLISH(OnGetItemColor);
+  PUBLISH(OnGetItemFontColor);
+  PUBLISH(OnGetGradientColors);
+RTL_END_CLASS
+
 TJvgPageControl::TJvgPageControl(TComponent* AOwner) : TPageControl(AOwner) {
   SetTabStop(false);
   tabStyle_ = new TJvgTabStyle(this);
@@ -352,29 +375,6 @@ void TJvgPageControl::inheritTabFonts() {
 
 // ---------------------------------------------------------------------------------------
 // Registration
-
-RTL_BEGIN_CLASS(TJvgPageControl)
-  b.Message(CN_DRAWITEM, &TJvgPageControl::CNDrawItem);
-  b.Message(TCM_INSERTITEMA, &TJvgPageControl::TCMInsertItem);
-  b.Message(TCM_INSERTITEMW, &TJvgPageControl::TCMInsertItem);
-  b.Message(CM_FONTCHANGED, &TJvgPageControl::CMFontChanged);
-  using T = TJvgPageControl;
-  PUBLISH(Glyphs);
-  PUBLISH(SingleGlyph).Default(false);
-  PUBLISH(TabStyle);
-  PUBLISH(TabSelectedStyle);
-  PUBLISH(Wallpaper);
-  PUBLISH(DrawGlyphsOption).Default(fwoNone);
-  PUBLISH(LookLikeButtons).Default(false);
-  PUBLISH(TabsPosition).Default(fsdTop);
-  PUBLISH(Options).Default(TglTabOptions{ftoAutoFontDirection, ftoExcludeGlyphs});
-  PUBLISH(FontDirection).Default(fldLeftRight);
-  PUBLISH(Font).Stored(&T::IsFontStored);
-  PUBLISH(TabStop).Default(false);
-  PUBLISH(OnGetItemColor);
-  PUBLISH(OnGetItemFontColor);
-  PUBLISH(OnGetGradientColors);
-RTL_END_CLASS
 
 namespace JvgPageUnit {
 

@@ -63,17 +63,17 @@ public:
   TFont* NormalTabFont() const { return normalFont_; }
   TFont* SelectedTabFont() const { return selectedFont_; }
 
-  // Message handlers (public for the message map).
-  void CNDrawItem(TWMDrawItem& Message);
-  void TCMInsertItem(TMessage& Message);
-  void CMFontChanged(TMessage& Message);
-
 protected:
   using TPageControl::DrawTab;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // Message handlers.
+  void CNDrawItem(TWMDrawItem& Message);
+  void TCMInsertItem(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
 
 private:
   void styleChanged(TObject* Sender);

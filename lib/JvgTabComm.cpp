@@ -7,6 +7,22 @@
 // TJvgTabStyle
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TJvgTabStyle)
+  using T = TJvgTabStyle;
+  PUBLISH(Borders).Default(AllGlSides());
+  PUBLISH(BevelInner).Default(bvNone);
+  PUBLISH(BevelOuter).Default(bvNone);
+  PUBLISH(Bold).Default(false);
+  PUBLISH(BackgrColor).Default(clBtnFace);
+  PUBLISH(Font);
+  PUBLISH(TextStyle).Default(fstNone);
+  PUBLISH(CaptionHAlign).Default(fhaLeft);
+  PUBLISH(CaptionVAlign).Default(fvaCenter);
+  PUBLISH(GlyphHAlign).Default(fhaLeft);
+  PUBLISH(GlyphVAlign).Default(fvaCenter);
+  PUBLISH(Gradient);
+RTL_END_CLASS
+
 TJvgTabStyle::TJvgTabStyle(TControl* Control) : control_(Control) {
   font_ = new TFont();
   if (control_) font_->Assign(control_->Font());
@@ -73,6 +89,17 @@ void TJvgTabStyle::SetFont(TFont* Value) {
 // =======================================================================================
 // TJvgTabsWallpaper
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TJvgTabsWallpaper)
+  using T = TJvgTabsWallpaper;
+  PUBLISH(Bitmap);
+  PUBLISH(Image);
+  PUBLISH(FillCaptions).Default(true);
+  PUBLISH(FillCaptionBakgr).Default(false);
+  PUBLISH(FillClient).Default(false);
+  PUBLISH(Tile).Default(true);
+  PUBLISH(IncludeBevels).Default(true);
+RTL_END_CLASS
 
 TJvgTabsWallpaper::TJvgTabsWallpaper() : bitmap_(new TBitmap()) {}
 
@@ -146,30 +173,3 @@ void TJvgTabsWallpaper::PreferOwnBitmap() {
 // =======================================================================================
 // Registration
 // =======================================================================================
-
-RTL_BEGIN_CLASS(TJvgTabStyle)
-  using T = TJvgTabStyle;
-  PUBLISH(Borders).Default(AllGlSides());
-  PUBLISH(BevelInner).Default(bvNone);
-  PUBLISH(BevelOuter).Default(bvNone);
-  PUBLISH(Bold).Default(false);
-  PUBLISH(BackgrColor).Default(clBtnFace);
-  PUBLISH(Font);
-  PUBLISH(TextStyle).Default(fstNone);
-  PUBLISH(CaptionHAlign).Default(fhaLeft);
-  PUBLISH(CaptionVAlign).Default(fvaCenter);
-  PUBLISH(GlyphHAlign).Default(fhaLeft);
-  PUBLISH(GlyphVAlign).Default(fvaCenter);
-  PUBLISH(Gradient);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TJvgTabsWallpaper)
-  using T = TJvgTabsWallpaper;
-  PUBLISH(Bitmap);
-  PUBLISH(Image);
-  PUBLISH(FillCaptions).Default(true);
-  PUBLISH(FillCaptionBakgr).Default(false);
-  PUBLISH(FillClient).Default(false);
-  PUBLISH(Tile).Default(true);
-  PUBLISH(IncludeBevels).Default(true);
-RTL_END_CLASS

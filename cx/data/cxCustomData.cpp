@@ -2801,45 +2801,15 @@ void TcxDataController::AfterConstruction() {
 // ---------------------------------------------------------------------------------------
 // Summaries
 
-RTL_BEGIN_CLASS(TcxCustomDataSummaryItem)
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxDataSummaryItem)
-  using T = TcxDataSummaryItem;
-  b.Property("Format", &T::Format, &T::SetFormat);
-  b.Property("Kind", &T::Kind, &T::SetKind).Default(skNone);
-  // Stored by the collection's rule, so a footer item never writes its position.
-  b.Property("Position", &T::StoredPosition, &T::SetPosition).Default(spGroup).Stored(&T::IsPositionStored);
-  b.Property("OnGetText", &T::OnGetText, &T::SetOnGetText);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxDataSummaryItems)
-  using T = TcxDataSummaryItems;
-  b.Property("OnSummary", &T::OnSummary, &T::SetOnSummary);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxDataFooterSummaryItems)
-RTL_BEGIN_CLASS(TcxDataGroupSummaryItems)
-  using T = TcxDataGroupSummaryItems;
-  b.Property("BeginText", &T::BeginText, &T::SetBeginText).Stored(&T::IsBeginTextStored);
-  b.Property("EndText", &T::EndText, &T::SetEndText).Stored(&T::IsEndTextStored);
-  b.Property("Separator", &T::Separator, &T::SetSeparator).Stored(&T::IsSeparatorStored);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxDataSummaryGroupItemLink)
 RTL_IMPLEMENT_CLASS(TcxDataSummaryGroupItemLinks)
-RTL_BEGIN_CLASS(TcxDataSummaryGroup)
-  using T = TcxDataSummaryGroup;
-  b.Property("Links", &T::Links, &T::SetLinks);
-  b.Property("SummaryItems", &T::SummaryItems, &T::SetSummaryItems);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxDataSummaryGroups)
-RTL_BEGIN_CLASS(TcxDataSummary)
-  using T = TcxDataSummary;
-  b.Property("DefaultGroupSummaryItems", &T::DefaultGroupSummaryItems, &T::SetDefaultGroupSummaryItems);
-  b.Property("FooterSummaryItems", &T::FooterSummaryItems, &T::SetFooterSummaryItems);
-  b.Property("SummaryGroups", &T::SummaryGroups, &T::SetSummaryGroups);
-  b.Property("Options", &T::Options, &T::SetOptions).Default(TcxSummaryOptions{});
-  b.Property("OnAfterSummary", &T::OnAfterSummary, &T::SetOnAfterSummary);
-RTL_END_CLASS
 
 // --- Summary items
+
+RTL_BEGIN_CLASS(TcxCustomDataSummaryItem)
+RTL_END_CLASS
 
 TcxCustomDataField* TcxCustomDataSummaryItem::fieldOfItem(TObject* AItemLink) {
   TcxCustomDataController* dc = AItemLink ? DataController() : nullptr;
@@ -2864,6 +2834,15 @@ void TcxCustomDataSummaryItem::SetItemLink(TObject* AItemLink) {
   FField = field;
   Changed(true);
 }
+
+RTL_BEGIN_CLASS(TcxDataSummaryItem)
+  using T = TcxDataSummaryItem;
+  b.Property("Format", &T::Format, &T::SetFormat);
+  b.Property("Kind", &T::Kind, &T::SetKind).Default(skNone);
+  // Stored by the collection's rule, so a footer item never writes its position.
+  b.Property("Position", &T::StoredPosition, &T::SetPosition).Default(spGroup).Stored(&T::IsPositionStored);
+  b.Property("OnGetText", &T::OnGetText, &T::SetOnGetText);
+RTL_END_CLASS
 
 TcxDataSummaryItems* TcxDataSummaryItem::SummaryItems() const { return dynamic_cast<TcxDataSummaryItems*>(Collection()); }
 
@@ -2953,6 +2932,11 @@ std::string TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFoote
 
 // --- Item collections
 
+RTL_BEGIN_CLASS(TcxDataSummaryItems)
+  using T = TcxDataSummaryItems;
+  b.Property("OnSummary", &T::OnSummary, &T::SetOnSummary);
+RTL_END_CLASS
+
 TcxDataSummaryItems::TcxDataSummaryItems(TcxDataSummary* ASummary, TClass AItemClass)
     : TCollection(AItemClass), FSummary(ASummary) {}
 
@@ -3001,6 +2985,13 @@ Integer TcxDataSummaryItems::IndexOfItemLink(TObject* AItemLink) const {
 void TcxDataSummaryItems::Update(TCollectionItem* Item) {
   if (FSummary) FSummary->Changed(Item != nullptr);
 }
+
+RTL_BEGIN_CLASS(TcxDataGroupSummaryItems)
+  using T = TcxDataGroupSummaryItems;
+  b.Property("BeginText", &T::BeginText, &T::SetBeginText).Stored(&T::IsBeginTextStored);
+  b.Property("EndText", &T::EndText, &T::SetEndText).Stored(&T::IsEndTextStored);
+  b.Property("Separator", &T::Separator, &T::SetSeparator).Stored(&T::IsSeparatorStored);
+RTL_END_CLASS
 
 void TcxDataGroupSummaryItems::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxDataGroupSummaryItems*>(Source)) {
@@ -3100,6 +3091,12 @@ void TcxDataSummaryGroupItemLinks::Update(TCollectionItem*) {
   if (TcxDataSummary* summary = FSummaryGroup ? FSummaryGroup->Summary() : nullptr) summary->Changed(false);
 }
 
+RTL_BEGIN_CLASS(TcxDataSummaryGroup)
+  using T = TcxDataSummaryGroup;
+  b.Property("Links", &T::Links, &T::SetLinks);
+  b.Property("SummaryItems", &T::SummaryItems, &T::SetSummaryItems);
+RTL_END_CLASS
+
 TcxDataSummaryGroup::~TcxDataSummaryGroup() {
   FLinks.reset();
   FSummaryItems.reset();
@@ -3160,6 +3157,15 @@ void TcxDataSummaryGroups::Update(TCollectionItem*) {
 }
 
 // --- The summary
+
+RTL_BEGIN_CLASS(TcxDataSummary)
+  using T = TcxDataSummary;
+  b.Property("DefaultGroupSummaryItems", &T::DefaultGroupSummaryItems, &T::SetDefaultGroupSummaryItems);
+  b.Property("FooterSummaryItems", &T::FooterSummaryItems, &T::SetFooterSummaryItems);
+  b.Property("SummaryGroups", &T::SummaryGroups, &T::SetSummaryGroups);
+  b.Property("Options", &T::Options, &T::SetOptions).Default(TcxSummaryOptions{});
+  b.Property("OnAfterSummary", &T::OnAfterSummary, &T::SetOnAfterSummary);
+RTL_END_CLASS
 
 TcxDataSummary::TcxDataSummary(TcxCustomDataController* ADataController) : FDataController(ADataController) {
   FDefaultGroupSummaryItems.reset(

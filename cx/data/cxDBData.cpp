@@ -346,9 +346,6 @@ RTL_IMPLEMENT_CLASS(TcxDBDataField)
 RTL_IMPLEMENT_CLASS(TcxValueDefDBReader)
 RTL_IMPLEMENT_CLASS(TcxDBDataProvider)
 RTL_IMPLEMENT_CLASS(TcxDBDataController)
-RTL_BEGIN_CLASS(TcxDBDataSummaryItem)
-  b.Property("FieldName", &TcxDBDataSummaryItem::FieldName, &TcxDBDataSummaryItem::SetFieldName);
-RTL_END_CLASS
 
 namespace {
 
@@ -1463,6 +1460,10 @@ void TcxDBDataController::ReadEditingRecord() {
 
 // ---------------------------------------------------------------------------------------
 // TcxDBDataSummaryItem
+
+RTL_BEGIN_CLASS(TcxDBDataSummaryItem)
+  b.Property("FieldName", &TcxDBDataSummaryItem::FieldName, &TcxDBDataSummaryItem::SetFieldName);
+RTL_END_CLASS
 
 TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
   if (!FDataField) return;

@@ -678,10 +678,6 @@ void TcxCheckBoxActionLink::SetChecked(bool Value) {
 // ---------------------------------------------------------------------------------------
 // TcxCustomCheckBox.
 
-RTL_BEGIN_CLASS(TcxCustomCheckBox)
-  b.Message(CM_DIALOGCHAR, &TcxCustomCheckBox::CMDialogChar);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TcxCheckBox)
   using T = TcxCheckBox;
   PUBLISH(Action);
@@ -710,6 +706,10 @@ RTL_BEGIN_CLASS(TcxCheckBox)
   PUBLISH(OnFocusChanged);
   publishKeyEvents(b);
   publishMouseEvents(b);
+RTL_END_CLASS
+
+RTL_BEGIN_CLASS(TcxCustomCheckBox)
+  b.Message(CM_DIALOGCHAR, &TcxCustomCheckBox::CMDialogChar);
 RTL_END_CLASS
 
 TcxCustomCheckBox::TcxCustomCheckBox(TComponent* AOwner) : TcxCustomEdit(AOwner) {

@@ -270,8 +270,6 @@ public:
   void SetName(const std::string& NewName) override;
   bool IsSpacePressed() const { return FSpacePressed; }
 
-  void CMDialogChar(TMessage& Message);
-
 protected:
   void Loaded() override;
   void DoExit() override;
@@ -280,6 +278,8 @@ protected:
   // Copies an unassigned caption from the name or action; repaints when the painted
   // caption changed.
   void UpdateCaption();
+
+  void CMDialogChar(TMessage& Message);
 
 private:
   friend class TcxCheckBoxActionLink;

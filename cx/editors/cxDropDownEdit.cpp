@@ -254,10 +254,11 @@ void TcxCustomEditPopupWindowViewInfo::Paint(TcxCanvas* ACanvas) {
 // ---------------------------------------------------------------------------------------
 // TcxCustomEditPopupWindow.
 
+RTL_IMPLEMENT_CLASS(TcxPopupEditPopupWindow)
+
 RTL_BEGIN_CLASS(TcxCustomEditPopupWindow)
   b.Message(CM_DROPDOWNPASSCHAR, &TcxCustomEditPopupWindow::CMPassChar);
 RTL_END_CLASS
-RTL_IMPLEMENT_CLASS(TcxPopupEditPopupWindow)
 
 TcxCustomEditPopupWindow::TcxCustomEditPopupWindow(TWinControl* AOwnerControl)
     : TcxCustomPopupWindow(AOwnerControl) {}
@@ -1733,7 +1734,6 @@ RTL_BEGIN_CLASS(TcxPopupEditProperties)
   PUBLISH(OnPopup);
   PUBLISH(OnValidate);
 RTL_END_CLASS
-
 
 RTL_BEGIN_CLASS(TcxComboBox)
   publishTextEditControl(b);

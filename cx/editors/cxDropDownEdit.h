@@ -143,9 +143,6 @@ public:
   void SetOwnerParent(TWinControl* Value) { FOwnerParent = Value; }
   TRect OwnerBounds() const { return FOwnerBounds; }
 
-  // The editor's posted character: typed into the focused window while the popup is open.
-  void CMPassChar(TMessage& Message);
-
   // Whether a sizing drag runs (only one can, over all popups).
   static bool IsSizing();
   // The rectangle the sizing band shows now (screen coordinates), empty without a drag.
@@ -163,6 +160,9 @@ protected:
   void updateCursor(Integer ADirX, Integer ADirY);
   void setCloseButtonState(Integer AState);
   void endSizing(bool AApply);
+
+  // The editor's posted character: typed into the focused window while the popup is open.
+  void CMPassChar(TMessage& Message);
 
 private:
   bool FAutoSize = true;
@@ -391,10 +391,6 @@ public:
   // Losing the focus to a window outside the editor and its popup closes the popup.
   void FocusChanged() override;
 
-  // Message handlers (reached through the message map).
-  void CMDropDownOpen(TMessage& Message);
-  void CMDropDownSyncLookup(TMessage& Message);
-
 protected:
   void DoExit() override;
   void CreateWnd() override;
@@ -414,6 +410,10 @@ protected:
   void refreshPopupLookAndFeel();
   // The key of the lookup before ACall, MarkModifiedAndClick when it changed.
   template <class F> void withKeyWatch(F ACall);
+
+  // Message handlers (reached through the message map).
+  void CMDropDownOpen(TMessage& Message);
+  void CMDropDownSyncLookup(TMessage& Message);
 
 private:
   bool FActivatingByMouse = false;

@@ -85,15 +85,6 @@ RTL_IMPLEMENT_CLASS(TcxDataBinding)
 // ---------------------------------------------------------------------------------------
 // Edit buttons, style, view info, view data and the editor control.
 
-RTL_BEGIN_CLASS(TcxEditButton)
-  b.Property("Default", &TcxEditButton::Default, &TcxEditButton::SetDefault).Default(false);
-  b.Property("Glyph", &TcxEditButton::GetGlyph, &TcxEditButton::SetGlyph).Stored(&TcxEditButton::IsGlyphStored);
-  b.Property("Kind", &TcxEditButton::Kind, &TcxEditButton::SetKind).Default(bkDown);
-  b.Property("LeftAlignment", &TcxEditButton::LeftAlignment, &TcxEditButton::SetLeftAlignment).Default(false);
-  b.Property("Visible", &TcxEditButton::Visible, &TcxEditButton::SetVisible).Default(true);
-  b.Property("Width", &TcxEditButton::Width, &TcxEditButton::SetWidth).Default(0);
-RTL_END_CLASS
-
 namespace {
 
 // A button added as the first of an editor that is being designed (not loaded) becomes
@@ -105,6 +96,15 @@ bool isFirstDesignedButton(TCollection* ACollection) {
 }
 
 }  // namespace
+
+RTL_BEGIN_CLASS(TcxEditButton)
+  b.Property("Default", &TcxEditButton::Default, &TcxEditButton::SetDefault).Default(false);
+  b.Property("Glyph", &TcxEditButton::GetGlyph, &TcxEditButton::SetGlyph).Stored(&TcxEditButton::IsGlyphStored);
+  b.Property("Kind", &TcxEditButton::Kind, &TcxEditButton::SetKind).Default(bkDown);
+  b.Property("LeftAlignment", &TcxEditButton::LeftAlignment, &TcxEditButton::SetLeftAlignment).Default(false);
+  b.Property("Visible", &TcxEditButton::Visible, &TcxEditButton::SetVisible).Default(true);
+  b.Property("Width", &TcxEditButton::Width, &TcxEditButton::SetWidth).Default(0);
+RTL_END_CLASS
 
 TcxEditButton::TcxEditButton(TCollection* Collection) : TCollectionItem(Collection) {
   // Made by the collection's Add, the button joins it only later (see TcxEditButtons::Notify).
@@ -991,13 +991,6 @@ void TcxCustomEditViewData::GetEditSize(TcxCanvas* ACanvas, const Variant& AEdit
 // ---------------------------------------------------------------------------------------
 // TcxCustomEdit: construction and life.
 
-RTL_BEGIN_CLASS(TcxCustomEdit)
-  b.Message(WM_COPY, &TcxCustomEdit::WMCopy);
-  b.Message(WM_CUT, &TcxCustomEdit::WMCut);
-  b.Message(WM_PASTE, &TcxCustomEdit::WMPaste);
-  b.Message(CM_SHOWINGCHANGED, &TcxCustomEdit::CMShowingChanged);
-RTL_END_CLASS
-
 namespace {
 
 // The in-place flag for the editor being made through its class reference (the class
@@ -1043,6 +1036,13 @@ public:
 private:
   TcxCustomEdit* edit_;
 };
+
+RTL_BEGIN_CLASS(TcxCustomEdit)
+  b.Message(WM_COPY, &TcxCustomEdit::WMCopy);
+  b.Message(WM_CUT, &TcxCustomEdit::WMCut);
+  b.Message(WM_PASTE, &TcxCustomEdit::WMPaste);
+  b.Message(CM_SHOWINGCHANGED, &TcxCustomEdit::CMShowingChanged);
+RTL_END_CLASS
 
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner) : TcxContainer(AOwner), FIsInplace(pendingInplace) {
   pendingInplace = false;

@@ -848,12 +848,6 @@ public:
   const TNotifyEvent& PropertiesEvents() const { return FPropertiesEvents; }
   void SetPropertiesEvents(const TNotifyEvent& Value) { FPropertiesEvents = Value; }
 
-  // Message handlers.
-  void WMCopy(TMessage& Message);
-  void WMCut(TMessage& Message);
-  void WMPaste(TMessage& Message);
-  void CMShowingChanged(TMessage& Message);
-
 protected:
   friend class TcxEditRepositoryItemListenerEditHelper;
   friend class TcxEditDataBinding;
@@ -891,6 +885,12 @@ protected:
   const Variant& SavedValue() const { return FPrevEditValue; }
 
   Variant FEditValue;
+
+  // Message handlers.
+  void WMCopy(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void CMShowingChanged(TMessage& Message);
 
 private:
   static LRESULT CALLBACK innerEditSubclassProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam);

@@ -361,11 +361,6 @@ void TcxCustomInnerMemo::WMWindowPosChanged(TMessage& Message) {
 // ---------------------------------------------------------------------------------------
 // TcxCustomMemo.
 
-RTL_BEGIN_CLASS(TcxCustomMemo)
-  b.Message(WM_COMMAND, &TcxCustomMemo::WMCommand);
-  b.Message(CM_MEMOSCROLLBARSUPDATE, &TcxCustomMemo::CMScrollBarsUpdate);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TcxMemo)
   using T = TcxMemo;
   publishPlacement(b);
@@ -392,6 +387,11 @@ RTL_BEGIN_CLASS(TcxMemo)
   publishFocusEvents(b);
   publishKeyEvents(b);
   publishMouseEvents(b);
+RTL_END_CLASS
+
+RTL_BEGIN_CLASS(TcxCustomMemo)
+  b.Message(WM_COMMAND, &TcxCustomMemo::WMCommand);
+  b.Message(CM_MEMOSCROLLBARSUPDATE, &TcxCustomMemo::CMScrollBarsUpdate);
 RTL_END_CLASS
 
 TcxCustomMemo::TcxCustomMemo(TComponent* AOwner) : TcxCustomTextEdit(AOwner) {

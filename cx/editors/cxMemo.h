@@ -108,12 +108,6 @@ public:
     if (HandleAllocated()) SetSelLength(Value);
   }
 
-  // Message handlers (reached through the message map).
-  void WMEraseBkgnd(TMessage& Message);
-  void WMNCPaint(TMessage& Message);
-  void WMSetFont(TMessage& Message);
-  void WMWindowPosChanged(TMessage& Message);
-
 protected:
   // Tab is the memo's only when its properties want tabs.
   bool WantsTabKey() override { return TypesTab(); }
@@ -124,6 +118,12 @@ protected:
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void DoEnter() override;
+
+  // Message handlers (reached through the message map).
+  void WMEraseBkgnd(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMSetFont(TMessage& Message);
+  void WMWindowPosChanged(TMessage& Message);
 
 private:
   void replaceSelection(TMessage& Message);
@@ -183,16 +183,16 @@ public:
   void DeleteSelection() override;
   void PasteFromClipboard() override;
 
-  // Message handlers.
-  void WMCommand(TMessage& Message);
-  void CMScrollBarsUpdate(TMessage& Message);
-
 protected:
   friend class TcxCustomInnerMemo;
 
   void ReadState(TReader* Reader) override;
   void WndProc(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+
+  // Message handlers.
+  void WMCommand(TMessage& Message);
+  void CMScrollBarsUpdate(TMessage& Message);
 
 private:
   void flushPendingLines();

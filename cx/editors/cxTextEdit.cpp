@@ -1277,15 +1277,15 @@ void TcxCustomInnerTextEdit::CMMouseLeave(TMessage& Message) {
 // ---------------------------------------------------------------------------------------
 // TcxCustomTextEdit.
 
+RTL_BEGIN_CLASS(TcxTextEdit)
+  publishTextEditControl(b);
+RTL_END_CLASS
+
 RTL_BEGIN_CLASS(TcxCustomTextEdit)
   b.Message(WM_GETTEXT, &TcxCustomTextEdit::WMGetText);
   b.Message(WM_GETTEXTLENGTH, &TcxCustomTextEdit::WMGetTextLength);
   b.Message(WM_SETTEXT, &TcxCustomTextEdit::WMSetText);
   b.Message(WM_CLEAR, &TcxCustomTextEdit::WMClear);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxTextEdit)
-  publishTextEditControl(b);
 RTL_END_CLASS
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {

@@ -292,14 +292,14 @@ public:
   const TNotifyEvent& OnRowChosen() const { return FOnRowChosen; }
   void SetOnRowChosen(const TNotifyEvent& Value) { FOnRowChosen = Value; }
 
-  void CMShowingChanged(TMessage& Message);
-
 protected:
   void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
   void MeasureItem(Integer Index, Integer& Height) override;
   void Click() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+
+  void CMShowingChanged(TMessage& Message);
 
 private:
   bool FTracksMouse = true;
@@ -647,7 +647,6 @@ public:
 
   IcxInnerTextEdit* Intf() override { return FHelper.get(); }
 
-
   // The editor (the owner), null when the owner is no text editor.
   TcxCustomTextEdit* Container() const;
 
@@ -688,14 +687,6 @@ public:
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
 
-  // Message handlers (reached through the message map).
-  void WMContextMenu(TMessage& Message);
-  void WMEraseBkgnd(TMessage& Message);
-  void WMNCPaint(TMessage& Message);
-  void WMSize(TMessage& Message);
-  void CMMouseEnter(TMessage& Message);
-  void CMMouseLeave(TMessage& Message);
-
 protected:
   // The editor takes Tab itself; a Tab is never typed into the text.
   bool WantsTabKey() override { return true; }
@@ -710,6 +701,14 @@ protected:
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+
+  // Message handlers (reached through the message map).
+  void WMContextMenu(TMessage& Message);
+  void WMEraseBkgnd(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMSize(TMessage& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
 
 private:
   void handleKeyDownMessage(TMessage& Message);
@@ -837,12 +836,6 @@ public:
   const TcxNewLookupTextEvent& OnNewLookupText() const { return FOnNewLookupText; }
   void SetOnNewLookupText(const TcxNewLookupTextEvent& Value) { FOnNewLookupText = Value; }
 
-  // Message handlers (reached through the message map).
-  void WMGetText(TMessage& Message);
-  void WMGetTextLength(TMessage& Message);
-  void WMSetText(TMessage& Message);
-  void WMClear(TMessage& Message);
-
 protected:
   // The inner controls hand their keys, mouse and focus changes to the editor's handlers.
   friend class TcxCustomInnerTextEdit;
@@ -861,6 +854,12 @@ protected:
   TcxTextInputStyle inputStyle() { return GetActiveTextProperties()->GetInputStyle(); }
   // Posts a value chosen by a lookup step when the properties post immediately.
   void postLookupChange(const Variant& AOldKey);
+
+  // Message handlers (reached through the message map).
+  void WMGetText(TMessage& Message);
+  void WMGetTextLength(TMessage& Message);
+  void WMSetText(TMessage& Message);
+  void WMClear(TMessage& Message);
 
 private:
   bool FBeepOnEnter = true;

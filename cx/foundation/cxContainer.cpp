@@ -6,33 +6,6 @@
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Scoped.h"
 
-RTL_BEGIN_CLASS(TcxContainerStyle)
-  b.Property("AssignedValues", &TcxContainerStyle::AssignedValues, &TcxContainerStyle::SetAssignedValues)
-      .Stored(false);
-  b.Property("BorderColor", &TcxContainerStyle::BorderColor, &TcxContainerStyle::SetBorderColor)
-      .Stored(&TcxContainerStyle::IsBorderColorStored);
-  b.Property("BorderStyle", &TcxContainerStyle::BorderStyle, &TcxContainerStyle::SetBorderStyle)
-      .Stored(&TcxContainerStyle::IsBorderStyleStored);
-  b.Property("Color", &TcxContainerStyle::Color, &TcxContainerStyle::SetColor)
-      .Stored(&TcxContainerStyle::IsColorStored);
-  b.Property("Edges", &TcxContainerStyle::Edges, &TcxContainerStyle::SetEdges)
-      .Stored(&TcxContainerStyle::IsEdgesStored);
-  b.Property("Font", &TcxContainerStyle::Font, &TcxContainerStyle::SetFont).Stored(&TcxContainerStyle::IsFontStored);
-  b.Property("HotTrack", &TcxContainerStyle::HotTrack, &TcxContainerStyle::SetHotTrack)
-      .Stored(&TcxContainerStyle::IsHotTrackStored);
-  b.Property("LookAndFeel", &TcxContainerStyle::LookAndFeel, &TcxContainerStyle::SetLookAndFeel);
-  b.Property("Shadow", &TcxContainerStyle::Shadow, &TcxContainerStyle::SetShadow)
-      .Stored(&TcxContainerStyle::IsShadowStored);
-  b.Property("StyleController", &TcxContainerStyle::StyleController, &TcxContainerStyle::SetStyleController);
-  b.Property("TransparentBorder", &TcxContainerStyle::TransparentBorder, &TcxContainerStyle::SetTransparentBorder)
-      .Stored(&TcxContainerStyle::IsTransparentBorderStored);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxStyleController)
-  b.Property("Style", &TcxStyleController::Style, &TcxStyleController::SetStyle);
-  b.Property("OnStyleChanged", &TcxStyleController::OnStyleChanged, &TcxStyleController::SetOnStyleChanged);
-RTL_END_CLASS
-
 namespace {
 
 // The names of the container's style values, by value.
@@ -58,6 +31,28 @@ template <class T> void removeFrom(std::vector<T*>& AList, T* AItem) {
 
 // ---------------------------------------------------------------------------------------
 // TcxContainerStyle: construction.
+
+RTL_BEGIN_CLASS(TcxContainerStyle)
+  b.Property("AssignedValues", &TcxContainerStyle::AssignedValues, &TcxContainerStyle::SetAssignedValues)
+      .Stored(false);
+  b.Property("BorderColor", &TcxContainerStyle::BorderColor, &TcxContainerStyle::SetBorderColor)
+      .Stored(&TcxContainerStyle::IsBorderColorStored);
+  b.Property("BorderStyle", &TcxContainerStyle::BorderStyle, &TcxContainerStyle::SetBorderStyle)
+      .Stored(&TcxContainerStyle::IsBorderStyleStored);
+  b.Property("Color", &TcxContainerStyle::Color, &TcxContainerStyle::SetColor)
+      .Stored(&TcxContainerStyle::IsColorStored);
+  b.Property("Edges", &TcxContainerStyle::Edges, &TcxContainerStyle::SetEdges)
+      .Stored(&TcxContainerStyle::IsEdgesStored);
+  b.Property("Font", &TcxContainerStyle::Font, &TcxContainerStyle::SetFont).Stored(&TcxContainerStyle::IsFontStored);
+  b.Property("HotTrack", &TcxContainerStyle::HotTrack, &TcxContainerStyle::SetHotTrack)
+      .Stored(&TcxContainerStyle::IsHotTrackStored);
+  b.Property("LookAndFeel", &TcxContainerStyle::LookAndFeel, &TcxContainerStyle::SetLookAndFeel);
+  b.Property("Shadow", &TcxContainerStyle::Shadow, &TcxContainerStyle::SetShadow)
+      .Stored(&TcxContainerStyle::IsShadowStored);
+  b.Property("StyleController", &TcxContainerStyle::StyleController, &TcxContainerStyle::SetStyleController);
+  b.Property("TransparentBorder", &TcxContainerStyle::TransparentBorder, &TcxContainerStyle::SetTransparentBorder)
+      .Stored(&TcxContainerStyle::IsTransparentBorderStored);
+RTL_END_CLASS
 
 TcxContainerStyle::TcxContainerStyle(TPersistent* AOwner, bool AIsInplace) : FIsInplace(AIsInplace), FOwner(AOwner) {
   if (!FIsInplace) {
@@ -419,6 +414,11 @@ void TcxContainerStyle::SetStyleController(TcxStyleController* Value) {
 
 // ---------------------------------------------------------------------------------------
 // TcxStyleController.
+
+RTL_BEGIN_CLASS(TcxStyleController)
+  b.Property("Style", &TcxStyleController::Style, &TcxStyleController::SetStyle);
+  b.Property("OnStyleChanged", &TcxStyleController::OnStyleChanged, &TcxStyleController::SetOnStyleChanged);
+RTL_END_CLASS
 
 void TcxStyleController::AfterConstruction() {
   TComponent::AfterConstruction();

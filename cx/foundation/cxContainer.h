@@ -518,21 +518,6 @@ public:
   void GetTabOrderList(TList* List) override;
   void SetDragMode(TDragMode Value) override;
 
-  // Message handlers (reached through the message map).
-  void CMColorChanged(TMessage& Message);
-  void CMFontChanged(TMessage& Message);
-  void CMCursorChanged(TMessage& Message);
-  void CMEnabledChanged(TMessage& Message);
-  void CMCtl3DChanged(TMessage& Message);
-  void CMSysColorChange(TMessage& Message);
-  void CMParentColorChanged(TMessage& Message);
-  void CMParentFontChanged(TMessage& Message);
-  void WMScrollBarMetrics(TMessage& Message);
-  void WMNCPaint(TMessage& Message);
-  void WMSetCursor(TWMSetCursor& Message);
-  void WMWindowPosChanging(TWMWindowPosChanging& Message);
-  void WMSetFocus(TWMSetFocus& Message);
-
 protected:
   friend class TcxCustomInnerListBox;
   friend class TcxContainerMouseTrackingHelper;
@@ -558,6 +543,21 @@ protected:
   void DoContextPopup(TPoint MousePos, bool& Handled) override;
 
   Integer FContextMenuLockCount = 0;
+
+  // Message handlers (reached through the message map).
+  void CMColorChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMCursorChanged(TMessage& Message);
+  void CMEnabledChanged(TMessage& Message);
+  void CMCtl3DChanged(TMessage& Message);
+  void CMSysColorChange(TMessage& Message);
+  void CMParentColorChanged(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  void WMScrollBarMetrics(TMessage& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMSetCursor(TWMSetCursor& Message);
+  void WMWindowPosChanging(TWMWindowPosChanging& Message);
+  void WMSetFocus(TWMSetFocus& Message);
 
 private:
   void styleChanged(TObject* Sender) { StyleChanged(Sender); }
@@ -689,14 +689,6 @@ public:
   void InitPopup() override {}
   void VisibleChanged() override;
 
-  // Message handlers (reached through the message map).
-  void WMEraseBkgnd(TWMEraseBkgnd& Message);
-  void WMActivateApp(TMessage& Message);
-  void WMCloseMessage(TMessage& Message);
-  void WMShowMessage(TMessage& Message);
-  void CMMouseEnter(TMessage& Message);
-  void CMMouseLeave(TMessage& Message);
-
 protected:
   friend LRESULT CALLBACK cxCallWndProcHook(int, WPARAM, LPARAM);
   friend bool cxClosePopupsOnClick(UINT AMessage, HWND AWnd, const TPoint& AScreenPoint);
@@ -716,6 +708,14 @@ protected:
   void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+
+  // Message handlers (reached through the message map).
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  void WMActivateApp(TMessage& Message);
+  void WMCloseMessage(TMessage& Message);
+  void WMShowMessage(TMessage& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
 
 private:
   void styleChanged(TObject* Sender) { StyleChanged(Sender); }
@@ -794,14 +794,6 @@ public:
   TPopupMenu* GetPopupMenu() override;
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
 
-  // Message handlers (reached through the message map).
-  void WMGetDlgCode(TMessage& Message);
-  void WMSetFocus(TWMSetFocus& Message);
-  void WMKillFocus(TWMKillFocus& Message);
-  void WMLButtonDown(TWMMouse& Message);
-  void WMNCPaint(TMessage& Message);
-  void CNDrawItem(TWMDrawItem& Message);
-
 protected:
   void WndProc(TMessage& Message) override;
   void Click() override;
@@ -815,6 +807,14 @@ protected:
   void KeyPress(char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // Message handlers (reached through the message map).
+  void WMGetDlgCode(TMessage& Message);
+  void WMSetFocus(TWMSetFocus& Message);
+  void WMKillFocus(TWMKillFocus& Message);
+  void WMLButtonDown(TWMMouse& Message);
+  void WMNCPaint(TMessage& Message);
+  void CNDrawItem(TWMDrawItem& Message);
 
 private:
   void lookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { Invalidate(); }

@@ -16,79 +16,8 @@ RTL_IMPLEMENT_CLASS(TcxDragImageList)
 RTL_IMPLEMENT_CLASS(TcxControlChildComponent)
 RTL_IMPLEMENT_CLASS(TMouseTrackingTimer)
 
-RTL_BEGIN_CLASS(TcxControl)
-  b.Message(WM_GETDLGCODE, &TcxControl::WMGetDlgCode);
-  b.Message(WM_CONTEXTMENU, &TcxControl::WMContextMenu);
-  b.Message(WM_ERASEBKGND, &TcxControl::WMEraseBkgnd);
-  b.Message(WM_SETCURSOR, &TcxControl::WMSetCursor);
-  b.Message(WM_CANCELMODE, &TcxControl::WMCancelMode);
-  b.Message(WM_SIZE, &TcxControl::WMSize);
-  b.Message(WM_PAINT, &TcxControl::WMPaint);
-  b.Message(CM_DESIGNHITTEST, &TcxControl::CMDesignHitTest);
-  b.Message(CM_COLORCHANGED, &TcxControl::CMColorChanged);
-  b.Message(CM_CURSORCHANGED, &TcxControl::CMCursorChanged);
-  b.Message(CM_FONTCHANGED, &TcxControl::CMFontChanged);
-  b.Message(CM_TEXTCHANGED, &TcxControl::CMTextChanged);
-  b.Message(CM_VISIBLECHANGED, &TcxControl::CMVisibleChanged);
-  b.Message(CM_MOUSEENTER, &TcxControl::CMMouseEnter);
-  b.Message(CM_MOUSELEAVE, &TcxControl::CMMouseLeave);
-  b.Message(CM_DRAG, &TcxControl::CMDrag);
-  b.Message(WM_NCCALCSIZE, &TcxControl::WMNCCalcSize);
-  b.Message(WM_CXSCROLLBARMETRICS, &TcxControl::WMScrollBarMetrics);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxScrollBar)
-  b.Message(CN_HSCROLL, &TcxScrollBar::CNHScroll);
-  b.Message(CN_VSCROLL, &TcxScrollBar::CNVScroll);
-  b.Message(CM_ENABLEDCHANGED, &TcxScrollBar::CMEnabledChanged);
-  b.Message(CM_VISIBLECHANGED, &TcxScrollBar::CMVisibleChanged);
-  b.Message(CM_MOUSEENTER, &TcxScrollBar::CMMouseEnter);
-  b.Message(CM_MOUSELEAVE, &TcxScrollBar::CMMouseLeave);
-  b.Message(CM_SYSCOLORCHANGE, &TcxScrollBar::CMSysColorChange);
-  b.Message(CN_CTLCOLORSCROLLBAR, &TcxScrollBar::CNCtlColorScrollBar);
-  b.Message(WM_ERASEBKGND, &TcxScrollBar::WMEraseBkgnd);
-  b.Message(WM_CANCELMODE, &TcxScrollBar::WMCancelMode);
-  using T = TcxScrollBar;
-  PUBLISH(Kind).Default(sbHorizontal);
-  PUBLISH(Min).Default(0);
-  PUBLISH(Max).Default(100);
-  PUBLISH(Position).Default(0);
-  PUBLISH(PageSize).Default(0);
-  PUBLISH(SmallChange).Default(1);
-  PUBLISH(LargeChange).Default(1);
-  PUBLISH(UnlimitedTracking).Default(false);
-  PUBLISH(LookAndFeel);
-  PUBLISH(OnChange);
-  PUBLISH(OnScroll);
-  publishPlacement(b);
-  PUBLISH(Constraints);
-  PUBLISH(Ctl3D).Stored(&T::IsCtl3DStored);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(ParentCtl3D).Default(true);
-  PUBLISH(ParentShowHint).Default(true);
-  PUBLISH(PopupMenu);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnContextPopup);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishKeyEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxControlScrollBar)
-  b.Message(WM_LBUTTONDOWN, &TcxControlScrollBar::WMLButtonDown);
-  b.Message(CM_DESIGNHITTEST, &TcxControlScrollBar::CMDesignHitTest);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TcxSizeGrip)
 RTL_IMPLEMENT_CLASS(TcxSettingsController)
-
-RTL_BEGIN_CLASS(TcxPopupWindow)
-  b.Message(WM_ACTIVATE, &TcxPopupWindow::WMActivate);
-  b.Message(WM_ACTIVATEAPP, &TcxPopupWindow::WMActivateApp);
-  b.Message(CM_VISIBLECHANGED, &TcxPopupWindow::CMVisibleChanged);
-RTL_END_CLASS
 
 namespace {
 
@@ -269,6 +198,45 @@ TRect cxMapWindowRect(HWND AFrom, HWND ATo, const TRect& R) {
 // The scroll bar.
 
 TSize cxGetScrollBarSize() { return TSize{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }
+
+RTL_BEGIN_CLASS(TcxScrollBar)
+  b.Message(CN_HSCROLL, &TcxScrollBar::CNHScroll);
+  b.Message(CN_VSCROLL, &TcxScrollBar::CNVScroll);
+  b.Message(CM_ENABLEDCHANGED, &TcxScrollBar::CMEnabledChanged);
+  b.Message(CM_VISIBLECHANGED, &TcxScrollBar::CMVisibleChanged);
+  b.Message(CM_MOUSEENTER, &TcxScrollBar::CMMouseEnter);
+  b.Message(CM_MOUSELEAVE, &TcxScrollBar::CMMouseLeave);
+  b.Message(CM_SYSCOLORCHANGE, &TcxScrollBar::CMSysColorChange);
+  b.Message(CN_CTLCOLORSCROLLBAR, &TcxScrollBar::CNCtlColorScrollBar);
+  b.Message(WM_ERASEBKGND, &TcxScrollBar::WMEraseBkgnd);
+  b.Message(WM_CANCELMODE, &TcxScrollBar::WMCancelMode);
+  using T = TcxScrollBar;
+  PUBLISH(Kind).Default(sbHorizontal);
+  PUBLISH(Min).Default(0);
+  PUBLISH(Max).Default(100);
+  PUBLISH(Position).Default(0);
+  PUBLISH(PageSize).Default(0);
+  PUBLISH(SmallChange).Default(1);
+  PUBLISH(LargeChange).Default(1);
+  PUBLISH(UnlimitedTracking).Default(false);
+  PUBLISH(LookAndFeel);
+  PUBLISH(OnChange);
+  PUBLISH(OnScroll);
+  publishPlacement(b);
+  PUBLISH(Constraints);
+  PUBLISH(Ctl3D).Stored(&T::IsCtl3DStored);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(ParentCtl3D).Default(true);
+  PUBLISH(ParentShowHint).Default(true);
+  PUBLISH(PopupMenu);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnContextPopup);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishKeyEvents(b);
+RTL_END_CLASS
 
 TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FBitmap = new TBitmap();
@@ -721,6 +689,11 @@ void TcxScrollBar::WMCancelMode(TWMCancelMode& Message) {
 // ---------------------------------------------------------------------------------------
 // The control's scroll bars and size grip.
 
+RTL_BEGIN_CLASS(TcxControlScrollBar)
+  b.Message(WM_LBUTTONDOWN, &TcxControlScrollBar::WMLButtonDown);
+  b.Message(CM_DESIGNHITTEST, &TcxControlScrollBar::CMDesignHitTest);
+RTL_END_CLASS
+
 TcxControlScrollBar::TcxControlScrollBar(TComponent* AOwner) : TcxScrollBar(AOwner) {
   SetColor(clBtnFace);
   controlStyle_.Exclude(csFramed);
@@ -826,6 +799,27 @@ TCursor TcxDragControlObject::GetDragCursor(bool Accepted, Integer X, Integer Y)
 
 // ---------------------------------------------------------------------------------------
 // TcxControl: construction.
+
+RTL_BEGIN_CLASS(TcxControl)
+  b.Message(WM_GETDLGCODE, &TcxControl::WMGetDlgCode);
+  b.Message(WM_CONTEXTMENU, &TcxControl::WMContextMenu);
+  b.Message(WM_ERASEBKGND, &TcxControl::WMEraseBkgnd);
+  b.Message(WM_SETCURSOR, &TcxControl::WMSetCursor);
+  b.Message(WM_CANCELMODE, &TcxControl::WMCancelMode);
+  b.Message(WM_SIZE, &TcxControl::WMSize);
+  b.Message(WM_PAINT, &TcxControl::WMPaint);
+  b.Message(CM_DESIGNHITTEST, &TcxControl::CMDesignHitTest);
+  b.Message(CM_COLORCHANGED, &TcxControl::CMColorChanged);
+  b.Message(CM_CURSORCHANGED, &TcxControl::CMCursorChanged);
+  b.Message(CM_FONTCHANGED, &TcxControl::CMFontChanged);
+  b.Message(CM_TEXTCHANGED, &TcxControl::CMTextChanged);
+  b.Message(CM_VISIBLECHANGED, &TcxControl::CMVisibleChanged);
+  b.Message(CM_MOUSEENTER, &TcxControl::CMMouseEnter);
+  b.Message(CM_MOUSELEAVE, &TcxControl::CMMouseLeave);
+  b.Message(CM_DRAG, &TcxControl::CMDrag);
+  b.Message(WM_NCCALCSIZE, &TcxControl::WMNCCalcSize);
+  b.Message(WM_CXSCROLLBARMETRICS, &TcxControl::WMScrollBarMetrics);
+RTL_END_CLASS
 
 TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
   if (HasDragImages()) controlStyle_.Include(csDisplayDragImage);
@@ -2023,6 +2017,12 @@ void cxEndMouseTracking(IcxMouseTrackingCaller* ACaller) {
 
 // ---------------------------------------------------------------------------------------
 // TcxPopupWindow.
+
+RTL_BEGIN_CLASS(TcxPopupWindow)
+  b.Message(WM_ACTIVATE, &TcxPopupWindow::WMActivate);
+  b.Message(WM_ACTIVATEAPP, &TcxPopupWindow::WMActivateApp);
+  b.Message(CM_VISIBLECHANGED, &TcxPopupWindow::CMVisibleChanged);
+RTL_END_CLASS
 
 TcxPopupWindow::TcxPopupWindow(TComponent* AOwner) : TForm(AOwner, 0) {
   SetBorderStyle(bsNone);

@@ -266,18 +266,6 @@ public:
   void CalcPageRects();
   void CalcThumbnailMinSize();
 
-  // Message handlers (reached through the message map).
-  void CNHScroll(TWMScroll& Message);
-  void CNVScroll(TWMScroll& Message);
-  void CMEnabledChanged(TMessage& Message);
-  void CMVisibleChanged(TMessage& Message);
-  void CMMouseEnter(TMessage& Message);
-  void CMMouseLeave(TMessage& Message);
-  void CMSysColorChange(TMessage& Message);
-  void CNCtlColorScrollBar(TMessage& Message);
-  void WMEraseBkgnd(TWMEraseBkgnd& Message);
-  void WMCancelMode(TWMCancelMode& Message);
-
 protected:
   // The class library's change notification, then OnChange.
   virtual void Change();
@@ -300,6 +288,18 @@ protected:
   // SetScrollParams without the range check, for callers that checked the range
   // themselves (the control scroll bars accept every range whose page fits in it).
   void applyScrollParams(Integer AMin, Integer AMax, Integer APosition, Integer APageSize, bool ARedraw);
+
+  // Message handlers (reached through the message map).
+  void CNHScroll(TWMScroll& Message);
+  void CNVScroll(TWMScroll& Message);
+  void CMEnabledChanged(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMSysColorChange(TMessage& Message);
+  void CNCtlColorScrollBar(TMessage& Message);
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  void WMCancelMode(TWMCancelMode& Message);
 
 private:
   void lookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
@@ -382,6 +382,7 @@ public:
   // allows, any other parent when it can take the focus.
   virtual void FocusParentOnClick();
 
+protected:
   void WMLButtonDown(TWMMouse& Message);
   void CMDesignHitTest(TMessage& Message);
 
@@ -596,26 +597,6 @@ public:
   virtual void ScrollByMiddleButton();
 
   // Message handlers (reached through the message map).
-  void WMGetDlgCode(TMessage& Message);
-  void WMContextMenu(TWMContextMenu& Message);
-  void WMEraseBkgnd(TWMEraseBkgnd& Message);
-  void WMSetCursor(TWMSetCursor& Message);
-  void WMCancelMode(TWMCancelMode& Message);
-  void WMSize(TWMSize& Message);
-  void WMPaint(TWMPaint& Message);
-  void CMDesignHitTest(TMessage& Message);
-  void CMColorChanged(TMessage& Message);
-  void CMCursorChanged(TMessage& Message);
-  void CMFontChanged(TMessage& Message);
-  void CMTextChanged(TMessage& Message);
-  void CMVisibleChanged(TMessage& Message);
-  void CMMouseEnter(TMessage& Message);
-  void CMMouseLeave(TMessage& Message);
-  // Remembers the standard drag object while it is over the control (see
-  // cxCurrentDragObject).
-  void CMDrag(TCMDrag& Message);
-  void WMNCCalcSize(TMessage& Message);
-  void WMScrollBarMetrics(TMessage& Message);
 
 protected:
   void WndProc(TMessage& Message) override;
@@ -646,6 +627,28 @@ protected:
   void ShowDisabledScrollBar(TcxControlScrollBar* AScrollBar);
   // The OnScroll of both bars.
   void ScrollBarScrolled(TObject* Sender, TScrollCode AScrollCode, Integer& AScrollPos);
+
+  void WMGetDlgCode(TMessage& Message);
+  void WMContextMenu(TWMContextMenu& Message);
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  void WMSetCursor(TWMSetCursor& Message);
+  void WMCancelMode(TWMCancelMode& Message);
+  void WMSize(TWMSize& Message);
+  void WMPaint(TWMPaint& Message);
+  void CMDesignHitTest(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMCursorChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMTextChanged(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+
+  // Remembers the standard drag object while it is over the control (see
+  // cxCurrentDragObject).
+  void CMDrag(TCMDrag& Message);
+  void WMNCCalcSize(TMessage& Message);
+  void WMScrollBarMetrics(TMessage& Message);
 
 private:
   void lookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
@@ -862,16 +865,16 @@ public:
   Integer GetHorzClientIndent() { return GetClientOffset(0) + GetClientOffset(2); }
   bool IsOpen() { return Visible(); }
 
-  void WMActivate(TWMActivate& Message);
-  void WMActivateApp(TMessage& Message);
-  void CMVisibleChanged(TMessage& Message);
-
 protected:
   // Another form of the application took the focus: the popup closes.
   void Deactivate() override;
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void RestoreControlsBounds();
+
+  void WMActivate(TWMActivate& Message);
+  void WMActivateApp(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
 
 private:
   Integer FHorzAlignment = 0;

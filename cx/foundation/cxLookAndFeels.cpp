@@ -9,25 +9,6 @@
 RTL_IMPLEMENT_CLASS(TcxSystemPaletteChangedNotifier)
 RTL_IMPLEMENT_CLASS(TcxSystemPaletteChangedListener)
 
-RTL_BEGIN_CLASS(TcxLookAndFeel)
-  b.Interface<IcxLookAndFeelListener>();
-  b.Property("Kind", &TcxLookAndFeel::Kind, &TcxLookAndFeel::SetKind)
-      .Default(lfUltraFlat)
-      .Stored(&TcxLookAndFeel::IsKindStored);
-  b.Property("NativeStyle", &TcxLookAndFeel::NativeStyle, &TcxLookAndFeel::SetNativeStyle)
-      .Default(false)
-      .Stored(&TcxLookAndFeel::IsNativeStyleStored);
-  // Never stored itself: reading Kind or NativeStyle marks them assigned.
-  b.Property("AssignedValues", &TcxLookAndFeel::AssignedValues, &TcxLookAndFeel::SetAssignedValues).Stored(false);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxLookAndFeelController)
-  b.Interface<IcxLookAndFeelListener>();
-  b.Property("Kind", &TcxLookAndFeelController::Kind, &TcxLookAndFeelController::SetKind).NoDefaultValue();
-  b.Property("NativeStyle", &TcxLookAndFeelController::NativeStyle, &TcxLookAndFeelController::SetNativeStyle)
-      .NoDefaultValue();
-RTL_END_CLASS
-
 namespace {
 
 TcxLookAndFeel* rootLookAndFeel = nullptr;
@@ -115,6 +96,18 @@ void cxReleasePaletteListener() {
 
 // ---------------------------------------------------------------------------------------
 // TcxLookAndFeel.
+
+RTL_BEGIN_CLASS(TcxLookAndFeel)
+  b.Interface<IcxLookAndFeelListener>();
+  b.Property("Kind", &TcxLookAndFeel::Kind, &TcxLookAndFeel::SetKind)
+      .Default(lfUltraFlat)
+      .Stored(&TcxLookAndFeel::IsKindStored);
+  b.Property("NativeStyle", &TcxLookAndFeel::NativeStyle, &TcxLookAndFeel::SetNativeStyle)
+      .Default(false)
+      .Stored(&TcxLookAndFeel::IsNativeStyleStored);
+  // Never stored itself: reading Kind or NativeStyle marks them assigned.
+  b.Property("AssignedValues", &TcxLookAndFeel::AssignedValues, &TcxLookAndFeel::SetAssignedValues).Stored(false);
+RTL_END_CLASS
 
 TcxLookAndFeel::TcxLookAndFeel(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {
   FPaletteNotifier = new TcxSystemPaletteChangedNotifier(false);
@@ -313,6 +306,13 @@ void TcxLookAndFeel::MasterLookAndFeelDestroying(TcxLookAndFeel* Sender) {
 
 // ---------------------------------------------------------------------------------------
 // TcxLookAndFeelController.
+
+RTL_BEGIN_CLASS(TcxLookAndFeelController)
+  b.Interface<IcxLookAndFeelListener>();
+  b.Property("Kind", &TcxLookAndFeelController::Kind, &TcxLookAndFeelController::SetKind).NoDefaultValue();
+  b.Property("NativeStyle", &TcxLookAndFeelController::NativeStyle, &TcxLookAndFeelController::SetNativeStyle)
+      .NoDefaultValue();
+RTL_END_CLASS
 
 TcxLookAndFeelController::TcxLookAndFeelController(TComponent* AOwner) : TComponent(AOwner) {
   if (rootLookAndFeel) rootLookAndFeel->RegisterListener(this);

@@ -72,6 +72,8 @@ public:
   // The window procedure: WM_THEMECHANGED runs the theme-change steps and answers 0;
   // every other message goes to the default window procedure.
   void WndProc(TMessage& Message);
+
+protected:
   // The same steps as a message-map handler (the window procedure does not use it).
   void HandleThemeChanged(TMessage& Message);
 

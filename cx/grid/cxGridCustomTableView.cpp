@@ -68,6 +68,14 @@ void TcxGridFocusedRecordChange::Execute() {
 // =======================================================================================
 // Options.
 
+RTL_BEGIN_CLASS(TcxCustomGridTableFiltering)
+  using T = TcxCustomGridTableFiltering;
+  b.Property("CustomizeDialog", &T::CustomizeDialog, &T::SetCustomizeDialog).Default(true);
+  b.Property("DropDownWidth", &T::DropDownWidth, &T::SetDropDownWidth).Default(0);
+  b.Property("MaxDropDownCount", &T::MaxDropDownCount, &T::SetMaxDropDownCount).Default(15);
+  b.Property("Visible", &T::Visible, &T::SetVisible).Default(fvNonEmpty);
+RTL_END_CLASS
+
 void TcxCustomGridTableFiltering::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxCustomGridTableFiltering*>(Source)) {
     SetCustomizeDialog(source->CustomizeDialog());
@@ -93,6 +101,23 @@ void TcxCustomGridTableFiltering::SetVisible(TcxGridTableFilterVisible Value) {
 Integer TcxCustomGridTableFiltering::GetDropDownCount(Integer ACount) const {
   return FMaxDropDownCount != 0 && ACount >= FMaxDropDownCount ? FMaxDropDownCount : ACount;
 }
+
+RTL_BEGIN_CLASS(TcxCustomGridTableOptionsBehavior)
+  using T = TcxCustomGridTableOptionsBehavior;
+  b.Property("AlwaysShowEditor", &T::AlwaysShowEditor, &T::SetAlwaysShowEditor).Default(false);
+  b.Property("CellHints", &T::CellHints, &T::SetCellHints).Default(false);
+  b.Property("DragFocusing", &T::DragFocusing, &T::SetDragFocusing).Default(dfNone);
+  b.Property("DragHighlighting", &T::DragHighlighting, &T::SetDragHighlighting).Default(true);
+  b.Property("DragOpening", &T::DragOpening, &T::SetDragOpening).Default(true);
+  b.Property("DragScrolling", &T::DragScrolling, &T::SetDragScrolling).Default(true);
+  b.Property("FocusCellOnTab", &T::FocusCellOnTab, &T::SetFocusCellOnTab).Default(false);
+  b.Property("FocusFirstCellOnNewRecord", &T::FocusFirstCellOnNewRecord, &T::SetFocusFirstCellOnNewRecord)
+      .Default(false);
+  b.Property("GoToNextCellOnEnter", &T::GoToNextCellOnEnter, &T::SetGoToNextCellOnEnter).Default(false);
+  b.Property("ImmediateEditor", &T::ImmediateEditor, &T::SetImmediateEditor).Default(true);
+  b.Property("IncSearch", &T::IncSearch, &T::SetIncSearch).Default(false);
+  b.Property("NavigatorHints", &T::NavigatorHints, &T::SetNavigatorHints).Default(false);
+RTL_END_CLASS
 
 void TcxCustomGridTableOptionsBehavior::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxCustomGridTableOptionsBehavior*>(Source)) {
@@ -128,6 +153,16 @@ void TcxCustomGridTableOptionsCustomize::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
+RTL_BEGIN_CLASS(TcxCustomGridTableOptionsData)
+  using T = TcxCustomGridTableOptionsData;
+  b.Property("Appending", &T::Appending, &T::SetAppending).Default(false);
+  b.Property("CancelOnExit", &T::CancelOnExit, &T::SetCancelOnExit).Default(true);
+  b.Property("Deleting", &T::Deleting, &T::SetDeleting).Default(true);
+  b.Property("DeletingConfirmation", &T::DeletingConfirmation, &T::SetDeletingConfirmation).Default(true);
+  b.Property("Editing", &T::Editing, &T::SetEditing).Default(true);
+  b.Property("Inserting", &T::Inserting, &T::SetInserting).Default(true);
+RTL_END_CLASS
+
 void TcxCustomGridTableOptionsData::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxCustomGridTableOptionsData*>(Source)) {
     SetAppending(source->Appending());
@@ -152,6 +187,17 @@ void TcxCustomGridTableOptionsData::SetEditing(bool Value) {
   view->Controller()->EditingController()->HideEdit(true);
 }
 void TcxCustomGridTableOptionsData::SetInserting(bool Value) { FInserting = Value; }
+
+RTL_BEGIN_CLASS(TcxCustomGridTableOptionsSelection)
+  using T = TcxCustomGridTableOptionsSelection;
+  b.Property("CellSelect", &T::CellSelect, &T::SetCellSelect).Default(true);
+  b.Property("HideFocusRect", &T::HideFocusRect, &T::SetHideFocusRect).Default(true);
+  b.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(false);
+  b.Property("InvertSelect", &T::InvertSelect, &T::SetInvertSelect).Default(true);
+  b.Property("MultiSelect", &T::MultiSelect, &T::SetMultiSelect).Default(false);
+  b.Property("UnselectFocusedRecordOnExit", &T::UnselectFocusedRecordOnExit, &T::SetUnselectFocusedRecordOnExit)
+      .Default(true);
+RTL_END_CLASS
 
 void TcxCustomGridTableOptionsSelection::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxCustomGridTableOptionsSelection*>(Source)) {
@@ -202,6 +248,18 @@ bool TcxCustomGridTableOptionsSelection::MultiSelect() const {
 void TcxCustomGridTableOptionsSelection::SetMultiSelect(bool Value) {
   if (TcxCustomDataController* dataController = GridView()->DataController()) dataController->SetMultiSelect(Value);
 }
+
+RTL_BEGIN_CLASS(TcxCustomGridTableOptionsView)
+  using T = TcxCustomGridTableOptionsView;
+  b.Property("CellAutoHeight", &T::CellAutoHeight, &T::SetCellAutoHeight).Default(false);
+  b.Property("CellEndEllipsis", &T::CellEndEllipsis, &T::SetCellEndEllipsis).Default(false);
+  b.Property("CellTextMaxLineCount", &T::CellTextMaxLineCount, &T::SetCellTextMaxLineCount).Default(0);
+  b.Property("HeaderAutoHeight", &T::HeaderAutoHeight, &T::SetHeaderAutoHeight).Default(false);
+  b.Property("HeaderEndEllipsis", &T::HeaderEndEllipsis, &T::SetHeaderEndEllipsis).Default(false);
+  b.Property("Navigator", &T::Navigator, &T::SetNavigator).Default(false);
+  b.Property("NavigatorOffset", &T::NavigatorOffset, &T::SetNavigatorOffset).Default(50);
+  b.Property("ShowEditButtons", &T::ShowEditButtons, &T::SetShowEditButtons).Default(gsebNever);
+RTL_END_CLASS
 
 void TcxCustomGridTableOptionsView::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxCustomGridTableOptionsView*>(Source)) {
@@ -272,6 +330,16 @@ void TcxCustomGridTableOptionsView::SetShowEditButtons(TcxGridShowEditButtons Va
 // ---------------------------------------------------------------------------------------
 // Styles.
 
+RTL_BEGIN_CLASS(TcxCustomGridTableViewStyles)
+  using T = TcxCustomGridTableViewStyles;
+  b.Property("Content", &T::Content, &T::SetContent);
+  b.Property("ContentEven", &T::ContentEven, &T::SetContentEven);
+  b.Property("ContentOdd", &T::ContentOdd, &T::SetContentOdd);
+  b.Property("Inactive", &T::Inactive, &T::SetInactive);
+  b.Property("IncSearch", &T::IncSearch, &T::SetIncSearch);
+  b.Property("Selection", &T::Selection, &T::SetSelection);
+RTL_END_CLASS
+
 void TcxCustomGridTableViewStyles::Assign(TPersistent* Source) {
   inherited::Assign(Source);
   if (auto* source = dynamic_cast<TcxCustomGridTableViewStyles*>(Source)) {
@@ -333,6 +401,10 @@ void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord
   else
     GetRecordContentParams(ARecord, nullptr, AParams);
 }
+
+RTL_BEGIN_CLASS(TcxCustomGridTableBackgroundBitmaps)
+  b.Property("Content", &TcxCustomGridTableBackgroundBitmaps::Content, &TcxCustomGridTableBackgroundBitmaps::SetContent);
+RTL_END_CLASS
 
 void TcxCustomGridTableBackgroundBitmaps::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxCustomGridTableBackgroundBitmaps*>(Source)) SetContent(source->Content());
@@ -450,6 +522,10 @@ TClass GridViewAnswers::SummaryGroupItemLinkClass(TcxCustomDataController* AData
   TClass result = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
   return result ? result : AFallback;
 }
+
+RTL_BEGIN_CLASS(TcxGridDataController)
+  b.Property("Summary", &TcxGridDataController::Summary, &TcxGridDataController::SetSummary);
+RTL_END_CLASS
 
 void TcxGridDataController::UpdateEditorValue() { GridViewAnswers::UpdateEditorValue(this); }
 
@@ -618,6 +694,10 @@ void TcxCustomGridTableItemOptions::SetShowEditButtons(TcxGridItemShowEditButton
   Changed();
 }
 
+RTL_BEGIN_CLASS(TcxCustomGridTableItemStyles)
+  b.Property("Content", &TcxCustomGridTableItemStyles::Content, &TcxCustomGridTableItemStyles::SetContent);
+RTL_END_CLASS
+
 TcxCustomGridTableItemStyles::TcxCustomGridTableItemStyles(TcxCustomGridTableItem* AItem)
     : TcxCustomGridStyles(AItem), FItem(AItem) {}
 
@@ -645,6 +725,15 @@ void TcxCustomGridTableItemStyles::GetContentParams(TcxCustomGridRecord* ARecord
   if (FOnGetContentStyle) FOnGetContentStyle(FItem->GridView(), ARecord, FItem, style);
   GetVisualParams(isContent, ARecord, style, AParams);
 }
+
+RTL_BEGIN_CLASS(TcxCustomGridTableItem)
+  using T = TcxCustomGridTableItem;
+  b.Interface<IcxEditRepositoryItemListener>();
+  b.Property("Caption", &T::Caption, &T::SetCaption).Stored(&T::IsCaptionStored);
+  b.Property("PropertiesClassName", &T::PropertiesClassName, &T::SetPropertiesClassName);
+  b.Property("RepositoryItem", &T::RepositoryItem, &T::SetRepositoryItem);
+  b.Property("Visible", &T::Visible, &T::SetVisible).Default(true);
+RTL_END_CLASS
 
 TcxCustomGridTableItem::TcxCustomGridTableItem(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -3179,89 +3268,10 @@ Integer TcxCustomGridTableView::GetDefaultActiveDetailIndex() {
 RTL_IMPLEMENT_CLASS(TcxGridDataChange)
 RTL_IMPLEMENT_CLASS(TcxGridRecordChange)
 RTL_IMPLEMENT_CLASS(TcxGridFocusedRecordChange)
-RTL_BEGIN_CLASS(TcxCustomGridTableFiltering)
-  using T = TcxCustomGridTableFiltering;
-  b.Property("CustomizeDialog", &T::CustomizeDialog, &T::SetCustomizeDialog).Default(true);
-  b.Property("DropDownWidth", &T::DropDownWidth, &T::SetDropDownWidth).Default(0);
-  b.Property("MaxDropDownCount", &T::MaxDropDownCount, &T::SetMaxDropDownCount).Default(15);
-  b.Property("Visible", &T::Visible, &T::SetVisible).Default(fvNonEmpty);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridTableOptionsBehavior)
-  using T = TcxCustomGridTableOptionsBehavior;
-  b.Property("AlwaysShowEditor", &T::AlwaysShowEditor, &T::SetAlwaysShowEditor).Default(false);
-  b.Property("CellHints", &T::CellHints, &T::SetCellHints).Default(false);
-  b.Property("DragFocusing", &T::DragFocusing, &T::SetDragFocusing).Default(dfNone);
-  b.Property("DragHighlighting", &T::DragHighlighting, &T::SetDragHighlighting).Default(true);
-  b.Property("DragOpening", &T::DragOpening, &T::SetDragOpening).Default(true);
-  b.Property("DragScrolling", &T::DragScrolling, &T::SetDragScrolling).Default(true);
-  b.Property("FocusCellOnTab", &T::FocusCellOnTab, &T::SetFocusCellOnTab).Default(false);
-  b.Property("FocusFirstCellOnNewRecord", &T::FocusFirstCellOnNewRecord, &T::SetFocusFirstCellOnNewRecord)
-      .Default(false);
-  b.Property("GoToNextCellOnEnter", &T::GoToNextCellOnEnter, &T::SetGoToNextCellOnEnter).Default(false);
-  b.Property("ImmediateEditor", &T::ImmediateEditor, &T::SetImmediateEditor).Default(true);
-  b.Property("IncSearch", &T::IncSearch, &T::SetIncSearch).Default(false);
-  b.Property("NavigatorHints", &T::NavigatorHints, &T::SetNavigatorHints).Default(false);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsCustomize)
-RTL_BEGIN_CLASS(TcxCustomGridTableOptionsData)
-  using T = TcxCustomGridTableOptionsData;
-  b.Property("Appending", &T::Appending, &T::SetAppending).Default(false);
-  b.Property("CancelOnExit", &T::CancelOnExit, &T::SetCancelOnExit).Default(true);
-  b.Property("Deleting", &T::Deleting, &T::SetDeleting).Default(true);
-  b.Property("DeletingConfirmation", &T::DeletingConfirmation, &T::SetDeletingConfirmation).Default(true);
-  b.Property("Editing", &T::Editing, &T::SetEditing).Default(true);
-  b.Property("Inserting", &T::Inserting, &T::SetInserting).Default(true);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridTableOptionsSelection)
-  using T = TcxCustomGridTableOptionsSelection;
-  b.Property("CellSelect", &T::CellSelect, &T::SetCellSelect).Default(true);
-  b.Property("HideFocusRect", &T::HideFocusRect, &T::SetHideFocusRect).Default(true);
-  b.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(false);
-  b.Property("InvertSelect", &T::InvertSelect, &T::SetInvertSelect).Default(true);
-  b.Property("MultiSelect", &T::MultiSelect, &T::SetMultiSelect).Default(false);
-  b.Property("UnselectFocusedRecordOnExit", &T::UnselectFocusedRecordOnExit, &T::SetUnselectFocusedRecordOnExit)
-      .Default(true);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridTableOptionsView)
-  using T = TcxCustomGridTableOptionsView;
-  b.Property("CellAutoHeight", &T::CellAutoHeight, &T::SetCellAutoHeight).Default(false);
-  b.Property("CellEndEllipsis", &T::CellEndEllipsis, &T::SetCellEndEllipsis).Default(false);
-  b.Property("CellTextMaxLineCount", &T::CellTextMaxLineCount, &T::SetCellTextMaxLineCount).Default(0);
-  b.Property("HeaderAutoHeight", &T::HeaderAutoHeight, &T::SetHeaderAutoHeight).Default(false);
-  b.Property("HeaderEndEllipsis", &T::HeaderEndEllipsis, &T::SetHeaderEndEllipsis).Default(false);
-  b.Property("Navigator", &T::Navigator, &T::SetNavigator).Default(false);
-  b.Property("NavigatorOffset", &T::NavigatorOffset, &T::SetNavigatorOffset).Default(50);
-  b.Property("ShowEditButtons", &T::ShowEditButtons, &T::SetShowEditButtons).Default(gsebNever);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridTableViewStyles)
-  using T = TcxCustomGridTableViewStyles;
-  b.Property("Content", &T::Content, &T::SetContent);
-  b.Property("ContentEven", &T::ContentEven, &T::SetContentEven);
-  b.Property("ContentOdd", &T::ContentOdd, &T::SetContentOdd);
-  b.Property("Inactive", &T::Inactive, &T::SetInactive);
-  b.Property("IncSearch", &T::IncSearch, &T::SetIncSearch);
-  b.Property("Selection", &T::Selection, &T::SetSelection);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridTableBackgroundBitmaps)
-  b.Property("Content", &TcxCustomGridTableBackgroundBitmaps::Content, &TcxCustomGridTableBackgroundBitmaps::SetContent);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridDataController)
-  b.Property("Summary", &TcxGridDataController::Summary, &TcxGridDataController::SetSummary);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxGridDefaultValuesProvider)
 RTL_IMPLEMENT_CLASS(TcxGridItemDataBinding)
 RTL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions)
-RTL_BEGIN_CLASS(TcxCustomGridTableItemStyles)
-  b.Property("Content", &TcxCustomGridTableItemStyles::Content, &TcxCustomGridTableItemStyles::SetContent);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridTableItem)
-  using T = TcxCustomGridTableItem;
-  b.Interface<IcxEditRepositoryItemListener>();
-  b.Property("Caption", &T::Caption, &T::SetCaption).Stored(&T::IsCaptionStored);
-  b.Property("PropertiesClassName", &T::PropertiesClassName, &T::SetPropertiesClassName);
-  b.Property("RepositoryItem", &T::RepositoryItem, &T::SetRepositoryItem);
-  b.Property("Visible", &T::Visible, &T::SetVisible).Default(true);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxCustomGridRecord)
 RTL_IMPLEMENT_CLASS(TcxCustomGridTableViewData)
 RTL_IMPLEMENT_CLASS(TcxCustomGridTableController)

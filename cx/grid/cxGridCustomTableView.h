@@ -772,6 +772,8 @@ private:
   TcxCustomEditProperties* FPropertiesValue = nullptr;
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   std::unique_ptr<TcxCustomGridTableItemStyles, TObjectDeleter> FStyles;
+  // An item is hidden until a view takes it in (the view shows it); the published default
+  // (true) is the value of an item in its view, which is what stored views hold.
   bool FVisible = false;
   Integer FVisibleIndex = -1;
   bool FWasVisibleBeforeGrouping = false;

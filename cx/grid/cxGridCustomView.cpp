@@ -83,6 +83,10 @@ TcxCustomGridController* TcxCustomGridDragAndDropObject::Controller() const { re
 // ---------------------------------------------------------------------------------------
 // Controller.
 
+RTL_BEGIN_CLASS(TcxCustomGridController)
+  b.Interface<IcxMouseTrackingCaller>();
+RTL_END_CLASS
+
 TcxCustomGridController::~TcxCustomGridController() { HideHint(); }
 
 void TcxCustomGridController::AfterPaint() {
@@ -501,6 +505,10 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool AMasterUnchanged) {
 // =======================================================================================
 // Grid site.
 
+RTL_BEGIN_CLASS(TcxGridSite)
+  b.Message(WM_CXGRIDSITESIZECHANGED, &TcxGridSite::WMDeferredSizeChange);
+RTL_END_CLASS
+
 TcxGridSite::TcxGridSite(TcxCustomGridViewInfo* AViewInfo) : TcxControl(nullptr), FViewInfo(AViewInfo) {
   {
     TControlStyle style = ControlStyle();
@@ -725,6 +733,11 @@ void TcxGridSite::Paint() {
 
 // =======================================================================================
 // Cells.
+
+RTL_BEGIN_CLASS(TcxCustomGridCellViewInfo)
+  b.Interface<IcxMouseTrackingCaller>();
+  b.Interface<IcxMouseCaptureObject>();
+RTL_END_CLASS
 
 HRESULT STDMETHODCALLTYPE TcxCustomGridCellViewInfo::QueryInterface(const ::IID& riid, void** obj) {
   return GetInterface(riid, obj) ? S_OK : E_NOINTERFACE;
@@ -1145,6 +1158,11 @@ void TcxCustomGridOptions::Assign(TPersistent* Source) {
 
 void TcxCustomGridOptions::Changed() { FGridView->LayoutChanged(true); }
 
+RTL_BEGIN_CLASS(TcxCustomGridBackgroundBitmaps)
+  b.Property("Background", &TcxCustomGridBackgroundBitmaps::Background, &TcxCustomGridBackgroundBitmaps::SetBackground)
+      .Stored(&TcxCustomGridBackgroundBitmaps::IsBackgroundStored);
+RTL_END_CLASS
+
 TcxCustomGridBackgroundBitmaps::~TcxCustomGridBackgroundBitmaps() {
   for (TBitmap* bitmap : FBitmaps) FreeObject(bitmap);
 }
@@ -1175,6 +1193,11 @@ TBitmap* TcxCustomGridBackgroundBitmaps::GetBitmap(Integer AIndex) {
   TBitmap* own = GetValue(AIndex);
   return !own->Empty() ? own : GetDefaultBitmap(AIndex);
 }
+
+RTL_BEGIN_CLASS(TcxCustomGridOptionsView)
+  b.Property("ScrollBars", &TcxCustomGridOptionsView::ScrollBars, &TcxCustomGridOptionsView::SetScrollBars)
+      .Default(ssBoth);
+RTL_END_CLASS
 
 void TcxCustomGridOptionsView::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxCustomGridOptionsView*>(Source)) SetScrollBars(source->ScrollBars());
@@ -1218,6 +1241,11 @@ TcxCustomLookAndFeelPainterClass TcxCustomGridStyles::GetLookAndFeelPainter() {
   return view ? view->LookAndFeelPainter() : TcxStandardLookAndFeelPainter::Instance();
 }
 
+RTL_BEGIN_CLASS(TcxCustomGridViewStyles)
+  b.Property("Background", &TcxCustomGridViewStyles::Background, &TcxCustomGridViewStyles::SetBackground);
+  b.Property("StyleSheet", &TcxCustomGridViewStyles::StyleSheet, &TcxCustomGridViewStyles::SetStyleSheet);
+RTL_END_CLASS
+
 TcxCustomGridViewStyles::TcxCustomGridViewStyles(TcxCustomGridView* AGridView) : TcxCustomGridStyles(AGridView) {}
 
 TcxCustomGridView* TcxCustomGridViewStyles::GetGridView() {
@@ -1236,6 +1264,27 @@ void TcxCustomGridViewStyles::GetDefaultVisualParams(Integer AIndex, TObject* AD
 
 // =======================================================================================
 // The view.
+
+RTL_BEGIN_CLASS(TcxCustomGridView)
+  using T = TcxCustomGridView;
+  b.Property("DragMode", &T::DragMode, &T::SetDragMode).Default(dmManual);
+  b.Property("DataControllerEvents", &T::DataControllerEvents, &T::SetDataControllerEvents);
+  b.Property("StylesEvents", &T::StylesEvents, &T::SetStylesEvents);
+  PUBLISH(OnDblClick);
+  PUBLISH(OnDragDrop);
+  PUBLISH(OnDragOver);
+  PUBLISH(OnEndDrag);
+  PUBLISH(OnKeyDown);
+  PUBLISH(OnKeyPress);
+  PUBLISH(OnKeyUp);
+  PUBLISH(OnMouseDown);
+  PUBLISH(OnMouseMove);
+  PUBLISH(OnMouseUp);
+  PUBLISH(OnMouseWheel);
+  PUBLISH(OnMouseWheelDown);
+  PUBLISH(OnMouseWheelUp);
+  PUBLISH(OnStartDrag);
+RTL_END_CLASS
 
 TcxCustomGridView::TcxCustomGridView(TComponent* AOwner) : TcxControlChildComponent(AOwner) {}
 
@@ -1605,58 +1654,16 @@ RTL_IMPLEMENT_CLASS(TcxGridNavigatorHitTest)
 RTL_IMPLEMENT_CLASS(TGridHitTests)
 RTL_IMPLEMENT_CLASS(TcxGridViewHandler)
 RTL_IMPLEMENT_CLASS(TcxCustomGridDragAndDropObject)
-RTL_BEGIN_CLASS(TcxCustomGridController)
-  b.Interface<IcxMouseTrackingCaller>();
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxCustomGridPainter)
 RTL_IMPLEMENT_CLASS(TcxCustomGridViewData)
 RTL_IMPLEMENT_CLASS(TcxCustomGridViewInfo)
 RTL_IMPLEMENT_CLASS(TcxCustomGridViewInfoCacheItem)
 RTL_IMPLEMENT_CLASS(TcxCustomGridViewInfoCache)
-RTL_BEGIN_CLASS(TcxGridSite)
-  b.Message(WM_CXGRIDSITESIZECHANGED, &TcxGridSite::WMDeferredSizeChange);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridCellViewInfo)
-  b.Interface<IcxMouseTrackingCaller>();
-  b.Interface<IcxMouseCaptureObject>();
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxCustomGridViewCellViewInfo)
 RTL_IMPLEMENT_CLASS(TcxCustomGridCellPainter)
 RTL_IMPLEMENT_CLASS(TcxCustomGridOptions)
-RTL_BEGIN_CLASS(TcxCustomGridBackgroundBitmaps)
-  b.Property("Background", &TcxCustomGridBackgroundBitmaps::Background, &TcxCustomGridBackgroundBitmaps::SetBackground)
-      .Stored(&TcxCustomGridBackgroundBitmaps::IsBackgroundStored);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxCustomGridOptionsSelection)
-RTL_BEGIN_CLASS(TcxCustomGridOptionsView)
-  b.Property("ScrollBars", &TcxCustomGridOptionsView::ScrollBars, &TcxCustomGridOptionsView::SetScrollBars)
-      .Default(ssBoth);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxCustomGridStyles)
-RTL_BEGIN_CLASS(TcxCustomGridViewStyles)
-  b.Property("Background", &TcxCustomGridViewStyles::Background, &TcxCustomGridViewStyles::SetBackground);
-  b.Property("StyleSheet", &TcxCustomGridViewStyles::StyleSheet, &TcxCustomGridViewStyles::SetStyleSheet);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxCustomGridView)
-  using T = TcxCustomGridView;
-  b.Property("DragMode", &T::DragMode, &T::SetDragMode).Default(dmManual);
-  b.Property("DataControllerEvents", &T::DataControllerEvents, &T::SetDataControllerEvents);
-  b.Property("StylesEvents", &T::StylesEvents, &T::SetStylesEvents);
-  PUBLISH(OnDblClick);
-  PUBLISH(OnDragDrop);
-  PUBLISH(OnDragOver);
-  PUBLISH(OnEndDrag);
-  PUBLISH(OnKeyDown);
-  PUBLISH(OnKeyPress);
-  PUBLISH(OnKeyUp);
-  PUBLISH(OnMouseDown);
-  PUBLISH(OnMouseMove);
-  PUBLISH(OnMouseUp);
-  PUBLISH(OnMouseWheel);
-  PUBLISH(OnMouseWheelDown);
-  PUBLISH(OnMouseWheelUp);
-  PUBLISH(OnStartDrag);
-RTL_END_CLASS
 
 namespace cxGridCustomViewUnit {
 void Initialize() {

@@ -488,9 +488,6 @@ public:
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
 
-  // The deferred size notice (posted while the scroll bars are being updated).
-  void WMDeferredSizeChange(TMessage& Message);
-
 protected:
   void WndProc(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -503,6 +500,9 @@ protected:
   void DoExit() override;
   void Paint() override;
   void RequestAlign() override {}
+
+  // The deferred size notice (posted while the scroll bars are being updated).
+  void WMDeferredSizeChange(TMessage& Message);
 
 private:
   void refreshLastClientSize();

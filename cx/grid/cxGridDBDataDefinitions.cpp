@@ -8,6 +8,23 @@
 // =======================================================================================
 // The data controller.
 
+RTL_BEGIN_CLASS(TcxGridDBDataController)
+  using T = TcxGridDBDataController;
+  b.Property("DataModeController", &T::DataModeController, &T::SetDataModeController);
+  b.Property("DataSource", &T::DataSource, &T::SetDataSource);
+  b.Property("DetailKeyFieldNames", &T::DetailKeyFieldNames, &T::SetDetailKeyFieldNames);
+  b.Property("KeyFieldNames", &T::KeyFieldNames, &T::SetKeyFieldNames);
+  b.Property("MasterKeyFieldNames", &T::MasterKeyFieldNames, &T::SetMasterKeyFieldNames);
+  b.Property("Options", &T::Options, &T::SetOptions)
+      .Default(TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
+  b.Property("Summary", &T::Summary, &T::SetSummary);
+  b.Property("OnCompare", &T::OnCompare, &T::OnCompare);
+  b.Property("OnDataChanged", &T::OnDataChanged, &T::OnDataChanged);
+  b.Property("OnGroupingChanged", &T::OnGroupingChanged, &T::OnGroupingChanged);
+  b.Property("OnRecordChanged", &T::OnRecordChanged, &T::OnRecordChanged);
+  b.Property("OnSortingChanged", &T::OnSortingChanged, &T::OnSortingChanged);
+RTL_END_CLASS
+
 TcxCustomGridTableView* TcxGridDBDataController::GridView() const {
   return GridViewAnswers::View(const_cast<TcxGridDBDataController*>(this));
 }
@@ -96,6 +113,10 @@ void TcxGridDBDataController::GetDisplayText(Integer ARecordIndex, Integer AItem
 
 // =======================================================================================
 // The item binding.
+
+RTL_BEGIN_CLASS(TcxGridItemDBDataBinding)
+  b.Property("FieldName", &TcxGridItemDBDataBinding::FieldName, &TcxGridItemDBDataBinding::SetFieldName);
+RTL_END_CLASS
 
 void TcxGridItemDBDataBinding::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxGridItemDBDataBinding*>(Source)) SetFieldName(source->FieldName());
@@ -192,25 +213,6 @@ bool TcxGridDBDefaultValuesProvider::HasDisplayFormat(bool AIsCurrencyValueAccep
   return binding && static_cast<bool>(binding->Item()->OnGetDisplayText());
 }
 
-RTL_BEGIN_CLASS(TcxGridDBDataController)
-  using T = TcxGridDBDataController;
-  b.Property("DataModeController", &T::DataModeController, &T::SetDataModeController);
-  b.Property("DataSource", &T::DataSource, &T::SetDataSource);
-  b.Property("DetailKeyFieldNames", &T::DetailKeyFieldNames, &T::SetDetailKeyFieldNames);
-  b.Property("KeyFieldNames", &T::KeyFieldNames, &T::SetKeyFieldNames);
-  b.Property("MasterKeyFieldNames", &T::MasterKeyFieldNames, &T::SetMasterKeyFieldNames);
-  b.Property("Options", &T::Options, &T::SetOptions)
-      .Default(TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
-  b.Property("Summary", &T::Summary, &T::SetSummary);
-  b.Property("OnCompare", &T::OnCompare, &T::OnCompare);
-  b.Property("OnDataChanged", &T::OnDataChanged, &T::OnDataChanged);
-  b.Property("OnGroupingChanged", &T::OnGroupingChanged, &T::OnGroupingChanged);
-  b.Property("OnRecordChanged", &T::OnRecordChanged, &T::OnRecordChanged);
-  b.Property("OnSortingChanged", &T::OnSortingChanged, &T::OnSortingChanged);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridItemDBDataBinding)
-  b.Property("FieldName", &TcxGridItemDBDataBinding::FieldName, &TcxGridItemDBDataBinding::SetFieldName);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxGridDBDefaultValuesProvider)
 
 namespace cxGridDBDataDefinitionsUnit {

@@ -3,6 +3,10 @@
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"
 
+RTL_BEGIN_CLASS(TcxGridDBColumn)
+  b.Property("DataBinding", &TcxGridDBColumn::DataBinding, &TcxGridDBColumn::SetDataBinding);
+RTL_END_CLASS
+
 TcxGridItemDBDataBinding* TcxGridDBColumn::DataBinding() const {
   return static_cast<TcxGridItemDBDataBinding*>(inherited::DataBinding());
 }
@@ -25,6 +29,10 @@ bool TcxGridDBColumn::SetStoredPropertyValue(const std::string& AName, const Var
   return true;
 }
 
+RTL_BEGIN_CLASS(TcxGridDBTableSummaryItem)
+  b.Property("Column", &TcxGridDBTableSummaryItem::Column, &TcxGridDBTableSummaryItem::SetColumn);
+RTL_END_CLASS
+
 bool TcxGridDBTableSummaryItem::GetPropertyValue(const std::string& AName, Variant& AValue) {
   if (AName != "Column") return false;
   AValue = TcxGridTableSummaryItem::StoredColumnValue(this);
@@ -37,19 +45,13 @@ bool TcxGridDBTableSummaryItem::SetPropertyValue(const std::string& AName, const
   return true;
 }
 
-TcxGridDBDataController* TcxGridDBTableView::DataController() const {
-  return static_cast<TcxGridDBDataController*>(inherited::DataController());
-}
-
-RTL_BEGIN_CLASS(TcxGridDBColumn)
-  b.Property("DataBinding", &TcxGridDBColumn::DataBinding, &TcxGridDBColumn::SetDataBinding);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridDBTableSummaryItem)
-  b.Property("Column", &TcxGridDBTableSummaryItem::Column, &TcxGridDBTableSummaryItem::SetColumn);
-RTL_END_CLASS
 RTL_BEGIN_CLASS(TcxGridDBTableView)
   b.Property("DataController", &TcxGridDBTableView::DataController, &TcxGridDBTableView::SetDataController);
 RTL_END_CLASS
+
+TcxGridDBDataController* TcxGridDBTableView::DataController() const {
+  return static_cast<TcxGridDBDataController*>(inherited::DataController());
+}
 
 namespace cxGridDBTableViewUnit {
 void Initialize() {

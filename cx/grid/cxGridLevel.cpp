@@ -8,6 +8,15 @@
 // ---------------------------------------------------------------------------------------
 // Options.
 
+RTL_BEGIN_CLASS(TcxGridLevelOptions)
+  using T = TcxGridLevelOptions;
+  b.Property("DetailFrameColor", &T::DetailFrameColor, &T::SetDetailFrameColor).Default(clDefault);
+  b.Property("DetailFrameWidth", &T::DetailFrameWidth, &T::SetDetailFrameWidth)
+      .NoDefaultValue()
+      .Stored(&T::IsDetailFrameWidthStored);
+  b.Property("DetailTabsPosition", &T::DetailTabsPosition, &T::SetDetailTabsPosition).Default(dtpNone);
+RTL_END_CLASS
+
 TPersistent* TcxGridLevelOptions::GetOwner() { return FLevel; }
 
 void TcxGridLevelOptions::Assign(TPersistent* Source) {
@@ -53,6 +62,11 @@ void TcxGridLevelOptions::SetDetailTabsPosition(TcxGridDetailTabsPosition Value)
 // ---------------------------------------------------------------------------------------
 // Styles.
 
+RTL_BEGIN_CLASS(TcxGridLevelStyles)
+  b.Property("Tab", &TcxGridLevelStyles::Tab, &TcxGridLevelStyles::SetTab);
+  b.Property("TabsBackground", &TcxGridLevelStyles::TabsBackground, &TcxGridLevelStyles::SetTabsBackground);
+RTL_END_CLASS
+
 TcxGridLevelStyles::TcxGridLevelStyles(TcxGridLevel* ALevel) : TcxStyles(ALevel) {}
 
 TcxGridLevel* TcxGridLevelStyles::Level() const { return static_cast<TcxGridLevel*>(OwnerPersistent()); }
@@ -93,6 +107,17 @@ void TcxGridLevelStyles::Assign(TPersistent* Source) {
 
 // ---------------------------------------------------------------------------------------
 // The level.
+
+RTL_BEGIN_CLASS(TcxGridLevel)
+  using T = TcxGridLevel;
+  b.Property("Caption", &T::Caption, &T::SetCaption);
+  b.Property("GridView", &T::GridView, &T::SetGridView);
+  b.Property("MaxDetailHeight", &T::MaxDetailHeight, &T::SetMaxDetailHeight).Default(0);
+  b.Property("Options", &T::Options, &T::SetOptions);
+  b.Property("Styles", &T::Styles, &T::SetStyles);
+  b.Property("StylesEvents", &T::StylesEvents, &T::SetStylesEvents);
+  b.Property("Visible", &T::Visible, &T::SetVisible).Default(true);
+RTL_END_CLASS
 
 TcxGridLevel::TcxGridLevel(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -289,31 +314,6 @@ void TcxGridLevel::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FGridView) FGridView = nullptr;
 }
-
-RTL_BEGIN_CLASS(TcxGridLevelOptions)
-  using T = TcxGridLevelOptions;
-  b.Property("DetailFrameColor", &T::DetailFrameColor, &T::SetDetailFrameColor).Default(clDefault);
-  b.Property("DetailFrameWidth", &T::DetailFrameWidth, &T::SetDetailFrameWidth)
-      .NoDefaultValue()
-      .Stored(&T::IsDetailFrameWidthStored);
-  b.Property("DetailTabsPosition", &T::DetailTabsPosition, &T::SetDetailTabsPosition).Default(dtpNone);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxGridLevelStyles)
-  b.Property("Tab", &TcxGridLevelStyles::Tab, &TcxGridLevelStyles::SetTab);
-  b.Property("TabsBackground", &TcxGridLevelStyles::TabsBackground, &TcxGridLevelStyles::SetTabsBackground);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxGridLevel)
-  using T = TcxGridLevel;
-  b.Property("Caption", &T::Caption, &T::SetCaption);
-  b.Property("GridView", &T::GridView, &T::SetGridView);
-  b.Property("MaxDetailHeight", &T::MaxDetailHeight, &T::SetMaxDetailHeight).Default(0);
-  b.Property("Options", &T::Options, &T::SetOptions);
-  b.Property("Styles", &T::Styles, &T::SetStyles);
-  b.Property("StylesEvents", &T::StylesEvents, &T::SetStylesEvents);
-  b.Property("Visible", &T::Visible, &T::SetVisible).Default(true);
-RTL_END_CLASS
 
 namespace cxGridLevelUnit {
 void Initialize() { RegisterClass(TcxGridLevel::StaticClass()); }

@@ -428,6 +428,32 @@ void TcxGridTableController::sortByHeaderClick(TcxGridColumn* AColumn, TShiftSta
 // ---------------------------------------------------------------------------------------
 // View options.
 
+RTL_BEGIN_CLASS(TcxGridTableOptionsView)
+  using T = TcxGridTableOptionsView;
+  b.Property("ColumnAutoWidth", &T::ColumnAutoWidth, &T::SetColumnAutoWidth).Default(false);
+  b.Property("DataRowHeight", &T::DataRowHeight, &T::SetDataRowHeight).Default(0);
+  b.Property("ExpandButtonsForEmptyDetails", &T::ExpandButtonsForEmptyDetails, &T::SetExpandButtonsForEmptyDetails)
+      .Default(true);
+  b.Property("Footer", &T::Footer, &T::SetFooter).Default(false);
+  b.Property("GridLineColor", &T::GridLineColor, &T::SetGridLineColor).Default(clDefault);
+  b.Property("GridLines", &T::GridLines, &T::SetGridLines).Default(glBoth);
+  b.Property("GroupByBox", &T::GroupByBox, &T::SetGroupByBox).Default(true);
+  b.Property("GroupFooters", &T::GroupFooters, &T::SetGroupFooters).Default(gfInvisible);
+  b.Property("GroupRowHeight", &T::GroupRowHeight, &T::SetGroupRowHeight).Default(0);
+  b.Property("Header", &T::Header, &T::SetHeader).Default(true);
+  b.Property("HeaderHeight", &T::HeaderHeight, &T::SetHeaderHeight).Default(0);
+  b.Property("Indicator", &T::Indicator, &T::SetIndicator).Default(false);
+  b.Property("IndicatorWidth", &T::IndicatorWidth, &T::SetIndicatorWidth).Default(12);
+  b.Property("NewItemRow", &T::NewItemRow, &T::SetNewItemRow).Default(false);
+  b.Property("NewItemRowInfoText", &T::NewItemRowInfoText, &T::SetNewItemRowInfoText)
+      .Stored(&T::IsNewItemRowInfoTextStored);
+  b.Property("NewItemRowSeparatorColor", &T::NewItemRowSeparatorColor, &T::SetNewItemRowSeparatorColor)
+      .Default(clDefault);
+  b.Property("NewItemRowSeparatorWidth", &T::NewItemRowSeparatorWidth, &T::SetNewItemRowSeparatorWidth).Default(6);
+  b.Property("RowSeparatorColor", &T::RowSeparatorColor, &T::SetRowSeparatorColor).Default(clDefault);
+  b.Property("RowSeparatorWidth", &T::RowSeparatorWidth, &T::SetRowSeparatorWidth).Default(0);
+RTL_END_CLASS
+
 TcxGridTableOptionsView::TcxGridTableOptionsView(TcxCustomGridView* AGridView)
     : TcxCustomGridTableOptionsView(AGridView), FNewItemRowInfoText(cxGetResourceString(&scxGridNewItemRowInfoText)) {}
 
@@ -544,6 +570,19 @@ TColor TcxGridTableOptionsView::GetRowSeparatorColor() {
 // ---------------------------------------------------------------------------------------
 // Customize options.
 
+RTL_BEGIN_CLASS(TcxGridTableOptionsCustomize)
+  using T = TcxGridTableOptionsCustomize;
+  b.Property("ColumnFiltering", &T::ColumnFiltering, &T::SetColumnFiltering).Default(true);
+  b.Property("ColumnGrouping", &T::ColumnGrouping, &T::SetColumnGrouping).Default(true);
+  b.Property("ColumnHiding", &T::ColumnHiding, &T::SetColumnHiding).Default(false);
+  b.Property("ColumnHidingOnGrouping", &T::ColumnHidingOnGrouping, &T::SetColumnHidingOnGrouping).Default(true);
+  b.Property("ColumnHorzSizing", &T::ColumnHorzSizing, &T::SetColumnHorzSizing).Default(true);
+  b.Property("ColumnMoving", &T::ColumnMoving, &T::SetColumnMoving).Default(true);
+  b.Property("ColumnSorting", &T::ColumnSorting, &T::SetColumnSorting).Default(true);
+  b.Property("DataRowSizing", &T::DataRowSizing, &T::SetDataRowSizing).Default(false);
+  b.Property("GroupRowSizing", &T::GroupRowSizing, &T::SetGroupRowSizing).Default(false);
+RTL_END_CLASS
+
 void TcxGridTableOptionsCustomize::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxGridTableOptionsCustomize*>(Source)) {
     SetColumnFiltering(source->ColumnFiltering());
@@ -570,6 +609,16 @@ void TcxGridTableOptionsCustomize::SetColumnHorzSizing(bool Value) {
 
 // ---------------------------------------------------------------------------------------
 // Preview.
+
+RTL_BEGIN_CLASS(TcxGridPreview)
+  using T = TcxGridPreview;
+  b.Property("AutoHeight", &T::AutoHeight, &T::SetAutoHeight).Default(true);
+  b.Property("LeftIndent", &T::LeftIndent, &T::SetLeftIndent).Default(20);
+  b.Property("MaxLineCount", &T::MaxLineCount, &T::SetMaxLineCount).Default(3);
+  b.Property("Place", &T::Place, &T::SetPlace).Default(ppBottom);
+  b.Property("RightIndent", &T::RightIndent, &T::SetRightIndent).Default(5);
+  b.Property("Visible", &T::Visible, &T::SetVisible).Default(false);
+RTL_END_CLASS
 
 TcxGridTableView* TcxGridPreview::GridView() const { return asTableView(inherited::GridView()); }
 
@@ -658,6 +707,18 @@ void TcxGridPreview::ItemRemoved(TcxCustomGridTableItem* AItem) {
 
 // ---------------------------------------------------------------------------------------
 // Styles.
+
+RTL_BEGIN_CLASS(TcxGridTableViewStyles)
+  using T = TcxGridTableViewStyles;
+  b.Property("FilterBox", &T::FilterBox, &T::SetFilterBox);
+  b.Property("Footer", &T::Footer, &T::SetFooter);
+  b.Property("Group", &T::Group, &T::SetGroup);
+  b.Property("GroupByBox", &T::GroupByBox, &T::SetGroupByBox);
+  b.Property("Header", &T::Header, &T::SetHeader);
+  b.Property("Indicator", &T::Indicator, &T::SetIndicator);
+  b.Property("NewItemRowInfoText", &T::NewItemRowInfoText, &T::SetNewItemRowInfoText);
+  b.Property("Preview", &T::Preview, &T::SetPreview);
+RTL_END_CLASS
 
 TcxGridTableView* TcxGridTableViewStyles::tableView() { return asTableView(GetGridView()); }
 
@@ -792,6 +853,19 @@ Integer TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(Integer AIndex) {
 
 // ---------------------------------------------------------------------------------------
 // The view.
+
+RTL_BEGIN_CLASS(TcxGridTableView)
+  using T = TcxGridTableView;
+  b.Property("BackgroundBitmaps", &T::BackgroundBitmaps, &T::SetBackgroundBitmaps);
+  b.Property("Filtering", &T::Filtering, &T::SetFiltering);
+  b.Property("OptionsBehavior", &T::OptionsBehavior, &T::SetOptionsBehavior);
+  b.Property("OptionsCustomize", &T::OptionsCustomize, &T::SetOptionsCustomize);
+  b.Property("OptionsData", &T::OptionsData, &T::SetOptionsData);
+  b.Property("OptionsSelection", &T::OptionsSelection, &T::SetOptionsSelection);
+  b.Property("OptionsView", &T::OptionsView, &T::SetOptionsView);
+  b.Property("Preview", &T::Preview, &T::SetPreview);
+  b.Property("Styles", &T::Styles, &T::SetStyles);
+RTL_END_CLASS
 
 TcxGridTableBackgroundBitmaps* TcxGridTableView::BackgroundBitmaps() const {
   return static_cast<TcxGridTableBackgroundBitmaps*>(inherited::BackgroundBitmaps());
@@ -1625,6 +1699,10 @@ std::string storedColumnName(TObject* AItemLink) {
 
 }  // namespace
 
+RTL_BEGIN_CLASS(TcxGridTableSummaryItem)
+  b.Property("Column", &TcxGridTableSummaryItem::Column, &TcxGridTableSummaryItem::SetColumn);
+RTL_END_CLASS
+
 TcxCustomGridTableView* TcxGridTableSummaryItem::GridView() { return summaryItemView(this); }
 
 Variant TcxGridTableSummaryItem::StoredColumnValue(TcxCustomDataSummaryItem* AItem) {
@@ -1648,6 +1726,10 @@ bool TcxGridTableSummaryItem::SetPropertyValue(const std::string& AName, const V
   SetStoredColumnValue(this, AValue);
   return true;
 }
+
+RTL_BEGIN_CLASS(TcxGridTableSummaryGroupItemLink)
+  b.Property("Column", &TcxGridTableSummaryGroupItemLink::Column, &TcxGridTableSummaryGroupItemLink::SetColumn);
+RTL_END_CLASS
 
 TcxCustomGridTableView* TcxGridTableSummaryGroupItemLink::GridView() { return summaryItemView(this); }
 
@@ -1675,6 +1757,19 @@ bool TcxGridTableSummaryGroupItemLink::SetPropertyValue(const std::string& AName
 // ---------------------------------------------------------------------------------------
 // Columns.
 
+RTL_BEGIN_CLASS(TcxGridColumnOptions)
+  using T = TcxGridColumnOptions;
+  b.Property("Editing", &T::Editing, &T::SetEditing).Default(true);
+  b.Property("Filtering", &T::Filtering, &T::SetFiltering).Default(true);
+  b.Property("Focusing", &T::Focusing, &T::SetFocusing).Default(true);
+  b.Property("Grouping", &T::Grouping, &T::SetGrouping).Default(true);
+  b.Property("HorzSizing", &T::HorzSizing, &T::SetHorzSizing).Default(true);
+  b.Property("IncSearch", &T::IncSearch, &T::SetIncSearch).Default(true);
+  b.Property("Moving", &T::Moving, &T::SetMoving).Default(true);
+  b.Property("ShowEditButtons", &T::ShowEditButtons, &T::SetShowEditButtons).Default(isebDefault);
+  b.Property("Sorting", &T::Sorting, &T::SetSorting).Default(true);
+RTL_END_CLASS
+
 void TcxGridColumnOptions::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TcxGridColumnOptions*>(Source)) SetHorzSizing(source->HorzSizing());
   inherited::Assign(Source);
@@ -1685,6 +1780,14 @@ void TcxGridColumnOptions::SetHorzSizing(bool Value) {
   FHorzSizing = Value;
   Changed();
 }
+
+RTL_BEGIN_CLASS(TcxGridColumnStyles)
+  using T = TcxGridColumnStyles;
+  b.Property("Footer", &T::Footer, &T::SetFooter);
+  b.Property("Header", &T::Header, &T::SetHeader);
+  b.Property("OnGetFooterStyle", &T::OnGetFooterStyle, &T::OnGetFooterStyle);
+  b.Property("OnGetHeaderStyle", &T::OnGetHeaderStyle, &T::OnGetHeaderStyle);
+RTL_END_CLASS
 
 void TcxGridColumnStyles::Assign(TPersistent* Source) {
   inherited::Assign(Source);
@@ -1722,6 +1825,33 @@ void TcxGridColumnStyles::GetHeaderParams(TcxViewParams& AParams) {
   if (OnGetHeaderStyle) OnGetHeaderStyle(Column()->GridView(), Column(), style);
   GetVisualParams(isHeader, nullptr, style, AParams);
 }
+
+RTL_BEGIN_CLASS(TcxGridColumn)
+  using T = TcxGridColumn;
+  b.Property("FooterAlignmentHorz", &T::FooterAlignmentHorz, &T::SetFooterAlignmentHorz)
+      .Stored(&T::IsFooterAlignmentHorzStored);
+  b.Property("GroupIndex", &T::GroupIndex, &T::SetGroupIndex).Default(-1);
+  b.Property("HeaderAlignmentHorz", &T::HeaderAlignmentHorz, &T::SetHeaderAlignmentHorz)
+      .Stored(&T::IsHeaderAlignmentHorzAssigned);
+  b.Property("HeaderAlignmentVert", &T::HeaderAlignmentVert, &T::SetHeaderAlignmentVert)
+      .Stored(&T::IsHeaderAlignmentVertAssigned);
+  b.Property("HeaderGlyph", &T::HeaderGlyph, &T::SetHeaderGlyph);
+  b.Property("HeaderGlyphAlignmentHorz", &T::HeaderGlyphAlignmentHorz, &T::SetHeaderGlyphAlignmentHorz)
+      .Default(taLeftJustify);
+  b.Property("HeaderGlyphAlignmentVert", &T::HeaderGlyphAlignmentVert, &T::SetHeaderGlyphAlignmentVert)
+      .Default(vaCenter);
+  b.Property("Hidden", &T::Hidden, &T::SetHidden).Stored(&T::IsHiddenStored);
+  b.Property("MinWidth", &T::MinWidth, &T::SetMinWidth).Default(20);
+  b.Property("Options", &T::Options, &T::SetOptions);
+  b.Property("SortOrder", &T::SortOrder, &T::SetSortOrder).Default(soNone);
+  b.Property("Styles", &T::Styles, &T::SetStyles);
+  b.Property("Visible", &T::Visible, &T::SetVisible).Default(true).Stored(&T::IsVisibleStored);
+  b.Property("Width", &T::Width, &T::SetWidth).Stored(&T::IsWidthAssigned);
+  b.Property("OnCustomDrawFooterCell", &T::OnCustomDrawFooterCell, &T::OnCustomDrawFooterCell);
+  b.Property("OnCustomDrawHeader", &T::OnCustomDrawHeader, &T::OnCustomDrawHeader);
+  b.Property("OnHeaderClick", &T::OnHeaderClick, &T::OnHeaderClick);
+  b.Property("OnUserFiltering", &T::OnUserFiltering, &T::OnUserFiltering);
+RTL_END_CLASS
 
 TcxGridColumn::TcxGridColumn(TComponent* AOwner)
     : TcxCustomGridTableItem(AOwner), FHeaderGlyph(new TBitmap) {
@@ -2995,31 +3125,6 @@ RTL_IMPLEMENT_CLASS(TcxCustomGridColumnSizingObject)
 RTL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject)
 RTL_IMPLEMENT_CLASS(TcxGridRowSizingObject)
 
-RTL_BEGIN_CLASS(TcxGridTableOptionsView)
-  using T = TcxGridTableOptionsView;
-  b.Property("ColumnAutoWidth", &T::ColumnAutoWidth, &T::SetColumnAutoWidth).Default(false);
-  b.Property("DataRowHeight", &T::DataRowHeight, &T::SetDataRowHeight).Default(0);
-  b.Property("ExpandButtonsForEmptyDetails", &T::ExpandButtonsForEmptyDetails, &T::SetExpandButtonsForEmptyDetails)
-      .Default(true);
-  b.Property("Footer", &T::Footer, &T::SetFooter).Default(false);
-  b.Property("GridLineColor", &T::GridLineColor, &T::SetGridLineColor).Default(clDefault);
-  b.Property("GridLines", &T::GridLines, &T::SetGridLines).Default(glBoth);
-  b.Property("GroupByBox", &T::GroupByBox, &T::SetGroupByBox).Default(true);
-  b.Property("GroupFooters", &T::GroupFooters, &T::SetGroupFooters).Default(gfInvisible);
-  b.Property("GroupRowHeight", &T::GroupRowHeight, &T::SetGroupRowHeight).Default(0);
-  b.Property("Header", &T::Header, &T::SetHeader).Default(true);
-  b.Property("HeaderHeight", &T::HeaderHeight, &T::SetHeaderHeight).Default(0);
-  b.Property("Indicator", &T::Indicator, &T::SetIndicator).Default(false);
-  b.Property("IndicatorWidth", &T::IndicatorWidth, &T::SetIndicatorWidth).Default(12);
-  b.Property("NewItemRow", &T::NewItemRow, &T::SetNewItemRow).Default(false);
-  b.Property("NewItemRowInfoText", &T::NewItemRowInfoText, &T::SetNewItemRowInfoText)
-      .Stored(&T::IsNewItemRowInfoTextStored);
-  b.Property("NewItemRowSeparatorColor", &T::NewItemRowSeparatorColor, &T::SetNewItemRowSeparatorColor)
-      .Default(clDefault);
-  b.Property("NewItemRowSeparatorWidth", &T::NewItemRowSeparatorWidth, &T::SetNewItemRowSeparatorWidth).Default(6);
-  b.Property("RowSeparatorColor", &T::RowSeparatorColor, &T::SetRowSeparatorColor).Default(clDefault);
-  b.Property("RowSeparatorWidth", &T::RowSeparatorWidth, &T::SetRowSeparatorWidth).Default(0);
-RTL_END_CLASS
 RTL_BEGIN_CLASS(TcxGridTableOptionsBehavior)
   using T = TcxGridTableOptionsBehavior;
   b.Property("BestFitMaxRecordCount", &T::BestFitMaxRecordCount, &T::SetBestFitMaxRecordCount).Default(0);
@@ -3028,107 +3133,11 @@ RTL_BEGIN_CLASS(TcxGridTableOptionsBehavior)
   b.Property("FocusCellOnCycle", &T::FocusCellOnCycle, &T::SetFocusCellOnCycle).Default(false);
   b.Property("PullFocusing", &T::PullFocusing, &T::SetPullFocusing).Default(false);
 RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridTableOptionsCustomize)
-  using T = TcxGridTableOptionsCustomize;
-  b.Property("ColumnFiltering", &T::ColumnFiltering, &T::SetColumnFiltering).Default(true);
-  b.Property("ColumnGrouping", &T::ColumnGrouping, &T::SetColumnGrouping).Default(true);
-  b.Property("ColumnHiding", &T::ColumnHiding, &T::SetColumnHiding).Default(false);
-  b.Property("ColumnHidingOnGrouping", &T::ColumnHidingOnGrouping, &T::SetColumnHidingOnGrouping).Default(true);
-  b.Property("ColumnHorzSizing", &T::ColumnHorzSizing, &T::SetColumnHorzSizing).Default(true);
-  b.Property("ColumnMoving", &T::ColumnMoving, &T::SetColumnMoving).Default(true);
-  b.Property("ColumnSorting", &T::ColumnSorting, &T::SetColumnSorting).Default(true);
-  b.Property("DataRowSizing", &T::DataRowSizing, &T::SetDataRowSizing).Default(false);
-  b.Property("GroupRowSizing", &T::GroupRowSizing, &T::SetGroupRowSizing).Default(false);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxGridTableOptionsData)
 RTL_IMPLEMENT_CLASS(TcxGridTableOptionsSelection)
 RTL_IMPLEMENT_CLASS(TcxGridTableFiltering)
-RTL_BEGIN_CLASS(TcxGridPreview)
-  using T = TcxGridPreview;
-  b.Property("AutoHeight", &T::AutoHeight, &T::SetAutoHeight).Default(true);
-  b.Property("LeftIndent", &T::LeftIndent, &T::SetLeftIndent).Default(20);
-  b.Property("MaxLineCount", &T::MaxLineCount, &T::SetMaxLineCount).Default(3);
-  b.Property("Place", &T::Place, &T::SetPlace).Default(ppBottom);
-  b.Property("RightIndent", &T::RightIndent, &T::SetRightIndent).Default(5);
-  b.Property("Visible", &T::Visible, &T::SetVisible).Default(false);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridTableViewStyles)
-  using T = TcxGridTableViewStyles;
-  b.Property("FilterBox", &T::FilterBox, &T::SetFilterBox);
-  b.Property("Footer", &T::Footer, &T::SetFooter);
-  b.Property("Group", &T::Group, &T::SetGroup);
-  b.Property("GroupByBox", &T::GroupByBox, &T::SetGroupByBox);
-  b.Property("Header", &T::Header, &T::SetHeader);
-  b.Property("Indicator", &T::Indicator, &T::SetIndicator);
-  b.Property("NewItemRowInfoText", &T::NewItemRowInfoText, &T::SetNewItemRowInfoText);
-  b.Property("Preview", &T::Preview, &T::SetPreview);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxGridTableViewStyleSheet)
 RTL_IMPLEMENT_CLASS(TcxGridTableBackgroundBitmaps)
-RTL_BEGIN_CLASS(TcxGridTableSummaryItem)
-  b.Property("Column", &TcxGridTableSummaryItem::Column, &TcxGridTableSummaryItem::SetColumn);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridTableSummaryGroupItemLink)
-  b.Property("Column", &TcxGridTableSummaryGroupItemLink::Column, &TcxGridTableSummaryGroupItemLink::SetColumn);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridTableView)
-  using T = TcxGridTableView;
-  b.Property("BackgroundBitmaps", &T::BackgroundBitmaps, &T::SetBackgroundBitmaps);
-  b.Property("Filtering", &T::Filtering, &T::SetFiltering);
-  b.Property("OptionsBehavior", &T::OptionsBehavior, &T::SetOptionsBehavior);
-  b.Property("OptionsCustomize", &T::OptionsCustomize, &T::SetOptionsCustomize);
-  b.Property("OptionsData", &T::OptionsData, &T::SetOptionsData);
-  b.Property("OptionsSelection", &T::OptionsSelection, &T::SetOptionsSelection);
-  b.Property("OptionsView", &T::OptionsView, &T::SetOptionsView);
-  b.Property("Preview", &T::Preview, &T::SetPreview);
-  b.Property("Styles", &T::Styles, &T::SetStyles);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxGridColumnOptions)
-  using T = TcxGridColumnOptions;
-  b.Property("Editing", &T::Editing, &T::SetEditing).Default(true);
-  b.Property("Filtering", &T::Filtering, &T::SetFiltering).Default(true);
-  b.Property("Focusing", &T::Focusing, &T::SetFocusing).Default(true);
-  b.Property("Grouping", &T::Grouping, &T::SetGrouping).Default(true);
-  b.Property("HorzSizing", &T::HorzSizing, &T::SetHorzSizing).Default(true);
-  b.Property("IncSearch", &T::IncSearch, &T::SetIncSearch).Default(true);
-  b.Property("Moving", &T::Moving, &T::SetMoving).Default(true);
-  b.Property("ShowEditButtons", &T::ShowEditButtons, &T::SetShowEditButtons).Default(isebDefault);
-  b.Property("Sorting", &T::Sorting, &T::SetSorting).Default(true);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridColumnStyles)
-  using T = TcxGridColumnStyles;
-  b.Property("Footer", &T::Footer, &T::SetFooter);
-  b.Property("Header", &T::Header, &T::SetHeader);
-  b.Property("OnGetFooterStyle", &T::OnGetFooterStyle, &T::OnGetFooterStyle);
-  b.Property("OnGetHeaderStyle", &T::OnGetHeaderStyle, &T::OnGetHeaderStyle);
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TcxGridColumn)
-  using T = TcxGridColumn;
-  b.Property("FooterAlignmentHorz", &T::FooterAlignmentHorz, &T::SetFooterAlignmentHorz)
-      .Stored(&T::IsFooterAlignmentHorzStored);
-  b.Property("GroupIndex", &T::GroupIndex, &T::SetGroupIndex).Default(-1);
-  b.Property("HeaderAlignmentHorz", &T::HeaderAlignmentHorz, &T::SetHeaderAlignmentHorz)
-      .Stored(&T::IsHeaderAlignmentHorzAssigned);
-  b.Property("HeaderAlignmentVert", &T::HeaderAlignmentVert, &T::SetHeaderAlignmentVert)
-      .Stored(&T::IsHeaderAlignmentVertAssigned);
-  b.Property("HeaderGlyph", &T::HeaderGlyph, &T::SetHeaderGlyph);
-  b.Property("HeaderGlyphAlignmentHorz", &T::HeaderGlyphAlignmentHorz, &T::SetHeaderGlyphAlignmentHorz)
-      .Default(taLeftJustify);
-  b.Property("HeaderGlyphAlignmentVert", &T::HeaderGlyphAlignmentVert, &T::SetHeaderGlyphAlignmentVert)
-      .Default(vaCenter);
-  b.Property("Hidden", &T::Hidden, &T::SetHidden).Stored(&T::IsHiddenStored);
-  b.Property("MinWidth", &T::MinWidth, &T::SetMinWidth).Default(20);
-  b.Property("Options", &T::Options, &T::SetOptions);
-  b.Property("SortOrder", &T::SortOrder, &T::SetSortOrder).Default(soNone);
-  b.Property("Styles", &T::Styles, &T::SetStyles);
-  b.Property("Visible", &T::Visible, &T::SetVisible).Default(true).Stored(&T::IsVisibleStored);
-  b.Property("Width", &T::Width, &T::SetWidth).Stored(&T::IsWidthAssigned);
-  b.Property("OnCustomDrawFooterCell", &T::OnCustomDrawFooterCell, &T::OnCustomDrawFooterCell);
-  b.Property("OnCustomDrawHeader", &T::OnCustomDrawHeader, &T::OnCustomDrawHeader);
-  b.Property("OnHeaderClick", &T::OnHeaderClick, &T::OnHeaderClick);
-  b.Property("OnUserFiltering", &T::OnUserFiltering, &T::OnUserFiltering);
-RTL_END_CLASS
 
 namespace cxGridTableViewUnit {
 void Initialize() {

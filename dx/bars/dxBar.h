@@ -1077,11 +1077,6 @@ public:
   // The window's own background differs from its brush, so faces are painted over it.
   virtual bool NeedsDoubleBuffering() const { return false; }
 
-  void WMMouseLeave(TMessage& Message);
-  void CMRelease(TMessage& Message);
-  // The navigation keys, Enter and Esc are the window's own, not the form's dialog keys.
-  void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
-
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -1098,6 +1093,12 @@ protected:
   TdxBarManager* manager_;
   TdxBarItemLinks* links_;
   bool locked_ = false;
+
+  void WMMouseLeave(TMessage& Message);
+  void CMRelease(TMessage& Message);
+
+  // The navigation keys, Enter and Esc are the window's own, not the form's dialog keys.
+  void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
 
 private:
   friend class TdxBarItemLinks;
@@ -1163,15 +1164,15 @@ public:
   // The window's text is the bar's caption.
   void UpdateCaption();
 
-  void WMNCCalcSize(TWMNCCalcSize& Message);
-  void WMNCPaint(TMessage& Message);
-  void WMNCHitTest(TWMNCHitTest& Message);
-  void WMMouseLeave(TMessage& Message);
-
 protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void CreateWnd() override;
+
+  void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMNCHitTest(TWMNCHitTest& Message);
+  void WMMouseLeave(TMessage& Message);
 
 private:
   bool markWanted(bool Hidden) const;

@@ -10,6 +10,8 @@ TdxStatusBar::TdxStatusBar(TComponent* AOwner) : TCustomPanel(AOwner) {
 
 RTL_BEGIN_CLASS(TdxStatusBar)
   using T = TdxStatusBar;
-  publishPlacement(b);
+  // The bar sits at the bottom of its form from the start.
+  PUBLISH(Align).Default(alBottom);
+  PUBLISH(Anchors).Default(TAnchors{akLeft, akRight, akBottom});
   PUBLISH(Visible).Default(true);
 RTL_END_CLASS

@@ -9,21 +9,6 @@
 // ---------------------------------------------------------------------------------------
 // Wrapper classes.
 
-RTL_BEGIN_CLASS(TJclTypeInfo)
-b.Interface<IJclTypeInfo>();
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TJclOrdinalTypeInfo)
-b.Interface<IJclOrdinalTypeInfo>();
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TJclOrdinalRangeTypeInfo)
-b.Interface<IJclOrdinalRangeTypeInfo>();
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TJclEnumerationTypeInfo)
-b.Interface<IJclEnumerationTypeInfo>();
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TJclSetTypeInfo)
-b.Interface<IJclSetTypeInfo>();
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TJclFloatTypeInfo)
 RTL_IMPLEMENT_CLASS(TJclStringTypeInfo)
 RTL_IMPLEMENT_CLASS(TJclClassTypeInfo)
@@ -33,9 +18,17 @@ RTL_IMPLEMENT_CLASS(TJclInt64TypeInfo)
 RTL_IMPLEMENT_CLASS(TJclDynArrayTypeInfo)
 RTL_IMPLEMENT_CLASS(EJclRTTIError)
 
+RTL_BEGIN_CLASS(TJclTypeInfo)
+b.Interface<IJclTypeInfo>();
+RTL_END_CLASS
+
 std::string TJclTypeInfo::TypeName() { return FTypeInfo->Name; }
 
 TTypeKind TJclTypeInfo::Kind() { return FTypeInfo->Kind; }
+
+RTL_BEGIN_CLASS(TJclOrdinalTypeInfo)
+b.Interface<IJclOrdinalTypeInfo>();
+RTL_END_CLASS
 
 TOrdType TJclOrdinalTypeInfo::OrdKind() { return FTypeInfo->OrdType; }
 
@@ -48,9 +41,17 @@ Int64 extendBound(Int64 stored, TOrdType ordType) {
 
 }  // namespace
 
+RTL_BEGIN_CLASS(TJclOrdinalRangeTypeInfo)
+b.Interface<IJclOrdinalRangeTypeInfo>();
+RTL_END_CLASS
+
 Int64 TJclOrdinalRangeTypeInfo::LowBound() { return extendBound(FTypeInfo->MinValue, FTypeInfo->OrdType); }
 
 Int64 TJclOrdinalRangeTypeInfo::HighBound() { return extendBound(FTypeInfo->MaxValue, FTypeInfo->OrdType); }
+
+RTL_BEGIN_CLASS(TJclEnumerationTypeInfo)
+b.Interface<IJclEnumerationTypeInfo>();
+RTL_END_CLASS
 
 InterfaceRef<IJclEnumerationTypeInfo> TJclEnumerationTypeInfo::BaseEnumeration() {
   return InterfaceRef<IJclEnumerationTypeInfo>(this);
@@ -67,6 +68,10 @@ Integer TJclEnumerationTypeInfo::FindName(const std::string& Name) {
     if (AnsiSameText(NameOf(static_cast<Integer>(i)), Name)) return static_cast<Integer>(i);
   return -1;
 }
+
+RTL_BEGIN_CLASS(TJclSetTypeInfo)
+b.Interface<IJclSetTypeInfo>();
+RTL_END_CLASS
 
 InterfaceRef<IJclOrdinalTypeInfo> TJclSetTypeInfo::ElementType() {
   return JclTypeInfoObject(FTypeInfo->CompType).As<IJclOrdinalTypeInfo>();

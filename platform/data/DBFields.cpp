@@ -319,7 +319,10 @@ RTL_IMPLEMENT_CLASS(TWideStringField)
 
 TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { SetDataType(ftWideString); }
 
-RTL_IMPLEMENT_CLASS(TGuidField)
+RTL_BEGIN_CLASS(TGuidField)
+// A GUID's text, braces included, is 38 characters long.
+b.Property("Size", &TGuidField::Size, &TGuidField::SetSize).Default(38);
+RTL_END_CLASS
 
 TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner) {
   SetDataType(ftGuid);
@@ -354,6 +357,8 @@ void TGuidField::SetAsGuid(const TGUID& Value) {
 // =======================================================================================
 
 RTL_BEGIN_CLASS(TNumericField)
+// Numbers line up on the right.
+b.Property("Alignment", &TNumericField::Alignment, &TNumericField::SetAlignment).Default(taRightJustify);
 b.Property("DisplayFormat", &TNumericField::DisplayFormat, &TNumericField::SetDisplayFormat);
 b.Property("EditFormat", &TNumericField::EditFormat, &TNumericField::SetEditFormat);
 RTL_END_CLASS
@@ -586,7 +591,9 @@ void TFloatField::GetText(std::string& Text, bool DisplayText) const {
   }
 }
 
-RTL_IMPLEMENT_CLASS(TCurrencyField)
+RTL_BEGIN_CLASS(TCurrencyField)
+b.Property("currency", &TCurrencyField::currency, &TCurrencyField::Setcurrency).Default(true);
+RTL_END_CLASS
 
 TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
   SetDataType(ftCurrency);
@@ -782,6 +789,9 @@ void TFMTBCDField::GetText(std::string& Text, bool DisplayText) const {
 // --- Aggregates.
 
 RTL_BEGIN_CLASS(TAggregateField)
+// An aggregate is computed, never edited.
+b.Property("FieldKind", &TAggregateField::FieldKind, &TAggregateField::SetFieldKind).Default(fkAggregate);
+b.Property("ReadOnly", &TAggregateField::ReadOnly, &TAggregateField::SetReadOnly).Default(true);
 b.Property("Active", &TAggregateField::Active, &TAggregateField::SetActive).Default(false);
 b.Property("currency", &TAggregateField::currency, &TAggregateField::Setcurrency).Default(false);
 b.Property("DisplayFormat", &TAggregateField::DisplayFormat, &TAggregateField::SetDisplayFormat);
@@ -1096,12 +1106,15 @@ void TBlobField::SaveToFile(const std::string& FileName) const {
 }
 
 RTL_BEGIN_CLASS(TMemoField)
+b.Property("BlobType", &TMemoField::BlobType, &TMemoField::SetBlobType).Default(ftMemo);
 b.Property("Transliterate", &TMemoField::Transliterate, &TMemoField::SetTransliterate).Default(true);
 RTL_END_CLASS
 
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftMemo); }
 
-RTL_IMPLEMENT_CLASS(TGraphicField)
+RTL_BEGIN_CLASS(TGraphicField)
+b.Property("BlobType", &TGraphicField::BlobType, &TGraphicField::SetBlobType).Default(ftGraphic);
+RTL_END_CLASS
 
 TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftGraphic); }
 

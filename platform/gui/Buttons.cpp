@@ -334,6 +334,23 @@ void drawKindGlyph(TBitBtnKind Kind, TBitmap* Bitmap) {
 // TBitBtn
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TBitBtn)
+  b.Message(CN_DRAWITEM, &TBitBtn::CNDrawItem);
+  b.Message(CN_MEASUREITEM, &TBitBtn::CNMeasureItem);
+  b.Message(WM_LBUTTONDBLCLK, &TBitBtn::WMLButtonDblClk);
+  b.Message(CM_FONTCHANGED, &TBitBtn::CMFontChanged);
+  b.Message(CM_ENABLEDCHANGED, &TBitBtn::CMEnabledChanged);
+  b.Message(CM_SYSCOLORCHANGE, &TBitBtn::CMSysColorChange);
+  using T = TBitBtn;
+  PUBLISH(Glyph).Stored(&T::IsCustom);
+  PUBLISH(Kind).Default(bkCustom);
+  PUBLISH(Layout).Default(blGlyphLeft);
+  PUBLISH(Margin).Default(-1);
+  PUBLISH(NumGlyphs).Default(1).Stored(&T::IsCustom);
+  PUBLISH(Style).Default(bsAutoDetect);
+  PUBLISH(Spacing).Default(4);
+RTL_END_CLASS
+
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {
   glyph_ = new TButtonGlyph();
   glyph_->SetOnChange([this] { glyphChanged(this); });
@@ -550,6 +567,42 @@ void TBitBtn::ActionChange(TObject* Sender, bool CheckDefaults) {
 // =======================================================================================
 // TSpeedButton
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TSpeedButton)
+  b.Message(CM_BUTTONPRESSED, &TSpeedButton::CMButtonPressed);
+  b.Message(CM_DIALOGCHAR, &TSpeedButton::CMDialogChar);
+  b.Message(CM_ENABLEDCHANGED, &TSpeedButton::CMEnabledChanged);
+  b.Message(CM_FONTCHANGED, &TSpeedButton::CMFontChanged);
+  b.Message(CM_TEXTCHANGED, &TSpeedButton::CMTextChanged);
+  b.Message(CM_MOUSEENTER, &TSpeedButton::CMMouseEnter);
+  b.Message(CM_MOUSELEAVE, &TSpeedButton::CMMouseLeave);
+  b.Message(CM_SYSCOLORCHANGE, &TSpeedButton::CMSysColorChange);
+  using T = TSpeedButton;
+  PUBLISH(Action);
+  PUBLISH(AllowAllUp).Default(false);
+  publishPlacement(b);
+  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
+  PUBLISH(Constraints);
+  PUBLISH(GroupIndex).Default(0);
+  PUBLISH(Down).Default(false);
+  PUBLISH(Caption).Stored(&T::IsCaptionStored);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Flat).Default(false);
+  PUBLISH(Font).Stored(&T::IsFontStored);
+  PUBLISH(Glyph);
+  PUBLISH(Layout).Default(blGlyphLeft);
+  PUBLISH(Margin).Default(-1);
+  PUBLISH(NumGlyphs).Default(1);
+  publishParentFlags(b);
+  PUBLISH(PopupMenu);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(Spacing).Default(4);
+  PUBLISH(Transparent).Default(true);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
+  PUBLISH(OnDblClick);
+  publishMouseEvents(b);
+RTL_END_CLASS
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ = TControlStyle{csCaptureMouse, csDoubleClicks};
@@ -817,59 +870,6 @@ void TSpeedButton::CMSysColorChange(TMessage& Message) {
 // =======================================================================================
 // Class descriptors
 // =======================================================================================
-
-RTL_BEGIN_CLASS(TBitBtn)
-  b.Message(CN_DRAWITEM, &TBitBtn::CNDrawItem);
-  b.Message(CN_MEASUREITEM, &TBitBtn::CNMeasureItem);
-  b.Message(WM_LBUTTONDBLCLK, &TBitBtn::WMLButtonDblClk);
-  b.Message(CM_FONTCHANGED, &TBitBtn::CMFontChanged);
-  b.Message(CM_ENABLEDCHANGED, &TBitBtn::CMEnabledChanged);
-  b.Message(CM_SYSCOLORCHANGE, &TBitBtn::CMSysColorChange);
-  using T = TBitBtn;
-  PUBLISH(Glyph).Stored(&T::IsCustom);
-  PUBLISH(Kind).Default(bkCustom);
-  PUBLISH(Layout).Default(blGlyphLeft);
-  PUBLISH(Margin).Default(-1);
-  PUBLISH(NumGlyphs).Default(1).Stored(&T::IsCustom);
-  PUBLISH(Style).Default(bsAutoDetect);
-  PUBLISH(Spacing).Default(4);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TSpeedButton)
-  b.Message(CM_BUTTONPRESSED, &TSpeedButton::CMButtonPressed);
-  b.Message(CM_DIALOGCHAR, &TSpeedButton::CMDialogChar);
-  b.Message(CM_ENABLEDCHANGED, &TSpeedButton::CMEnabledChanged);
-  b.Message(CM_FONTCHANGED, &TSpeedButton::CMFontChanged);
-  b.Message(CM_TEXTCHANGED, &TSpeedButton::CMTextChanged);
-  b.Message(CM_MOUSEENTER, &TSpeedButton::CMMouseEnter);
-  b.Message(CM_MOUSELEAVE, &TSpeedButton::CMMouseLeave);
-  b.Message(CM_SYSCOLORCHANGE, &TSpeedButton::CMSysColorChange);
-  using T = TSpeedButton;
-  PUBLISH(Action);
-  PUBLISH(AllowAllUp).Default(false);
-  publishPlacement(b);
-  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
-  PUBLISH(Constraints);
-  PUBLISH(GroupIndex).Default(0);
-  PUBLISH(Down).Default(false);
-  PUBLISH(Caption).Stored(&T::IsCaptionStored);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Flat).Default(false);
-  PUBLISH(Font).Stored(&T::IsFontStored);
-  PUBLISH(Glyph);
-  PUBLISH(Layout).Default(blGlyphLeft);
-  PUBLISH(Margin).Default(-1);
-  PUBLISH(NumGlyphs).Default(1);
-  publishParentFlags(b);
-  PUBLISH(PopupMenu);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(Spacing).Default(4);
-  PUBLISH(Transparent).Default(true);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
-  PUBLISH(OnDblClick);
-  publishMouseEvents(b);
-RTL_END_CLASS
 
 namespace ButtonsUnit {
 

@@ -55,17 +55,17 @@ public:
   bool IsCustom();
   bool IsCustomCaption();
 
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void SetButtonStyle(bool ADefault) override;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+
   void CNDrawItem(TWMDrawItem& Message);
   void CNMeasureItem(TWMMeasureItem& Message);
   void WMLButtonDblClk(TWMMouse& Message);
   void CMFontChanged(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
   void CMSysColorChange(TMessage& Message);
-
-protected:
-  void CreateParams(TCreateParams& Params) override;
-  void SetButtonStyle(bool ADefault) override;
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
 private:
   void glyphChanged(TObject* Sender);
@@ -117,6 +117,14 @@ public:
   TButtonState State() const { return state_; }
   bool MouseInControl() const { return mouseInControl_; }
 
+protected:
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  void Loaded() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void Paint() override;
+
   void CMButtonPressed(TMessage& Message);
   void CMDialogChar(TCMDialogChar& Message);
   void CMEnabledChanged(TMessage& Message);
@@ -125,14 +133,6 @@ public:
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMSysColorChange(TMessage& Message);
-
-protected:
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
-  void Loaded() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void Paint() override;
 
 private:
   void glyphChanged(TObject* Sender);

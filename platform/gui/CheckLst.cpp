@@ -21,6 +21,47 @@ struct TCheckListBox::ItemWrapper {
   bool Disabled = false;
 };
 
+RTL_BEGIN_CLASS(TCheckListBox)
+  b.Message(CN_DRAWITEM, &TCheckListBox::CNDrawItem);
+  b.Message(CN_MEASUREITEM, &TCheckListBox::CNMeasureItem);
+  b.Message(WM_DESTROY, &TCheckListBox::WMDestroy);
+  b.Message(CM_FONTCHANGED, &TCheckListBox::CMFontChanged);
+  using T = TCheckListBox;
+  PUBLISH(OnClickCheck);
+  PUBLISH(AllowGrayed).Default(false);
+  publishPlacement(b);
+  publishBevels(b);
+  PUBLISH(BorderStyle).Default(bsSingle);
+  PUBLISH(Columns).Default(0);
+  publishLook(b);
+  publishDragProperties(b);
+  PUBLISH(Flat).Default(true);
+  PUBLISH(ImeMode).Default(imDontCare);
+  PUBLISH(ImeName);
+  PUBLISH(IntegralHeight).Default(false);
+  PUBLISH(ItemHeight).Default(16);
+  PUBLISH(Items);
+  PUBLISH(ParentColor).Default(false);
+  publishParentFlags(b);
+  PUBLISH(ScrollWidth).Default(0);
+  PUBLISH(Sorted).Default(false);
+  PUBLISH(Style).Default(lbStandard);
+  publishWindowFlags(b, true);
+  PUBLISH(TabWidth).Default(0);
+  PUBLISH(OnClick);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnData);
+  PUBLISH(OnDataFind);
+  PUBLISH(OnDataObject);
+  PUBLISH(OnDblClick);
+  PUBLISH(OnDrawItem);
+  PUBLISH(OnMeasureItem);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishKeyEvents(b);
+  publishMouseEvents(b);
+RTL_END_CLASS
+
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   // The box size the system's check box bitmap has (four boxes across, three rows).
   if (HBITMAP bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(checkBoxesBitmap))) {
@@ -287,47 +328,6 @@ void TCheckListBox::DrawCheck(const TRect& R, TCheckBoxState AState, bool AEnabl
   if (flat_) state |= DFCS_FLAT;
   DrawFrameControl(canvas->Handle(), &box, DFC_BUTTON, state);
 }
-
-RTL_BEGIN_CLASS(TCheckListBox)
-  b.Message(CN_DRAWITEM, &TCheckListBox::CNDrawItem);
-  b.Message(CN_MEASUREITEM, &TCheckListBox::CNMeasureItem);
-  b.Message(WM_DESTROY, &TCheckListBox::WMDestroy);
-  b.Message(CM_FONTCHANGED, &TCheckListBox::CMFontChanged);
-  using T = TCheckListBox;
-  PUBLISH(OnClickCheck);
-  PUBLISH(AllowGrayed).Default(false);
-  publishPlacement(b);
-  publishBevels(b);
-  PUBLISH(BorderStyle).Default(bsSingle);
-  PUBLISH(Columns).Default(0);
-  publishLook(b);
-  publishDragProperties(b);
-  PUBLISH(Flat).Default(true);
-  PUBLISH(ImeMode).Default(imDontCare);
-  PUBLISH(ImeName);
-  PUBLISH(IntegralHeight).Default(false);
-  PUBLISH(ItemHeight).Default(16);
-  PUBLISH(Items);
-  PUBLISH(ParentColor).Default(false);
-  publishParentFlags(b);
-  PUBLISH(ScrollWidth).Default(0);
-  PUBLISH(Sorted).Default(false);
-  PUBLISH(Style).Default(lbStandard);
-  publishWindowFlags(b, true);
-  PUBLISH(TabWidth).Default(0);
-  PUBLISH(OnClick);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnData);
-  PUBLISH(OnDataFind);
-  PUBLISH(OnDataObject);
-  PUBLISH(OnDblClick);
-  PUBLISH(OnDrawItem);
-  PUBLISH(OnMeasureItem);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishKeyEvents(b);
-  publishMouseEvents(b);
-RTL_END_CLASS
 
 namespace CheckLstUnit {
 

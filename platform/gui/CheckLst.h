@@ -45,11 +45,6 @@ public:
   void ResetContent() override;
   void DeleteString(Integer Index) override;
 
-  void CNDrawItem(TWMDrawItem& Message);
-  void CNMeasureItem(TWMMeasureItem& Message);
-  void WMDestroy(TWMDestroy& Message);
-  void CMFontChanged(TMessage& Message);
-
 protected:
   virtual void ClickCheck();
   // Steps the state of item Index as a click on its box does.
@@ -62,6 +57,11 @@ protected:
   void DestroyWnd() override;
   void KeyPress(char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+  void CNDrawItem(TWMDrawItem& Message);
+  void CNMeasureItem(TWMMeasureItem& Message);
+  void WMDestroy(TWMDestroy& Message);
+  void CMFontChanged(TMessage& Message);
 
 private:
   struct ItemWrapper;

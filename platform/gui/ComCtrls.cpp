@@ -136,6 +136,15 @@ private:
 
 RTL_IMPLEMENT_CLASS(TTabStrings)
 
+RTL_BEGIN_CLASS(TCustomTabControl)
+  b.Message(CN_NOTIFY, &TCustomTabControl::CNNotify);
+  b.Message(CN_DRAWITEM, &TCustomTabControl::CNDrawItem);
+  b.Message(CM_FONTCHANGED, &TCustomTabControl::CMFontChanged);
+  b.Message(CM_TABSTOPCHANGED, &TCustomTabControl::CMTabStopChanged);
+  b.Message(WM_SIZE, &TCustomTabControl::WMSize);
+  b.Message(WM_LBUTTONDBLCLK, &TCustomTabControl::WMLButtonDblClk);
+RTL_END_CLASS
+
 TCustomTabControl::TCustomTabControl(TComponent* AOwner) : TWinControl(AOwner) {
   controlStyle_ = TControlStyle{csAcceptsControls, csDoubleClicks};
   width_ = 289;
@@ -476,6 +485,33 @@ void TCustomTabControl::WMSize(TWMSize& Message) {
 // Page control
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TTabSheet)
+  b.Message(CM_TEXTCHANGED, &TTabSheet::CMTextChanged);
+  b.Message(CM_SHOWINGCHANGED, &TTabSheet::CMShowingChanged);
+  b.Message(WM_ERASEBKGND, &TTabSheet::WMEraseBkgnd);
+  using T = TTabSheet;
+  PUBLISH(BorderWidth).Default(0);
+  PUBLISH(Caption).Stored(&T::IsCaptionStored);
+  PUBLISH(DragMode).Default(dmManual);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Font).Stored(&T::IsFontStored);
+  PUBLISH(Highlighted).Default(false);
+  PUBLISH(ImageIndex).Default(-1);
+  PUBLISH(PageControl);
+  PUBLISH(PageIndex).Stored(false);
+  publishParentFlags(b);
+  PUBLISH(PopupMenu);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(TabVisible).Default(true);
+  PUBLISH(OnContextPopup);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  PUBLISH(OnHide);
+  publishMouseEvents(b);
+  PUBLISH(OnResize);
+  PUBLISH(OnShow);
+RTL_END_CLASS
+
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
   SetAlign(alClient);
   controlStyle_ += TControlStyle{csAcceptsControls, csNoDesignVisible, csParentBackground};
@@ -599,6 +635,51 @@ void TTabSheet::WMEraseBkgnd(TWMEraseBkgnd& Message) {
   }
   INHERITED_MESSAGE(Message);
 }
+
+namespace {
+// The properties a tab control and a page control both publish.
+template <class T> void publishTabControl(TClassBuilder<T>& b) {
+  publishPlacement(b);
+  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
+  PUBLISH(Constraints);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Font).Stored(&T::IsFontStored);
+  PUBLISH(HotTrack).Default(false);
+  PUBLISH(Images);
+  PUBLISH(MultiLine).Default(false);
+  PUBLISH(OwnerDraw).Default(false);
+  publishParentFlags(b);
+  PUBLISH(PopupMenu);
+  PUBLISH(RaggedRight).Default(false);
+  PUBLISH(ScrollOpposite).Default(false);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(Style).Default(tsTabs);
+  PUBLISH(TabHeight).Default(0);
+  PUBLISH(TabOrder).Default(-1);
+  PUBLISH(TabPosition).Default(tpTop);
+  PUBLISH(TabStop).Default(true);
+  PUBLISH(TabWidth).Default(0);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnChange);
+  PUBLISH(OnChanging);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnDrawTab);
+  PUBLISH(OnGetImageIndex);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishMouseEvents(b);
+  PUBLISH(OnResize);
+}
+}  // namespace
+
+
+RTL_BEGIN_CLASS(TPageControl)
+  b.Message(CM_DIALOGKEY, &TPageControl::CMDialogKey);
+  using T = TPageControl;
+  PUBLISH(ActivePage);
+  publishTabControl(b);
+RTL_END_CLASS
 
 TPageControl::TPageControl(TComponent* AOwner) : TCustomTabControl(AOwner) {
   controlStyle_ = TControlStyle{csDoubleClicks, csOpaque};
@@ -1372,6 +1453,13 @@ void TTreeNodes::DefineProperties(TFiler* Filer) {
 
 // ---------------------------------------------------------------------------------------
 // Tree view.
+
+RTL_BEGIN_CLASS(TCustomTreeView)
+  b.Message(CN_NOTIFY, &TCustomTreeView::CNNotify);
+  b.Message(WM_RBUTTONDOWN, &TCustomTreeView::WMRButtonDown);
+  b.Message(CM_COLORCHANGED, &TCustomTreeView::CMColorChanged);
+  b.Message(CM_FONTCHANGED, &TCustomTreeView::CMFontChanged);
+RTL_END_CLASS
 
 TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TWinControl(AOwner) {
   controlStyle_ = TControlStyle{csClickEvents, csDoubleClicks, csDisplayDragImage, csReflector};
@@ -2314,6 +2402,11 @@ void TTextAttributes::AssignTo(TPersistent* Dest) {
   TPersistent::AssignTo(Dest);
 }
 
+RTL_BEGIN_CLASS(TCustomRichEdit)
+  b.Message(CN_NOTIFY, &TCustomRichEdit::CNNotify);
+  b.Message(CM_FONTCHANGED, &TCustomRichEdit::CMFontChanged);
+RTL_END_CLASS
+
 TCustomRichEdit::TCustomRichEdit(TComponent* AOwner) : TCustomMemo(AOwner) {
   delete lines_;
   lines_ = new TRichEditStrings(this);
@@ -2405,6 +2498,31 @@ void TCustomRichEdit::CMFontChanged(TMessage& Message) {
 // Progress bar
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TProgressBar)
+  using T = TProgressBar;
+  publishPlacement(b);
+  PUBLISH(BorderWidth).Default(0);
+  PUBLISH(Constraints);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Max).Default(100);
+  PUBLISH(Min).Default(0);
+  PUBLISH(Orientation).Default(pbHorizontal);
+  PUBLISH(ParentShowHint).Default(true);
+  PUBLISH(PopupMenu);
+  PUBLISH(Position).Default(0);
+  PUBLISH(Smooth).Default(false);
+  PUBLISH(Step).Default(10);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(TabOrder).Default(-1);
+  PUBLISH(TabStop).Default(false);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnContextPopup);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishMouseEvents(b);
+RTL_END_CLASS
+
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
   width_ = 150;
   height_ = GetSystemMetrics(SM_CYVSCROLL);
@@ -2490,52 +2608,6 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
 // Class descriptors
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TCustomTabControl)
-  b.Message(CN_NOTIFY, &TCustomTabControl::CNNotify);
-  b.Message(CN_DRAWITEM, &TCustomTabControl::CNDrawItem);
-  b.Message(CM_FONTCHANGED, &TCustomTabControl::CMFontChanged);
-  b.Message(CM_TABSTOPCHANGED, &TCustomTabControl::CMTabStopChanged);
-  b.Message(WM_SIZE, &TCustomTabControl::WMSize);
-  b.Message(WM_LBUTTONDBLCLK, &TCustomTabControl::WMLButtonDblClk);
-RTL_END_CLASS
-
-namespace {
-// The properties a tab control and a page control both publish.
-template <class T> void publishTabControl(TClassBuilder<T>& b) {
-  publishPlacement(b);
-  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
-  PUBLISH(Constraints);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Font).Stored(&T::IsFontStored);
-  PUBLISH(HotTrack).Default(false);
-  PUBLISH(Images);
-  PUBLISH(MultiLine).Default(false);
-  PUBLISH(OwnerDraw).Default(false);
-  publishParentFlags(b);
-  PUBLISH(PopupMenu);
-  PUBLISH(RaggedRight).Default(false);
-  PUBLISH(ScrollOpposite).Default(false);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(Style).Default(tsTabs);
-  PUBLISH(TabHeight).Default(0);
-  PUBLISH(TabOrder).Default(-1);
-  PUBLISH(TabPosition).Default(tpTop);
-  PUBLISH(TabStop).Default(true);
-  PUBLISH(TabWidth).Default(0);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnChange);
-  PUBLISH(OnChanging);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnDrawTab);
-  PUBLISH(OnGetImageIndex);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishMouseEvents(b);
-  PUBLISH(OnResize);
-}
-}  // namespace
-
 RTL_BEGIN_CLASS(TTabControl)
   using T = TTabControl;
   publishTabControl(b);
@@ -2544,50 +2616,9 @@ RTL_BEGIN_CLASS(TTabControl)
   PUBLISH(TabIndex).Default(-1);
 RTL_END_CLASS
 
-RTL_BEGIN_CLASS(TTabSheet)
-  b.Message(CM_TEXTCHANGED, &TTabSheet::CMTextChanged);
-  b.Message(CM_SHOWINGCHANGED, &TTabSheet::CMShowingChanged);
-  b.Message(WM_ERASEBKGND, &TTabSheet::WMEraseBkgnd);
-  using T = TTabSheet;
-  PUBLISH(BorderWidth).Default(0);
-  PUBLISH(Caption).Stored(&T::IsCaptionStored);
-  PUBLISH(DragMode).Default(dmManual);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Font).Stored(&T::IsFontStored);
-  PUBLISH(Highlighted).Default(false);
-  PUBLISH(ImageIndex).Default(0);
-  PUBLISH(PageControl);
-  PUBLISH(PageIndex).Stored(false);
-  publishParentFlags(b);
-  PUBLISH(PopupMenu);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(TabVisible).Default(true);
-  PUBLISH(OnContextPopup);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  PUBLISH(OnHide);
-  publishMouseEvents(b);
-  PUBLISH(OnResize);
-  PUBLISH(OnShow);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TPageControl)
-  b.Message(CM_DIALOGKEY, &TPageControl::CMDialogKey);
-  using T = TPageControl;
-  PUBLISH(ActivePage);
-  publishTabControl(b);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(ETreeViewError)
 RTL_IMPLEMENT_CLASS(TTreeNode)
 RTL_IMPLEMENT_CLASS(TTreeNodes)
-
-RTL_BEGIN_CLASS(TCustomTreeView)
-  b.Message(CN_NOTIFY, &TCustomTreeView::CNNotify);
-  b.Message(WM_RBUTTONDOWN, &TCustomTreeView::WMRButtonDown);
-  b.Message(CM_COLORCHANGED, &TCustomTreeView::CMColorChanged);
-  b.Message(CM_FONTCHANGED, &TCustomTreeView::CMFontChanged);
-RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TTreeView)
   using T = TTreeView;
@@ -2640,11 +2671,6 @@ RTL_END_CLASS
 
 RTL_IMPLEMENT_CLASS(TTextAttributes)
 
-RTL_BEGIN_CLASS(TCustomRichEdit)
-  b.Message(CN_NOTIFY, &TCustomRichEdit::CNNotify);
-  b.Message(CM_FONTCHANGED, &TCustomRichEdit::CMFontChanged);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TRichEdit)
   using T = TRichEdit;
   publishPlacement(b);
@@ -2678,31 +2704,6 @@ RTL_BEGIN_CLASS(TRichEdit)
   PUBLISH(OnProtectChange);
   PUBLISH(OnResizeRequest);
   PUBLISH(OnSelectionChange);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TProgressBar)
-  using T = TProgressBar;
-  publishPlacement(b);
-  PUBLISH(BorderWidth).Default(0);
-  PUBLISH(Constraints);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Max).Default(100);
-  PUBLISH(Min).Default(0);
-  PUBLISH(Orientation).Default(pbHorizontal);
-  PUBLISH(ParentShowHint).Default(true);
-  PUBLISH(PopupMenu);
-  PUBLISH(Position).Default(0);
-  PUBLISH(Smooth).Default(false);
-  PUBLISH(Step).Default(10);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(TabOrder).Default(-1);
-  PUBLISH(TabStop).Default(false);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnContextPopup);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishMouseEvents(b);
 RTL_END_CLASS
 
 namespace ComCtrlsUnit {

@@ -98,14 +98,6 @@ public:
   const TTabGetImageEvent& OnGetImageIndex() const { return onGetImageIndex_; }
   void SetOnGetImageIndex(const TTabGetImageEvent& Value) { onGetImageIndex_ = Value; }
 
-  // Message handlers (public for the message map).
-  void CNNotify(TWMNotify& Message);
-  void CNDrawItem(TWMDrawItem& Message);
-  void CMFontChanged(TMessage& Message);
-  void CMTabStopChanged(TMessage& Message);
-  void WMSize(TWMSize& Message);
-  void WMLButtonDblClk(TWMMouse& Message);
-
   // The tabs' captions (and objects).
   TStrings* Tabs() const { return tabs_; }
   void SetTabs(TStrings* Value) { tabs_->Assign(Value); }
@@ -126,6 +118,14 @@ protected:
   // The tabs changed: the display area may have moved.
   virtual void TabsChanged();
   void UpdateTabImages();
+
+  // Message handlers.
+  void CNNotify(TWMNotify& Message);
+  void CNDrawItem(TWMDrawItem& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMTabStopChanged(TMessage& Message);
+  void WMSize(TWMSize& Message);
+  void WMLButtonDblClk(TWMMouse& Message);
 
 private:
   friend class TTabStrings;
@@ -193,15 +193,15 @@ public:
   const TNotifyEvent& OnHide() const { return onHide_; }
   void SetOnHide(const TNotifyEvent& Value) { onHide_ = Value; }
 
-  void CMTextChanged(TMessage& Message);
-  void CMShowingChanged(TMessage& Message);
-  void WMEraseBkgnd(TWMEraseBkgnd& Message);
-
 protected:
   virtual void DoHide();
   virtual void DoShow();
   void CreateParams(TCreateParams& Params) override;
   void ReadState(TReader* Reader) override;
+
+  void CMTextChanged(TMessage& Message);
+  void CMShowingChanged(TMessage& Message);
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
 
 private:
   friend class TPageControl;
@@ -241,13 +241,13 @@ public:
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void ShowControl(TControl* AControl) override;
 
-  void CMDialogKey(TCMDialogKey& Message);
-
 protected:
   void Change() override;
   Integer GetImageIndex(Integer TabIndex) override;
   void Loaded() override;
   void SetChildOrder(TComponent* Child, int Order) override;
+
+  void CMDialogKey(TCMDialogKey& Message);
 
 private:
   friend class TTabSheet;
@@ -560,12 +560,6 @@ public:
   const TTVCompareEvent& OnCompare() const { return onCompare_; }
   void SetOnCompare(const TTVCompareEvent& Value) { onCompare_ = Value; }
 
-  // Message handlers (public for the message map).
-  void CNNotify(TWMNotify& Message);
-  void WMRButtonDown(TWMMouse& Message);
-  void CMColorChanged(TMessage& Message);
-  void CMFontChanged(TMessage& Message);
-
 protected:
   virtual bool CanChange(TTreeNode* Node);
   virtual void Change(TTreeNode* Node);
@@ -587,6 +581,12 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // Message handlers.
+  void CNNotify(TWMNotify& Message);
+  void WMRButtonDown(TWMMouse& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
 
 private:
   friend class TTreeNode;
@@ -730,14 +730,14 @@ public:
   const TRichEditProtectChange& OnProtectChange() const { return onProtectChange_; }
   void SetOnProtectChange(const TRichEditProtectChange& Value) { onProtectChange_ = Value; }
 
-  void CNNotify(TWMNotify& Message);
-  void CMFontChanged(TMessage& Message);
-
 protected:
   virtual void SelectionChange();
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
+
+  void CNNotify(TWMNotify& Message);
+  void CMFontChanged(TMessage& Message);
 
 private:
   friend class TRichEditStrings;

@@ -315,6 +315,13 @@ void ChangeBiDiModeAlignment(TAlignment& Alignment) {
 // TSizeConstraints
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TSizeConstraints)
+b.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+b.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+b.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+b.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+RTL_END_CLASS
+
 TSizeConstraints::TSizeConstraints(TControl* Control) : control_(Control) {}
 
 void TSizeConstraints::Assign(TPersistent* Source) {
@@ -816,6 +823,49 @@ void TDragImageList::SetDragCursor(TCursor Value) {
 // =======================================================================================
 // TControl
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TControl)
+b.Property("Left", &TControl::Left, &TControl::SetLeft);
+b.Property("Top", &TControl::Top, &TControl::SetTop);
+b.Property("Width", &TControl::Width, &TControl::SetWidth);
+b.Property("Height", &TControl::Height, &TControl::SetHeight);
+b.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+b.Property("Hint", &TControl::Hint, &TControl::SetHint).Stored(&TControl::IsHintStored);
+b.Property("HelpType", &TControl::HelpType, &TControl::SetHelpType).Default(htContext);
+b.Property("HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword).Stored(&TControl::IsHelpContextStored);
+b.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext)
+    .Default(0)
+    .Stored(&TControl::IsHelpContextStored);
+b.Message(WM_LBUTTONDOWN, &TControl::WMLButtonDown);
+b.Message(WM_RBUTTONDOWN, &TControl::WMRButtonDown);
+b.Message(WM_MBUTTONDOWN, &TControl::WMMButtonDown);
+b.Message(WM_LBUTTONDBLCLK, &TControl::WMLButtonDblClk);
+b.Message(WM_RBUTTONDBLCLK, &TControl::WMRButtonDblClk);
+b.Message(WM_MBUTTONDBLCLK, &TControl::WMMButtonDblClk);
+b.Message(WM_LBUTTONUP, &TControl::WMLButtonUp);
+b.Message(WM_RBUTTONUP, &TControl::WMRButtonUp);
+b.Message(WM_MBUTTONUP, &TControl::WMMButtonUp);
+b.Message(WM_MOUSEMOVE, &TControl::WMMouseMove);
+b.Message(WM_MOUSEWHEEL, &TControl::WMMouseWheel);
+b.Message(WM_CONTEXTMENU, &TControl::WMContextMenu);
+b.Message(WM_CANCELMODE, &TControl::WMCancelMode);
+b.Message(CM_VISIBLECHANGED, &TControl::CMVisibleChanged);
+b.Message(CM_ENABLEDCHANGED, &TControl::CMEnabledChanged);
+b.Message(CM_FONTCHANGED, &TControl::CMFontChanged);
+b.Message(CM_COLORCHANGED, &TControl::CMColorChanged);
+b.Message(CM_PARENTCOLORCHANGED, &TControl::CMParentColorChanged);
+b.Message(CM_PARENTFONTCHANGED, &TControl::CMParentFontChanged);
+b.Message(CM_PARENTSHOWHINTCHANGED, &TControl::CMParentShowHintChanged);
+b.Message(CM_PARENTBIDIMODECHANGED, &TControl::CMParentBiDiModeChanged);
+b.Message(CM_HITTEST, &TControl::CMHitTest);
+b.Message(CM_MOUSEENTER, &TControl::CMMouseEnter);
+b.Message(CM_MOUSELEAVE, &TControl::CMMouseLeave);
+b.Message(CM_HINTSHOW, &TControl::CMHintShow);
+b.Message(CM_MOUSEWHEEL, &TControl::CMMouseWheel);
+b.Message(CM_DRAG, &TControl::CMDrag);
+b.Message(CM_SYSCOLORCHANGE, &TControl::CMSysColorChange);
+b.Message(CM_BIDIMODECHANGED, &TControl::CMBiDiModeChanged);
+RTL_END_CLASS
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   // Every control captures the mouse while a button is down, turns presses into clicks and
@@ -1869,6 +1919,75 @@ void registerControlClass(TCreateParams& Params) {
 }
 
 }  // namespace
+
+RTL_BEGIN_CLASS(TWinControl)
+b.Message(WM_PAINT, &TWinControl::WMPaint);
+b.Message(WM_ERASEBKGND, &TWinControl::WMEraseBkgnd);
+b.Message(WM_PRINTCLIENT, &TWinControl::WMPrintClient);
+b.Message(WM_COMMAND, &TWinControl::WMCommand);
+b.Message(WM_NOTIFY, &TWinControl::WMNotify);
+b.Message(WM_DRAWITEM, &TWinControl::WMDrawItem);
+b.Message(WM_MEASUREITEM, &TWinControl::WMMeasureItem);
+b.Message(WM_COMPAREITEM, &TWinControl::WMCompareItem);
+b.Message(WM_DELETEITEM, &TWinControl::WMDeleteItem);
+b.Message(WM_HSCROLL, &TWinControl::WMHScroll);
+b.Message(WM_VSCROLL, &TWinControl::WMVScroll);
+b.Message(WM_CHARTOITEM, &TWinControl::WMCharToItem);
+b.Message(WM_VKEYTOITEM, &TWinControl::WMVKeyToItem);
+b.Message(WM_SIZE, &TWinControl::WMSize);
+b.Message(WM_MOVE, &TWinControl::WMMove);
+b.Message(WM_WINDOWPOSCHANGED, &TWinControl::WMWindowPosChanged);
+b.Message(WM_WINDOWPOSCHANGING, &TWinControl::WMWindowPosChanging);
+b.Message(WM_SETCURSOR, &TWinControl::WMSetCursor);
+b.Message(WM_SETFOCUS, &TWinControl::WMSetFocus);
+b.Message(WM_KILLFOCUS, &TWinControl::WMKillFocus);
+b.Message(WM_KEYDOWN, &TWinControl::WMKeyDown);
+b.Message(WM_SYSKEYDOWN, &TWinControl::WMSysKeyDown);
+b.Message(WM_KEYUP, &TWinControl::WMKeyUp);
+b.Message(WM_SYSKEYUP, &TWinControl::WMSysKeyUp);
+b.Message(WM_CHAR, &TWinControl::WMChar);
+b.Message(WM_CONTEXTMENU, &TWinControl::WMContextMenu);
+b.Message(WM_NCCALCSIZE, &TWinControl::WMNCCalcSize);
+b.Message(WM_NCPAINT, &TWinControl::WMNCPaint);
+b.Message(WM_NCDESTROY, &TWinControl::WMNCDestroy);
+b.Message(WM_DESTROY, &TWinControl::WMDestroy);
+b.Message(WM_MOUSELEAVE, &TWinControl::WMMouseLeave);
+b.Message(CN_KEYDOWN, &TWinControl::CNKeyDown);
+b.Message(CN_KEYUP, &TWinControl::CNKeyUp);
+b.Message(CN_CHAR, &TWinControl::CNChar);
+b.Message(CN_SYSKEYDOWN, &TWinControl::CNSysKeyDown);
+b.Message(CN_SYSCHAR, &TWinControl::CNSysChar);
+b.Message(CM_SHOWINGCHANGED, &TWinControl::CMShowingChanged);
+b.Message(CM_VISIBLECHANGED, &TWinControl::CMVisibleChanged);
+b.Message(CM_ENABLEDCHANGED, &TWinControl::CMEnabledChanged);
+b.Message(CM_COLORCHANGED, &TWinControl::CMColorChanged);
+b.Message(CM_FONTCHANGED, &TWinControl::CMFontChanged);
+b.Message(CM_SHOWHINTCHANGED, &TWinControl::CMShowHintChanged);
+b.Message(CM_CTL3DCHANGED, &TWinControl::CMCtl3DChanged);
+b.Message(CM_PARENTCTL3DCHANGED, &TWinControl::CMParentCtl3DChanged);
+b.Message(CM_ENTER, &TWinControl::CMEnter);
+b.Message(CM_EXIT, &TWinControl::CMExit);
+b.Message(CM_DIALOGKEY, &TWinControl::CMDialogKey);
+b.Message(CM_DIALOGCHAR, &TWinControl::CMDialogChar);
+b.Message(CM_CHILDKEY, &TWinControl::CMChildKey);
+b.Message(CM_FOCUSCHANGED, &TWinControl::CMFocusChanged);
+b.Message(CM_INVALIDATE, &TWinControl::CMInvalidate);
+b.Message(CM_RECREATEWND, &TWinControl::CMRecreateWnd);
+b.Message(CM_SYSCOLORCHANGE, &TWinControl::CMSysColorChange);
+b.Message(CM_SYSFONTCHANGED, &TWinControl::CMSysFontChanged);
+b.Message(CM_WININICHANGE, &TWinControl::CMWinIniChange);
+b.Message(CM_FONTCHANGE, &TWinControl::CMFontChange);
+b.Message(CM_TIMECHANGE, &TWinControl::CMTimeChange);
+b.Message(CM_DRAG, &TWinControl::CMDrag);
+b.Message(CM_TABSTOPCHANGED, &TWinControl::CMTabStopChanged);
+b.Message(CM_BIDIMODECHANGED, &TWinControl::CMBiDiModeChanged);
+b.Message(CM_BORDERCHANGED, &TWinControl::CMBorderChanged);
+b.Message(CM_CURSORCHANGED, &TWinControl::CMCursorChanged);
+b.Message(WM_SYSCOLORCHANGE, &TWinControl::WMSysColorChange);
+b.Message(WM_SETTINGCHANGE, &TWinControl::WMWinIniChange);
+b.Message(WM_FONTCHANGE, &TWinControl::WMFontChange);
+b.Message(WM_TIMECHANGE, &TWinControl::WMTimeChange);
+RTL_END_CLASS
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
   brush_ = new TBrush();
@@ -2961,7 +3080,6 @@ void TWinControl::WMVKeyToItem(TMessage& Message) {
   if (!doControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) INHERITED_MESSAGE(Message);
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Painting.
 
@@ -3600,6 +3718,10 @@ void TWinControl::Loaded() {
 // TGraphicControl and TCustomControl
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TGraphicControl)
+b.Message(WM_PAINT, &TGraphicControl::WMPaint);
+RTL_END_CLASS
+
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
   canvas_ = MakeControlCanvas(this);
 }
@@ -3612,6 +3734,10 @@ void TGraphicControl::WMPaint(TWMPaint& Message) {
   if (!Message.DC || ComponentState().Contains(csDestroying)) return;
   paintOnCanvas(canvas_.get(), Message.DC, [this] { Paint(); });
 }
+
+RTL_BEGIN_CLASS(TCustomControl)
+b.Message(WM_PAINT, &TCustomControl::WMPaint);
+RTL_END_CLASS
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
   canvas_ = MakeControlCanvas(this);
@@ -3635,6 +3761,12 @@ void TCustomControl::WMPaint(TWMPaint& Message) {
 // =======================================================================================
 // THintWindow
 // =======================================================================================
+
+RTL_BEGIN_CLASS(THintWindow)
+b.Message(WM_NCHITTEST, &THintWindow::WMNCHitTest);
+b.Message(WM_NCPAINT, &THintWindow::WMNCPaint);
+b.Message(CM_TEXTCHANGED, &THintWindow::CMTextChanged);
+RTL_END_CLASS
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(clInfoBk);
@@ -3838,13 +3970,6 @@ void TWinControlActionLink::SetHelpContext(THelpContext Value) {
 // Class descriptors: published properties and message maps
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TSizeConstraints)
-b.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
-b.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
-b.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
-b.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TControlCanvas)
 RTL_IMPLEMENT_CLASS(TDragObject)
 RTL_IMPLEMENT_CLASS(TDragObjectEx)
@@ -3856,132 +3981,6 @@ RTL_IMPLEMENT_CLASS(TDragImageList)
 RTL_IMPLEMENT_CLASS(TControlActionLink)
 RTL_IMPLEMENT_CLASS(TWinControlActionLink)
 RTL_IMPLEMENT_CLASS(TMouse)
-
-RTL_BEGIN_CLASS(TControl)
-b.Property("Left", &TControl::Left, &TControl::SetLeft);
-b.Property("Top", &TControl::Top, &TControl::SetTop);
-b.Property("Width", &TControl::Width, &TControl::SetWidth);
-b.Property("Height", &TControl::Height, &TControl::SetHeight);
-b.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
-b.Property("Hint", &TControl::Hint, &TControl::SetHint).Stored(&TControl::IsHintStored);
-b.Property("HelpType", &TControl::HelpType, &TControl::SetHelpType).Default(htContext);
-b.Property("HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword).Stored(&TControl::IsHelpContextStored);
-b.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext)
-    .Default(0)
-    .Stored(&TControl::IsHelpContextStored);
-b.Message(WM_LBUTTONDOWN, &TControl::WMLButtonDown);
-b.Message(WM_RBUTTONDOWN, &TControl::WMRButtonDown);
-b.Message(WM_MBUTTONDOWN, &TControl::WMMButtonDown);
-b.Message(WM_LBUTTONDBLCLK, &TControl::WMLButtonDblClk);
-b.Message(WM_RBUTTONDBLCLK, &TControl::WMRButtonDblClk);
-b.Message(WM_MBUTTONDBLCLK, &TControl::WMMButtonDblClk);
-b.Message(WM_LBUTTONUP, &TControl::WMLButtonUp);
-b.Message(WM_RBUTTONUP, &TControl::WMRButtonUp);
-b.Message(WM_MBUTTONUP, &TControl::WMMButtonUp);
-b.Message(WM_MOUSEMOVE, &TControl::WMMouseMove);
-b.Message(WM_MOUSEWHEEL, &TControl::WMMouseWheel);
-b.Message(WM_CONTEXTMENU, &TControl::WMContextMenu);
-b.Message(WM_CANCELMODE, &TControl::WMCancelMode);
-b.Message(CM_VISIBLECHANGED, &TControl::CMVisibleChanged);
-b.Message(CM_ENABLEDCHANGED, &TControl::CMEnabledChanged);
-b.Message(CM_FONTCHANGED, &TControl::CMFontChanged);
-b.Message(CM_COLORCHANGED, &TControl::CMColorChanged);
-b.Message(CM_PARENTCOLORCHANGED, &TControl::CMParentColorChanged);
-b.Message(CM_PARENTFONTCHANGED, &TControl::CMParentFontChanged);
-b.Message(CM_PARENTSHOWHINTCHANGED, &TControl::CMParentShowHintChanged);
-b.Message(CM_PARENTBIDIMODECHANGED, &TControl::CMParentBiDiModeChanged);
-b.Message(CM_HITTEST, &TControl::CMHitTest);
-b.Message(CM_MOUSEENTER, &TControl::CMMouseEnter);
-b.Message(CM_MOUSELEAVE, &TControl::CMMouseLeave);
-b.Message(CM_HINTSHOW, &TControl::CMHintShow);
-b.Message(CM_MOUSEWHEEL, &TControl::CMMouseWheel);
-b.Message(CM_DRAG, &TControl::CMDrag);
-b.Message(CM_SYSCOLORCHANGE, &TControl::CMSysColorChange);
-b.Message(CM_BIDIMODECHANGED, &TControl::CMBiDiModeChanged);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TWinControl)
-b.Message(WM_PAINT, &TWinControl::WMPaint);
-b.Message(WM_ERASEBKGND, &TWinControl::WMEraseBkgnd);
-b.Message(WM_PRINTCLIENT, &TWinControl::WMPrintClient);
-b.Message(WM_COMMAND, &TWinControl::WMCommand);
-b.Message(WM_NOTIFY, &TWinControl::WMNotify);
-b.Message(WM_DRAWITEM, &TWinControl::WMDrawItem);
-b.Message(WM_MEASUREITEM, &TWinControl::WMMeasureItem);
-b.Message(WM_COMPAREITEM, &TWinControl::WMCompareItem);
-b.Message(WM_DELETEITEM, &TWinControl::WMDeleteItem);
-b.Message(WM_HSCROLL, &TWinControl::WMHScroll);
-b.Message(WM_VSCROLL, &TWinControl::WMVScroll);
-b.Message(WM_CHARTOITEM, &TWinControl::WMCharToItem);
-b.Message(WM_VKEYTOITEM, &TWinControl::WMVKeyToItem);
-b.Message(WM_SIZE, &TWinControl::WMSize);
-b.Message(WM_MOVE, &TWinControl::WMMove);
-b.Message(WM_WINDOWPOSCHANGED, &TWinControl::WMWindowPosChanged);
-b.Message(WM_WINDOWPOSCHANGING, &TWinControl::WMWindowPosChanging);
-b.Message(WM_SETCURSOR, &TWinControl::WMSetCursor);
-b.Message(WM_SETFOCUS, &TWinControl::WMSetFocus);
-b.Message(WM_KILLFOCUS, &TWinControl::WMKillFocus);
-b.Message(WM_KEYDOWN, &TWinControl::WMKeyDown);
-b.Message(WM_SYSKEYDOWN, &TWinControl::WMSysKeyDown);
-b.Message(WM_KEYUP, &TWinControl::WMKeyUp);
-b.Message(WM_SYSKEYUP, &TWinControl::WMSysKeyUp);
-b.Message(WM_CHAR, &TWinControl::WMChar);
-b.Message(WM_CONTEXTMENU, &TWinControl::WMContextMenu);
-b.Message(WM_NCCALCSIZE, &TWinControl::WMNCCalcSize);
-b.Message(WM_NCPAINT, &TWinControl::WMNCPaint);
-b.Message(WM_NCDESTROY, &TWinControl::WMNCDestroy);
-b.Message(WM_DESTROY, &TWinControl::WMDestroy);
-b.Message(WM_MOUSELEAVE, &TWinControl::WMMouseLeave);
-b.Message(CN_KEYDOWN, &TWinControl::CNKeyDown);
-b.Message(CN_KEYUP, &TWinControl::CNKeyUp);
-b.Message(CN_CHAR, &TWinControl::CNChar);
-b.Message(CN_SYSKEYDOWN, &TWinControl::CNSysKeyDown);
-b.Message(CN_SYSCHAR, &TWinControl::CNSysChar);
-b.Message(CM_SHOWINGCHANGED, &TWinControl::CMShowingChanged);
-b.Message(CM_VISIBLECHANGED, &TWinControl::CMVisibleChanged);
-b.Message(CM_ENABLEDCHANGED, &TWinControl::CMEnabledChanged);
-b.Message(CM_COLORCHANGED, &TWinControl::CMColorChanged);
-b.Message(CM_FONTCHANGED, &TWinControl::CMFontChanged);
-b.Message(CM_SHOWHINTCHANGED, &TWinControl::CMShowHintChanged);
-b.Message(CM_CTL3DCHANGED, &TWinControl::CMCtl3DChanged);
-b.Message(CM_PARENTCTL3DCHANGED, &TWinControl::CMParentCtl3DChanged);
-b.Message(CM_ENTER, &TWinControl::CMEnter);
-b.Message(CM_EXIT, &TWinControl::CMExit);
-b.Message(CM_DIALOGKEY, &TWinControl::CMDialogKey);
-b.Message(CM_DIALOGCHAR, &TWinControl::CMDialogChar);
-b.Message(CM_CHILDKEY, &TWinControl::CMChildKey);
-b.Message(CM_FOCUSCHANGED, &TWinControl::CMFocusChanged);
-b.Message(CM_INVALIDATE, &TWinControl::CMInvalidate);
-b.Message(CM_RECREATEWND, &TWinControl::CMRecreateWnd);
-b.Message(CM_SYSCOLORCHANGE, &TWinControl::CMSysColorChange);
-b.Message(CM_SYSFONTCHANGED, &TWinControl::CMSysFontChanged);
-b.Message(CM_WININICHANGE, &TWinControl::CMWinIniChange);
-b.Message(CM_FONTCHANGE, &TWinControl::CMFontChange);
-b.Message(CM_TIMECHANGE, &TWinControl::CMTimeChange);
-b.Message(CM_DRAG, &TWinControl::CMDrag);
-b.Message(CM_TABSTOPCHANGED, &TWinControl::CMTabStopChanged);
-b.Message(CM_BIDIMODECHANGED, &TWinControl::CMBiDiModeChanged);
-b.Message(CM_BORDERCHANGED, &TWinControl::CMBorderChanged);
-b.Message(CM_CURSORCHANGED, &TWinControl::CMCursorChanged);
-b.Message(WM_SYSCOLORCHANGE, &TWinControl::WMSysColorChange);
-b.Message(WM_SETTINGCHANGE, &TWinControl::WMWinIniChange);
-b.Message(WM_FONTCHANGE, &TWinControl::WMFontChange);
-b.Message(WM_TIMECHANGE, &TWinControl::WMTimeChange);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TGraphicControl)
-b.Message(WM_PAINT, &TGraphicControl::WMPaint);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomControl)
-b.Message(WM_PAINT, &TCustomControl::WMPaint);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(THintWindow)
-b.Message(WM_NCHITTEST, &THintWindow::WMNCHitTest);
-b.Message(WM_NCPAINT, &THintWindow::WMNCPaint);
-b.Message(CM_TEXTCHANGED, &THintWindow::CMTextChanged);
-RTL_END_CLASS
 
 // =======================================================================================
 // Unit start and end

@@ -1290,22 +1290,7 @@ protected:
   // "IsControl": stored when set (a form used as a control of another form).
   void DefineProperties(TFiler* Filer) override;
 
-public:
-  // Stored predicates of the published properties (a property that follows the action or
-  // the parent is not stored).
-  bool IsCaptionStored();
-  bool IsEnabledStored();
-  bool IsHintStored();
-  bool IsVisibleStored();
-  bool IsHelpContextStored();
-  bool IsOnClickStored();
-  bool IsColorStored() const { return !parentColor_; }
-  bool IsFontStored() const { return !parentFont_; }
-  bool IsShowHintStored() const { return !parentShowHint_; }
-  bool IsBiDiModeStored() const { return !parentBiDiMode_; }
-
-  // Message handlers (public so the class's message map can list them; they are reached
-  // through Dispatch).
+  // Message handlers.
   void WMLButtonDown(TWMMouse& Message);
   void WMRButtonDown(TWMMouse& Message);
   void WMMButtonDown(TWMMouse& Message);
@@ -1335,6 +1320,20 @@ public:
   void CMDrag(TCMDrag& Message);
   void CMSysColorChange(TMessage& Message);
   void CMBiDiModeChanged(TMessage& Message);
+
+public:
+  // Stored predicates of the published properties (a property that follows the action or
+  // the parent is not stored).
+  bool IsCaptionStored();
+  bool IsEnabledStored();
+  bool IsHintStored();
+  bool IsVisibleStored();
+  bool IsHelpContextStored();
+  bool IsOnClickStored();
+  bool IsColorStored() const { return !parentColor_; }
+  bool IsFontStored() const { return !parentFont_; }
+  bool IsShowHintStored() const { return !parentShowHint_; }
+  bool IsBiDiModeStored() const { return !parentBiDiMode_; }
 
 protected:
   // Shared with the subclasses: storage they read or adjust directly.
@@ -1656,10 +1655,7 @@ protected:
   // when some child is anchored to the right or bottom.
   void DefineProperties(TFiler* Filer) override;
 
-public:
-  bool IsCtl3DStored() const { return !parentCtl3D_; }
-
-  // Message handlers (public for the message map).
+  // Message handlers.
   void WMPaint(TWMPaint& Message);
   void WMEraseBkgnd(TWMEraseBkgnd& Message);
   void WMPrintClient(TWMPrintClient& Message);
@@ -1727,6 +1723,9 @@ public:
   void WMFontChange(TMessage& Message);
   void WMTimeChange(TMessage& Message);
 
+public:
+  bool IsCtl3DStored() const { return !parentCtl3D_; }
+
 protected:
   TBrush* brush_;
 
@@ -1792,10 +1791,10 @@ public:
 
   TCanvas* Canvas() const { return canvas_.get(); }
 
-  void WMPaint(TWMPaint& Message);  // for the message map
-
 protected:
   virtual void Paint() {}
+
+  void WMPaint(TWMPaint& Message);
 
 private:
   TOwnedControlCanvas canvas_;
@@ -1811,11 +1810,11 @@ public:
 
   TCanvas* Canvas() const { return canvas_.get(); }
 
-  void WMPaint(TWMPaint& Message);  // for the message map
-
 protected:
   virtual void Paint() {}
   void PaintWindow(HDC DC) override;
+
+  void WMPaint(TWMPaint& Message);
 
 private:
   TOwnedControlCanvas canvas_;
@@ -1868,14 +1867,14 @@ public:
   virtual bool IsHintMsg(const MSG& Msg);
   void ReleaseHandle() { DestroyHandle(); }
 
-  // Message handlers (public for the message map).
-  void WMNCHitTest(TWMNCHitTest& Message);
-  void WMNCPaint(TMessage& Message);
-  void CMTextChanged(TMessage& Message);
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
+
+  // Message handlers.
+  void WMNCHitTest(TWMNCHitTest& Message);
+  void WMNCPaint(TMessage& Message);
+  void CMTextChanged(TMessage& Message);
 
 private:
   bool activating_ = false;

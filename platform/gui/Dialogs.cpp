@@ -60,6 +60,17 @@ UINT_PTR CALLBACK TCommonDialog::DialogHook(HWND Wnd, UINT Msg, WPARAM WParam, L
   return result;
 }
 
+RTL_BEGIN_CLASS(TCommonDialog)
+  b.Message(WM_INITDIALOG, &TCommonDialog::WMInitDialog);
+  b.Message(WM_DESTROY, &TCommonDialog::WMDestroy);
+  b.Message(WM_NCDESTROY, &TCommonDialog::WMNCDestroy);
+  using T = TCommonDialog;
+  PUBLISH(Ctl3D).Default(true);
+  PUBLISH(HelpContext).Default(0);
+  PUBLISH(OnClose);
+  PUBLISH(OnShow);
+RTL_END_CLASS
+
 TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 TCommonDialog::~TCommonDialog() = default;
@@ -150,6 +161,25 @@ DWORD openOptionFlags(TOpenOptions Options) {
 constexpr DWORD multiSelectBufferSize = 0xFFFF;
 
 }  // namespace
+
+RTL_BEGIN_CLASS(TOpenDialog)
+  b.Message(WM_NOTIFY, &TOpenDialog::WMNotify);
+  using T = TOpenDialog;
+  PUBLISH(DefaultExt);
+  PUBLISH(FileEditStyle).Default(fsEdit);
+  PUBLISH(FileName);
+  PUBLISH(Filter);
+  PUBLISH(FilterIndex).Default(1);
+  PUBLISH(HistoryList);
+  PUBLISH(InitialDir);
+  PUBLISH(Options).Default(TOpenOptions{ofHideReadOnly, ofEnableSizing});
+  PUBLISH(OptionsEx).Default(TOpenOptionsEx{});
+  PUBLISH(Title);
+  PUBLISH(OnCanClose);
+  PUBLISH(OnFolderChange);
+  PUBLISH(OnSelectionChange);
+  PUBLISH(OnTypeChange);
+RTL_END_CLASS
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner) {
   files_ = new TStringList();
@@ -276,6 +306,13 @@ bool TSaveDialog::Execute() { return DoExecute(reinterpret_cast<TDialogFunc>(Get
 
 // ---------------------------------------------------------------------------------------
 // Colour dialog.
+
+RTL_BEGIN_CLASS(TColorDialog)
+  using T = TColorDialog;
+  PUBLISH(Color).Default(clBlack);
+  PUBLISH(CustomColors);
+  PUBLISH(Options).Default(TColorDialogOptions{});
+RTL_END_CLASS
 
 TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) { customColors_ = new TStringList(); }
 
@@ -552,44 +589,7 @@ std::string InputBox(const std::string& ACaption, const std::string& APrompt, co
 // Class descriptors
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TCommonDialog)
-  b.Message(WM_INITDIALOG, &TCommonDialog::WMInitDialog);
-  b.Message(WM_DESTROY, &TCommonDialog::WMDestroy);
-  b.Message(WM_NCDESTROY, &TCommonDialog::WMNCDestroy);
-  using T = TCommonDialog;
-  PUBLISH(Ctl3D).Default(true);
-  PUBLISH(HelpContext).Default(0);
-  PUBLISH(OnClose);
-  PUBLISH(OnShow);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TOpenDialog)
-  b.Message(WM_NOTIFY, &TOpenDialog::WMNotify);
-  using T = TOpenDialog;
-  PUBLISH(DefaultExt);
-  PUBLISH(FileEditStyle).Default(fsEdit);
-  PUBLISH(FileName);
-  PUBLISH(Filter);
-  PUBLISH(FilterIndex).Default(1);
-  PUBLISH(HistoryList);
-  PUBLISH(InitialDir);
-  PUBLISH(Options).Default(TOpenOptions{ofHideReadOnly, ofEnableSizing});
-  PUBLISH(OptionsEx).Default(TOpenOptionsEx{});
-  PUBLISH(Title);
-  PUBLISH(OnCanClose);
-  PUBLISH(OnFolderChange);
-  PUBLISH(OnSelectionChange);
-  PUBLISH(OnTypeChange);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TSaveDialog)
-
-RTL_BEGIN_CLASS(TColorDialog)
-  using T = TColorDialog;
-  PUBLISH(Color).Default(clBlack);
-  PUBLISH(CustomColors);
-  PUBLISH(Options).Default(TColorDialogOptions{});
-RTL_END_CLASS
 
 namespace DialogsUnit {
 

@@ -52,9 +52,6 @@ public:
   // Messages of the dialog (through its hook) that WndProc did not take: left to the
   // dialog (Result 0).
   void DefaultHandler(TMessage& Message) override;
-  void WMInitDialog(TMessage& Message);
-  void WMDestroy(TMessage& Message);
-  void WMNCDestroy(TMessage& Message);
 
   // The hook procedure every dialog of this unit installs; public for the dialogs'
   // structures.
@@ -74,6 +71,10 @@ protected:
   HWND handle_ = nullptr;
   // Whether the hook runs inside the dialog (a child of it) rather than as the dialog.
   bool hookIsChild_ = false;
+
+  void WMInitDialog(TMessage& Message);
+  void WMDestroy(TMessage& Message);
+  void WMNCDestroy(TMessage& Message);
 
 private:
   friend UINT_PTR dispatchHook(TCommonDialog* Dialog, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -138,8 +139,6 @@ public:
   const TNotifyEvent& OnTypeChange() const { return onTypeChange_; }
   void SetOnTypeChange(const TNotifyEvent& Value) { onTypeChange_ = Value; }
 
-  void WMNotify(TWMNotify& Message);
-
 protected:
   virtual bool DoCanClose();
   virtual void DoFolderChange();
@@ -149,6 +148,8 @@ protected:
   // and takes the results back.
   bool DoExecute(TDialogFunc DialogFunc);
   void WndProc(TMessage& Message) override;
+
+  void WMNotify(TWMNotify& Message);
 
 private:
   void readFileNames(const OPENFILENAMEA& Ofn);

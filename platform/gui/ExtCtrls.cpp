@@ -93,6 +93,13 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 // Panel
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TCustomPanel)
+  b.Message(CM_TEXTCHANGED, &TCustomPanel::CMTextChanged);
+  b.Message(CM_CTL3DCHANGED, &TCustomPanel::CMCtl3DChanged);
+  b.Message(CM_BORDERCHANGED, &TCustomPanel::CMBorderChanged);
+  b.Message(WM_WINDOWPOSCHANGED, &TCustomPanel::WMWindowPosChanged);
+RTL_END_CLASS
+
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
                                 csDoubleClicks, csReplicatable};
@@ -216,6 +223,17 @@ void TCustomPanel::WMWindowPosChanged(TWMWindowPosChanged& Message) {
 // Bevel
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TBevel)
+  using T = TBevel;
+  publishPlacement(b);
+  PUBLISH(Constraints);
+  PUBLISH(ParentShowHint).Default(true);
+  PUBLISH(Shape).Default(bsBox);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(Style).Default(bsLowered);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+RTL_END_CLASS
+
 TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ += TControlStyle{csReplicatable};
   width_ = 50;
@@ -282,6 +300,31 @@ void TBevel::Paint() {
 // =======================================================================================
 // Image
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TImage)
+  using T = TImage;
+  publishPlacement(b);
+  PUBLISH(AutoSize).Default(false);
+  PUBLISH(Center).Default(false);
+  PUBLISH(Constraints);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(IncrementalDisplay).Default(false);
+  PUBLISH(ParentShowHint).Default(true);
+  PUBLISH(Picture);
+  PUBLISH(PopupMenu);
+  PUBLISH(Proportional).Default(false);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(Stretch).Default(false);
+  PUBLISH(Transparent).Default(false);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnClick);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnDblClick);
+  publishDragEvents(b);
+  publishMouseEvents(b);
+  PUBLISH(OnProgress);
+RTL_END_CLASS
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ += TControlStyle{csReplicatable};
@@ -408,6 +451,23 @@ void TImage::SetTransparent(bool Value) {
 // Shape
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TShape)
+  using T = TShape;
+  publishPlacement(b);
+  PUBLISH(Brush);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Constraints);
+  PUBLISH(ParentShowHint).Default(true);
+  PUBLISH(Pen);
+  PUBLISH(Shape).Default(stRectangle);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnContextPopup);
+  publishDragEvents(b);
+  publishMouseEvents(b);
+RTL_END_CLASS
+
 TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ += TControlStyle{csReplicatable};
   width_ = 65;
@@ -464,6 +524,21 @@ void TShape::Paint() {
 // Paint box
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TPaintBox)
+  using T = TPaintBox;
+  publishPlacement(b);
+  publishLook(b, clBtnFace);
+  publishDragProperties(b);
+  PUBLISH(ParentColor).Default(true);
+  publishParentFlags(b);
+  PUBLISH(OnClick);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnDblClick);
+  publishDragEvents(b);
+  publishMouseEvents(b);
+  PUBLISH(OnPaint);
+RTL_END_CLASS
+
 TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ += TControlStyle{csReplicatable};
   width_ = 105;
@@ -499,17 +574,6 @@ public:
     SetParent(Group);
   }
 
-  void CNCommand(TWMCommand& Message) {
-    if (inClick_) return;
-    inClick_ = true;
-    {
-      ScopeExit atEnd([&] { inClick_ = false; });
-      auto* group = dynamic_cast<TCustomRadioGroup*>(Parent());
-      if ((Message.NotifyCode == BN_CLICKED || Message.NotifyCode == BN_DOUBLECLICKED) && group && group->CanModify())
-        INHERITED_MESSAGE(Message);
-    }
-  }
-
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override {
     TRadioButton::KeyDown(Key, Shift);
@@ -524,9 +588,26 @@ protected:
     if ((Key == VK_BACK || Key == ' ') && !group->CanModify()) Key = '\0';
   }
 
+  void CNCommand(TWMCommand& Message) {
+    if (inClick_) return;
+    inClick_ = true;
+    {
+      ScopeExit atEnd([&] { inClick_ = false; });
+      auto* group = dynamic_cast<TCustomRadioGroup*>(Parent());
+      if ((Message.NotifyCode == BN_CLICKED || Message.NotifyCode == BN_DOUBLECLICKED) && group && group->CanModify())
+        INHERITED_MESSAGE(Message);
+    }
+  }
+
 private:
   bool inClick_ = false;
 };
+
+RTL_BEGIN_CLASS(TCustomRadioGroup)
+  b.Message(CM_ENABLEDCHANGED, &TCustomRadioGroup::CMEnabledChanged);
+  b.Message(CM_FONTCHANGED, &TCustomRadioGroup::CMFontChanged);
+  b.Message(WM_SIZE, &TCustomRadioGroup::WMSize);
+RTL_END_CLASS
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner) {
   controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks, csParentBackground};
@@ -662,13 +743,6 @@ void TCustomRadioGroup::WMSize(TWMSize& Message) {
 // Class descriptors
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TCustomPanel)
-  b.Message(CM_TEXTCHANGED, &TCustomPanel::CMTextChanged);
-  b.Message(CM_CTL3DCHANGED, &TCustomPanel::CMCtl3DChanged);
-  b.Message(CM_BORDERCHANGED, &TCustomPanel::CMBorderChanged);
-  b.Message(WM_WINDOWPOSCHANGED, &TCustomPanel::WMWindowPosChanged);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TPanel)
   using T = TPanel;
   publishPlacement(b);
@@ -699,82 +773,8 @@ RTL_BEGIN_CLASS(TPanel)
   PUBLISH(OnResize);
 RTL_END_CLASS
 
-RTL_BEGIN_CLASS(TBevel)
-  using T = TBevel;
-  publishPlacement(b);
-  PUBLISH(Constraints);
-  PUBLISH(ParentShowHint).Default(true);
-  PUBLISH(Shape).Default(bsBox);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(Style).Default(bsLowered);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TImage)
-  using T = TImage;
-  publishPlacement(b);
-  PUBLISH(AutoSize).Default(false);
-  PUBLISH(Center).Default(false);
-  PUBLISH(Constraints);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(IncrementalDisplay).Default(false);
-  PUBLISH(ParentShowHint).Default(true);
-  PUBLISH(Picture);
-  PUBLISH(PopupMenu);
-  PUBLISH(Proportional).Default(false);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(Stretch).Default(false);
-  PUBLISH(Transparent).Default(false);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnClick);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnDblClick);
-  publishDragEvents(b);
-  publishMouseEvents(b);
-  PUBLISH(OnProgress);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TShape)
-  using T = TShape;
-  publishPlacement(b);
-  PUBLISH(Brush);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Constraints);
-  PUBLISH(ParentShowHint).Default(true);
-  PUBLISH(Pen);
-  PUBLISH(Shape).Default(stRectangle);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnContextPopup);
-  publishDragEvents(b);
-  publishMouseEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TPaintBox)
-  using T = TPaintBox;
-  publishPlacement(b);
-  publishLook(b, clBtnFace);
-  publishDragProperties(b);
-  PUBLISH(ParentColor).Default(true);
-  publishParentFlags(b);
-  PUBLISH(OnClick);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnDblClick);
-  publishDragEvents(b);
-  publishMouseEvents(b);
-  PUBLISH(OnPaint);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TGroupButton)
   b.Message(CN_COMMAND, &TGroupButton::CNCommand);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomRadioGroup)
-  b.Message(CM_ENABLEDCHANGED, &TCustomRadioGroup::CMEnabledChanged);
-  b.Message(CM_FONTCHANGED, &TCustomRadioGroup::CMFontChanged);
-  b.Message(WM_SIZE, &TCustomRadioGroup::WMSize);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TRadioGroup)

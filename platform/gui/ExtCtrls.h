@@ -89,15 +89,15 @@ public:
   void SetLocked(bool Value) { locked_ = Value; }
   TAlignment GetControlsAlignment() override { return alignment_; }
 
-  void CMTextChanged(TMessage& Message);
-  void CMCtl3DChanged(TMessage& Message);
-  void CMBorderChanged(TMessage& Message);
-  void WMWindowPosChanged(TWMWindowPosChanged& Message);
-
 protected:
   void AdjustClientRect(TRect& Rect) override;
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
+
+  void CMTextChanged(TMessage& Message);
+  void CMCtl3DChanged(TMessage& Message);
+  void CMBorderChanged(TMessage& Message);
+  void WMWindowPosChanged(TWMWindowPosChanged& Message);
 
 private:
   TAlignment alignment_ = taCenter;
@@ -270,10 +270,6 @@ public:
   void FlipChildren(bool AllLevels) override {}
   void GetChildren(TGetChildProc Proc, TComponent* Root) override {}
 
-  void CMEnabledChanged(TMessage& Message);
-  void CMFontChanged(TMessage& Message);
-  void WMSize(TWMSize& Message);
-
 protected:
   // Whether the user may change the checked button (a data-aware group says no while its
   // data cannot be edited).
@@ -282,6 +278,10 @@ protected:
   void ReadState(TReader* Reader) override;
   // Places the buttons in columns inside the frame.
   void ArrangeButtons();
+
+  void CMEnabledChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void WMSize(TWMSize& Message);
 
 private:
   friend class TGroupButton;

@@ -128,6 +128,26 @@ void EnableTaskWindows(const TTaskWindowList& WindowList) {
 // TControlScrollBar
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TControlScrollBar)
+b.Property("ButtonSize", &TControlScrollBar::ButtonSize, &TControlScrollBar::SetButtonSize).Default(0);
+b.Property("Color", &TControlScrollBar::Color, &TControlScrollBar::SetColor).Default(clBtnHighlight);
+b.Property("Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement)
+    .Default(8)
+    .Stored(&TControlScrollBar::IsIncrementStored);
+b.Property("Margin", &TControlScrollBar::Margin, &TControlScrollBar::SetMargin).Default(0);
+b.Property("ParentColor", &TControlScrollBar::ParentColor, &TControlScrollBar::SetParentColor).Default(true);
+b.Property("Position", &TControlScrollBar::Position, &TControlScrollBar::SetPosition).Default(0);
+b.Property("Range", &TControlScrollBar::Range, &TControlScrollBar::SetRange)
+    .Default(0)
+    .Stored(&TControlScrollBar::IsRangeStored);
+b.Property("Smooth", &TControlScrollBar::Smooth, &TControlScrollBar::SetSmooth).Default(false);
+b.Property("Size", &TControlScrollBar::Size, &TControlScrollBar::SetSize).Default(0);
+b.Property("Style", &TControlScrollBar::Style, &TControlScrollBar::SetStyle).Default(ssRegular);
+b.Property("ThumbSize", &TControlScrollBar::ThumbSize, &TControlScrollBar::SetThumbSize).Default(0);
+b.Property("Tracking", &TControlScrollBar::Tracking, &TControlScrollBar::SetTracking).Default(false);
+b.Property("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible).Default(true);
+RTL_END_CLASS
+
 TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind)
     : control_(AControl), kind_(AKind) {}
 
@@ -291,6 +311,13 @@ void TControlScrollBar::scrollMessage(TWMScroll& Msg) {
 // TScrollingWinControl
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TScrollingWinControl)
+b.Message(WM_SIZE, &TScrollingWinControl::WMSize);
+b.Message(WM_HSCROLL, &TScrollingWinControl::WMHScroll);
+b.Message(WM_VSCROLL, &TScrollingWinControl::WMVScroll);
+b.Message(CM_BIDIMODECHANGED, &TScrollingWinControl::CMBiDiModeChanged);
+RTL_END_CLASS
+
 TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {
   horzScrollBar_ = new TControlScrollBar(this, sbHorizontal);
   vertScrollBar_ = new TControlScrollBar(this, sbVertical);
@@ -436,6 +463,35 @@ void TScrollingWinControl::CMBiDiModeChanged(TMessage& Message) {
 // TScrollBox and frames
 // =======================================================================================
 
+// The published groups of the scrolling containers (scroll box and frame).
+template <class T> static void publishScrollingContainer(TClassBuilder<T>& b) {
+  publishPlacement(b);
+  publishLook(b, clBtnFace);
+  publishParentFlags(b);
+  publishWindowFlags(b, false);
+  publishDragProperties(b);
+  PUBLISH(AutoScroll).Default(true);
+  PUBLISH(AutoSize).Default(false);
+  PUBLISH(HorzScrollBar);
+  PUBLISH(VertScrollBar);
+  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
+  PUBLISH(OnDblClick);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnMouseWheel);
+  PUBLISH(OnResize);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishMouseEvents(b);
+}
+
+
+RTL_BEGIN_CLASS(TScrollBox)
+using T = TScrollBox;
+publishScrollingContainer(b);
+PUBLISH(BorderStyle).Default(bsSingle);
+PUBLISH(ParentColor).Default(true);
+RTL_END_CLASS
+
 TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   controlStyle_ = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   width_ = 185;
@@ -483,6 +539,36 @@ void TCustomFrame::GetChildren(TGetChildProc Proc, TComponent* Root) {
 // =======================================================================================
 // TCustomForm
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TCustomForm)
+b.Message(WM_ACTIVATE, &TCustomForm::WMActivate);
+b.Message(WM_CLOSE, &TCustomForm::WMClose);
+b.Message(WM_QUERYENDSESSION, &TCustomForm::WMQueryEndSession);
+b.Message(WM_SYSCOMMAND, &TCustomForm::WMSysCommand);
+b.Message(WM_COMMAND, &TCustomForm::WMCommand);
+b.Message(WM_INITMENUPOPUP, &TCustomForm::WMInitMenuPopup);
+b.Message(WM_MENUCHAR, &TCustomForm::WMMenuChar);
+b.Message(WM_MENUSELECT, &TCustomForm::WMMenuSelect);
+b.Message(WM_MEASUREITEM, &TCustomForm::WMMeasureItem);
+b.Message(WM_DRAWITEM, &TCustomForm::WMDrawItem);
+b.Message(WM_GETMINMAXINFO, &TCustomForm::WMGetMinMaxInfo);
+b.Message(WM_PAINT, &TCustomForm::WMPaint);
+b.Message(WM_DESTROY, &TCustomForm::WMDestroy);
+b.Message(WM_SIZE, &TCustomForm::WMSize);
+b.Message(WM_MDIACTIVATE, &TCustomForm::WMMDIActivate);
+b.Message(WM_NEXTDLGCTL, &TCustomForm::WMNextDlgCtl);
+b.Message(WM_HELP, &TCustomForm::WMHelp);
+b.Message(CM_ACTIVATE, &TCustomForm::CMActivate);
+b.Message(CM_DEACTIVATE, &TCustomForm::CMDeactivate);
+b.Message(CM_DIALOGKEY, &TCustomForm::CMDialogKey);
+b.Message(CM_SHOWINGCHANGED, &TCustomForm::CMShowingChanged);
+b.Message(CM_ICONCHANGED, &TCustomForm::CMIconChanged);
+b.Message(CM_RELEASE, &TCustomForm::CMRelease);
+b.Message(CM_TEXTCHANGED, &TCustomForm::CMTextChanged);
+b.Message(CM_ISSHORTCUT, &TCustomForm::CMIsShortCut);
+b.Message(CM_ACTIONEXECUTE, &TCustomForm::CMActionExecute);
+b.Message(CM_ACTIONUPDATE, &TCustomForm::CMActionUpdate);
+RTL_END_CLASS
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) { initializeNew(); }
 
@@ -2103,6 +2189,15 @@ LRESULT CALLBACK TApplication::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
   return message.Result;
 }
 
+RTL_BEGIN_CLASS(TApplication)
+b.Property("HintColor", &TApplication::HintColor, &TApplication::SetHintColor).Default(clInfoBk);
+b.Property("HintPause", &TApplication::HintPause, &TApplication::SetHintPause).Default(500);
+b.Property("HintShortPause", &TApplication::HintShortPause, &TApplication::SetHintShortPause).Default(0);
+b.Property("HintHidePause", &TApplication::HintHidePause, &TApplication::SetHintHidePause).Default(2500);
+b.Property("ShowHint", &TApplication::ShowHint, &TApplication::SetShowHint).Default(true);
+b.Property("Title", &TApplication::Title, &TApplication::SetTitle);
+RTL_END_CLASS
+
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   hintWindowClass_ = THintWindow::StaticClass();
   icon_ = new TIcon();
@@ -2670,97 +2765,12 @@ bool TApplication::HelpKeyword(const std::string& Keyword) {
 // Class descriptors
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TControlScrollBar)
-b.Property("ButtonSize", &TControlScrollBar::ButtonSize, &TControlScrollBar::SetButtonSize).Default(0);
-b.Property("Color", &TControlScrollBar::Color, &TControlScrollBar::SetColor).Default(clBtnHighlight);
-b.Property("Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement)
-    .Default(8)
-    .Stored(&TControlScrollBar::IsIncrementStored);
-b.Property("Margin", &TControlScrollBar::Margin, &TControlScrollBar::SetMargin).Default(0);
-b.Property("ParentColor", &TControlScrollBar::ParentColor, &TControlScrollBar::SetParentColor).Default(true);
-b.Property("Position", &TControlScrollBar::Position, &TControlScrollBar::SetPosition).Default(0);
-b.Property("Range", &TControlScrollBar::Range, &TControlScrollBar::SetRange)
-    .Default(0)
-    .Stored(&TControlScrollBar::IsRangeStored);
-b.Property("Smooth", &TControlScrollBar::Smooth, &TControlScrollBar::SetSmooth).Default(false);
-b.Property("Size", &TControlScrollBar::Size, &TControlScrollBar::SetSize).Default(0);
-b.Property("Style", &TControlScrollBar::Style, &TControlScrollBar::SetStyle).Default(ssRegular);
-b.Property("ThumbSize", &TControlScrollBar::ThumbSize, &TControlScrollBar::SetThumbSize).Default(0);
-b.Property("Tracking", &TControlScrollBar::Tracking, &TControlScrollBar::SetTracking).Default(false);
-b.Property("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible).Default(true);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TScrollingWinControl)
-b.Message(WM_SIZE, &TScrollingWinControl::WMSize);
-b.Message(WM_HSCROLL, &TScrollingWinControl::WMHScroll);
-b.Message(WM_VSCROLL, &TScrollingWinControl::WMVScroll);
-b.Message(CM_BIDIMODECHANGED, &TScrollingWinControl::CMBiDiModeChanged);
-RTL_END_CLASS
-
-// The published groups of the scrolling containers (scroll box and frame).
-template <class T> static void publishScrollingContainer(TClassBuilder<T>& b) {
-  publishPlacement(b);
-  publishLook(b, clBtnFace);
-  publishParentFlags(b);
-  publishWindowFlags(b, false);
-  publishDragProperties(b);
-  PUBLISH(AutoScroll).Default(true);
-  PUBLISH(AutoSize).Default(false);
-  PUBLISH(HorzScrollBar);
-  PUBLISH(VertScrollBar);
-  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
-  PUBLISH(OnDblClick);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnMouseWheel);
-  PUBLISH(OnResize);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishMouseEvents(b);
-}
-
-RTL_BEGIN_CLASS(TScrollBox)
-using T = TScrollBox;
-publishScrollingContainer(b);
-PUBLISH(BorderStyle).Default(bsSingle);
-PUBLISH(ParentColor).Default(true);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TCustomFrame)
 
 RTL_BEGIN_CLASS(TFrame)
 using T = TFrame;
 publishScrollingContainer(b);
 PUBLISH(ParentColor).Default(true);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomForm)
-b.Message(WM_ACTIVATE, &TCustomForm::WMActivate);
-b.Message(WM_CLOSE, &TCustomForm::WMClose);
-b.Message(WM_QUERYENDSESSION, &TCustomForm::WMQueryEndSession);
-b.Message(WM_SYSCOMMAND, &TCustomForm::WMSysCommand);
-b.Message(WM_COMMAND, &TCustomForm::WMCommand);
-b.Message(WM_INITMENUPOPUP, &TCustomForm::WMInitMenuPopup);
-b.Message(WM_MENUCHAR, &TCustomForm::WMMenuChar);
-b.Message(WM_MENUSELECT, &TCustomForm::WMMenuSelect);
-b.Message(WM_MEASUREITEM, &TCustomForm::WMMeasureItem);
-b.Message(WM_DRAWITEM, &TCustomForm::WMDrawItem);
-b.Message(WM_GETMINMAXINFO, &TCustomForm::WMGetMinMaxInfo);
-b.Message(WM_PAINT, &TCustomForm::WMPaint);
-b.Message(WM_DESTROY, &TCustomForm::WMDestroy);
-b.Message(WM_SIZE, &TCustomForm::WMSize);
-b.Message(WM_MDIACTIVATE, &TCustomForm::WMMDIActivate);
-b.Message(WM_NEXTDLGCTL, &TCustomForm::WMNextDlgCtl);
-b.Message(WM_HELP, &TCustomForm::WMHelp);
-b.Message(CM_ACTIVATE, &TCustomForm::CMActivate);
-b.Message(CM_DEACTIVATE, &TCustomForm::CMDeactivate);
-b.Message(CM_DIALOGKEY, &TCustomForm::CMDialogKey);
-b.Message(CM_SHOWINGCHANGED, &TCustomForm::CMShowingChanged);
-b.Message(CM_ICONCHANGED, &TCustomForm::CMIconChanged);
-b.Message(CM_RELEASE, &TCustomForm::CMRelease);
-b.Message(CM_TEXTCHANGED, &TCustomForm::CMTextChanged);
-b.Message(CM_ISSHORTCUT, &TCustomForm::CMIsShortCut);
-b.Message(CM_ACTIONEXECUTE, &TCustomForm::CMActionExecute);
-b.Message(CM_ACTIONUPDATE, &TCustomForm::CMActionUpdate);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TForm)
@@ -2839,14 +2849,6 @@ RTL_END_CLASS
 
 RTL_IMPLEMENT_CLASS(TMonitor)
 RTL_IMPLEMENT_CLASS(TScreen)
-RTL_BEGIN_CLASS(TApplication)
-b.Property("HintColor", &TApplication::HintColor, &TApplication::SetHintColor).Default(clInfoBk);
-b.Property("HintPause", &TApplication::HintPause, &TApplication::SetHintPause).Default(500);
-b.Property("HintShortPause", &TApplication::HintShortPause, &TApplication::SetHintShortPause).Default(0);
-b.Property("HintHidePause", &TApplication::HintHidePause, &TApplication::SetHintHidePause).Default(2500);
-b.Property("ShowHint", &TApplication::ShowHint, &TApplication::SetShowHint).Default(true);
-b.Property("Title", &TApplication::Title, &TApplication::SetTitle);
-RTL_END_CLASS
 
 // =======================================================================================
 // Unit start and end

@@ -140,12 +140,6 @@ public:
   TControlScrollBar* VertScrollBar() const { return vertScrollBar_; }
   void SetVertScrollBar(TControlScrollBar* Value) { vertScrollBar_->Assign(Value); }
 
-  // Message handlers (public for the message map).
-  void WMSize(TWMSize& Message);
-  void WMHScroll(TWMScroll& Message);
-  void WMVScroll(TWMScroll& Message);
-  void CMBiDiModeChanged(TMessage& Message);
-
 protected:
   void AdjustClientRect(TRect& Rect) override;
   void AlignControls(TControl* AControl, TRect& ARect) override;
@@ -155,6 +149,12 @@ protected:
   // Recomputes the scroll bars' ranges from the children (AutoScroll).
   void CalcAutoRange();
   void UpdateScrollBars();
+
+  // Message handlers.
+  void WMSize(TWMSize& Message);
+  void WMHScroll(TWMScroll& Message);
+  void WMVScroll(TWMScroll& Message);
+  void CMBiDiModeChanged(TMessage& Message);
 
 private:
   friend class TControlScrollBar;
@@ -412,7 +412,30 @@ public:
   bool IsFormSizeStored() const;
   bool IsIconStored() const { return !icon_->Empty(); }
 
-  // Message handlers (public for the message map).
+protected:
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void DoClose(TCloseAction& Action);
+  virtual void DoCreate();
+  virtual void DoDestroy();
+  virtual void DoHide();
+  virtual void DoShow();
+  virtual void Paint();
+  void PaintWindow(HDC DC) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void DestroyWindowHandle() override;
+  void WndProc(TMessage& Message) override;
+  TRect GetClientRect() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetParent(TWinControl* AParent) override;
+  void VisibleChanging() override;
+  // Runs the close protocol for a modal form whose ModalResult was set.
+  void CloseModal();
+  void SetWindowToMonitor();
+
+  // Message handlers.
   void WMActivate(TWMActivate& Message);
   void WMClose(TWMClose& Message);
   void WMQueryEndSession(TMessage& Message);
@@ -440,29 +463,6 @@ public:
   void CMIsShortCut(TMessage& Message);
   void CMActionExecute(TMessage& Message);
   void CMActionUpdate(TMessage& Message);
-
-protected:
-  virtual void Activate();
-  virtual void Deactivate();
-  virtual void DoClose(TCloseAction& Action);
-  virtual void DoCreate();
-  virtual void DoDestroy();
-  virtual void DoHide();
-  virtual void DoShow();
-  virtual void Paint();
-  void PaintWindow(HDC DC) override;
-  void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
-  void CreateWindowHandle(const TCreateParams& Params) override;
-  void DestroyWindowHandle() override;
-  void WndProc(TMessage& Message) override;
-  TRect GetClientRect() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-  void SetParent(TWinControl* AParent) override;
-  void VisibleChanging() override;
-  // Runs the close protocol for a modal form whose ModalResult was set.
-  void CloseModal();
-  void SetWindowToMonitor();
 
 private:
   friend class TApplication;

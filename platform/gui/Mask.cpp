@@ -128,6 +128,14 @@ bool MaskGetMaskSave(const std::string& EditMask) { return mask_detail::parse(Ed
 // TCustomMaskEdit
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TCustomMaskEdit)
+  b.Message(CM_ENTER, &TCustomMaskEdit::CMEnter);
+  b.Message(CM_EXIT, &TCustomMaskEdit::CMExit);
+  b.Message(WM_PASTE, &TCustomMaskEdit::WMPaste);
+  b.Message(WM_CUT, &TCustomMaskEdit::WMCut);
+  b.Message(WM_CLEAR, &TCustomMaskEdit::WMClear);
+RTL_END_CLASS
+
 TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
 
 void TCustomMaskEdit::SetEditMask(const TEditMask& Value) {
@@ -360,14 +368,6 @@ void TCustomMaskEdit::Loaded() {
   TCustomEdit::Loaded();
   if (IsMasked()) SetText(Text());
 }
-
-RTL_BEGIN_CLASS(TCustomMaskEdit)
-  b.Message(CM_ENTER, &TCustomMaskEdit::CMEnter);
-  b.Message(CM_EXIT, &TCustomMaskEdit::CMExit);
-  b.Message(WM_PASTE, &TCustomMaskEdit::WMPaste);
-  b.Message(WM_CUT, &TCustomMaskEdit::WMCut);
-  b.Message(WM_CLEAR, &TCustomMaskEdit::WMClear);
-RTL_END_CLASS
 
 RTL_IMPLEMENT_CLASS(EDBEditError)
 

@@ -99,16 +99,16 @@ public:
   // Back to the text the edit had when it got the focus.
   void Reset();
 
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void Loaded() override;
+
   void CMEnter(TCMEnter& Message);
   void CMExit(TCMExit& Message);
   void WMPaste(TMessage& Message);
   void WMCut(TMessage& Message);
   void WMClear(TMessage& Message);
-
-protected:
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(char& Key) override;
-  void Loaded() override;
 
 private:
   using Position = mask_detail::Position;

@@ -329,6 +329,48 @@ void TMenuActionLink::SetOnExecute(const TNotifyEvent& Value) {
 // TMenuItem
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TMenuItem)
+  b.Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
+  b.Property("AutoCheck", &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck)
+      .Default(false)
+      .Stored(&TMenuItem::IsAutoCheckStored);
+  b.Property("AutoHotkeys", &TMenuItem::AutoHotkeys, &TMenuItem::SetAutoHotkeys).Default(maParent);
+  b.Property("AutoLineReduction", &TMenuItem::AutoLineReduction, &TMenuItem::SetAutoLineReduction)
+      .Default(maParent);
+  b.Property("Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::IsBitmapStored);
+  b.Property("Break", &TMenuItem::Break, &TMenuItem::SetBreak).Default(mbNone);
+  b.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption).Stored(&TMenuItem::IsCaptionStored);
+  b.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked)
+      .Default(false)
+      .Stored(&TMenuItem::IsCheckedStored);
+  b.Property("SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
+  b.Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false);
+  b.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled)
+      .Default(true)
+      .Stored(&TMenuItem::IsEnabledStored);
+  b.Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex)
+      .Default(0)
+      .Stored(&TMenuItem::IsGroupIndexStored);
+  b.Property("HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext)
+      .Default(0)
+      .Stored(&TMenuItem::IsHelpContextStored);
+  b.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint).Stored(&TMenuItem::IsHintStored);
+  b.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex)
+      .Default(-1)
+      .Stored(&TMenuItem::IsImageIndexStored);
+  b.Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false);
+  b.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut)
+      .Default(0)
+      .Stored(&TMenuItem::IsShortCutStored);
+  b.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible)
+      .Default(true)
+      .Stored(&TMenuItem::IsVisibleStored);
+  b.Property("OnClick", &TMenuItem::OnClick, &TMenuItem::SetOnClick).Stored(&TMenuItem::IsOnClickStored);
+  b.Property("OnDrawItem", &TMenuItem::OnDrawItem, &TMenuItem::SetOnDrawItem);
+  b.Property("OnAdvancedDrawItem", &TMenuItem::OnAdvancedDrawItem, &TMenuItem::SetOnAdvancedDrawItem);
+  b.Property("OnMeasureItem", &TMenuItem::OnMeasureItem, &TMenuItem::SetOnMeasureItem);
+RTL_END_CLASS
+
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(uniqueCommand()) {}
 
 TMenuItem::~TMenuItem() {
@@ -983,48 +1025,6 @@ void TMenuItem::drawDefault(TCanvas* canvas, const TRect& rect, TOwnerDrawState 
     DrawTextA(dc, keys.c_str(), static_cast<int>(keys.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
   }
 }
-
-RTL_BEGIN_CLASS(TMenuItem)
-  b.Property("Action", &TMenuItem::Action, &TMenuItem::SetAction);
-  b.Property("AutoCheck", &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck)
-      .Default(false)
-      .Stored(&TMenuItem::IsAutoCheckStored);
-  b.Property("AutoHotkeys", &TMenuItem::AutoHotkeys, &TMenuItem::SetAutoHotkeys).Default(maParent);
-  b.Property("AutoLineReduction", &TMenuItem::AutoLineReduction, &TMenuItem::SetAutoLineReduction)
-      .Default(maParent);
-  b.Property("Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::IsBitmapStored);
-  b.Property("Break", &TMenuItem::Break, &TMenuItem::SetBreak).Default(mbNone);
-  b.Property("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption).Stored(&TMenuItem::IsCaptionStored);
-  b.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked)
-      .Default(false)
-      .Stored(&TMenuItem::IsCheckedStored);
-  b.Property("SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
-  b.Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false);
-  b.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled)
-      .Default(true)
-      .Stored(&TMenuItem::IsEnabledStored);
-  b.Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex)
-      .Default(0)
-      .Stored(&TMenuItem::IsGroupIndexStored);
-  b.Property("HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext)
-      .Default(0)
-      .Stored(&TMenuItem::IsHelpContextStored);
-  b.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint).Stored(&TMenuItem::IsHintStored);
-  b.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex)
-      .Default(-1)
-      .Stored(&TMenuItem::IsImageIndexStored);
-  b.Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false);
-  b.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut)
-      .Default(0)
-      .Stored(&TMenuItem::IsShortCutStored);
-  b.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible)
-      .Default(true)
-      .Stored(&TMenuItem::IsVisibleStored);
-  b.Property("OnClick", &TMenuItem::OnClick, &TMenuItem::SetOnClick).Stored(&TMenuItem::IsOnClickStored);
-  b.Property("OnDrawItem", &TMenuItem::OnDrawItem, &TMenuItem::SetOnDrawItem);
-  b.Property("OnAdvancedDrawItem", &TMenuItem::OnAdvancedDrawItem, &TMenuItem::SetOnAdvancedDrawItem);
-  b.Property("OnMeasureItem", &TMenuItem::OnMeasureItem, &TMenuItem::SetOnMeasureItem);
-RTL_END_CLASS
 
 // =======================================================================================
 // TMenu

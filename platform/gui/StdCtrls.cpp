@@ -89,6 +89,13 @@ bool IsAccel(Word VK, const std::string& Str) {
 // Group box
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TCustomGroupBox)
+  b.Message(CM_DIALOGCHAR, &TCustomGroupBox::CMDialogChar);
+  b.Message(CM_TEXTCHANGED, &TCustomGroupBox::CMTextChanged);
+  b.Message(CM_CTL3DCHANGED, &TCustomGroupBox::CMCtl3DChanged);
+  b.Message(WM_SIZE, &TCustomGroupBox::WMSize);
+RTL_END_CLASS
+
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
   controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
                                 csReplicatable, csParentBackground};
@@ -246,6 +253,12 @@ MeasuringDC& measuringDC() {
 }
 
 }  // namespace
+
+RTL_BEGIN_CLASS(TCustomLabel)
+  b.Message(CM_TEXTCHANGED, &TCustomLabel::CMTextChanged);
+  b.Message(CM_FONTCHANGED, &TCustomLabel::CMFontChanged);
+  b.Message(CM_DIALOGCHAR, &TCustomLabel::CMDialogChar);
+RTL_END_CLASS
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ += TControlStyle{csOpaque, csReplicatable};
@@ -411,6 +424,16 @@ void TCustomLabel::CMDialogChar(TCMDialogChar& Message) {
 // =======================================================================================
 // Edit
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TCustomEdit)
+  b.Message(CN_COMMAND, &TCustomEdit::CNCommand);
+  b.Message(CM_ENTER, &TCustomEdit::CMEnter);
+  b.Message(CM_FONTCHANGED, &TCustomEdit::CMFontChanged);
+  b.Message(CM_CTL3DCHANGED, &TCustomEdit::CMCtl3DChanged);
+  b.Message(CM_TEXTCHANGED, &TCustomEdit::CMTextChanged);
+  b.Message(WM_SETFONT, &TCustomEdit::WMSetFont);
+  b.Message(WM_CONTEXTMENU, &TCustomEdit::WMContextMenu);
+RTL_END_CLASS
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   controlStyle_ = TControlStyle{csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight};
@@ -795,6 +818,10 @@ void TCustomMemo::WndProc(TMessage& Message) {
   TCustomEdit::WndProc(Message);
 }
 
+RTL_BEGIN_CLASS(TCustomMemo)
+  b.Message(WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode);
+RTL_END_CLASS
+
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
   controlStyle_.Exclude(csFixedHeight);
   width_ = 185;
@@ -941,6 +968,15 @@ private:
 }  // namespace
 
 RTL_IMPLEMENT_CLASS(TComboBoxStrings)
+
+RTL_BEGIN_CLASS(TCustomComboBox)
+  b.Message(CN_COMMAND, &TCustomComboBox::CNCommand);
+  b.Message(CN_DRAWITEM, &TCustomComboBox::CNDrawItem);
+  b.Message(CN_MEASUREITEM, &TCustomComboBox::CNMeasureItem);
+  b.Message(WM_CTLCOLOREDIT, &TCustomComboBox::WMCtlColor);
+  b.Message(WM_CTLCOLORLISTBOX, &TCustomComboBox::WMCtlColor);
+  b.Message(CM_FONTCHANGED, &TCustomComboBox::CMFontChanged);
+RTL_END_CLASS
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomListControl(AOwner) {
   controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks, csFixedHeight, csReflector};
@@ -1309,6 +1345,38 @@ void TButtonControl::ActionChange(TObject* Sender, bool CheckDefaults) {
 
 TClass TButtonControl::GetActionLinkClass() { return TButtonActionLink::StaticClass(); }
 
+RTL_BEGIN_CLASS(TButton)
+  b.Message(CN_COMMAND, &TButton::CNCommand);
+  b.Message(CM_DIALOGKEY, &TButton::CMDialogKey);
+  b.Message(CM_DIALOGCHAR, &TButton::CMDialogChar);
+  b.Message(CM_FOCUSCHANGED, &TButton::CMFocusChanged);
+  using T = TButton;
+  PUBLISH(Action);
+  publishPlacement(b);
+  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
+  PUBLISH(Cancel).Default(false);
+  PUBLISH(Caption).Stored(&T::IsCaptionStored);
+  PUBLISH(Constraints);
+  PUBLISH(Default).Default(false);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Font).Stored(&T::IsFontStored);
+  PUBLISH(ModalResult).Default(0);
+  publishParentFlags(b);
+  PUBLISH(PopupMenu);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(TabOrder).Default(-1);
+  PUBLISH(TabStop).Default(true);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(WordWrap).Default(false);
+  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
+  PUBLISH(OnContextPopup);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishKeyEvents(b);
+  publishMouseEvents(b);
+RTL_END_CLASS
+
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
   controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks};
   width_ = 75;
@@ -1377,6 +1445,11 @@ void TButton::CMFocusChanged(TCMFocusChanged& Message) {
   INHERITED_MESSAGE(Message);
 }
 
+RTL_BEGIN_CLASS(TCustomCheckBox)
+  b.Message(CN_COMMAND, &TCustomCheckBox::CNCommand);
+  b.Message(CM_DIALOGCHAR, &TCustomCheckBox::CMDialogChar);
+RTL_END_CLASS
+
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
   controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks};
   width_ = 97;
@@ -1432,6 +1505,30 @@ void TCustomCheckBox::CMDialogChar(TCMDialogChar& Message) {
     INHERITED_MESSAGE(Message);
   }
 }
+
+RTL_BEGIN_CLASS(TRadioButton)
+  b.Message(CN_COMMAND, &TRadioButton::CNCommand);
+  b.Message(CM_DIALOGCHAR, &TRadioButton::CMDialogChar);
+  using T = TRadioButton;
+  PUBLISH(Action);
+  PUBLISH(Alignment).Default(taRightJustify);
+  publishPlacement(b);
+  PUBLISH(Caption).Stored(&T::IsCaptionStored);
+  PUBLISH(Checked).Default(false).Stored(&T::IsCheckedStored);
+  publishLook(b, clBtnFace);
+  publishDragProperties(b);
+  PUBLISH(ParentColor).Default(true);
+  publishParentFlags(b);
+  publishWindowFlags(b, false);
+  PUBLISH(WordWrap).Default(false);
+  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnDblClick);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishKeyEvents(b);
+  publishMouseEvents(b);
+RTL_END_CLASS
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
   controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks};
@@ -1633,6 +1730,13 @@ private:
 };
 
 RTL_IMPLEMENT_CLASS(TListBoxStrings)
+
+RTL_BEGIN_CLASS(TCustomListBox)
+  b.Message(CN_COMMAND, &TCustomListBox::CNCommand);
+  b.Message(CN_DRAWITEM, &TCustomListBox::CNDrawItem);
+  b.Message(CN_MEASUREITEM, &TCustomListBox::CNMeasureItem);
+  b.Message(WM_SIZE, &TCustomListBox::WMSize);
+RTL_END_CLASS
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomMultiSelectListControl(AOwner) {
   controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks, csOpaque};
@@ -2041,6 +2145,36 @@ void TCustomListBox::KeyPress(char& Key) {
 // Scroll bar
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TScrollBar)
+  b.Message(CN_HSCROLL, &TScrollBar::CNHScroll);
+  b.Message(CN_VSCROLL, &TScrollBar::CNVScroll);
+  using T = TScrollBar;
+  publishPlacement(b);
+  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
+  PUBLISH(Constraints);
+  publishDragProperties(b);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(Kind).Default(sbHorizontal);
+  PUBLISH(LargeChange).Default(1);
+  PUBLISH(Max).Default(100);
+  PUBLISH(Min).Default(0);
+  PUBLISH(PageSize).Default(0);
+  PUBLISH(ParentBiDiMode).Default(true);
+  PUBLISH(ParentShowHint).Default(true);
+  PUBLISH(PopupMenu);
+  PUBLISH(Position).Default(0);
+  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
+  PUBLISH(SmallChange).Default(1);
+  publishWindowFlags(b, true);
+  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
+  PUBLISH(OnChange);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnScroll);
+  publishDragEvents(b);
+  publishFocusEvents(b);
+  publishKeyEvents(b);
+RTL_END_CLASS
+
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
   controlStyle_ = TControlStyle{csFramed, csDoubleClicks, csOpaque};
   width_ = 121;
@@ -2141,6 +2275,12 @@ void TScrollBar::CNVScroll(TWMScroll& Message) { doScroll(Message); }
 // =======================================================================================
 // Static text
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TCustomStaticText)
+  b.Message(CM_DIALOGCHAR, &TCustomStaticText::CMDialogChar);
+  b.Message(CM_FONTCHANGED, &TCustomStaticText::CMFontChanged);
+  b.Message(CM_TEXTCHANGED, &TCustomStaticText::CMTextChanged);
+RTL_END_CLASS
 
 TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner) {
   controlStyle_ = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csReplicatable, csDoubleClicks};
@@ -2247,13 +2387,6 @@ void TCustomStaticText::CMTextChanged(TMessage& Message) {
 // Class descriptors: published properties and message maps
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TCustomGroupBox)
-  b.Message(CM_DIALOGCHAR, &TCustomGroupBox::CMDialogChar);
-  b.Message(CM_TEXTCHANGED, &TCustomGroupBox::CMTextChanged);
-  b.Message(CM_CTL3DCHANGED, &TCustomGroupBox::CMCtl3DChanged);
-  b.Message(WM_SIZE, &TCustomGroupBox::WMSize);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TGroupBox)
   using T = TGroupBox;
   publishPlacement(b);
@@ -2270,12 +2403,6 @@ RTL_BEGIN_CLASS(TGroupBox)
   publishDragEvents(b);
   publishFocusEvents(b);
   publishMouseEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomLabel)
-  b.Message(CM_TEXTCHANGED, &TCustomLabel::CMTextChanged);
-  b.Message(CM_FONTCHANGED, &TCustomLabel::CMFontChanged);
-  b.Message(CM_DIALOGCHAR, &TCustomLabel::CMDialogChar);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TLabel)
@@ -2302,16 +2429,6 @@ RTL_BEGIN_CLASS(TLabel)
   PUBLISH(OnMouseLeave);
 RTL_END_CLASS
 
-RTL_BEGIN_CLASS(TCustomEdit)
-  b.Message(CN_COMMAND, &TCustomEdit::CNCommand);
-  b.Message(CM_ENTER, &TCustomEdit::CMEnter);
-  b.Message(CM_FONTCHANGED, &TCustomEdit::CMFontChanged);
-  b.Message(CM_CTL3DCHANGED, &TCustomEdit::CMCtl3DChanged);
-  b.Message(CM_TEXTCHANGED, &TCustomEdit::CMTextChanged);
-  b.Message(WM_SETFONT, &TCustomEdit::WMSetFont);
-  b.Message(WM_CONTEXTMENU, &TCustomEdit::WMContextMenu);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TEdit)
   using T = TEdit;
   publishPlacement(b);
@@ -2334,10 +2451,6 @@ RTL_BEGIN_CLASS(TEdit)
   publishWindowFlags(b, true);
   PUBLISH(Text);
   publishEditEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomMemo)
-  b.Message(WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TMemo)
@@ -2367,15 +2480,6 @@ RTL_END_CLASS
 
 RTL_IMPLEMENT_CLASS(TCustomListControl)
 RTL_IMPLEMENT_CLASS(TCustomMultiSelectListControl)
-
-RTL_BEGIN_CLASS(TCustomComboBox)
-  b.Message(CN_COMMAND, &TCustomComboBox::CNCommand);
-  b.Message(CN_DRAWITEM, &TCustomComboBox::CNDrawItem);
-  b.Message(CN_MEASUREITEM, &TCustomComboBox::CNMeasureItem);
-  b.Message(WM_CTLCOLOREDIT, &TCustomComboBox::WMCtlColor);
-  b.Message(WM_CTLCOLORLISTBOX, &TCustomComboBox::WMCtlColor);
-  b.Message(CM_FONTCHANGED, &TCustomComboBox::CMFontChanged);
-RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TComboBox)
   using T = TComboBox;
@@ -2417,43 +2521,6 @@ RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TButtonActionLink)
 RTL_IMPLEMENT_CLASS(TButtonControl)
 
-RTL_BEGIN_CLASS(TButton)
-  b.Message(CN_COMMAND, &TButton::CNCommand);
-  b.Message(CM_DIALOGKEY, &TButton::CMDialogKey);
-  b.Message(CM_DIALOGCHAR, &TButton::CMDialogChar);
-  b.Message(CM_FOCUSCHANGED, &TButton::CMFocusChanged);
-  using T = TButton;
-  PUBLISH(Action);
-  publishPlacement(b);
-  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
-  PUBLISH(Cancel).Default(false);
-  PUBLISH(Caption).Stored(&T::IsCaptionStored);
-  PUBLISH(Constraints);
-  PUBLISH(Default).Default(false);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Font).Stored(&T::IsFontStored);
-  PUBLISH(ModalResult).Default(0);
-  publishParentFlags(b);
-  PUBLISH(PopupMenu);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(TabOrder).Default(-1);
-  PUBLISH(TabStop).Default(true);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(WordWrap).Default(false);
-  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
-  PUBLISH(OnContextPopup);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishKeyEvents(b);
-  publishMouseEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomCheckBox)
-  b.Message(CN_COMMAND, &TCustomCheckBox::CNCommand);
-  b.Message(CM_DIALOGCHAR, &TCustomCheckBox::CMDialogChar);
-RTL_END_CLASS
-
 RTL_BEGIN_CLASS(TCheckBox)
   using T = TCheckBox;
   PUBLISH(Action);
@@ -2475,37 +2542,6 @@ RTL_BEGIN_CLASS(TCheckBox)
   publishFocusEvents(b);
   publishKeyEvents(b);
   publishMouseEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TRadioButton)
-  b.Message(CN_COMMAND, &TRadioButton::CNCommand);
-  b.Message(CM_DIALOGCHAR, &TRadioButton::CMDialogChar);
-  using T = TRadioButton;
-  PUBLISH(Action);
-  PUBLISH(Alignment).Default(taRightJustify);
-  publishPlacement(b);
-  PUBLISH(Caption).Stored(&T::IsCaptionStored);
-  PUBLISH(Checked).Default(false).Stored(&T::IsCheckedStored);
-  publishLook(b, clBtnFace);
-  publishDragProperties(b);
-  PUBLISH(ParentColor).Default(true);
-  publishParentFlags(b);
-  publishWindowFlags(b, false);
-  PUBLISH(WordWrap).Default(false);
-  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnDblClick);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishKeyEvents(b);
-  publishMouseEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomListBox)
-  b.Message(CN_COMMAND, &TCustomListBox::CNCommand);
-  b.Message(CN_DRAWITEM, &TCustomListBox::CNDrawItem);
-  b.Message(CN_MEASUREITEM, &TCustomListBox::CNMeasureItem);
-  b.Message(WM_SIZE, &TCustomListBox::WMSize);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TListBox)
@@ -2543,42 +2579,6 @@ RTL_BEGIN_CLASS(TListBox)
   publishFocusEvents(b);
   publishKeyEvents(b);
   publishMouseEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TScrollBar)
-  b.Message(CN_HSCROLL, &TScrollBar::CNHScroll);
-  b.Message(CN_VSCROLL, &TScrollBar::CNVScroll);
-  using T = TScrollBar;
-  publishPlacement(b);
-  PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
-  PUBLISH(Constraints);
-  publishDragProperties(b);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(Kind).Default(sbHorizontal);
-  PUBLISH(LargeChange).Default(1);
-  PUBLISH(Max).Default(100);
-  PUBLISH(Min).Default(0);
-  PUBLISH(PageSize).Default(0);
-  PUBLISH(ParentBiDiMode).Default(true);
-  PUBLISH(ParentShowHint).Default(true);
-  PUBLISH(PopupMenu);
-  PUBLISH(Position).Default(0);
-  PUBLISH(ShowHint).Stored(&T::IsShowHintStored);
-  PUBLISH(SmallChange).Default(1);
-  publishWindowFlags(b, true);
-  PUBLISH(Visible).Default(true).Stored(&T::IsVisibleStored);
-  PUBLISH(OnChange);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnScroll);
-  publishDragEvents(b);
-  publishFocusEvents(b);
-  publishKeyEvents(b);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TCustomStaticText)
-  b.Message(CM_DIALOGCHAR, &TCustomStaticText::CMDialogChar);
-  b.Message(CM_FONTCHANGED, &TCustomStaticText::CMFontChanged);
-  b.Message(CM_TEXTCHANGED, &TCustomStaticText::CMTextChanged);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TStaticText)

@@ -78,15 +78,15 @@ class TCustomGroupBox : public TCustomControl {
 public:
   explicit TCustomGroupBox(TComponent* AOwner);
 
-  void CMDialogChar(TCMDialogChar& Message);
-  void CMTextChanged(TMessage& Message);
-  void CMCtl3DChanged(TMessage& Message);
-  void WMSize(TWMSize& Message);
-
 protected:
   void AdjustClientRect(TRect& Rect) override;
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
+
+  void CMDialogChar(TCMDialogChar& Message);
+  void CMTextChanged(TMessage& Message);
+  void CMCtl3DChanged(TMessage& Message);
+  void WMSize(TWMSize& Message);
 };
 
 class TGroupBox : public TCustomGroupBox {
@@ -121,11 +121,6 @@ public:
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool Value);
 
-  // Message handlers (public for the message map).
-  void CMTextChanged(TMessage& Message);
-  void CMFontChanged(TMessage& Message);
-  void CMDialogChar(TCMDialogChar& Message);
-
 protected:
   // The text to draw ("&" kept; DoDrawText handles it).
   virtual std::string GetLabelText();
@@ -136,6 +131,11 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Resizes the label to its text when AutoSize.
   virtual void AdjustBounds();
+
+  // Message handlers.
+  void CMTextChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMDialogChar(TCMDialogChar& Message);
 
 private:
   TAlignment alignment_ = taLeftJustify;
@@ -205,15 +205,6 @@ public:
   const TNotifyEvent& OnChange() const { return onChange_; }
   void SetOnChange(const TNotifyEvent& Value) { onChange_ = Value; }
 
-  // Message handlers (public for the message map).
-  void CNCommand(TWMCommand& Message);
-  void CMEnter(TCMEnter& Message);
-  void CMFontChanged(TMessage& Message);
-  void CMCtl3DChanged(TMessage& Message);
-  void CMTextChanged(TMessage& Message);
-  void WMSetFont(TMessage& Message);
-  void WMContextMenu(TWMContextMenu& Message);
-
 protected:
   virtual void Change();
   void CreateParams(TCreateParams& Params) override;
@@ -226,6 +217,15 @@ protected:
   virtual bool isMultiLine() const { return false; }
 
   bool creating_ = false;
+
+  // Message handlers.
+  void CNCommand(TWMCommand& Message);
+  void CMEnter(TCMEnter& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMCtl3DChanged(TMessage& Message);
+  void CMTextChanged(TMessage& Message);
+  void WMSetFont(TMessage& Message);
+  void WMContextMenu(TWMContextMenu& Message);
 
 private:
   bool autoSelect_ = true;
@@ -276,8 +276,6 @@ public:
   TPoint CaretPos();
   void SetCaretPos(const TPoint& Value);
 
-  void WMGetDlgCode(TWMGetDlgCode& Message);
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   void KeyPress(char& Key) override;
@@ -286,6 +284,8 @@ protected:
 
   // The lines' list; a memo over another window class (rich edit) puts its own here.
   TStrings* lines_;
+
+  void WMGetDlgCode(TWMGetDlgCode& Message);
 
 private:
   TAlignment alignment_ = taLeftJustify;
@@ -406,13 +406,6 @@ public:
   const TMeasureItemEvent& OnMeasureItem() const { return onMeasureItem_; }
   void SetOnMeasureItem(const TMeasureItemEvent& Value) { onMeasureItem_ = Value; }
 
-  // Message handlers (public for the message map).
-  void CNCommand(TWMCommand& Message);
-  void CNDrawItem(TWMDrawItem& Message);
-  void CNMeasureItem(TWMMeasureItem& Message);
-  void WMCtlColor(TWMCtlColor& Message);
-  void CMFontChanged(TMessage& Message);
-
 protected:
   virtual void Change();
   virtual void Select();
@@ -424,6 +417,13 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void KeyPress(char& Key) override;
+
+  // Message handlers.
+  void CNCommand(TWMCommand& Message);
+  void CNDrawItem(TWMDrawItem& Message);
+  void CNMeasureItem(TWMMeasureItem& Message);
+  void WMCtlColor(TWMCtlColor& Message);
+  void CMFontChanged(TMessage& Message);
 
 private:
   // The edit part's messages: its keys reach the combo box's key events and its focus
@@ -515,17 +515,17 @@ public:
   // Whether the button shows as the form's default button now.
   bool Active() const { return active_; }
 
-  // Message handlers (public for the message map).
-  void CNCommand(TWMCommand& Message);
-  void CMDialogKey(TCMDialogKey& Message);
-  void CMDialogChar(TCMDialogChar& Message);
-  void CMFocusChanged(TCMFocusChanged& Message);
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   // Shows the button as the default one (BS_DEFPUSHBUTTON) or not.
   virtual void SetButtonStyle(bool ADefault);
+
+  // Message handlers.
+  void CNCommand(TWMCommand& Message);
+  void CMDialogKey(TCMDialogKey& Message);
+  void CMDialogChar(TCMDialogChar& Message);
+  void CMFocusChanged(TCMFocusChanged& Message);
 
 private:
   bool default_ = false;
@@ -551,14 +551,14 @@ public:
   TLeftRight Alignment() const { return alignment_; }
   void SetAlignment(TLeftRight Value);
 
-  void CNCommand(TWMCommand& Message);
-  void CMDialogChar(TCMDialogChar& Message);
-
 protected:
   virtual void Toggle();
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   TAlignment GetControlsAlignment() override { return alignment_; }
+
+  void CNCommand(TWMCommand& Message);
+  void CMDialogChar(TCMDialogChar& Message);
 
 private:
   TCheckBoxState state_ = cbUnchecked;
@@ -583,13 +583,13 @@ public:
   TLeftRight Alignment() const { return alignment_; }
   void SetAlignment(TLeftRight Value);
 
-  void CNCommand(TWMCommand& Message);
-  void CMDialogChar(TCMDialogChar& Message);
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   TAlignment GetControlsAlignment() override { return alignment_; }
+
+  void CNCommand(TWMCommand& Message);
+  void CMDialogChar(TCMDialogChar& Message);
 
 private:
   void turnSiblingsOff();
@@ -677,12 +677,6 @@ public:
   const TLBFindDataEvent& OnDataFind() const { return onDataFind_; }
   void SetOnDataFind(const TLBFindDataEvent& Value) { onDataFind_ = Value; }
 
-  // Message handlers (public for the message map).
-  void CNCommand(TWMCommand& Message);
-  void CNDrawItem(TWMDrawItem& Message);
-  void CNMeasureItem(TWMMeasureItem& Message);
-  void WMSize(TWMSize& Message);
-
   // Per-item data as the window keeps it (a subclass may wrap the object in its own
   // record, as the check list box does).
   virtual LPARAM GetItemData(Integer Index);
@@ -711,6 +705,12 @@ protected:
   TStringList* saveItems_ = nullptr;
   Integer saveTopIndex_ = 0;
   Integer saveItemIndex_ = -1;
+
+  // Message handlers.
+  void CNCommand(TWMCommand& Message);
+  void CNDrawItem(TWMDrawItem& Message);
+  void CNMeasureItem(TWMMeasureItem& Message);
+  void WMSize(TWMSize& Message);
 
 private:
   friend class TListBoxStrings;
@@ -780,14 +780,14 @@ public:
   const TScrollEvent& OnScroll() const { return onScroll_; }
   void SetOnScroll(const TScrollEvent& Value) { onScroll_ = Value; }
 
-  void CNHScroll(TWMScroll& Message);
-  void CNVScroll(TWMScroll& Message);
-
 protected:
   virtual void Change();
   virtual void Scroll(TScrollCode ScrollCode, Integer& ScrollPos);
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+
+  void CNHScroll(TWMScroll& Message);
+  void CNVScroll(TWMScroll& Message);
 
 private:
   void doScroll(TWMScroll& Message);
@@ -825,15 +825,15 @@ public:
   bool ShowAccelChar() const { return showAccelChar_; }
   void SetShowAccelChar(bool Value);
 
-  void CMDialogChar(TCMDialogChar& Message);
-  void CMFontChanged(TMessage& Message);
-  void CMTextChanged(TMessage& Message);
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void AdjustBounds();
+
+  void CMDialogChar(TCMDialogChar& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMTextChanged(TMessage& Message);
 
 private:
   TAlignment alignment_ = taLeftJustify;

@@ -11,8 +11,9 @@
 // ---------------------------------------------------------------------------------------
 // Class descriptors.
 
-TClassDesc::TClassDesc(const char* name, TClass parent, Constructor ctor, size_t instanceSize)
-    : name_(name), parent_(parent), ctor_(ctor), size_(instanceSize) {}
+TClassDesc::TClassDesc(const char* name, TClass parent, Constructor ctor, size_t instanceSize,
+                       const std::type_info& constructorArg)
+    : name_(name), parent_(parent), ctor_(ctor), size_(instanceSize), ctorArg_(&constructorArg) {}
 
 TClassDesc::~TClassDesc() = default;
 
@@ -239,6 +240,30 @@ TClass GetClass(const std::string& name) {
 TClass FindClass(const std::string& name) {
   if (TClass c = GetClass(name)) return c;
   throw EClassNotFound("Class " + name + " not found");
+}
+
+namespace {
+// Filled while the program starts (before main), so only function pointers are kept: a
+// descriptor is made on first use, as everywhere else.
+std::vector<TClass (*)()>& listedClasses() {
+  static std::vector<TClass (*)()> list;
+  return list;
+}
+}  // namespace
+
+bool rtl_detail::ListClass(TClass (*staticClass)()) {
+  listedClasses().push_back(staticClass);
+  return true;
+}
+
+std::vector<TClass> ImplementedClasses() {
+  std::vector<TClass> result;
+  // A class implemented in a header is listed once per unit that includes it.
+  for (auto fn : listedClasses()) {
+    TClass c = fn();
+    if (std::find(result.begin(), result.end(), c) == result.end()) result.push_back(c);
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -181,7 +182,8 @@ public:
     TClass FieldClass() const { return FieldClassFn ? FieldClassFn() : nullptr; }
   };
 
-  TClassDesc(const char* name, TClass parent, Constructor ctor, size_t instanceSize);
+  TClassDesc(const char* name, TClass parent, Constructor ctor, size_t instanceSize,
+             const std::type_info& constructorArg = typeid(void));
   ~TClassDesc();
   TClassDesc(const TClassDesc&) = delete;
   TClassDesc& operator=(const TClassDesc&) = delete;
@@ -191,6 +193,9 @@ public:
   bool InheritsFrom(TClass other) const;
   bool IsAbstract() const { return ctor_ == nullptr; }
   size_t InstanceSize() const { return size_; }
+  // The type of the argument CreateInstance hands the constructor: typeid(void) for none,
+  // typeid(TComponent*) for a component (its owner), the collection for a collection item.
+  const std::type_info& ConstructorArgType() const { return *ctorArg_; }
 
   // Builds an instance through the virtual constructor and calls AfterConstruction.
   // Raises EAbstractError for an abstract class.
@@ -223,6 +228,7 @@ private:
   TClass parent_;
   Constructor ctor_;
   size_t size_;
+  const std::type_info* ctorArg_;
   std::vector<std::unique_ptr<TPropInfo>> props_;
   std::vector<MethodEntry> methods_;
   std::vector<InterfaceEntry> interfaces_;
@@ -328,12 +334,20 @@ template <class T> T* As(TObject* obj);
 // ---------------------------------------------------------------------------------------
 // Class declaration and implementation macros.
 
+template <class T> class TClassBuilder;
+
+// RTL_DECLARE_CLASS(T, Base) in the class's body. RegisterMembers is the class's own
+// member registration (the RTL_BEGIN_CLASS block): being a member, it may name the
+// class's protected handlers and accessors.
 #define RTL_DECLARE_CLASS(T, Base)                                                                 \
 public:                                                                                            \
   using inherited = Base;                                                                          \
   static TClass StaticClass();                                                                     \
   static const char* StaticClassName() { return #T; }                                              \
   TClass ClassType() const override { return StaticClass(); }                                      \
+                                                                                                   \
+private:                                                                                           \
+  static void RegisterMembers(TClassBuilder<T>& b);                                                \
                                                                                                    \
 private:
 
@@ -352,6 +366,9 @@ template <class T> TObject* Construct(void* arg) {
     }
   }
 }
+template <class T> const std::type_info& ConstructorArgOf() { return typeid(typename T::TConstructorArg); }
+// Adds a class to the list ImplementedClasses walks (run while the program starts).
+bool ListClass(TClass (*staticClass)());
 template <class T> constexpr TClassDesc::Constructor ConstructorOf() {
   if constexpr (std::is_abstract_v<T>) {
     return nullptr;
@@ -368,15 +385,14 @@ template <class T> constexpr TClassDesc::Constructor ConstructorOf() {
 }
 }  // namespace rtl_detail
 
-template <class T> class TClassBuilder;
-
 // RTL_IMPLEMENT_CLASS(T) in the class's .cpp: a class with no published members of its own.
 #define RTL_IMPLEMENT_CLASS(T)                                                                     \
   TClass T::StaticClass() {                                                                        \
     static TClassDesc desc(#T, T::inherited::StaticClass(), rtl_detail::ConstructorOf<T>(),        \
-                           sizeof(T));                                                             \
+                           sizeof(T), rtl_detail::ConstructorArgOf<T>());                          \
     return &desc;                                                                                  \
-  }
+  }                                                                                                \
+  [[maybe_unused]] static const bool rtl_listed_##T = rtl_detail::ListClass(&T::StaticClass);
 
 // RTL_BEGIN_CLASS(T) { builder statements using 'b' } RTL_END_CLASS
 // lists published properties, published methods, interfaces and message handlers:
@@ -389,21 +405,21 @@ template <class T> class TClassBuilder;
 // first use; a class's members may name the class itself or a descendant (TControl's
 // Parent is a TWinControl), so a call made while registering gets the same descriptor.
 #define RTL_BEGIN_CLASS(T)                                                                         \
-  static void rtl_register_members_##T(TClassBuilder<T>& b);                                       \
+  [[maybe_unused]] static const bool rtl_listed_##T = rtl_detail::ListClass(&T::StaticClass);      \
   TClass T::StaticClass() {                                                                        \
     static TClassDesc d(#T, T::inherited::StaticClass(), rtl_detail::ConstructorOf<T>(),           \
-                        sizeof(T));                                                                \
+                        sizeof(T), rtl_detail::ConstructorArgOf<T>());                             \
     static bool registering = false, registered = false;                                           \
     if (!registered && !registering) {                                                             \
       registering = true;                                                                          \
       TClassBuilder<T> builder(d);                                                                 \
-      rtl_register_members_##T(builder);                                                           \
+      T::RegisterMembers(builder);                                                                 \
       registered = true;                                                                           \
       registering = false;                                                                         \
     }                                                                                              \
     return &d;                                                                                     \
   }                                                                                                \
-  static void rtl_register_members_##T(TClassBuilder<T>& b) {
+  void T::RegisterMembers(TClassBuilder<T>& b) {
 #define RTL_END_CLASS }
 
 // The builder handed to RTL_BEGIN_CLASS. Property registration lives in TypInfo.h (it
@@ -453,6 +469,11 @@ void UnRegisterClass(TClass c);
 TClass GetClass(const std::string& name);
 // Raises EClassNotFound when no class of that name is registered.
 TClass FindClass(const std::string& name);
+
+// Every class the program implements (RTL_IMPLEMENT_CLASS or RTL_BEGIN_CLASS), each once,
+// in no particular order, whether registered by name or not. Makes the descriptor of
+// each, so every class's members are registered when it returns.
+std::vector<TClass> ImplementedClasses();
 
 // ---------------------------------------------------------------------------------------
 // Sets: a Pascal set of an enumeration (or of a small ordinal type), up to 256 elements.

@@ -537,6 +537,8 @@ class CarelessEraser : public TCustomControl {
   RTL_DECLARE_CLASS(CarelessEraser, TCustomControl)
 public:
   explicit CarelessEraser(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+protected:
   void WMEraseBkgnd(TWMEraseBkgnd& Msg) {
     SetWindowOrgEx(Msg.DC, 7, 7, nullptr);
     Msg.Result = 1;

@@ -30,6 +30,15 @@ TcxGlyphCache* cxGlyphCache() { return glyphCacheSlot().get(); }
 // ---------------------------------------------------------------------------------------
 // Colours.
 
+RTL_BEGIN_CLASS(TcxButtonColors)
+  using T = TcxButtonColors;
+  PUBLISH(Default).Stored(&T::IsDefaultStored);
+  PUBLISH(Normal).Stored(&T::IsNormalStored);
+  PUBLISH(Hot).Stored(&T::IsHotStored);
+  PUBLISH(Pressed).Stored(&T::IsPressedStored);
+  PUBLISH(Disabled).Stored(&T::IsDisabledStored);
+RTL_END_CLASS
+
 void TcxButtonColors::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TcxButtonColors*>(Source)) {
     for (Integer i = 0; i < 5; ++i) FColors[i] = src->FColors[i];
@@ -329,6 +338,22 @@ void TcxButtonGlyph::Paint(TCanvas* ACanvas, const TRect& AClient, const TPoint&
 
 // ---------------------------------------------------------------------------------------
 // The button.
+
+RTL_BEGIN_CLASS(TcxCustomButton)
+  b.Message(CN_DRAWITEM, &TcxCustomButton::CNDrawItem);
+  b.Message(CN_MEASUREITEM, &TcxCustomButton::CNMeasureItem);
+  b.Message(WM_ERASEBKGND, &TcxCustomButton::WMEraseBkgnd);
+  b.Message(WM_LBUTTONDOWN, &TcxCustomButton::WMLButtonDown);
+  b.Message(WM_LBUTTONUP, &TcxCustomButton::WMLButtonUp);
+  b.Message(WM_LBUTTONDBLCLK, &TcxCustomButton::WMLButtonDblClk);
+  b.Message(WM_CAPTURECHANGED, &TcxCustomButton::WMCaptureChanged);
+  b.Message(CM_MOUSEENTER, &TcxCustomButton::CMMouseEnter);
+  b.Message(CM_MOUSELEAVE, &TcxCustomButton::CMMouseLeave);
+  b.Message(CM_ENABLEDCHANGED, &TcxCustomButton::CMEnabledChanged);
+  b.Message(CM_FONTCHANGED, &TcxCustomButton::CMFontChanged);
+  b.Message(CM_DROPDOWNPOPUPMENU, &TcxCustomButton::CMDropDownPopupMenu);
+  b.Message(CM_CLOSEUPPOPUPMENU, &TcxCustomButton::CMCloseupPopupMenu);
+RTL_END_CLASS
 
 TcxCustomButton::TcxCustomButton(TComponent* AOwner)
     : TButton(AOwner),
@@ -729,31 +754,6 @@ void TcxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
 RTL_IMPLEMENT_CLASS(TcxGlyphList)
 RTL_IMPLEMENT_CLASS(TcxGlyphCache)
 RTL_IMPLEMENT_CLASS(TcxButtonGlyph)
-
-RTL_BEGIN_CLASS(TcxButtonColors)
-  using T = TcxButtonColors;
-  PUBLISH(Default).Stored(&T::IsDefaultStored);
-  PUBLISH(Normal).Stored(&T::IsNormalStored);
-  PUBLISH(Hot).Stored(&T::IsHotStored);
-  PUBLISH(Pressed).Stored(&T::IsPressedStored);
-  PUBLISH(Disabled).Stored(&T::IsDisabledStored);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxCustomButton)
-  b.Message(CN_DRAWITEM, &TcxCustomButton::CNDrawItem);
-  b.Message(CN_MEASUREITEM, &TcxCustomButton::CNMeasureItem);
-  b.Message(WM_ERASEBKGND, &TcxCustomButton::WMEraseBkgnd);
-  b.Message(WM_LBUTTONDOWN, &TcxCustomButton::WMLButtonDown);
-  b.Message(WM_LBUTTONUP, &TcxCustomButton::WMLButtonUp);
-  b.Message(WM_LBUTTONDBLCLK, &TcxCustomButton::WMLButtonDblClk);
-  b.Message(WM_CAPTURECHANGED, &TcxCustomButton::WMCaptureChanged);
-  b.Message(CM_MOUSEENTER, &TcxCustomButton::CMMouseEnter);
-  b.Message(CM_MOUSELEAVE, &TcxCustomButton::CMMouseLeave);
-  b.Message(CM_ENABLEDCHANGED, &TcxCustomButton::CMEnabledChanged);
-  b.Message(CM_FONTCHANGED, &TcxCustomButton::CMFontChanged);
-  b.Message(CM_DROPDOWNPOPUPMENU, &TcxCustomButton::CMDropDownPopupMenu);
-  b.Message(CM_CLOSEUPPOPUPMENU, &TcxCustomButton::CMCloseupPopupMenu);
-RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TcxButton)
   using T = TcxButton;

@@ -199,7 +199,18 @@ public:
   // The drop-down part of a cxbkDropDownButton (client coordinates).
   TRect DropDownPartRect() const;
 
-  // --- Message handlers (public for the message map).
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void SetButtonStyle(bool ADefault) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+
+  // --- Message handlers.
   void CNDrawItem(TWMDrawItem& Message);
   void CNMeasureItem(TWMMeasureItem& Message);
   void WMEraseBkgnd(TWMEraseBkgnd& Message);
@@ -213,17 +224,6 @@ public:
   void CMFontChanged(TMessage& Message);
   void CMDropDownPopupMenu(TMessage& Message);
   void CMCloseupPopupMenu(TMessage& Message);
-
-protected:
-  void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
-  void SetButtonStyle(bool ADefault) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void DoContextPopup(TPoint MousePos, bool& Handled) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-  void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
 private:
   void lookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues);

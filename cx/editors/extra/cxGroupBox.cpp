@@ -135,6 +135,12 @@ TcxContainerBorderStyle TcxGroupBoxViewData::GetContainerBorderStyle(Integer AHo
 // ---------------------------------------------------------------------------------------
 // The group box.
 
+RTL_BEGIN_CLASS(TcxCustomGroupBox)
+  b.Message(CM_TEXTCHANGED, &TcxCustomGroupBox::CMTextChanged);
+  b.Message(CM_DIALOGCHAR, &TcxCustomGroupBox::CMDialogChar);
+  b.Message(WM_ERASEBKGND, &TcxCustomGroupBox::WMEraseBkgnd);
+RTL_END_CLASS
+
 TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner) : TcxCustomEdit(AOwner), FCaptionFont(std::make_unique<TFont>()) {
   controlStyle_.Include(csAcceptsControls);
   controlStyle_.Include(csCaptureMouse);
@@ -448,6 +454,12 @@ void TcxCustomGroupBox::Paint() {
 // ---------------------------------------------------------------------------------------
 // Button group items.
 
+RTL_BEGIN_CLASS(TcxButtonGroupItem)
+  using T = TcxButtonGroupItem;
+  PUBLISH(Caption);
+  PUBLISH(Tag).Default(0);
+RTL_END_CLASS
+
 TcxButtonGroupItem::TcxButtonGroupItem(TCollection* Collection) : TCollectionItem(nullptr) {
   if (!Collection) return;
   auto* items = dynamic_cast<TcxButtonGroupItems*>(Collection);
@@ -561,6 +573,10 @@ void TcxCustomButtonGroupProperties::Assign(TPersistent* Source) {
 
 // ---------------------------------------------------------------------------------------
 // Button group.
+
+RTL_BEGIN_CLASS(TcxCustomButtonGroup)
+  b.Message(CM_ENABLEDCHANGED, &TcxCustomButtonGroup::CMEnabledChanged);
+RTL_END_CLASS
 
 TcxCustomButtonGroup::TcxCustomButtonGroup(TComponent* AOwner) : TcxCustomGroupBox(AOwner) { SetTabStop(true); }
 
@@ -788,19 +804,3 @@ RTL_IMPLEMENT_CLASS(TcxGroupBoxViewInfo)
 RTL_IMPLEMENT_CLASS(TcxGroupBoxViewData)
 RTL_IMPLEMENT_CLASS(TcxButtonGroupItems)
 RTL_IMPLEMENT_CLASS(TcxCustomButtonGroupProperties)
-
-RTL_BEGIN_CLASS(TcxCustomGroupBox)
-  b.Message(CM_TEXTCHANGED, &TcxCustomGroupBox::CMTextChanged);
-  b.Message(CM_DIALOGCHAR, &TcxCustomGroupBox::CMDialogChar);
-  b.Message(WM_ERASEBKGND, &TcxCustomGroupBox::WMEraseBkgnd);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxButtonGroupItem)
-  using T = TcxButtonGroupItem;
-  PUBLISH(Caption);
-  PUBLISH(Tag).Default(0);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxCustomButtonGroup)
-  b.Message(CM_ENABLEDCHANGED, &TcxCustomButtonGroup::CMEnabledChanged);
-RTL_END_CLASS

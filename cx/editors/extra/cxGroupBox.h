@@ -96,10 +96,6 @@ public:
   bool HasScrollBars() override { return false; }
   void AdjustInnerControlBounds() override {}
 
-  void CMTextChanged(TMessage& Message);
-  void CMDialogChar(TCMDialogChar& Message);
-  void WMEraseBkgnd(TWMEraseBkgnd& Message);
-
 protected:
   void Paint() override;
   void AdjustClientRect(TRect& Rect) override;
@@ -111,6 +107,10 @@ protected:
   TColor backgroundColor();
 
   bool FIsAccelCharHandling = false;
+
+  void CMTextChanged(TMessage& Message);
+  void CMDialogChar(TCMDialogChar& Message);
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
 
 private:
   void drawFrame(TcxCanvas* ACanvas, const TRect& ACaptionRect, Integer ACaptionHeight);
@@ -232,8 +232,6 @@ public:
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;
 
-  void CMEnabledChanged(TMessage& Message);
-
 protected:
   friend class TcxCustomRadioGroupButton;
   void CreateWnd() override;
@@ -244,6 +242,8 @@ protected:
   void removeButton(TWinControl* AButton);
   std::vector<TWinControl*> FButtons;
   bool FButtonMouseDown = false;
+
+  void CMEnabledChanged(TMessage& Message);
 
 private:
   // The buttons' events, passed on to the group.

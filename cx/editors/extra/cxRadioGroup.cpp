@@ -48,6 +48,20 @@ void fill(HDC ADC, const TRect& R, TColor AColor) {
 // ---------------------------------------------------------------------------------------
 // The radio button.
 
+RTL_BEGIN_CLASS(TcxRadioButton)
+  b.Message(CN_DRAWITEM, &TcxRadioButton::CNDrawItem);
+  b.Message(WM_ERASEBKGND, &TcxRadioButton::WMEraseBkgnd);
+  b.Message(BM_SETCHECK, &TcxRadioButton::BMSetCheck);
+  b.Message(CM_MOUSEENTER, &TcxRadioButton::CMMouseEnter);
+  b.Message(CM_MOUSELEAVE, &TcxRadioButton::CMMouseLeave);
+  b.Message(CM_ENABLEDCHANGED, &TcxRadioButton::CMEnabledChanged);
+  b.Message(CM_SYSCOLORCHANGE, &TcxRadioButton::CMSysColorChange);
+  using T = TcxRadioButton;
+  PUBLISH(LookAndFeel);
+  PUBLISH(PopupMenu);
+  PUBLISH(ParentBackground).Default(true);
+RTL_END_CLASS
+
 TcxRadioButton::TcxRadioButton(TComponent* AOwner)
     : TRadioButton(AOwner),
       FCanvas(MakeControlCanvas(this)),
@@ -304,6 +318,11 @@ void TcxRadioButton::DoContextPopup(TPoint MousePos, bool& Handled) {
 // ---------------------------------------------------------------------------------------
 // The group's buttons.
 
+RTL_BEGIN_CLASS(TcxCustomRadioGroupButton)
+  b.Message(CN_COMMAND, &TcxCustomRadioGroupButton::CNCommand);
+  b.Message(WM_GETDLGCODE, &TcxCustomRadioGroupButton::WMGetDlgCode);
+RTL_END_CLASS
+
 TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TComponent* AOwner)
     : TcxRadioButton(AOwner), FGroup(dynamic_cast<TcxCustomRadioGroup*>(AOwner)) {
   if (FGroup) {
@@ -382,6 +401,11 @@ void TcxCustomRadioGroupButton::WMGetDlgCode(TWMGetDlgCode& Message) {
 // ---------------------------------------------------------------------------------------
 // Items and properties.
 
+RTL_BEGIN_CLASS(TcxRadioGroupItem)
+  using T = TcxRadioGroupItem;
+  PUBLISH(Value).Stored(&T::IsValueStored);
+RTL_END_CLASS
+
 void TcxRadioGroupItem::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TcxRadioGroupItem*>(Source)) SetValue(src->Value());
   TcxButtonGroupItem::Assign(Source);
@@ -459,6 +483,11 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
 
 // ---------------------------------------------------------------------------------------
 // The radio group.
+
+RTL_BEGIN_CLASS(TcxCustomRadioGroup)
+  b.Message(CM_DIALOGCHAR, &TcxCustomRadioGroup::CMDialogChar);
+  b.Message(CM_FOCUSRADIOBUTTON, &TcxCustomRadioGroup::CMFocusRadioButton);
+RTL_END_CLASS
 
 TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner) : TcxCustomButtonGroup(AOwner) {
   const bool parentBackground = controlStyle_.Contains(csParentBackground);
@@ -595,30 +624,6 @@ void TcxCustomRadioGroup::CMFocusRadioButton(TMessage& Message) {
 
 // ---------------------------------------------------------------------------------------
 
-RTL_BEGIN_CLASS(TcxRadioButton)
-  b.Message(CN_DRAWITEM, &TcxRadioButton::CNDrawItem);
-  b.Message(WM_ERASEBKGND, &TcxRadioButton::WMEraseBkgnd);
-  b.Message(BM_SETCHECK, &TcxRadioButton::BMSetCheck);
-  b.Message(CM_MOUSEENTER, &TcxRadioButton::CMMouseEnter);
-  b.Message(CM_MOUSELEAVE, &TcxRadioButton::CMMouseLeave);
-  b.Message(CM_ENABLEDCHANGED, &TcxRadioButton::CMEnabledChanged);
-  b.Message(CM_SYSCOLORCHANGE, &TcxRadioButton::CMSysColorChange);
-  using T = TcxRadioButton;
-  PUBLISH(LookAndFeel);
-  PUBLISH(PopupMenu);
-  PUBLISH(ParentBackground).Default(true);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxCustomRadioGroupButton)
-  b.Message(CN_COMMAND, &TcxCustomRadioGroupButton::CNCommand);
-  b.Message(WM_GETDLGCODE, &TcxCustomRadioGroupButton::WMGetDlgCode);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxRadioGroupItem)
-  using T = TcxRadioGroupItem;
-  PUBLISH(Value).Stored(&T::IsValueStored);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TcxRadioGroupItems)
 RTL_IMPLEMENT_CLASS(TcxCustomRadioGroupProperties)
 
@@ -633,11 +638,6 @@ RTL_BEGIN_CLASS(TcxRadioGroupProperties)
   PUBLISH(WordWrap).Default(false);
   PUBLISH(OnChange);
   PUBLISH(OnEditValueChanged);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TcxCustomRadioGroup)
-  b.Message(CM_DIALOGCHAR, &TcxCustomRadioGroup::CMDialogChar);
-  b.Message(CM_FOCUSRADIOBUTTON, &TcxCustomRadioGroup::CMFocusRadioButton);
 RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TcxRadioGroup)

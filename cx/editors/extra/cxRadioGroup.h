@@ -49,14 +49,6 @@ public:
   // Whether the native theme draws the button.
   bool IsNativeStyle();
 
-  void CNDrawItem(TWMDrawItem& Message);
-  void WMEraseBkgnd(TWMEraseBkgnd& Message);
-  void BMSetCheck(TMessage& Message);
-  void CMMouseEnter(TMessage& Message);
-  void CMMouseLeave(TMessage& Message);
-  void CMEnabledChanged(TMessage& Message);
-  void CMSysColorChange(TMessage& Message);
-
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
@@ -73,6 +65,14 @@ protected:
   TOwnedControlCanvas FCanvas;
   std::unique_ptr<TcxCanvas> FcxCanvas;
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+
+  void CNDrawItem(TWMDrawItem& Message);
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  void BMSetCheck(TMessage& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMEnabledChanged(TMessage& Message);
+  void CMSysColorChange(TMessage& Message);
 
 private:
   void lookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
@@ -96,15 +96,15 @@ public:
   Integer Column = 0;
   Integer Row = 0;
 
-  void CNCommand(TWMCommand& Message);
-  void WMGetDlgCode(TWMGetDlgCode& Message);
-
 protected:
   void DoEnter() override;
   void DoExit() override;
   void KeyPress(char& Key) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   bool IsContainerInnerControl() override { return true; }
+
+  void CNCommand(TWMCommand& Message);
+  void WMGetDlgCode(TWMGetDlgCode& Message);
 
 private:
   Integer index();
@@ -202,14 +202,14 @@ public:
   void FlipChildren(bool AllLevels) override {}
   void GetChildren(TGetChildProc Proc, TComponent* Root) override {}
 
-  void CMDialogChar(TCMDialogChar& Message);
-  void CMFocusRadioButton(TMessage& Message);
-
 protected:
   friend class TcxCustomRadioGroupButton;
   void Loaded() override;
   // The index write from a button's focus entry.
   void setItemIndexFromFocus(Integer Value);
+
+  void CMDialogChar(TCMDialogChar& Message);
+  void CMFocusRadioButton(TMessage& Message);
 
 private:
   // The edit value for an index.

@@ -104,6 +104,8 @@ class TCaptionForm : public TForm {
 public:
   TCaptionForm(TComponent* AOwner, Integer Dummy) : TForm(AOwner, Dummy) {}
   Integer CaptionDeactivations = 0;
+
+protected:
   void WMNCActivate(TMessage& Message) {
     if (Message.WParam == 0) ++CaptionDeactivations;
     INHERITED_MESSAGE(Message);

@@ -58,10 +58,11 @@ public:
   explicit TTestButton(TComponent* AOwner);
 
   std::vector<Word> NotifyCodes;  // the notifications reflected to the control
-  void CNCommand(TWMCommand& Message);
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+
+  void CNCommand(TWMCommand& Message);
 };
 
 // A control over the system's EDIT class, with a sunken border and the window colour.

@@ -29,6 +29,7 @@ public:
   using TCustomControl::TCustomControl;
   std::vector<std::string> Notes;
 
+protected:
   void CMControlListChange(TCMControlListChange& M) { note("ListChange", M); }
   void CMControlChange(TCMControlChange& M) { note("Change", M); }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 
 namespace system_test {
@@ -24,6 +26,12 @@ public:
 
   void Speak() { log.push_back("Speak"); }
   void Heard(TObject* sender) { lastSender = sender; }
+
+  bool constructed = false;
+  std::vector<std::string> log;
+  TObject* lastSender = nullptr;
+
+protected:
   void WMPing(TMessage& m) {
     log.push_back("Animal.Ping");
     m.Result += 1;
@@ -36,10 +44,6 @@ public:
     log.push_back("Animal.Pass");
     DispatchFrom(inherited::StaticClass(), m);  // TObject has no handler: reaches DefaultHandler
   }
-
-  bool constructed = false;
-  std::vector<std::string> log;
-  TObject* lastSender = nullptr;
 };
 constexpr UINT WM_PING = WM_APP + 1;
 constexpr UINT WM_FEED = WM_APP + 2;
@@ -58,6 +62,8 @@ class TDog : public TAnimal {
   RTL_DECLARE_CLASS(TDog, TAnimal)
 public:
   void Fetch() {}
+
+protected:
   // Overrides the ancestor's handler and calls it as "inherited".
   void WMPing(TMessage& m) {
     log.push_back("Dog.Ping");
@@ -213,6 +219,36 @@ TEST_F(ClassRegistryTest, RefusesAnotherClassOfTheSameName) {
   EXPECT_NO_THROW(RegisterClass(TDog::StaticClass())) << "registering the same class again is harmless";
   EXPECT_THROW(RegisterClass(elsewhere::TDog::StaticClass()), EFilerError);
   EXPECT_EQ(GetClass("TDog"), TDog::StaticClass()) << "the first registration stays";
+}
+
+TEST(SystemTest, ImplementedClassesListsEveryClassOnceRegisteredByNameOrNot) {
+  std::vector<TClass> all = ImplementedClasses();
+  auto count = [&](TClass c) { return std::count(all.begin(), all.end(), c); };
+  // Classes of this test never registered by name, two of them sharing a name, an
+  // abstract one, one published by RTL_IMPLEMENT_CLASS alone, and the library's own.
+  for (TClass c : {TAnimal::StaticClass(), TDog::StaticClass(), elsewhere::TDog::StaticClass(), TShape::StaticClass(),
+                   TLoudGreeter::StaticClass(), TComponent::StaticClass(), TStringList::StaticClass(),
+                   EConvertError::StaticClass()})
+    EXPECT_EQ(count(c), 1) << c->ClassName();
+  std::vector<TClass> sorted = all;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a class is listed twice";
+}
+
+TEST(SystemTest, AClassKnowsWhatItsVirtualConstructorTakes) {
+  struct Case {
+    TClass Class;
+    const std::type_info& Arg;
+  };
+  const Case cases[] = {
+      {TDog::StaticClass(), typeid(void)},
+      {TStringList::StaticClass(), typeid(void)},
+      {TComponent::StaticClass(), typeid(TComponent*)},
+      {TCollectionItem::StaticClass(), typeid(TCollection*)},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(c.Class->ConstructorArgType() == c.Arg)
+        << c.Class->ClassName() << ": expected " << c.Arg.name() << ", got " << c.Class->ConstructorArgType().name();
 }
 
 // ---------------------------------------------------------------------------------------
