@@ -33,6 +33,17 @@ TDateTime shiftMonths(TDateTime ADate, Integer AStep) {
 
 }  // namespace
 
+bool cxCalendarUsesLastLetter(Integer ACharset) {
+  Integer charset = ACharset;
+  if (charset == DEFAULT_CHARSET) {
+    CHARSETINFO info{};
+    charset = TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(GetACP())), &info, TCI_SRCCODEPAGE)
+                  ? static_cast<Integer>(info.ciCharset)
+                  : ANSI_CHARSET;
+  }
+  return charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET || charset == ARABIC_CHARSET;
+}
+
 TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
   controlStyle_ = TControlStyle{csCaptureMouse, csOpaque};
   SetBounds(Left(), Top(), 20, 20);
@@ -52,12 +63,18 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
     button->SetTabStop(false);
     button->SetOnClick(TNotifyEvent(this, &TcxCustomCalendar::buttonClick));
   }
+  FMonthList = new TMonthListBox(this);
   FMonthStart = cxDatePart(Date());
   SetMonthStart(Date());
   FSelectedDate = cxDatePart(Date());
 }
 
 TcxCustomCalendar::~TcxCustomCalendar() {
+  if (FMonthList) {
+    TMonthListBox* list = FMonthList;
+    FMonthList = nullptr;
+    list->Free();
+  }
   if (FTimer) {
     FTimer->SetEnabled(false);
     delete FTimer;
@@ -267,7 +284,13 @@ void TcxCustomCalendar::DateChosen() {
   if (FOnDateChosen) FOnDateChosen(this);
 }
 
-void TcxCustomCalendar::HidePopup() { FTimer->SetEnabled(false); }
+void TcxCustomCalendar::HidePopup() {
+  FTimer->SetEnabled(false);
+  if (FMonthList) {
+    FMonthList->Timer()->SetEnabled(false);
+    if (FMonthList->IsOpen()) FMonthList->CloseList();
+  }
+}
 
 void TcxCustomCalendar::buttonClick(TObject* Sender) {
   if (Sender == FTodayButton)
@@ -347,6 +370,8 @@ void TcxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   } else if (inside(FLeftArrowRect) || inside(FRightArrowRect)) {
     ScrollMonth(inside(FLeftArrowRect) ? 0 : 1);
     FTimer->SetEnabled(true);
+  } else if (captionHit(p) && FMonthList) {
+    FMonthList->ShowList();
   }
 }
 
@@ -443,11 +468,13 @@ void TcxCustomCalendar::Paint() {
 
   // Weekday letters.
   const Integer first = cxFirstWeekDay();
+  const bool lastLetterScript = cxCalendarUsesLastLetter(Font()->Charset());
   canvas->SetBrushColor(Color());
   canvas->Font()->SetColor(clWindowText);
   for (Integer c = 0; c < 7; ++c) {
     std::string name = ShortDayNames[(first + c) % 7];
-    std::string letter = name.empty() ? std::string() : name.substr(0, 1);
+    std::string letter;
+    if (!name.empty()) letter = lastLetterScript ? name.substr(name.size() - 1) : name.substr(0, 1);
     TRect cell = CellRect(c, 0);
     TRect r{cell.left, FDaysRect.top, cell.right - 3, FDaysRect.top + m.RowHeight};
     canvas->DrawFormattedText(letter, r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
@@ -471,4 +498,175 @@ void TcxCustomCalendar::Paint() {
   if (!FFlat) canvas->Draw3DEdge(GetClientRect(), false, true);
 }
 
+// ---------------------------------------------------------------------------------------
+// TMonthListBox.
+
+TMonthListBox::TMonthListBox(TWinControl* AOwnerControl) : TcxCustomPopupWindow(AOwnerControl) {
+  controlStyle_ = TControlStyle{csCaptureMouse, csOpaque};
+  SetFrameStyle(pfsRaised);
+  SetTakesFocus(false);
+  SetTopmostWithOwner(true);
+  SetAnchorParent(AOwnerControl);
+  FTimer = new TTimer(nullptr);
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(200);
+  FTimer->SetOnTimer(TNotifyEvent(this, &TMonthListBox::timerTick));
+}
+
+TMonthListBox::~TMonthListBox() {
+  FTimer->SetEnabled(false);
+  delete FTimer;
+}
+
+TcxCustomCalendar* TMonthListBox::calendar() const { return dynamic_cast<TcxCustomCalendar*>(OwnerControl()); }
+
+void TMonthListBox::CreateParams(TCreateParams& Params) {
+  TcxCustomPopupWindow::CreateParams(Params);
+  Params.WindowClass.style |= CS_SAVEBITS;
+}
+
+TDateTime TMonthListBox::RowMonth(Integer ARow) const { return shiftMonths(FTopMonth, ARow); }
+
+void TMonthListBox::CalculateSize() {
+  TcxCustomCalendar* owner = calendar();
+  if (!owner) return;
+  SetWidth(6 * owner->Layout().ColWidth + 2);
+  SetHeight(7 * FRowHeight + 2);
+}
+
+void TMonthListBox::CalculatePosition(TPoint& P) {
+  TcxCustomCalendar* owner = calendar();
+  if (!owner) return;
+  TRect caption = owner->CaptionRect();
+  TPoint centre = owner->ClientToScreen(TPoint{(caption.left + caption.right) / 2, (caption.top + caption.bottom) / 2});
+  P = TPoint{centre.x - Width() / 2, centre.y - Height() / 2};
+  FOrigin = P;
+}
+
+void TMonthListBox::ShowList() {
+  TcxCustomCalendar* owner = calendar();
+  if (!owner || IsOpen()) return;
+  Font()->Assign(owner->Font());
+  FRowHeight = owner->Layout().HeaderHeight - 2;
+  FTopMonth = shiftMonths(owner->MonthStart(), -3);
+  FSelectedRow = 3;
+  OpenPopup(nullptr);
+  if (HandleAllocated()) SetCapture(WindowHandle());
+}
+
+void TMonthListBox::CloseList() {
+  FTimer->SetEnabled(false);
+  if (HandleAllocated() && GetCapture() == WindowHandle()) ReleaseCapture();
+  Integer row = FSelectedRow;
+  if (IsOpen()) CloseUp(false);
+  TcxCustomCalendar* owner = calendar();
+  if (owner && row >= 0) owner->SetMonthStart(RowMonth(row));
+}
+
+void TMonthListBox::setSelectedRow(Integer Value) {
+  if (FSelectedRow == Value) return;
+  FSelectedRow = Value;
+  Invalidate();
+}
+
+void TMonthListBox::Paint() {
+  TcxCustomPopupWindow::Paint();
+  TcxCanvas* canvas = cxCanvas();
+  canvas->SetFont(Font());
+  const Integer left = GetClientOffset(0), top = GetClientOffset(1);
+  const Integer right = Width() - GetClientOffset(2);
+  for (Integer i = 0; i < 7; ++i) {
+    TRect r{left, top + i * FRowHeight, right, top + (i + 1) * FRowHeight};
+    const bool selected = i == FSelectedRow;
+    canvas->SetBrushColor(selected ? clWindowText : clWindow);
+    canvas->FillRectangle(r);
+    canvas->Font()->SetColor(selected ? clWindow : clWindowText);
+    Word y, m, d;
+    DecodeDate(RowMonth(i), y, m, d);
+    canvas->DrawFormattedText(LongMonthNames[m - 1] + " " + IntToStr(y), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+void TMonthListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomPopupWindow::MouseMove(Shift, X, Y);
+  if (FRowHeight <= 0) return;
+  const Integer top = GetClientOffset(1);
+  const Integer bottom = Height() - GetClientOffset(3);
+  if (Y >= top && Y < bottom) {
+    FTimer->SetEnabled(false);
+    setSelectedRow((Y - top) / FRowHeight);
+    return;
+  }
+  setSelectedRow(-1);
+  // The distance beyond the edge in whole rows; the first pixel out counts as 0.
+  Integer distance;
+  if (Y < top) {
+    FScrollDirection = -1;
+    distance = (top - 1 - Y) / FRowHeight;
+  } else {
+    FScrollDirection = 1;
+    distance = (Y - bottom) / FRowHeight;
+  }
+  static const Integer intervals[] = {500, 250, 100, 50};
+  Integer interval = intervals[std::min<Integer>(distance, 3)];
+  if (FTimer->Interval() != static_cast<Cardinal>(interval)) FTimer->SetInterval(interval);
+  FTimer->SetEnabled(true);
+}
+
+void TMonthListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomPopupWindow::MouseUp(Button, Shift, X, Y);
+  CloseList();
+}
+
+void TMonthListBox::timerTick(TObject*) {
+  TDateTime next = shiftMonths(FTopMonth, FScrollDirection);
+  if (next == FTopMonth) return;
+  FTopMonth = next;
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------
+// TcxPopupCalendar.
+
+void TcxPopupCalendar::HidePopup() {
+  TcxCustomCalendar::HidePopup();
+  if (FOnHidePopup) FOnHidePopup(this);
+}
+
+void TcxPopupCalendar::KeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomCalendar::KeyDown(Key, Shift);
+  const bool alt = Shift.Contains(ssAlt);
+  switch (Key) {
+    case VK_RETURN:
+      if (MonthList() && MonthList()->IsOpen()) break;
+      HidePopup();
+      DateChosen();
+      break;
+    case VK_ESCAPE:
+      HidePopup();
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (alt) HidePopup();
+      break;
+    case VK_F4:
+      if (!alt) HidePopup();
+      break;
+    default:
+      break;
+  }
+}
+
+void TcxPopupCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomCalendar::MouseMove(Shift, X, Y);
+  if (!Shift.Contains(ssLeft) || ScrollTimer()->Enabled()) return;
+  if (X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight()) return;
+  if (SelectedDate() != FEditDate) {
+    SetSelectedDate(FEditDate);
+    Invalidate();
+  }
+}
+
+RTL_IMPLEMENT_CLASS(TcxPopupCalendar)
+RTL_IMPLEMENT_CLASS(TMonthListBox)
 RTL_IMPLEMENT_CLASS(TcxCustomCalendar)

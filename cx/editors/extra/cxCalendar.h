@@ -3,6 +3,7 @@
 // "month year" caption, a row of weekday letters, six weeks of seven days, and the "today"
 // and "clear" push buttons under them.
 #include "cx/editors/extra/cxButtons.h"
+#include "cx/foundation/cxContainer.h"
 #include "cx/foundation/cxControls.h"
 #include "platform/gui/ExtCtrls.h"
 
@@ -11,6 +12,57 @@ constexpr TDateTime cxCalendarNullDate = -700000.0;
 
 RTL_ENUM(TDateButton, btnClear, btnToday)
 using TDateButtons = Set<TDateButton>;
+
+class TcxCustomCalendar;
+
+// Whether weekday names are shown by their last character (Chinese and Arabic scripts);
+// DEFAULT_CHARSET stands for the system's charset.
+bool cxCalendarUsesLastLetter(Integer ACharset);
+
+// The list of seven months that a click on the calendar's caption opens. It follows the
+// mouse while the button is held: inside, the row under the mouse is selected; beyond an
+// edge, it scrolls one month per tick, faster the farther the mouse is. Releasing the
+// button closes it and shows the selected month.
+class TMonthListBox : public TcxCustomPopupWindow {
+  RTL_DECLARE_CLASS(TMonthListBox, TcxCustomPopupWindow)
+public:
+  explicit TMonthListBox(TWinControl* AOwnerControl);
+  ~TMonthListBox() override;
+
+  // Sizes and places the list on the calendar's caption, shows it and captures the mouse.
+  void ShowList();
+  // Stops the timer, releases the mouse, closes, and shows the selected month.
+  void CloseList();
+  // The first day of the month of row ARow.
+  TDateTime RowMonth(Integer ARow) const;
+
+  TDateTime TopMonth() const { return FTopMonth; }
+  Integer SelectedRow() const { return FSelectedRow; }
+  Integer RowHeight() const { return FRowHeight; }
+  TTimer* Timer() const { return FTimer; }
+  Integer ScrollDirection() const { return FScrollDirection; }
+
+  void CalculateSize() override;
+  void CalculatePosition(TPoint& P) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+  TcxCustomCalendar* calendar() const;
+  void timerTick(TObject* Sender);
+  void setSelectedRow(Integer Value);
+
+  TDateTime FTopMonth = 0;
+  Integer FSelectedRow = 3;
+  Integer FRowHeight = 0;
+  Integer FScrollDirection = 1;
+  TTimer* FTimer = nullptr;
+  TPoint FOrigin{0, 0};
+};
 
 class TcxCustomCalendar : public TcxControl {
   RTL_DECLARE_CLASS(TcxCustomCalendar, TcxControl)
@@ -58,6 +110,7 @@ public:
   TcxButton* TodayButton() const { return FTodayButton; }
   TcxButton* ClearButton() const { return FClearButton; }
   TTimer* ScrollTimer() const { return FTimer; }
+  TMonthListBox* MonthList() const { return FMonthList; }
   const TNotifyEvent& OnDateChosen() const { return FOnDateChosen; }
   void SetOnDateChosen(const TNotifyEvent& Value) { FOnDateChosen = Value; }
 
@@ -108,4 +161,28 @@ private:
   TcxButton* FTodayButton = nullptr;
   TcxButton* FClearButton = nullptr;
   TNotifyEvent FOnDateChosen;
+  TMonthListBox* FMonthList = nullptr;
+};
+
+// The calendar of the date editor's drop-down: Enter chooses, Esc, Alt+Up, Alt+Down and
+// F4 close; a drag that leaves the calendar puts the editor's date back.
+class TcxPopupCalendar : public TcxCustomCalendar {
+  RTL_DECLARE_CLASS(TcxPopupCalendar, TcxCustomCalendar)
+public:
+  explicit TcxPopupCalendar(TComponent* AOwner) : TcxCustomCalendar(AOwner) {}
+  void HidePopup() override;
+
+  // The date the editor holds while the drop-down is open.
+  TDateTime EditDate() const { return FEditDate; }
+  void SetEditDate(TDateTime Value) { FEditDate = Value; }
+  const TNotifyEvent& OnHidePopup() const { return FOnHidePopup; }
+  void SetOnHidePopup(const TNotifyEvent& Value) { FOnHidePopup = Value; }
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+  TDateTime FEditDate = cxCalendarNullDate;
+  TNotifyEvent FOnHidePopup;
 };

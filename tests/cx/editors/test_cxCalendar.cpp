@@ -359,3 +359,145 @@ TEST_F(CalendarTest, PaintsTheSelectionTodayAndBothLooks) {
       if (at(raised, TPoint{x, y}) == rgbOfColor(clGrayText)) greyInk = true;
   EXPECT_TRUE(greyInk);
 }
+
+TEST_F(CalendarTest, TheMonthListFollowsTheHeldMouse) {
+  TForm* form = newForm();
+  TcxCustomCalendar* calendar = newCalendar(form, 100, 60);
+  calendar->SetMonthStart(EncodeDate(2021, 5, 1));
+  showAndActivate(form);
+  TMonthListBox* list = calendar->MonthList();
+  const TPoint caption = centreOf(calendar->CaptionRect());
+  pressAndDrag(calendar, caption, TPoint{caption.x + 1, caption.y});
+  ASSERT_TRUE(pumpUntil([&] { return list->IsOpen(); }));
+  // Seven rows of the header height less 2, six columns wide, framed by one pixel; centred
+  // on the caption; the rows run from three months before.
+  const auto& m = calendar->Layout();
+  EXPECT_EQ(list->RowHeight(), m.HeaderHeight - 2);
+  EXPECT_EQ(list->Width(), 6 * m.ColWidth + 2);
+  EXPECT_EQ(list->Height(), 7 * (m.HeaderHeight - 2) + 2);
+  TPoint centre = calendar->ClientToScreen(caption);
+  EXPECT_EQ(list->Left(), centre.x - list->Width() / 2);
+  EXPECT_EQ(list->Top(), (calendar->ClientToScreen(TPoint{0, 0}).y + m.HeaderHeight / 2) - list->Height() / 2);
+  EXPECT_EQ(dateText(list->TopMonth()), dateText(EncodeDate(2021, 2, 1)));
+  EXPECT_EQ(list->SelectedRow(), 3);
+  EXPECT_FALSE(list->HasFocus());
+
+  TBitmap shot;
+  captureWindow(list->Handle(), shot);
+  savePng(shot, "cx-calendar-month-list");
+  // The selected row is inverted: dark background at its left end.
+  EXPECT_EQ(pixelOf(shot, 2, 1 + 3 * list->RowHeight() + 1), rgbOfColor(clWindowText));
+  EXPECT_EQ(pixelOf(shot, 2, 1 + 1 * list->RowHeight() + 1), rgbOfColor(clWindow));
+
+  // Inside: the row under the mouse.
+  const Integer rh = list->RowHeight();
+  moveMouseTo(TPoint{list->Left() + 20, list->Top() + 1 + 5 * rh + rh / 2});
+  EXPECT_TRUE(pumpUntil([&] { return list->SelectedRow() == 5; }));
+  EXPECT_FALSE(list->Timer()->Enabled());
+  // Below the list: no row, scrolling down at a pace set by the distance.
+  struct Case {
+    Integer Beyond;
+    Cardinal Interval;
+  } const cases[] = {{1, 500}, {rh + 1, 250}, {2 * rh + 1, 100}, {3 * rh + 1, 50}, {6 * rh, 50}};
+  for (const Case& c : cases) {
+    moveMouseTo(TPoint{list->Left() + 20, list->Top() + list->Height() - 1 + c.Beyond});
+    EXPECT_TRUE(pumpUntil([&] { return list->Timer()->Enabled() && list->Timer()->Interval() == c.Interval; }))
+        << c.Beyond << " pixels below: " << list->Timer()->Interval();
+    EXPECT_EQ(list->SelectedRow(), -1);
+    EXPECT_EQ(list->ScrollDirection(), 1);
+  }
+  // Three rows below, the list runs a month every 50 ms.
+  TDateTime top = list->TopMonth();
+  EXPECT_TRUE(pumpUntil([&] { return list->TopMonth() >= top + 150; }, 2000));
+  // Back inside and released: the row's month shows.
+  moveMouseTo(TPoint{list->Left() + 20, list->Top() + 1 + rh / 2});
+  ASSERT_TRUE(pumpUntil([&] { return list->SelectedRow() == 0; }));
+  TDateTime chosen = list->RowMonth(0);
+  releaseMouse();
+  EXPECT_TRUE(pumpUntil([&] { return !list->IsOpen(); }));
+  EXPECT_EQ(dateText(calendar->MonthStart()), dateText(chosen));
+  EXPECT_GT(calendar->MonthStart(), EncodeDate(2021, 5, 1));
+
+  // Released above the list: nothing selected, the month stays.
+  TDateTime before = calendar->MonthStart();
+  pressAndDrag(calendar, caption, TPoint{caption.x + 1, caption.y});
+  ASSERT_TRUE(pumpUntil([&] { return list->IsOpen(); }));
+  moveMouseTo(TPoint{list->Left() + 20, list->Top() - 2});
+  EXPECT_TRUE(pumpUntil([&] { return list->SelectedRow() == -1 && list->ScrollDirection() == -1; }));
+  list->Timer()->SetEnabled(false);
+  releaseMouse();
+  EXPECT_TRUE(pumpUntil([&] { return !list->IsOpen(); }));
+  EXPECT_EQ(calendar->MonthStart(), before);
+}
+
+TEST_F(CalendarTest, ThePopupCalendarClosesByKeysAndPutsTheEditorsDateBackOnADragOut) {
+  TForm* form = newForm();
+  auto* calendar = New<TcxPopupCalendar>(form);
+  calendar->SetParent(form);
+  calendar->SetLeft(100);
+  calendar->SetTop(40);
+  struct Log : TObject {
+    std::string Text;
+    void Hide(TObject*) { Text += "hide,"; }
+    void Chosen(TObject*) { Text += "chosen,"; }
+  } log;
+  calendar->SetOnHidePopup(TNotifyEvent(&log, &Log::Hide));
+  calendar->SetOnDateChosen(TNotifyEvent(&log, &Log::Chosen));
+  calendar->SetMonthStart(EncodeDate(2021, 3, 1));
+  calendar->SetSelectedDate(EncodeDate(2021, 3, 10));
+  calendar->SetEditDate(EncodeDate(2021, 3, 10));
+  showAndActivate(form);
+  calendar->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return calendar->Focused(); }));
+  struct Step {
+    std::initializer_list<WORD> Modifiers;
+    WORD Key;
+    const char* Expected;
+  } const steps[] = {
+      {{}, VK_RETURN, "hide,chosen,"}, {{}, VK_ESCAPE, "hide,"}, {{VK_MENU}, VK_DOWN, "hide,"},
+      {{VK_MENU}, VK_UP, "hide,"},     {{}, VK_F4, "hide,"},     {{}, VK_DOWN, ""},
+  };
+  for (const Step& s : steps) {
+    log.Text.clear();
+    if (s.Modifiers.size())
+      pressWith(s.Modifiers, s.Key);
+    else
+      pressKey(s.Key);
+    pumpFor(100);
+    EXPECT_EQ(log.Text, s.Expected) << "key " << s.Key;
+  }
+  // Dragging over the days moves the selection; leaving the calendar puts the editor's date
+  // back.
+  calendar->SetSelectedDate(EncodeDate(2021, 3, 10));
+  pressAndDrag(calendar, cellOf(calendar, EncodeDate(2021, 3, 10)), cellOf(calendar, EncodeDate(2021, 3, 18)));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->SelectedDate() == EncodeDate(2021, 3, 18); }));
+  moveMouseTo(calendar->ClientToScreen(TPoint{calendar->Width() + 30, 20}));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->SelectedDate() == EncodeDate(2021, 3, 10); }));
+  releaseMouse();
+  pumpFor(50);
+}
+
+TEST_F(CalendarTest, TheCaptionIsHotUnderTheMouse) {
+  TForm* form = newForm();
+  TcxCustomCalendar* calendar = newCalendar(form);
+  showAndActivate(form);
+  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
+  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CellRect(2, 2))));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 0; }));
+  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
+  // Leaving the control clears it.
+  moveMouseTo(form->ClientToScreen(TPoint{400, 250}));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 0; }));
+}
+
+TEST(cxCalendarWeekdayLetters, ChineseAndArabicScriptsUseTheLastLetter) {
+  struct Case {
+    Integer Charset;
+    bool Last;
+  } const cases[] = {{GB2312_CHARSET, true},  {CHINESEBIG5_CHARSET, true}, {ARABIC_CHARSET, true},
+                     {ANSI_CHARSET, false},   {SHIFTJIS_CHARSET, false},   {RUSSIAN_CHARSET, false},
+                     {DEFAULT_CHARSET, false}};  // the test system's code page is a Western one
+  for (const Case& c : cases) EXPECT_EQ(cxCalendarUsesLastLetter(c.Charset), c.Last) << c.Charset;
+}
