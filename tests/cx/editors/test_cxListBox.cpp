@@ -386,3 +386,29 @@ TEST_F(ListBoxTest, OwnerDrawingPaintsThroughTheSetsCanvasInEachLook) {
   EXPECT_TRUE(PixelIs(shot, x0 + 80, y0 + 6, back));
   EXPECT_GT(countNot(shot, TRect{x0, y0, x0 + 60, y0 + 13}, back), 0);
 }
+
+TEST_F(ListBoxTest, PlainItemsFitByTheFontHeightAndAFontChangeFitsAgain) {
+  TForm* form = newForm();
+  showAndActivate(form);
+  auto* list = newList(form);
+  list->Style()->SetBorderStyle(cbs3D);
+  auto fontHeight = [&](Integer ASize) {
+    TBitmap probe;
+    TcxCanvas canvas(probe.Canvas());
+    TFont font;
+    font.Assign(list->Font());
+    font.SetSize(ASize);
+    return canvas.GetFontHeight(&font);
+  };
+  list->Font()->SetSize(8);
+  list->SetHeight(150);
+  list->SetIntegralHeight(true);
+  const Integer lowHeight = fontHeight(8);
+  // The largest 4 + k * lowHeight that is not above 150.
+  const Integer fitted = 4 + ((150 - 4) / lowHeight) * lowHeight;
+  EXPECT_EQ(list->Height(), fitted) << "font height " << lowHeight;
+  list->Font()->SetSize(16);
+  const Integer highHeight = fontHeight(16);
+  ASSERT_NE(lowHeight, highHeight);
+  EXPECT_EQ(list->Height(), 4 + ((fitted - 4) / highHeight) * highHeight) << "font height " << highHeight;
+}
