@@ -463,7 +463,7 @@ void TcxCustomCalendar::Paint() {
     canvas->SetBrushColor(clBtnText);
     canvas->FillRectangle(TRect{0, FHeaderRect.bottom, width, FHeaderRect.bottom + 1});
   } else {
-    canvas->Draw3DEdge(FHeaderRect, false, true);
+    canvas->Draw3DEdge(FHeaderRect, false, false);
   }
 
   // Weekday letters.
@@ -495,7 +495,7 @@ void TcxCustomCalendar::Paint() {
   for (Integer r = 0; r < 6; ++r)
     for (Integer c = 0; c < 7; ++c) paintCell(canvas, firstDate + 7 * r + c, CellRect(c, r));
 
-  if (!FFlat) canvas->Draw3DEdge(GetClientRect(), false, true);
+  if (!FFlat) canvas->Draw3DEdge(GetClientRect(), false, false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -334,9 +334,11 @@ TEST_F(CalendarTest, PaintsTheSelectionTodayAndBothLooks) {
     EXPECT_GT(notFace, 20) << "caption text";
     EXPECT_LT(notFace, area / 3) << "caption background";
   }
-  // The raised frame: the top-left pixel is not the face; the flat header is underlined in
+  // The raised frame: light at the top and left, dark at the bottom and right; the flat header is underlined in
   // the button text colour across the whole width.
-  EXPECT_NE(at(raised, TPoint{0, 0}), rgbOfColor(clBtnFace));
+  EXPECT_EQ(at(raised, TPoint{0, 0}), rgbOfColor(clBtnHighlight));
+  EXPECT_EQ(at(raised, TPoint{raised->Width() - 1, raised->Height() - 1}), rgbOfColor(clBtnShadow));
+  EXPECT_EQ(at(raised, TPoint{raised->Width() / 2, 0}), rgbOfColor(clBtnHighlight));
   EXPECT_EQ(at(flat, TPoint{flat->Width() / 2, flat->HeaderRect().bottom}), rgbOfColor(clBtnText));
   EXPECT_EQ(at(flat, TPoint{1, flat->HeaderRect().bottom}), rgbOfColor(clBtnText));
 
