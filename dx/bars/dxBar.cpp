@@ -224,6 +224,9 @@ void TdxBarManagerCategories::DefineProperties(TFiler* Filer) {
       true);
 }
 
+RTL_BEGIN_CLASS(TdxBarManagerCategories)
+RTL_END_CLASS
+
 TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* Manager) : manager_(Manager) {
   if (manager_ && !manager_->IsLoading()) Add(cxGetResourceString(&dxSBAR_DEFAULTCATEGORYNAME));
 }
@@ -297,6 +300,35 @@ TComponent* TdxBarManager::ownerFor(TComponent* AOwner) {
   if (!AOwner && Application) return Application->MainForm();
   return AOwner;
 }
+
+RTL_BEGIN_CLASS(TdxBarManager)
+  using T = TdxBarManager;
+  PUBLISH(Font);
+  PUBLISH(Bars);
+  PUBLISH(ButtonArrowWidth).Default(11);
+  PUBLISH(AutoDockColor).Default(true);
+  PUBLISH(CanCustomize).Default(true);
+  PUBLISH(Categories);
+  PUBLISH(DockColor).Stored(&T::IsDockColorStored);
+  PUBLISH(LargeIcons).Default(false);
+  PUBLISH(LookAndFeel);
+  PUBLISH(DisabledImages);
+  PUBLISH(HotImages);
+  PUBLISH(Images);
+  PUBLISH(ImageListBkColor).Default(clFuchsia);
+  PUBLISH(LargeImages);
+  PUBLISH(MakeDisabledImagesFaded).Default(false);
+  PUBLISH(MostRecentItemsPercents).Default(95);
+  PUBLISH(Scaled).Default(true);
+  PUBLISH(ShowHint).Default(true);
+  PUBLISH(Style).Default(bmsEnhanced);
+  PUBLISH(UseLargeImagesForLargeIcons).Default(false);
+  PUBLISH(UseSystemFont);
+  PUBLISH(OnBarVisibleChange);
+  PUBLISH(OnClickItem);
+  PUBLISH(OnItemLinkAdd);
+  PUBLISH(OnItemLinkDelete);
+RTL_END_CLASS
 
 TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) {
   ownerForm_ = dynamic_cast<TCustomForm*>(Owner());
@@ -761,6 +793,19 @@ void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
 // Items
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TdxBarItem)
+  using T = TdxBarItem;
+  PUBLISH(Action);
+  PUBLISH(Align).Default(iaLeft);
+  PUBLISH(Caption).Stored(&T::IsCaptionStored);
+  PUBLISH(Category);
+  PUBLISH(Description);
+  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
+  PUBLISH(HelpContext).Default(0).Stored(&T::IsHelpContextStored);
+  PUBLISH(Hint).Stored(&T::IsHintStored);
+  PUBLISH(Visible).Stored(&T::IsVisibleStored);
+RTL_END_CLASS
+
 TdxBarItem::TdxBarItem(TComponent* AOwner) : TComponent(AOwner), glyph_(std::make_unique<TBitmap>()) {
   if (managerList) {
     barManager_ = managerList->ManagerOf(AOwner);
@@ -896,6 +941,23 @@ bool TdxBarItem::IsImageIndexStored() const { return !actionLink_ || !actionLink
 bool TdxBarItem::IsShortCutStored() const { return !actionLink_ || !actionLink_->IsShortCutLinked(); }
 bool TdxBarItem::IsVisibleStored() const { return !actionLink_ || !actionLink_->IsVisibleLinked(); }
 bool TdxBarItem::IsOnClickStored() const { return !actionLink_ || !actionLink_->IsOnExecuteLinked(); }
+
+RTL_BEGIN_CLASS(TdxBarButton)
+  using T = TdxBarButton;
+  PUBLISH(AllowAllUp).Default(false);
+  PUBLISH(ButtonStyle).Default(bsDefault);
+  PUBLISH(CloseSubMenuOnClick).Default(true);
+  PUBLISH(GroupIndex).Default(0);
+  PUBLISH(Down).Default(false).Stored(&T::IsDownStored);
+  PUBLISH(Glyph);
+  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
+  PUBLISH(Lowered).Default(false);
+  PUBLISH(PaintStyle).Default(psStandard);
+  PUBLISH(ShortCut).Default(0).Stored(&T::IsShortCutStored);
+  PUBLISH(UnclickAfterDoing).Default(true);
+  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
+RTL_END_CLASS
+
 bool TdxBarButton::IsDownStored() const { return !ActionLink() || !ActionLink()->IsCheckedLinked(); }
 
 // --- Action link.
@@ -1168,6 +1230,14 @@ void TdxBarButton::DirectClick() {
 
 // --- Sub-item.
 
+RTL_BEGIN_CLASS(TdxBarSubItem)
+  using T = TdxBarSubItem;
+  PUBLISH(Glyph);
+  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
+  PUBLISH(ItemLinks);
+  PUBLISH(OnClick);
+RTL_END_CLASS
+
 TdxBarSubItem::TdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
   itemLinks_ = std::make_unique<TdxBarItemLinks>(BarManager(), this);
 }
@@ -1179,6 +1249,19 @@ void TdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Va
 // =======================================================================================
 // Item links
 // =======================================================================================
+
+RTL_BEGIN_CLASS(TdxBarItemLink)
+  using T = TdxBarItemLink;
+  PUBLISH(BeginGroup).Default(false);
+  PUBLISH(Item);
+  PUBLISH(MostRecentlyUsed).Default(true);
+  PUBLISH(UserCaption);
+  PUBLISH(UserDefine).Default(TdxBarUserDefines{});
+  PUBLISH(UserGlyph);
+  PUBLISH(UserPaintStyle).Default(psStandard);
+  PUBLISH(UserWidth).Default(0);
+  PUBLISH(Visible);
+RTL_END_CLASS
 
 TdxBarItemLink::TdxBarItemLink(TCollection* Collection)
     : TCollectionItem(Collection), userGlyph_(std::make_unique<TBitmap>()) {}
@@ -1553,6 +1636,41 @@ void TdxBarItemLinks::FreeBarWindow() {
 // Bars
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TdxBar)
+  using T = TdxBar;
+  PUBLISH(AllowClose).Default(true);
+  PUBLISH(AllowCustomizing).Default(true);
+  PUBLISH(AllowQuickCustomizing).Default(true);
+  PUBLISH(AllowReset).Default(true);
+  PUBLISH(BackgroundBitmap);
+  PUBLISH(BorderStyle).Default(bbsSingle);
+  PUBLISH(Caption);
+  PUBLISH(Color).Default(clDefault);
+  PUBLISH(DockedDockingStyle);
+  PUBLISH(DockedLeft);
+  PUBLISH(DockedTop);
+  PUBLISH(DockingStyle);
+  PUBLISH(FloatLeft);
+  PUBLISH(FloatTop);
+  PUBLISH(FloatClientWidth);
+  PUBLISH(FloatClientHeight);
+  PUBLISH(Hidden).Default(false);
+  PUBLISH(IsMainMenu).Default(false);
+  PUBLISH(ItemLinks);
+  PUBLISH(MultiLine).Default(false);
+  PUBLISH(Name);
+  PUBLISH(OneOnRow);
+  PUBLISH(RotateWhenVertical).Default(true);
+  PUBLISH(Row);
+  PUBLISH(ShowMark).Default(true);
+  PUBLISH(SizeGrip).Default(true);
+  PUBLISH(UseOwnFont);
+  PUBLISH(UseRecentItems).Default(true);
+  PUBLISH(UseRestSpace).Default(false);
+  PUBLISH(Visible);
+  PUBLISH(WholeRow);
+RTL_END_CLASS
+
 TdxBar::TdxBar(TCollection* Collection)
     : TCollectionItem(Collection), backgroundBitmap_(std::make_unique<TBitmap>()) {
   backgroundBitmap_->SetOnChange(TNotifyEvent(this, &TdxBar::backgroundChanged));
@@ -1846,6 +1964,12 @@ void TdxDockControl::Paint() {
 // Bar windows
 // =======================================================================================
 
+RTL_BEGIN_CLASS(TCustomdxBarControl)
+  b.Message(WM_MOUSELEAVE, &TCustomdxBarControl::WMMouseLeave);
+  b.Message(CM_RELEASE, &TCustomdxBarControl::CMRelease);
+  b.Message(WM_GETDLGCODE, &TCustomdxBarControl::WMGetDlgCode);
+RTL_END_CLASS
+
 TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* Manager, TdxBarItemLinks* Links)
     : TCustomControl(Manager), manager_(Manager), links_(Links) {
   liveBarControls().push_back(this);
@@ -2070,6 +2194,13 @@ void TCustomdxBarControl::drawItems(HDC DC, TdxBarPaintType Type) {
 }
 
 // --- Toolbar window.
+
+RTL_BEGIN_CLASS(TdxBarControl)
+  b.Message(WM_NCCALCSIZE, &TdxBarControl::WMNCCalcSize);
+  b.Message(WM_NCPAINT, &TdxBarControl::WMNCPaint);
+  b.Message(WM_NCHITTEST, &TdxBarControl::WMNCHitTest);
+  b.Message(WM_MOUSELEAVE, &TdxBarControl::WMMouseLeave);
+RTL_END_CLASS
 
 TdxBarControl::TdxBarControl(TdxBarManager* Manager, TdxBar* Bar)
     : TCustomdxBarControl(Manager, Bar->ItemLinks()), bar_(Bar) {}
@@ -2678,140 +2809,11 @@ void TdxBarSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintTy
 // Published properties
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TdxBarManagerCategories)
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TdxBarManager)
-  using T = TdxBarManager;
-  PUBLISH(Font);
-  PUBLISH(Bars);
-  PUBLISH(ButtonArrowWidth).Default(11);
-  PUBLISH(AutoDockColor).Default(true);
-  PUBLISH(CanCustomize).Default(true);
-  PUBLISH(Categories);
-  PUBLISH(DockColor).Stored(&T::IsDockColorStored);
-  PUBLISH(LargeIcons).Default(false);
-  PUBLISH(LookAndFeel);
-  PUBLISH(DisabledImages);
-  PUBLISH(HotImages);
-  PUBLISH(Images);
-  PUBLISH(ImageListBkColor).Default(clFuchsia);
-  PUBLISH(LargeImages);
-  PUBLISH(MakeDisabledImagesFaded).Default(false);
-  PUBLISH(MostRecentItemsPercents).Default(95);
-  PUBLISH(Scaled).Default(true);
-  PUBLISH(ShowHint).Default(true);
-  PUBLISH(Style).Default(bmsEnhanced);
-  PUBLISH(UseLargeImagesForLargeIcons).Default(false);
-  PUBLISH(UseSystemFont);
-  PUBLISH(OnBarVisibleChange);
-  PUBLISH(OnClickItem);
-  PUBLISH(OnItemLinkAdd);
-  PUBLISH(OnItemLinkDelete);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TdxBarItem)
-  using T = TdxBarItem;
-  PUBLISH(Action);
-  PUBLISH(Align).Default(iaLeft);
-  PUBLISH(Caption).Stored(&T::IsCaptionStored);
-  PUBLISH(Category);
-  PUBLISH(Description);
-  PUBLISH(Enabled).Default(true).Stored(&T::IsEnabledStored);
-  PUBLISH(HelpContext).Default(0).Stored(&T::IsHelpContextStored);
-  PUBLISH(Hint).Stored(&T::IsHintStored);
-  PUBLISH(Visible).Stored(&T::IsVisibleStored);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TdxBarButton)
-  using T = TdxBarButton;
-  PUBLISH(AllowAllUp).Default(false);
-  PUBLISH(ButtonStyle).Default(bsDefault);
-  PUBLISH(CloseSubMenuOnClick).Default(true);
-  PUBLISH(GroupIndex).Default(0);
-  PUBLISH(Down).Default(false).Stored(&T::IsDownStored);
-  PUBLISH(Glyph);
-  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
-  PUBLISH(Lowered).Default(false);
-  PUBLISH(PaintStyle).Default(psStandard);
-  PUBLISH(ShortCut).Default(0).Stored(&T::IsShortCutStored);
-  PUBLISH(UnclickAfterDoing).Default(true);
-  PUBLISH(OnClick).Stored(&T::IsOnClickStored);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TdxBarSubItem)
-  using T = TdxBarSubItem;
-  PUBLISH(Glyph);
-  PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
-  PUBLISH(ItemLinks);
-  PUBLISH(OnClick);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TdxBarItemLink)
-  using T = TdxBarItemLink;
-  PUBLISH(BeginGroup).Default(false);
-  PUBLISH(Item);
-  PUBLISH(MostRecentlyUsed).Default(true);
-  PUBLISH(UserCaption);
-  PUBLISH(UserDefine).Default(TdxBarUserDefines{});
-  PUBLISH(UserGlyph);
-  PUBLISH(UserPaintStyle).Default(psStandard);
-  PUBLISH(UserWidth).Default(0);
-  PUBLISH(Visible);
-RTL_END_CLASS
-
 RTL_IMPLEMENT_CLASS(TdxBarItemLinks)
-
-RTL_BEGIN_CLASS(TdxBar)
-  using T = TdxBar;
-  PUBLISH(AllowClose).Default(true);
-  PUBLISH(AllowCustomizing).Default(true);
-  PUBLISH(AllowQuickCustomizing).Default(true);
-  PUBLISH(AllowReset).Default(true);
-  PUBLISH(BackgroundBitmap);
-  PUBLISH(BorderStyle).Default(bbsSingle);
-  PUBLISH(Caption);
-  PUBLISH(Color).Default(clDefault);
-  PUBLISH(DockedDockingStyle);
-  PUBLISH(DockedLeft);
-  PUBLISH(DockedTop);
-  PUBLISH(DockingStyle);
-  PUBLISH(FloatLeft);
-  PUBLISH(FloatTop);
-  PUBLISH(FloatClientWidth);
-  PUBLISH(FloatClientHeight);
-  PUBLISH(Hidden).Default(false);
-  PUBLISH(IsMainMenu).Default(false);
-  PUBLISH(ItemLinks);
-  PUBLISH(MultiLine).Default(false);
-  PUBLISH(Name);
-  PUBLISH(OneOnRow);
-  PUBLISH(RotateWhenVertical).Default(true);
-  PUBLISH(Row);
-  PUBLISH(ShowMark).Default(true);
-  PUBLISH(SizeGrip).Default(true);
-  PUBLISH(UseOwnFont);
-  PUBLISH(UseRecentItems).Default(true);
-  PUBLISH(UseRestSpace).Default(false);
-  PUBLISH(Visible);
-  PUBLISH(WholeRow);
-RTL_END_CLASS
 
 RTL_IMPLEMENT_CLASS(TdxBars)
 RTL_IMPLEMENT_CLASS(TdxDockControl)
 
-RTL_BEGIN_CLASS(TCustomdxBarControl)
-  b.Message(WM_MOUSELEAVE, &TCustomdxBarControl::WMMouseLeave);
-  b.Message(CM_RELEASE, &TCustomdxBarControl::CMRelease);
-  b.Message(WM_GETDLGCODE, &TCustomdxBarControl::WMGetDlgCode);
-RTL_END_CLASS
-
-RTL_BEGIN_CLASS(TdxBarControl)
-  b.Message(WM_NCCALCSIZE, &TdxBarControl::WMNCCalcSize);
-  b.Message(WM_NCPAINT, &TdxBarControl::WMNCPaint);
-  b.Message(WM_NCHITTEST, &TdxBarControl::WMNCHitTest);
-  b.Message(WM_MOUSELEAVE, &TdxBarControl::WMMouseLeave);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TdxBarItemControl)
 RTL_IMPLEMENT_CLASS(TdxBarButtonControl)
 RTL_IMPLEMENT_CLASS(TdxBarSubItemControl)

@@ -2,12 +2,6 @@
 
 #include "platform/gui/GuiPublish.h"
 
-TdxStatusBar::TdxStatusBar(TComponent* AOwner) : TCustomPanel(AOwner) {
-  SetAlign(alBottom);
-  SetHeight(20);
-  SetBevelOuter(bvLowered);
-}
-
 RTL_BEGIN_CLASS(TdxStatusBar)
   using T = TdxStatusBar;
   // The bar sits at the bottom of its form from the start.
@@ -15,3 +9,9 @@ RTL_BEGIN_CLASS(TdxStatusBar)
   PUBLISH(Anchors).Default(TAnchors{akLeft, akRight, akBottom});
   PUBLISH(Visible).Default(true);
 RTL_END_CLASS
+
+TdxStatusBar::TdxStatusBar(TComponent* AOwner) : TCustomPanel(AOwner) {
+  SetAlign(alBottom);
+  SetHeight(20);
+  SetBevelOuter(bvLowered);
+}

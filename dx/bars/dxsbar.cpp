@@ -8,6 +8,17 @@ namespace {
 constexpr Integer kHeaderHeight = 22;
 }
 
+RTL_BEGIN_CLASS(TdxSideBar)
+  using T = TdxSideBar;
+  publishPlacement(b);
+  PUBLISH(GroupCaption);
+  PUBLISH(Items);
+  PUBLISH(ItemHints);
+  PUBLISH(LargeImages);
+  PUBLISH(Visible).Default(true);
+  PUBLISH(OnItemClick);
+RTL_END_CLASS
+
 TdxSideBar::TdxSideBar(TComponent* AOwner)
     : TCustomPanel(AOwner), items_(std::make_unique<TStringList>()), itemHints_(std::make_unique<TStringList>()) {
   SetWidth(105);
@@ -71,14 +82,3 @@ void TdxSideBar::Notification(TComponent* AComponent, TOperation Operation) {
     std::erase_if(buttons_, [AComponent](TButton* b) { return static_cast<TComponent*>(b) == AComponent; });
   }
 }
-
-RTL_BEGIN_CLASS(TdxSideBar)
-  using T = TdxSideBar;
-  publishPlacement(b);
-  PUBLISH(GroupCaption);
-  PUBLISH(Items);
-  PUBLISH(ItemHints);
-  PUBLISH(LargeImages);
-  PUBLISH(Visible).Default(true);
-  PUBLISH(OnItemClick);
-RTL_END_CLASS
