@@ -571,7 +571,9 @@ public:
       }
     }
     size_t slot = static_cast<size_t>(key);
-    if (slot >= places_.size()) places_.resize(std::max(slot + 1, places_.size() * 2), nullptr);
+    // Keys come one after another: the vector grows as push_back does, and its spare room is
+    // never written, so it takes no memory until it is used.
+    if (slot >= places_.size()) places_.resize(slot + 1, nullptr);
     places_[slot] = arena_.Add(bytes);
   }
   std::vector<native::Value> Get(Int64 key) const {
