@@ -607,7 +607,6 @@ public:
     places_.shrink_to_fit();
     arena_.Clear();
   }
-  void Reserve(size_t keys) { places_.reserve(keys); }
 
 private:
   template <typename T>
