@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "cx/foundation/cxVariants.h"
 #include "platform/data/FMTBcd.h"
@@ -68,7 +71,27 @@ const WCHAR* cp1252Units() {
   return units;
 }
 
-std::string* stringOf(const void* AValuePtr) { return static_cast<std::string*>(const_cast<void*>(AValuePtr)); }
+// A stored text value: one block of its own holding the length and then the bytes, so that a
+// short text costs one small allocation. No block (null) is a Null value; an empty text has one.
+struct TextBlock {
+  uint32_t size;
+  char bytes[1];
+};
+
+void* newText(std::string_view S) {
+  if (S.size() > UINT32_MAX) throw EOutOfMemory("Out of memory");
+  auto* b = static_cast<TextBlock*>(std::malloc(offsetof(TextBlock, bytes) + std::max<size_t>(S.size(), 1)));
+  if (!b) throw EOutOfMemory("Out of memory");
+  b->size = static_cast<uint32_t>(S.size());
+  if (!S.empty()) std::memcpy(b->bytes, S.data(), S.size());
+  return b;
+}
+
+// The text of a block (the value pointer of a string slot).
+std::string_view textOf(const void* ABlock) {
+  const auto* b = static_cast<const TextBlock*>(ABlock);
+  return std::string_view(b->bytes, b->size);
+}
 
 }  // namespace
 
@@ -185,16 +208,16 @@ TcxStringValueType* TcxStringValueType::Instance() {
 }
 
 void TcxStringValueType::FreeStoredValue(void* ASlot) {
-  delete load<std::string*>(ASlot);
-  store<std::string*>(ASlot, nullptr);
+  std::free(load<void*>(ASlot));
+  store<void*>(ASlot, nullptr);
 }
 
 Integer TcxStringValueType::GetValueSize() { return kReferenceSize; }
 
 void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
-  const std::string* s = load<std::string*>(ASlot);
-  if (s) {
-    V = *s;
+  const void* b = load<const void*>(ASlot);
+  if (b) {
+    V = std::string(textOf(b));
   } else {
     V = Null();
   }
@@ -203,23 +226,19 @@ void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
 void TcxStringValueType::ReadValue(void* ASlot, TStream* AStream) { VariantToData(ASlot, cxStreamReadString(AStream)); }
 
 void TcxStringValueType::VariantToData(void* ASlot, const Variant& V) {
-  std::string value = V.AsString();
-  std::string* s = load<std::string*>(ASlot);
-  if (s) {
-    *s = std::move(value);
-  } else {
-    store<std::string*>(ASlot, new std::string(std::move(value)));
-  }
+  void* b = newText(V.AsString());
+  std::free(load<void*>(ASlot));
+  store<void*>(ASlot, b);
 }
 
 void TcxStringValueType::WriteValue(const void* ASlot, TStream* AStream) {
-  const std::string* s = load<std::string*>(ASlot);
-  cxStreamWriteString(AStream, s ? *s : std::string());
+  const void* b = load<const void*>(ASlot);
+  cxStreamWriteString(AStream, b ? std::string(textOf(b)) : std::string());
 }
 
 Integer TcxStringValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   if (!AValuePtr1 || !AValuePtr2) return AValuePtr1 == AValuePtr2 ? 0 : (AValuePtr1 ? 1 : -1);
-  Integer r = stringOf(AValuePtr1)->compare(*stringOf(AValuePtr2));
+  Integer r = textOf(AValuePtr1).compare(textOf(AValuePtr2));
   return r == 0 ? 0 : (r < 0 ? -1 : 1);
 }
 
@@ -244,9 +263,9 @@ TcxWideStringValueType* TcxWideStringValueType::Instance() {
 }
 
 void TcxWideStringValueType::DataToVariant(const void* ASlot, Variant& V) {
-  const std::string* s = load<std::string*>(ASlot);
-  if (s) {
-    V = Variant::MakeOleStr(*s);
+  const void* b = load<const void*>(ASlot);
+  if (b) {
+    V = Variant::MakeOleStr(std::string(textOf(b)));
   } else {
     V = Null();
   }
@@ -264,8 +283,8 @@ void TcxWideStringValueType::WriteValue(const void* ASlot, TStream* AStream) {
 
 Integer TcxWideStringValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   if (!AValuePtr1 || !AValuePtr2) return AValuePtr1 == AValuePtr2 ? 0 : (AValuePtr1 ? 1 : -1);
-  const std::string& a = *stringOf(AValuePtr1);
-  const std::string& b = *stringOf(AValuePtr2);
+  const std::string_view a = textOf(AValuePtr1);
+  const std::string_view b = textOf(AValuePtr2);
   const WCHAR* units = cp1252Units();
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {

@@ -547,7 +547,9 @@ void TParameters::createParams(const std::vector<std::string>& Names) {
 // =======================================================================================
 
 struct TCustomADODataSet::ResultHolder {
-  native::QueryResult result;
+  explicit ResultHolder(native::RowReader r) : reader(std::move(r)) {}
+  const std::vector<native::ColumnInfo>& columns() const { return reader.columns(); }
+  native::RowReader reader;
 };
 
 // The identity values of every row, by row key: a row key indexes a table of places in an
@@ -569,7 +571,9 @@ public:
       }
     }
     size_t slot = static_cast<size_t>(key);
-    if (slot >= places_.size()) places_.resize(std::max(slot + 1, places_.size() * 2), nullptr);
+    // Keys come one after another: the vector grows as push_back does, and its spare room is
+    // never written, so it takes no memory until it is used.
+    if (slot >= places_.size()) places_.resize(slot + 1, nullptr);
     places_[slot] = arena_.Add(bytes);
   }
   std::vector<native::Value> Get(Int64 key) const {
@@ -603,7 +607,6 @@ public:
     places_.shrink_to_fit();
     arena_.Clear();
   }
-  void Reserve(size_t keys) { places_.reserve(keys); }
 
 private:
   template <typename T>
@@ -796,9 +799,8 @@ void TCustomADODataSet::runQuery(bool withRows) {
   std::string text;
   std::vector<native::Value> params = boundParameters(sql, text);
   native::JetDatabase& db = database();
-  auto holder = std::make_unique<ResultHolder>();
-  holder->result = FConnection->guarded(this, [&] { return db.query(text, params); });
-  if (holder->result.columns.empty()) Fail("CommandText does not return a result set");
+  auto holder = std::make_unique<ResultHolder>(FConnection->guarded(this, [&] { return db.read(text, params); }));
+  if (holder->columns().empty()) Fail("CommandText does not return a result set");
   FResult = std::move(holder);
 }
 
@@ -822,7 +824,7 @@ void TCustomADODataSet::InternalInitFieldDefs() {
   // Not-null columns of the tables the columns come from make required fields.
   std::unordered_map<std::string, std::vector<native::FieldInfo>> tables;
   native::JetDatabase& db = database();
-  for (const native::ColumnInfo& c : FResult->result.columns) {
+  for (const native::ColumnInfo& c : FResult->columns()) {
     Integer size = 0, precision = 0;
     TFieldType type = fieldTypeFor(c, size, precision);
     std::string name = c.name;
@@ -853,7 +855,7 @@ void TCustomADODataSet::InternalInitFieldDefs() {
 void TCustomADODataSet::findTarget() {
   FTarget.reset();
   if (FLockType == ltReadOnly || !FResult) return;
-  const std::vector<native::ColumnInfo>& cols = FResult->result.columns;
+  const std::vector<native::ColumnInfo>& cols = FResult->columns();
   // A computed column, or one whose table is unknown, leaves nothing to write to.
   if (std::any_of(cols.begin(), cols.end(), [](const native::ColumnInfo& c) {
         return c.computed || c.baseTable.empty() || c.baseColumn.empty();
@@ -891,31 +893,27 @@ void TCustomADODataSet::findTarget() {
 }
 
 void TCustomADODataSet::loadRows() {
-  native::QueryResult& r = FResult->result;
-  size_t columns = r.columnCount();
-  size_t rows = r.rowCount();
-  if (FMaxRecords > 0 && rows > static_cast<size_t>(FMaxRecords)) rows = static_cast<size_t>(FMaxRecords);
+  native::RowReader& reader = FResult->reader;
+  size_t columns = reader.columns().size();
+  const size_t limit = FMaxRecords > 0 ? static_cast<size_t>(FMaxRecords) : SIZE_MAX;
   std::vector<TFieldType> types;
   types.reserve(columns);
   for (size_t c = 0; c < columns; ++c) types.push_back(FieldDefs()->Items(static_cast<Integer>(c))->DataType());
-  Rows().Reserve(static_cast<Integer>(rows));
-  if (FTarget) FOriginals->Reserve(rows + 1);
-  // Each row leaves the engine's result once it is in Rows(), so that a large table is not held
-  // twice over.
-  for (size_t i = 0; i < rows; ++i) {
+  // Each row goes from the engine into Rows() as it is read, so that a large table is never
+  // held twice over.
+  std::vector<native::Value> row;
+  std::vector<native::Value> original;
+  for (size_t i = 0; i < limit && FConnection->guarded(this, [&] { return reader.next(row); }); ++i) {
     std::vector<Variant> values;
     values.reserve(columns);
-    for (size_t c = 0; c < columns; ++c) values.push_back(toVariant(r.at(0, c), types[c]));
+    for (size_t c = 0; c < columns; ++c) values.push_back(toVariant(row[c], types[c]));
     Int64 key = Rows().Append(std::move(values));
     if (FTarget) {
-      std::vector<native::Value> original;
-      for (size_t k : FTarget->identity) original.push_back(r.at(0, k));
+      original.clear();
+      for (size_t k : FTarget->identity) original.push_back(std::move(row[k]));
       FOriginals->Set(key, original);
     }
-    r.values.erase(r.values.begin(), r.values.begin() + static_cast<std::ptrdiff_t>(columns));
   }
-  constexpr size_t kLargeResult = 10000;
-  if (rows >= kLargeResult) native::releaseFreeMemory();
 }
 
 void TCustomADODataSet::InternalOpen() {

@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -626,24 +625,20 @@ bool JetDatabase::readOnly() const { return impl_->readOnly; }
 const std::string& JetDatabase::path() const { return impl_->path; }
 int64_t JetDatabase::lastInsertRowid() const { return sqlite3_last_insert_rowid(impl_->db); }
 
-void releaseFreeMemory() { ::malloc_trim(0); }
 
-QueryResult JetDatabase::query(const std::string& sql, const std::vector<Value>& params) {
-  Statement s;
-  impl_->prepare(sql, s);
-  impl_->bind(s, params);
-
-  QueryResult result;
-  int n = sqlite3_column_count(s.st);
-  std::vector<bool> typed(static_cast<size_t>(n));
-  result.columns.resize(static_cast<size_t>(n));
+namespace {
+// The columns of a prepared statement; typed tells those whose type the declaration gives.
+void describeColumns(sqlite3_stmt* st, std::vector<ColumnInfo>& columns, std::vector<bool>& typed) {
+  int n = sqlite3_column_count(st);
+  typed.assign(static_cast<size_t>(n), false);
+  columns.resize(static_cast<size_t>(n));
   for (int c = 0; c < n; ++c) {
-    ColumnInfo& info = result.columns[static_cast<size_t>(c)];
-    const char* name = sqlite3_column_name(s.st, c);
+    ColumnInfo& info = columns[static_cast<size_t>(c)];
+    const char* name = sqlite3_column_name(st, c);
     info.name = text::utf8ToCp1252(name ? name : "");
-    DeclaredType d = parseDeclaration(sqlite3_column_decltype(s.st, c));
-    const char* table = sqlite3_column_table_name(s.st, c);
-    const char* origin = sqlite3_column_origin_name(s.st, c);
+    DeclaredType d = parseDeclaration(sqlite3_column_decltype(st, c));
+    const char* table = sqlite3_column_table_name(st, c);
+    const char* origin = sqlite3_column_origin_name(st, c);
     if (table && origin) {
       info.baseTable = text::utf8ToCp1252(table);
       info.baseColumn = text::utf8ToCp1252(origin);
@@ -654,18 +649,93 @@ QueryResult JetDatabase::query(const std::string& sql, const std::vector<Value>&
     info.size = d.size;
     info.scale = d.scale;
   }
-  while (impl_->step(s)) {
-    for (int c = 0; c < n; ++c)
-      result.values.push_back(typed[static_cast<size_t>(c)] ? typedValue(s.st, c, result.columns[static_cast<size_t>(c)].type)
-                                                            : rawValue(s.st, c));
-  }
-  for (int c = 0; c < n; ++c) {
-    if (typed[static_cast<size_t>(c)]) continue;
+}
+
+// The current row's value of column c.
+Value columnValue(sqlite3_stmt* st, const std::vector<ColumnInfo>& columns, const std::vector<bool>& typed, int c) {
+  return typed[static_cast<size_t>(c)] ? typedValue(st, c, columns[static_cast<size_t>(c)].type) : rawValue(st, c);
+}
+
+// Describes the columns whose type their values tell, from every row of the result.
+void surveyUntyped(QueryResult& result, const std::vector<bool>& typed) {
+  for (size_t c = 0; c < result.columns.size(); ++c) {
+    if (typed[c]) continue;
     ValueSurvey survey;
-    for (size_t r = 0; r < result.rowCount(); ++r) survey.add(result.at(r, static_cast<size_t>(c)));
-    survey.describe(result.columns[static_cast<size_t>(c)]);
+    for (size_t r = 0; r < result.rowCount(); ++r) survey.add(result.at(r, c));
+    survey.describe(result.columns[c]);
   }
+}
+}  // namespace
+
+QueryResult JetDatabase::query(const std::string& sql, const std::vector<Value>& params) {
+  Statement s;
+  impl_->prepare(sql, s);
+  impl_->bind(s, params);
+
+  QueryResult result;
+  std::vector<bool> typed;
+  describeColumns(s.st, result.columns, typed);
+  int n = static_cast<int>(result.columns.size());
+  while (impl_->step(s)) {
+    for (int c = 0; c < n; ++c) result.values.push_back(columnValue(s.st, result.columns, typed, c));
+  }
+  surveyUntyped(result, typed);
   return result;
+}
+
+struct RowReader::Impl {
+  JetDatabase::Impl* db = nullptr;
+  Statement statement;
+  std::vector<bool> typed;
+  // The columns, and while the rows were read ahead (a computed column), the rows not yet
+  // handed out.
+  QueryResult held;
+  bool readAhead = false;
+  bool done = false;
+};
+
+RowReader::RowReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+RowReader::RowReader(RowReader&&) noexcept = default;
+RowReader& RowReader::operator=(RowReader&&) noexcept = default;
+RowReader::~RowReader() = default;
+
+const std::vector<ColumnInfo>& RowReader::columns() const { return impl_->held.columns; }
+
+bool RowReader::next(std::vector<Value>& row) {
+  row.clear();
+  Impl& r = *impl_;
+  size_t n = r.held.columns.size();
+  if (r.readAhead) {
+    if (r.held.values.size() < n || n == 0) return false;
+    for (size_t c = 0; c < n; ++c) row.push_back(std::move(r.held.values[c]));
+    r.held.values.erase(r.held.values.begin(), r.held.values.begin() + static_cast<std::ptrdiff_t>(n));
+    return true;
+  }
+  if (r.done) return false;
+  if (!r.db->step(r.statement)) {
+    r.done = true;
+    sqlite3_finalize(r.statement.st);
+    r.statement.st = nullptr;
+    return false;
+  }
+  for (size_t c = 0; c < n; ++c) row.push_back(columnValue(r.statement.st, r.held.columns, r.typed, static_cast<int>(c)));
+  return true;
+}
+
+RowReader JetDatabase::read(const std::string& sql, const std::vector<Value>& params) {
+  auto r = std::make_unique<RowReader::Impl>();
+  r->db = impl_.get();
+  impl_->prepare(sql, r->statement);
+  impl_->bind(r->statement, params);
+  describeColumns(r->statement.st, r->held.columns, r->typed);
+  if (std::find(r->typed.begin(), r->typed.end(), false) != r->typed.end()) {
+    int n = static_cast<int>(r->held.columns.size());
+    while (impl_->step(r->statement))
+      for (int c = 0; c < n; ++c) r->held.values.push_back(columnValue(r->statement.st, r->held.columns, r->typed, c));
+    surveyUntyped(r->held, r->typed);
+    r->readAhead = true;
+  }
+  return RowReader(std::move(r));
 }
 
 int64_t JetDatabase::execute(const std::string& sql, const std::vector<Value>& params) {

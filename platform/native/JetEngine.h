@@ -141,11 +141,6 @@ struct QueryResult {
   int32_t findColumn(const std::string& name) const;
 };
 
-// Hands the heap's free pages back to the system. A large result freed row by row leaves its
-// memory spread over the heap, where the process keeps it; a reader that has just taken
-// a large result calls this once it has let go of it.
-void releaseFreeMemory();
-
 // A column of a table.
 struct FieldInfo {
   std::string name;
@@ -196,6 +191,31 @@ class StatementObserver {
 // replaced, and does not replace it while another thread runs statements.
 StatementObserver* setStatementObserver(StatementObserver* observer);
 
+class JetDatabase;
+
+// A statement's rows read one after another: the columns are described before the first row is
+// read, and a row is converted only when it is asked for, so a reader that keeps its rows in a
+// form of its own never holds the whole result twice. When a column's type can only be told
+// from its values (a computed column), every row is read and held before the columns are
+// described, as query() does. Made by JetDatabase::read; the database must outlive it.
+class RowReader {
+ public:
+  RowReader(RowReader&&) noexcept;
+  RowReader& operator=(RowReader&&) noexcept;
+  ~RowReader();
+
+  const std::vector<ColumnInfo>& columns() const;
+  // Reads the next row into row (one value per column); false, with row left empty, after
+  // the last. Throws DatabaseError as query() does when SQLite fails part way.
+  bool next(std::vector<Value>& row);
+
+ private:
+  friend class JetDatabase;
+  struct Impl;
+  explicit RowReader(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
 class JetDatabase {
  public:
   // Opens an Access file (recognized by its header, whatever its extension) or a SQLite file.
@@ -212,6 +232,9 @@ class JetDatabase {
 
   // Runs one statement and returns all its rows. params bind the '?' placeholders in order.
   QueryResult query(const std::string& sql, const std::vector<Value>& params = {});
+  // Runs one statement and hands its rows out one at a time (see RowReader); the same columns
+  // and values as query().
+  RowReader read(const std::string& sql, const std::vector<Value>& params = {});
   // Runs one statement and returns the number of rows it inserted, changed or deleted (0 for a
   // statement that changes nothing, such as a SELECT or BEGIN).
   // On an Access file every change is refused with a DatabaseError before anything runs.
@@ -224,6 +247,7 @@ class JetDatabase {
   RowIdentity rowIdentity(const std::string& table) const;
 
  private:
+  friend class RowReader;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

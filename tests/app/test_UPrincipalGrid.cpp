@@ -393,4 +393,61 @@ TEST_F(MainWindowGridTest, TheHintOfACutValueGoesWhenTheRowsScrollUnderIt) {
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
+// Every kind of column reaches the grid's cells as the table holds it: accented texts, numbers
+// at their limits, money, dates, both booleans, a memo, a picture column and nulls. The page
+// goes to a PNG.
+TEST_F(MainWindowGridTest, EveryKindOfValueShowsInTheCellsAsTheTableHoldsIt) {
+  using native::JetType;
+  using native::jetTypeDeclaration;
+  using native::Value;
+  const std::string path = dir + "\\tipos.db";
+  const std::string memo = "Observação\r\nsegunda linha ç";
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    db.execute("create table tipos (nome " + jetTypeDeclaration(JetType::Text, 40) + ", curto " +
+               jetTypeDeclaration(JetType::Integer) + ", longo " + jetTypeDeclaration(JetType::Long) + ", valor " +
+               jetTypeDeclaration(JetType::Currency) + ", peso " + jetTypeDeclaration(JetType::Double) + ", ativo " +
+               jetTypeDeclaration(JetType::Boolean) + ", quando " + jetTypeDeclaration(JetType::DateTime) +
+               ", obs " + jetTypeDeclaration(JetType::Memo) + ", foto " + jetTypeDeclaration(JetType::OleObject) + ")");
+    const std::string insert = "insert into tipos values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    db.execute(insert, {Value::text("São João – “Ção” €"), Value::integer(-32768), Value::integer(2147483647),
+                        Value::real(1234.5678), Value::real(0.1), Value::integer(-1), Value::real(34550.75),
+                        Value::text(memo), Value::blob(std::string("\x00\xFF", 2))});
+    db.execute(insert, {Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value()});
+    db.execute(insert, {Value::text("Ré"), Value::integer(0), Value::integer(-2147483647 - 1), Value::real(-0.5),
+                        Value::real(-1.5e300), Value::integer(0), Value::real(2), Value::text(""), Value::blob("")});
+  }
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("tipos");
+  form->BtnAbrirBanco->Click();
+  ASSERT_TRUE(form->Tabela->Active());
+  form->Paginas->SetActivePage(form->Dados);
+  guitest::pumpFor(150);
+
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  ASSERT_EQ(view->ItemCount(), 9);
+  ASSERT_EQ(view->ViewData()->RecordCount(), 3);
+  // A memo shows its first line; a picture column its kind, in capitals when it holds a value.
+  const std::vector<std::vector<std::string>> cells = {
+      {"São João – “Ção” €", "-32768", "2147483647", "1234.5678", "0.1", "Verdadeiro", "8/4/1994 6:00:00 PM",
+       "Observação", "(BLOB)"},
+      {"", "", "", "", "", "", "", "", "(Blob)"},
+      {"Ré", "0", "-2147483648", "-0.5", "-1.5E300", "Falso", "1/1/1900", "", "(BLOB)"},
+  };
+  for (Integer r = 0; r < 3; ++r) {
+    std::vector<std::string> shown;
+    for (Integer c = 0; c < view->ItemCount(); ++c) shown.push_back(view->ViewData()->Records(r)->GetDisplayText(c));
+    EXPECT_EQ(shown, cells[static_cast<size_t>(r)]) << "row " << r;
+  }
+  // The data set behind the grid holds the texts whole, memo lines included.
+  form->Tabela->First();
+  EXPECT_EQ(form->Tabela->FieldByName("obs")->AsString(), memo);
+  EXPECT_EQ(form->Tabela->FieldByName("foto")->AsString(), std::string("\x00\xFF", 2));
+  TBitmap page;
+  guitest::captureWindow(form->Handle(), page);
+  EXPECT_FALSE(guitest::savePng(page, "main-window-dados-every-kind").empty());
+}
+
 }  // namespace

@@ -936,3 +936,88 @@ TEST_F(SqliteFile, AQueryReadsARenamedColumn) {
   q->Post();
   EXPECT_EQ(stored("select Apelido from Pessoas where Id = 1").bytes(), "Anita");
 }
+
+// Every kind of column comes back from the file unchanged: accented and non-Latin-1 texts,
+// a long memo, numbers at their limits, dates with a time, both booleans, bytes of every
+// value in a picture column, and nulls in every column. MaxRecords still stops the reading.
+TEST_F(SqliteFile, EveryKindOfValueReadsBackUnchanged) {
+  using native::JetType;
+  using native::jetTypeDeclaration;
+  using native::Value;
+  const std::string blob("\x00\x01\x7F\x80\xFF\x00", 6);
+  const std::string memo = std::string("Observação longa\r\ncom duas linhas; ") + std::string(3000, 'x') + "ç";
+  {
+    native::JetDatabase db(UnixPath(path));
+    db.execute("create table Tipos (Id INTEGER PRIMARY KEY, Nome " + jetTypeDeclaration(JetType::Text, 40) +
+               ", Curto " + jetTypeDeclaration(JetType::Integer) + ", Longo " + jetTypeDeclaration(JetType::Long) +
+               ", Pequeno " + jetTypeDeclaration(JetType::Byte) + ", Valor " + jetTypeDeclaration(JetType::Currency) +
+               ", Real " + jetTypeDeclaration(JetType::Double) + ", Ativo " + jetTypeDeclaration(JetType::Boolean) +
+               ", Quando " + jetTypeDeclaration(JetType::DateTime) + ", Obs " + jetTypeDeclaration(JetType::Memo) +
+               ", Foto " + jetTypeDeclaration(JetType::OleObject) + ")");
+    const std::string insert = "insert into Tipos values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    db.execute(insert, {Value::integer(1), Value::text("São João – “Ção” €"), Value::integer(-32768),
+                        Value::integer(2147483647), Value::integer(255), Value::real(-90071992547.4099),
+                        Value::real(0.1), Value::integer(-1), Value::real(34550.75), Value::text(memo),
+                        Value::blob(blob)});
+    db.execute(insert, {Value::integer(2), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                        Value(), Value()});
+    db.execute(insert, {Value::integer(3), Value::text(""), Value::integer(0), Value::integer(-2147483647 - 1),
+                        Value::integer(0), Value::real(1234.5678), Value::real(-1.5e300), Value::integer(0),
+                        Value::real(-0.5), Value::text("a"), Value::blob("")});
+  }
+  const Variant null = Null();
+  const std::vector<std::vector<Variant>> expected = {
+      {Variant(1), Variant(std::string("São João – “Ção” €")), Variant(-32768), Variant(2147483647), Variant(255),
+       Variant(Currency::FromScaled(-900719925474099LL)), Variant(0.1), Variant(true), Variant(TDateTime(34550.75)),
+       Variant(memo), Variant(blob)},
+      {Variant(2), null, null, null, null, null, null, null, null, null, null},
+      {Variant(3), Variant(std::string()), Variant(0), Variant(-2147483647 - 1), Variant(0),
+       Variant(Currency::FromScaled(12345678)), Variant(-1.5e300), Variant(false), Variant(TDateTime(-0.5)),
+       Variant(std::string("a")), Variant(std::string())},
+  };
+  open("select * from Tipos order by Id");
+  ASSERT_EQ(q->FieldCount(), 11);
+  ASSERT_EQ(q->RecordCount(), 3);
+  for (const std::vector<Variant>& row : expected) {
+    for (Integer c = 0; c < q->FieldCount(); ++c) {
+      TField* f = q->Fields()->Fields(c);
+      SCOPED_TRACE(f->FieldName() + " of row " + IntToStr(q->RecNo()));
+      const Variant& want = row[static_cast<size_t>(c)];
+      const Variant got = f->Value();
+      if (VarIsNull(want)) {
+        EXPECT_TRUE(VarIsNull(got));
+        continue;
+      }
+      ASSERT_FALSE(VarIsNull(got));
+      if (VarType(want) == varString) {
+        EXPECT_EQ(f->AsString(), want.AsString());  // byte for byte
+        continue;
+      }
+      EXPECT_TRUE(VarSameValue(got, want)) << VarToStr(got) << " against " << VarToStr(want);
+      if (VarType(want) == varDate) EXPECT_EQ(f->AsDateTime(), TDateTime(want.AsDouble()));
+      if (VarType(want) == varDouble) EXPECT_EQ(f->AsFloat(), want.AsDouble());
+      if (VarType(want) == varCurrency) EXPECT_EQ(f->AsCurrency().Value, want.AsCurrency().Value);
+    }
+    q->Next();
+  }
+  EXPECT_TRUE(q->Eof());
+
+  q->Close();
+  q->SetMaxRecords(2);
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 2);
+  q->Last();
+  EXPECT_EQ(q->FieldByName("Id")->AsInteger(), 2);
+}
+
+// A statement that fails after its first rows raises the engine's message and leaves the query
+// closed, as one that fails at once does.
+TEST_F(SqliteFile, AFailureAfterTheFirstRowsLeavesTheQueryClosed) {
+  q->SQL()->SetText("select Id from Pessoas where iif(Id < 3, 1, abs(-9223372036854775807 - 1)) > 0");
+  std::string message = RaisedMessage<EADOError>([&] { q->Open(); });
+  EXPECT_EQ(message.rfind("Q: ", 0), 0u) << message;
+  EXPECT_NE(message.find("overflow"), std::string::npos) << message;
+  EXPECT_FALSE(q->Active());
+  open("select Nome from Pessoas order by Id");
+  EXPECT_EQ(q->RecordCount(), 3);
+}

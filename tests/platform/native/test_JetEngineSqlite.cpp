@@ -242,3 +242,60 @@ TEST(SqliteFile, TextOutsideCp1252MatchesWhenItComesBackInALiteral) {
   sqlite3_close(raw);
   EXPECT_EQ(stored, "😀 feliz 2");
 }
+
+// A reader hands out, row after row, what query() returns whole: the same columns and the same
+// values, for columns typed by their declaration and for computed ones told by their values.
+TEST(SqliteFile, RowReaderGivesWhatQueryGives) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, nome " + jetTypeDeclaration(JetType::Text, 20) + ", foto " +
+             jetTypeDeclaration(JetType::OleObject) + ", peso " + jetTypeDeclaration(JetType::Double) + ", quando " +
+             jetTypeDeclaration(JetType::DateTime) + ", ativo " + jetTypeDeclaration(JetType::Boolean) + ")");
+  db.execute("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)", {Value::integer(1), Value::text(cp("Conceição €")),
+                                                         Value::blob(std::string("\x00\xFF", 2)), Value::real(0.1),
+                                                         Value::real(34550.25), Value::integer(-1)});
+  db.execute("INSERT INTO t VALUES (2, NULL, NULL, NULL, NULL, 0)");
+  db.execute("INSERT INTO t VALUES (3, 'b', x'', -7, 1, NULL)");
+  const char* statements[] = {
+      "select * from t order by id",
+      "select nome, count(*) as n, avg(peso) as m from t group by nome",  // computed columns
+      "select * from t where id > 10",                                      // no rows
+  };
+  for (const char* sql : statements) {
+    SCOPED_TRACE(sql);
+    QueryResult whole = db.query(sql);
+    RowReader reader = db.read(sql);
+    ASSERT_EQ(reader.columns().size(), whole.columns.size());
+    for (size_t c = 0; c < whole.columns.size(); ++c) {
+      EXPECT_EQ(reader.columns()[c].name, whole.columns[c].name);
+      EXPECT_EQ(reader.columns()[c].type, whole.columns[c].type);
+      EXPECT_EQ(reader.columns()[c].computed, whole.columns[c].computed);
+      EXPECT_EQ(reader.columns()[c].baseTable, whole.columns[c].baseTable);
+    }
+    std::vector<Value> row;
+    size_t rows = 0;
+    while (reader.next(row)) {
+      ASSERT_LT(rows, whole.rowCount());
+      ASSERT_EQ(row.size(), whole.columns.size());
+      for (size_t c = 0; c < row.size(); ++c) EXPECT_EQ(row[c], whole.at(rows, c)) << "row " << rows << " column " << c;
+      ++rows;
+    }
+    EXPECT_EQ(rows, whole.rowCount());
+    EXPECT_TRUE(row.empty());
+    EXPECT_FALSE(reader.next(row));  // stays at the end
+  }
+}
+
+// A statement that fails part way through its rows fails in next(), with SQLite's message.
+TEST(SqliteFile, RowReaderReportsAFailureAfterTheFirstRows) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE t (x INTEGER)");
+  db.execute("INSERT INTO t VALUES (1), (2), (3)");
+  // abs() of the smallest integer fails when the third row is read.
+  RowReader reader = db.read("select x from t where iif(x < 3, 1, abs(-9223372036854775807 - 1)) > 0");
+  std::vector<Value> row;
+  EXPECT_TRUE(reader.next(row));
+  EXPECT_TRUE(reader.next(row));
+  EXPECT_THROW(reader.next(row), DatabaseError);
+}

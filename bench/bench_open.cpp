@@ -1,0 +1,131 @@
+// bench_open: "Abrir" of a large table in the main window: the time until the field lists are
+// filled and until the grid's first paint, the process's peak memory, against the sqlite3
+// command line's "select *" of the same table, timed in the same process right after.
+//
+//   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+//   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" \
+//     taskset -c 5 bench/bench_open.exe [rows] [file]
+//
+// It writes the project's sample survey table with rows rows (1 000 000 when not given) to file
+// (/tmp/bench-memory-<rows>.db when not given) unless the file is there; the command line's
+// figure is that of `sqlite3 file 'select * from domicilios' > /dev/null` (best of three). The
+// peak memory is the whole process's (Wine's own share included): run one size per process.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/ProgramUnits.h"
+#include "app/UPrincipal.h"
+#include "bench/bench_memory_host.h"
+#include "bench/bench_strata_host.h"
+#include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridCustomView.h"
+#include "cx/grid/cxGridDBTableView.h"
+#include "platform/gui/Forms.h"
+#include "platform/native/SampleData.h"
+#include "platform/rtl/Scoped.h"
+
+namespace {
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+double mb(int64_t kb) { return static_cast<double>(kb) / 1024.0; }
+
+std::vector<std::string> shownBoxes;
+
+// The moment "Abrir" closes its progress window: the field lists are filled and the grid's
+// columns made by then. (Closing the window itself waits for the window manager; under an
+// Xvfb without one, Wine gives up after a timeout, which the click's own time includes.)
+struct ProgressClosed : public TObject {
+  std::chrono::steady_clock::time_point at{};
+  void Closed(TObject*) {
+    if (at == std::chrono::steady_clock::time_point{}) at = std::chrono::steady_clock::now();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int32_t rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  std::string file = argc > 2 ? argv[2] : "/tmp/bench-memory-" + std::to_string(rows) + ".db";
+  InitializeProgramUnits();
+  Application->Initialize();
+  setMessageBoxHook([](const std::string& Text, const std::string&, Integer) {
+    shownBoxes.push_back(Text);
+    return static_cast<Integer>(IDOK);
+  });
+  int status = 0;
+  try {
+    memory_bench::ensureSampleDatabase(file, rows);
+    TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
+    ScopeExit freeForm([&] { form->Free(); });
+    form->Show();
+    pump();
+    int64_t before = memory_bench::residentKb();
+
+    form->EdArquivo->SetFileName(memory_bench::drivePath(file));
+    form->edTabela->SetText(native::sample::kTableName);
+    ProgressClosed closed;
+    form->Aguarde->SetOnClose(TNotifyEvent(&closed, &ProgressClosed::Closed));
+    strata_bench::CpuTimes cpuBefore = strata_bench::cpuTimes();
+    auto start = std::chrono::steady_clock::now();
+    form->BtnAbrirBanco->Click();
+    double clicked = seconds(std::chrono::steady_clock::now() - start);
+    strata_bench::CpuTimes cpuAfter = strata_bench::cpuTimes();
+    form->Aguarde->SetOnClose(nullptr);
+    if (closed.at == std::chrono::steady_clock::time_point{})
+      throw std::runtime_error("Abrir did not close its progress window");
+    double opened = seconds(closed.at - start);
+    if (!form->Tabela->Active() || form->CamposDependentes->Items()->Count() == 0)
+      throw std::runtime_error("Abrir did not open the table" +
+                               (shownBoxes.empty() ? std::string() : ": " + shownBoxes.back()));
+    TcxGridDBTableView* view = form->GradeDBTableView1;
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+    double painted = seconds(std::chrono::steady_clock::now() - start);
+    int64_t after = memory_bench::residentKb();
+    int64_t peak = memory_bench::peakResidentKb();
+    Integer records = view->ViewData()->RecordCount();
+
+    // The command line on the same file, the same sitting.
+    std::string script = "/tmp/bench-open-select.sql";
+    strata_bench::writeFile(script, "select * from " + std::string(native::sample::kTableName) + ";\n");
+    double cli = 1e9;
+    for (int i = 0; i < 3; ++i) cli = std::min(cli, strata_bench::runCommandLine(SQLITE3_CLI, file, script));
+
+    std::printf("%d rows, %d columns, file %.1f MB\n", static_cast<int>(records), static_cast<int>(view->ItemCount()),
+                static_cast<double>(memory_bench::fileSize(file)) / 1048576.0);
+    std::printf("Abrir until the field lists are filled: %.3f s; the click returned after %.3f s; first paint of "
+                "the grid after %.3f s\n",
+                opened, clicked, painted);
+    std::printf("Abrir's CPU time: %.3f s user, %.3f s system\n", cpuAfter.user - cpuBefore.user,
+                cpuAfter.system - cpuBefore.system);
+    std::printf("sqlite3 command line 'select *': %.3f s; Abrir / command line: %.1fx\n", cli, opened / cli);
+    std::printf("resident before Abrir %.1f MB, after %.1f MB; process peak %.1f MB\n", mb(before), mb(after),
+                mb(peak));
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "bench_open: %s\n", e.Message().c_str());
+    status = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_open: %s\n", e.what());
+    status = 1;
+  }
+  std::fflush(stdout);
+  setMessageBoxHook(nullptr);
+  FinalizeUnits();
+  return status;
+}
