@@ -2,22 +2,18 @@
 // stored form, its caption and state, and a real click that turns the category count on
 // and off. The window goes to a PNG for a person to look at.
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using guitest::GuiTest;
 
 namespace {
 
-class MainWindowCheckBoxTest : public GuiTest {
+class MainWindowCheckBoxTest : public MainWindowTestBase {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
-    guitest::showAndActivate(form);
-    guitest::pumpFor(100);
+    MainWindowTestBase::SetUp();
   }
-  TFrmPrincipal* form = nullptr;
 };
 
 TEST_F(MainWindowCheckBoxTest, TheCategoryBoxIsTheEditorFromTheStoredFormAndAClickTogglesTheCount) {

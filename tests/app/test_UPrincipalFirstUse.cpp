@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "cx/editors/cxEdit.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
@@ -67,20 +68,15 @@ void CALLBACK clickFirstItemOfOpenMenu(HWND, UINT, UINT_PTR Id, DWORD) {
   SendInput(3, in, sizeof(INPUT));
 }
 
-class MainWindowFirstUseTest : public GuiTest {
+class MainWindowFirstUseTest : public MainWindowTestBase {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
     dir = datatest::MakeTempDir();
-    // A first start: no settings left by an earlier window.
-    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
-    guitest::showAndActivate(form);
-    guitest::pumpFor(100);
+    MainWindowTestBase::SetUp();
   }
   void TearDown() override {
     TJvSaveDialog::ExecuteHook() = nullptr;
-    GuiTest::TearDown();
+    MainWindowTestBase::TearDown();
     datatest::RemoveTree(dir);
   }
 
@@ -156,7 +152,6 @@ protected:
   }
 
   std::string dir;
-  TFrmPrincipal* form = nullptr;
 };
 
 TEST_F(MainWindowFirstUseTest, EveryPageIsWholeAtTheDefaultSizeAfterARun) {

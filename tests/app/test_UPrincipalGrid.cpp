@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
@@ -16,18 +17,14 @@ using namespace datatest;
 
 namespace {
 
-class MainWindowGridTest : public GuiTest {
+class MainWindowGridTest : public MainWindowTestBase {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
     dir = MakeTempDir();
-    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
-    guitest::showAndActivate(form);
-    guitest::pumpFor(100);
+    MainWindowTestBase::SetUp();
   }
   void TearDown() override {
-    GuiTest::TearDown();
+    MainWindowTestBase::TearDown();
     RemoveTree(dir);
   }
   // Opens a table "grade" of ARows rows (nome "n1".."nN", valor 1..N) through "Abrir" and
@@ -53,7 +50,6 @@ protected:
   std::string current() { return form->Tabela->FieldByName("nome")->AsString(); }
 
   std::string dir;
-  TFrmPrincipal* form = nullptr;
 };
 
 TEST_F(MainWindowGridTest, TheStoredGridIsBuiltFromTheFrameworkAndShowsTheOpenTable) {

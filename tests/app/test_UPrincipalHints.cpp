@@ -4,20 +4,17 @@
 // turning it on again brings them back. The screen with a hint goes to a PNG for a person to
 // look at.
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using guitest::GuiTest;
 
 namespace {
 
-class MainWindowHintsTest : public GuiTest {
+class MainWindowHintsTest : public MainWindowTestBase {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
-    guitest::showAndActivate(form);
-    guitest::pumpFor(100);
+    MainWindowTestBase::SetUp();
     // The inner page that holds the radio group "Tipo".
     form->JvgPageControl2->SetActivePage(form->TabTipoAmostragem);
     guitest::pumpFor(50);
@@ -26,7 +23,7 @@ protected:
     // The hint window goes, so the next tests start without it.
     Application->SetShowHint(false);
     Application->SetShowHint(true);
-    GuiTest::TearDown();
+    MainWindowTestBase::TearDown();
   }
 
   static bool hintShowing() {
@@ -48,7 +45,6 @@ protected:
     return guitest::pumpUntil([&] { return shownHint() == Text; }, Application->HintPause() + 2500);
   }
 
-  TFrmPrincipal* form = nullptr;
 };
 
 TEST_F(MainWindowHintsTest, EachControlWithAStoredHintShowsItWhenThePointerRestsOnIt) {

@@ -4,6 +4,7 @@
 // program stays up throughout: the values are shown, or the failure is reported in a
 // message box and the window goes on working.
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridTableView.h"
 #include "platform/data/DataTestSupport.h"
@@ -44,18 +45,14 @@ const Declared kDeclared[] = {
     {"VARCHAR(5)", true}, {"MEMO", true},    {"BLOB", true},
 };
 
-class MixedValuesTest : public GuiTest {
+class MixedValuesTest : public MainWindowTestBase {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
     dir = MakeTempDir();
-    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
-    guitest::showAndActivate(form);
-    guitest::pumpFor(100);
+    MainWindowTestBase::SetUp();
   }
   void TearDown() override {
-    GuiTest::TearDown();
+    MainWindowTestBase::TearDown();
     RemoveTree(dir);
   }
 
@@ -97,7 +94,6 @@ protected:
   }
 
   std::string dir;
-  TFrmPrincipal* form = nullptr;
 };
 
 TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndTheWindowGoesOn) {

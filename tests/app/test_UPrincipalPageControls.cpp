@@ -4,21 +4,17 @@
 #include <vector>
 
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using guitest::GuiTest;
 
 namespace {
 
-class MainWindowPageControlsTest : public GuiTest {
+class MainWindowPageControlsTest : public MainWindowTestBase {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    // A first start: no settings left by an earlier window.
-    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
-    guitest::showAndActivate(form);
-    guitest::pumpFor(100);
+    MainWindowTestBase::SetUp();
   }
   // How many pixels of tab Index of Pages have Color, as the control shows now.
   int inTab(TJvgPageControl* Pages, Integer Index, uint32_t Color) {
@@ -31,7 +27,6 @@ protected:
         if (guitest::pixelAt(shot, x, y) == Color) ++n;
     return n;
   }
-  TFrmPrincipal* form = nullptr;
 };
 
 uint32_t sysRgb(int Index) { return GetSysColor(Index) & 0xFFFFFF; }

@@ -2,20 +2,17 @@
 // values, stepped by real keys, buttons and the wheel, and refusing letters, so that no
 // letter can reach the queries a run builds from them. The options page goes to a PNG.
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using guitest::GuiTest;
 
 namespace {
 
-class MainWindowSpinEditTest : public GuiTest {
+class MainWindowSpinEditTest : public MainWindowTestBase {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
-    guitest::showAndActivate(form);
-    guitest::pumpFor(100);
+    MainWindowTestBase::SetUp();
   }
   void focusAndWait(TcxSpinEdit* Edit) {
     Edit->SetFocus();
@@ -32,7 +29,6 @@ protected:
     ADD_FAILURE() << "no up button";
     return TPoint{0, 0};
   }
-  TFrmPrincipal* form = nullptr;
 };
 
 TEST_F(MainWindowSpinEditTest, TheStoredEditorsAreRealSpinEditorsWithTheirValues) {
