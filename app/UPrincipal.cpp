@@ -762,6 +762,11 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
     GradeDBTableView1->GetDataController()->CreateItemsForAllFields();
     Aguarde->SetPosition(100);
   } catch (Exception& e) {
+    // Nothing of a table that failed stays: the rows loaded before the failure would be a
+    // short result, and a run on them a wrong one.
+    Tabela->Close();
+    GradeDBTableView1->ClearItems();
+    BtnGerarEstrato->SetEnabled(false);
     Aguarde->CloseModeless();
     Application->MessageBox("Não foi possível abrir a tabela " + e.Message());
   }

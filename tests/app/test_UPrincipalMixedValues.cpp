@@ -193,4 +193,57 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
   }
 }
 
+// A table that fails while its rows load leaves nothing of itself behind: the grid shows no
+// rows, "Gerar Estrato" is disabled, the progress dialog is closed, one message names the
+// failure, and the next table opens as usual.
+TEST_F(MixedValuesTest, AFailedOpeningClosesTheTableAndTheNextOpeningWorks) {
+  const std::string path = dir + "\\falha.db";
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    // "ruim": numbers first, then a date text the numeric column cannot show, then more.
+    db.execute("create table ruim (numero INTEGER, valor NUM)");
+    db.execute("create table boa (numero INTEGER, valor TEXT)");
+    const char* const values[] = {"1", "2", "3", "'2023-03-01 08:03:00'", "5"};
+    for (Integer r = 0; r < 5; ++r) {
+      db.execute("insert into ruim values (" + std::to_string(r + 1) + ", " + values[r] + ")");
+      db.execute("insert into boa values (" + std::to_string(r + 1) + ", " + values[r] + ")");
+    }
+  }
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  auto openTable = [&](const std::string& Table) {
+    form->Paginas->SetActivePage(form->Dados);
+    form->EdArquivo->SetFileName(path);
+    form->edTabela->SetText(Table);
+    guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::pumpFor(100);
+  };
+  // Each failed opening follows an opening that worked or one that failed.
+  for (const char* before : {"boa", "ruim"}) {
+    SCOPED_TRACE(std::string("after opening ") + before);
+    openTable(before);
+    takeBoxes();
+    openTable("ruim");
+    ASSERT_EQ(boxes().Calls().size(), 1u) << takeBoxes();
+    EXPECT_EQ(boxes().Calls()[0].Text.rfind(kOpenFailure, 0), 0u) << boxes().Calls()[0].Text;
+    expectBoxes();
+    EXPECT_FALSE(form->Tabela->Active()) << "the table that failed is closed";
+    EXPECT_EQ(view->ViewData()->RecordCount(), 0) << "no rows of the failed table are shown";
+    EXPECT_EQ(view->DataController()->GetRecordCount(), 0);
+    EXPECT_FALSE(form->BtnGerarEstrato->Enabled());
+    EXPECT_EQ(form->Aguarde->Form(), nullptr) << "the progress dialog is closed";
+    guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+    guitest::pumpFor(100);
+    EXPECT_EQ(takeBoxes(), "") << "the disabled button starts no run";
+  }
+
+  openTable("boa");
+  EXPECT_EQ(takeBoxes(), "");
+  EXPECT_TRUE(form->Tabela->Active());
+  EXPECT_EQ(view->ViewData()->RecordCount(), 5);
+  EXPECT_EQ(view->ItemCount(), 2);
+  EXPECT_TRUE(form->BtnGerarEstrato->Enabled());
+}
+
 }  // namespace
