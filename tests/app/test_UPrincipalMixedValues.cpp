@@ -216,19 +216,21 @@ TEST_F(MixedValuesTest, AFailedOpeningClosesTheTableAndTheNextOpeningWorks) {
     }
   }
   TcxGridDBTableView* view = form->GradeDBTableView1;
-  auto openTable = [&](const std::string& Table) {
+  // Opens Table with a click and waits for its failure's message, or else for its rows.
+  auto openTable = [&](const std::string& Table, bool Fails) {
     form->Paginas->SetActivePage(form->Dados);
     form->EdArquivo->SetFileName(path);
     form->edTabela->SetText(Table);
     guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::pumpUntil([&] { return Fails ? !boxes().Calls().empty() : form->Tabela->Active(); });
     guitest::pumpFor(100);
   };
   // Each failed opening follows an opening that worked or one that failed.
   for (const char* before : {"boa", "ruim"}) {
     SCOPED_TRACE(std::string("after opening ") + before);
-    openTable(before);
+    openTable(before, before == std::string("ruim"));
     takeBoxes();
-    openTable("ruim");
+    openTable("ruim", true);
     ASSERT_EQ(boxes().Calls().size(), 1u) << takeBoxes();
     EXPECT_EQ(boxes().Calls()[0].Text.rfind(kOpenFailure, 0), 0u) << boxes().Calls()[0].Text;
     expectBoxes();
@@ -241,8 +243,11 @@ TEST_F(MixedValuesTest, AFailedOpeningClosesTheTableAndTheNextOpeningWorks) {
     guitest::pumpFor(100);
     EXPECT_EQ(takeBoxes(), "") << "the disabled button starts no run";
   }
+  TBitmap shot;
+  guitest::captureClient(form, shot);
+  guitest::savePng(shot, "failed-open-window");
 
-  openTable("boa");
+  openTable("boa", false);
   EXPECT_EQ(takeBoxes(), "");
   EXPECT_TRUE(form->Tabela->Active());
   EXPECT_EQ(view->ViewData()->RecordCount(), 5);
