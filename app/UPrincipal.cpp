@@ -43,6 +43,71 @@ bool isNumeric(const Variant& v) {
 // O'Brien is compared like any other instead of breaking the query.
 std::string sqlLiteral(const std::string& s) { return StringReplace(s, "'", "''", {rfReplaceAll}); }
 
+// A text value as an SQL text expression: in quotes with its quotes doubled; a zero byte, which
+// would end the statement's text, is joined in as char(0).
+std::string sqlText(const std::string& s) {
+  if (s.find('\0') == std::string::npos) return "'" + sqlLiteral(s) + "'";
+  std::string out = "(";
+  size_t from = 0;
+  for (;;) {
+    const size_t zero = s.find('\0', from);
+    out += "'" + sqlLiteral(s.substr(from, zero == std::string::npos ? std::string::npos : zero - from)) + "'";
+    if (zero == std::string::npos) break;
+    out += " || char(0) || ";
+    from = zero + 1;
+  }
+  return out + ")";
+}
+
+// Bytes as an SQL blob literal: X'..' with two hex digits a byte.
+std::string sqlBlob(const std::string& Bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "X'";
+  for (unsigned char c : Bytes) {
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out + "'";
+}
+
+// Field types whose values are bytes rather than text.
+bool isBinaryType(TFieldType t) {
+  switch (t) {
+    case ftBlob: case ftGraphic: case ftVarBytes: case ftBytes: case ftTypedBinary: case ftOraBlob:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A binary value is carried as an array of bytes.
+bool isBinary(const Variant& v) { return v.IsArray(); }
+
+// The column of a binary field as it is compared with a blob literal: as its bytes, so a value
+// kept as text or as a number in a binary column is compared by the bytes the field shows.
+std::string sqlBytesOf(const std::string& Name) { return "CAST(" + Name + " AS BLOB)"; }
+
+Variant byteArray(const std::string& Bytes) {
+  Variant r = VarArrayCreate({0, static_cast<Integer>(Bytes.size()) - 1}, varByte);
+  for (size_t i = 0; i < Bytes.size(); ++i)
+    r.PutElement({static_cast<Integer>(i)}, Variant(static_cast<unsigned char>(Bytes[i])));
+  return r;
+}
+
+std::string bytesOf(const Variant& v) {
+  std::string out;
+  if (!v.IsArray()) return out;
+  for (Integer i = VarArrayLowBound(v, 1), hi = VarArrayHighBound(v, 1); i <= hi; ++i)
+    out += static_cast<char>(static_cast<unsigned char>(v.GetElement({i}).AsInteger()));
+  return out;
+}
+
+// A binary value of a field as the run carries it (an array of bytes); other values as they are.
+Variant runValue(TField* f) {
+  if (!f->IsNull() && isBinaryType(f->DataType()) && !f->AsVariant().IsArray()) return byteArray(f->AsString());
+  return f->AsVariant();
+}
+
 // Words the engine reads as part of the statement rather than as a name: SQL keywords, and the
 // words it gives a meaning of its own (True, False, Mod).
 bool isReservedWord(const std::string& Name) {
@@ -158,9 +223,10 @@ Integer asInteger(const Variant& v) {
 // The child texts of a cut (a text value, a numeric or date value, or a band).
 std::string childText(const tRegVar& r, bool First) {
   std::string a = sqlName(VarToStr(r.Campo));
-  if (isTextLike(r.Valor)) {
-    std::string v = sqlLiteral(VarToStr(r.Valor));
-    return First ? "(" + a + " = '" + v + "')" : "(" + a + " <> '" + v + "')";
+  if (isBinary(r.Valor)) a = sqlBytesOf(a);
+  if (isBinary(r.Valor) || isTextLike(r.Valor)) {
+    std::string v = isBinary(r.Valor) ? sqlBlob(bytesOf(r.Valor)) : sqlText(VarToStr(r.Valor));
+    return First ? "(" + a + " = " + v + ")" : "(" + a + " <> " + v + ")";
   }
   std::string lo = sqlPlainValue(r.Valor), hi = sqlPlainValue(r.Limite);
   if (lo == hi) return First ? "(" + a + " <= " + lo + ")" : "(" + a + " > " + lo + ")";
@@ -333,9 +399,10 @@ void TFrmPrincipal::DivideObrigatorio(TTreeNode* No, const std::string& Campo, c
       const bool null = f->IsNull();
       TTreeNode* child = tvArvore->Items()->AddChild(
           No, (null ? Campo + " IS NULL" : Campo + "=" + value) + " [Obrigatório]");
-      const Variant v = f->AsVariant();
+      const Variant v = runValue(f);
       std::string c = null             ? " and " + a + " IS NULL"
-                      : isTextLike(v) ? " and " + a + "='" + sqlLiteral(value) + "'"
+                      : isBinary(v)   ? " and " + sqlBytesOf(a) + "=" + sqlBlob(bytesOf(v))
+                      : isTextLike(v) ? " and " + a + "=" + sqlText(value)
                                       : " and " + a + "=" + (isDate(v) ? sqlDate(v.AsDateTime()) : value);
       CresceNo(c, child, Contexto);
       q->Next();
@@ -414,7 +481,7 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
       while (!q->Eof()) {
         if (q->FieldByName("qtde")->AsInteger() > 0) {
           TField* f = q->FieldByName("Valor");
-          Variant v = f->AsVariant();
+          Variant v = runValue(f);
           if (f->IsNull()) {
             TFieldType t = f->DataType();
             if (t == ftString || t == ftFixedChar || t == ftWideString)
@@ -582,13 +649,14 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
                                         Integer tipo, tRegContexto Contexto) {
   DecimalSeparator = '.';
   log(Campo);
-  const bool text = isTextLike(v);
+  const bool binary = isBinary(v);
+  const bool text = binary || isTextLike(v);
   // One text of the value for both parts (15 significant digits for a double), so the two
   // parts and the node texts select complementary rows.
-  const std::string vText = VarToStr(v);
-  const std::string vSql = text ? "'" + sqlLiteral(vText) + "'" : sqlPlainValue(v);
+  const std::string vText = binary ? sqlBlob(bytesOf(v)) : VarToStr(v);
+  const std::string vSql = binary ? vText : text ? sqlText(vText) : sqlPlainValue(v);
   const std::string ve = varianceExpression(tipo, CampoMeta);
-  const std::string a = sqlName(Campo), meta = sqlName(CampoMeta);
+  const std::string a = binary ? sqlBytesOf(sqlName(Campo)) : sqlName(Campo), meta = sqlName(CampoMeta);
   const std::string from = " from " + sqlTableName(NomeTabela) + " where (1=1) " + Clausula;
   std::string sql1 = "Select " + ve + " as variancia, count(" + meta + ") as quantidade" + from + " and " + a +
                      (text ? " = " : " <= ") + vSql;
@@ -788,6 +856,11 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
     GradeDBTableView1->GetDataController()->CreateItemsForAllFields();
     Aguarde->SetPosition(100);
   } catch (Exception& e) {
+    // Nothing of a table that failed stays: the rows loaded before the failure would be a
+    // short result, and a run on them a wrong one.
+    Tabela->Close();
+    GradeDBTableView1->ClearItems();
+    BtnGerarEstrato->SetEnabled(false);
     Aguarde->CloseModeless();
     Application->MessageBox("Não foi possível abrir a tabela " + e.Message());
   }

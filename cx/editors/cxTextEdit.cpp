@@ -450,11 +450,7 @@ void TcxCustomEditListBox::DoSelectItem() {
 void TcxCustomEditListBox::SetItemCount(Integer ACount) {
   if (ACount < 0) ACount = 0;
   if (Items()->Count() == ACount) return;
-  Items()->BeginUpdate();
-  struct EndUpdate {
-    TStrings* S;
-    ~EndUpdate() { S->EndUpdate(); }
-  } end{Items()};
+  UpdateLock<TStrings> update(Items());
   while (Items()->Count() < ACount) Items()->Add(std::string());
   while (Items()->Count() > ACount) Items()->Delete(Items()->Count() - 1);
 }

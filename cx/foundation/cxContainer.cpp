@@ -2087,9 +2087,13 @@ LRESULT CALLBACK cxGetMessageHook(int ACode, WPARAM AWParam, LPARAM ALParam) {
   if (ACode == HC_ACTION && AWParam == PM_REMOVE && !popupList().empty()) {
     MSG& m = *reinterpret_cast<MSG*>(ALParam);
     if (m.message == WM_SYSKEYDOWN) {
-      TcxCustomPopupWindow* last = popupList().back();
-      if (!(last->TakesFocus() && last->RunsModalLoop()) && !last->AcceptsSysKey(static_cast<Word>(m.wParam)))
-        m.message = WM_NULL;
+      try {
+        TcxCustomPopupWindow* last = popupList().back();
+        if (!(last->TakesFocus() && last->RunsModalLoop()) && !last->AcceptsSysKey(static_cast<Word>(m.wParam)))
+          m.message = WM_NULL;
+      } catch (...) {
+        // Nothing may leave a hook; the key goes on as if no popup cared.
+      }
     }
   }
   return CallNextHookEx(getMessageHook, ACode, AWParam, ALParam);

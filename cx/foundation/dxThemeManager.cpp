@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
 bool dxThemesActive = false;
@@ -62,6 +63,15 @@ void themeChanged(HWND window, TMessage& message) {
 }
 
 const char kReceiverWindowClass[] = "TdxThemeChangedEventReceiverWindow";
+
+// Hands the exception being handled to the application's handler; nothing leaves. Called only
+// inside a catch block.
+void reportToApplication() {
+  try {
+    if (Application) Application->HandleException(nullptr);
+  } catch (...) {
+  }
+}
 
 LRESULT CALLBACK receiverWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* owner = reinterpret_cast<TdxThemeChangedEventReceiver*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -183,15 +193,12 @@ void TdxThemeChangedEventReceiver::WndProc(TMessage& Message) {
     Message.Result = DefWindowProcA(FWindowHandle, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
-  // No exception may leave a window procedure: report it the way the application's
-  // handler does, with a message box, and return normally.
+  // No exception may leave a window procedure: the application's handler reports it, and
+  // the message returns normally.
   try {
     themeChanged(FWindowHandle, Message);
-  } catch (const EAbort&) {
-  } catch (const Exception& e) {
-    MessageBoxA(nullptr, e.Message().c_str(), "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  } catch (const std::exception& e) {
-    MessageBoxA(nullptr, e.what(), "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  } catch (...) {
+    reportToApplication();
   }
 }
 

@@ -2164,13 +2164,15 @@ void TWinControl::DestroyWindowHandle() {
   HWND h = handle_;
   freeDeviceContextsOf(h);
   BOOL ok = DestroyWindow(h);
+  // The failure's code, before any other call can replace it.
+  const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
   controlState_.Exclude(csDestroyingHandle);
   if (handle_ == h) {
     // The window procedure was taken away before WM_NCDESTROY reached us.
     windowControls().erase(h);
     detachHandle();
   }
-  if (!ok && IsWindow(h)) RaiseLastOSError();
+  if (!ok && IsWindow(h)) RaiseLastOSError(error);
 }
 
 void TWinControl::DestroyHandle() {

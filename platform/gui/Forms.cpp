@@ -2237,6 +2237,7 @@ void TApplication::createHandle() {
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                             nullptr, moduleInstance(), nullptr);
+  if (!handle_) RaiseLastOSError();
 }
 
 void TApplication::Initialize() {

@@ -5,6 +5,10 @@
 // message box and the window goes on working.
 #include "app/UPrincipal.h"
 #include "tests/app/MainWindowTestSupport.h"
+
+#include <map>
+#include <set>
+
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridTableView.h"
 #include "platform/data/DataTestSupport.h"
@@ -186,6 +190,165 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
       EXPECT_TRUE(isDatabaseFailure(b.Text)) << "the run reports its failure as the program does: " << b.Text;
     takeBoxes();
     EXPECT_TRUE(IsWindowVisible(form->Handle())) << "the window stays";
+  }
+}
+
+// A table that fails while its rows load leaves nothing of itself behind: the grid shows no
+// rows, "Gerar Estrato" is disabled, the progress dialog is closed, one message names the
+// failure, and the next table opens as usual.
+TEST_F(MixedValuesTest, AFailedOpeningClosesTheTableAndTheNextOpeningWorks) {
+  const std::string path = dir + "\\falha.db";
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    // "ruim": numbers first, then a date text the numeric column cannot show, then more.
+    db.execute("create table ruim (numero INTEGER, valor NUM)");
+    db.execute("create table boa (numero INTEGER, valor TEXT)");
+    const char* const values[] = {"1", "2", "3", "'2023-03-01 08:03:00'", "5"};
+    for (Integer r = 0; r < 5; ++r) {
+      db.execute("insert into ruim values (" + std::to_string(r + 1) + ", " + values[r] + ")");
+      db.execute("insert into boa values (" + std::to_string(r + 1) + ", " + values[r] + ")");
+    }
+  }
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  // Opens Table with a click and waits for its failure's message, or else for its rows.
+  auto openTable = [&](const std::string& Table, bool Fails) {
+    form->Paginas->SetActivePage(form->Dados);
+    form->EdArquivo->SetFileName(path);
+    form->edTabela->SetText(Table);
+    guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::pumpUntil([&] { return Fails ? !boxes().Calls().empty() : form->Tabela->Active(); });
+    guitest::pumpFor(100);
+  };
+  // Each failed opening follows an opening that worked or one that failed.
+  for (const char* before : {"boa", "ruim"}) {
+    SCOPED_TRACE(std::string("after opening ") + before);
+    openTable(before, before == std::string("ruim"));
+    takeBoxes();
+    openTable("ruim", true);
+    ASSERT_EQ(boxes().Calls().size(), 1u) << takeBoxes();
+    EXPECT_EQ(boxes().Calls()[0].Text.rfind(kOpenFailure, 0), 0u) << boxes().Calls()[0].Text;
+    expectBoxes();
+    EXPECT_FALSE(form->Tabela->Active()) << "the table that failed is closed";
+    EXPECT_EQ(view->ViewData()->RecordCount(), 0) << "no rows of the failed table are shown";
+    EXPECT_EQ(view->DataController()->GetRecordCount(), 0);
+    EXPECT_FALSE(form->BtnGerarEstrato->Enabled());
+    EXPECT_EQ(form->Aguarde->Form(), nullptr) << "the progress dialog is closed";
+    guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+    guitest::pumpFor(100);
+    EXPECT_EQ(takeBoxes(), "") << "the disabled button starts no run";
+  }
+  TBitmap shot;
+  guitest::captureClient(form, shot);
+  guitest::savePng(shot, "failed-open-window");
+
+  openTable("boa", false);
+  EXPECT_EQ(takeBoxes(), "");
+  EXPECT_TRUE(form->Tabela->Active());
+  EXPECT_EQ(view->ViewData()->RecordCount(), 5);
+  EXPECT_EQ(view->ItemCount(), 2);
+  EXPECT_TRUE(form->BtnGerarEstrato->Enabled());
+}
+
+// Values that SQL must carry with care: quotes, brackets, zero bytes and raw bytes, in a column
+// whose own name holds a bracket and a quote. As mandatory field, every value gives a node
+// whose rows are exactly the rows holding it; as attribute, the two strata of the cut split
+// the rows between them.
+TEST_F(MixedValuesTest, RunsSelectExactlyTheRowsOfValuesWithQuotesBracketsZeroBytesAndBinaryBytes) {
+  using native::Value;
+  struct Case {
+    const char* Table;
+    const char* Type;
+    std::vector<Value> Values;
+  };
+  const Case cases[] = {
+      {"textos", "TEXT",
+       {Value::text("a'b"), Value::text("[x]"), Value::text("a]b"), Value::text(std::string("a\0b", 3)),
+        Value::text(std::string(1, '\0')), Value::text("''")}},
+      {"binarios", "BLOB",
+       {Value::blob(std::string("\0\xff\x10", 3)), Value::blob(std::string("'\0", 2)), Value::blob("]"),
+        Value::blob("''"), Value::blob("\xff")}},
+  };
+  const std::string column = "va]l'or";
+  const std::string path = dir + "\\valores.db";
+  native::OpenOptions options;
+  options.create = true;
+  native::JetDatabase db(UnixPath(path), options);
+  // Value i is held by i + 2 rows, half of them in each group.
+  std::map<std::string, std::multiset<int64_t>> counts;
+  for (const Case& c : cases) {
+    db.execute(std::string("create table ") + c.Table + " (numero INTEGER, grupo TEXT, `" + column + "` " + c.Type + ")");
+    int64_t n = 0;
+    for (size_t i = 0; i < c.Values.size(); ++i) {
+      for (size_t k = 0; k < i + 2; ++k, ++n)
+        db.execute(std::string("insert into ") + c.Table + " values (?, ?, ?)",
+                   {Value::integer(n + 1), Value::text(k % 2 ? "g1" : "g2"), c.Values[i]});
+      counts[c.Table].insert(static_cast<int64_t>(i + 2));
+    }
+  }
+  auto count = [&](const std::string& Table, const std::string& Where) {
+    return db.query("select count(*) from " + Table + " where (1=1) " + Where).at(0, 0).integerValue();
+  };
+  auto run = [&](const std::vector<std::string>& Mandatory, const std::vector<std::string>& Attributes) {
+    form->Paginas->SetActivePage(form->Detalhes);
+    for (TCheckListBox* list : {form->CamposDependentes, form->CamposObrigatorios, form->CamposIndependentes})
+      for (Integer i = 0; i < list->Items()->Count(); ++i) list->SetChecked(i, false);
+    clickCheck(form->CamposDependentes, "numero");
+    for (const std::string& m : Mandatory) clickCheck(form->CamposObrigatorios, m);
+    for (const std::string& a : Attributes) clickCheck(form->CamposIndependentes, a);
+    form->GrTipo->SetItemIndex(1);
+    form->ckCategoria->SetChecked(false);
+    guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+    guitest::pumpFor(100);
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Table);
+    const std::multiset<int64_t>& expected = counts[c.Table];
+    int64_t total = 0;
+    for (int64_t n : expected) total += n;
+    form->Paginas->SetActivePage(form->Dados);
+    form->EdArquivo->SetFileName(path);
+    form->edTabela->SetText(c.Table);
+    guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::pumpFor(100);
+    ASSERT_EQ(takeBoxes(), "");
+    ASSERT_TRUE(form->BtnGerarEstrato->Enabled());
+
+    // Mandatory: the log names each value's condition, with the rows of each group in it.
+    run({column}, {"grupo"});
+    EXPECT_EQ(takeBoxes(), "") << "every value's condition is a sound statement";
+    std::map<std::string, int64_t> rowsOf;
+    TStrings* log = form->mm1->Lines();
+    const std::string equal = "] grupo  = g1 Qtde = ", other = "] grupo <> g1 Qtde = ";
+    for (Integer i = 0; i + 1 < log->Count(); ++i) {
+      const std::string line = log->Strings(i), next = log->Strings(i + 1);
+      const size_t at = line.find(equal), nextAt = next.find(other);
+      if (line.rfind("   [", 0) != 0 || at == std::string::npos || nextAt == std::string::npos) continue;
+      const std::string clause = line.substr(4, at - 4);
+      if (rowsOf.count(clause)) continue;
+      rowsOf[clause] = std::stoll(line.substr(at + equal.size())) + std::stoll(next.substr(nextAt + other.size()));
+    }
+    std::multiset<int64_t> found;
+    for (const auto& [clause, rows] : rowsOf) {
+      found.insert(rows);
+      EXPECT_EQ(count(c.Table, clause), rows) << "the condition selects the rows the run counted: " << clause;
+    }
+    EXPECT_EQ(found, expected) << "one condition per value, selecting the rows that hold it";
+
+    // Attribute: the cut's two strata share out every row.
+    run({}, {column});
+    EXPECT_EQ(takeBoxes(), "");
+    TTreeNode* root = form->tvArvore->Items()->GetFirstNode();
+    ASSERT_NE(root, nullptr);
+    TTreeNode* first = root->GetFirstChild();
+    ASSERT_NE(first, nullptr) << "the values give a cut";
+    TTreeNode* second = first->GetNextSibling();
+    ASSERT_NE(second, nullptr);
+    const int64_t inFirst = count(c.Table, " and " + first->Text());
+    EXPECT_EQ(expected.count(inFirst), 1u) << first->Text() << " selects the " << inFirst << " rows of one value";
+    EXPECT_EQ(count(c.Table, " and " + second->Text()), total - inFirst) << second->Text();
   }
 }
 

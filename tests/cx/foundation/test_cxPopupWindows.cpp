@@ -73,7 +73,14 @@ public:
   }
   std::string Name = "popup";
   std::function<void()> AfterShow;
+  // Called first when the popup is asked about a system key.
+  std::function<void(Word)> SysKeyCheck;
   TListContainer* ListBox = nullptr;
+
+  bool AcceptsSysKey(Word AKey) override {
+    if (SysKeyCheck) SysKeyCheck(AKey);
+    return TcxCustomPopupWindow::AcceptsSysKey(AKey);
+  }
 
   void CalculateSize() override {
     TcxCustomPopupWindow::CalculateSize();
@@ -436,6 +443,45 @@ TEST_F(CxPopupTest, SystemKeysReachOnlyPopupsThatAcceptThem) {
   EXPECT_TRUE(arrives('A'));
   looping->CloseUp(false);
   EXPECT_TRUE(arrives('A')) << "no popup open: nothing is discarded";
+}
+
+// A popup that fails while it is asked about a system key: the failure stays in the key hook
+// (the message is taken from the queue as the message loop takes it), the key goes on, and the
+// next keys are sorted as usual.
+TEST_F(CxPopupTest, APopupFailingOnASystemKeyLeavesTheKeyAndTheNextKeysWork) {
+  showOwner();
+  TTestPopup* popup = openPopup(owner, false);
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(popup); }, 1000));
+  int asked = 0;
+  popup->SysKeyCheck = [&](Word AKey) {
+    if (AKey != 'A') return;
+    ++asked;
+    throw Exception("tecla recusada");
+  };
+  auto arrives = [&](WPARAM AKey) {
+    MSG m{};
+    while (PeekMessageA(&m, form->Handle(), WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE)) {
+    }
+    PostMessageA(form->Handle(), WM_SYSKEYDOWN, AKey, 0x20000001);
+    UINT seen = WM_NULL;
+    for (Integer i = 0; i < 20 && PeekMessageA(&m, form->Handle(), 0, 0, PM_REMOVE); ++i)
+      if (m.wParam == AKey && (m.message == WM_SYSKEYDOWN || m.message == WM_NULL)) {
+        seen = m.message;
+        break;
+      }
+    return seen == WM_SYSKEYDOWN;
+  };
+  EXPECT_TRUE(arrives('A')) << "a key whose check failed is not discarded";
+  EXPECT_EQ(asked, 1) << "the popup was asked about the key";
+  EXPECT_TRUE(isOpen(popup));
+  EXPECT_TRUE(arrives(VK_DOWN));
+  EXPECT_FALSE(arrives(VK_SPACE)) << "the hook still discards the keys the popup refuses";
+  // The window goes on answering typed keys.
+  owner->SetFocus();
+  pumpUntil([&] { return owner->Focused(); });
+  pressKey(VK_DOWN);
+  pumpFor(30);
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
 }
 
 TEST_F(CxPopupTest, EscWithTheMouseCapturedOnlyReleasesTheCapture) {

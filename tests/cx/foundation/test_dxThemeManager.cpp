@@ -9,6 +9,7 @@
 #include "TestFramework.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Themes.h"
 
 namespace {
@@ -216,4 +217,33 @@ TEST(dxThemeManager, SwitchingThemingOffIsSeenThroughTheThemeChangeMessage) {
   EXPECT_EQ(closeWhileOff, S_FALSE) << "1 when themes cannot be used";
   // Switching back on is the library's business: this one does not reload the style in
   // a running process, so nothing is asserted about the state afterwards.
+}
+
+// A theme-change handler that fails: the failure goes to the application's handler (not to a
+// box of its own), and the next change is handled as usual.
+TEST(dxThemeManager, AFailingThemeChangeHandlerGoesToTheApplicationAndTheNextChangeWorks) {
+  ASSERT_NE(Application, nullptr);
+  struct Handler : TObject {
+    std::vector<std::string> Seen;
+    void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
+  };
+  struct Failing : TObject {
+    bool Fail = true;
+    int Calls = 0;
+    void Changed() {
+      ++Calls;
+      if (Fail) throw Exception("tema recusado");
+    }
+  };
+  Handler handler;
+  Application->SetOnException(TExceptionEvent(&handler, &Handler::OnException));
+  Failing failing;
+  TdxThemeChangedNotificator n;
+  n.SetOnThemeChanged(TEvent<void()>(&failing, &Failing::Changed));
+  sendThemeChange();
+  failing.Fail = false;
+  sendThemeChange();
+  Application->SetOnException(TExceptionEvent());
+  EXPECT_EQ(handler.Seen, (std::vector<std::string>{"tema recusado"}));
+  EXPECT_EQ(failing.Calls, 2) << "the second change reaches the handler again";
 }
