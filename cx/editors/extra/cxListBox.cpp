@@ -75,6 +75,61 @@ void TcxInnerListBox::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------------------------------
 // TcxListBox.
 
+RTL_BEGIN_CLASS(TcxListBox)
+  using T = TcxListBox;
+  PUBLISH(Align);
+  PUBLISH(Anchors);
+  PUBLISH(AutoComplete).Default(true);
+  PUBLISH(BiDiMode);
+  PUBLISH(Columns).Default(0);
+  PUBLISH(Constraints);
+  PUBLISH(DragCursor);
+  PUBLISH(DragKind);
+  PUBLISH(DragMode);
+  PUBLISH(Enabled).Default(true);
+  PUBLISH(ExtendedSelect).Default(true);
+  PUBLISH(IntegralHeight).Default(false);
+  PUBLISH(ItemHeight);
+  PUBLISH(Items);
+  PUBLISH(ListStyle).Default(lbStandard);
+  PUBLISH(MultiSelect).Default(false);
+  PUBLISH(ParentBiDiMode);
+  PUBLISH(ParentColor);
+  PUBLISH(ParentFont);
+  PUBLISH(ParentShowHint);
+  PUBLISH(PopupMenu);
+  PUBLISH(ScrollWidth).Default(0);
+  PUBLISH(ShowHint);
+  PUBLISH(Sorted).Default(false);
+  PUBLISH(Style);
+  PUBLISH(TabOrder);
+  PUBLISH(TabStop);
+  PUBLISH(TabWidth).Default(0);
+  PUBLISH(Visible);
+  PUBLISH(OnClick);
+  PUBLISH(OnContextPopup);
+  PUBLISH(OnData);
+  PUBLISH(OnDataFind);
+  PUBLISH(OnDataObject);
+  PUBLISH(OnDblClick);
+  PUBLISH(OnDragDrop);
+  PUBLISH(OnDragOver);
+  PUBLISH(OnDrawItem);
+  PUBLISH(OnEndDock);
+  PUBLISH(OnEndDrag);
+  PUBLISH(OnEnter);
+  PUBLISH(OnExit);
+  PUBLISH(OnKeyDown);
+  PUBLISH(OnKeyPress);
+  PUBLISH(OnKeyUp);
+  PUBLISH(OnMeasureItem);
+  PUBLISH(OnMouseDown);
+  PUBLISH(OnMouseMove);
+  PUBLISH(OnMouseUp);
+  PUBLISH(OnStartDock);
+  PUBLISH(OnStartDrag);
+RTL_END_CLASS
+
 TcxListBox::TcxListBox(TComponent* AOwner) : TcxContainer(AOwner) {}
 
 void TcxListBox::AfterConstruction() {
@@ -303,58 +358,3 @@ void TcxListBox::WndProc(TMessage& Message) {
 }
 
 RTL_IMPLEMENT_CLASS(TcxInnerListBox)
-
-RTL_BEGIN_CLASS(TcxListBox)
-  using T = TcxListBox;
-  PUBLISH(Align);
-  PUBLISH(Anchors);
-  PUBLISH(AutoComplete).Default(true);
-  PUBLISH(BiDiMode);
-  PUBLISH(Columns).Default(0);
-  PUBLISH(Constraints);
-  PUBLISH(DragCursor);
-  PUBLISH(DragKind);
-  PUBLISH(DragMode);
-  PUBLISH(Enabled).Default(true);
-  PUBLISH(ExtendedSelect).Default(true);
-  PUBLISH(IntegralHeight).Default(false);
-  PUBLISH(ItemHeight);
-  PUBLISH(Items);
-  PUBLISH(ListStyle).Default(lbStandard);
-  PUBLISH(MultiSelect).Default(false);
-  PUBLISH(ParentBiDiMode);
-  PUBLISH(ParentColor);
-  PUBLISH(ParentFont);
-  PUBLISH(ParentShowHint);
-  PUBLISH(PopupMenu);
-  PUBLISH(ScrollWidth).Default(0);
-  PUBLISH(ShowHint);
-  PUBLISH(Sorted).Default(false);
-  PUBLISH(Style);
-  PUBLISH(TabOrder);
-  PUBLISH(TabStop);
-  PUBLISH(TabWidth).Default(0);
-  PUBLISH(Visible);
-  PUBLISH(OnClick);
-  PUBLISH(OnContextPopup);
-  PUBLISH(OnData);
-  PUBLISH(OnDataFind);
-  PUBLISH(OnDataObject);
-  PUBLISH(OnDblClick);
-  PUBLISH(OnDragDrop);
-  PUBLISH(OnDragOver);
-  PUBLISH(OnDrawItem);
-  PUBLISH(OnEndDock);
-  PUBLISH(OnEndDrag);
-  PUBLISH(OnEnter);
-  PUBLISH(OnExit);
-  PUBLISH(OnKeyDown);
-  PUBLISH(OnKeyPress);
-  PUBLISH(OnKeyUp);
-  PUBLISH(OnMeasureItem);
-  PUBLISH(OnMouseDown);
-  PUBLISH(OnMouseMove);
-  PUBLISH(OnMouseUp);
-  PUBLISH(OnStartDock);
-  PUBLISH(OnStartDrag);
-RTL_END_CLASS
