@@ -140,39 +140,36 @@ void JvMaskedStretchBlt(HDC DstDC, Integer DstX, Integer DstY, Integer DstW, Int
     oldDstPalette = SelectPalette(DstDC, Palette, TRUE);
     RealizePalette(DstDC);
   }
-  try {
-    MemoryContext mask(DstDC, monochromeBitmap(SrcW, SrcH));
-    MemoryContext inverse(DstDC, monochromeBitmap(SrcW, SrcH));
-    MemoryContext work(DstDC, CreateCompatibleBitmap(DstDC, DstW, DstH));
-    MemoryContext source(DstDC, CreateCompatibleBitmap(DstDC, SrcW, SrcH));
-    const int mapMode = GetMapMode(DstDC);
-    for (const MemoryContext* m : {&mask, &inverse, &work, &source}) SetMapMode(m->Dc(), mapMode);
-    if (Palette) {
-      work.UsePalette(Palette);
-      source.UsePalette(Palette);
-    }
-    JvBitBltForward(source.Dc(), 0, 0, SrcW, SrcH, SrcDC, SrcX, SrcY, SRCCOPY);
-    // Key pixels become 1 in the mask, every other pixel 0.
-    SetBkColor(source.Dc(), static_cast<COLORREF>(JvPaletteRelativeColor(KeyColor)));
-    JvBitBltForward(mask.Dc(), 0, 0, SrcW, SrcH, source.Dc(), 0, 0, SRCCOPY);
-    JvBitBltForward(inverse.Dc(), 0, 0, SrcW, SrcH, mask.Dc(), 0, 0, NOTSRCCOPY);
-    // Monochrome into colour maps 1 to the background colour and 0 to the text colour.
-    for (HDC dc : {work.Dc(), source.Dc()}) {
-      SetBkColor(dc, RGB(255, 255, 255));
-      SetTextColor(dc, RGB(0, 0, 0));
-    }
-    // The destination stays where the key was; the source's key pixels become black and
-    // its other pixels are ORed into the holes.
-    JvBitBltForward(work.Dc(), 0, 0, DstW, DstH, DstDC, DstX, DstY, SRCCOPY);
-    StretchBlt(work.Dc(), 0, 0, DstW, DstH, mask.Dc(), 0, 0, SrcW, SrcH, SRCAND);
-    JvBitBltForward(source.Dc(), 0, 0, SrcW, SrcH, inverse.Dc(), 0, 0, SRCAND);
-    StretchBlt(work.Dc(), 0, 0, DstW, DstH, source.Dc(), 0, 0, SrcW, SrcH, SRCPAINT);
-    JvBitBltForward(DstDC, DstX, DstY, DstW, DstH, work.Dc(), 0, 0, SRCCOPY);
-  } catch (...) {
+  ScopeExit restorePalette([&] {
     if (Palette) SelectPalette(DstDC, oldDstPalette, TRUE);
-    throw;
+  });
+  MemoryContext mask(DstDC, monochromeBitmap(SrcW, SrcH));
+  MemoryContext inverse(DstDC, monochromeBitmap(SrcW, SrcH));
+  MemoryContext work(DstDC, CreateCompatibleBitmap(DstDC, DstW, DstH));
+  MemoryContext source(DstDC, CreateCompatibleBitmap(DstDC, SrcW, SrcH));
+  const int mapMode = GetMapMode(DstDC);
+  for (const MemoryContext* m : {&mask, &inverse, &work, &source}) SetMapMode(m->Dc(), mapMode);
+  if (Palette) {
+    work.UsePalette(Palette);
+    source.UsePalette(Palette);
   }
-  if (Palette) SelectPalette(DstDC, oldDstPalette, TRUE);
+  JvBitBltForward(source.Dc(), 0, 0, SrcW, SrcH, SrcDC, SrcX, SrcY, SRCCOPY);
+  // Key pixels become 1 in the mask, every other pixel 0.
+  SetBkColor(source.Dc(), static_cast<COLORREF>(JvPaletteRelativeColor(KeyColor)));
+  JvBitBltForward(mask.Dc(), 0, 0, SrcW, SrcH, source.Dc(), 0, 0, SRCCOPY);
+  JvBitBltForward(inverse.Dc(), 0, 0, SrcW, SrcH, mask.Dc(), 0, 0, NOTSRCCOPY);
+  // Monochrome into colour maps 1 to the background colour and 0 to the text colour.
+  for (HDC dc : {work.Dc(), source.Dc()}) {
+    SetBkColor(dc, RGB(255, 255, 255));
+    SetTextColor(dc, RGB(0, 0, 0));
+  }
+  // The destination stays where the key was; the source's key pixels become black and
+  // its other pixels are ORed into the holes.
+  JvBitBltForward(work.Dc(), 0, 0, DstW, DstH, DstDC, DstX, DstY, SRCCOPY);
+  StretchBlt(work.Dc(), 0, 0, DstW, DstH, mask.Dc(), 0, 0, SrcW, SrcH, SRCAND);
+  JvBitBltForward(source.Dc(), 0, 0, SrcW, SrcH, inverse.Dc(), 0, 0, SRCAND);
+  StretchBlt(work.Dc(), 0, 0, DstW, DstH, source.Dc(), 0, 0, SrcW, SrcH, SRCPAINT);
+  JvBitBltForward(DstDC, DstX, DstY, DstW, DstH, work.Dc(), 0, 0, SRCCOPY);
 }
 
 void JvStretchBitmapMasked(TCanvas* Canvas, TBitmap* Bitmap, TColor KeyColor, Integer DstX, Integer DstY,
@@ -313,13 +310,10 @@ Integer TJvGlyphList::AddMaskedColor(TBitmap* Image, TColor MaskColor) {
 
 Integer TJvGlyphList::fillSlot(const std::function<void(Integer)>& Fill) {
   const Integer index = AllocateSlot();
-  try {
-    Fill(index);
-  } catch (...) {
-    // A slot that holds no image is given back.
-    used_[static_cast<size_t>(index)] = false;
-    throw;
-  }
+  // A slot that holds no image is given back.
+  ScopeExit giveBack([&] { used_[static_cast<size_t>(index)] = false; });
+  Fill(index);
+  giveBack.Dismiss();
   ++usedCount_;
   return index;
 }

@@ -17,6 +17,7 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
+#include "platform/rtl/Scoped.h"
 
 // The Win32 dialog-code bits a control may ask for, as a set; dgcNative: leave the
 // native answer alone.
@@ -155,13 +156,8 @@ template <class Self> struct JvExDispatch {
       case WM_PRINTCLIENT: {
         HDC dc = reinterpret_cast<HDC>(Msg.WParam);
         const int saved = SaveDC(dc);
-        try {
-          S->CallBase(Msg);
-        } catch (...) {
-          RestoreDC(dc, saved);
-          throw;
-        }
-        RestoreDC(dc, saved);
+        ScopeExit restoreDc([&] { RestoreDC(dc, saved); });
+        S->CallBase(Msg);
         return true;
       }
       default: return false;

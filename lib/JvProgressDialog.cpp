@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/JvUtils.h"
+#include "platform/rtl/Scoped.h"
 
 RTL_IMPLEMENT_CLASS(TJvCommonDialogF)
 
@@ -376,16 +377,15 @@ bool TJvProgressDialog::Execute() {
   fillForm(form.get());
   TModalResult outcome = mrCancel;
   form_ = form.get();
-  try {
-    if (!form->tmProgress->Enabled()) form->ProgressStep();
-    // A step that already ended the window leaves nothing to show.
-    if (form->Outcome() == mrNone) form->ShowModal();
-    outcome = form->Outcome() == mrCancel || form->Outcome() == mrNone ? mrCancel : mrOk;
-  } catch (...) {
+  ScopeExit abandon([this] {
     form_ = nullptr;
     restoreSettings();
-    throw;
-  }
+  });
+  if (!form->tmProgress->Enabled()) form->ProgressStep();
+  // A step that already ended the window leaves nothing to show.
+  if (form->Outcome() == mrNone) form->ShowModal();
+  outcome = form->Outcome() == mrCancel || form->Outcome() == mrNone ? mrCancel : mrOk;
+  abandon.Dismiss();
   form_ = nullptr;
   form->RemoveFreeNotification(this);
   form.reset();

@@ -52,39 +52,35 @@ void JvPaintParentImage(TControl* Control, TCanvas* Canvas) {
   if (!parent) return;
   HDC dc = Canvas->Handle();
   parent->SetControlState(parent->ControlState() + TControlState{csPaintCopy});
-  try {
-    // The parent's background and window, at the control's coordinates.
-    const int saved = SaveDC(dc);
-    {
-      ScopeExit atEnd([&] { RestoreDC(dc, saved); });
-      OffsetViewportOrgEx(dc, -Control->Left(), -Control->Top(), nullptr);
-      IntersectClipRect(dc, 0, 0, parent->ClientWidth(), parent->ClientHeight());
-      parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
-      WindowPainter::paint(parent, dc);
-    }
-    // The non-windowed siblings below the control that overlap it.
-    const TRect self = Control->BoundsRect();
-    for (Integer i = 0; i < parent->ControlCount(); ++i) {
-      TControl* sibling = parent->Controls(i);
-      if (sibling == Control) break;
-      if (dynamic_cast<TWinControl*>(sibling) || !sibling->Visible()) continue;
-      TRect both;
-      const TRect other = sibling->BoundsRect();
-      if (!IntersectRect(&both, &self, &other)) continue;
-      sibling->SetControlState(sibling->ControlState() + TControlState{csPaintCopy});
-      const int siblingSaved = SaveDC(dc);
-      {
-        ScopeExit atEnd([&] { RestoreDC(dc, siblingSaved); sibling->SetControlState(sibling->ControlState() - TControlState{csPaintCopy}); });
-        OffsetViewportOrgEx(dc, sibling->Left() - Control->Left(), sibling->Top() - Control->Top(), nullptr);
-        IntersectClipRect(dc, 0, 0, sibling->Width(), sibling->Height());
-        sibling->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-      }
-    }
-  } catch (...) {
-    parent->SetControlState(parent->ControlState() - TControlState{csPaintCopy});
-    throw;
+  ScopeExit endPaintCopy(
+      [parent] { parent->SetControlState(parent->ControlState() - TControlState{csPaintCopy}); });
+  // The parent's background and window, at the control's coordinates.
+  const int saved = SaveDC(dc);
+  {
+    ScopeExit atEnd([&] { RestoreDC(dc, saved); });
+    OffsetViewportOrgEx(dc, -Control->Left(), -Control->Top(), nullptr);
+    IntersectClipRect(dc, 0, 0, parent->ClientWidth(), parent->ClientHeight());
+    parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+    WindowPainter::paint(parent, dc);
   }
-  parent->SetControlState(parent->ControlState() - TControlState{csPaintCopy});
+  // The non-windowed siblings below the control that overlap it.
+  const TRect self = Control->BoundsRect();
+  for (Integer i = 0; i < parent->ControlCount(); ++i) {
+    TControl* sibling = parent->Controls(i);
+    if (sibling == Control) break;
+    if (dynamic_cast<TWinControl*>(sibling) || !sibling->Visible()) continue;
+    TRect both;
+    const TRect other = sibling->BoundsRect();
+    if (!IntersectRect(&both, &self, &other)) continue;
+    sibling->SetControlState(sibling->ControlState() + TControlState{csPaintCopy});
+    const int siblingSaved = SaveDC(dc);
+    {
+      ScopeExit atEnd([&] { RestoreDC(dc, siblingSaved); sibling->SetControlState(sibling->ControlState() - TControlState{csPaintCopy}); });
+      OffsetViewportOrgEx(dc, sibling->Left() - Control->Left(), sibling->Top() - Control->Top(), nullptr);
+      IntersectClipRect(dc, 0, 0, sibling->Width(), sibling->Height());
+      sibling->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    }
+  }
 }
 
 bool JvIsForegroundThread() {
@@ -545,13 +541,12 @@ void TJvCustomSpeedButton::WMLButtonDblClk(TWMMouse& Message) {
 void TJvCustomSpeedButton::RepeatTimerFired(TObject*) {
   autoRepeatTimer_->SetInterval(repeatInterval_);
   if (drawState_ != sdsDown || GetCaptureControl() != this) return;
-  try {
-    Click();
-  } catch (...) {
-    // A failing click must not keep repeating.
+  // A failing click must not keep repeating.
+  ScopeExit stopRepeat([this] {
     if (autoRepeatTimer_) autoRepeatTimer_->SetEnabled(false);
-    throw;
-  }
+  });
+  Click();
+  stopRepeat.Dismiss();
 }
 
 // --- Drop-down menu ------------------------------------------------------------------
@@ -596,17 +591,13 @@ void TJvCustomSpeedButton::WMPaint(TWMPaint& Message) {
     DeleteDC(memory);
     DeleteObject(bitmap);
   };
-  try {
+  ScopeExit releaseAtEnd(release);
+  {
+    ScopeExit restoreReal([&] { RestoreDC(real, saved); });
     Message.DC = memory;
     INHERITED_MESSAGE(Message);
-    RestoreDC(real, saved);
-    JvBitBltForward(real, 0, 0, Width(), Height(), memory, 0, 0, SRCCOPY);
-  } catch (...) {
-    RestoreDC(real, saved);
-    release();
-    throw;
   }
-  release();
+  JvBitBltForward(real, 0, 0, Width(), Height(), memory, 0, 0, SRCCOPY);
 }
 
 void TJvCustomSpeedButton::Paint() {

@@ -492,24 +492,19 @@ void TJvCustomComboEdit::RefreshButtonGlyph() {
 }
 
 TBitmap* MakeEllipsisBitmap(Integer ButtonWidth) {
-  auto* bitmap = new TBitmap();
-  try {
-    bitmap->SetMonochrome(true);
-    const Integer width = std::max<Integer>(1, ButtonWidth - 6);
-    bitmap->SetWidth(width);
-    bitmap->SetHeight(4);
-    TCanvas* canvas = bitmap->Canvas();
-    canvas->Brush()->SetColor(clWhite);
-    canvas->FillRect(Rect(0, 0, width, 4));
-    const Integer s = std::clamp<Integer>((width - 6) / 2, 1, 3);
-    const Integer x = (width - 6 - 2 * s) / 2;
-    canvas->Brush()->SetColor(clBlack);
-    for (Integer left : {x, x + s + 2, x + 2 * s + 4}) canvas->FillRect(Rect(left, 1, left + 2, 3));
-  } catch (...) {
-    delete bitmap;
-    throw;
-  }
-  return bitmap;
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetMonochrome(true);
+  const Integer width = std::max<Integer>(1, ButtonWidth - 6);
+  bitmap->SetWidth(width);
+  bitmap->SetHeight(4);
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(Rect(0, 0, width, 4));
+  const Integer s = std::clamp<Integer>((width - 6) / 2, 1, 3);
+  const Integer x = (width - 6 - 2 * s) / 2;
+  canvas->Brush()->SetColor(clBlack);
+  for (Integer left : {x, x + s + 2, x + 2 * s + 4}) canvas->FillRect(Rect(left, 1, left + 2, 3));
+  return bitmap.release();
 }
 
 TCustomImageList* TJvCustomComboEdit::SharedDefaultImages() {
@@ -1046,39 +1041,35 @@ bool TJvCustomComboEdit::PaintDisabledText(const std::string& Text, TAlignment A
   const bool began = dc == nullptr;
   if (began) dc = BeginPaint(Handle(), &ps);
   ACanvas->SetHandle(dc);
-  try {
-    ACanvas->SetFont(Font());
-    RECT formatting{};
-    SendMessageA(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&formatting));
-    TRect r = Rect(formatting.left, formatting.top, formatting.right, formatting.bottom);
-    if ((!NewStyleControls || !Ctl3D()) && BorderStyle() == bsSingle) {
-      ACanvas->Brush()->SetColor(clWindowFrame);
-      ACanvas->FrameRect(ClientRect());
-    }
-    const Integer textWidth = ACanvas->TextWidth(Text);
-    Integer x = r.left;
-    if (!LeftAlign && alignment == taRightJustify) x = r.right - textWidth;
-    else if (!LeftAlign && alignment == taCenter) x = (r.left + r.right - textWidth) / 2;
-    if (Enabled()) {
-      ACanvas->Brush()->SetColor(Color());
-      ACanvas->TextRect(r, x, r.top, Text);
-    } else {
-      SendMessageA(Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-      const int saved = SaveDC(dc);
-      {
-        ScopeExit atEnd([&] { RestoreDC(dc, saved); });
-        ACanvas->Brush()->SetStyle(bsClear);
-        ACanvas->Font()->SetColor(TextColor);
-        ACanvas->TextRect(r, x, r.top, Text);
-      }
-    }
-  } catch (...) {
+  ScopeExit endPaint([&] {
     ACanvas->SetHandle(nullptr);
     if (began) EndPaint(WindowHandle(), &ps);
-    throw;
+  });
+  ACanvas->SetFont(Font());
+  RECT formatting{};
+  SendMessageA(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&formatting));
+  TRect r = Rect(formatting.left, formatting.top, formatting.right, formatting.bottom);
+  if ((!NewStyleControls || !Ctl3D()) && BorderStyle() == bsSingle) {
+    ACanvas->Brush()->SetColor(clWindowFrame);
+    ACanvas->FrameRect(ClientRect());
   }
-  ACanvas->SetHandle(nullptr);
-  if (began) EndPaint(WindowHandle(), &ps);
+  const Integer textWidth = ACanvas->TextWidth(Text);
+  Integer x = r.left;
+  if (!LeftAlign && alignment == taRightJustify) x = r.right - textWidth;
+  else if (!LeftAlign && alignment == taCenter) x = (r.left + r.right - textWidth) / 2;
+  if (Enabled()) {
+    ACanvas->Brush()->SetColor(Color());
+    ACanvas->TextRect(r, x, r.top, Text);
+  } else {
+    SendMessageA(Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    const int saved = SaveDC(dc);
+    {
+      ScopeExit atEnd([&] { RestoreDC(dc, saved); });
+      ACanvas->Brush()->SetStyle(bsClear);
+      ACanvas->Font()->SetColor(TextColor);
+      ACanvas->TextRect(r, x, r.top, Text);
+    }
+  }
   return true;
 }
 
@@ -1259,26 +1250,21 @@ void TJvFileDirEdit::Change() {
 void TJvFileDirEdit::WMDropFiles(TMessage& Message) {
   auto drop = reinterpret_cast<HDROP>(Message.WParam);
   Message.Result = 0;
-  try {
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    if (count > 0) {
-      ClearSelectedFiles();
-      for (UINT i = 0; i < count; ++i) {
-        // The whole name, however long.
-        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-        std::string name(length + 1, '\0');
-        DragQueryFileA(drop, i, name.data(), length + 1);
-        name.resize(length);
-        TakeDroppedName(name);
-        if (!multiSelect_) break;
-      }
-      if (onDropFiles_) onDropFiles_(this);
+  ScopeExit finish([drop] { DragFinish(drop); });
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  if (count > 0) {
+    ClearSelectedFiles();
+    for (UINT i = 0; i < count; ++i) {
+      // The whole name, however long.
+      const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+      std::string name(length + 1, '\0');
+      DragQueryFileA(drop, i, name.data(), length + 1);
+      name.resize(length);
+      TakeDroppedName(name);
+      if (!multiSelect_) break;
     }
-  } catch (...) {
-    DragFinish(drop);
-    throw;
+    if (onDropFiles_) onDropFiles_(this);
   }
-  DragFinish(drop);
 }
 
 IUnknown* TJvFileDirEdit::CreateAutoCompleteSource() {

@@ -10,6 +10,7 @@
 #include "cx/foundation/cxVariants.h"
 #include "platform/data/FMTBcd.h"
 #include "platform/data/SqlTimSt.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
 RTL_IMPLEMENT_CLASS(TcxValueType)
@@ -731,13 +732,12 @@ TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass AValueTypeClass, bool AStored, 
   def->FTextStored = ATextStored;
   // A main column gets its mirror in the internal set first.
   if (FDataStorage && !IsInternal() && FDataStorage->InternalValueDefs()) {
-    try {
-      def->FInternalMirror = FDataStorage->InternalValueDefs()->Add(def->FValueTypeClass, true, def, ATextStored);
-    } catch (...) {
+    ScopeExit dropDef([def] {
       def->FValueDefs = nullptr;
       delete def;
-      throw;
-    }
+    });
+    def->FInternalMirror = FDataStorage->InternalValueDefs()->Add(def->FValueTypeClass, true, def, ATextStored);
+    dropDef.Dismiss();
   }
   // The new column's own share; it always goes last, so the existing buffers grow at
   // their ends.

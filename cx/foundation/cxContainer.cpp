@@ -1763,7 +1763,10 @@ void TcxCustomPopupWindow::OpenPopup(TWinControl* AControlToFocus) {
 
   TcxCustomPopupWindow* previousShowing = showingPopup;
   showingPopup = this;
-  try {
+  {
+    ScopeExit restoreShowing([&] {
+      if (guard) showingPopup = previousShowing;
+    });
     addOpenPopup(this);
     TWinControl* control = AControlToFocus;
     if (FTakesFocus) control = GetControlToFocus(control);
@@ -1785,12 +1788,8 @@ void TcxCustomPopupWindow::OpenPopup(TWinControl* AControlToFocus) {
       SetWindowPos(WindowHandle(), topmost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
                    SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     }
-  } catch (...) {
-    if (guard) showingPopup = previousShowing;
-    throw;
   }
   if (!guard) return;
-  showingPopup = previousShowing;
   SetModalResult(mrNone);
   DoAfterShow();
   if (!guard || !FTakesFocus || !FRunsModalLoop) return;
@@ -1821,15 +1820,14 @@ void TcxCustomPopupWindow::CloseUp(bool ACloseQuery) {
   if (!guard) return;
   TcxCustomPopupWindow* previousShowing = showingPopup;
   showingPopup = this;
-  try {
+  {
+    ScopeExit restoreShowing([&] {
+      if (guard) showingPopup = previousShowing;
+    });
     if (HandleAllocated()) ShowWindow(WindowHandle(), SW_HIDE);
     Hide();
-  } catch (...) {
-    if (guard) showingPopup = previousShowing;
-    throw;
   }
   if (!guard) return;
-  showingPopup = previousShowing;
   DoAfterClose(ACloseQuery);
   if (guard && HasCapture()) ReleaseCapture();
 }
@@ -1895,13 +1893,12 @@ void TcxCustomPopupWindow::CreateParams(TCreateParams& Params) {
 void TcxCustomPopupWindow::CreateWnd() {
   bool added = !IsOpen();
   if (added) addOpenPopup(this);
-  try {
+  {
+    ScopeExit dropOpen([this, added] {
+      if (added) removeOpenPopup(this);
+    });
     TcxPopupWindow::CreateWnd();
-  } catch (...) {
-    if (added) removeOpenPopup(this);
-    throw;
   }
-  if (added) removeOpenPopup(this);
   if (!FTakesFocus) ::SetParent(WindowHandle(), nullptr);
 }
 
@@ -2126,45 +2123,40 @@ bool cxClosePopupsOnClick(UINT AMessage, HWND AWnd, const TPoint& AScreenPoint) 
   bool result = true;
   bool wasClosing = closingPopupsByClick;
   closingPopupsByClick = true;
-  try {
-    // After each close the walk starts again from the first popup: closing changes the
-    // list. Each pass closes one popup, so the passes end.
-    bool closed = true;
-    for (size_t pass = 0; closed && pass <= popupList().size() + 1; ++pass) {
-      closed = false;
-      for (TcxCustomPopupWindow* popup : std::vector<TcxCustomPopupWindow*>(popupList())) {
-        if (popup->TakesFocus() && !popup->Active()) continue;
-        if (cxIsWindowInPopupTree(popup, AWnd)) continue;
-        TWinControl* owner = popup->OwnerControl();
-        if (owner && cxIsWindowInControlForm(AWnd, owner)) {
-          bool leftClick = AMessage == WM_LBUTTONDOWN || AMessage == WM_LBUTTONDBLCLK;
-          TRect bounds = ownerScreenBounds(popup);
-          bool inOwnerBounds = PtInRect(&bounds, AScreenPoint) != 0;
-          if (leftClick && inOwnerBounds && cxIsWindowInsideControl(AWnd, owner)) popup->SetClosedByOwnerClick(true);
-          PopupGuard guard(popup);
-          ComponentWatch ownerWatch(owner);
-          popup->FClosingByMessage = true;
-          popup->CloseUp(false);
-          if (guard) popup->FClosingByMessage = false;
-          // The owner went away or hid while its popup closed: the click has no target.
-          auto* watched = static_cast<TWinControl*>(ownerWatch.Watched);
-          if (inOwnerBounds && (!watched || isControlDestroying(watched) || !watched->Visible())) result = false;
-          closed = true;
-          break;
-        }
-        TCustomForm* ownerForm = ownerFormOf(popup);
-        if (ownerForm && ownerForm->FormStyle() == fsMDIChild && cxIsWindowInOtherMdiForm(AWnd, ownerForm)) {
-          closeUpGuarded(popup);
-          closed = true;
-          break;
-        }
+  ScopeExit endClosing([wasClosing] { closingPopupsByClick = wasClosing; });
+  // After each close the walk starts again from the first popup: closing changes the
+  // list. Each pass closes one popup, so the passes end.
+  bool closed = true;
+  for (size_t pass = 0; closed && pass <= popupList().size() + 1; ++pass) {
+    closed = false;
+    for (TcxCustomPopupWindow* popup : std::vector<TcxCustomPopupWindow*>(popupList())) {
+      if (popup->TakesFocus() && !popup->Active()) continue;
+      if (cxIsWindowInPopupTree(popup, AWnd)) continue;
+      TWinControl* owner = popup->OwnerControl();
+      if (owner && cxIsWindowInControlForm(AWnd, owner)) {
+        bool leftClick = AMessage == WM_LBUTTONDOWN || AMessage == WM_LBUTTONDBLCLK;
+        TRect bounds = ownerScreenBounds(popup);
+        bool inOwnerBounds = PtInRect(&bounds, AScreenPoint) != 0;
+        if (leftClick && inOwnerBounds && cxIsWindowInsideControl(AWnd, owner)) popup->SetClosedByOwnerClick(true);
+        PopupGuard guard(popup);
+        ComponentWatch ownerWatch(owner);
+        popup->FClosingByMessage = true;
+        popup->CloseUp(false);
+        if (guard) popup->FClosingByMessage = false;
+        // The owner went away or hid while its popup closed: the click has no target.
+        auto* watched = static_cast<TWinControl*>(ownerWatch.Watched);
+        if (inOwnerBounds && (!watched || isControlDestroying(watched) || !watched->Visible())) result = false;
+        closed = true;
+        break;
+      }
+      TCustomForm* ownerForm = ownerFormOf(popup);
+      if (ownerForm && ownerForm->FormStyle() == fsMDIChild && cxIsWindowInOtherMdiForm(AWnd, ownerForm)) {
+        closeUpGuarded(popup);
+        closed = true;
+        break;
       }
     }
-  } catch (...) {
-    closingPopupsByClick = wasClosing;
-    throw;
   }
-  closingPopupsByClick = wasClosing;
   return result;
 }
 

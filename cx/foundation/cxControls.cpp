@@ -1021,25 +1021,20 @@ void TcxControl::ScrollBarScrolled(TObject* Sender, TScrollCode AScrollCode, Int
 void TcxControl::CalculateScrollBarsParams() {
   if (FCalculatingScrollBarsParams) return;
   FCalculatingScrollBarsParams = true;
-  try {
-    TcxScrollBarData& h = FHScrollBar->PendingData();
-    TcxScrollBarData& v = FVScrollBar->PendingData();
-    h.Visible = false;
-    v.Visible = false;
-    // Showing one bar narrows the client area, which may call for the other: ask again
-    // until neither visibility changes. Two bars settle in a few rounds; the cap keeps a
-    // descendant whose answers never settle from hanging the program.
-    for (int round = 0; round < 16; ++round) {
-      bool hVisible = h.Visible, vVisible = v.Visible;
-      InitScrollBarsParameters();
-      if (hVisible == h.Visible && vVisible == v.Visible) break;
-    }
-    CheckPixelScrollBars();
-  } catch (...) {
-    FCalculatingScrollBarsParams = false;
-    throw;
+  ScopeExit endCalculating([this] { FCalculatingScrollBarsParams = false; });
+  TcxScrollBarData& h = FHScrollBar->PendingData();
+  TcxScrollBarData& v = FVScrollBar->PendingData();
+  h.Visible = false;
+  v.Visible = false;
+  // Showing one bar narrows the client area, which may call for the other: ask again
+  // until neither visibility changes. Two bars settle in a few rounds; the cap keeps a
+  // descendant whose answers never settle from hanging the program.
+  for (int round = 0; round < 16; ++round) {
+    bool hVisible = h.Visible, vVisible = v.Visible;
+    InitScrollBarsParameters();
+    if (hVisible == h.Visible && vVisible == v.Visible) break;
   }
-  FCalculatingScrollBarsParams = false;
+  CheckPixelScrollBars();
 }
 
 void TcxControl::CheckPixelScrollBars() {
@@ -1073,39 +1068,35 @@ void TcxControl::UpdateScrollBars() {
     FVScrollBarVisible = FVScrollBar->Visible();
   }
   FUpdatingScrollBars = true;
-  try {
-    bool hWasVisible = FHScrollBar->Visible(), vWasVisible = FVScrollBar->Visible();
-    if (!FScrollBarsSettled) {
-      CalculateScrollBarsParams();
-      // A nested call that comes back to where the outermost call began is a show/hide
-      // cycle: it ends with the bars on screen, the ones that would go disabled.
-      FScrollBarsSettled = nested && FHScrollBar->PendingData().Visible == FHScrollBarVisible &&
-                           FVScrollBar->PendingData().Visible == FVScrollBarVisible;
-      if (FScrollBarsSettled) {
-        if (FHScrollBar->Visible() != FHScrollBarVisible) ShowDisabledScrollBar(FHScrollBar);
-        if (FVScrollBar->Visible() != FVScrollBarVisible) ShowDisabledScrollBar(FVScrollBar);
-      } else {
-        FHScrollBar->ApplyData();
-        FVScrollBar->ApplyData();
-      }
-    }
-    if (FHScrollBar->Visible() != hWasVisible || FVScrollBar->Visible() != vWasVisible) {
-      // The client area changed: lay out again (this comes back here, nested).
-      BoundsChanged();
-    } else {
-      FSizeGrip->SetVisible(FHScrollBar->Visible() && FVScrollBar->Visible());
-      SetScrollBarsBounds();
-      FHScrollBar->BringToFront();
-      FVScrollBar->BringToFront();
-      FSizeGrip->BringToFront();
-    }
-  } catch (...) {
+  ScopeExit endUpdating([this, nested] {
     if (!nested) FScrollBarsSettled = false;
     FUpdatingScrollBars = nested;
-    throw;
+  });
+  bool hWasVisible = FHScrollBar->Visible(), vWasVisible = FVScrollBar->Visible();
+  if (!FScrollBarsSettled) {
+    CalculateScrollBarsParams();
+    // A nested call that comes back to where the outermost call began is a show/hide
+    // cycle: it ends with the bars on screen, the ones that would go disabled.
+    FScrollBarsSettled = nested && FHScrollBar->PendingData().Visible == FHScrollBarVisible &&
+                         FVScrollBar->PendingData().Visible == FVScrollBarVisible;
+    if (FScrollBarsSettled) {
+      if (FHScrollBar->Visible() != FHScrollBarVisible) ShowDisabledScrollBar(FHScrollBar);
+      if (FVScrollBar->Visible() != FVScrollBarVisible) ShowDisabledScrollBar(FVScrollBar);
+    } else {
+      FHScrollBar->ApplyData();
+      FVScrollBar->ApplyData();
+    }
   }
-  if (!nested) FScrollBarsSettled = false;
-  FUpdatingScrollBars = nested;
+  if (FHScrollBar->Visible() != hWasVisible || FVScrollBar->Visible() != vWasVisible) {
+    // The client area changed: lay out again (this comes back here, nested).
+    BoundsChanged();
+  } else {
+    FSizeGrip->SetVisible(FHScrollBar->Visible() && FVScrollBar->Visible());
+    SetScrollBarsBounds();
+    FHScrollBar->BringToFront();
+    FVScrollBar->BringToFront();
+    FSizeGrip->BringToFront();
+  }
 }
 
 void TcxControl::SetScrollBarsBounds() {
@@ -1278,18 +1269,13 @@ void TcxControl::EndDragAndDrop(bool Accepted) {
 void TcxControl::FinishDragAndDrop(bool Accepted) {
   if (FFinishingDragAndDrop) return;
   FFinishingDragAndDrop = true;
-  try {
-    if (FDragAndDropState == ddsInProcess)
-      EndDragAndDrop(Accepted);
-    else
-      SetDragAndDropState(ddsNone);
-  } catch (...) {
-    FFinishingDragAndDrop = false;
-    throw;
-  }
+  ScopeExit endFinishing([this] { FFinishingDragAndDrop = false; });
+  if (FDragAndDropState == ddsInProcess)
+    EndDragAndDrop(Accepted);
+  else
+    SetDragAndDropState(ddsNone);
   delete FDragAndDropObject;
   FDragAndDropObject = nullptr;
-  FFinishingDragAndDrop = false;
 }
 
 void TcxControl::prepareDragAndDrop(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
@@ -1370,7 +1356,10 @@ void TcxControl::WndProc(TMessage& Message) {
     FLastMessagePoint = point;
     FLargeClientCoordinates = Width() > 32768 || Height() > 32768;
   }
-  try {
+  {
+    ScopeExit dropGuard([this, &guard] {
+      if (guard) RemoveDestroyGuard(&guard);
+    });
     bool direct = false;
     if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && DragControlOf() == nullptr) {
       bool designing = IsDesigning();
@@ -1386,12 +1375,8 @@ void TcxControl::WndProc(TMessage& Message) {
     } else {
       TCustomControl::WndProc(Message);
     }
-  } catch (...) {
-    if (guard) RemoveDestroyGuard(&guard);
-    throw;
   }
   if (!guard) return;
-  RemoveDestroyGuard(&guard);
   switch (msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -1858,61 +1843,56 @@ void TcxControl::ScrollByMiddleButton() {
     if (IsWindow(anchor)) DestroyWindow(anchor);
     if (scrollingAnchorWindow == anchor) scrollingAnchorWindow = nullptr;
   };
-  try {
-    while (guard && GetCapture() == wnd) {
-      MSG msg;
-      BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-      if (got == -1) break;
-      if (got == 0) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
+  ScopeExit finishAtEnd(finish);
+  while (guard && GetCapture() == wnd) {
+    MSG msg;
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == -1) break;
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    // A click of any button, a double click or the wheel ends the mode and goes no further.
+    if (isMouseButtonMessage(msg.message)) break;
+    bool done = false;
+    switch (msg.message) {
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+        done = msg.wParam == VK_ESCAPE;
+        break;
+      case WM_MBUTTONUP:
+        // A click without a move leaves the mode on until the next click.
+        done = state.Moved;
+        break;
+      case WM_TIMER:
+        if (msg.hwnd == wnd && msg.wParam == middleScrollTimerId) {
+          ++ticks;
+          if (ticks % (13 - state.Speed) == 0) ScrollInDirection(state.Direction);
+        }
+        break;
+      case WM_MOUSEMOVE: {
+        TPoint p = packedPoint(msg.lParam);
+        ::ClientToScreen(msg.hwnd, &p);
+        if (p.x != last.x || p.y != last.y) {
+          cxMiddleScrollUpdateDirection(state, p);
+          cxMiddleScrollUpdateCursor(state);
+          last = p;
+        }
         break;
       }
-      // A click of any button, a double click or the wheel ends the mode and goes no further.
-      if (isMouseButtonMessage(msg.message)) break;
-      bool done = false;
-      switch (msg.message) {
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-          done = msg.wParam == VK_ESCAPE;
-          break;
-        case WM_MBUTTONUP:
-          // A click without a move leaves the mode on until the next click.
-          done = state.Moved;
-          break;
-        case WM_TIMER:
-          if (msg.hwnd == wnd && msg.wParam == middleScrollTimerId) {
-            ++ticks;
-            if (ticks % (13 - state.Speed) == 0) ScrollInDirection(state.Direction);
-          }
-          break;
-        case WM_MOUSEMOVE: {
-          TPoint p = packedPoint(msg.lParam);
-          ::ClientToScreen(msg.hwnd, &p);
-          if (p.x != last.x || p.y != last.y) {
-            cxMiddleScrollUpdateDirection(state, p);
-            cxMiddleScrollUpdateCursor(state);
-            last = p;
-          }
-          break;
+      case WM_PAINT:
+        // The anchor keeps the picture drawn into it.
+        if (msg.hwnd == anchor) {
+          ValidateRect(anchor, nullptr);
+          continue;
         }
-        case WM_PAINT:
-          // The anchor keeps the picture drawn into it.
-          if (msg.hwnd == anchor) {
-            ValidateRect(anchor, nullptr);
-            continue;
-          }
-          break;
-      }
-      if (!guard) break;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-      if (done) break;
+        break;
     }
-  } catch (...) {
-    finish();
-    throw;
+    if (!guard) break;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    if (done) break;
   }
-  finish();
 }
 
 // ---------------------------------------------------------------------------------------

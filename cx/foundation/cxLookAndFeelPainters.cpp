@@ -86,14 +86,9 @@ void fillPageBitmap(TBitmap* ABitmap, TColor AFirst, TColor ASecond) {
 }
 
 TBitmap* loadBitmapResource(const char* AName) {
-  auto* bitmap = new TBitmap();
-  try {
-    bitmap->LoadFromResourceName(GetModuleHandleA(nullptr), AName);
-  } catch (...) {
-    delete bitmap;
-    throw;
-  }
-  return bitmap;
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->LoadFromResourceName(GetModuleHandleA(nullptr), AName);
+  return bitmap.release();
 }
 
 // --- Drawing shared by the standard and the flat painter.

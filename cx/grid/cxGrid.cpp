@@ -468,12 +468,9 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* AView) {
   FFocusedView = AView;
   if (old) {
     const bool hadFocus = IsFocused();
-    try {
-      old->FocusChanged(false);
-    } catch (...) {
-      SetFocusedView(old);
-      throw;
-    }
+    ScopeExit focusBack([this, old] { SetFocusedView(old); });
+    old->FocusChanged(false);
+    focusBack.Dismiss();
     if (hadFocus && !IsFocused() && CanFocus() && HandleAllocated()) SetFocus();
   }
   if (FFocusedView) {

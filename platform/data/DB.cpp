@@ -159,35 +159,31 @@ TField* TFieldDef::CreateField(TComponent* Owner, TObjectField* ParentField, con
                                bool CreateChildren) {
   TClass cls = FieldClass();
   if (!cls) DatabaseErrorFmt(SNoFieldClass, {FName, FieldTypeName(FDataType)});
-  auto* field = static_cast<TField*>(CreateComponent(cls, Owner));
-  try {
-    field->SetFieldName(FieldName.empty() ? FName : FieldName);
-    // Classes shared by several types take the definition's type.
-    field->SetDataType(FDataType);
-    if (FDataType == ftFixedChar) static_cast<TStringField*>(field)->SetFixedChar(true);
-    // The field is of class cls: its class description answers what it is without a
-    // dynamic_cast per candidate (every data set opened makes its fields here).
-    const bool bcd = cls->InheritsFrom(TBCDField::StaticClass());
-    const bool fmtBcd = cls->InheritsFrom(TFMTBCDField::StaticClass());
-    if (bcd || fmtBcd || cls->InheritsFrom(TStringField::StaticClass()) ||
-        cls->InheritsFrom(TBinaryField::StaticClass()))
-      field->FSize = FSize;
-    if (FPrecision > 0) {
-      if (cls->InheritsFrom(TFloatField::StaticClass())) static_cast<TFloatField*>(field)->SetPrecision(FPrecision);
-      if (bcd) static_cast<TBCDField*>(field)->SetPrecision(FPrecision);
-      if (fmtBcd) static_cast<TFMTBCDField*>(field)->SetPrecision(FPrecision);
-    }
-    field->FRequired = FAttributes.Contains(faRequired);
-    field->FReadOnly = FAttributes.Contains(faReadonly);
-    field->FVisible = !FAttributes.Contains(faHiddenCol);
-    if (FInternalCalcField) field->FFieldKind = fkInternalCalc;
-    field->FParentField = ParentField;
-    if (TDataSet* ds = FieldDefs() ? FieldDefs()->DataSet() : nullptr) field->SetDataSet(ds);
-  } catch (...) {
-    field->Free();
-    throw;
+  TObjectPtr<TField> owned(static_cast<TField*>(CreateComponent(cls, Owner)));
+  TField* field = owned.get();
+  field->SetFieldName(FieldName.empty() ? FName : FieldName);
+  // Classes shared by several types take the definition's type.
+  field->SetDataType(FDataType);
+  if (FDataType == ftFixedChar) static_cast<TStringField*>(field)->SetFixedChar(true);
+  // The field is of class cls: its class description answers what it is without a
+  // dynamic_cast per candidate (every data set opened makes its fields here).
+  const bool bcd = cls->InheritsFrom(TBCDField::StaticClass());
+  const bool fmtBcd = cls->InheritsFrom(TFMTBCDField::StaticClass());
+  if (bcd || fmtBcd || cls->InheritsFrom(TStringField::StaticClass()) ||
+      cls->InheritsFrom(TBinaryField::StaticClass()))
+    field->FSize = FSize;
+  if (FPrecision > 0) {
+    if (cls->InheritsFrom(TFloatField::StaticClass())) static_cast<TFloatField*>(field)->SetPrecision(FPrecision);
+    if (bcd) static_cast<TBCDField*>(field)->SetPrecision(FPrecision);
+    if (fmtBcd) static_cast<TFMTBCDField*>(field)->SetPrecision(FPrecision);
   }
-  return field;
+  field->FRequired = FAttributes.Contains(faRequired);
+  field->FReadOnly = FAttributes.Contains(faReadonly);
+  field->FVisible = !FAttributes.Contains(faHiddenCol);
+  if (FInternalCalcField) field->FFieldKind = fkInternalCalc;
+  field->FParentField = ParentField;
+  if (TDataSet* ds = FieldDefs() ? FieldDefs()->DataSet() : nullptr) field->SetDataSet(ds);
+  return owned.release();
 }
 
 RTL_IMPLEMENT_CLASS(TFieldDefs)
@@ -668,24 +664,21 @@ void TDataSet::SetActive(bool Value) {
 }
 
 void TDataSet::openCursor() {
-  try {
-    rows_.Clear();
-    InternalOpen();
-    fieldDefs_->SetUpdated(true);
-    defaultFields_ = fields_->Count() == 0;
-    if (defaultFields_) CreateFields();
-    BindFields(true);
-    if (filtered_ && !filterText_.empty()) filterProgram_ = dbfilter::Expression::Compile(filterText_, this);
-    else filterProgram_.reset();
-    buffers_.assign(static_cast<size_t>(bufferCount_), TRecordBuffer());
-    rebuildView();
-    fillWindow(0, 0);
-    bof_ = true;
-    eof_ = viewCount() == 0;
-  } catch (...) {
-    closeCursor();
-    throw;
-  }
+  ScopeExit closeAgain([this] { closeCursor(); });
+  rows_.Clear();
+  InternalOpen();
+  fieldDefs_->SetUpdated(true);
+  defaultFields_ = fields_->Count() == 0;
+  if (defaultFields_) CreateFields();
+  BindFields(true);
+  if (filtered_ && !filterText_.empty()) filterProgram_ = dbfilter::Expression::Compile(filterText_, this);
+  else filterProgram_.reset();
+  buffers_.assign(static_cast<size_t>(bufferCount_), TRecordBuffer());
+  rebuildView();
+  fillWindow(0, 0);
+  bof_ = true;
+  eof_ = viewCount() == 0;
+  closeAgain.Dismiss();
 }
 
 void TDataSet::closeCursor() {
@@ -1424,14 +1417,13 @@ void TDataSet::beginInsertAppend() {
 
 void TDataSet::endInsertAppend() {
   SetState(dsInsert);
-  try {
-    fire(FOnNewRecord);
-  } catch (...) {
+  ScopeExit backToBrowse([this] {
     SetState(dsBrowse);
     resyncAt(currentPos(), false);
     DataEvent(deDataSetChange, 0);
-    throw;
-  }
+  });
+  fire(FOnNewRecord);
+  backToBrowse.Dismiss();
   modified_ = false;
   DataEvent(deDataSetChange, 0);
   fire(FAfterInsert);

@@ -38,6 +38,7 @@
 #include "platform/data/FMTBcd.h"
 #include "platform/data/SqlTimSt.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/TypInfo.h"
@@ -1855,19 +1856,13 @@ template <class List> void setNamedParamValues(List& list, const std::string& na
 template <class List, class Make> void rebuildParams(List& list, List& scratch, const std::vector<std::string>& names,
                                                      Make make) {
   scratch.Assign(&list);
-  list.BeginUpdate();
-  try {
-    list.Clear();
-    for (const std::string& name : names) {
-      if (list.FindParam(name)) continue;
-      auto* p = make(name);
-      if (auto* before = scratch.FindParam(name)) p->Assign(before);
-    }
-  } catch (...) {
-    list.EndUpdate();
-    throw;
+  UpdateLock lock(&list);
+  list.Clear();
+  for (const std::string& name : names) {
+    if (list.FindParam(name)) continue;
+    auto* p = make(name);
+    if (auto* before = scratch.FindParam(name)) p->Assign(before);
   }
-  list.EndUpdate();
 }
 
 namespace DBUnit {

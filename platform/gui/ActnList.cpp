@@ -29,16 +29,11 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
   if (!action_) return false;
   TBasicAction* action = action_;
   action->SetActionComponent(AComponent);
-  bool result;
-  try {
-    result = action->Execute();
-  } catch (...) {
-    // The action may have been freed by its own handler (then it detached this link).
+  // The action may have been freed by its own handler (then it detached this link).
+  ScopeExit detach([this, action] {
     if (action_ == action) action->SetActionComponent(nullptr);
-    throw;
-  }
-  if (action_ == action) action->SetActionComponent(nullptr);
-  return result;
+  });
+  return action->Execute();
 }
 
 bool TBasicActionLink::Update() { return action_ ? action_->Update() : false; }

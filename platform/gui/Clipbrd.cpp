@@ -201,19 +201,13 @@ void TClipboard::AssignTo(TPersistent* Dest) {
   auto loadFirstReadable = [this](const std::function<bool(Word)>& Accepts,
                                   const std::function<void(Word, THandle, HPALETTE)>& Load) {
     Open();
-    try {
-      for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
-        if (!Accepts(static_cast<Word>(f))) continue;
-        auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
-        Load(static_cast<Word>(f), reinterpret_cast<THandle>(GetClipboardData(f)), palette);
-        Close();
-        return;
-      }
-    } catch (...) {
-      Close();
-      throw;
+    ScopeExit close([this] { Close(); });
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
+      if (!Accepts(static_cast<Word>(f))) continue;
+      auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+      Load(static_cast<Word>(f), reinterpret_cast<THandle>(GetClipboardData(f)), palette);
+      return;
     }
-    Close();
     throw EInvalidGraphic("Unsupported clipboard format");
   };
   if (auto* picture = dynamic_cast<TPicture*>(Dest)) {

@@ -551,15 +551,12 @@ void dragDone(bool drop) {
   obj->dropped_ = drop;
   bool accepted = false;
   TPoint targetPos{0, 0};
-  try {
-    obj->HideDragImage();
-    if (d.images) d.images->EndDrag();
-    if (d.active != DragOp::None) accepted = doDragOver(dmDragLeave) && drop;
-    targetPos = obj->DragTargetPos();
-  } catch (...) {
-    obj->SetCancelling(false);
-    throw;
-  }
+  ScopeExit uncancel([obj] { obj->SetCancelling(false); });
+  obj->HideDragImage();
+  if (d.images) d.images->EndDrag();
+  if (d.active != DragOp::None) accepted = doDragOver(dmDragLeave) && drop;
+  targetPos = obj->DragTargetPos();
+  uncancel.Dismiss();
   // The drag is over before anyone hears of its end: handlers may start another.
   HWND capture = d.capture;
   bool freeObject = d.freeObject;
@@ -614,24 +611,21 @@ namespace {
 void dragInitControl(TControl* control, bool immediate, Integer threshold) {
   DragState& d = drag();
   d.control = control;
-  try {
-    TDragObject* obj = nullptr;
-    d.internalObject = false;
-    control->DoStartDrag(obj);
-    if (!d.control) return;  // OnStartDrag cancelled
-    d.freeObject = false;
-    if (!obj) {
-      obj = new TDragControlObjectEx(control);
-      d.internalObject = true;
-      d.freeObject = true;
-    } else if (dynamic_cast<TDragObjectEx*>(obj) || dynamic_cast<TDragControlObjectEx*>(obj)) {
-      d.freeObject = true;
-    }
-    dragInit(obj, immediate, threshold);
-  } catch (...) {
-    d.control = nullptr;
-    throw;
+  ScopeExit forgetControl([&d] { d.control = nullptr; });
+  TDragObject* obj = nullptr;
+  d.internalObject = false;
+  control->DoStartDrag(obj);
+  if (!d.control) return;  // OnStartDrag cancelled
+  d.freeObject = false;
+  if (!obj) {
+    obj = new TDragControlObjectEx(control);
+    d.internalObject = true;
+    d.freeObject = true;
+  } else if (dynamic_cast<TDragObjectEx*>(obj) || dynamic_cast<TDragControlObjectEx*>(obj)) {
+    d.freeObject = true;
   }
+  dragInit(obj, immediate, threshold);
+  forgetControl.Dismiss();
 }
 
 }  // namespace
@@ -2856,12 +2850,9 @@ void TWinControl::UpdateShowing() {
   }
   if (handle_ && showing_ != showControl) {
     showing_ = showControl;
-    try {
-      Perform(CM_SHOWINGCHANGED, 0, 0);
-    } catch (...) {
-      showing_ = !showControl;
-      throw;
-    }
+    ScopeExit undo([&] { showing_ = !showControl; });
+    Perform(CM_SHOWINGCHANGED, 0, 0);
+    undo.Dismiss();
   }
 }
 
@@ -3138,30 +3129,27 @@ void TWinControl::PaintHandler(TWMPaint& Message) {
   HDC dc = Message.DC;
   PAINTSTRUCT ps;
   if (!dc) dc = BeginPaint(handle_, &ps);
-  try {
-    if (controls_.empty()) {
-      PaintWindow(dc);
-    } else {
-      // The window paints only where no opaque graphic child will paint over it.
-      int saved = SaveDC(dc);
-      int clip = SIMPLEREGION;
-      for (TControl* c : controls_) {
-        bool shown = c->Visible() ||
-                     (c->ComponentState().Contains(csDesigning) && !c->ControlStyle().Contains(csNoDesignVisible));
-        if (shown && c->ControlStyle().Contains(csOpaque)) {
-          clip = ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
-          if (clip == NULLREGION) break;
-        }
-      }
-      if (clip != NULLREGION) PaintWindow(dc);
-      RestoreDC(dc, saved);
-    }
-    PaintControls(dc, nullptr);
-  } catch (...) {
+  ScopeExit endPaint([&] {
     if (!Message.DC) EndPaint(handle_, &ps);
-    throw;
+  });
+  if (controls_.empty()) {
+    PaintWindow(dc);
+  } else {
+    // The window paints only where no opaque graphic child will paint over it.
+    int saved = SaveDC(dc);
+    int clip = SIMPLEREGION;
+    for (TControl* c : controls_) {
+      bool shown = c->Visible() ||
+                   (c->ComponentState().Contains(csDesigning) && !c->ControlStyle().Contains(csNoDesignVisible));
+      if (shown && c->ControlStyle().Contains(csOpaque)) {
+        clip = ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+        if (clip == NULLREGION) break;
+      }
+    }
+    if (clip != NULLREGION) PaintWindow(dc);
+    RestoreDC(dc, saved);
   }
-  if (!Message.DC) EndPaint(handle_, &ps);
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::PaintWindow(HDC DC) {

@@ -423,83 +423,79 @@ std::string applicationTitle() { return Application ? Application->Title() : std
 }  // namespace
 
 TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-  TForm* form = New<TForm>(Application, 0);
-  try {
-    form->SetBorderStyle(bsDialog);
-    form->SetBorderIcons(TBorderIcons{biSystemMenu});
-    form->SetPosition(poScreenCenter);
-    const char* caption = dialogCaption(DlgType);
-    form->SetCaption(caption ? caption : applicationTitle());
-    // The sizes follow the font: one average character and one line.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, form->Font()->Handle());
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    TRect textRect = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0);
-    DrawTextA(dc, Msg.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-    SIZE buttonText{0, 0};
-    for (Integer b = mbYes; b <= mbHelp; ++b) {
-      if (!Buttons.Contains(static_cast<TMsgDlgBtn>(b))) continue;
-      SIZE s{};
-      const char* text = buttonInfo(static_cast<TMsgDlgBtn>(b)).Caption;
-      GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &s);
-      buttonText.cx = std::max(buttonText.cx, s.cx);
-    }
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    Integer unitX = std::max<Integer>(tm.tmAveCharWidth, 4), lineHeight = tm.tmHeight;
-    Integer margin = unitX * 2;
-    Integer buttonWidth = std::max<Integer>(75, buttonText.cx + unitX * 3);
-    Integer buttonHeight = std::max<Integer>(25, lineHeight + 10);
-    Integer buttonSpacing = unitX;
-    Integer buttonCount = static_cast<Integer>(Buttons.Count());
-    Integer buttonsWidth = buttonCount * buttonWidth + std::max(0, buttonCount - 1) * buttonSpacing;
-    Integer iconSize = 0;
-    if (const char* icon = systemIcon(DlgType)) {
-      iconSize = 32;
-      TImage* image = New<TImage>(form);
-      image->SetName("Image");
-      image->SetParent(form);
-      TObjectPtr<TIcon> picture(new TIcon());
-      picture->SetHandle(LoadIconA(nullptr, icon));
-      image->Picture()->SetIcon(picture.get());
-      image->SetBounds(margin, margin, iconSize, iconSize);
-    }
-    Integer textLeft = margin + (iconSize ? iconSize + margin : 0);
-    TLabel* label = New<TLabel>(form);
-    label->SetName("Message");
-    label->SetParent(form);
-    label->SetWordWrap(true);
-    label->SetCaption(Msg);
-    label->SetBounds(textLeft, margin, textRect.right + 2, textRect.bottom);
-    Integer contentWidth = textLeft + textRect.right + margin;
-    Integer clientWidth = std::max(contentWidth, buttonsWidth + 2 * margin);
-    Integer buttonTop = margin + std::max<Integer>(iconSize, textRect.bottom) + margin;
-    form->SetClientWidth(clientWidth);
-    form->SetClientHeight(buttonTop + buttonHeight + margin);
-    Integer x = (clientWidth - buttonsWidth) / 2;
-    TMsgDlgBtn defaultButton = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : mbRetry;
-    TMsgDlgBtn cancelButton = Buttons.Contains(mbCancel) ? mbCancel : Buttons.Contains(mbNo) ? mbNo : mbOK;
-    for (Integer b = mbYes; b <= mbHelp; ++b) {
-      auto which = static_cast<TMsgDlgBtn>(b);
-      if (!Buttons.Contains(which)) continue;
-      const ButtonInfo& info = buttonInfo(which);
-      TButton* button = New<TButton>(form);
-      button->SetName(info.Name);
-      button->SetParent(form);
-      button->SetCaption(info.Caption);
-      button->SetModalResult(info.Result);
-      button->SetDefault(which == defaultButton);
-      button->SetCancel(which == cancelButton);
-      button->SetBounds(x, buttonTop, buttonWidth, buttonHeight);
-      if (which == defaultButton) form->SetActiveControl(button);
-      x += buttonWidth + buttonSpacing;
-    }
-  } catch (...) {
-    form->Free();
-    throw;
+  TObjectPtr<TForm> owned(New<TForm>(Application, 0));
+  TForm* form = owned.get();
+  form->SetBorderStyle(bsDialog);
+  form->SetBorderIcons(TBorderIcons{biSystemMenu});
+  form->SetPosition(poScreenCenter);
+  const char* caption = dialogCaption(DlgType);
+  form->SetCaption(caption ? caption : applicationTitle());
+  // The sizes follow the font: one average character and one line.
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, form->Font()->Handle());
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  TRect textRect = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0);
+  DrawTextA(dc, Msg.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  SIZE buttonText{0, 0};
+  for (Integer b = mbYes; b <= mbHelp; ++b) {
+    if (!Buttons.Contains(static_cast<TMsgDlgBtn>(b))) continue;
+    SIZE s{};
+    const char* text = buttonInfo(static_cast<TMsgDlgBtn>(b)).Caption;
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &s);
+    buttonText.cx = std::max(buttonText.cx, s.cx);
   }
-  return form;
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  Integer unitX = std::max<Integer>(tm.tmAveCharWidth, 4), lineHeight = tm.tmHeight;
+  Integer margin = unitX * 2;
+  Integer buttonWidth = std::max<Integer>(75, buttonText.cx + unitX * 3);
+  Integer buttonHeight = std::max<Integer>(25, lineHeight + 10);
+  Integer buttonSpacing = unitX;
+  Integer buttonCount = static_cast<Integer>(Buttons.Count());
+  Integer buttonsWidth = buttonCount * buttonWidth + std::max(0, buttonCount - 1) * buttonSpacing;
+  Integer iconSize = 0;
+  if (const char* icon = systemIcon(DlgType)) {
+    iconSize = 32;
+    TImage* image = New<TImage>(form);
+    image->SetName("Image");
+    image->SetParent(form);
+    TObjectPtr<TIcon> picture(new TIcon());
+    picture->SetHandle(LoadIconA(nullptr, icon));
+    image->Picture()->SetIcon(picture.get());
+    image->SetBounds(margin, margin, iconSize, iconSize);
+  }
+  Integer textLeft = margin + (iconSize ? iconSize + margin : 0);
+  TLabel* label = New<TLabel>(form);
+  label->SetName("Message");
+  label->SetParent(form);
+  label->SetWordWrap(true);
+  label->SetCaption(Msg);
+  label->SetBounds(textLeft, margin, textRect.right + 2, textRect.bottom);
+  Integer contentWidth = textLeft + textRect.right + margin;
+  Integer clientWidth = std::max(contentWidth, buttonsWidth + 2 * margin);
+  Integer buttonTop = margin + std::max<Integer>(iconSize, textRect.bottom) + margin;
+  form->SetClientWidth(clientWidth);
+  form->SetClientHeight(buttonTop + buttonHeight + margin);
+  Integer x = (clientWidth - buttonsWidth) / 2;
+  TMsgDlgBtn defaultButton = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : mbRetry;
+  TMsgDlgBtn cancelButton = Buttons.Contains(mbCancel) ? mbCancel : Buttons.Contains(mbNo) ? mbNo : mbOK;
+  for (Integer b = mbYes; b <= mbHelp; ++b) {
+    auto which = static_cast<TMsgDlgBtn>(b);
+    if (!Buttons.Contains(which)) continue;
+    const ButtonInfo& info = buttonInfo(which);
+    TButton* button = New<TButton>(form);
+    button->SetName(info.Name);
+    button->SetParent(form);
+    button->SetCaption(info.Caption);
+    button->SetModalResult(info.Result);
+    button->SetDefault(which == defaultButton);
+    button->SetCancel(which == cancelButton);
+    button->SetBounds(x, buttonTop, buttonWidth, buttonHeight);
+    if (which == defaultButton) form->SetActiveControl(button);
+    x += buttonWidth + buttonSpacing;
+  }
+  return owned.release();
 }
 
 Integer MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, THelpContext HelpCtx,

@@ -605,14 +605,9 @@ void TCustomForm::AfterConstruction() {
   if (!createNew_ && ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass() &&
       !ComponentState().Contains(csDesigning)) {
     formState_.Include(fsCreating);
-    try {
-      if (!InitInheritedComponent(this, TForm::StaticClass()))
-        throw EResNotFound(Format("Resource %s not found", {ClassName()}));
-    } catch (...) {
-      formState_.Exclude(fsCreating);
-      throw;
-    }
-    formState_.Exclude(fsCreating);
+    ScopeExit endCreating([this] { formState_.Exclude(fsCreating); });
+    if (!InitInheritedComponent(this, TForm::StaticClass()))
+      throw EResNotFound(Format("Resource %s not found", {ClassName()}));
   }
   TScrollingWinControl::AfterConstruction();
   DoCreate();
@@ -1041,22 +1036,17 @@ void TCustomForm::SetWindowToMonitor() {
 }
 
 TBitmap* TCustomForm::GetFormImage() {
-  auto* bitmap = new TBitmap();
-  try {
-    bitmap->SetWidth(ClientWidth());
-    bitmap->SetHeight(ClientHeight());
-    bitmap->Canvas()->Brush()->SetColor(color_);
-    bitmap->Canvas()->FillRect(ClientRect());
-    bitmap->Canvas()->Lock();
-    {
-      ScopeExit atEnd([&] { bitmap->Canvas()->Unlock(); });
-      PaintTo(bitmap->Canvas()->Handle(), 0, 0);
-    }
-  } catch (...) {
-    delete bitmap;
-    throw;
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetWidth(ClientWidth());
+  bitmap->SetHeight(ClientHeight());
+  bitmap->Canvas()->Brush()->SetColor(color_);
+  bitmap->Canvas()->FillRect(ClientRect());
+  bitmap->Canvas()->Lock();
+  {
+    ScopeExit atEnd([&] { bitmap->Canvas()->Unlock(); });
+    PaintTo(bitmap->Canvas()->Handle(), 0, 0);
   }
-  return bitmap;
+  return bitmap.release();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1085,83 +1075,78 @@ void TCustomForm::CMShowingChanged(TMessage& Message) {
   if (!ComponentState().Contains(csDesigning) && formState_.Contains(fsShowing))
     throw EInvalidOperation("Cannot change Visible in OnShow or OnHide");
   formState_.Include(fsShowing);
-  try {
-    if (ComponentState().Contains(csDesigning)) {
-      INHERITED_MESSAGE(Message);
-    } else if (Showing()) {
-      try {
-        DoShow();
-      } catch (...) {
-        if (Application) Application->HandleException(this);
-      }
-      // Where the form opens.
-      Integer x = left_, y = top_;
-      bool place = true;
-      if (position_ == poScreenCenter || (position_ == poMainFormCenter && formStyle_ == fsMDIChild)) {
-        if (formStyle_ == fsMDIChild && Application && Application->MainForm()) {
-          TRect r;
-          ::GetClientRect(Application->MainForm()->ClientHandle(), &r);
-          x = (r.right - width_) / 2;
-          y = (r.bottom - height_) / 2;
-        } else {
-          x = (Screen->Width() - width_) / 2;
-          y = (Screen->Height() - height_) / 2;
-        }
-      } else if (position_ == poMainFormCenter || position_ == poOwnerFormCenter) {
-        TCustomForm* center = Application ? Application->MainForm() : nullptr;
-        if (position_ == poOwnerFormCenter)
-          if (auto* ownerForm = dynamic_cast<TCustomForm*>(Owner())) center = ownerForm;
-        if (center && center != this) {
-          x = (center->Width() - width_) / 2 + center->Left();
-          y = (center->Height() - height_) / 2 + center->Top();
-        } else {
-          x = (Screen->Width() - width_) / 2;
-          y = (Screen->Height() - height_) / 2;
-        }
-      } else if (position_ == poDesktopCenter) {
-        x = Screen->DesktopWidth() / 2 + Screen->DesktopLeft() - width_ / 2;
-        y = Screen->DesktopHeight() / 2 + Screen->DesktopTop() - height_ / 2;
-        x = std::max(x, Screen->DesktopLeft());
-        y = std::max(y, Screen->DesktopTop());
-        place = true;
-      } else {
-        place = false;
-      }
-      if (place) {
-        x = std::max(x, 0);
-        y = std::max(y, 0);
-        SetBounds(x, y, width_, height_);
-      }
-      position_ = poDesigned;
-      if (formStyle_ == fsMDIChild) {
-        // An MDI child shows inside the frame's client window.
-        if (Application && Application->MainForm() && Application->MainForm()->ClientHandle())
-          SendMessageA(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Handle()), 0);
-        ShowWindow(Handle(), SW_SHOW);
-      } else {
-        static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
-        ShowWindow(Handle(), commands[windowState_]);
-      }
-    } else {
-      try {
-        DoHide();
-      } catch (...) {
-        if (Application) Application->HandleException(this);
-      }
-      if (formStyle_ == fsMDIChild) {
-        DestroyHandle();
-      } else if (formState_.Contains(fsModal)) {
-        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      } else {
-        ShowWindow(Handle(), SW_HIDE);
-      }
+  ScopeExit endShowing([this] { formState_.Exclude(fsShowing); });
+  if (ComponentState().Contains(csDesigning)) {
+    INHERITED_MESSAGE(Message);
+  } else if (Showing()) {
+    try {
+      DoShow();
+    } catch (...) {
+      if (Application) Application->HandleException(this);
     }
-  } catch (...) {
-    formState_.Exclude(fsShowing);
-    throw;
+    // Where the form opens.
+    Integer x = left_, y = top_;
+    bool place = true;
+    if (position_ == poScreenCenter || (position_ == poMainFormCenter && formStyle_ == fsMDIChild)) {
+      if (formStyle_ == fsMDIChild && Application && Application->MainForm()) {
+        TRect r;
+        ::GetClientRect(Application->MainForm()->ClientHandle(), &r);
+        x = (r.right - width_) / 2;
+        y = (r.bottom - height_) / 2;
+      } else {
+        x = (Screen->Width() - width_) / 2;
+        y = (Screen->Height() - height_) / 2;
+      }
+    } else if (position_ == poMainFormCenter || position_ == poOwnerFormCenter) {
+      TCustomForm* center = Application ? Application->MainForm() : nullptr;
+      if (position_ == poOwnerFormCenter)
+        if (auto* ownerForm = dynamic_cast<TCustomForm*>(Owner())) center = ownerForm;
+      if (center && center != this) {
+        x = (center->Width() - width_) / 2 + center->Left();
+        y = (center->Height() - height_) / 2 + center->Top();
+      } else {
+        x = (Screen->Width() - width_) / 2;
+        y = (Screen->Height() - height_) / 2;
+      }
+    } else if (position_ == poDesktopCenter) {
+      x = Screen->DesktopWidth() / 2 + Screen->DesktopLeft() - width_ / 2;
+      y = Screen->DesktopHeight() / 2 + Screen->DesktopTop() - height_ / 2;
+      x = std::max(x, Screen->DesktopLeft());
+      y = std::max(y, Screen->DesktopTop());
+      place = true;
+    } else {
+      place = false;
+    }
+    if (place) {
+      x = std::max(x, 0);
+      y = std::max(y, 0);
+      SetBounds(x, y, width_, height_);
+    }
+    position_ = poDesigned;
+    if (formStyle_ == fsMDIChild) {
+      // An MDI child shows inside the frame's client window.
+      if (Application && Application->MainForm() && Application->MainForm()->ClientHandle())
+        SendMessageA(Application->MainForm()->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Handle()), 0);
+      ShowWindow(Handle(), SW_SHOW);
+    } else {
+      static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
+      ShowWindow(Handle(), commands[windowState_]);
+    }
+  } else {
+    try {
+      DoHide();
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+    if (formStyle_ == fsMDIChild) {
+      DestroyHandle();
+    } else if (formState_.Contains(fsModal)) {
+      SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      ShowWindow(Handle(), SW_HIDE);
+    }
   }
-  formState_.Exclude(fsShowing);
 }
 
 Integer TCustomForm::ShowModal() {
@@ -1196,29 +1181,19 @@ Integer TCustomForm::ShowModal() {
       if (activeWindow && IsWindow(activeWindow)) SetActiveWindow(activeWindow);
       formState_.Exclude(fsModal);
     };
-    try {
-      Show();
-      try {
-        SendMessageA(Handle(), CM_ACTIVATE, 0, 0);
-        modalResult_ = mrNone;
-        do {
-          Application->HandleMessage();
-          if (Application->Terminated()) modalResult_ = mrCancel;
-          else if (modalResult_ != mrNone) CloseModal();
-        } while (modalResult_ == mrNone);
-        result = modalResult_;
-        SendMessageA(Handle(), CM_DEACTIVATE, 0, 0);
-        if (GetActiveWindow() != Handle()) activeWindow = nullptr;
-      } catch (...) {
-        Hide();
-        throw;
-      }
-      Hide();
-    } catch (...) {
-      restore();
-      throw;
-    }
-    restore();
+    ScopeExit restoreState(restore);
+    Show();
+    ScopeExit hide([this] { Hide(); });
+    SendMessageA(Handle(), CM_ACTIVATE, 0, 0);
+    modalResult_ = mrNone;
+    do {
+      Application->HandleMessage();
+      if (Application->Terminated()) modalResult_ = mrCancel;
+      else if (modalResult_ != mrNone) CloseModal();
+    } while (modalResult_ == mrNone);
+    result = modalResult_;
+    SendMessageA(Handle(), CM_DEACTIVATE, 0, 0);
+    if (GetActiveWindow() != Handle()) activeWindow = nullptr;
   }
   return result;
 }
@@ -1347,7 +1322,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   if (Control->controlState_.Contains(csFocusing)) return false;
   Control->controlState_.Include(csFocusing);
   bool result = false;
-  try {
+  {
+    ScopeExit endFocusing([Control] { Control->controlState_.Exclude(csFocusing); });
     do {
       if (Screen->focusedForm_ != this) {
         if (Screen->focusedForm_) {
@@ -1388,11 +1364,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
       }
       result = true;
     } while (false);
-  } catch (...) {
-    Control->controlState_.Exclude(csFocusing);
-    throw;
   }
-  Control->controlState_.Exclude(csFocusing);
   Screen->updateLastActive();
   return result;
 }
@@ -1763,18 +1735,13 @@ void TCustomForm::SetChildOrder(TComponent* Child, int Order) {
 
 void TCustomForm::ReadState(TReader* Reader) {
   DisableAlign();
-  try {
-    clientWidth_ = 0;
-    clientHeight_ = 0;
-    TScrollingWinControl::ReadState(Reader);
-  } catch (...) {
-    EnableAlign();
-    throw;
-  }
+  ScopeExit enableAlign([this] { EnableAlign(); });
+  clientWidth_ = 0;
+  clientHeight_ = 0;
+  TScrollingWinControl::ReadState(Reader);
   // A stored client size wins over the stored window size.
   if (clientWidth_ > 0) TControl::SetClientWidth(clientWidth_);
   if (clientHeight_ > 0) TControl::SetClientHeight(clientHeight_);
-  EnableAlign();
 }
 
 void TCustomForm::Loaded() {

@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Scoped.h"
 
 class TCustomForm;
 class TForm;
@@ -706,16 +708,12 @@ public:
   void CreateForm(TClass InstanceClass, void* Reference);
   template <class T> void CreateForm(T*& Reference) {
     Reference = nullptr;
-    T* instance = new T(this);
-    Reference = instance;
-    try {
-      instance->AfterConstruction();
-    } catch (...) {
-      Reference = nullptr;
-      delete instance;
-      throw;
-    }
-    adoptMainForm(instance);
+    auto instance = std::make_unique<T>(this);
+    Reference = instance.get();
+    ScopeExit forget([&Reference] { Reference = nullptr; });
+    instance->AfterConstruction();
+    forget.Dismiss();
+    adoptMainForm(instance.release());
   }
   // Shows the main form and handles messages until Terminate.
   void Run();

@@ -2878,31 +2878,20 @@ void TPicture::setOwnedGraphic(TGraphic* Value) {
 
 void TPicture::SetGraphic(TGraphic* Value) {
   if (Value == graphic_) return;
-  TGraphic* copy = nullptr;
+  TObjectPtr<TGraphic> copy;
   if (Value) {
-    copy = newGraphic(Value->ClassType());
-    try {
-      copy->Assign(Value);
-    } catch (...) {
-      copy->Free();
-      throw;
-    }
+    copy.reset(newGraphic(Value->ClassType()));
+    copy->Assign(Value);
   }
-  setOwnedGraphic(copy);
+  setOwnedGraphic(copy.release());
   Changed(this);
 }
 
 template <class G> G* TPicture::forceType() {
   if (auto* g = dynamic_cast<G*>(graphic_)) return g;
-  G* converted = new G();
-  if (graphic_ && !graphic_->Empty()) {
-    try {
-      converted->Assign(graphic_);
-    } catch (...) {
-      delete converted;
-      throw;
-    }
-  }
+  auto owned = std::make_unique<G>();
+  if (graphic_ && !graphic_->Empty()) owned->Assign(graphic_);
+  G* converted = owned.release();
   setOwnedGraphic(converted);
   Changed(this);
   return converted;
@@ -2960,15 +2949,10 @@ void TPicture::LoadFromFile(const std::string& Filename) {
   std::string ext = withoutDot(ExtractFileExt(Filename));
   TGraphicClass cls = FileFormatClass(ext);
   if (!cls) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-  TGraphic* g = newGraphic(cls);
-  try {
-    g->SetOnProgress(TProgressEvent(this, &TPicture::Progress));
-    g->LoadFromFile(Filename);
-  } catch (...) {
-    g->Free();
-    throw;
-  }
-  setOwnedGraphic(g);
+  TObjectPtr<TGraphic> g(newGraphic(cls));
+  g->SetOnProgress(TProgressEvent(this, &TPicture::Progress));
+  g->LoadFromFile(Filename);
+  setOwnedGraphic(g.release());
   Changed(this);
 }
 
@@ -2984,14 +2968,9 @@ void TPicture::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APa
       break;
     }
   if (!cls) throw EInvalidGraphic("Unsupported clipboard format");
-  TGraphic* g = newGraphic(cls);
-  try {
-    g->LoadFromClipboardFormat(AFormat, AData, APalette);
-  } catch (...) {
-    g->Free();
-    throw;
-  }
-  setOwnedGraphic(g);
+  TObjectPtr<TGraphic> g(newGraphic(cls));
+  g->LoadFromClipboardFormat(AFormat, AData, APalette);
+  setOwnedGraphic(g.release());
   Changed(this);
 }
 
@@ -3048,14 +3027,9 @@ void TPicture::ReadData(TStream* Stream) {
     }
   if (!cls) cls = GetClass(name);
   if (!cls || !cls->InheritsFrom(TGraphic::StaticClass())) throw EClassNotFound("Class " + name + " not found");
-  TGraphic* g = newGraphic(cls);
-  try {
-    g->ReadData(Stream);
-  } catch (...) {
-    g->Free();
-    throw;
-  }
-  setOwnedGraphic(g);
+  TObjectPtr<TGraphic> g(newGraphic(cls));
+  g->ReadData(Stream);
+  setOwnedGraphic(g.release());
   Changed(this);
 }
 

@@ -133,37 +133,33 @@ void TJPEGImage::decode() {
   options.ScaleDenominator = scaleDenominator();
   options.Grayscale = grayscale_;
   options.FastDecode = performance_ == jpBestSpeed;
-  auto* bitmap = new TBitmap();
+  auto owned = std::make_unique<TBitmap>();
+  TBitmap* bitmap = owned.get();
   TRect whole = Rect(0, 0, Width(), Height());
-  try {
-    Progress(this, psStarting, 0, false, whole, "");
-    if (progressiveDisplay_ && streamProgressive_) {
-      // Each refined pass goes to the bitmap and is offered for display.
-      options.OnPass = [this, bitmap, &whole](const native::JpegImage& partial, int32_t pass) {
-        copyRgbIntoBitmap(partial, bitmap);
-        TBitmap* shown = bitmap_;
-        bitmap_ = bitmap;
-        {
-          ScopeExit atEnd([&] { bitmap_ = shown; });
-          Progress(this, psRunning, static_cast<Byte>(std::min(99, pass * 10)), true, whole, "");
-        }
-        return true;
-      };
-    }
-    native::JpegImage image;
-    try {
-      image = native::DecodeJpeg(data_.data(), static_cast<uint32_t>(data_.size()), options);
-    } catch (const native::JpegError& e) {
-      codecFailed(e);
-    }
-    copyRgbIntoBitmap(image, bitmap);
-    if (pixelFormat_ == jf8Bit) bitmap->SetPixelFormat(pf8bit);
-  } catch (...) {
-    delete bitmap;
-    throw;
+  Progress(this, psStarting, 0, false, whole, "");
+  if (progressiveDisplay_ && streamProgressive_) {
+    // Each refined pass goes to the bitmap and is offered for display.
+    options.OnPass = [this, bitmap, &whole](const native::JpegImage& partial, int32_t pass) {
+      copyRgbIntoBitmap(partial, bitmap);
+      TBitmap* shown = bitmap_;
+      bitmap_ = bitmap;
+      {
+        ScopeExit atEnd([&] { bitmap_ = shown; });
+        Progress(this, psRunning, static_cast<Byte>(std::min(99, pass * 10)), true, whole, "");
+      }
+      return true;
+    };
   }
+  native::JpegImage image;
+  try {
+    image = native::DecodeJpeg(data_.data(), static_cast<uint32_t>(data_.size()), options);
+  } catch (const native::JpegError& e) {
+    codecFailed(e);
+  }
+  copyRgbIntoBitmap(image, bitmap);
+  if (pixelFormat_ == jf8Bit) bitmap->SetPixelFormat(pf8bit);
   clearBitmap();
-  bitmap_ = bitmap;
+  bitmap_ = owned.release();
   Progress(this, psEnding, 100, true, whole, "");
 }
 
@@ -214,15 +210,10 @@ void TJPEGImage::JPEGNeeded() {
 // --- Copies ------------------------------------------------------------------------------
 
 void TJPEGImage::takeBitmap(TGraphic* source) {
-  auto* bitmap = new TBitmap();
-  try {
-    bitmap->Assign(source);
-  } catch (...) {
-    delete bitmap;
-    throw;
-  }
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->Assign(source);
   clearBitmap();
-  bitmap_ = bitmap;
+  bitmap_ = bitmap.release();
   data_.clear();
   bitmapIsSource_ = true;
   streamProgressive_ = false;

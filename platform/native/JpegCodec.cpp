@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -373,15 +374,9 @@ std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t heigh
   ErrorManager err;
   initErrorManager(err);
   if (runEncode(&st, &err) != 0) throw JpegError(err.message);
-  std::vector<uint8_t> out;
-  try {
-    out.assign(st.output, st.output + st.outputSize);
-  } catch (...) {
-    std::free(st.output);
-    throw;
-  }
-  std::free(st.output);
-  return out;
+  // The encoder's buffer is malloc'ed; it goes once copied out, or when copying fails.
+  std::unique_ptr<void, decltype(&std::free)> encoded(st.output, &std::free);
+  return std::vector<uint8_t>(st.output, st.output + st.outputSize);
 }
 
 }  // namespace native

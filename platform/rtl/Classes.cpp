@@ -1548,13 +1548,9 @@ TCollection::~TCollection() {
 
 TCollectionItem* TCollection::Add() {
   if (!FItemClass) throw EListError("Collection has no item class");
-  auto* item = static_cast<TCollectionItem*>(FItemClass->CreateInstance(nullptr));
-  try {
-    InsertItem(item, true);
-  } catch (...) {
-    item->Free();
-    throw;
-  }
+  TObjectPtr<TCollectionItem> owned(static_cast<TCollectionItem*>(FItemClass->CreateInstance(nullptr)));
+  InsertItem(owned.get(), true);
+  TCollectionItem* item = owned.release();
   Added(item);
   return item;
 }

@@ -1030,25 +1030,24 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
       return nullptr;
     }
   }
-  try {
-    result->SetLoading(true);
-    if (!flags.Contains(ffInherited)) SetName(result, compName);
-    if (result->ComponentState().Contains(csInline)) FLookupRoot = result;
-    if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) {
-      FLoaded.push_back(result);
-      track(result);
-    }
-    result->SetReading(true);
-    FCurrentComponent = result;
-    result->ReadState(this);
-    result->SetReading(false);
-    if (flags.Contains(ffChildPos) && oldParent) oldParent->SetChildOrder(result, position);
-  } catch (...) {
-    // What this component built goes (itself too, unless it came from the ancestor).
+  // What this component built goes (itself too, unless it came from the ancestor).
+  ScopeExit dropComponent([&] {
     if (!created) result->SetReading(false);
     freeCreatedSince(createdMark);
-    throw;
+  });
+  result->SetLoading(true);
+  if (!flags.Contains(ffInherited)) SetName(result, compName);
+  if (result->ComponentState().Contains(csInline)) FLookupRoot = result;
+  if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) {
+    FLoaded.push_back(result);
+    track(result);
   }
+  result->SetReading(true);
+  FCurrentComponent = result;
+  result->ReadState(this);
+  result->SetReading(false);
+  if (flags.Contains(ffChildPos) && oldParent) oldParent->SetChildOrder(result, position);
+  dropComponent.Dismiss();
   return result;
 }
 
@@ -1071,15 +1070,14 @@ void TReader::ReadData(TComponent* Instance) {
   }
   // The outermost component read: references are fixed up once its whole tree is read.
   FCollectingFixups = true;
-  try {
-    readDataInner(Instance);
-    FCollectingFixups = false;
-    resolveFixups();
-  } catch (...) {
+  ScopeExit dropFixups([this] {
     FCollectingFixups = false;
     FFixups.clear();
-    throw;
-  }
+  });
+  readDataInner(Instance);
+  FCollectingFixups = false;
+  resolveFixups();
+  dropFixups.Dismiss();
 }
 
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
@@ -1087,44 +1085,8 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   ReadSignature();
   size_t createdMark = FCreated.size();
   TComponent* result = nullptr;
-  try {
-    TFilerFlags flags;
-    Integer position = 0;
-    ReadPrefix(flags, position);
-    std::string className = ReadStr();
-    if (!Root) {
-      TClass c = FindClass(className);
-      if (!c->InheritsFrom(TComponent::StaticClass())) throw EClassNotFound(Format(SClassNotFound, className));
-      result = CreateComponent(c, nullptr);
-      FCreated.push_back(result);
-      track(result);
-      result->SetName(ReadStr());
-    } else {
-      // The root is loading before it takes its name (unique among the roots); a root in
-      // a designer keeps the name it has.
-      result = Root;
-      FRoot = result;
-      std::string name = ReadStr();
-      if (!result->ComponentState().Contains(csDesigning)) {
-        result->SetLoading(true);
-        result->SetReading(true);
-        result->SetName(findUniqueName(name));
-      }
-    }
-    FRoot = result;
-    FLookupRoot = result;
-    FOwner = result;
-    if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.insert(FLoaded.begin(), result);
-    track(result);
-    result->SetLoading(true);
-    result->SetReading(true);
-    result->ReadState(this);
-    result->SetReading(false);
-    for (size_t i = 0; i < FLoaded.size(); ++i)
-      if (TComponent* c = FLoaded[i]) c->Loaded();
-    FLoaded.clear();
-    GlobalFixupReferences();
-  } catch (...) {
+  ScopeExit untrack([this] { untrackAll(); });
+  ScopeExit dropPartialRead([&] {
     FLoaded.clear();
     FFixups.clear();
     FCollectingFixups = false;
@@ -1135,11 +1097,45 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
       Root->SetReading(false);
       Root->SetLoading(false);
     }
-    untrackAll();
-    throw;
+  });
+  TFilerFlags flags;
+  Integer position = 0;
+  ReadPrefix(flags, position);
+  std::string className = ReadStr();
+  if (!Root) {
+    TClass c = FindClass(className);
+    if (!c->InheritsFrom(TComponent::StaticClass())) throw EClassNotFound(Format(SClassNotFound, className));
+    result = CreateComponent(c, nullptr);
+    FCreated.push_back(result);
+    track(result);
+    result->SetName(ReadStr());
+  } else {
+    // The root is loading before it takes its name (unique among the roots); a root in
+    // a designer keeps the name it has.
+    result = Root;
+    FRoot = result;
+    std::string name = ReadStr();
+    if (!result->ComponentState().Contains(csDesigning)) {
+      result->SetLoading(true);
+      result->SetReading(true);
+      result->SetName(findUniqueName(name));
+    }
   }
+  FRoot = result;
+  FLookupRoot = result;
+  FOwner = result;
+  if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.insert(FLoaded.begin(), result);
+  track(result);
+  result->SetLoading(true);
+  result->SetReading(true);
+  result->ReadState(this);
+  result->SetReading(false);
+  for (size_t i = 0; i < FLoaded.size(); ++i)
+    if (TComponent* c = FLoaded[i]) c->Loaded();
+  FLoaded.clear();
+  GlobalFixupReferences();
+  dropPartialRead.Dismiss();
   FCreated.clear();
-  untrackAll();
   return result;
 }
 
@@ -1150,23 +1146,19 @@ void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, TReadCompo
   FOwner = AOwner;
   FParent = AParent;
   BeginReferences();
-  try {
-    while (!EndOfList()) {
-      ReadSignature();
-      TComponent* c = ReadComponent(nullptr);
-      if (c && Proc) Proc(c);
-    }
-    ReadListEnd();
-    FCollectingFixups = false;
-    FixupReferences();
-  } catch (...) {
+  ScopeExit endReading([this] {
     EndReferences();
     untrackAll();
-    throw;
+  });
+  while (!EndOfList()) {
+    ReadSignature();
+    TComponent* c = ReadComponent(nullptr);
+    if (c && Proc) Proc(c);
   }
-  EndReferences();
+  ReadListEnd();
+  FCollectingFixups = false;
+  FixupReferences();
   FCreated.clear();
-  untrackAll();
 }
 
 // =======================================================================================
@@ -1385,21 +1377,16 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* AAncestor) {
 void TWriter::WriteComponent(TComponent* Component) {
   ScopedRestore restore(FAncestor, FRootAncestor);
   Component->SetWriting(true);
-  try {
-    if (FAncestorList) {
-      FAncestor = nullptr;
-      for (TComponent* a : *FAncestorList)
-        if (SameText(a->Name(), Component->Name())) {
-          FAncestor = a;
-          break;
-        }
-    }
-    Component->WriteState(this);
-  } catch (...) {
-    Component->SetWriting(false);
-    throw;
+  ScopeExit endWriting([Component] { Component->SetWriting(false); });
+  if (FAncestorList) {
+    FAncestor = nullptr;
+    for (TComponent* a : *FAncestorList)
+      if (SameText(a->Name(), Component->Name())) {
+        FAncestor = a;
+        break;
+      }
   }
-  Component->SetWriting(false);
+  Component->WriteState(this);
 }
 
 void TWriter::WriteData(TComponent* Instance) {

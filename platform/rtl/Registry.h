@@ -18,6 +18,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/TypInfo.h"
@@ -247,14 +248,10 @@ template <class F> bool TRegIniFile::withSection(const std::string& section, boo
   if (!key) return false;
   HKEY old = CurrentKey();
   SetCurrentKey(key);
-  try {
-    action();
-  } catch (...) {
+  ScopeExit restoreKey([&] {
     SetCurrentKey(old);
     RegCloseKey(key);
-    throw;
-  }
-  SetCurrentKey(old);
-  RegCloseKey(key);
+  });
+  action();
   return true;
 }

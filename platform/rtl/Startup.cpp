@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/rtl/Scoped.h"
+
 namespace {
 std::vector<TUnitEntry>& started() {
   static std::vector<TUnitEntry> units;
@@ -13,12 +15,10 @@ void InitializeUnits(std::initializer_list<const TUnitList*> layers) {
   for (const TUnitList* layer : layers) {
     for (const TUnitEntry& unit : *layer) {
       if (UnitInitialized(unit.Name)) continue;
-      try {
-        if (unit.Initialize) unit.Initialize();
-      } catch (...) {
-        FinalizeUnits();
-        throw;
-      }
+      // A unit that fails to start takes down the units started before it.
+      ScopeExit finalizeStarted([] { FinalizeUnits(); });
+      if (unit.Initialize) unit.Initialize();
+      finalizeStarted.Dismiss();
       started().push_back(unit);
     }
   }

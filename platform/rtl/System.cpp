@@ -25,14 +25,9 @@ bool TClassDesc::InheritsFrom(TClass other) const {
 
 TObject* TClassDesc::CreateInstance(void* arg) const {
   if (!ctor_) throw EAbstractError("Abstract Error: cannot create an instance of " + name_);
-  TObject* obj = ctor_(arg);
-  try {
-    obj->AfterConstruction();
-  } catch (...) {
-    delete obj;
-    throw;
-  }
-  return obj;
+  std::unique_ptr<TObject> obj(ctor_(arg));
+  obj->AfterConstruction();
+  return obj.release();
 }
 
 // Identifiers (class, property, method and field names) are ASCII and compare without

@@ -296,14 +296,9 @@ public:
 // Builds T, then calls AfterConstruction (the way every object of the system is made
 // when its class cares about AfterConstruction).
 template <class T, class... A> T* New(A&&... args) {
-  T* obj = new T(std::forward<A>(args)...);
-  try {
-    obj->AfterConstruction();
-  } catch (...) {
-    delete obj;
-    throw;
-  }
-  return obj;
+  std::unique_ptr<T> obj(new T(std::forward<A>(args)...));
+  obj->AfterConstruction();
+  return obj.release();
 }
 
 // Frees the object the pointer names and sets the pointer to null (the pointer is cleared
