@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "cx/foundation/cxVariants.h"
@@ -742,16 +743,11 @@ TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass AValueTypeClass, bool AStored, 
   // The new column's own share; it always goes last, so the existing buffers grow at
   // their ends.
   def->Layout(0, true);
-  if (FDataStorage && def->BufferSize() > 0) {
-    for (Byte*& buffer : FDataStorage->BuffersOf(this)) {
-      if (!buffer) continue;
-      size_t oldSize = static_cast<size_t>(FRecordSize);
-      size_t newSize = oldSize + static_cast<size_t>(def->BufferSize());
-      auto* grown = static_cast<Byte*>(std::realloc(buffer, newSize));
-      if (!grown) throw EOutOfMemory("Out of memory");
-      std::memset(grown + oldSize, 0, newSize - oldSize);
-      buffer = grown;
-    }
+  if (FDataStorage && def->BufferSize() > 0 && FDataStorage->SetHasBuffers(this)) {
+    size_t oldSize = static_cast<size_t>(FRecordSize);
+    size_t newSize = oldSize + static_cast<size_t>(def->BufferSize());
+    FDataStorage->RelayoutBuffers(this, newSize,
+                                  [oldSize](const Byte* AOld, Byte* ANew) { std::memcpy(ANew, AOld, oldSize); });
   }
   FItems.push_back(def);
   if (FDataStorage) {
@@ -806,16 +802,17 @@ void TcxValueDefs::RemoveItem(TcxValueDef* AItem) {
       if (!buffer) continue;
       AItem->FreeBuffer(buffer);
       if (slotted == 1) {
-        // Its only stored column gone, the record has nothing left to hold.
+        // Its only stored column gone, the record has nothing left to hold (the buffer goes
+        // with its arena below).
         for (TcxValueDef* def : FItems)
           if (def != AItem) def->FreeBuffer(buffer);
-        std::free(buffer);
         buffer = nullptr;
-      } else {
-        std::memmove(buffer + start, buffer + start + width, size - start - width);
-        if (auto* shrunk = static_cast<Byte*>(std::realloc(buffer, size - width))) buffer = shrunk;
       }
     }
+    FDataStorage->RelayoutBuffers(this, size - width, [start, width, size](const Byte* AOld, Byte* ANew) {
+      std::memcpy(ANew, AOld, start);
+      std::memcpy(ANew + start, AOld + start + width, size - start - width);
+    });
   }
   FItems.erase(std::find(FItems.begin(), FItems.end(), AItem));
   AItem->FValueDefs = nullptr;
@@ -832,6 +829,55 @@ void TcxValueDefs::RemoveItem(TcxValueDef* AItem) {
 void TcxValueDefReader::GetDisplayText(TcxValueDef*, std::string& S) { S.clear(); }
 void TcxValueDefReader::GetValue(TcxValueDef*, Variant& V) { V = Null(); }
 bool TcxValueDefReader::IsInternal(TcxValueDef*) { return false; }
+
+// ---------------------------------------------------------------------------------------
+// TcxRecordArena
+
+Byte* TcxRecordArena::Alloc(size_t ASize) {
+  ASize = std::max<size_t>(ASize, 1);
+  if (ASize != FFreeSize) {
+    // Buffers of another size are never handed out again.
+    FFree.clear();
+    FFreeSize = ASize;
+  }
+  Byte* b;
+  if (!FFree.empty()) {
+    b = FFree.back();
+    FFree.pop_back();
+  } else {
+    if (FLeft < ASize) {
+      size_t n = std::max(kBlockSize, ASize);
+      FBlocks.reserve(FBlocks.size() + 1);
+      std::unique_ptr<Byte[]> block(new (std::nothrow) Byte[n]);
+      if (!block) throw EOutOfMemory("Out of memory");
+      FNext = block.get();
+      FLeft = n;
+      FCapacity += n;
+      FBlocks.push_back(std::move(block));
+    }
+    b = FNext;
+    FNext += ASize;
+    FLeft -= ASize;
+  }
+  std::memset(b, 0, ASize);
+  return b;
+}
+
+void TcxRecordArena::Free(Byte* ABuffer, size_t ASize) {
+  if (!ABuffer) return;
+  // One of an older size simply stays in its block until the arena clears.
+  if (std::max<size_t>(ASize, 1) == FFreeSize) FFree.push_back(ABuffer);
+}
+
+void TcxRecordArena::Clear() {
+  FFree.clear();
+  FFree.shrink_to_fit();
+  FFreeSize = 0;
+  FBlocks.clear();
+  FCapacity = 0;
+  FNext = nullptr;
+  FLeft = 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // TcxDataStorage
@@ -877,7 +923,31 @@ void TcxDataStorage::freeRecordBuffer(Byte*& ABuffer, TcxValueDefs* AValueDefs) 
   ABuffer = nullptr;
   if (AValueDefs)
     for (Integer i = 0; i < AValueDefs->Count(); ++i) AValueDefs->Items(i)->FreeBuffer(buffer);
-  std::free(buffer);
+  arenaOf(AValueDefs).Free(buffer, bufferSize(AValueDefs));
+}
+
+TcxRecordArena& TcxDataStorage::arenaOf(TcxValueDefs* AValueDefs) {
+  return AValueDefs == FInternalValueDefs ? FInternalArena : FArena;
+}
+
+size_t TcxDataStorage::bufferSize(TcxValueDefs* AValueDefs) {
+  return static_cast<size_t>(std::max<Integer>(AValueDefs ? AValueDefs->RecordSize() : 0, 1));
+}
+
+void TcxDataStorage::RelayoutBuffers(TcxValueDefs* AValueDefs, size_t ANewSize,
+                                     const std::function<void(const Byte* AOld, Byte* ANew)>& AMove) {
+  std::vector<Byte*>& buffers = BuffersOf(AValueDefs);
+  // The new buffers are all made before any old one is dropped: running out of memory half
+  // way leaves the list as it was.
+  TcxRecordArena fresh;
+  std::vector<Byte*> moved(buffers.size(), nullptr);
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    if (!buffers[i]) continue;
+    moved[i] = fresh.Alloc(ANewSize);
+    AMove(buffers[i], moved[i]);
+  }
+  buffers.swap(moved);
+  arenaOf(AValueDefs) = std::move(fresh);
 }
 
 Byte*& TcxDataStorage::bufferSlot(Integer ARecordIndex) {
@@ -898,9 +968,7 @@ Byte* TcxDataStorage::needBuffer(Integer ARecordIndex) {
   Byte*& slot = bufferSlot(ARecordIndex);
   if (!slot) {
     TcxValueDefs* defs = GetValueDefsByRecordIndex(ARecordIndex);
-    auto* b = static_cast<Byte*>(std::calloc(1, static_cast<size_t>(std::max<Integer>(defs->RecordSize(), 1))));
-    if (!b) throw EOutOfMemory("Out of memory");
-    slot = b;
+    slot = arenaOf(defs).Alloc(bufferSize(defs));
   }
   return slot;
 }
@@ -920,6 +988,7 @@ void TcxDataStorage::SetRecordCount(Integer ACount) {
     FRecords.pop_back();
   }
   FRecords.resize(static_cast<size_t>(ACount), nullptr);
+  if (ACount == 0) FArena.Clear();
 }
 
 Integer TcxDataStorage::AppendRecord() {
@@ -939,6 +1008,7 @@ void TcxDataStorage::DeleteRecord(Integer AIndex) {
   }
   freeRecordBuffer(bufferSlot(AIndex), FValueDefs);
   FRecords.erase(FRecords.begin() + AIndex);
+  if (FRecords.empty()) FArena.Clear();
 }
 
 Integer TcxDataStorage::AddInternalRecord() {
@@ -1061,6 +1131,7 @@ bool TcxDataStorage::GetValuePointer(Integer ARecordIndex, TcxValueDef* AValueDe
 void TcxDataStorage::ClearInternalRecords() {
   for (Byte*& buffer : FInternalRecords) freeRecordBuffer(buffer, FInternalValueDefs);
   FInternalRecords.clear();
+  FInternalArena.Clear();
   if (FOnClearInternalRecords) FOnClearInternalRecords(this);
 }
 
@@ -1072,6 +1143,7 @@ void TcxDataStorage::Clear(bool AKeepInternal) {
 void TcxDataStorage::ClearRecords(bool AClearList) {
   for (Byte*& buffer : FRecords) freeRecordBuffer(buffer, FValueDefs);
   if (AClearList) FRecords.clear();
+  FArena.Clear();
 }
 
 void TcxDataStorage::SetStoredValuesOnly(bool AValue) {

@@ -976,3 +976,107 @@ TEST(cxValueTypeClassList, StartUpRegistersEveryTypeInOrder) {
   EXPECT_EQ(14, list->Count());
   EXPECT_EQ("Word", list->Items(13)->GetCaption());
 }
+
+// ---------------------------------------------------------------------------------------
+// Record buffers from blocks.
+
+TEST(cxRecordArena, BuffersNeverOverlapAcrossBlocksAndFreedOnesComeBackClean) {
+  TcxRecordArena arena;
+  const size_t size = 37;  // does not divide the block size: some buffer ends a block short
+  std::vector<Byte*> buffers;
+  for (int i = 0; i < 5000; ++i) {
+    Byte* b = arena.Alloc(size);
+    for (size_t k = 0; k < size; ++k) ASSERT_EQ(0, b[k]) << i;
+    std::memset(b, i % 251 + 1, size);
+    buffers.push_back(b);
+  }
+  EXPECT_GT(arena.Capacity(), size * 5000 - 1);
+  for (int i = 0; i < 5000; ++i)
+    for (size_t k = 0; k < size; ++k) ASSERT_EQ(i % 251 + 1, buffers[static_cast<size_t>(i)][k]) << i;
+
+  // A freed buffer is handed out again, zero-filled, before the blocks grow.
+  size_t capacity = arena.Capacity();
+  arena.Free(buffers[10], size);
+  arena.Free(buffers[4000], size);
+  Byte* again1 = arena.Alloc(size);
+  Byte* again2 = arena.Alloc(size);
+  EXPECT_TRUE((again1 == buffers[4000] && again2 == buffers[10]) || (again1 == buffers[10] && again2 == buffers[4000]));
+  for (size_t k = 0; k < size; ++k) ASSERT_EQ(0, again1[k]);
+  EXPECT_EQ(capacity, arena.Capacity());
+
+  // One of another size never is; a buffer larger than a block gets one of its own.
+  arena.Free(buffers[11], size);
+  Byte* wider = arena.Alloc(size + 8);
+  EXPECT_NE(buffers[11], wider);
+  Byte* huge = arena.Alloc(200 * 1024);
+  EXPECT_EQ(0, huge[200 * 1024 - 1]);
+  huge[200 * 1024 - 1] = 7;
+  for (size_t k = 0; k < size + 8; ++k) ASSERT_EQ(0, wider[k]);
+
+  arena.Clear();
+  EXPECT_EQ(0u, arena.Capacity());
+  EXPECT_EQ(0, arena.Alloc(size)[0]);
+}
+
+TEST_F(StorageTest, RecordsDeletedAndInsertedByEditingKeepEveryOtherRecordsValues) {
+  TcxValueDef* num = add(TcxIntegerValueType::Instance());
+  TcxValueDef* name = add(TcxStringValueType::Instance(), true);
+  const Integer n = 4000;  // several blocks of buffers
+  FStorage->SetRecordCount(n);
+  for (Integer r = 0; r < n; ++r) {
+    FStorage->SetValue(r, num, r);
+    FStorage->SetValue(r, name, "n" + IntToStr(r));
+    FStorage->SetDisplayText(r, name, "t" + IntToStr(r));
+  }
+  // Delete every third record, insert a fresh one at each gap, then fill half of the fresh
+  // ones: a reused buffer must start Null, never with the deleted record's value.
+  for (Integer r = n - 1; r >= 0; r -= 3) FStorage->DeleteRecord(r);
+  std::vector<Integer> expected;
+  for (Integer r = 0; r < n; ++r)
+    if ((n - 1 - r) % 3 != 0) expected.push_back(r);
+  ASSERT_EQ(static_cast<Integer>(expected.size()), FStorage->RecordCount());
+  for (Integer i = 0; i < FStorage->RecordCount(); i += 2) {
+    FStorage->InsertRecord(i);
+    expected.insert(expected.begin() + i, -1);
+  }
+  Integer filled = 0;
+  for (Integer i = 0; i < FStorage->RecordCount(); ++i) {
+    if (expected[static_cast<size_t>(i)] != -1) continue;
+    EXPECT_TRUE(FStorage->GetValue(i, num).IsNull()) << i;
+    EXPECT_TRUE(FStorage->GetValue(i, name).IsNull()) << i;
+    if (filled++ % 2 == 0) {
+      FStorage->SetValue(i, num, -i);
+      EXPECT_TRUE(FStorage->GetValue(i, name).IsNull()) << i;
+      EXPECT_EQ("", FStorage->GetDisplayText(i, name)) << i;
+      expected[static_cast<size_t>(i)] = -1000000 - i;
+    }
+  }
+  for (Integer i = 0; i < FStorage->RecordCount(); ++i) {
+    Integer e = expected[static_cast<size_t>(i)];
+    if (e >= 0) {
+      ASSERT_EQ(e, FStorage->GetValue(i, num).AsInteger()) << i;
+      ASSERT_EQ("n" + IntToStr(e), FStorage->GetValue(i, name).AsString()) << i;
+      ASSERT_EQ("t" + IntToStr(e), FStorage->GetDisplayText(i, name)) << i;
+    } else if (e < -1) {
+      ASSERT_EQ(-i, FStorage->GetValue(i, num).AsInteger()) << i;
+      ASSERT_TRUE(FStorage->GetValue(i, name).IsNull()) << i;
+    } else {
+      ASSERT_FALSE(FStorage->HasBuffer(i)) << i;
+    }
+  }
+  // A column added and removed after the churn moves every buffer and keeps its values.
+  TcxValueDef* extra = add(TcxFloatValueType::Instance());
+  FStorage->SetValue(0, extra, 0.5);
+  num->Free();
+  EXPECT_EQ(0.5, FStorage->GetValue(0, extra).AsDouble());
+  for (Integer i = 0; i < FStorage->RecordCount(); ++i) {
+    Integer e = expected[static_cast<size_t>(i)];
+    if (e >= 0) ASSERT_EQ("t" + IntToStr(e), FStorage->GetDisplayText(i, name)) << i;
+  }
+  // Cleared and filled again.
+  FStorage->ClearRecords(true);
+  FStorage->SetRecordCount(2);
+  FStorage->SetValue(1, name, "again");
+  EXPECT_EQ("again", FStorage->GetValue(1, name).AsString());
+  EXPECT_TRUE(FStorage->GetValue(1, extra).IsNull());
+}
