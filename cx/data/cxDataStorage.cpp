@@ -72,26 +72,59 @@ const WCHAR* cp1252Units() {
   return units;
 }
 
-// A stored text value: one block of its own holding the length and then the bytes, so that a
-// short text costs one small allocation. No block (null) is a Null value; an empty text has one.
-struct TextBlock {
-  uint32_t size;
-  char bytes[1];
-};
+// A stored text value. A slot holds no text (all zero: Null), a short text inside itself, or
+// the address of a block of its own. A short one: byte 0 is 1, byte 1 is length * 2 + 1, the
+// bytes follow (up to kInlineText). A block: a 32-bit length * 2 (its first byte even, as the
+// block's address in the slot is), then the bytes. The value pointer of a text is byte 1 of
+// its slot or the block: textOf tells them apart by the low bit of the byte they start with.
+constexpr size_t kInlineText = sizeof(void*) - 2;
+constexpr size_t kBlockHeader = sizeof(uint32_t);
 
 void* newText(std::string_view S) {
-  if (S.size() > UINT32_MAX) throw EOutOfMemory("Out of memory");
-  auto* b = static_cast<TextBlock*>(std::malloc(offsetof(TextBlock, bytes) + std::max<size_t>(S.size(), 1)));
+  if (S.size() > (UINT32_MAX >> 1)) throw EOutOfMemory("Out of memory");
+  auto* b = static_cast<Byte*>(std::malloc(kBlockHeader + std::max<size_t>(S.size(), 1)));
   if (!b) throw EOutOfMemory("Out of memory");
-  b->size = static_cast<uint32_t>(S.size());
-  if (!S.empty()) std::memcpy(b->bytes, S.data(), S.size());
+  uint32_t header = static_cast<uint32_t>(S.size()) << 1;
+  std::memcpy(b, &header, sizeof(header));
+  if (!S.empty()) std::memcpy(b + kBlockHeader, S.data(), S.size());
   return b;
 }
 
-// The text of a block (the value pointer of a string slot).
-std::string_view textOf(const void* ABlock) {
-  const auto* b = static_cast<const TextBlock*>(ABlock);
-  return std::string_view(b->bytes, b->size);
+// The value pointer of a text slot; null for Null.
+const void* textRef(const void* ASlot) {
+  const auto* slot = static_cast<const Byte*>(ASlot);
+  if (slot[0] & 1) return slot + 1;
+  return load<const void*>(ASlot);
+}
+
+// The text a value pointer designates.
+std::string_view textOf(const void* AValuePtr) {
+  const auto* p = static_cast<const Byte*>(AValuePtr);
+  if (p[0] & 1) return std::string_view(reinterpret_cast<const char*>(p + 1), p[0] >> 1);
+  uint32_t header;
+  std::memcpy(&header, p, sizeof(header));
+  return std::string_view(reinterpret_cast<const char*>(p + kBlockHeader), header >> 1);
+}
+
+void freeText(void* ASlot) {
+  if (!(static_cast<Byte*>(ASlot)[0] & 1)) std::free(load<void*>(ASlot));
+  store<void*>(ASlot, nullptr);
+}
+
+// The new text is made before the old one goes: running out of memory leaves the slot as it was.
+void setText(void* ASlot, std::string_view S) {
+  if (S.size() <= kInlineText) {
+    Byte inlineSlot[sizeof(void*)] = {};
+    inlineSlot[0] = 1;
+    inlineSlot[1] = static_cast<Byte>((S.size() << 1) | 1);
+    if (!S.empty()) std::memcpy(inlineSlot + 2, S.data(), S.size());
+    freeText(ASlot);
+    std::memcpy(ASlot, inlineSlot, sizeof(inlineSlot));
+  } else {
+    void* b = newText(S);
+    freeText(ASlot);
+    store<void*>(ASlot, b);
+  }
 }
 
 }  // namespace
@@ -201,22 +234,19 @@ bool TcxValueType::IsStringType() { return false; }
 void TcxValueType::DereferenceSlot(const void*&) {}
 
 // ---------------------------------------------------------------------------------------
-// TcxStringValueType: the slot references a std::string (none until first set).
+// TcxStringValueType: the slot holds a short text or references a block (see setText).
 
 TcxStringValueType* TcxStringValueType::Instance() {
   static TcxStringValueType instance;
   return &instance;
 }
 
-void TcxStringValueType::FreeStoredValue(void* ASlot) {
-  std::free(load<void*>(ASlot));
-  store<void*>(ASlot, nullptr);
-}
+void TcxStringValueType::FreeStoredValue(void* ASlot) { freeText(ASlot); }
 
 Integer TcxStringValueType::GetValueSize() { return kReferenceSize; }
 
 void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
-  const void* b = load<const void*>(ASlot);
+  const void* b = textRef(ASlot);
   if (b) {
     V = std::string(textOf(b));
   } else {
@@ -227,13 +257,11 @@ void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
 void TcxStringValueType::ReadValue(void* ASlot, TStream* AStream) { VariantToData(ASlot, cxStreamReadString(AStream)); }
 
 void TcxStringValueType::VariantToData(void* ASlot, const Variant& V) {
-  void* b = newText(V.AsString());
-  std::free(load<void*>(ASlot));
-  store<void*>(ASlot, b);
+  setText(ASlot, V.AsString());
 }
 
 void TcxStringValueType::WriteValue(const void* ASlot, TStream* AStream) {
-  const void* b = load<const void*>(ASlot);
+  const void* b = textRef(ASlot);
   cxStreamWriteString(AStream, b ? std::string(textOf(b)) : std::string());
 }
 
@@ -244,16 +272,20 @@ Integer TcxStringValueType::CompareDataValues(const void* AValuePtr1, const void
 }
 
 void TcxStringValueType::StoredValueToVariant(const void* AValuePtr, Variant& V) {
-  // DataToVariant reads a slot: hand it one holding the reference.
-  const void* slot = AValuePtr;
-  DataToVariant(&slot, V);
+  if (!AValuePtr) {
+    V = Null();
+  } else if (GetVariantType() == varOleStr) {
+    V = Variant::MakeOleStr(std::string(textOf(AValuePtr)));
+  } else {
+    V = std::string(textOf(AValuePtr));
+  }
 }
 
 TVarType TcxStringValueType::GetVariantType() { return varString; }
 
 bool TcxStringValueType::IsStringType() { return true; }
 
-void TcxStringValueType::DereferenceSlot(const void*& APtr) { APtr = load<const void*>(APtr); }
+void TcxStringValueType::DereferenceSlot(const void*& APtr) { APtr = textRef(APtr); }
 
 // ---------------------------------------------------------------------------------------
 // TcxWideStringValueType
@@ -264,7 +296,7 @@ TcxWideStringValueType* TcxWideStringValueType::Instance() {
 }
 
 void TcxWideStringValueType::DataToVariant(const void* ASlot, Variant& V) {
-  const void* b = load<const void*>(ASlot);
+  const void* b = textRef(ASlot);
   if (b) {
     V = Variant::MakeOleStr(std::string(textOf(b)));
   } else {

@@ -1080,3 +1080,89 @@ TEST_F(StorageTest, RecordsDeletedAndInsertedByEditingKeepEveryOtherRecordsValue
   EXPECT_EQ("again", FStorage->GetValue(1, name).AsString());
   EXPECT_TRUE(FStorage->GetValue(1, extra).IsNull());
 }
+
+// ---------------------------------------------------------------------------------------
+// Texts kept inside their slot up to its limit, in a block of their own beyond it.
+
+TEST_F(StorageTest, TextsShortLongEmptyAndAccentedKeepTheirBytesAndOrder) {
+  const std::string accented = "a\xE7\xE3o";  // cp1252, 4 bytes
+  const std::vector<std::string> texts = {
+      "",       "a",        "abcdef" /* last length kept in the slot */,
+      "abcdefg" /* first length in a block */, accented,
+      std::string(300, 'x'), "Rio Grande do Norte"};
+  for (TcxValueTypeClass type : {static_cast<TcxValueTypeClass>(TcxStringValueType::Instance()),
+                                 static_cast<TcxValueTypeClass>(TcxWideStringValueType::Instance())}) {
+    SCOPED_TRACE(type->ClassName());
+    TcxValueDef* def = add(type);
+    TcxValueDef* after = add(TcxIntegerValueType::Instance());
+    const Integer n = static_cast<Integer>(texts.size());
+    FStorage->SetRecordCount(n + 1);  // the last one stays Null
+    for (Integer r = 0; r < n; ++r) {
+      FStorage->SetValue(r, after, r);
+      FStorage->SetValue(r, def, texts[static_cast<size_t>(r)]);
+    }
+    FStorage->SetValue(n, after, n);
+    for (Integer r = 0; r < n; ++r) {
+      const std::string& t = texts[static_cast<size_t>(r)];
+      SCOPED_TRACE(r);
+      EXPECT_EQ(t, FStorage->GetValue(r, def).AsString());
+      EXPECT_EQ(r, FStorage->GetValue(r, after).AsInteger());  // the neighbour slot is untouched
+      const void* p = nullptr;
+      ASSERT_FALSE(FStorage->GetValuePointer(r, def, p));
+      Variant v;
+      type->StoredValueToVariant(p, v);
+      EXPECT_EQ(t, v.AsString());
+      EXPECT_EQ(type->GetVariantType(), v.VType());
+      // Records order as their texts do, the Null one first.
+      for (Integer o = 0; o <= n; ++o) {
+        Integer expected = o == n ? 1 : 0;
+        if (o < n) {
+          const std::string& u = texts[static_cast<size_t>(o)];
+          if (type == TcxStringValueType::Instance()) {
+            int c = t.compare(u);
+            expected = c == 0 ? 0 : (c < 0 ? -1 : 1);
+          } else if (t != u) {
+            // The wide type compares UTF-16 units: for these texts the same order as bytes.
+            expected = t < u ? -1 : 1;
+          }
+        }
+        EXPECT_EQ(expected, FStorage->CompareRecords(r, o, def)) << "against " << o;
+      }
+    }
+    EXPECT_TRUE(FStorage->GetValue(n, def).IsNull());
+    // Every text replaced by a longer or a shorter one, then by Null.
+    for (Integer r = 0; r < n; ++r) {
+      const std::string& next = texts[static_cast<size_t>((r + 3) % n)];
+      FStorage->SetValue(r, def, next);
+      EXPECT_EQ(next, FStorage->GetValue(r, def).AsString()) << r;
+      FStorage->SetValue(r, def, Null());
+      EXPECT_TRUE(FStorage->GetValue(r, def).IsNull()) << r;
+      EXPECT_EQ(r, FStorage->GetValue(r, after).AsInteger()) << r;
+    }
+    FStorage->ClearRecords(true);
+    after->Free();
+    def->Free();
+  }
+}
+
+TEST(cxValueTypes, TextsAtAndAroundTheSlotLimitStreamAndCompare) {
+  TcxValueTypeClass type = TcxStringValueType::Instance();
+  const std::string texts[] = {"", "abcde", "abcdef", "abcdefg", std::string(1000, '\xE9')};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t.size());
+    Slot written, read;
+    type->VariantToData(written.get(), t);
+    TMemoryStream stream;
+    type->WriteValue(written.get(), &stream);
+    stream.SetPosition(0);
+    type->ReadValue(read.get(), &stream);
+    Variant v;
+    type->DataToVariant(read.get(), v);
+    EXPECT_EQ(t, v.AsString());
+    EXPECT_EQ(0, type->CompareStoredValues(written.get(), read.get()));
+    type->FreeStoredValue(written.get());
+    type->FreeStoredValue(read.get());
+    type->DataToVariant(read.get(), v);
+    EXPECT_TRUE(v.IsNull());
+  }
+}
