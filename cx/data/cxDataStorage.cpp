@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "cx/foundation/cxVariants.h"
@@ -72,26 +73,59 @@ const WCHAR* cp1252Units() {
   return units;
 }
 
-// A stored text value: one block of its own holding the length and then the bytes, so that a
-// short text costs one small allocation. No block (null) is a Null value; an empty text has one.
-struct TextBlock {
-  uint32_t size;
-  char bytes[1];
-};
+// A stored text value. A slot holds no text (all zero: Null), a short text inside itself, or
+// the address of a block of its own. A short one: byte 0 is 1, byte 1 is length * 2 + 1, the
+// bytes follow (up to kInlineText). A block: a 32-bit length * 2 (its first byte even, as the
+// block's address in the slot is), then the bytes. The value pointer of a text is byte 1 of
+// its slot or the block: textOf tells them apart by the low bit of the byte they start with.
+constexpr size_t kInlineText = sizeof(void*) - 2;
+constexpr size_t kBlockHeader = sizeof(uint32_t);
 
 void* newText(std::string_view S) {
-  if (S.size() > UINT32_MAX) throw EOutOfMemory("Out of memory");
-  auto* b = static_cast<TextBlock*>(std::malloc(offsetof(TextBlock, bytes) + std::max<size_t>(S.size(), 1)));
+  if (S.size() > (UINT32_MAX >> 1)) throw EOutOfMemory("Out of memory");
+  auto* b = static_cast<Byte*>(std::malloc(kBlockHeader + std::max<size_t>(S.size(), 1)));
   if (!b) throw EOutOfMemory("Out of memory");
-  b->size = static_cast<uint32_t>(S.size());
-  if (!S.empty()) std::memcpy(b->bytes, S.data(), S.size());
+  uint32_t header = static_cast<uint32_t>(S.size()) << 1;
+  std::memcpy(b, &header, sizeof(header));
+  if (!S.empty()) std::memcpy(b + kBlockHeader, S.data(), S.size());
   return b;
 }
 
-// The text of a block (the value pointer of a string slot).
-std::string_view textOf(const void* ABlock) {
-  const auto* b = static_cast<const TextBlock*>(ABlock);
-  return std::string_view(b->bytes, b->size);
+// The value pointer of a text slot; null for Null.
+const void* textRef(const void* ASlot) {
+  const auto* slot = static_cast<const Byte*>(ASlot);
+  if (slot[0] & 1) return slot + 1;
+  return load<const void*>(ASlot);
+}
+
+// The text a value pointer designates.
+std::string_view textOf(const void* AValuePtr) {
+  const auto* p = static_cast<const Byte*>(AValuePtr);
+  if (p[0] & 1) return std::string_view(reinterpret_cast<const char*>(p + 1), p[0] >> 1);
+  uint32_t header;
+  std::memcpy(&header, p, sizeof(header));
+  return std::string_view(reinterpret_cast<const char*>(p + kBlockHeader), header >> 1);
+}
+
+void freeText(void* ASlot) {
+  if (!(static_cast<Byte*>(ASlot)[0] & 1)) std::free(load<void*>(ASlot));
+  store<void*>(ASlot, nullptr);
+}
+
+// The new text is made before the old one goes: running out of memory leaves the slot as it was.
+void setText(void* ASlot, std::string_view S) {
+  if (S.size() <= kInlineText) {
+    Byte inlineSlot[sizeof(void*)] = {};
+    inlineSlot[0] = 1;
+    inlineSlot[1] = static_cast<Byte>((S.size() << 1) | 1);
+    if (!S.empty()) std::memcpy(inlineSlot + 2, S.data(), S.size());
+    freeText(ASlot);
+    std::memcpy(ASlot, inlineSlot, sizeof(inlineSlot));
+  } else {
+    void* b = newText(S);
+    freeText(ASlot);
+    store<void*>(ASlot, b);
+  }
 }
 
 }  // namespace
@@ -201,22 +235,19 @@ bool TcxValueType::IsStringType() { return false; }
 void TcxValueType::DereferenceSlot(const void*&) {}
 
 // ---------------------------------------------------------------------------------------
-// TcxStringValueType: the slot references a std::string (none until first set).
+// TcxStringValueType: the slot holds a short text or references a block (see setText).
 
 TcxStringValueType* TcxStringValueType::Instance() {
   static TcxStringValueType instance;
   return &instance;
 }
 
-void TcxStringValueType::FreeStoredValue(void* ASlot) {
-  std::free(load<void*>(ASlot));
-  store<void*>(ASlot, nullptr);
-}
+void TcxStringValueType::FreeStoredValue(void* ASlot) { freeText(ASlot); }
 
 Integer TcxStringValueType::GetValueSize() { return kReferenceSize; }
 
 void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
-  const void* b = load<const void*>(ASlot);
+  const void* b = textRef(ASlot);
   if (b) {
     V = std::string(textOf(b));
   } else {
@@ -227,13 +258,11 @@ void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
 void TcxStringValueType::ReadValue(void* ASlot, TStream* AStream) { VariantToData(ASlot, cxStreamReadString(AStream)); }
 
 void TcxStringValueType::VariantToData(void* ASlot, const Variant& V) {
-  void* b = newText(V.AsString());
-  std::free(load<void*>(ASlot));
-  store<void*>(ASlot, b);
+  setText(ASlot, V.AsString());
 }
 
 void TcxStringValueType::WriteValue(const void* ASlot, TStream* AStream) {
-  const void* b = load<const void*>(ASlot);
+  const void* b = textRef(ASlot);
   cxStreamWriteString(AStream, b ? std::string(textOf(b)) : std::string());
 }
 
@@ -244,16 +273,20 @@ Integer TcxStringValueType::CompareDataValues(const void* AValuePtr1, const void
 }
 
 void TcxStringValueType::StoredValueToVariant(const void* AValuePtr, Variant& V) {
-  // DataToVariant reads a slot: hand it one holding the reference.
-  const void* slot = AValuePtr;
-  DataToVariant(&slot, V);
+  if (!AValuePtr) {
+    V = Null();
+  } else if (GetVariantType() == varOleStr) {
+    V = Variant::MakeOleStr(std::string(textOf(AValuePtr)));
+  } else {
+    V = std::string(textOf(AValuePtr));
+  }
 }
 
 TVarType TcxStringValueType::GetVariantType() { return varString; }
 
 bool TcxStringValueType::IsStringType() { return true; }
 
-void TcxStringValueType::DereferenceSlot(const void*& APtr) { APtr = load<const void*>(APtr); }
+void TcxStringValueType::DereferenceSlot(const void*& APtr) { APtr = textRef(APtr); }
 
 // ---------------------------------------------------------------------------------------
 // TcxWideStringValueType
@@ -264,7 +297,7 @@ TcxWideStringValueType* TcxWideStringValueType::Instance() {
 }
 
 void TcxWideStringValueType::DataToVariant(const void* ASlot, Variant& V) {
-  const void* b = load<const void*>(ASlot);
+  const void* b = textRef(ASlot);
   if (b) {
     V = Variant::MakeOleStr(std::string(textOf(b)));
   } else {
@@ -742,16 +775,11 @@ TcxValueDef* TcxValueDefs::Add(TcxValueTypeClass AValueTypeClass, bool AStored, 
   // The new column's own share; it always goes last, so the existing buffers grow at
   // their ends.
   def->Layout(0, true);
-  if (FDataStorage && def->BufferSize() > 0) {
-    for (Byte*& buffer : FDataStorage->BuffersOf(this)) {
-      if (!buffer) continue;
-      size_t oldSize = static_cast<size_t>(FRecordSize);
-      size_t newSize = oldSize + static_cast<size_t>(def->BufferSize());
-      auto* grown = static_cast<Byte*>(std::realloc(buffer, newSize));
-      if (!grown) throw EOutOfMemory("Out of memory");
-      std::memset(grown + oldSize, 0, newSize - oldSize);
-      buffer = grown;
-    }
+  if (FDataStorage && def->BufferSize() > 0 && FDataStorage->SetHasBuffers(this)) {
+    size_t oldSize = static_cast<size_t>(FRecordSize);
+    size_t newSize = oldSize + static_cast<size_t>(def->BufferSize());
+    FDataStorage->RelayoutBuffers(this, newSize,
+                                  [oldSize](const Byte* AOld, Byte* ANew) { std::memcpy(ANew, AOld, oldSize); });
   }
   FItems.push_back(def);
   if (FDataStorage) {
@@ -806,16 +834,17 @@ void TcxValueDefs::RemoveItem(TcxValueDef* AItem) {
       if (!buffer) continue;
       AItem->FreeBuffer(buffer);
       if (slotted == 1) {
-        // Its only stored column gone, the record has nothing left to hold.
+        // Its only stored column gone, the record has nothing left to hold (the buffer goes
+        // with its arena below).
         for (TcxValueDef* def : FItems)
           if (def != AItem) def->FreeBuffer(buffer);
-        std::free(buffer);
         buffer = nullptr;
-      } else {
-        std::memmove(buffer + start, buffer + start + width, size - start - width);
-        if (auto* shrunk = static_cast<Byte*>(std::realloc(buffer, size - width))) buffer = shrunk;
       }
     }
+    FDataStorage->RelayoutBuffers(this, size - width, [start, width, size](const Byte* AOld, Byte* ANew) {
+      std::memcpy(ANew, AOld, start);
+      std::memcpy(ANew + start, AOld + start + width, size - start - width);
+    });
   }
   FItems.erase(std::find(FItems.begin(), FItems.end(), AItem));
   AItem->FValueDefs = nullptr;
@@ -832,6 +861,55 @@ void TcxValueDefs::RemoveItem(TcxValueDef* AItem) {
 void TcxValueDefReader::GetDisplayText(TcxValueDef*, std::string& S) { S.clear(); }
 void TcxValueDefReader::GetValue(TcxValueDef*, Variant& V) { V = Null(); }
 bool TcxValueDefReader::IsInternal(TcxValueDef*) { return false; }
+
+// ---------------------------------------------------------------------------------------
+// TcxRecordArena
+
+Byte* TcxRecordArena::Alloc(size_t ASize) {
+  ASize = std::max<size_t>(ASize, 1);
+  if (ASize != FFreeSize) {
+    // Buffers of another size are never handed out again.
+    FFree.clear();
+    FFreeSize = ASize;
+  }
+  Byte* b;
+  if (!FFree.empty()) {
+    b = FFree.back();
+    FFree.pop_back();
+  } else {
+    if (FLeft < ASize) {
+      size_t n = std::max(kBlockSize, ASize);
+      FBlocks.reserve(FBlocks.size() + 1);
+      std::unique_ptr<Byte[]> block(new (std::nothrow) Byte[n]);
+      if (!block) throw EOutOfMemory("Out of memory");
+      FNext = block.get();
+      FLeft = n;
+      FCapacity += n;
+      FBlocks.push_back(std::move(block));
+    }
+    b = FNext;
+    FNext += ASize;
+    FLeft -= ASize;
+  }
+  std::memset(b, 0, ASize);
+  return b;
+}
+
+void TcxRecordArena::Free(Byte* ABuffer, size_t ASize) {
+  if (!ABuffer) return;
+  // One of an older size simply stays in its block until the arena clears.
+  if (std::max<size_t>(ASize, 1) == FFreeSize) FFree.push_back(ABuffer);
+}
+
+void TcxRecordArena::Clear() {
+  FFree.clear();
+  FFree.shrink_to_fit();
+  FFreeSize = 0;
+  FBlocks.clear();
+  FCapacity = 0;
+  FNext = nullptr;
+  FLeft = 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // TcxDataStorage
@@ -877,7 +955,31 @@ void TcxDataStorage::freeRecordBuffer(Byte*& ABuffer, TcxValueDefs* AValueDefs) 
   ABuffer = nullptr;
   if (AValueDefs)
     for (Integer i = 0; i < AValueDefs->Count(); ++i) AValueDefs->Items(i)->FreeBuffer(buffer);
-  std::free(buffer);
+  arenaOf(AValueDefs).Free(buffer, bufferSize(AValueDefs));
+}
+
+TcxRecordArena& TcxDataStorage::arenaOf(TcxValueDefs* AValueDefs) {
+  return AValueDefs == FInternalValueDefs ? FInternalArena : FArena;
+}
+
+size_t TcxDataStorage::bufferSize(TcxValueDefs* AValueDefs) {
+  return static_cast<size_t>(std::max<Integer>(AValueDefs ? AValueDefs->RecordSize() : 0, 1));
+}
+
+void TcxDataStorage::RelayoutBuffers(TcxValueDefs* AValueDefs, size_t ANewSize,
+                                     const std::function<void(const Byte* AOld, Byte* ANew)>& AMove) {
+  std::vector<Byte*>& buffers = BuffersOf(AValueDefs);
+  // The new buffers are all made before any old one is dropped: running out of memory half
+  // way leaves the list as it was.
+  TcxRecordArena fresh;
+  std::vector<Byte*> moved(buffers.size(), nullptr);
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    if (!buffers[i]) continue;
+    moved[i] = fresh.Alloc(ANewSize);
+    AMove(buffers[i], moved[i]);
+  }
+  buffers.swap(moved);
+  arenaOf(AValueDefs) = std::move(fresh);
 }
 
 Byte*& TcxDataStorage::bufferSlot(Integer ARecordIndex) {
@@ -898,9 +1000,7 @@ Byte* TcxDataStorage::needBuffer(Integer ARecordIndex) {
   Byte*& slot = bufferSlot(ARecordIndex);
   if (!slot) {
     TcxValueDefs* defs = GetValueDefsByRecordIndex(ARecordIndex);
-    auto* b = static_cast<Byte*>(std::calloc(1, static_cast<size_t>(std::max<Integer>(defs->RecordSize(), 1))));
-    if (!b) throw EOutOfMemory("Out of memory");
-    slot = b;
+    slot = arenaOf(defs).Alloc(bufferSize(defs));
   }
   return slot;
 }
@@ -920,6 +1020,7 @@ void TcxDataStorage::SetRecordCount(Integer ACount) {
     FRecords.pop_back();
   }
   FRecords.resize(static_cast<size_t>(ACount), nullptr);
+  if (ACount == 0) FArena.Clear();
 }
 
 Integer TcxDataStorage::AppendRecord() {
@@ -939,6 +1040,7 @@ void TcxDataStorage::DeleteRecord(Integer AIndex) {
   }
   freeRecordBuffer(bufferSlot(AIndex), FValueDefs);
   FRecords.erase(FRecords.begin() + AIndex);
+  if (FRecords.empty()) FArena.Clear();
 }
 
 Integer TcxDataStorage::AddInternalRecord() {
@@ -1061,6 +1163,7 @@ bool TcxDataStorage::GetValuePointer(Integer ARecordIndex, TcxValueDef* AValueDe
 void TcxDataStorage::ClearInternalRecords() {
   for (Byte*& buffer : FInternalRecords) freeRecordBuffer(buffer, FInternalValueDefs);
   FInternalRecords.clear();
+  FInternalArena.Clear();
   if (FOnClearInternalRecords) FOnClearInternalRecords(this);
 }
 
@@ -1072,6 +1175,7 @@ void TcxDataStorage::Clear(bool AKeepInternal) {
 void TcxDataStorage::ClearRecords(bool AClearList) {
   for (Byte*& buffer : FRecords) freeRecordBuffer(buffer, FValueDefs);
   if (AClearList) FRecords.clear();
+  FArena.Clear();
 }
 
 void TcxDataStorage::SetStoredValuesOnly(bool AValue) {

@@ -20,6 +20,7 @@
 // A definition that has no slot in the layout reads as Null and '' and ignores writes.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -482,6 +483,38 @@ public:
 using TcxValueDefProc = std::function<void(Integer ARecordIndex, TcxValueDef* AValueDef)>;
 
 // ---------------------------------------------------------------------------------------
+// The record buffers of one record list, carved one after another from large blocks instead of
+// one allocation each. Every buffer of an arena has the same size (the list's record size); a
+// freed buffer waits on a free list for the next one. Clear (or destruction) gives the blocks
+// back; a new layout of the list moves its buffers into a fresh arena (TcxDataStorage).
+class TcxRecordArena {
+public:
+  TcxRecordArena() = default;
+  TcxRecordArena(const TcxRecordArena&) = delete;
+  TcxRecordArena& operator=(const TcxRecordArena&) = delete;
+  TcxRecordArena(TcxRecordArena&&) = default;
+  TcxRecordArena& operator=(TcxRecordArena&&) = default;
+
+  // A zero-filled buffer of ASize bytes (at least one).
+  Byte* Alloc(size_t ASize);
+  // Takes back a buffer Alloc gave with the same size.
+  void Free(Byte* ABuffer, size_t ASize);
+  // Gives every block back (every buffer of the arena is gone with them).
+  void Clear();
+  // Bytes of the blocks held.
+  size_t Capacity() const { return FCapacity; }
+
+private:
+  static constexpr size_t kBlockSize = 64 * 1024;
+  std::vector<std::unique_ptr<Byte[]>> FBlocks;
+  size_t FCapacity = 0;
+  Byte* FNext = nullptr;
+  size_t FLeft = 0;
+  std::vector<Byte*> FFree;
+  size_t FFreeSize = 0;
+};
+
+// ---------------------------------------------------------------------------------------
 // The record storage. Ordinary records have indexes 0 .. RecordCount-1; internal records
 // have indexes -1, -2, ... An index outside the records raises EListError.
 class TcxDataStorage : public TObject {
@@ -543,6 +576,10 @@ public:
   TcxValueDef* ValueDefFor(Integer ARecordIndex, TcxValueDef* AValueDef);
   // The buffers of a set's records (null entries for records without one).
   std::vector<Byte*>& BuffersOf(TcxValueDefs* AValueDefs);
+  // Gives every buffer of the set a new layout of ANewSize bytes: AMove copies an old buffer
+  // into its zero-filled new one. The old buffers are then gone.
+  void RelayoutBuffers(TcxValueDefs* AValueDefs, size_t ANewSize,
+                       const std::function<void(const Byte* AOld, Byte* ANew)>& AMove);
   bool SetHasBuffers(TcxValueDefs* AValueDefs);
 
 private:
@@ -550,11 +587,15 @@ private:
   Byte* buffer(Integer ARecordIndex) const;
   Byte* needBuffer(Integer ARecordIndex);
   void freeRecordBuffer(Byte*& ABuffer, TcxValueDefs* AValueDefs);
+  TcxRecordArena& arenaOf(TcxValueDefs* AValueDefs);
+  static size_t bufferSize(TcxValueDefs* AValueDefs);
 
   TcxValueDefs* FValueDefs = nullptr;
   TcxInternalValueDefs* FInternalValueDefs = nullptr;
   std::vector<Byte*> FRecords;
   std::vector<Byte*> FInternalRecords;
+  TcxRecordArena FArena;
+  TcxRecordArena FInternalArena;
   bool FStoredValuesOnly = false;
   TNotifyEvent FOnClearInternalRecords;
 };

@@ -976,3 +976,193 @@ TEST(cxValueTypeClassList, StartUpRegistersEveryTypeInOrder) {
   EXPECT_EQ(14, list->Count());
   EXPECT_EQ("Word", list->Items(13)->GetCaption());
 }
+
+// ---------------------------------------------------------------------------------------
+// Record buffers from blocks.
+
+TEST(cxRecordArena, BuffersNeverOverlapAcrossBlocksAndFreedOnesComeBackClean) {
+  TcxRecordArena arena;
+  const size_t size = 37;  // does not divide the block size: some buffer ends a block short
+  std::vector<Byte*> buffers;
+  for (int i = 0; i < 5000; ++i) {
+    Byte* b = arena.Alloc(size);
+    for (size_t k = 0; k < size; ++k) ASSERT_EQ(0, b[k]) << i;
+    std::memset(b, i % 251 + 1, size);
+    buffers.push_back(b);
+  }
+  EXPECT_GT(arena.Capacity(), size * 5000 - 1);
+  for (int i = 0; i < 5000; ++i)
+    for (size_t k = 0; k < size; ++k) ASSERT_EQ(i % 251 + 1, buffers[static_cast<size_t>(i)][k]) << i;
+
+  // A freed buffer is handed out again, zero-filled, before the blocks grow.
+  size_t capacity = arena.Capacity();
+  arena.Free(buffers[10], size);
+  arena.Free(buffers[4000], size);
+  Byte* again1 = arena.Alloc(size);
+  Byte* again2 = arena.Alloc(size);
+  EXPECT_TRUE((again1 == buffers[4000] && again2 == buffers[10]) || (again1 == buffers[10] && again2 == buffers[4000]));
+  for (size_t k = 0; k < size; ++k) ASSERT_EQ(0, again1[k]);
+  EXPECT_EQ(capacity, arena.Capacity());
+
+  // One of another size never is; a buffer larger than a block gets one of its own.
+  arena.Free(buffers[11], size);
+  Byte* wider = arena.Alloc(size + 8);
+  EXPECT_NE(buffers[11], wider);
+  Byte* huge = arena.Alloc(200 * 1024);
+  EXPECT_EQ(0, huge[200 * 1024 - 1]);
+  huge[200 * 1024 - 1] = 7;
+  for (size_t k = 0; k < size + 8; ++k) ASSERT_EQ(0, wider[k]);
+
+  arena.Clear();
+  EXPECT_EQ(0u, arena.Capacity());
+  EXPECT_EQ(0, arena.Alloc(size)[0]);
+}
+
+TEST_F(StorageTest, RecordsDeletedAndInsertedByEditingKeepEveryOtherRecordsValues) {
+  TcxValueDef* num = add(TcxIntegerValueType::Instance());
+  TcxValueDef* name = add(TcxStringValueType::Instance(), true);
+  const Integer n = 4000;  // several blocks of buffers
+  FStorage->SetRecordCount(n);
+  for (Integer r = 0; r < n; ++r) {
+    FStorage->SetValue(r, num, r);
+    FStorage->SetValue(r, name, "n" + IntToStr(r));
+    FStorage->SetDisplayText(r, name, "t" + IntToStr(r));
+  }
+  // Delete every third record, insert a fresh one at each gap, then fill half of the fresh
+  // ones: a reused buffer must start Null, never with the deleted record's value.
+  for (Integer r = n - 1; r >= 0; r -= 3) FStorage->DeleteRecord(r);
+  std::vector<Integer> expected;
+  for (Integer r = 0; r < n; ++r)
+    if ((n - 1 - r) % 3 != 0) expected.push_back(r);
+  ASSERT_EQ(static_cast<Integer>(expected.size()), FStorage->RecordCount());
+  for (Integer i = 0; i < FStorage->RecordCount(); i += 2) {
+    FStorage->InsertRecord(i);
+    expected.insert(expected.begin() + i, -1);
+  }
+  Integer filled = 0;
+  for (Integer i = 0; i < FStorage->RecordCount(); ++i) {
+    if (expected[static_cast<size_t>(i)] != -1) continue;
+    EXPECT_TRUE(FStorage->GetValue(i, num).IsNull()) << i;
+    EXPECT_TRUE(FStorage->GetValue(i, name).IsNull()) << i;
+    if (filled++ % 2 == 0) {
+      FStorage->SetValue(i, num, -i);
+      EXPECT_TRUE(FStorage->GetValue(i, name).IsNull()) << i;
+      EXPECT_EQ("", FStorage->GetDisplayText(i, name)) << i;
+      expected[static_cast<size_t>(i)] = -1000000 - i;
+    }
+  }
+  for (Integer i = 0; i < FStorage->RecordCount(); ++i) {
+    Integer e = expected[static_cast<size_t>(i)];
+    if (e >= 0) {
+      ASSERT_EQ(e, FStorage->GetValue(i, num).AsInteger()) << i;
+      ASSERT_EQ("n" + IntToStr(e), FStorage->GetValue(i, name).AsString()) << i;
+      ASSERT_EQ("t" + IntToStr(e), FStorage->GetDisplayText(i, name)) << i;
+    } else if (e < -1) {
+      ASSERT_EQ(-i, FStorage->GetValue(i, num).AsInteger()) << i;
+      ASSERT_TRUE(FStorage->GetValue(i, name).IsNull()) << i;
+    } else {
+      ASSERT_FALSE(FStorage->HasBuffer(i)) << i;
+    }
+  }
+  // A column added and removed after the churn moves every buffer and keeps its values.
+  TcxValueDef* extra = add(TcxFloatValueType::Instance());
+  FStorage->SetValue(0, extra, 0.5);
+  num->Free();
+  EXPECT_EQ(0.5, FStorage->GetValue(0, extra).AsDouble());
+  for (Integer i = 0; i < FStorage->RecordCount(); ++i) {
+    Integer e = expected[static_cast<size_t>(i)];
+    if (e >= 0) ASSERT_EQ("t" + IntToStr(e), FStorage->GetDisplayText(i, name)) << i;
+  }
+  // Cleared and filled again.
+  FStorage->ClearRecords(true);
+  FStorage->SetRecordCount(2);
+  FStorage->SetValue(1, name, "again");
+  EXPECT_EQ("again", FStorage->GetValue(1, name).AsString());
+  EXPECT_TRUE(FStorage->GetValue(1, extra).IsNull());
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts kept inside their slot up to its limit, in a block of their own beyond it.
+
+TEST_F(StorageTest, TextsShortLongEmptyAndAccentedKeepTheirBytesAndOrder) {
+  const std::string accented = "a\xE7\xE3o";  // cp1252, 4 bytes
+  const std::vector<std::string> texts = {
+      "",       "a",        "abcdef" /* last length kept in the slot */,
+      "abcdefg" /* first length in a block */, accented,
+      std::string(300, 'x'), "Rio Grande do Norte"};
+  for (TcxValueTypeClass type : {static_cast<TcxValueTypeClass>(TcxStringValueType::Instance()),
+                                 static_cast<TcxValueTypeClass>(TcxWideStringValueType::Instance())}) {
+    SCOPED_TRACE(type->ClassName());
+    TcxValueDef* def = add(type);
+    TcxValueDef* after = add(TcxIntegerValueType::Instance());
+    const Integer n = static_cast<Integer>(texts.size());
+    FStorage->SetRecordCount(n + 1);  // the last one stays Null
+    for (Integer r = 0; r < n; ++r) {
+      FStorage->SetValue(r, after, r);
+      FStorage->SetValue(r, def, texts[static_cast<size_t>(r)]);
+    }
+    FStorage->SetValue(n, after, n);
+    for (Integer r = 0; r < n; ++r) {
+      const std::string& t = texts[static_cast<size_t>(r)];
+      SCOPED_TRACE(r);
+      EXPECT_EQ(t, FStorage->GetValue(r, def).AsString());
+      EXPECT_EQ(r, FStorage->GetValue(r, after).AsInteger());  // the neighbour slot is untouched
+      const void* p = nullptr;
+      ASSERT_FALSE(FStorage->GetValuePointer(r, def, p));
+      Variant v;
+      type->StoredValueToVariant(p, v);
+      EXPECT_EQ(t, v.AsString());
+      EXPECT_EQ(type->GetVariantType(), v.VType());
+      // Records order as their texts do, the Null one first.
+      for (Integer o = 0; o <= n; ++o) {
+        Integer expected = o == n ? 1 : 0;
+        if (o < n) {
+          const std::string& u = texts[static_cast<size_t>(o)];
+          if (type == TcxStringValueType::Instance()) {
+            int c = t.compare(u);
+            expected = c == 0 ? 0 : (c < 0 ? -1 : 1);
+          } else if (t != u) {
+            // The wide type compares UTF-16 units: for these texts the same order as bytes.
+            expected = t < u ? -1 : 1;
+          }
+        }
+        EXPECT_EQ(expected, FStorage->CompareRecords(r, o, def)) << "against " << o;
+      }
+    }
+    EXPECT_TRUE(FStorage->GetValue(n, def).IsNull());
+    // Every text replaced by a longer or a shorter one, then by Null.
+    for (Integer r = 0; r < n; ++r) {
+      const std::string& next = texts[static_cast<size_t>((r + 3) % n)];
+      FStorage->SetValue(r, def, next);
+      EXPECT_EQ(next, FStorage->GetValue(r, def).AsString()) << r;
+      FStorage->SetValue(r, def, Null());
+      EXPECT_TRUE(FStorage->GetValue(r, def).IsNull()) << r;
+      EXPECT_EQ(r, FStorage->GetValue(r, after).AsInteger()) << r;
+    }
+    FStorage->ClearRecords(true);
+    after->Free();
+    def->Free();
+  }
+}
+
+TEST(cxValueTypes, TextsAtAndAroundTheSlotLimitStreamAndCompare) {
+  TcxValueTypeClass type = TcxStringValueType::Instance();
+  const std::string texts[] = {"", "abcde", "abcdef", "abcdefg", std::string(1000, '\xE9')};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t.size());
+    Slot written, read;
+    type->VariantToData(written.get(), t);
+    TMemoryStream stream;
+    type->WriteValue(written.get(), &stream);
+    stream.SetPosition(0);
+    type->ReadValue(read.get(), &stream);
+    Variant v;
+    type->DataToVariant(read.get(), v);
+    EXPECT_EQ(t, v.AsString());
+    EXPECT_EQ(0, type->CompareStoredValues(written.get(), read.get()));
+    type->FreeStoredValue(written.get());
+    type->FreeStoredValue(read.get());
+    type->DataToVariant(read.get(), v);
+    EXPECT_TRUE(v.IsNull());
+  }
+}
