@@ -21,6 +21,7 @@
 #include "app/ProgramUnits.h"
 #include "app/UPrincipal.h"
 #include "bench/bench_memory_host.h"
+#include "bench/bench_window.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxGridDBTableView.h"
@@ -30,15 +31,8 @@
 
 namespace {
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using window_bench::pump;
+using window_bench::seconds;
 
 // Counts the grid-wide and view layouts (each one lays the whole view out again).
 struct LayoutCounter : public TObject {
@@ -46,26 +40,10 @@ struct LayoutCounter : public TObject {
   void LayoutChanged(TcxCustomGrid*, TcxCustomGridView*) { ++count; }
 };
 
-std::vector<std::string> shownBoxes;
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int32_t rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-  std::string file = argc > 2 ? argv[2] : "/tmp/bench-memory-" + std::to_string(rows) + ".db";
-  InitializeProgramUnits();
-  Application->Initialize();
-  setMessageBoxHook([](const std::string& Text, const std::string&, Integer) {
-    shownBoxes.push_back(Text);
-    return static_cast<Integer>(IDOK);
-  });
-  int status = 0;
-  try {
-    memory_bench::ensureSampleDatabase(file, rows);
-    TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
-    ScopeExit freeForm([&] { form->Free(); });
-    form->Show();
-    pump();
+  return window_bench::run("bench_grid", argc, argv, 100000, [](TFrmPrincipal* form, const std::string& file) {
 
     form->EdArquivo->SetFileName(memory_bench::drivePath(file));
     form->edTabela->SetText(native::sample::kTableName);
@@ -74,7 +52,7 @@ int main(int argc, char** argv) {
     double opened = seconds(std::chrono::steady_clock::now() - start);
     if (!form->Tabela->Active())
       throw std::runtime_error("Abrir did not open the table" +
-                               (shownBoxes.empty() ? std::string() : ": " + shownBoxes.back()));
+                               window_bench::lastBox());
     TcxGridDBTableView* view = form->GradeDBTableView1;
     HWND site = view->Site()->Handle();
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -118,15 +96,5 @@ int main(int argc, char** argv) {
                 sorted[sorted.size() * 9 / 10] * 1000, sorted.back() * 1000, layouts.count,
                 static_cast<int>(view->Controller()->TopRecordIndex()));
     form->Grade->OnLayoutChanged = nullptr;
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "bench_grid: %s\n", e.Message().c_str());
-    status = 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_grid: %s\n", e.what());
-    status = 1;
-  }
-  std::fflush(stdout);
-  setMessageBoxHook(nullptr);
-  FinalizeUnits();
-  return status;
+  });
 }

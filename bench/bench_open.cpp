@@ -23,6 +23,7 @@
 #include "app/ProgramUnits.h"
 #include "app/UPrincipal.h"
 #include "bench/bench_memory_host.h"
+#include "bench/bench_window.h"
 #include "bench/bench_strata_host.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
@@ -33,19 +34,10 @@
 
 namespace {
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using window_bench::pump;
+using window_bench::seconds;
 
 double mb(int64_t kb) { return static_cast<double>(kb) / 1024.0; }
-
-std::vector<std::string> shownBoxes;
 
 // The moment "Abrir" closes its progress window: the field lists are filled and the grid's
 // columns made by then. (Closing the window itself waits for the window manager; under an
@@ -60,21 +52,7 @@ struct ProgressClosed : public TObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int32_t rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  std::string file = argc > 2 ? argv[2] : "/tmp/bench-memory-" + std::to_string(rows) + ".db";
-  InitializeProgramUnits();
-  Application->Initialize();
-  setMessageBoxHook([](const std::string& Text, const std::string&, Integer) {
-    shownBoxes.push_back(Text);
-    return static_cast<Integer>(IDOK);
-  });
-  int status = 0;
-  try {
-    memory_bench::ensureSampleDatabase(file, rows);
-    TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
-    ScopeExit freeForm([&] { form->Free(); });
-    form->Show();
-    pump();
+  return window_bench::run("bench_open", argc, argv, 1000000, [](TFrmPrincipal* form, const std::string& file) {
     int64_t before = memory_bench::residentKb();
 
     form->EdArquivo->SetFileName(memory_bench::drivePath(file));
@@ -92,7 +70,7 @@ int main(int argc, char** argv) {
     double opened = seconds(closed.at - start);
     if (!form->Tabela->Active() || form->CamposDependentes->Items()->Count() == 0)
       throw std::runtime_error("Abrir did not open the table" +
-                               (shownBoxes.empty() ? std::string() : ": " + shownBoxes.back()));
+                               window_bench::lastBox());
     TcxGridDBTableView* view = form->GradeDBTableView1;
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     pump();
@@ -117,15 +95,5 @@ int main(int argc, char** argv) {
     std::printf("sqlite3 command line 'select *': %.3f s; Abrir / command line: %.1fx\n", cli, opened / cli);
     std::printf("resident before Abrir %.1f MB, after %.1f MB; process peak %.1f MB\n", mb(before), mb(after),
                 mb(peak));
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "bench_open: %s\n", e.Message().c_str());
-    status = 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_open: %s\n", e.what());
-    status = 1;
-  }
-  std::fflush(stdout);
-  setMessageBoxHook(nullptr);
-  FinalizeUnits();
-  return status;
+  });
 }

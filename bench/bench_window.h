@@ -1,0 +1,77 @@
+#pragma once
+// What the benchmarks of the main window share: the command line ([rows] [file]), the units
+// and the application started, message boxes answered and kept, the sample table written
+// when the file is not there, and a shown main window handed to the benchmark's body. A
+// failure is printed under the benchmark's name and gives exit status 1.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ProgramUnits.h"
+#include "app/UPrincipal.h"
+#include "bench/bench_memory_host.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Scoped.h"
+
+namespace window_bench {
+
+inline double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Handles every message waiting in the thread's queue.
+inline void pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// The texts of the message boxes shown so far (each answered OK).
+inline std::vector<std::string>& shownBoxes() {
+  static std::vector<std::string> boxes;
+  return boxes;
+}
+
+// " : <the last message box's text>" when one was shown, to complete a failure's text.
+inline std::string lastBox() { return shownBoxes().empty() ? std::string() : ": " + shownBoxes().back(); }
+
+// Runs Body(form, file) on a shown main window, the sample table of the command line's rows
+// (DefaultRows when not given) in file (/tmp/bench-memory-<rows>.db when not given).
+inline int run(const char* Name, int argc, char** argv, int32_t DefaultRows,
+               const std::function<void(TFrmPrincipal*, const std::string&)>& Body) {
+  int32_t rows = argc > 1 ? std::atoi(argv[1]) : DefaultRows;
+  std::string file = argc > 2 ? argv[2] : "/tmp/bench-memory-" + std::to_string(rows) + ".db";
+  InitializeProgramUnits();
+  Application->Initialize();
+  setMessageBoxHook([](const std::string& Text, const std::string&, Integer) {
+    shownBoxes().push_back(Text);
+    return static_cast<Integer>(IDOK);
+  });
+  int status = 0;
+  try {
+    memory_bench::ensureSampleDatabase(file, rows);
+    TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
+    ScopeExit freeForm([&] { form->Free(); });
+    form->Show();
+    pump();
+    Body(form, file);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s: %s\n", Name, e.Message().c_str());
+    status = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", Name, e.what());
+    status = 1;
+  }
+  std::fflush(stdout);
+  setMessageBoxHook(nullptr);
+  FinalizeUnits();
+  return status;
+}
+
+}  // namespace window_bench
