@@ -132,6 +132,21 @@ namespace {
 
 class CxPopupTest : public GuiTest {
 protected:
+  // Whether Alt with AKey, posted to the form and taken from the queue as the message loop
+  // takes it, arrives as a system key (the key hook turns a discarded one into WM_NULL).
+  bool sysKeyArrives(WPARAM AKey) {
+    MSG m{};
+    while (PeekMessageA(&m, form->Handle(), WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE)) {
+    }
+    PostMessageA(form->Handle(), WM_SYSKEYDOWN, AKey, 0x20000001);
+    UINT seen = WM_NULL;
+    for (Integer i = 0; i < 20 && PeekMessageA(&m, form->Handle(), 0, 0, PM_REMOVE); ++i)
+      if (m.wParam == AKey && (m.message == WM_SYSKEYDOWN || m.message == WM_NULL)) {
+        seen = m.message;
+        break;
+      }
+    return seen == WM_SYSKEYDOWN;
+  }
   void SetUp() override {
     GuiTest::SetUp();
     eventLog = &events;
@@ -418,19 +433,7 @@ TEST_F(CxPopupTest, ClosingAFocusTakingPopupsWindowClosesItThenItsOwnersForm) {
 TEST_F(CxPopupTest, SystemKeysReachOnlyPopupsThatAcceptThem) {
   showOwner();
   TTestPopup* popup = openPopup(owner, false);
-  auto arrives = [&](WPARAM AKey) {
-    MSG m{};
-    while (PeekMessageA(&m, form->Handle(), WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE)) {
-    }
-    PostMessageA(form->Handle(), WM_SYSKEYDOWN, AKey, 0x20000001);
-    UINT seen = WM_NULL;
-    for (Integer i = 0; i < 20 && PeekMessageA(&m, form->Handle(), 0, 0, PM_REMOVE); ++i)
-      if (m.wParam == AKey && (m.message == WM_SYSKEYDOWN || m.message == WM_NULL)) {
-        seen = m.message;
-        break;
-      }
-    return seen == WM_SYSKEYDOWN;
-  };
+  auto arrives = [&](WPARAM AKey) { return sysKeyArrives(AKey); };
   for (WPARAM key : {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_F4})
     EXPECT_TRUE(arrives(key)) << "Alt with key " << key;
   for (WPARAM key : {WPARAM('A'), WPARAM(VK_MENU), WPARAM(VK_F10), WPARAM(VK_SPACE)})
@@ -458,19 +461,7 @@ TEST_F(CxPopupTest, APopupFailingOnASystemKeyLeavesTheKeyAndTheNextKeysWork) {
     ++asked;
     throw Exception("tecla recusada");
   };
-  auto arrives = [&](WPARAM AKey) {
-    MSG m{};
-    while (PeekMessageA(&m, form->Handle(), WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE)) {
-    }
-    PostMessageA(form->Handle(), WM_SYSKEYDOWN, AKey, 0x20000001);
-    UINT seen = WM_NULL;
-    for (Integer i = 0; i < 20 && PeekMessageA(&m, form->Handle(), 0, 0, PM_REMOVE); ++i)
-      if (m.wParam == AKey && (m.message == WM_SYSKEYDOWN || m.message == WM_NULL)) {
-        seen = m.message;
-        break;
-      }
-    return seen == WM_SYSKEYDOWN;
-  };
+  auto arrives = [&](WPARAM AKey) { return sysKeyArrives(AKey); };
   EXPECT_TRUE(arrives('A')) << "a key whose check failed is not discarded";
   EXPECT_EQ(asked, 1) << "the popup was asked about the key";
   EXPECT_TRUE(isOpen(popup));
