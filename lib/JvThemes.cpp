@@ -1,6 +1,7 @@
 #include "lib/JvThemes.h"
 
 #include <uxtheme.h>
+#include "platform/gui/Controls.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {

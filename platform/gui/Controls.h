@@ -4,9 +4,9 @@
 // Win32 window and holds other controls; a TGraphicControl draws on its parent's window;
 // a TCustomControl is a window with a canvas of its own.
 //
-// The typed message records are in platform/gui/ControlMessages.h, the plain types
+// The typed message records are in platform/gui/ControlsMessages.h, the plain types
 // (alignment, anchors, styles and states, cursors, drag types, bevels, events) in
-// platform/gui/ControlTypes.h and the CM_ and CN_ message numbers in
+// platform/gui/ControlsTypes.h and the CM_ and CN_ message numbers in
 // platform/gui/MessageIds.h; this header includes all three.
 //
 // Sections, in order:
@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "platform/gui/ActnList.h"
-#include "platform/gui/ControlMessages.h"
-#include "platform/gui/ControlTypes.h"
+#include "platform/gui/ControlsMessages.h"
+#include "platform/gui/ControlsTypes.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/MessageIds.h"
@@ -1209,9 +1209,6 @@ private:
 // =======================================================================================
 // Hints
 // =======================================================================================
-
-class THintWindow;
-using THintWindowClass = TClass;
 
 // What CM_HINTSHOW receives (LParam points to it) and may change before a hint shows.
 struct THintInfo {

@@ -1,5 +1,5 @@
 #pragma once
-// ControlMessages: the typed views of TMessage that message handlers take (TWMKey,
+// ControlsMessages: the typed views of TMessage that message handlers take (TWMKey,
 // TWMMouse, TCMHitTest ...), the mouse position packed into a message's LParam, and the
 // macro a handler calls "inherited" with. Units that send, post or read messages need only
 // this header; the CM_ and CN_ message numbers are in platform/gui/MessageIds.h.

@@ -1,5 +1,5 @@
 #pragma once
-// ControlTypes: the plain types of the control classes: alignment and anchors, control
+// ControlsTypes: the plain types of the control classes: alignment and anchors, control
 // styles and states, mouse buttons, drag kinds, border styles, modal results, cursors,
 // bevels and edges, and the event types of TControl and TWinControl. Units that store or
 // pass these values (painters, view infos, settings) need only this header, not the
@@ -19,6 +19,7 @@ class TControl;
 class TWinControl;
 class TDragObject;
 class TDragDockObject;
+class THintWindow;
 
 RTL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 using TAlignSet = Set<TAlign>;
@@ -145,3 +146,6 @@ RTL_ENUM(TEdgeStyle, esNone, esRaised, esLowered)
 using TBevelWidth = Integer;
 using TBorderWidth = Integer;
 using TTabOrder = Integer;
+
+// The class of the hint windows the application shows (a THintWindow descendant).
+using THintWindowClass = TClass;
