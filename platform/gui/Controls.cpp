@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
@@ -3104,20 +3105,16 @@ void TWinControl::WMPaint(TWMPaint& Message) {
   // Double buffered: paint into a bitmap, then copy it to the window in one step.
   TRect client = GetClientRect();
   HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+  const GdiBitmap bitmap(
+      CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
   ReleaseDC(nullptr, screen);
-  HDC memDC = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldBitmap = SelectObject(memDC, bitmap);
+  const MemoryDC memDC(nullptr);
+  const GdiSelection selectBitmap(memDC, bitmap.Handle());
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(handle_, &ps);
   {
-    ScopeExit atEnd([&] {
-      EndPaint(handle_, &ps);
-      SelectObject(memDC, oldBitmap);
-      DeleteDC(memDC);
-      DeleteObject(bitmap);
-    });
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC), reinterpret_cast<LPARAM>(memDC));
+    ScopeExit atEnd([&] { EndPaint(handle_, &ps); });
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC.Handle()), reinterpret_cast<LPARAM>(memDC.Handle()));
     Message.DC = memDC;
     WMPaint(Message);
     Message.DC = nullptr;
@@ -3184,14 +3181,12 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
   // Framed windowed children get a sunken 3D frame drawn around them on this window.
   for (TWinControl* w : winControls_) {
     if (!w->ctl3D_ || !w->controlStyle_.Contains(csFramed) || !w->Visible()) continue;
-    HBRUSH shadow = CreateSolidBrush(ColorToRGB(clBtnShadow));
+    const GdiBrush shadow(CreateSolidBrush(ColorToRGB(clBtnShadow)));
     RECT outer = Rect(w->Left() - 1, w->Top() - 1, w->Left() + w->Width(), w->Top() + w->Height());
-    FrameRect(DC, &outer, shadow);
-    DeleteObject(shadow);
-    HBRUSH light = CreateSolidBrush(ColorToRGB(clBtnHighlight));
+    FrameRect(DC, &outer, shadow.Handle());
+    const GdiBrush light(CreateSolidBrush(ColorToRGB(clBtnHighlight)));
     RECT inner = Rect(w->Left(), w->Top(), w->Left() + w->Width() + 1, w->Top() + w->Height() + 1);
-    FrameRect(DC, &inner, light);
-    DeleteObject(light);
+    FrameRect(DC, &inner, light.Handle());
   }
 }
 
