@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/JvComponent.h"
+#include "lib/JvComponentBase.h"
 #include "lib/JvTypes.h"
 #include "lib/jcl/JclRTTI.h"
 #include "platform/rtl/Classes.h"

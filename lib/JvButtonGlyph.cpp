@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/JvUtils.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Themes.h"
 #include "platform/rtl/Scoped.h"
 
@@ -24,20 +25,11 @@ COLORREF rgbOf(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) &
 // realised in it; everything is put back and freed when it goes.
 class MemoryContext {
 public:
-  MemoryContext(HDC Reference, HBITMAP Bitmap) : bitmap_(Bitmap) {
-    if (!bitmap_) outOfResources();
-    dc_ = CreateCompatibleDC(Reference);
-    if (!dc_) {
-      DeleteObject(bitmap_);
-      outOfResources();
-    }
-    oldBitmap_ = SelectObject(dc_, bitmap_);
+  MemoryContext(HDC Reference, HBITMAP Bitmap) : bitmap_(Bitmap), dc_(Reference), selection_(dc_, bitmap_.Handle()) {
+    if (!bitmap_ || !dc_) outOfResources();
   }
   ~MemoryContext() {
     if (oldPalette_) SelectPalette(dc_, oldPalette_, TRUE);
-    SelectObject(dc_, oldBitmap_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
   }
   MemoryContext(const MemoryContext&) = delete;
   MemoryContext& operator=(const MemoryContext&) = delete;
@@ -49,9 +41,10 @@ public:
   }
 
 private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_;
-  HGDIOBJ oldBitmap_ = nullptr;
+  // Declared in this order so that the bitmap is deselected first and deleted last.
+  GdiBitmap bitmap_;
+  MemoryDC dc_;
+  GdiSelection selection_;
   HPALETTE oldPalette_ = nullptr;
 };
 

@@ -1,17 +1,12 @@
 #pragma once
 // The library's component bases: the roots its non-visual components and controls derive
-// from, so that library-wide behaviour has one place to go.
+// from, so that library-wide behaviour has one place to go. The non-visual root,
+// TJvComponent, is in lib/JvComponentBase.h, which units without controls include alone.
 
+#include "lib/JvComponentBase.h"
 #include "lib/JvExControls.h"
 #include "lib/JvExForms.h"
 #include "platform/rtl/Classes.h"
-
-// The base of the library's non-visual components (storages, form storage, window hooks).
-class TJvComponent : public TComponent {
-  RTL_DECLARE_CLASS(TJvComponent, TComponent)
-public:
-  using TComponent::TComponent;
-};
 
 // The base of the library's non-windowed controls.
 class TJvGraphicControl : public TJvExGraphicControl {

@@ -9,6 +9,7 @@
 
 #include "lib/jcl/JclSysInfo.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/SysUtils.h"
@@ -229,23 +230,22 @@ void TJvOpenDialog::PaintSizeGrip() {
   TRect r = Rect(client.right - 15, client.bottom - 15, client.right, client.bottom);
   HDC dc = GetDC(dialogWindow_);
   if (!dc) return;
-  HPEN shadowPen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(clBtnShadow)));
-  HPEN windowPen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(clWindow)));
-  HGDIOBJ oldPen = SelectObject(dc, shadowPen);
-  for (int i = 0; i <= 3; ++i) {
-    MoveToEx(dc, r.right, r.bottom - 4 * i, nullptr);
-    LineTo(dc, r.right - 4 * i, r.bottom);
-    MoveToEx(dc, r.right, r.bottom - 4 * i - 1, nullptr);
-    LineTo(dc, r.right - 4 * i - 1, r.bottom);
+  {
+    const GdiPen shadowPen(CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(clBtnShadow))));
+    const GdiPen windowPen(CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(clWindow))));
+    GdiSelection pen(dc, shadowPen.Handle());
+    for (int i = 0; i <= 3; ++i) {
+      MoveToEx(dc, r.right, r.bottom - 4 * i, nullptr);
+      LineTo(dc, r.right - 4 * i, r.bottom);
+      MoveToEx(dc, r.right, r.bottom - 4 * i - 1, nullptr);
+      LineTo(dc, r.right - 4 * i - 1, r.bottom);
+    }
+    pen.Select(windowPen.Handle());
+    for (int i = 0; i <= 3; ++i) {
+      MoveToEx(dc, r.right, r.bottom - 4 * i - 2, nullptr);
+      LineTo(dc, r.right - 4 * i - 2, r.bottom);
+    }
   }
-  SelectObject(dc, windowPen);
-  for (int i = 0; i <= 3; ++i) {
-    MoveToEx(dc, r.right, r.bottom - 4 * i - 2, nullptr);
-    LineTo(dc, r.right - 4 * i - 2, r.bottom);
-  }
-  SelectObject(dc, oldPen);
-  DeleteObject(shadowPen);
-  DeleteObject(windowPen);
   ReleaseDC(dialogWindow_, dc);
 }
 

@@ -5,6 +5,7 @@
 #include "lib/JvThemes.h"
 #include "lib/JvUtils.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/Themes.h"
@@ -581,17 +582,11 @@ void TJvCustomSpeedButton::WMPaint(TWMPaint& Message) {
   }
   if (!Message.DC || Width() <= 0 || Height() <= 0) return;
   HDC real = Message.DC;
-  HBITMAP bitmap = CreateCompatibleBitmap(real, Width(), Height());
-  HDC memory = CreateCompatibleDC(real);
-  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  const GdiBitmap bitmap(CreateCompatibleBitmap(real, Width(), Height()));
+  const MemoryDC memory(real);
+  const GdiSelection selectBitmap(memory, bitmap.Handle());
   const int saved = SaveDC(real);
-  auto release = [&] {
-    Message.DC = real;
-    SelectObject(memory, oldBitmap);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-  };
-  ScopeExit releaseAtEnd(release);
+  ScopeExit giveBackReal([&] { Message.DC = real; });
   {
     ScopeExit restoreReal([&] { RestoreDC(real, saved); });
     Message.DC = memory;

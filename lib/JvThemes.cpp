@@ -1,6 +1,8 @@
 #include "lib/JvThemes.h"
 
 #include <uxtheme.h>
+#include "platform/gui/Controls.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {
@@ -115,7 +117,7 @@ void JvEraseWithParent(TControl* Control, HDC DC, const TPoint& Offset, const TR
   if (!parent) return;
   POINT oldOrigin{};
   const bool moved = Offset.x != 0 || Offset.y != 0;
-  HRGN previousClip = nullptr;
+  GdiRegion previousClip;
   bool clipped = false;
   if (moved) {
     GetWindowOrgEx(DC, &oldOrigin);
@@ -123,24 +125,17 @@ void JvEraseWithParent(TControl* Control, HDC DC, const TPoint& Offset, const TR
   }
   auto restore = [&] {
     if (moved) SetWindowOrgEx(DC, oldOrigin.x, oldOrigin.y, nullptr);
-    if (clipped) {
-      // No clip region before: select none again.
-      SelectClipRgn(DC, previousClip);
-      if (previousClip) DeleteObject(previousClip);
-    }
+    // No clip region before (null): select none again.
+    if (clipped) SelectClipRgn(DC, previousClip.Handle());
   };
   {
     ScopeExit atEnd([&] { restore(); });
     if (Rect) {
-      previousClip = CreateRectRgn(0, 0, 0, 0);
-      if (GetClipRgn(DC, previousClip) != 1) {
-        DeleteObject(previousClip);
-        previousClip = nullptr;
-      }
+      previousClip.Reset(CreateRectRgn(0, 0, 0, 0));
+      if (GetClipRgn(DC, previousClip.Handle()) != 1) previousClip.Reset();
       clipped = true;
-      HRGN clip = CreateRectRgn(Rect->left, Rect->top, Rect->right, Rect->bottom);
-      SelectClipRgn(DC, clip);
-      DeleteObject(clip);
+      const GdiRegion clip(CreateRectRgn(Rect->left, Rect->top, Rect->right, Rect->bottom));
+      SelectClipRgn(DC, clip.Handle());
     }
     parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
   }

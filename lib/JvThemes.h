@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/ControlsTypes.h"
 #include "platform/gui/Graphics.h"
+
+class TControl;
 
 // The style bits that matter for parent backgrounds: csNeedsBorderPaint and
 // csParentBackground of the control's style.

@@ -11,6 +11,7 @@
 #include "lib/JvUtils.h"
 #include "platform/gui/ExtDlgs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Themes.h"
@@ -61,10 +62,11 @@ IUnknown* createInProc(const GUID& Clsid, const GUID& Iid) {
 // The cell height of a font's text on the screen.
 Integer textHeightOf(HGDIOBJ Font) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font);
   TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, Font);
+    GetTextMetricsA(dc, &tm);
+  }
   ReleaseDC(nullptr, dc);
   return tm.tmHeight;
 }

@@ -1,6 +1,6 @@
 #include "lib/JvUtils.h"
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/FormsApplication.h"
 
 #include <algorithm>
 #include <memory>

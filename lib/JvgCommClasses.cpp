@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/GdiGuards.h"
 
 namespace {
 
@@ -33,10 +34,8 @@ HBRUSH bandBrush(TBrushStyle Style, COLORREF Color) {
 
 void fillBand(HDC DC, const TRect& Band, TBrushStyle Style, COLORREF Color) {
   if (Band.right <= Band.left || Band.bottom <= Band.top) return;
-  if (HBRUSH brush = bandBrush(Style, Color)) {
-    FillRect(DC, &Band, brush);
-    DeleteObject(brush);
-  }
+  const GdiBrush brush(bandBrush(Style, Color));
+  if (brush) FillRect(DC, &Band, brush.Handle());
 }
 
 // The two ends of the lines of a bias gradient, walking the rectangle's edges. Both start
@@ -178,18 +177,15 @@ void TJvgCustomGradient::FillRectBands(HDC DC, const TRect& R, Integer PenWidth,
   }
   // Off-screen: the area as it is (so a partial filling keeps what was there), the bands
   // over it, then the whole back in one copy. The hatch keeps its alignment to the target.
-  HDC memory = CreateCompatibleDC(DC);
-  HBITMAP buffer = CreateCompatibleBitmap(DC, w, h);
-  HGDIOBJ oldBitmap = SelectObject(memory, buffer);
+  const GdiBitmap buffer(CreateCompatibleBitmap(DC, w, h));
+  const MemoryDC memory(DC);
+  const GdiSelection selectBuffer(memory, buffer.Handle());
   POINT origin{};
   GetBrushOrgEx(DC, &origin);
   SetBrushOrgEx(memory, origin.x - R.left, origin.y - R.top, nullptr);
   BitBlt(memory, 0, 0, w, h, DC, R.left, R.top, SRCCOPY);
   drawConverging(memory, Rect(0, 0, w, h), PenWidth, PenStyle);
   BitBlt(DC, R.left, R.top, w, h, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, oldBitmap);
-  DeleteObject(buffer);
-  DeleteDC(memory);
 }
 
 void TJvgCustomGradient::drawConverging(HDC DC, const TRect& R, Integer PenWidth, TPenStyle PenStyle) {
@@ -251,8 +247,8 @@ void TJvgCustomGradient::drawBands(HDC DC, const TRect& R, TglGradientDir Direct
         break;
       case fgdLeftBias:
       case fgdRightBias: {
-        HPEN pen = CreatePen(static_cast<int>(PenStyle), penWidth, color);
-        HGDIOBJ oldPen = SelectObject(DC, pen);
+        const GdiPen pen(CreatePen(static_cast<int>(PenStyle), penWidth, color));
+        const GdiSelection selectPen(DC, pen.Handle());
         const Integer lines = MulDiv(n + 1, w + h, count) - MulDiv(n, w + h, count);
         for (Integer i = 0; i < lines; ++i) {
           walked += penWidth;
@@ -261,8 +257,6 @@ void TJvgCustomGradient::drawBands(HDC DC, const TRect& R, TglGradientDir Direct
           // One step past the far end, so that the end pixel is drawn too.
           LineTo(DC, b.x + 1, walk.FromLeft ? b.y - 1 : b.y + 1);
         }
-        SelectObject(DC, oldPen);
-        DeleteObject(pen);
         break;
       }
       default: {  // fgdRectangle: concentric frames, outside in

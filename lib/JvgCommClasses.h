@@ -7,7 +7,6 @@
 // the bands are computed from the RGB values.
 #include <windows.h>
 
-#include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
 
 RTL_ENUM(TglGradientDir, fgdHorizontal, fgdVertical, fgdLeftBias, fgdRightBias, fgdRectangle, fgdHorzConvergent,

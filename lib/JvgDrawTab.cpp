@@ -1,6 +1,7 @@
 #include "lib/JvgDrawTab.h"
 
 #include "lib/JvgUtils.h"
+#include "platform/gui/GdiGuards.h"
 
 namespace {
 
@@ -42,12 +43,10 @@ TRect captionArea(const TDRAWTABSTRUCT& Info) {
 }
 
 void drawFaceLine(HDC DC, Integer X1, Integer Y1, Integer X2, Integer Y2) {
-  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
-  HGDIOBJ old = SelectObject(DC, pen);
+  const GdiPen pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE)));
+  const GdiSelection selectPen(DC, pen.Handle());
   MoveToEx(DC, X1, Y1, nullptr);
   LineTo(DC, X2, Y2);
-  SelectObject(DC, old);
-  DeleteObject(pen);
 }
 
 // The rectangle the tab's box is drawn in. A tab of a tab row is fitted to the frame the
@@ -114,10 +113,9 @@ TRect tabBox(const TDRAWTABSTRUCT& Info) {
 }
 
 TSize textExtent(HDC DC, TFont* Font, const std::string& Text) {
-  HGDIOBJ old = SelectObject(DC, Font->Handle());
+  const GdiSelection selectFont(DC, Font->Handle());
   SIZE size{};
   GetTextExtentPoint32A(DC, Text.c_str(), static_cast<int>(Text.size()), &size);
-  SelectObject(DC, old);
   return size;
 }
 

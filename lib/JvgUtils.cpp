@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/GdiGuards.h"
+
 namespace {
 
 COLORREF rgbOf(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFF; }
@@ -16,7 +18,7 @@ struct BevelPens {
 };
 
 void drawLine(HDC DC, HPEN Pen, Integer X1, Integer Y1, Integer X2, Integer Y2) {
-  SelectObject(DC, Pen);
+  const GdiSelection selectPen(DC, Pen);
   MoveToEx(DC, X1, Y1, nullptr);
   LineTo(DC, X2, Y2);
 }
@@ -80,23 +82,19 @@ void drawBevelSides(HDC DC, TRect& Box, TglSides Sides, TBevelCut Bevel, bool Bo
 class MemoryBitmap {
 public:
   MemoryBitmap(HDC Reference, Integer Width, Integer Height, bool Monochrome = false)
-      : dc_(CreateCompatibleDC(Reference)),
-        bitmap_(Monochrome ? CreateBitmap(Width, Height, 1, 1, nullptr) : CreateCompatibleBitmap(Reference, Width, Height)),
-        old_(SelectObject(dc_, bitmap_)) {}
-  ~MemoryBitmap() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
+      : bitmap_(Monochrome ? CreateBitmap(Width, Height, 1, 1, nullptr) : CreateCompatibleBitmap(Reference, Width, Height)),
+        dc_(Reference),
+        selection_(dc_, bitmap_.Handle()) {}
   MemoryBitmap(const MemoryBitmap&) = delete;
   MemoryBitmap& operator=(const MemoryBitmap&) = delete;
 
   HDC DC() const { return dc_; }
 
 private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
+  // Declared in this order so that the bitmap is deselected first and deleted last.
+  GdiBitmap bitmap_;
+  MemoryDC dc_;
+  GdiSelection selection_;
 };
 
 }  // namespace
@@ -115,26 +113,20 @@ void DrawBevelBox(HDC DC, const TRect& R, TglSides Sides, TRect& Inner, bool Tra
   }
   const int width = std::max<int>(current.lopnWidth.x, 1);
   const int style = static_cast<int>(current.lopnStyle);
-  const BevelPens pens{CreatePen(style, width, GetSysColor(COLOR_BTNHIGHLIGHT)),
-                       CreatePen(style, width, GetSysColor(COLOR_BTNSHADOW)),
-                       CreatePen(style, width, GetSysColor(COLOR_3DDKSHADOW))};
-  HGDIOBJ oldPen = SelectObject(DC, pens.Highlight);
+  const GdiPen highlight(CreatePen(style, width, GetSysColor(COLOR_BTNHIGHLIGHT)));
+  const GdiPen shadow(CreatePen(style, width, GetSysColor(COLOR_BTNSHADOW)));
+  const GdiPen dark(CreatePen(style, width, GetSysColor(COLOR_3DDKSHADOW)));
+  const BevelPens pens{highlight.Handle(), shadow.Handle(), dark.Handle()};
 
   TRect box = R;
   drawBevelSides(DC, box, Sides, BevelOuter, Bold, pens);
   drawBevelSides(DC, box, Sides, BevelInner, Bold, pens);
 
-  SelectObject(DC, oldPen);
-  DeleteObject(pens.Highlight);
-  DeleteObject(pens.Shadow);
-  DeleteObject(pens.Dark);
-
   if (!Transparent) {
     // The box's right and bottom are inclusive; FillRect's are not.
     const TRect fill = Rect(box.left, box.top, box.right + 1, box.bottom + 1);
-    HBRUSH brush = CreateSolidBrush(rgbOf(BackgrColor));
-    FillRect(DC, &fill, brush);
-    DeleteObject(brush);
+    const GdiBrush brush(CreateSolidBrush(rgbOf(BackgrColor)));
+    FillRect(DC, &fill, brush.Handle());
   }
   Inner = box;
 }
@@ -152,7 +144,7 @@ void StyledDrawText(HDC DC, const TRect& R, const std::string& Text, TglHorAlign
   if (VAlign == fvaCenter) Flags |= DT_VCENTER;
   else if (VAlign == fvaBottom) Flags |= DT_BOTTOM;
 
-  HGDIOBJ oldFont = SelectObject(DC, Font->Handle());
+  const GdiSelection selectFont(DC, Font->Handle());
   const int oldMode = SetBkMode(DC, TRANSPARENT);
   const COLORREF oldColor = GetTextColor(DC);
   auto textAt = [&](Integer DX, Integer DY, COLORREF Color) {
@@ -189,7 +181,6 @@ void StyledDrawText(HDC DC, const TRect& R, const std::string& Text, TglHorAlign
   }
   SetTextColor(DC, oldColor);
   SetBkMode(DC, oldMode);
-  SelectObject(DC, oldFont);
 }
 
 void StyledTextOut(HDC DC, Integer X, Integer Y, const TRect& Clip, const std::string& Text, TglTextStyle Style,
@@ -250,14 +241,13 @@ void StyledTextOut(HDC DC, Integer X, Integer Y, const TRect& Clip, const std::s
       BeginPath(DC);
       TextOutA(DC, fx, fy, Text.c_str(), length);
       EndPath(DC);
-      if (HRGN letters = PathToRegion(DC)) {
+      if (const GdiRegion letters{PathToRegion(DC)}) {
         TRect box{};
-        GetRgnBox(letters, &box);
+        GetRgnBox(letters.Handle(), &box);
         const int inner = SaveDC(DC);
-        ExtSelectClipRgn(DC, letters, RGN_AND);
+        ExtSelectClipRgn(DC, letters.Handle(), RGN_AND);
         Gradient->FillRectBands(DC, box, 1, psSolid);
         RestoreDC(DC, inner);
-        DeleteObject(letters);
       }
     } else {
       textAt(fx, fy, rgbOf(FontColor));
@@ -267,11 +257,9 @@ void StyledTextOut(HDC DC, Integer X, Integer Y, const TRect& Clip, const std::s
     BeginPath(DC);
     TextOutA(DC, fx, fy, Text.c_str(), length);
     EndPath(DC);
-    HPEN pen = CreatePen(PS_SOLID, 1, rgbOf(OutlineColor));
-    HGDIOBJ oldPen = SelectObject(DC, pen);
+    const GdiPen pen(CreatePen(PS_SOLID, 1, rgbOf(OutlineColor)));
+    const GdiSelection selectPen(DC, pen.Handle());
     StrokePath(DC);
-    SelectObject(DC, oldPen);
-    DeleteObject(pen);
   }
   RestoreDC(DC, saved);
 }
@@ -291,9 +279,8 @@ void PaintBitmapMode(HDC DC, TBitmap* Bitmap, const TRect& R, TColor BackgrColor
   MemoryBitmap copy(DC, bw, bh);
   {
     const TRect all = Rect(0, 0, bw, bh);
-    HBRUSH brush = CreateSolidBrush(rgbOf(BackgrColor));
-    FillRect(copy.DC(), &all, brush);
-    DeleteObject(brush);
+    const GdiBrush brush(CreateSolidBrush(rgbOf(BackgrColor)));
+    FillRect(copy.DC(), &all, brush.Handle());
     TCanvas* source = Bitmap->Canvas();
     BitBlt(copy.DC(), 0, 0, bw, bh, source->Handle(), 0, 0, SRCCOPY);
   }

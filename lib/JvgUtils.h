@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lib/JvgCommClasses.h"
+#include "platform/gui/ControlsTypes.h"
 
 // Draws the Sides of a bevelled box on R: the outer bevel on R, the inner one on the
 // rectangle the outer bevel leaves. The right and bottom lines lie on R.right and R.bottom.

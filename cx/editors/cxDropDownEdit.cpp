@@ -10,6 +10,7 @@
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/MessageIds.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {
@@ -48,12 +49,13 @@ void showBand(const TRect& R, Integer AThickness) {
                                    nullptr);
   if (!s.BandWindow) return;
   const Integer w = R.right - R.left, h = R.bottom - R.top;
-  HRGN outer = CreateRectRgn(0, 0, w, h);
-  HRGN inner = CreateRectRgn(AThickness, AThickness, w - AThickness, h - AThickness);
-  CombineRgn(outer, outer, inner, RGN_DIFF);
-  DeleteObject(inner);
+  GdiRegion outer(CreateRectRgn(0, 0, w, h));
+  {
+    const GdiRegion inner(CreateRectRgn(AThickness, AThickness, w - AThickness, h - AThickness));
+    CombineRgn(outer.Handle(), outer.Handle(), inner.Handle(), RGN_DIFF);
+  }
   SetWindowPos(s.BandWindow, HWND_TOPMOST, R.left, R.top, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SetWindowRgn(s.BandWindow, outer, TRUE);  // the window owns the region now
+  SetWindowRgn(s.BandWindow, outer.Release(), TRUE);  // the window owns the region now
 }
 
 void destroyBand() {
@@ -216,17 +218,14 @@ void TcxCustomEditPopupWindowViewInfo::Paint(TcxCanvas* ACanvas) {
         DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
       } else {
         const Integer w = width(SizeGripRect), h = height(SizeGripRect);
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-        HGDIOBJ old = SelectObject(memory, bitmap);
+        const GdiBitmap bitmap(CreateCompatibleBitmap(dc, w, h));
+        const MemoryDC memory(dc);
+        const GdiSelection selectBitmap(memory, bitmap.Handle());
         RECT local{0, 0, w, h};
         FillRect(memory, &local, GetSysColorBrush(COLOR_BTNFACE));
         DrawFrameControl(memory, &local, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
         StretchBlt(dc, mirrorX ? grip.right - 1 : grip.left, mirrorY ? grip.bottom - 1 : grip.top, mirrorX ? -w : w,
                    mirrorY ? -h : h, memory, 0, 0, w, h, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
       }
     }
     if (!IsRectEmpty(&CloseButtonRect)) {

@@ -6,6 +6,7 @@
 #include "cx/foundation/cxDrawTextUtils.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
 #include "cx/foundation/cxLookAndFeels.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Graphics.h"
 
 namespace {
@@ -644,12 +645,11 @@ void Initialize() {
   if (GetVersionExA(&version))
     hotLightColorAvailable = (version.dwPlatformId == 1 && version.dwMinorVersion != 0) ||
                              (version.dwPlatformId == 2 && version.dwMajorVersion == 5);
-  HBITMAP boxes = LoadBitmapA(nullptr, MAKEINTRESOURCEA(32759 /* OBM_CHECKBOXES */));
+  const GdiBitmap boxes(LoadBitmapA(nullptr, MAKEINTRESOURCEA(32759 /* OBM_CHECKBOXES */)));
   if (!boxes) return;
   BITMAP info{};
-  GetObjectA(boxes, sizeof(info), &info);
+  GetObjectA(boxes.Handle(), sizeof(info), &info);
   checkBoxCellSize = TSize{info.bmWidth / 4, info.bmHeight / 3};
-  DeleteObject(boxes);
 }
 
 void Finalize() {}

@@ -7,6 +7,7 @@
 #include "cx/foundation/cxVariants.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -314,9 +315,8 @@ void TcxCustomInnerMemo::WMEraseBkgnd(TMessage& Message) {
   Integer n = std::min<Integer>(client.bottom / h, static_cast<Integer>(SendMessageA(WindowHandle(), EM_GETLINECOUNT, 0, 0)));
   RECT below{client.left, n * h, client.right, client.bottom};
   if (below.top >= below.bottom) return;
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(Color()));
-  FillRect(dc, &below, brush);
-  DeleteObject(brush);
+  const GdiBrush brush(CreateSolidBrush(ColorToRGB(Color())));
+  FillRect(dc, &below, brush.Handle());
 }
 
 void TcxCustomInnerMemo::WMNCPaint(TMessage& Message) {

@@ -5,7 +5,7 @@
 
 #include "cx/foundation/cxDataUtils.h"
 #include "cx/foundation/cxDateUtils.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/FormsApplication.h"
 #include "platform/rtl/SysUtils.h"
 
 RTL_IMPLEMENT_CLASS(TcxFormatController)

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cx/foundation/cxClasses.h"
-#include "cx/foundation/cxControls.h"
+#include "cx/foundation/cxControlsTypes.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
 

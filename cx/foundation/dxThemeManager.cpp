@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/gui/Forms.h"
+#include "platform/gui/FormsApplication.h"
 #include "platform/rtl/SysUtils.h"
 
 bool dxThemesActive = false;

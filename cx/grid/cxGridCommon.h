@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "cx/foundation/cxControls.h"
+#include "cx/foundation/cxControlsTypes.h"
 #include "cx/foundation/cxGraphics.h"
 #include "platform/rtl/Classes.h"
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/Themes.h"
 #include "platform/rtl/SysUtils.h"
@@ -64,12 +65,11 @@ RTL_END_CLASS
 
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   // The box size the system's check box bitmap has (four boxes across, three rows).
-  if (HBITMAP bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(checkBoxesBitmap))) {
+  if (const GdiBitmap bitmap{LoadBitmapA(nullptr, MAKEINTRESOURCEA(checkBoxesBitmap))}) {
     BITMAP bm{};
-    GetObjectA(bitmap, sizeof bm, &bm);
+    GetObjectA(bitmap.Handle(), sizeof bm, &bm);
     checkWidth_ = bm.bmWidth / 4;
     checkHeight_ = bm.bmHeight / 3;
-    DeleteObject(bitmap);
   }
 }
 
@@ -202,10 +202,11 @@ Integer TCheckListBox::ItemHeight() {
   if (Style() != lbStandard) return TCustomListBox::ItemHeight();
   Canvas()->SetFont(Font());
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
   SIZE size{};
-  GetTextExtentPoint32A(dc, "Wg", 2, &size);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, Font()->Handle());
+    GetTextExtentPoint32A(dc, "Wg", 2, &size);
+  }
   ReleaseDC(nullptr, dc);
   return std::max<Integer>(size.cy, checkHeight_ + 2);
 }

@@ -1,5 +1,6 @@
 // Controls: the base control classes, their window procedure, painting, layout, focus,
-// mouse and keyboard handling, and the drag-and-drop manager.
+// mouse and keyboard handling, and the drag-and-drop manager. The hint window is in
+// ControlsHints.cpp, the controls' action links in ControlsActionLinks.cpp.
 #include "platform/gui/Controls.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
@@ -3104,20 +3106,16 @@ void TWinControl::WMPaint(TWMPaint& Message) {
   // Double buffered: paint into a bitmap, then copy it to the window in one step.
   TRect client = GetClientRect();
   HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
+  const GdiBitmap bitmap(
+      CreateCompatibleBitmap(screen, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
   ReleaseDC(nullptr, screen);
-  HDC memDC = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldBitmap = SelectObject(memDC, bitmap);
+  const MemoryDC memDC(nullptr);
+  const GdiSelection selectBitmap(memDC, bitmap.Handle());
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(handle_, &ps);
   {
-    ScopeExit atEnd([&] {
-      EndPaint(handle_, &ps);
-      SelectObject(memDC, oldBitmap);
-      DeleteDC(memDC);
-      DeleteObject(bitmap);
-    });
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC), reinterpret_cast<LPARAM>(memDC));
+    ScopeExit atEnd([&] { EndPaint(handle_, &ps); });
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC.Handle()), reinterpret_cast<LPARAM>(memDC.Handle()));
     Message.DC = memDC;
     WMPaint(Message);
     Message.DC = nullptr;
@@ -3184,14 +3182,12 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
   // Framed windowed children get a sunken 3D frame drawn around them on this window.
   for (TWinControl* w : winControls_) {
     if (!w->ctl3D_ || !w->controlStyle_.Contains(csFramed) || !w->Visible()) continue;
-    HBRUSH shadow = CreateSolidBrush(ColorToRGB(clBtnShadow));
+    const GdiBrush shadow(CreateSolidBrush(ColorToRGB(clBtnShadow)));
     RECT outer = Rect(w->Left() - 1, w->Top() - 1, w->Left() + w->Width(), w->Top() + w->Height());
-    FrameRect(DC, &outer, shadow);
-    DeleteObject(shadow);
-    HBRUSH light = CreateSolidBrush(ColorToRGB(clBtnHighlight));
+    FrameRect(DC, &outer, shadow.Handle());
+    const GdiBrush light(CreateSolidBrush(ColorToRGB(clBtnHighlight)));
     RECT inner = Rect(w->Left(), w->Top(), w->Left() + w->Width() + 1, w->Top() + w->Height() + 1);
-    FrameRect(DC, &inner, light);
-    DeleteObject(light);
+    FrameRect(DC, &inner, light.Handle());
   }
 }
 
@@ -3749,95 +3745,6 @@ void TCustomControl::WMPaint(TWMPaint& Message) {
 }
 
 // =======================================================================================
-// THintWindow
-// =======================================================================================
-
-RTL_BEGIN_CLASS(THintWindow)
-b.Message(WM_NCHITTEST, &THintWindow::WMNCHitTest);
-b.Message(WM_NCPAINT, &THintWindow::WMNCPaint);
-b.Message(CM_TEXTCHANGED, &THintWindow::CMTextChanged);
-RTL_END_CLASS
-
-THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetColor(clInfoBk);
-  if (Screen) Canvas()->SetFont(Screen->HintFont());
-  Canvas()->Brush()->SetStyle(bsClear);
-}
-
-void THintWindow::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  Params.Style = WS_POPUP | WS_BORDER;
-  Params.WindowClass.style |= CS_SAVEBITS;
-  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  Params.WndParent = Application ? Application->Handle() : nullptr;
-}
-
-void THintWindow::Paint() {
-  TRect r = ClientRect();
-  r.left += 2;
-  r.top += 2;
-  if (Screen) Canvas()->Font()->SetColor(Screen->HintFont()->Color());
-  std::string text = Caption();
-  DrawTextA(Canvas()->Handle(), text.c_str(), -1, &r,
-            DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | DrawTextBiDiModeFlagsReadingOnly());
-}
-
-TRect THintWindow::CalcHintRect(Integer MaxWidth, const std::string& AHint, void*) {
-  TRect result = Rect(0, 0, MaxWidth, 0);
-  DrawTextA(Canvas()->Handle(), AHint.c_str(), -1, &result,
-            DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DrawTextBiDiModeFlagsReadingOnly());
-  result.right += 6;
-  result.bottom += 2;
-  return result;
-}
-
-void THintWindow::ActivateHint(TRect Rect, const std::string& AHint) {
-  activating_ = true;
-  {
-    ScopeExit atEnd([&] { activating_ = false; });
-    SetCaption(AHint);
-    Rect.bottom += 4;
-    UpdateBoundsRect(Rect);
-    // Kept on the desktop.
-    TRect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-    desktop.right = desktop.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    desktop.bottom = desktop.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (Rect.top + Height() > desktop.bottom) Rect.top = desktop.bottom - Height();
-    if (Rect.left + Width() > desktop.right) Rect.left = desktop.right - Width();
-    if (Rect.left < desktop.left) Rect.left = desktop.left;
-    if (Rect.top < desktop.top) Rect.top = desktop.top;
-    SetWindowPos(Handle(), HWND_TOPMOST, Rect.left, Rect.top, Width(), Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    Invalidate();
-  }
-}
-
-void THintWindow::ActivateHintData(TRect Rect, const std::string& AHint, void*) { ActivateHint(Rect, AHint); }
-
-bool THintWindow::IsHintMsg(const MSG& Msg) {
-  UINT m = Msg.message;
-  return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || m == CM_ACTIVATE || m == CM_DEACTIVATE || m == CM_APPKEYDOWN ||
-         m == CM_APPSYSCOMMAND || m == WM_COMMAND || (m > WM_MOUSEMOVE && m <= WM_MOUSELAST) || m == WM_NCMOUSEMOVE;
-}
-
-void THintWindow::WMNCHitTest(TWMNCHitTest& Message) { Message.Result = HTTRANSPARENT; }
-
-void THintWindow::WMNCPaint(TMessage&) {
-  HDC dc = GetWindowDC(Handle());
-  RECT r = Rect(0, 0, Width(), Height());
-  DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
-  ReleaseDC(Handle(), dc);
-}
-
-void THintWindow::CMTextChanged(TMessage& Message) {
-  INHERITED_MESSAGE(Message);
-  // While activating, ActivateHint sets the size itself.
-  if (activating_) return;
-  std::string text = Caption();
-  SetWidth(Canvas()->TextWidth(text) + 6);
-  SetHeight(Canvas()->TextHeight(text) + 4);
-}
-
-// =======================================================================================
 // TMouse
 // =======================================================================================
 
@@ -3863,98 +3770,6 @@ TPoint TMouse::CursorPos() {
 void TMouse::SetCursorPos(const TPoint& Value) { ::SetCursorPos(Value.x, Value.y); }
 
 void TMouse::SetCaptureControl(TControl* Control) { ::SetCaptureControl(Control); }
-
-// =======================================================================================
-// Action links
-// =======================================================================================
-
-TControlActionLink::TControlActionLink(TObject* AClient) : TActionLink(AClient) { AssignClient(AClient); }
-
-void TControlActionLink::AssignClient(TObject* AClient) { client_ = dynamic_cast<TControl*>(AClient); }
-
-namespace {
-TCustomAction* customActionOf(TBasicAction* action) { return dynamic_cast<TCustomAction*>(action); }
-}  // namespace
-
-bool TControlActionLink::DoShowHint(std::string& HintStr) {
-  TCustomAction* action = customActionOf(Action());
-  if (!action) return true;
-  if (!action->DoHint(HintStr)) return false;
-  if (Application && Application->HintShortCuts() && action->ShortCut() != 0 && !HintStr.empty())
-    HintStr = HintStr + " (" + ShortCutToText(action->ShortCut()) + ")";
-  return true;
-}
-
-bool TControlActionLink::IsCaptionLinked() {
-  TCustomAction* action = customActionOf(Action());
-  return TActionLink::IsCaptionLinked() && action && client_->Caption() == action->Caption();
-}
-
-bool TControlActionLink::IsEnabledLinked() {
-  TCustomAction* action = customActionOf(Action());
-  return TActionLink::IsEnabledLinked() && action && client_->Enabled() == action->Enabled();
-}
-
-bool TControlActionLink::IsHelpLinked() {
-  TCustomAction* action = customActionOf(Action());
-  return TActionLink::IsHelpLinked() && action && client_->HelpContext() == action->HelpContext() &&
-         client_->HelpKeyword() == action->HelpKeyword() && client_->HelpType() == action->HelpType();
-}
-
-bool TControlActionLink::IsHintLinked() {
-  TCustomAction* action = customActionOf(Action());
-  return TActionLink::IsHintLinked() && action && client_->Hint() == action->Hint();
-}
-
-bool TControlActionLink::IsVisibleLinked() {
-  TCustomAction* action = customActionOf(Action());
-  return TActionLink::IsVisibleLinked() && action && client_->Visible() == action->Visible();
-}
-
-bool TControlActionLink::IsOnExecuteLinked() {
-  return TActionLink::IsOnExecuteLinked() && Action() && client_->OnClick() == Action()->OnExecute();
-}
-
-void TControlActionLink::SetCaption(const std::string& Value) {
-  if (IsCaptionLinked()) client_->SetCaption(Value);
-}
-
-void TControlActionLink::SetEnabled(bool Value) {
-  if (IsEnabledLinked()) client_->SetEnabled(Value);
-}
-
-void TControlActionLink::SetHelpContext(THelpContext Value) {
-  if (IsHelpLinked()) client_->SetHelpContext(Value);
-}
-
-void TControlActionLink::SetHelpKeyword(const std::string& Value) {
-  if (IsHelpLinked()) client_->SetHelpKeyword(Value);
-}
-
-void TControlActionLink::SetHelpType(THelpType Value) {
-  if (IsHelpLinked()) client_->SetHelpType(Value);
-}
-
-void TControlActionLink::SetHint(const std::string& Value) {
-  if (IsHintLinked()) client_->SetHint(Value);
-}
-
-void TControlActionLink::SetVisible(bool Value) {
-  if (IsVisibleLinked()) client_->SetVisible(Value);
-}
-
-void TControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
-  if (IsOnExecuteLinked()) client_->SetOnClick(Value);
-}
-
-bool TWinControlActionLink::IsHelpContextLinked() {
-  TCustomAction* action = customActionOf(Action());
-  return TControlActionLink::IsHelpContextLinked() && action && client_->HelpContext() == action->HelpContext();
-}
-
-void TWinControlActionLink::SetHelpContext(THelpContext Value) {
-  if (IsHelpContextLinked()) client_->SetHelpContext(Value);
-}
 
 // =======================================================================================
 // Class descriptors: published properties and message maps

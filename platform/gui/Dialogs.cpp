@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
@@ -432,20 +433,21 @@ TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgB
   form->SetCaption(caption ? caption : applicationTitle());
   // The sizes follow the font: one average character and one line.
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, form->Font()->Handle());
   TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
   TRect textRect = Rect(0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0);
-  DrawTextA(dc, Msg.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
   SIZE buttonText{0, 0};
-  for (Integer b = mbYes; b <= mbHelp; ++b) {
-    if (!Buttons.Contains(static_cast<TMsgDlgBtn>(b))) continue;
-    SIZE s{};
-    const char* text = buttonInfo(static_cast<TMsgDlgBtn>(b)).Caption;
-    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &s);
-    buttonText.cx = std::max(buttonText.cx, s.cx);
+  {
+    const GdiSelection font(dc, form->Font()->Handle());
+    GetTextMetricsA(dc, &tm);
+    DrawTextA(dc, Msg.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    for (Integer b = mbYes; b <= mbHelp; ++b) {
+      if (!Buttons.Contains(static_cast<TMsgDlgBtn>(b))) continue;
+      SIZE s{};
+      const char* text = buttonInfo(static_cast<TMsgDlgBtn>(b)).Caption;
+      GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &s);
+      buttonText.cx = std::max(buttonText.cx, s.cx);
+    }
   }
-  SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   Integer unitX = std::max<Integer>(tm.tmAveCharWidth, 4), lineHeight = tm.tmHeight;
   Integer margin = unitX * 2;
@@ -532,10 +534,11 @@ bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::st
   form->SetPosition(poScreenCenter);
   form->SetCaption(ACaption);
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, form->Font()->Handle());
   TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, form->Font()->Handle());
+    GetTextMetricsA(dc, &tm);
+  }
   ReleaseDC(nullptr, dc);
   Integer unit = std::max<Integer>(tm.tmAveCharWidth, 4);
   Integer margin = unit * 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 
@@ -667,10 +668,11 @@ void TCustomRadioGroup::ArrangeButtons() {
   Integer lineHeight = 13;
   {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
+    {
+      const GdiSelection font(dc, Font()->Handle());
+      GetTextMetricsA(dc, &tm);
+    }
     ReleaseDC(nullptr, dc);
     lineHeight = tm.tmHeight;
   }

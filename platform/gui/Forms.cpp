@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
@@ -967,10 +968,11 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 Integer TCustomForm::TextHeight() const {
   if (ComponentState().Contains(csReading) && textHeight_ > 0) return textHeight_;
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font_->Handle());
   SIZE size{0, 0};
-  GetTextExtentPoint32A(dc, "0", 1, &size);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, font_->Handle());
+    GetTextExtentPoint32A(dc, "0", 1, &size);
+  }
   ReleaseDC(nullptr, dc);
   return size.cy;
 }

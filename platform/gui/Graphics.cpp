@@ -4,6 +4,8 @@
 #include <cstring>
 #include <exception>
 #include <unordered_map>
+
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
 // =======================================================================================
@@ -22,18 +24,18 @@ struct ScreenDC {
 };
 
 // A memory DC with one bitmap selected for the length of a scope.
-struct MemoryDC {
+struct BitmapDC {
   HDC dc;
   HGDIOBJ old = nullptr;
-  explicit MemoryDC(HBITMAP bitmap) : dc(CreateCompatibleDC(nullptr)) {
+  explicit BitmapDC(HBITMAP bitmap) : dc(CreateCompatibleDC(nullptr)) {
     if (bitmap) old = SelectObject(dc, bitmap);
   }
-  ~MemoryDC() {
+  ~BitmapDC() {
     if (old) SelectObject(dc, old);
     DeleteDC(dc);
   }
-  MemoryDC(const MemoryDC&) = delete;
-  MemoryDC& operator=(const MemoryDC&) = delete;
+  BitmapDC(const BitmapDC&) = delete;
+  BitmapDC& operator=(const BitmapDC&) = delete;
 };
 
 // The screen's logical resolution is the system's, fixed for the life of the process (the
@@ -1110,18 +1112,17 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   // The image first, then the brush through a mask that is white where the image has
   // Color: raster operation DSPDxax keeps the destination where the mask is black and
   // takes the brush where it is white.
-  HBITMAP mask = Bitmap->buildMask(Color);
+  const GdiBitmap mask(Bitmap->buildMask(Color));
   HDC src = Bitmap->Canvas()->Handle();
   StretchBlt(handle_, Dest.left, Dest.top, dw, dh, src, Source.left, Source.top, sw, sh, SRCCOPY);
   {
-    MemoryDC maskDC(mask);
+    BitmapDC maskDC(mask.Handle());
     COLORREF oldText = SetTextColor(handle_, 0x000000);
     COLORREF oldBk = SetBkColor(handle_, 0xFFFFFF);
     StretchBlt(handle_, Dest.left, Dest.top, dw, dh, maskDC.dc, Source.left, Source.top, sw, sh, 0x00E20746);
     SetTextColor(handle_, oldText);
     SetBkColor(handle_, oldBk);
   }
-  DeleteObject(mask);
 }
 
 // =======================================================================================
@@ -1310,14 +1311,14 @@ HBITMAP createBlankBitmap(int width, int height, TPixelFormat format, bool monoc
   } else {
     h = createDibSection(width, height, format, colors);
   }
-  MemoryDC dc(h);
+  BitmapDC dc(h);
   PatBlt(dc.dc, 0, 0, width, height, WHITENESS);
   return h;
 }
 
 std::vector<RGBQUAD> colorTableOf(HBITMAP h) {
   std::vector<RGBQUAD> table(256);
-  MemoryDC dc(h);
+  BitmapDC dc(h);
   UINT n = GetDIBColorTable(dc.dc, 0, 256, table.data());
   table.resize(n);
   return table;
@@ -1500,7 +1501,7 @@ TPixelFormat targetFormat(const ParsedDib& d) {
 // top-down rows and unusual masks).
 HBITMAP createFromParsed(const ParsedDib& d, const uint8_t* bits) {
   TPixelFormat format = targetFormat(d);
-  HBITMAP h = createDibSection(d.Header.biWidth, std::abs(d.Header.biHeight), format, d.Colors);
+  GdiBitmap h(createDibSection(d.Header.biWidth, std::abs(d.Header.biHeight), format, d.Colors));
   DibInfo source;
   std::memset(&source, 0, sizeof source);
   source.Header = d.Header;
@@ -1509,13 +1510,10 @@ HBITMAP createFromParsed(const ParsedDib& d, const uint8_t* bits) {
   else
     std::memcpy(source.Colors, d.Colors.data(), d.Colors.size() * sizeof(RGBQUAD));
   ScreenDC screen;
-  int lines = SetDIBits(screen.dc, h, 0, static_cast<UINT>(std::abs(d.Header.biHeight)), bits,
+  int lines = SetDIBits(screen.dc, h.Handle(), 0, static_cast<UINT>(std::abs(d.Header.biHeight)), bits,
                         reinterpret_cast<BITMAPINFO*>(&source), DIB_RGB_COLORS);
-  if (lines == 0) {
-    DeleteObject(h);
-    invalidBitmap();
-  }
-  return h;
+  if (lines == 0) invalidBitmap();
+  return h.Release();
 }
 
 HPALETTE paletteFromColors(const std::vector<RGBQUAD>& colors) {
@@ -1544,10 +1542,10 @@ std::vector<uint32_t> readPixels(HDC dc, int left, int top, int width, int heigh
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP tmp = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const GdiBitmap tmp(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!tmp) outOfResources();
   {
-    MemoryDC tmpDC(tmp);
+    BitmapDC tmpDC(tmp.Handle());
     SetTextColor(tmpDC.dc, 0x000000);
     SetBkColor(tmpDC.dc, 0xFFFFFF);
     BitBlt(tmpDC.dc, 0, 0, width, height, dc, left, top, SRCCOPY);
@@ -1555,7 +1553,6 @@ std::vector<uint32_t> readPixels(HDC dc, int left, int top, int width, int heigh
     const auto* p = static_cast<const uint32_t*>(bits);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = p[i] & 0xFFFFFF;
   }
-  DeleteObject(tmp);
   return pixels;
 }
 
@@ -1671,7 +1668,7 @@ void TBitmap::handleNeeded() {
       // It was a device bitmap: make one again from the DIB.
       HBITMAP dib32 = handle_;
       handle_ = createBlankBitmap(width_, height_, pfDevice, monochrome_);
-      MemoryDC from(dib32), to(handle_);
+      BitmapDC from(dib32), to(handle_);
       BitBlt(to.dc, 0, 0, width_, height_, from.dc, 0, 0, SRCCOPY);
       DeleteObject(dib32);
     }
@@ -1785,7 +1782,7 @@ void TBitmap::convertTo(TPixelFormat format, bool monochrome) {
   if (format == format_ && bitsPerPixel(format) <= 8) colors = colorTableOf(handle_);
   HBITMAP converted = createBlankBitmap(width_, height_, format, monochrome, colors);
   {
-    MemoryDC from(handle_), to(converted);
+    BitmapDC from(handle_), to(converted);
     BitBlt(to.dc, 0, 0, width_, height_, from.dc, 0, 0, SRCCOPY);
   }
   replaceHandle(converted);
@@ -1813,7 +1810,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
     if (handle_ && bitsPerPixel(format_) > 0 && bitsPerPixel(format_) <= 8) colors = colorTableOf(handle_);
     resized = createBlankBitmap(AWidth, AHeight, format_, monochrome_, colors);
     if (handle_) {
-      MemoryDC from(handle_), to(resized);
+      BitmapDC from(handle_), to(resized);
       BitBlt(to.dc, 0, 0, std::min(AWidth, width_), std::min(AHeight, height_), from.dc, 0, 0, SRCCOPY);
     }
   }
@@ -1835,7 +1832,7 @@ void TBitmap::SetPalette(HPALETTE Value) {
     UINT n = GetPaletteEntries(Value, 0, 256, entries);
     std::vector<RGBQUAD> colors;
     for (UINT i = 0; i < n; ++i) colors.push_back(rgbQuad(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
-    MemoryDC dc(handle_);
+    BitmapDC dc(handle_);
     SetDIBColorTable(dc.dc, 0, static_cast<UINT>(colors.size()), colors.data());
   }
   SetPaletteModified(true);
@@ -1967,7 +1964,7 @@ void TBitmap::Assign(TPersistent* Source) {
       std::vector<RGBQUAD> colors;
       if (bitsPerPixel(b->format_) > 0 && bitsPerPixel(b->format_) <= 8) colors = colorTableOf(b->handle_);
       copy = createBlankBitmap(b->width_, b->height_, b->format_, b->monochrome_, colors);
-      MemoryDC from(b->handle_), to(copy);
+      BitmapDC from(b->handle_), to(copy);
       BitBlt(to.dc, 0, 0, b->width_, b->height_, from.dc, 0, 0, SRCCOPY);
     }
     replaceHandle(copy);
@@ -2020,7 +2017,7 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
     // Destination AND mask (white where transparent), then the image with its
     // transparent pixels made black OR'ed on top.
     HBITMAP mask = MaskHandle();
-    MemoryDC maskDC(mask);
+    BitmapDC maskDC(mask);
     COLORREF oldText = SetTextColor(dst, 0x000000);
     COLORREF oldBk = SetBkColor(dst, 0xFFFFFF);
     StretchBlt(dst, R.left, R.top, dw, dh, maskDC.dc, 0, 0, width_, height_, SRCAND);
@@ -2028,17 +2025,16 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
     SetBkColor(dst, oldBk);
 
     ScreenDC screen;
-    HBITMAP image = CreateCompatibleBitmap(screen.dc, width_, height_);
+    const GdiBitmap image(CreateCompatibleBitmap(screen.dc, width_, height_));
     if (!image) outOfResources();
     {
-      MemoryDC imageDC(image);
+      BitmapDC imageDC(image.Handle());
       BitBlt(imageDC.dc, 0, 0, width_, height_, src, 0, 0, SRCCOPY);
       SetTextColor(imageDC.dc, 0xFFFFFF);
       SetBkColor(imageDC.dc, 0x000000);
       BitBlt(imageDC.dc, 0, 0, width_, height_, maskDC.dc, 0, 0, SRCAND);
       StretchBlt(dst, R.left, R.top, dw, dh, imageDC.dc, 0, 0, width_, height_, SRCPAINT);
     }
-    DeleteObject(image);
   } else {
     StretchBlt(dst, R.left, R.top, dw, dh, src, 0, 0, width_, height_, static_cast<DWORD>(ACanvas->CopyMode()));
   }
@@ -2162,7 +2158,7 @@ void TBitmap::LoadFromClipboardFormat(Word AFormat, THandle AData, HPALETTE APal
     if (f.Width <= 0 || f.Height <= 0) invalidBitmap();
     HBITMAP copy = createBlankBitmap(f.Width, f.Height, pfDevice, f.Monochrome);
     {
-      MemoryDC from(source), to(copy);
+      BitmapDC from(source), to(copy);
       BitBlt(to.dc, 0, 0, f.Width, f.Height, from.dc, 0, 0, SRCCOPY);
     }
     if (palette_) DeleteObject(palette_);
@@ -2180,7 +2176,7 @@ void TBitmap::SaveToClipboardFormat(Word& AFormat, THandle& AData, HPALETTE& APa
   freeContext();
   HBITMAP copy = createBlankBitmap(width_, height_, pfDevice, Monochrome());
   {
-    MemoryDC from(handle_), to(copy);
+    BitmapDC from(handle_), to(copy);
     BitBlt(to.dc, 0, 0, width_, height_, from.dc, 0, 0, SRCCOPY);
   }
   AFormat = CF_BITMAP;
@@ -2287,12 +2283,12 @@ void TIcon::SetHandle(HICON Value) {
   if (Value) {
     ICONINFO ii{};
     if (GetIconInfo(Value, &ii)) {
+      // The information's bitmaps are copies the caller owns.
+      const GdiBitmap color(ii.hbmColor), mask(ii.hbmMask);
       BITMAP bm{};
       GetObjectA(ii.hbmMask, sizeof bm, &bm);
       width_ = bm.bmWidth;
       height_ = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-      if (ii.hbmColor) DeleteObject(ii.hbmColor);
-      DeleteObject(ii.hbmMask);
     }
   }
   Changed(this);
@@ -2331,27 +2327,27 @@ void TIcon::Assign(TPersistent* Source) {
     TBitmap image;
     image.Assign(g);
     auto* sourceBitmap = dynamic_cast<TBitmap*>(g);
-    HBITMAP mask;
+    GdiBitmap mask;
     if (g->Transparent() && sourceBitmap) {
-      mask = image.buildMask(sourceBitmap->TransparentColor());
+      mask.Reset(image.buildMask(sourceBitmap->TransparentColor()));
     } else {
       std::vector<uint8_t> zeros(((static_cast<size_t>(image.Width()) + 15) / 16) * 2 * image.Height(), 0);
-      mask = CreateBitmap(image.Width(), image.Height(), 1, 1, zeros.data());
+      mask.Reset(CreateBitmap(image.Width(), image.Height(), 1, 1, zeros.data()));
     }
     HBITMAP color = image.Handle();
     if (sourceBitmap && g->Transparent()) {
       // Transparent pixels must be black in the colour image for the mask to show through.
-      MemoryDC imageDC(color), maskDC(mask);
+      BitmapDC imageDC(color), maskDC(mask.Handle());
       SetTextColor(imageDC.dc, 0xFFFFFF);
       SetBkColor(imageDC.dc, 0x000000);
       BitBlt(imageDC.dc, 0, 0, image.Width(), image.Height(), maskDC.dc, 0, 0, SRCAND);
     }
     ICONINFO ii{};
     ii.fIcon = TRUE;
-    ii.hbmMask = mask;
+    ii.hbmMask = mask.Handle();
     ii.hbmColor = color;
     HICON h = CreateIconIndirect(&ii);
-    DeleteObject(mask);
+    mask.Reset();
     if (!h) outOfResources();
     clear();
     handle_ = h;
@@ -2430,6 +2426,8 @@ void TIcon::SaveToStream(TStream* Stream) {
   if (!handle_) return;
   ICONINFO ii{};
   if (!GetIconInfo(handle_, &ii)) outOfResources();
+  // The information's bitmaps are copies this function owns, whatever happens below.
+  const GdiBitmap colorBitmap(ii.hbmColor), maskBitmap(ii.hbmMask);
   int w = width_, h = height_;
   std::vector<uint8_t> color(rowStride(w, 32) * h);
   std::vector<uint8_t> mask;
@@ -2449,8 +2447,6 @@ void TIcon::SaveToStream(TStream* Stream) {
         px[0] = px[1] = px[2] = on ? 255 : 0;
       }
   }
-  if (ii.hbmColor) DeleteObject(ii.hbmColor);
-  DeleteObject(ii.hbmMask);
 
   BITMAPINFOHEADER bih{};
   bih.biSize = sizeof bih;

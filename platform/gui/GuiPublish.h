@@ -8,7 +8,7 @@
 //     PUBLISH(Anchors).Default(TAnchors{akLeft, akTop});
 //     publishDragProperties(b);
 //   RTL_END_CLASS
-#include "platform/gui/Controls.h"
+#include "platform/gui/ControlsTypes.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/TypInfo.h"
 

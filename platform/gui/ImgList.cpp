@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {
@@ -311,11 +312,10 @@ Integer TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
   if (MaskColor == clDefault) MaskColor = Image->TransparentColor();
   Integer r;
   if (masked_ && MaskColor != clNone) {
-    HBITMAP copy = screenCopyOf(Image);
+    const GdiBitmap copy(screenCopyOf(Image));
     // The palette-relative flag TransparentColor carries is not part of the RGB value.
     COLORREF rgb = static_cast<COLORREF>(ColorToRGB(MaskColor)) & 0x00FFFFFF;
-    r = ImageList_AddMasked(handle_, copy, rgb);
-    DeleteObject(copy);
+    r = ImageList_AddMasked(handle_, copy.Handle(), rgb);
   } else {
     r = ImageList_Add(handle_, Image->Handle(), nullptr);
   }
@@ -337,16 +337,13 @@ Integer TCustomImageList::AddIcon(TIcon* Image) {
 // DCs, so a cell cannot be read by selecting the list's bitmap elsewhere.
 Integer TCustomImageList::appendBlank() {
   ScreenDC screen;
-  HBITMAP image = CreateCompatibleBitmap(screen.dc, width_, height_);
-  HBITMAP mask = CreateBitmap(width_, height_, 1, 1, nullptr);
+  const GdiBitmap image(CreateCompatibleBitmap(screen.dc, width_, height_));
+  const GdiBitmap mask(CreateBitmap(width_, height_, 1, 1, nullptr));
   {
-    SelectedBitmap m(mask);
+    SelectedBitmap m(mask.Handle());
     PatBlt(m.dc, 0, 0, width_, height_, BLACKNESS);
   }
-  Integer index = ImageList_Add(handle_, image, mask);
-  DeleteObject(image);
-  DeleteObject(mask);
-  return index;
+  return ImageList_Add(handle_, image.Handle(), mask.Handle());
 }
 
 Integer TCustomImageList::AddImage(TCustomImageList* Value, Integer Index) {

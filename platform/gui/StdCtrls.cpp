@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/Themes.h"
 #include "platform/rtl/SysUtils.h"
@@ -55,10 +56,11 @@ void applyBorderStyle(TCreateParams& Params, TBorderStyle Style, bool Ctl3D) {
 // The height of one line of Font's text (tmHeight) on the screen.
 Integer fontLineHeight(TFont* Font) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
   TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, Font->Handle());
+    GetTextMetricsA(dc, &tm);
+  }
   ReleaseDC(nullptr, dc);
   return tm.tmHeight;
 }
@@ -2309,11 +2311,12 @@ void TCustomStaticText::AdjustBounds() {
   std::string text = Caption();
   if (text.empty()) text = " ";
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font()->Handle());
   TRect r = Rect(0, 0, 0, 0);
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
-            DT_CALCRECT | DT_EXPANDTABS | (showAccelChar_ ? 0 : DT_NOPREFIX));
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, Font()->Handle());
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_EXPANDTABS | (showAccelChar_ ? 0 : DT_NOPREFIX));
+  }
   ReleaseDC(nullptr, dc);
   Integer frame = borderStyle_ == sbsNone ? 0 : borderStyle_ == sbsSingle ? 2 : 4;
   SetBounds(Left(), Top(), r.right + frame, r.bottom + frame);

@@ -5,6 +5,7 @@
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 
 namespace {
@@ -211,9 +212,10 @@ Integer TcxButtonGlyph::PrepareStateImage(TcxButtonState AState) {
       dc = work.Canvas()->Handle();
       COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
       COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
-      HGDIOBJ oldBrush = SelectObject(dc, work.Canvas()->Brush()->Handle());
-      BitBlt(dc, 0, 0, w, h, mono.Canvas()->Handle(), 0, 0, ropDSPDxax);
-      SelectObject(dc, oldBrush);
+      {
+        const GdiSelection brush(dc, work.Canvas()->Brush()->Handle());
+        BitBlt(dc, 0, 0, w, h, mono.Canvas()->Handle(), 0, 0, ropDSPDxax);
+      }
       SetBkColor(dc, oldBk);
       SetTextColor(dc, oldText);
     }
@@ -233,9 +235,10 @@ Integer TcxButtonGlyph::PrepareStateImage(TcxButtonState AState) {
       dc = work.Canvas()->Handle();
       COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
       COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
-      HGDIOBJ oldBrush = SelectObject(dc, work.Canvas()->Brush()->Handle());
-      BitBlt(dc, p.Offset, p.Offset, w, h, mono.Canvas()->Handle(), 0, 0, ropDSPDxax);
-      SelectObject(dc, oldBrush);
+      {
+        const GdiSelection brush(dc, work.Canvas()->Brush()->Handle());
+        BitBlt(dc, p.Offset, p.Offset, w, h, mono.Canvas()->Handle(), 0, 0, ropDSPDxax);
+      }
       SetBkColor(dc, oldBk);
       SetTextColor(dc, oldText);
     }
@@ -257,9 +260,8 @@ void TcxButtonGlyph::ComputeLayout(TCanvas* ACanvas, const TRect& AClient, const
   TRect text{0, 0, client.x, 0};
   if (!ACaption.empty()) {
     HDC dc = ACanvas->Handle();
-    HGDIOBJ old = SelectObject(dc, ACanvas->Font()->Handle());
+    const GdiSelection font(dc, ACanvas->Font()->Handle());
     DrawTextA(dc, ACaption.c_str(), static_cast<int>(ACaption.size()), &text, DT_CALCRECT | ABiDiFlags);
-    SelectObject(dc, old);
   }
   TPoint textSize{text.right - text.left, text.bottom - text.top};
   if (ACaption.empty()) textSize = TPoint{0, 0};
@@ -322,7 +324,7 @@ void TcxButtonGlyph::Paint(TCanvas* ACanvas, const TRect& AClient, const TPoint&
   // Text is drawn with a clear background in the canvas font and its colour.
   const UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | static_cast<UINT>(ABiDiFlags);
   HDC dc = ACanvas->Handle();
-  HGDIOBJ oldFont = SelectObject(dc, ACanvas->Font()->Handle());
+  const GdiSelection font(dc, ACanvas->Font()->Handle());
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   if (AState == cxbsDisabled) {
     TRect r = textRect;
@@ -333,7 +335,6 @@ void TcxButtonGlyph::Paint(TCanvas* ACanvas, const TRect& AClient, const TPoint&
   SetTextColor(dc, ColorToRGB(ACanvas->Font()->Color()));
   DrawTextA(dc, ACaption.c_str(), static_cast<int>(ACaption.size()), &textRect, flags);
   SetBkMode(dc, oldMode);
-  SelectObject(dc, oldFont);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -18,26 +19,25 @@ constexpr int themeGroupBoxDisabled = 2;
 
 Integer textHeightOf(TFont* AFont, const char* AText) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, AFont->Handle());
   SIZE size{0, 0};
-  GetTextExtentPoint32A(dc, AText, static_cast<int>(strlen(AText)), &size);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, AFont->Handle());
+    GetTextExtentPoint32A(dc, AText, static_cast<int>(strlen(AText)), &size);
+  }
   ReleaseDC(nullptr, dc);
   return size.cy;
 }
 
 void fillRect(HDC ADC, const TRect& R, TColor AColor) {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
+  const GdiBrush brush(CreateSolidBrush(ColorToRGB(AColor)));
   RECT r = R;
-  FillRect(ADC, &r, brush);
-  DeleteObject(brush);
+  FillRect(ADC, &r, brush.Handle());
 }
 
 void frameLine(HDC ADC, const TRect& R, TColor AColor) {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
+  const GdiBrush brush(CreateSolidBrush(ColorToRGB(AColor)));
   RECT r = R;
-  FrameRect(ADC, &r, brush);
-  DeleteObject(brush);
+  FrameRect(ADC, &r, brush.Handle());
 }
 
 bool themedGroupBox(TcxCustomEdit* AEdit) {
@@ -180,10 +180,11 @@ void TcxCustomGroupBox::UpdateCaptionFont() {
   GetObjectA(FCaptionFont->Handle(), sizeof(lf), &lf);
   // Only outline fonts turn; a raster font becomes Arial first.
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FCaptionFont->Handle());
   TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, FCaptionFont->Handle());
+    GetTextMetricsA(dc, &tm);
+  }
   ReleaseDC(nullptr, dc);
   if (!(tm.tmPitchAndFamily & TMPF_TRUETYPE)) lstrcpynA(lf.lfFaceName, "Arial", LF_FACESIZE);
   const LONG angle = FAlignment <= alLeftBottom ? 900 : 2700;
@@ -383,10 +384,11 @@ void TcxCustomGroupBox::Paint() {
   // The width of the caption measured along its reading direction, in the unturned font.
   TFont plain;
   plain.Assign(GetStyle() ? GetStyle()->Font() : Font());
-  HGDIOBJ old = SelectObject(dc, plain.Handle());
   RECT m{0, 0, 0, 0};
-  DrawTextA(dc, FVisibleCaption.c_str(), static_cast<int>(FVisibleCaption.size()), &m, flags | DT_CALCRECT);
-  SelectObject(dc, old);
+  {
+    const GdiSelection font(dc, plain.Handle());
+    DrawTextA(dc, FVisibleCaption.c_str(), static_cast<int>(FVisibleCaption.size()), &m, flags | DT_CALCRECT);
+  }
   const Integer w = m.right - m.left;
   const Integer n = (GetViewInfo() && GetViewInfo()->Shadow) ? 3 : 0;
   const Integer W = Width(), H = Height();
@@ -431,7 +433,7 @@ void TcxCustomGroupBox::Paint() {
   drawFrame(canvas, r, h);
 
   const bool themed = themedGroupBox(this);
-  old = SelectObject(dc, FCaptionFont->Handle());
+  const GdiSelection captionFont(dc, FCaptionFont->Handle());
   SetTextColor(dc, ColorToRGB(textColor));
   if (!vertical) {
     SetBkMode(dc, themed ? TRANSPARENT : OPAQUE);
@@ -447,7 +449,6 @@ void TcxCustomGroupBox::Paint() {
     ExtTextOutA(dc, left ? r.left : r.right, left ? r.bottom - 1 : r.top + 1, eto, &clip, FVisibleCaption.c_str(),
                 static_cast<UINT>(FVisibleCaption.size()), nullptr);
   }
-  SelectObject(dc, old);
   canvas->Brush()->SetStyle(bsSolid);
 }
 

@@ -9,6 +9,7 @@
 #include "cx/foundation/dxUxTheme.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {
@@ -37,10 +38,9 @@ TcxButtonState painterState(Integer AMouseState) {
 }
 
 void fill(HDC ADC, const TRect& R, TColor AColor) {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
+  const GdiBrush brush(CreateSolidBrush(ColorToRGB(AColor)));
   RECT r = R;
-  FillRect(ADC, &r, brush);
-  DeleteObject(brush);
+  FillRect(ADC, &r, brush.Handle());
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ void TcxRadioButton::PaintButton(TcxCanvas* ACanvas) {
   const TRect m = GetTextMargins();
   text = TRect{text.left + m.left, text.top + m.top, text.right - m.right, text.bottom - m.bottom};
   UINT flags = DT_LEFT | DT_VCENTER | (WordWrap() ? (DT_WORDBREAK | DT_NOCLIP) : DT_SINGLELINE);
-  HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
+  const GdiSelection font(dc, Font()->Handle());
   SetBkMode(dc, TRANSPARENT);
   RECT tr = text;
   if (!Enabled()) {
@@ -193,7 +193,6 @@ void TcxRadioButton::PaintButton(TcxCanvas* ACanvas) {
     SetBkColor(dc, RGB(255, 255, 255));
     DrawFocusRect(dc, &f);
   }
-  SelectObject(dc, oldFont);
 }
 
 void TcxRadioButton::CNDrawItem(TWMDrawItem& Message) {

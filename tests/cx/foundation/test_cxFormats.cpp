@@ -7,7 +7,7 @@
 #include "TestFramework.h"
 #include "cx/foundation/cxDateUtils.h"
 #include "cx/foundation/cxFormats.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/FormsApplication.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

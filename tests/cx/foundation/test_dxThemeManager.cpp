@@ -9,7 +9,7 @@
 #include "TestFramework.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/FormsApplication.h"
 #include "platform/gui/Themes.h"
 
 namespace {
