@@ -6,6 +6,7 @@
 
 #include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxStatusBarStrs.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/MessageIds.h"
@@ -805,6 +806,23 @@ void TdxCustomStatusBar::FontChanged() {
   inherited::FontChanged();
   for (Integer i = 0; i < FPanels->Count(); ++i)
     if (TdxStatusBarPanelStyle* style = FPanels->Items(i)->PanelStyle()) style->ParentFontChanged();
+}
+
+TdxStatusBarTextPanelStyle* TdxCustomStatusBar::AutoHintPanelStyle() {
+  for (Integer i = FPanels->Count() - 1; i >= 0; --i)
+    if (auto* text = dynamic_cast<TdxStatusBarTextPanelStyle*>(FPanels->Items(i)->PanelStyle()))
+      if (text->AutoHint()) return text;
+  return nullptr;
+}
+
+bool TdxCustomStatusBar::ExecuteAction(TBasicAction* Action) {
+  TdxStatusBarTextPanelStyle* style = AutoHintPanelStyle();
+  auto* hint = dynamic_cast<THintAction*>(Action);
+  if (style && hint && !DoHint()) {
+    style->OwnerPanel()->SetText(hint->Hint());
+    return true;
+  }
+  return inherited::ExecuteAction(Action);
 }
 
 void TdxCustomStatusBar::Notification(TComponent* AComponent, TOperation Operation) {

@@ -586,6 +586,11 @@ public:
   bool HasScrollBars() override { return false; }
   bool AcceptsFocus() override { return false; }
   void FontChanged() override;
+  // The application's hint text goes to the last text panel with AutoHint, unless the
+  // status bar's OnHint takes it.
+  bool ExecuteAction(TBasicAction* Action) override;
+  // The last text panel style with AutoHint, null when none.
+  TdxStatusBarTextPanelStyle* AutoHintPanelStyle();
 
   // The panels and separators laid out over the content rectangle C, in order (a
   // separator after each panel but the last).

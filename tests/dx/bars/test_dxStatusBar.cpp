@@ -3,7 +3,6 @@
 // sizes the form), the paint styles by pixels, the keyboard-state panel following real
 // Caps Lock presses, the state-indicator and text styles, and stored descriptions (one
 // naming an unknown panel style is refused and leaves nothing behind).
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,49 +18,6 @@
 using namespace guitest;
 
 namespace {
-
-void mouseInput(DWORD Flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = Flags;
-  SendInput(1, &input, sizeof(INPUT));
-}
-
-// A left-button drag from From to To (screen points) whose input comes from a thread of its
-// own, as a user's does: the press may start a modal loop on this thread (the system's
-// sizing loop), which then sees the moves and the release while this thread waits in it.
-struct DragInput {
-  TPoint From, To;
-  std::atomic<bool> Done{false};
-};
-
-DWORD WINAPI sendDragInput(LPVOID Arg) {
-  auto* d = static_cast<DragInput*>(Arg);
-  mouseInput(MOUSEEVENTF_LEFTDOWN);
-  Sleep(150);
-  constexpr Integer steps = 6;
-  for (Integer i = 1; i <= steps; ++i) {
-    SetCursorPos(d->From.x + (d->To.x - d->From.x) * i / steps, d->From.y + (d->To.y - d->From.y) * i / steps);
-    mouseInput(MOUSEEVENTF_MOVE);
-    Sleep(60);
-  }
-  mouseInput(MOUSEEVENTF_LEFTUP);
-  Sleep(100);
-  d->Done = true;
-  return 0;
-}
-
-void dragWithOwnInput(const TPoint& From, const TPoint& To) {
-  moveMouseTo(From);
-  DragInput drag{From, To};
-  // A thread of the system's own (it calls the system), not one of the C++ library.
-  HANDLE user = CreateThread(nullptr, 0, sendDragInput, &drag, 0, nullptr);
-  ASSERT_NE(user, nullptr);
-  pumpUntil([&] { return drag.Done.load(); }, 5000);
-  WaitForSingleObject(user, 5000);
-  CloseHandle(user);
-  pumpUntilIdle();
-}
 
 uint32_t rgb(TColor Color) { return static_cast<uint32_t>(ColorToRGB(Color)) & 0xFFFFFF; }
 
@@ -494,6 +450,40 @@ TEST_F(StatusBarTest, OnlyOneTextPanelTakesTheHints) {
   second->SetAutoHint(true);
   EXPECT_FALSE(first->AutoHint());
   EXPECT_TRUE(second->AutoHint());
+}
+
+class HintLog : public TObject {
+public:
+  Integer calls = 0;
+  void Hint(TObject*) { ++calls; }
+};
+
+TEST_F(StatusBarTest, TheAutoHintPanelShowsTheHintOfTheControlUnderTheMouse) {
+  panel(80)->SetText("Pronto");
+  TdxStatusBarPanel* hints = panel(200);
+  dynamic_cast<TdxStatusBarTextPanelStyle*>(hints->PanelStyle())->SetAutoHint(true);
+  auto* button = new TButton(form);
+  button->SetParent(form);
+  button->SetBounds(10, 10, 100, 30);
+  button->SetHint("Abrir|Abre um projeto salvo");
+  auto* plain = new TButton(form);
+  plain->SetParent(form);
+  plain->SetBounds(150, 10, 100, 30);
+  show();
+  moveMouseTo(button->ClientToScreen(TPoint{50, 15}));
+  EXPECT_TRUE(pumpUntil([&] { return hints->Text() == "Abre um projeto salvo"; })) << hints->Text();
+  EXPECT_EQ(bar->Panels()->Items(0)->Text(), "Pronto") << "only the AutoHint panel takes hints";
+  moveMouseTo(plain->ClientToScreen(TPoint{50, 15}));
+  EXPECT_TRUE(pumpUntil([&] { return hints->Text().empty(); })) << "a control without a hint clears it";
+
+  // With the status bar's OnHint assigned the handler runs instead.
+  HintLog log;
+  bar->SetOnHint(TNotifyEvent(&log, &HintLog::Hint));
+  moveMouseTo(button->ClientToScreen(TPoint{50, 15}));
+  EXPECT_TRUE(pumpUntil([&] { return log.calls > 0; }));
+  EXPECT_EQ(hints->Text(), "");
+  moveMouseTo(TPoint{5, 5});
+  pumpUntilIdle();
 }
 
 TEST_F(StatusBarTest, TextPanelsPlaceTheirTextAfterTheirImage) {
