@@ -950,7 +950,8 @@ RTL_BEGIN_CLASS(TdxStatusBar)
   PUBLISH(Font);
   PUBLISH(ParentFont).Default(false);
   PUBLISH(Align).Default(alBottom);
-  PUBLISH(Anchors).Default(TAnchors{akLeft, akTop});
+  // Aligned at the bottom from the start, the bar is anchored left, right and bottom.
+  PUBLISH(Anchors).Default(TAnchors{akLeft, akRight, akBottom});
   PUBLISH(BiDiMode).Stored(&T::IsBiDiModeStored);
   publishDragProperties(b);
   PUBLISH(Enabled).Default(true);
