@@ -584,6 +584,55 @@ TEST_F(StatusBarTest, AContainerPanelHoldsControlsAndItsLossLeavesThePanelWithou
   pumpUntilIdle();
 }
 
+TEST_F(StatusBarTest, AContainerFromAnAncestorFormIsKeptButItsPanelCanStillGo) {
+  TdxStatusBarPanel* p = panel(120);
+  p->SetPanelStyleClassName("TdxStatusBarContainerPanelStyle");
+  TdxStatusBarPanelStyle* style = p->PanelStyle();
+  dynamic_cast<TdxStatusBarContainerPanelStyle*>(style)->Container()->SetAncestor(true);
+  std::string error;
+  try {
+    p->SetPanelStyleClassName("TdxStatusBarTextPanelStyle");
+  } catch (Exception& e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error, "Selection contains a component introduced in an ancestor form which cannot be deleted");
+  EXPECT_EQ(p->PanelStyle(), style) << "the style stays";
+  // Freeing the panel cannot be refused: it goes, with its style, and nothing escapes.
+  EXPECT_NO_THROW(delete p);
+  EXPECT_EQ(bar->Panels()->Count(), 0);
+}
+
+TEST_F(StatusBarTest, AssigningPanelsCopiesTheirStylesAndSettings) {
+  TdxStatusBarPanel* text = panel(90);
+  text->SetText("Pronto");
+  text->SetBevel(dxpbRaised);
+  text->PanelStyle()->SetAlignment(taRightJustify);
+  text->PanelStyle()->SetColor(clYellow);
+  TdxStatusBarPanel* keys = panel(50, false);
+  keys->SetPanelStyleClassName("TdxStatusBarKeyboardStatePanelStyle");
+  auto* keyStyle = dynamic_cast<TdxStatusBarKeyboardStatePanelStyle*>(keys->PanelStyle());
+  keyStyle->SetFullRect(true);
+  keyStyle->InsertKeyAppearance()->SetInactiveCaption("INSERIR");
+
+  auto* copy = new TdxStatusBar(form);
+  copy->SetParent(form);
+  copy->SetPanels(bar->Panels());
+  ASSERT_EQ(copy->Panels()->Count(), 2);
+  TdxStatusBarPanel* text2 = copy->Panels()->Items(0);
+  EXPECT_EQ(text2->Text(), "Pronto");
+  EXPECT_EQ(text2->Width(), 90);
+  EXPECT_TRUE(text2->IsWidthStored());
+  EXPECT_EQ(text2->Bevel(), dxpbRaised);
+  EXPECT_EQ(text2->PanelStyle()->Alignment(), taRightJustify);
+  EXPECT_EQ(text2->PanelStyle()->Color(), clYellow);
+  EXPECT_NE(text2->PanelStyle(), text->PanelStyle());
+  auto* keys2 = dynamic_cast<TdxStatusBarKeyboardStatePanelStyle*>(copy->Panels()->Items(1)->PanelStyle());
+  ASSERT_NE(keys2, nullptr);
+  EXPECT_TRUE(keys2->FullRect());
+  EXPECT_EQ(keys2->InsertKeyAppearance()->InactiveCaption(), "INSERIR");
+  EXPECT_TRUE(copy->Panels()->Items(1)->Fixed()) << "a keyboard panel is always fixed";
+}
+
 // --- Keyboard state.
 
 class KeyboardStateTest : public StatusBarTest {
