@@ -34,7 +34,21 @@ object FrmPrincipal: TFrmPrincipal
     Top = 539
     Width = 1036
     Height = 20
-    Align = alBottom
+    Panels = <
+      item
+        PanelStyleClassName = 'TdxStatusBarTextPanelStyle'
+        PanelStyle.AutoHint = True
+        Fixed = False
+      end
+      item
+        PanelStyleClassName = 'TdxStatusBarKeyboardStatePanelStyle'
+        PanelStyle.KeyboardStates = [dxksCapsLock, dxksNumLock, dxksInsert]
+      end>
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWindowText
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Font.Style = []
   end
   object Painel: TPanel
     Left = 105

@@ -1,8 +1,10 @@
 #include "dx/DxUnits.h"
 
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxStatusBar.h"
 
 const TUnitList& DxUnits() {
-  static const TUnitList units = {{"dxBar", dxBarUnit::Initialize, dxBarUnit::Finalize}};
+  static const TUnitList units = {{"dxBar", dxBarUnit::Initialize, dxBarUnit::Finalize},
+                                  {"dxStatusBar", dxStatusBarUnit::Initialize, dxStatusBarUnit::Finalize}};
   return units;
 }

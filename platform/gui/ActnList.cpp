@@ -203,6 +203,9 @@ Integer TShortCutList::IndexOfShortCut(TShortCut ShortCut) const {
 // =======================================================================================
 
 RTL_IMPLEMENT_CLASS(TCustomAction)
+RTL_IMPLEMENT_CLASS(THintAction)
+
+THintAction::THintAction(TComponent* AOwner) : TCustomAction(AOwner) { SetDisableIfNoHandler(false); }
 
 TCustomAction::TCustomAction(TComponent* AOwner) : TContainedAction(AOwner), secondaryShortCuts_(new TShortCutList()) {}
 

@@ -437,6 +437,15 @@ private:
   TNotifyEvent onStateChange_;
 };
 
+// The action the application executes when its hint text changes and it has no OnHint
+// handler: it carries the hint to whichever control of the active form takes it (a status
+// bar that shows hints). It is never disabled for want of a handler.
+class THintAction : public TCustomAction {
+  RTL_DECLARE_CLASS(THintAction, TCustomAction)
+public:
+  explicit THintAction(TComponent* AOwner);
+};
+
 // The action list a form description names; publishes the list's properties.
 class TActionList : public TCustomActionList {
   RTL_DECLARE_CLASS(TActionList, TCustomActionList)

@@ -2572,7 +2572,12 @@ void TApplication::SetHint(const std::string& Value) {
   hint_ = Value;
   if (onHint_) {
     onHint_(this);
+    return;
   }
+  // Without a handler the hint goes to whichever control of the active form takes it.
+  std::unique_ptr<THintAction> action(New<THintAction>(this));
+  action->SetHint(Value);
+  action->Execute();
 }
 
 void TApplication::SetHintColor(TColor Value) {

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +113,43 @@ void pressAndDrag(TControl* Control, const TPoint& From, const TPoint& To) {
     TPoint p{From.x + (To.x - From.x) * i / steps, From.y + (To.y - From.y) * i / steps};
     moveMouseTo(Control->ClientToScreen(p));
   }
+}
+
+namespace {
+
+struct DragInput {
+  TPoint From, To;
+  std::atomic<bool> Done{false};
+};
+
+DWORD WINAPI sendDragInput(LPVOID Arg) {
+  auto* d = static_cast<DragInput*>(Arg);
+  sendMouse(MOUSEEVENTF_LEFTDOWN);
+  Sleep(150);
+  constexpr Integer steps = 6;
+  for (Integer i = 1; i <= steps; ++i) {
+    SetCursorPos(d->From.x + (d->To.x - d->From.x) * i / steps, d->From.y + (d->To.y - d->From.y) * i / steps);
+    sendMouse(MOUSEEVENTF_MOVE);
+    Sleep(60);
+  }
+  sendMouse(MOUSEEVENTF_LEFTUP);
+  Sleep(100);
+  d->Done = true;
+  return 0;
+}
+
+}  // namespace
+
+void dragWithOwnInput(const TPoint& From, const TPoint& To) {
+  moveMouseTo(From);
+  DragInput drag{From, To};
+  // A thread of the system's own (it calls the system), not one of the C++ library.
+  HANDLE user = CreateThread(nullptr, 0, sendDragInput, &drag, 0, nullptr);
+  if (!user) return;
+  pumpUntil([&] { return drag.Done.load(); }, 5000);
+  WaitForSingleObject(user, 5000);
+  CloseHandle(user);
+  pumpUntilIdle();
 }
 
 void releaseMouse() {
