@@ -1,8 +1,10 @@
 #include "dx/DxUnits.h"
 
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxsbar.h"
 
 const TUnitList& DxUnits() {
-  static const TUnitList units = {{"dxBar", dxBarUnit::Initialize, dxBarUnit::Finalize}};
+  static const TUnitList units = {{"dxBar", dxBarUnit::Initialize, dxBarUnit::Finalize},
+                                   {"dxsbar", dxsbarUnit::Initialize, dxsbarUnit::Finalize}};
   return units;
 }
