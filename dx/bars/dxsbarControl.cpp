@@ -19,7 +19,7 @@ RTL_BEGIN_CLASS(TdxSideBar)
   using T = TdxSideBar;
   PUBLISH(ActiveGroupIndex);
   PUBLISH(Align).Default(alLeft);
-  PUBLISH(Anchors).Default(TAnchors{akLeft, akTop});
+  PUBLISH(Anchors).Default(TAnchors{akLeft, akTop, akBottom});
   PUBLISH(BkGround);
   PUBLISH(BkPicture);
   PUBLISH(BorderStyle).Default(bsNone);
