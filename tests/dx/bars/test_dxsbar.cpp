@@ -133,7 +133,8 @@ TEST_F(SideBarTest, AnItemBoundToAStoredItemShowsItsValuesUntilItsOwnCaptionIsWr
 
 TEST_F(SideBarTest, FreeingAStoredItemRemovesTheItemsBoundToItInEverySideBar) {
   auto* store = new TdxSideBarStore(form);
-  auto* stored = new TdxStoredSideItem(form);
+  // Owned by nobody: the side bars hear of its end only through their own requests.
+  auto* stored = new TdxStoredSideItem(nullptr);
   stored->JoinStore(store);
   bar->SetStore(store);
   TdxSideGroup* g = group("G", {"Primeiro"});
