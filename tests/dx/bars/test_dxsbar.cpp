@@ -599,3 +599,97 @@ TEST_F(SideBarPaintTest, ScreenshotsOfTheFourStyles) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Stored descriptions
+
+namespace stored {
+
+// Reads Text into a fresh form; the error message, or "" when it was read.
+// The program registers the classes its forms name; TdxStoredSideItem registers itself.
+std::string read(std::unique_ptr<TForm>& Form, const std::string& Text) {
+  RegisterClasses({TdxSideBar::StaticClass(), TdxSideBarStore::StaticClass()});
+  Form.reset(New<TForm>(nullptr));
+  TStringStream in(Text);
+  TMemoryStream binary;
+  ObjectTextToBinary(&in, &binary);
+  binary.SetPosition(0);
+  try {
+    binary.ReadComponent(Form.get());
+  } catch (Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+std::string description(const std::string& SecondIndex) {
+  return "object Form1: TForm\n"
+         "  object Barra: TdxSideBar\n"
+         "    Left = 0\n"
+         "    Top = 0\n"
+         "    Width = 105\n"
+         "    Height = 300\n"
+         "    ActiveGroupIndex = 0\n"
+         "    Groups = <\n"
+         "      item\n"
+         "        Caption = 'Projetos'\n"
+         "        Items = <\n"
+         "          item\n"
+         "            Caption = 'Abrir'\n"
+         "            CustomData = 'Abrir Projetos'\n"
+         "            Hint = 'Abrir projetos'\n"
+         "            LargeImage = 1\n"
+         "            Index = 0\n"
+         "          end\n"
+         "          item\n"
+         "            Caption = 'Salvar'\n"
+         "            LargeImage = 2\n"
+         "            Index = " + SecondIndex + "\n"
+         "          end>\n"
+         "        Index = 0\n"
+         "      end>\n"
+         "  end\n"
+         "  object Loja: TdxSideBarStore\n"
+         "    Categories.Strings = (\n"
+         "      'Default'\n"
+         "      'Arquivo')\n"
+         "    object Guardado: TdxStoredSideItem\n"
+         "      Caption = 'Guardado'\n"
+         "      Category = 1\n"
+         "    end\n"
+         "  end\n"
+         "end\n";
+}
+
+TEST(StoredSideBarTest, AGoodDescriptionBuildsTheGroupItsItemsAndTheStore) {
+  std::unique_ptr<TForm> form;
+  ASSERT_EQ(read(form, description("1")), "");
+  auto* bar = dynamic_cast<TdxSideBar*>(form->FindComponent("Barra"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->Groups()->Count(), 1);
+  TdxSideGroup* g = bar->Groups()->Items(0);
+  EXPECT_EQ(bar->ActiveGroup(), g) << "the first visible group is active once loading ends";
+  ASSERT_EQ(g->ItemCount(), 2);
+  EXPECT_EQ(g->Items()->Items(0)->CustomData(), "Abrir Projetos");
+  EXPECT_EQ(g->Items()->Items(1)->LargeImage(), 2);
+  auto* store = dynamic_cast<TdxSideBarStore*>(form->FindComponent("Loja"));
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(store->Count(), 1) << "a stored item read inside a store joins it";
+  EXPECT_EQ(store->Items(0)->Category(), 1);
+  EXPECT_EQ(store->Categories()->CommaText(), "Default,Arquivo");
+}
+
+TEST(StoredSideBarTest, AnItemIndexOutOfRangeIsRefusedNamingIt) {
+  std::unique_ptr<TForm> form;
+  const std::string message = read(form, description("7"));
+  EXPECT_NE(message.find("7"), std::string::npos) << message;
+  EXPECT_NE(message.find("Index"), std::string::npos) << "the property is named: " << message;
+  TdxSideBar side(nullptr);
+  TdxSideGroup* g = side.Groups()->Add();
+  g->Items()->Add();
+  EXPECT_EQ(RaisedMessage<EListError>([&] { g->Items()->Items(3); }), "List index out of bounds (3)");
+  EXPECT_EQ(RaisedMessage<EListError>([&] { g->Items()->Items(0)->SetItemIndex(-2); }),
+            "List index out of bounds (-2)");
+}
+
+}  // namespace stored
