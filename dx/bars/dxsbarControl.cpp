@@ -102,11 +102,12 @@ TdxSideBar::TdxSideBar(TComponent* AOwner)
 
 void TdxSideBar::BeforeDestruction() {
   if (FStoreInRegistry && !designing(this) && !FRegistryPath.empty()) {
-    // The layout is kept on a best-effort basis: a registry that refuses it must not
-    // keep the window from going away.
+    // A registry that refuses the layout is reported; it must not keep the side bar from
+    // going away.
     try {
       SaveToRegistry(FRegistryPath);
     } catch (Exception&) {
+      if (Application) Application->HandleException(this);
     }
   }
   FBeingDestroyed = true;

@@ -573,6 +573,45 @@ TEST_F(SideBarPaintTest, ADisabledItemsCaptionIsEmbossed) {
   EXPECT_TRUE(highlight && shadow) << "both colours of the embossed text";
 }
 
+// The background: a picture tiles from the client origin; a gradient follows the whole
+// client height in bands of Step; equal colours are no gradient (the plain Color).
+TEST_F(SideBarPaintTest, BackgroundPictureAndGradient) {
+  bar->SetShowGroups(false);
+  group("G", {});
+  show();
+  // A 3 x 5 bitmap whose pixel (x, y) is RGB(40x, 40y, 200).
+  TBitmap tile;
+  tile.SetWidth(3);
+  tile.SetHeight(5);
+  for (Integer y = 0; y < 5; ++y)
+    for (Integer x = 0; x < 3; ++x) tile.Canvas()->SetPixels(x, y, static_cast<TColor>(RGB(40 * x, 40 * y, 200)));
+  bar->BkPicture()->SetGraphic(&tile);
+  pumpUntilIdle(500);
+  TBitmap shot;
+  captureClient(bar, shot);
+  for (TPoint p : {TPoint{10, 10}, TPoint{61, 143}, TPoint{100, 287}})
+    EXPECT_EQ(hexOf(pixelAt(shot, p.x, p.y)), hexOf(RGB(40 * (p.x % 3), 40 * (p.y % 5), 200)))
+        << "tile at " << p.x << "," << p.y;
+
+  bar->BkPicture()->SetGraphic(nullptr);
+  bar->BkGround()->SetBeginColor(clBlack);
+  bar->BkGround()->SetEndColor(clWhite);
+  bar->BkGround()->SetFillStyle(bfsHorz);
+  pumpUntilIdle(500);
+  captureClient(bar, shot);
+  // 300 client rows, Step 2: each channel grows by 255 * 2 / 300 = 1.7 per band, so the
+  // band starting at row P has 0.85 P, truncated.
+  for (Integer y : {10, 101, 250}) {
+    const Integer p = y - y % 2, c = static_cast<Integer>(p * 0.85);
+    EXPECT_EQ(hexOf(pixelAt(shot, 60, y)), hexOf(RGB(c, c, c))) << "row " << y;
+  }
+  bar->BkGround()->SetEndColor(clBlack);
+  bar->SetColor(clTeal);
+  pumpUntilIdle(500);
+  captureClient(bar, shot);
+  EXPECT_EQ(hexOf(pixelAt(shot, 60, 150)), hexOf(ColorToRGB(clTeal))) << "equal colours: the plain colour";
+}
+
 TEST_F(SideBarPaintTest, ScreenshotsOfTheFourStyles) {
   TdxSideGroup* g = imageGroup("Projetos", {"Abrir", "Salvar", "Fechar"});
   imageGroup("Relatórios", {"Exportar"});
