@@ -205,6 +205,22 @@ TEST_F(SideBarTest, GroupEventsAndActiveGroupRules) {
   EXPECT_EQ(bar->ActiveGroup(), b);
 }
 
+TEST_F(SideBarTest, DeletingTheSelectedItemTellsBeforeAndClearsTheSelectionAfter) {
+  bar->SetOnDeleteItem(TdxSideBarDeleteItemEvent(&rec, &Recorder::Deleted));
+  bar->SetOnChangeSelectedItem(TNotifyEvent(&rec, &Recorder::Selected));
+  bar->SetCanSelected(true);
+  TdxSideGroup* g = group("G", {"Um", "Dois"});
+  show();
+  bar->SetSelectedItem(g->Items()->Items(1));
+  bar->SetFocusedItem(g->Items()->Items(1), false);
+  rec.log.clear();
+  delete g->Items()->Items(1);
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"delete:Dois", "selected:-"}));
+  EXPECT_EQ(bar->SelectedItem(), nullptr);
+  EXPECT_EQ(bar->FocusedItem(), nullptr);
+  EXPECT_EQ(vi()->ItemViewInfos.size(), 1u) << "laid out again without it";
+}
+
 TEST_F(SideBarTest, PropertyLimits) {
   struct Case {
     const char* what;
@@ -382,6 +398,41 @@ TEST_F(SideBarTest, ItemClicksHotTrackingAndSelection) {
   salvar->SetEnabled(false);
   clickAt(bar, centreOf(imageOf(salvar)));
   EXPECT_TRUE(rec.log.empty()) << "a disabled item does not click";
+}
+
+// A right-click picks the menu of what is under the mouse: the item's stored item's menu,
+// else the item menu, else the group menu. (The menus are empty, so none opens.)
+TEST_F(SideBarTest, ARightClickPicksTheMenuOfWhatIsUnderTheMouse) {
+  auto* itemMenu = new TPopupMenu(form);
+  auto* groupMenu = new TPopupMenu(form);
+  auto* storedMenu = new TPopupMenu(form);
+  auto* store = new TdxSideBarStore(form);
+  auto* stored = new TdxStoredSideItem(form);
+  stored->JoinStore(store);
+  stored->SetPopupMenu(storedMenu);
+  bar->SetStore(store);
+  bar->SetItemPopupMenu(itemMenu);
+  bar->SetGroupPopupMenu(groupMenu);
+  TdxSideGroup* g = group("Projetos", {"Abrir"});
+  g->Items()->Add()->SetStoredItem(stored);
+  show();
+  struct Case {
+    const char* where;
+    TPoint p;
+    TPopupMenu* menu;
+  } cases[] = {
+      {"an item", centreOf(imageOf(g->Items()->Items(0))), itemMenu},
+      {"an item bound to a stored item with a menu", centreOf(imageOf(g->Items()->Items(1))), storedMenu},
+      {"no item", TPoint{60, 290}, groupMenu},
+  };
+  for (const Case& c : cases) {
+    rightClickAt(bar, c.p);
+    EXPECT_EQ(bar->PopupMenu(), c.menu) << c.where;
+  }
+  delete itemMenu;
+  EXPECT_EQ(bar->ItemPopupMenu(), nullptr) << "a freed menu is dropped";
+  rightClickAt(bar, centreOf(imageOf(g->Items()->Items(0))));
+  EXPECT_EQ(bar->PopupMenu(), groupMenu);
 }
 
 TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItemShows) {
