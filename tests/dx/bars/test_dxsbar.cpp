@@ -180,6 +180,28 @@ TEST_F(SideBarTest, CategoriesFollowTheirLinesAndACategoryWithItemsCannotBeDelet
   EXPECT_EQ(store->BarAt(0), nullptr);
 }
 
+// Stored items follow their own line even when two lines have the same text.
+TEST_F(SideBarTest, CategoriesWithTheSameNameKeepTheirOwnItems) {
+  auto* store = new TdxSideBarStore(form);
+  store->Categories()->Add("Igual");
+  store->Categories()->Add("Igual");
+  auto* first = new TdxStoredSideItem(form);
+  auto* second = new TdxStoredSideItem(form);
+  first->JoinStore(store);
+  second->JoinStore(store);
+  first->SetCategory(1);
+  second->SetCategory(2);
+  store->Categories()->Delete(0);
+  EXPECT_EQ(first->Category(), 0);
+  EXPECT_EQ(second->Category(), 1) << "the second line's item moves with that line";
+  store->Categories()->Insert(0, "Novo");
+  EXPECT_EQ(first->Category(), 1);
+  EXPECT_EQ(second->Category(), 2);
+  store->Categories()->Exchange(1, 2);
+  EXPECT_EQ(first->Category(), 2);
+  EXPECT_EQ(second->Category(), 1);
+}
+
 TEST_F(SideBarTest, GroupEventsAndActiveGroupRules) {
   bar->SetOnChangeGroupCaption(TdxSideBarChangeGroupCaptionEvent(&rec, &Recorder::GroupCaption));
   TdxSideGroup* a = group("A", {});
