@@ -722,6 +722,10 @@ protected:
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
 
   void WMTimer(TMessage& Message);
+  void WMEraseBkgnd(TMessage& Message);
+  void WMSetCursor(TMessage& Message);
+  void WMSize(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
 
 public:
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;

@@ -17,6 +17,11 @@ bool contains(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R
 
 RTL_BEGIN_CLASS(TdxSideBar)
   using T = TdxSideBar;
+  b.Message(WM_TIMER, &T::WMTimer);
+  b.Message(WM_ERASEBKGND, &T::WMEraseBkgnd);
+  b.Message(WM_SETCURSOR, &T::WMSetCursor);
+  b.Message(WM_SIZE, &T::WMSize);
+  b.Message(CM_MOUSELEAVE, &T::CMMouseLeave);
   PUBLISH(ActiveGroupIndex);
   PUBLISH(Align).Default(alLeft);
   PUBLISH(Anchors).Default(TAnchors{akLeft, akTop, akBottom});
@@ -641,49 +646,48 @@ void TdxSideBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 // --- Messages.
 
+// While an item's hint shows, keys, clicks, commands and activation take it away first.
 void TdxSideBar::WndProc(TMessage& Message) {
   const UINT msg = Message.Msg;
   if (FHintShown && ((msg >= WM_KEYDOWN && msg <= WM_SYSDEADCHAR) || msg == CM_ACTIVATE || msg == CM_DEACTIVATE ||
                      msg == CM_APPKEYDOWN || msg == CM_APPSYSCOMMAND || msg == WM_COMMAND ||
                      (msg >= WM_LBUTTONDOWN && msg <= WM_MOUSEWHEEL) || msg == WM_NCMOUSEMOVE))
     ShowItemHint(false);
-  switch (msg) {
-    case WM_TIMER:
-      WMTimer(Message);
-      return;
-    case WM_ERASEBKGND:
-      if (FActiveGroup) {
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_SETCURSOR:
-      if (FHotGroup && LOWORD(Message.LParam) == HTCLIENT) {
-        ::SetCursor(Screen->Cursors(crdxSideBarGroupCursor));
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_SIZE:
-      if (FPainter) FPainter->LayoutInfo->LayoutValid = false;
-      break;
-    case CM_MOUSELEAVE:
-      if (Message.LParam == 0) {
-        TCustomPanel::WndProc(Message);
-        if (CurrentSideBarDrag()) SetDropTarget(nullptr, dxsbDropNone);
-        else SetFocusedItem(nullptr, false);
-        if (FHotGroup) {
-          TdxSideGroup* hot = FHotGroup;
-          FHotGroup = nullptr;
-          FHotGroupPressed = false;
-          InvalidateGroup(hot);
-        }
-        return;
-      }
-      break;
-    default: break;
-  }
   TCustomPanel::WndProc(Message);
+}
+
+// The side bar paints every pixel itself while a group is active.
+void TdxSideBar::WMEraseBkgnd(TMessage& Message) {
+  if (FActiveGroup) Message.Result = 1;
+  else INHERITED_MESSAGE(Message);
+}
+
+void TdxSideBar::WMSetCursor(TMessage& Message) {
+  if (FHotGroup && LOWORD(Message.LParam) == HTCLIENT) {
+    ::SetCursor(Screen->Cursors(crdxSideBarGroupCursor));
+    Message.Result = 1;
+    return;
+  }
+  INHERITED_MESSAGE(Message);
+}
+
+// A new size only makes the layout stale; the next paint lays out again.
+void TdxSideBar::WMSize(TMessage& Message) {
+  if (FPainter) FPainter->LayoutInfo->LayoutValid = false;
+  INHERITED_MESSAGE(Message);
+}
+
+void TdxSideBar::CMMouseLeave(TMessage& Message) {
+  INHERITED_MESSAGE(Message);
+  if (Message.LParam != 0) return;  // a child's leave
+  if (CurrentSideBarDrag()) SetDropTarget(nullptr, dxsbDropNone);
+  else SetFocusedItem(nullptr, false);
+  if (FHotGroup) {
+    TdxSideGroup* hot = FHotGroup;
+    FHotGroup = nullptr;
+    FHotGroupPressed = false;
+    InvalidateGroup(hot);
+  }
 }
 
 void TdxSideBar::WMTimer(TMessage& Message) {

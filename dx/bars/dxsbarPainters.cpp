@@ -13,27 +13,38 @@ constexpr UINT kLargeCaptionFlags = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_
 constexpr UINT kSmallCaptionFlags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;                  // 0x0824
 constexpr UINT kGroupCaptionFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 
+// The screen's device context for the scope.
+class ScreenDC {
+public:
+  ScreenDC() : dc_(GetDC(nullptr)) {}
+  ~ScreenDC() { ReleaseDC(nullptr, dc_); }
+  ScreenDC(const ScreenDC&) = delete;
+  ScreenDC& operator=(const ScreenDC&) = delete;
+  operator HDC() const { return dc_; }
+
+private:
+  HDC dc_;
+};
+
 // The font's tmHeight on the screen device.
 Integer fontHeight(TFont* Font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
+  ScreenDC dc;
+  GdiSelection font(dc, Font->Handle());
   TEXTMETRICA tm{};
   GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return tm.tmHeight;
 }
 
 // Measures Text with Flags | DT_CALCRECT in Font on the screen device; R keeps its top-left.
 void measureText(TFont* Font, const std::string& Text, TRect& R, UINT Flags) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
+  ScreenDC dc;
+  GdiSelection font(dc, Font->Handle());
   RECT r = R;
   DrawTextA(dc, Text.c_str(), static_cast<int>(Text.size()), &r, Flags | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   R = r;
 }
+
+GdiRegion rectRegion(const TRect& R) { return GdiRegion(CreateRectRgn(R.left, R.top, R.right, R.bottom)); }
 
 bool isSmall(TdxSideBar* Bar) { return Bar->ActiveGroup() && Bar->ActiveGroup()->IconType() == dxsgSmallIcon; }
 
@@ -497,9 +508,9 @@ void FillGradient(TCanvas* Canvas, TColor BeginColor, TColor EndColor, Integer S
   while (p < end) {
     RECT band = Horizontal ? RECT{Rect.left, p, Rect.right, std::min(p + Step, end)}
                            : RECT{p, Rect.top, std::min(p + Step, end), Rect.bottom};
-    HBRUSH brush = CreateSolidBrush(RGB(static_cast<Integer>(c[0]), static_cast<Integer>(c[1]), static_cast<Integer>(c[2])));
-    FillRect(dc, &band, brush);
-    DeleteObject(brush);
+    GdiBrush brush(CreateSolidBrush(
+        RGB(static_cast<Integer>(c[0]), static_cast<Integer>(c[1]), static_cast<Integer>(c[2]))));
+    FillRect(dc, &band, brush.Handle());
     p = p - (p % Step) + Step;
     for (int k = 0; k < 3; ++k) c[k] += d[k];
   }
@@ -739,10 +750,7 @@ void TdxSideBarPainter::AnimateGroupChange() {
   bar->ForgetPrevActiveGroup();
 }
 
-void TdxSideBarPainter::invalidateRgn(HRGN Rgn) {
-  InvalidateRgn(OwnerSideBar->Handle(), Rgn, TRUE);
-  DeleteObject(Rgn);
-}
+void TdxSideBarPainter::invalidateRgn(HRGN Rgn) { InvalidateRgn(OwnerSideBar->Handle(), Rgn, TRUE); }
 
 void TdxSideBarPainter::InvalidateGroup(TdxSideGroup* Group) {
   TdxSideGroupViewInfo* g = LayoutInfo->FindGroupViewInfo(Group);
@@ -754,13 +762,10 @@ void TdxSideBarPainter::InvalidateGroup(TdxSideGroup* Group) {
 void TdxSideBarPainter::InvalidateItemsArea() {
   TRect b;
   LayoutInfo->GetBounds(b);
-  HRGN rgn = CreateRectRgn(b.left, b.top, b.right, b.bottom);
-  for (auto& g : LayoutInfo->GroupViewInfos) {
-    HRGN h = CreateRectRgn(g->HeaderRect.left, g->HeaderRect.top, g->HeaderRect.right, g->HeaderRect.bottom);
-    CombineRgn(rgn, rgn, h, RGN_DIFF);
-    DeleteObject(h);
-  }
-  invalidateRgn(rgn);
+  GdiRegion rgn = rectRegion(b);
+  for (auto& g : LayoutInfo->GroupViewInfos)
+    CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(g->HeaderRect).Handle(), RGN_DIFF);
+  invalidateRgn(rgn.Handle());
 }
 
 void TdxSideBarPainter::InvalidateScrollButtons() {
@@ -774,16 +779,10 @@ void TdxSideBarPainter::InvalidateScrollButtons() {
 void TdxSideBarPainter::InvalidateItem(TdxSideBarItem* Item) {
   TdxSideItemViewInfo* i = LayoutInfo->FindItemViewInfo(Item);
   if (!i) return;
-  TRect a = inflated(i->ImageArea, 1, 1), c = i->CaptionArea;
-  HRGN rgn = CreateRectRgn(a.left, a.top, a.right, a.bottom);
-  HRGN h = CreateRectRgn(c.left, c.top, c.right, c.bottom);
-  CombineRgn(rgn, rgn, h, RGN_OR);
-  DeleteObject(h);
-  const TRect& ir = LayoutInfo->ItemsRect;
-  h = CreateRectRgn(ir.left, ir.top, ir.right, ir.bottom);
-  CombineRgn(rgn, rgn, h, RGN_AND);
-  DeleteObject(h);
-  invalidateRgn(rgn);
+  GdiRegion rgn = rectRegion(inflated(i->ImageArea, 1, 1));
+  CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(i->CaptionArea).Handle(), RGN_OR);
+  CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(LayoutInfo->ItemsRect).Handle(), RGN_AND);
+  invalidateRgn(rgn.Handle());
 }
 
 void TdxSideBarPainter::InvalidateItemFrame(TdxSideBarItem* Item) {
@@ -791,16 +790,10 @@ void TdxSideBarPainter::InvalidateItemFrame(TdxSideBarItem* Item) {
   if (!i) return;
   TRect f;
   i->GetFrameRect(f);
-  f = inflated(f, 1, 1);
-  HRGN rgn = CreateRectRgn(f.left, f.top, f.right, f.bottom);
-  HRGN h = CreateRectRgn(i->ImageArea.left, i->ImageArea.top, i->ImageArea.right, i->ImageArea.bottom);
-  CombineRgn(rgn, rgn, h, RGN_DIFF);
-  DeleteObject(h);
-  const TRect& ir = LayoutInfo->ItemsRect;
-  h = CreateRectRgn(ir.left, ir.top, ir.right, ir.bottom);
-  CombineRgn(rgn, rgn, h, RGN_AND);
-  DeleteObject(h);
-  invalidateRgn(rgn);
+  GdiRegion rgn = rectRegion(inflated(f, 1, 1));
+  CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(i->ImageArea).Handle(), RGN_DIFF);
+  CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(LayoutInfo->ItemsRect).Handle(), RGN_AND);
+  invalidateRgn(rgn.Handle());
 }
 
 // --- XP.
@@ -813,9 +806,7 @@ TColor dxSideBarXPHighlightColor() {
   };
   COLORREF c = RGB(mix(GetRValue(btn), GetRValue(hl), GetRValue(win)), mix(GetGValue(btn), GetGValue(hl), GetGValue(win)),
                    mix(GetBValue(btn), GetBValue(hl), GetBValue(win)));
-  HDC dc = GetDC(nullptr);
-  c = GetNearestColor(dc, c);
-  ReleaseDC(nullptr, dc);
+  c = GetNearestColor(ScreenDC(), c);
   return static_cast<TColor>(c);
 }
 
