@@ -19,14 +19,37 @@ object FrmPrincipal: TFrmPrincipal
     Top = 28
     Width = 105
     Height = 511
-    Align = alLeft
-    GroupCaption = 'Projetos'
-    Items.Strings = (
-      'Abrir'
-      'Salvar')
-    ItemHints.Strings = (
-      'Abrir projetos'
-      'Salvar Projetos')
+    ActiveGroupIndex = 0
+    GroupFont.Charset = DEFAULT_CHARSET
+    GroupFont.Color = clWindowText
+    GroupFont.Height = -11
+    GroupFont.Name = 'MS Sans Serif'
+    GroupFont.Style = []
+    Groups = <
+      item
+        Caption = 'Projetos'
+        Items = <
+          item
+            Caption = 'Abrir'
+            CustomData = 'Abrir Projetos'
+            Hint = 'Abrir projetos'
+            LargeImage = 1
+            Index = 0
+          end
+          item
+            Caption = 'Salvar'
+            CustomData = 'Salvar'
+            Hint = 'Salvar Projetos'
+            LargeImage = 2
+            Index = 1
+          end>
+        Index = 0
+      end>
+    ItemFont.Charset = DEFAULT_CHARSET
+    ItemFont.Color = clWindow
+    ItemFont.Height = -11
+    ItemFont.Name = 'MS Sans Serif'
+    ItemFont.Style = []
     LargeImages = LIGrandes
   end
   object dxStatusBar1: TdxStatusBar

@@ -2,9 +2,11 @@
 
 #include "dx/bars/dxBar.h"
 #include "dx/bars/dxStatusBar.h"
+#include "dx/bars/dxsbar.h"
 
 const TUnitList& DxUnits() {
   static const TUnitList units = {{"dxBar", dxBarUnit::Initialize, dxBarUnit::Finalize},
-                                  {"dxStatusBar", dxStatusBarUnit::Initialize, dxStatusBarUnit::Finalize}};
+                                  {"dxStatusBar", dxStatusBarUnit::Initialize, dxStatusBarUnit::Finalize},
+                                  {"dxsbar", dxsbarUnit::Initialize, dxsbarUnit::Finalize}};
   return units;
 }
