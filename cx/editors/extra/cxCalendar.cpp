@@ -6,7 +6,9 @@
 #include "cx/foundation/cxDataUtils.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxGraphics.h"
+#include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
+#include "cx/foundation/dxThemeManager.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -70,6 +72,7 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
 }
 
 TcxCustomCalendar::~TcxCustomCalendar() {
+  cxEndMouseTracking(this);
   if (FMonthList) {
     TMonthListBox* list = FMonthList;
     FMonthList = nullptr;
@@ -80,6 +83,19 @@ TcxCustomCalendar::~TcxCustomCalendar() {
     delete FTimer;
     FTimer = nullptr;
   }
+}
+
+HRESULT STDMETHODCALLTYPE TcxCustomCalendar::QueryInterface(const ::IID& riid, void** obj) {
+  if (IsEqualGUID(riid, IcxMouseTrackingCaller::IID())) {
+    *obj = static_cast<IcxMouseTrackingCaller*>(this);
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool TcxCustomCalendar::NeedsEraseBackground() {
+  return FTodayButton && FTodayButton->LookAndFeel()->NativeStyle() && dxCanUseThemes();
 }
 
 // --- Geometry.
@@ -378,6 +394,7 @@ void TcxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 void TcxCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseMove(Shift, X, Y);
   setHotPart(captionHit(TPoint{X, Y}) ? kCaptionHot : kNoHotPart);
+  if (HandleAllocated()) cxBeginMouseTracking(this, GetClientRect(), this);
   if (FTimer->Enabled()) return;
   if (!Shift.Contains(ssLeft)) return;
   TDateTime date = GetDateAtPoint(TPoint{X, Y});
@@ -409,6 +426,11 @@ bool TcxCustomCalendar::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoi
 
 void TcxCustomCalendar::MouseLeave(TControl* AControl) {
   TcxControl::MouseLeave(AControl);
+  MouseLeave();
+}
+
+void TcxCustomCalendar::MouseLeave() {
+  cxEndMouseTracking(this);
   setHotPart(kNoHotPart);
 }
 
@@ -455,7 +477,7 @@ void TcxCustomCalendar::Paint() {
   painter->DrawArrowButton(canvas, FRightArrowRect, cxbsNormal, adRight);
   Word y, mo, d;
   DecodeDate(FMonthStart, y, mo, d);
-  canvas->Font()->SetColor(FHotPart == kCaptionHot ? clHotLight : clBtnText);
+  canvas->Font()->SetColor(FHotPart == kCaptionHot ? cxGetLinkColor() : clBtnText);
   canvas->SetBrushColor(clBtnFace);
   canvas->DrawFormattedText(LongMonthNames[mo - 1] + " " + IntToStr(y), FCaptionRect,
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
