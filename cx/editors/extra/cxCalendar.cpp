@@ -33,6 +33,11 @@ TDateTime shiftMonths(TDateTime ADate, Integer AStep) {
                     static_cast<Word>(std::min<Integer>(d, daysInMonth(static_cast<Word>(year), static_cast<Word>(month)))));
 }
 
+// The days a calendar can show and choose: years 1 to 9999.
+const TDateTime firstDay = EncodeDate(1, 1, 1);
+const TDateTime lastDay = EncodeDate(9999, 12, 31);
+bool inDateRange(TDateTime ADate) { return ADate >= firstDay && ADate <= lastDay; }
+
 }  // namespace
 
 bool cxCalendarUsesLastLetter(Integer ACharset) {
@@ -198,7 +203,9 @@ TDateTime TcxCustomCalendar::GetDateAtPoint(const TPoint& P) {
     return cxCalendarNullDate;
   Integer column = (P.x - left) / m.ColWidth;
   Integer row = (P.y - top) / m.RowHeight;
-  return GetGridFirstDate() + 7 * row + column;
+  const TDateTime date = GetGridFirstDate() + 7 * row + column;
+  // The cells beyond the first or the last day of the range are empty.
+  return inDateRange(date) ? date : cxCalendarNullDate;
 }
 
 bool TcxCustomCalendar::captionHit(const TPoint& P) const {
@@ -233,6 +240,7 @@ void TcxCustomCalendar::FontChanged() {
 // --- Dates.
 
 void TcxCustomCalendar::SetMonthStart(TDateTime ADate) {
+  ADate = std::clamp(ADate, firstDay, lastDay);
   Word y, m, d;
   DecodeDate(ADate, y, m, d);
   TDateTime start = EncodeDate(y, m, 1);
@@ -242,6 +250,8 @@ void TcxCustomCalendar::SetMonthStart(TDateTime ADate) {
 }
 
 void TcxCustomCalendar::SetSelectedDate(TDateTime ADate) {
+  // A step beyond the first or the last day of the range stops there.
+  if (ADate != cxCalendarNullDate) ADate = std::clamp(ADate, firstDay, lastDay);
   if (ADate == FSelectedDate) return;
   FSelectedDate = ADate;
   if (ADate != cxCalendarNullDate) {
@@ -515,7 +525,15 @@ void TcxCustomCalendar::Paint() {
   // Days.
   const TDateTime firstDate = GetGridFirstDate();
   for (Integer r = 0; r < 6; ++r)
-    for (Integer c = 0; c < 7; ++c) paintCell(canvas, firstDate + 7 * r + c, CellRect(c, r));
+    for (Integer c = 0; c < 7; ++c) {
+      const TDateTime date = firstDate + 7 * r + c;
+      if (inDateRange(date)) {
+        paintCell(canvas, date, CellRect(c, r));
+      } else {
+        canvas->SetBrushColor(Color());
+        canvas->FillRectangle(CellRect(c, r));
+      }
+    }
 
   if (!FFlat) canvas->Draw3DEdge(GetClientRect(), false, false);
 }

@@ -501,6 +501,63 @@ TEST_F(CalendarTest, TheCaptionIsHotUnderTheMouse) {
   EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 0; }));
 }
 
+// At the ends of the date range the keys stop at the first and the last day: no key selects
+// a day outside years 1 to 9999, and nothing escapes to the error box.
+TEST_F(CalendarTest, KeysStopAtTheEndsOfTheDateRange) {
+  TForm* form = newForm();
+  TcxCustomCalendar* calendar = newCalendar(form);
+  showAndActivate(form);
+  calendar->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return calendar->Focused(); }));
+  const TDateTime first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
+  struct Case {
+    TDateTime From;
+    std::initializer_list<WORD> Modifiers;
+    WORD Key;
+    TDateTime Expected;
+  } const cases[] = {
+      {first, {}, VK_LEFT, first},       {first, {}, VK_UP, first},       {first, {}, VK_PRIOR, first},
+      {first, {}, VK_HOME, first},       {first + 3, {}, VK_UP, first},   {last, {}, VK_RIGHT, last},
+      {last, {}, VK_DOWN, last},         {last, {}, VK_NEXT, last},       {last, {}, VK_END, last},
+      {last - 2, {}, VK_DOWN, last},     {first + 1, {}, VK_LEFT, first},
+  };
+  for (const Case& c : cases) {
+    calendar->SetSelectedDate(c.From);
+    pumpFor(10);
+    if (c.Modifiers.size())
+      pressWith(c.Modifiers, c.Key);
+    else
+      pressKey(c.Key);
+    pumpFor(40);
+    EXPECT_EQ(dateText(calendar->SelectedDate()), dateText(c.Expected)) << "key " << c.Key << " from " << dateText(c.From);
+  }
+  EXPECT_TRUE(boxes().Calls().empty());
+
+  // The first page: the cells before 1 January of year 1 are empty and choose nothing.
+  calendar->SetSelectedDate(first);
+  calendar->SetColor(clWindow);
+  pumpFor(60);
+  TBitmap shot;
+  captureClient(calendar, shot);
+  savePng(shot, "cx-calendar-first-page");
+  ASSERT_LT(calendar->GetGridFirstDate(), first);
+  const TRect before = calendar->CellRect(0, 0);
+  EXPECT_EQ(countNot(shot, before, rgbOfColor(clWindow)), 0) << "no number before the first day";
+  EXPECT_EQ(calendar->GetDateAtPoint(centreOf(before)), cxCalendarNullDate);
+  clickAt(calendar, centreOf(before));
+  pumpFor(60);
+  EXPECT_EQ(dateText(calendar->SelectedDate()), dateText(first));
+  // The last page: the cells after 31 December 9999 likewise.
+  calendar->SetSelectedDate(last);
+  pumpFor(60);
+  captureClient(calendar, shot);
+  savePng(shot, "cx-calendar-last-page");
+  const TRect after = calendar->CellRect(6, 5);
+  ASSERT_GT(calendar->GetGridLastDate(), last);
+  EXPECT_EQ(countNot(shot, after, rgbOfColor(clWindow)), 0) << "no number after the last day";
+  EXPECT_EQ(calendar->GetDateAtPoint(centreOf(after)), cxCalendarNullDate);
+}
+
 // The hot caption takes the link colour, in the flat and the raised looks; away from it the
 // caption is in the button text colour again.
 TEST_F(CalendarTest, TheHotCaptionIsDrawnInTheLinkColour) {
