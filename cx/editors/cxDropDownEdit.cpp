@@ -721,7 +721,7 @@ void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& A
 
 bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo* AViewInfo, Integer AButtonVisibleIndex) {
   auto* properties = static_cast<TcxCustomDropDownEditProperties*>(GetProperties());
-  if (IsButtonBlocked && AViewInfo->Button(AButtonVisibleIndex)->ButtonIndex == properties->GetDropDownButtonIndex())
+  if (IsButtonBlocked && AViewInfo->Button(AButtonVisibleIndex)->ButtonIndex == properties->GetPopupButtonIndex())
     return false;
   return true;
 }
@@ -1021,7 +1021,7 @@ void TcxCustomDropDownEdit::DoButtonDown(Integer AButtonVisibleIndex) {
   TcxCustomMaskEdit::DoButtonDown(AButtonVisibleIndex);
   // The press that closed the open popup does not open it again.
   if (takeClosingClick()) return;
-  if (GetViewInfo()->Button(AButtonVisibleIndex)->ButtonIndex == GetActiveDropDownProperties()->GetDropDownButtonIndex())
+  if (GetViewInfo()->Button(AButtonVisibleIndex)->ButtonIndex == GetActiveDropDownProperties()->GetPopupButtonIndex())
     OpenPopup();
 }
 

@@ -210,6 +210,9 @@ public:
 
   // --- New virtual operations.
   virtual Integer GetDropDownButtonIndex() { return FDropDownButtonIndex; }
+  // The button that opens the popup: the drop-down button unless a descendant keeps the
+  // drop-down glyph on another button.
+  virtual Integer GetPopupButtonIndex() { return GetDropDownButtonIndex(); }
   virtual bool ClickInTextOpensPopup() { return false; }
   // Whether the popup changes the value as the user works in it (else only on accepting).
   virtual bool PopupEditsValue() { return false; }

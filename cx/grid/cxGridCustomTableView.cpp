@@ -3292,6 +3292,11 @@ TcxCustomEditStyle* TcxCustomGridTableItem::GetEditStyle() {
     TcxContainerStyle::TCreateArgs args{nullptr, true};
     FEditStyle.reset(As<TcxCustomEditStyle>(TcxCustomEditStyle::StaticClass()->CreateInstance(&args)));
   }
+  // The cells paint in the grid's look.
+  if (FGridView && FGridView->Control()) {
+    TcxLookAndFeel* gridLook = FGridView->Control()->LookAndFeel();
+    if (FEditStyle->LookAndFeel()->MasterLookAndFeel() != gridLook) FEditStyle->LookAndFeel()->SetMasterLookAndFeel(gridLook);
+  }
   return FEditStyle.get();
 }
 

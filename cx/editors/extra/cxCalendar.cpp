@@ -6,7 +6,9 @@
 #include "cx/foundation/cxDataUtils.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxGraphics.h"
+#include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
+#include "cx/foundation/dxThemeManager.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -30,6 +32,11 @@ TDateTime shiftMonths(TDateTime ADate, Integer AStep) {
   return EncodeDate(static_cast<Word>(year), static_cast<Word>(month),
                     static_cast<Word>(std::min<Integer>(d, daysInMonth(static_cast<Word>(year), static_cast<Word>(month)))));
 }
+
+// The days a calendar can show and choose: years 1 to 9999.
+const TDateTime firstDay = EncodeDate(1, 1, 1);
+const TDateTime lastDay = EncodeDate(9999, 12, 31);
+bool inDateRange(TDateTime ADate) { return ADate >= firstDay && ADate <= lastDay; }
 
 }  // namespace
 
@@ -70,6 +77,7 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
 }
 
 TcxCustomCalendar::~TcxCustomCalendar() {
+  cxEndMouseTracking(this);
   if (FMonthList) {
     TMonthListBox* list = FMonthList;
     FMonthList = nullptr;
@@ -80,6 +88,19 @@ TcxCustomCalendar::~TcxCustomCalendar() {
     delete FTimer;
     FTimer = nullptr;
   }
+}
+
+HRESULT STDMETHODCALLTYPE TcxCustomCalendar::QueryInterface(const ::IID& riid, void** obj) {
+  if (IsEqualGUID(riid, IcxMouseTrackingCaller::IID())) {
+    *obj = static_cast<IcxMouseTrackingCaller*>(this);
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool TcxCustomCalendar::NeedsEraseBackground() {
+  return FTodayButton && FTodayButton->LookAndFeel()->NativeStyle() && dxCanUseThemes();
 }
 
 // --- Geometry.
@@ -182,7 +203,9 @@ TDateTime TcxCustomCalendar::GetDateAtPoint(const TPoint& P) {
     return cxCalendarNullDate;
   Integer column = (P.x - left) / m.ColWidth;
   Integer row = (P.y - top) / m.RowHeight;
-  return GetGridFirstDate() + 7 * row + column;
+  const TDateTime date = GetGridFirstDate() + 7 * row + column;
+  // The cells beyond the first or the last day of the range are empty.
+  return inDateRange(date) ? date : cxCalendarNullDate;
 }
 
 bool TcxCustomCalendar::captionHit(const TPoint& P) const {
@@ -217,6 +240,7 @@ void TcxCustomCalendar::FontChanged() {
 // --- Dates.
 
 void TcxCustomCalendar::SetMonthStart(TDateTime ADate) {
+  ADate = std::clamp(ADate, firstDay, lastDay);
   Word y, m, d;
   DecodeDate(ADate, y, m, d);
   TDateTime start = EncodeDate(y, m, 1);
@@ -226,6 +250,8 @@ void TcxCustomCalendar::SetMonthStart(TDateTime ADate) {
 }
 
 void TcxCustomCalendar::SetSelectedDate(TDateTime ADate) {
+  // A step beyond the first or the last day of the range stops there.
+  if (ADate != cxCalendarNullDate) ADate = std::clamp(ADate, firstDay, lastDay);
   if (ADate == FSelectedDate) return;
   FSelectedDate = ADate;
   if (ADate != cxCalendarNullDate) {
@@ -378,6 +404,7 @@ void TcxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 void TcxCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseMove(Shift, X, Y);
   setHotPart(captionHit(TPoint{X, Y}) ? kCaptionHot : kNoHotPart);
+  if (HandleAllocated()) cxBeginMouseTracking(this, GetClientRect(), this);
   if (FTimer->Enabled()) return;
   if (!Shift.Contains(ssLeft)) return;
   TDateTime date = GetDateAtPoint(TPoint{X, Y});
@@ -409,6 +436,11 @@ bool TcxCustomCalendar::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoi
 
 void TcxCustomCalendar::MouseLeave(TControl* AControl) {
   TcxControl::MouseLeave(AControl);
+  MouseLeave();
+}
+
+void TcxCustomCalendar::MouseLeave() {
+  cxEndMouseTracking(this);
   setHotPart(kNoHotPart);
 }
 
@@ -455,7 +487,7 @@ void TcxCustomCalendar::Paint() {
   painter->DrawArrowButton(canvas, FRightArrowRect, cxbsNormal, adRight);
   Word y, mo, d;
   DecodeDate(FMonthStart, y, mo, d);
-  canvas->Font()->SetColor(FHotPart == kCaptionHot ? clHotLight : clBtnText);
+  canvas->Font()->SetColor(FHotPart == kCaptionHot ? cxGetLinkColor() : clBtnText);
   canvas->SetBrushColor(clBtnFace);
   canvas->DrawFormattedText(LongMonthNames[mo - 1] + " " + IntToStr(y), FCaptionRect,
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -493,7 +525,15 @@ void TcxCustomCalendar::Paint() {
   // Days.
   const TDateTime firstDate = GetGridFirstDate();
   for (Integer r = 0; r < 6; ++r)
-    for (Integer c = 0; c < 7; ++c) paintCell(canvas, firstDate + 7 * r + c, CellRect(c, r));
+    for (Integer c = 0; c < 7; ++c) {
+      const TDateTime date = firstDate + 7 * r + c;
+      if (inDateRange(date)) {
+        paintCell(canvas, date, CellRect(c, r));
+      } else {
+        canvas->SetBrushColor(Color());
+        canvas->FillRectangle(CellRect(c, r));
+      }
+    }
 
   if (!FFlat) canvas->Draw3DEdge(GetClientRect(), false, false);
 }

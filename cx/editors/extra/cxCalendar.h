@@ -64,11 +64,17 @@ private:
   TPoint FOrigin{0, 0};
 };
 
-class TcxCustomCalendar : public TcxControl {
+class TcxCustomCalendar : public TcxControl, public IcxMouseTrackingCaller {
   RTL_DECLARE_CLASS(TcxCustomCalendar, TcxControl)
 public:
   explicit TcxCustomCalendar(TComponent* AOwner);
   ~TcxCustomCalendar() override;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(const ::IID& riid, void** obj) override;
+  ULONG STDMETHODCALLTYPE _AddRef() override { return static_cast<ULONG>(-1); }
+  ULONG STDMETHODCALLTYPE _Release() override { return static_cast<ULONG>(-1); }
+  // The tracked mouse left the calendar: nothing is hot any more.
+  void MouseLeave() override;
 
   // --- New virtual operations.
   // Metrics, size, buttons and rectangles from the font; only with a window.
@@ -128,6 +134,8 @@ public:
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void MouseLeave(TControl* AControl) override;
   void FontChanged() override;
+  // Only a native, themed today button wants the background erased under it.
+  bool NeedsEraseBackground() override;
 
 protected:
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;

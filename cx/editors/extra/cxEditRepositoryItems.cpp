@@ -22,6 +22,8 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositorySpinItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMemoItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCheckBoxItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryRadioGroupItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryButtonItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMRUItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -33,7 +35,8 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryComboBoxItem::StaticClass(), TcxEditRepositoryMaskItem::StaticClass(),
           TcxEditRepositoryPopupItem::StaticClass(),    TcxEditRepositorySpinItem::StaticClass(),
           TcxEditRepositoryMemoItem::StaticClass(),     TcxEditRepositoryCheckBoxItem::StaticClass(),
-          TcxEditRepositoryRadioGroupItem::StaticClass()};
+          TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass(),
+          TcxEditRepositoryMRUItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'

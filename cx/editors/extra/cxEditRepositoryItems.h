@@ -14,6 +14,8 @@
 #include "cx/editors/cxMemo.h"
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
+#include "cx/editors/extra/cxButtonEdit.h"
+#include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
 #include "platform/data/DB.h"
 
@@ -72,6 +74,18 @@ class TcxEditRepositoryCheckBoxItem : public RepositoryItemOf<TcxCheckBoxPropert
   RTL_DECLARE_CLASS(TcxEditRepositoryCheckBoxItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryCheckBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryButtonItem : public RepositoryItemOf<TcxButtonEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryButtonItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryButtonItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryMRUItem : public RepositoryItemOf<TcxMRUEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryMRUItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryMRUItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 class TcxEditRepositoryRadioGroupItem : public RepositoryItemOf<TcxRadioGroupProperties> {

@@ -805,3 +805,203 @@ RTL_IMPLEMENT_CLASS(TcxGroupBoxViewInfo)
 RTL_IMPLEMENT_CLASS(TcxGroupBoxViewData)
 RTL_IMPLEMENT_CLASS(TcxButtonGroupItems)
 RTL_IMPLEMENT_CLASS(TcxCustomButtonGroupProperties)
+
+// ---------------------------------------------------------------------------------------
+// Button group view info and view data.
+
+RTL_IMPLEMENT_CLASS(TcxButtonGroupViewInfo)
+
+void TcxButtonGroupViewInfo::AssignFrom(TcxContainerViewInfo* Source) {
+  if (auto* source = dynamic_cast<TcxButtonGroupViewInfo*>(Source)) {
+    Items = source->Items;
+    PressedItem = source->PressedItem;
+    HotItem = source->HotItem;
+    CaptionTextFlags = source->CaptionTextFlags;
+  }
+  TcxGroupBoxViewInfo::AssignFrom(Source);
+}
+
+void TcxButtonGroupViewInfo::MoveBy(Integer DX, Integer DY) {
+  TcxGroupBoxViewInfo::MoveBy(DX, DY);
+  for (TcxGroupBoxButtonViewInfo& item : Items) OffsetRect(&item.Bounds, DX, DY);
+}
+
+void TcxButtonGroupViewInfo::Paint(TcxCanvas* ACanvas) {
+  if (!IsInplace) return;
+  ACanvas->SetBrushColor(BackgroundColor);
+  ACanvas->FillRectangle(Bounds);
+  for (Integer i = 0; i < static_cast<Integer>(Items.size()); ++i) DrawItem(ACanvas, i);
+}
+
+RTL_IMPLEMENT_CLASS(TcxButtonGroupViewData)
+
+TcxCustomButtonGroupProperties* TcxButtonGroupViewData::groupProperties() const {
+  return static_cast<TcxCustomButtonGroupProperties*>(GetProperties());
+}
+
+bool TcxButtonGroupViewData::nativeButtons() {
+  return GetStyle()->LookAndFeel()->NativeStyle() && dxCanUseThemes();
+}
+
+Integer TcxButtonGroupViewData::GetCaptionTextFlags(bool AMeasuringWrapped) {
+  if (AMeasuringWrapped) return DT_LEFT | DT_VCENTER | DT_WORDBREAK | DT_NOCLIP;
+  return DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+}
+
+void TcxButtonGroupViewData::InitializeButtonViewInfos(TcxButtonGroupViewInfo* AViewInfo) {
+  TcxCustomButtonGroupProperties* properties = groupProperties();
+  TcxButtonGroupItems* items = properties->Items();
+  const Integer count = items->Count();
+  const Integer columns = std::max<Integer>(properties->GetColumnCount(), 1);
+  const Integer rows = std::max<Integer>((count + columns - 1) / columns, 1);
+  TcxEditButtonStyle style = bts3D;
+  if (IsInplace()) {
+    switch (GetStyle()->LookAndFeel()->Kind()) {
+      case lfFlat: style = btsFlat; break;
+      case lfUltraFlat: style = btsUltraFlat; break;
+      default: style = bts3D; break;
+    }
+  } else if (GetStyle()->GetBorderStyle() == ebsUltraFlat) {
+    style = btsUltraFlat;
+  } else {
+    switch (AViewInfo->BorderStyle) {
+      case cbsNone: case cbs3D: style = bts3D; break;
+      case cbsUltraFlat: style = btsUltraFlat; break;
+      default: style = btsFlat; break;
+    }
+  }
+  AViewInfo->Items.assign(static_cast<size_t>(count), TcxGroupBoxButtonViewInfo{});
+  for (Integer i = 0; i < count; ++i) {
+    TcxGroupBoxButtonViewInfo& item = AViewInfo->Items[static_cast<size_t>(i)];
+    item.Caption = items->Items(i)->Caption();
+    item.BackgroundColor = AViewInfo->BackgroundColor;
+    item.ButtonStyle = style;
+    item.Column = i / rows;
+    item.Row = i % rows;
+  }
+}
+
+void TcxButtonGroupViewData::CalculateButtonPositions(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo) {
+  const Integer count = static_cast<Integer>(AViewInfo->Items.size());
+  if (count == 0) return;
+  const Integer columns = std::max<Integer>(groupProperties()->GetColumnCount(), 1);
+  const Integer rows = (count + columns - 1) / columns;
+  const TRect e = GetEditExtent(AViewInfo);
+  TcxButtonGroupMetrics m;
+  GetButtonMetrics(m);
+  const Integer columnWidth =
+      (ABounds.right - ABounds.left - e.left - e.right + m.WidthAddition - (columns - 1) * m.ColumnGap) / columns;
+  const Integer available = ABounds.bottom - ABounds.top - e.top - e.bottom;
+  const Integer rowHeight = available / rows;
+  Integer firstTop = ABounds.top + e.top;
+  auto* box = dynamic_cast<TcxCustomGroupBox*>(Edit);
+  if (!IsInplace() && box && !box->VisibleCaption().empty()) firstTop = ABounds.top + e.top - 2 + (available % rows) / 2;
+  for (TcxGroupBoxButtonViewInfo& item : AViewInfo->Items) {
+    const Integer left = (columnWidth + m.ColumnGap) * item.Column + ABounds.left + e.left + m.LeftOffset;
+    const Integer top = rowHeight * item.Row + firstTop;
+    item.Bounds = TRect{left, top, left + columnWidth, top + rowHeight};
+  }
+}
+
+void TcxButtonGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                       TcxMouseButton AButton, TShiftState AShift, TcxCustomEditViewInfo* AViewInfo,
+                                       bool AIsMouseEvent) {
+  auto* vi = static_cast<TcxButtonGroupViewInfo*>(AViewInfo);
+  const Integer previousPressed = vi->PressedItem;
+  TcxGroupBoxViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  InitializeButtonViewInfos(vi);
+  CalculateButtonPositions(ABounds, vi);
+  vi->CaptionTextFlags = GetCaptionTextFlags(false);
+  vi->PressedItem = -1;
+  vi->HotItem = -1;
+  const bool native = nativeButtons();
+  const TcxEditButtonTransparency transparency = GetStyle()->GetButtonTransparency();
+  const TShiftState leftOnly{ssLeft};
+  for (Integer i = 0; i < static_cast<Integer>(vi->Items.size()); ++i) {
+    TcxGroupBoxButtonViewInfo& item = vi->Items[static_cast<size_t>(i)];
+    const bool over = PtInRect(&item.Bounds, P) != FALSE;
+    if (!Enabled) {
+      item.State = cxGroupButtonDisabled;
+    } else if (IsButtonForcedPressed(vi, i) ||
+               (over && AShift == leftOnly && (AButton == cxmbLeft || previousPressed == i))) {
+      item.State = cxGroupButtonPressed;
+      vi->PressedItem = i;
+    } else if (over && AShift.Empty() && !IsDesigning) {
+      item.State = cxGroupButtonHot;
+      vi->HotItem = i;
+    } else {
+      item.State = cxGroupButtonNormal;
+    }
+    item.IsNative = native;
+    item.IsTransparent = transparency == ebtAlways || (transparency == ebtInactive && !Focused);
+    item.NativeState = CalculateButtonNativeState(vi, i);
+  }
+}
+
+// Without a width: the widest caption with the glyph and spacing in every column; with a
+// width: rows as high as one line of text (or the tallest wrapped caption).
+void TcxButtonGroupViewData::GetEditSize(TcxCanvas* ACanvas, const Variant&,
+                                         const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) {
+  TcxCustomButtonGroupProperties* properties = groupProperties();
+  TcxButtonGroupItems* items = properties->Items();
+  const Integer count = items->Count();
+  if (GetStyle()->Font()) ACanvas->SetFont(GetStyle()->Font());
+  const Integer h0 = ACanvas->TextHeight("Zg") + cxGetEditTextPadding(this).cy;
+  if (count == 0) {
+    ASize = TSize{AEditSizeProperties.Width >= 0 ? AEditSizeProperties.Width : 0, h0};
+    return;
+  }
+  const Integer columns = std::max<Integer>(properties->GetColumnCount(), 1);
+  const Integer rows = (count + columns - 1) / columns;
+  TcxButtonGroupMetrics m;
+  GetButtonMetrics(m);
+  if (AEditSizeProperties.Width < 0) {
+    Integer widest = 0;
+    for (Integer i = 0; i < count; ++i)
+      widest = std::max<Integer>(widest, ACanvas->TextWidth(cxRemoveAccelChars(items->Items(i)->Caption())));
+    ASize.cx = (widest + m.CaptionSpacing + m.GlyphWidth) * columns + (columns - 1) * m.ColumnGap + m.ExtraWidth;
+    ASize.cy = std::max<Integer>(m.GlyphHeight, h0) * rows;
+    return;
+  }
+  const TRect e = GetEditExtent(nullptr);
+  const Integer captionWidth =
+      std::max<Integer>((AEditSizeProperties.Width + m.WidthAdjustment - e.left - e.right - (columns - 1) * m.ColumnGap) /
+                                columns -
+                            m.GlyphWidth - m.CaptionGap,
+                        1);
+  Integer rowHeight = h0;
+  if (properties->WordWrap()) {
+    Integer tallest = 0;
+    for (Integer i = 0; i < count; ++i) {
+      TRect r{0, 0, captionWidth, 0};
+      const std::string caption = items->Items(i)->Caption();
+      ::DrawTextA(ACanvas->Canvas()->Handle(), caption.c_str(), static_cast<int>(caption.size()), &r,
+                static_cast<UINT>(GetCaptionTextFlags(true) | DT_CALCRECT | DT_TOP) & ~static_cast<UINT>(DT_VCENTER));
+      tallest = std::max<Integer>(tallest, r.bottom - r.top);
+    }
+    rowHeight = tallest + cxGetEditTextPadding(this).cy;
+  }
+  ASize = TSize{AEditSizeProperties.Width, rowHeight * rows};
+}
+
+void TcxCustomButtonGroup::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TcxCustomEditData*& AEditData) {
+  Activate(AEditData);
+  const TPoint p{X - Left(), Y - Top()};
+  for (Integer i = 0; i < ButtonCount(); ++i) {
+    const TRect r = ButtonRect(i);
+    if (!PtInRect(&r, p)) continue;
+    TWinControl* button = Buttons(i);
+    if (!button->HandleAllocated()) break;
+    const LPARAM centre = MAKELPARAM(static_cast<WORD>((r.right - r.left) / 2), static_cast<WORD>((r.bottom - r.top) / 2));
+    const WPARAM keys = cxShiftStateToMouseKeys(AShift);
+    if (AShift.Contains(ssLeft)) {
+      // The button is still held: the item takes the press, and the release follows.
+      SendMessageA(button->WindowHandle(), WM_LBUTTONDOWN, keys, centre);
+    } else {
+      // Activated on the release: the press is over, so the item gets the whole click.
+      SendMessageA(button->WindowHandle(), WM_LBUTTONDOWN, keys | MK_LBUTTON, centre);
+      SendMessageA(button->WindowHandle(), WM_LBUTTONUP, keys, centre);
+    }
+    break;
+  }
+}

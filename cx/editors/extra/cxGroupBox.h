@@ -69,6 +69,87 @@ protected:
   TcxCustomGroupBox* groupBox() const;
 };
 
+// --- Button group view data and view info: the items' layout and states, shared by the
+// group's child buttons and the painting of a group inside a grid cell (no child controls).
+
+// Item states.
+constexpr Integer cxGroupButtonDisabled = 0;
+constexpr Integer cxGroupButtonNormal = 1;
+constexpr Integer cxGroupButtonPressed = 2;
+constexpr Integer cxGroupButtonHot = 3;
+
+// One item of a button group as laid out and painted.
+struct TcxGroupBoxButtonViewInfo {
+  TRect Bounds{0, 0, 0, 0};
+  Integer Column = 0;
+  Integer Row = 0;
+  std::string Caption;
+  Integer State = cxGroupButtonNormal;
+  bool IsNative = false;
+  bool IsTransparent = false;
+  TColor BackgroundColor = clWindow;
+  TcxEditButtonStyle ButtonStyle = bts3D;
+  // The theme state, and whether that theme part is partially transparent (native only).
+  Integer NativeState = 0;
+  bool NativePartTransparent = false;
+};
+
+// Measures of a button group's items (the button kind's own).
+struct TcxButtonGroupMetrics {
+  Integer CaptionGap = 0;       // glyph to caption
+  Integer WidthAdjustment = 0;  // for the caption width in a given total width
+  Integer CaptionSpacing = 0;
+  Integer ExtraWidth = 0;
+  Integer LeftOffset = 0;
+  Integer WidthAddition = 0;  // for the column width
+  Integer ColumnGap = 0;
+  Integer GlyphWidth = 0;
+  Integer GlyphHeight = 0;
+};
+
+class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
+  RTL_DECLARE_CLASS(TcxButtonGroupViewInfo, TcxGroupBoxViewInfo)
+public:
+  TcxButtonGroupViewInfo() = default;
+  void AssignFrom(TcxContainerViewInfo* Source) override;
+  void MoveBy(Integer DX, Integer DY) override;
+  // In place (a grid cell): the background and every item; a standing group paints itself.
+  void Paint(TcxCanvas* ACanvas) override;
+  // One item: its glyph and caption.
+  virtual void DrawItem(TcxCanvas* ACanvas, Integer AIndex) {}
+
+  std::vector<TcxGroupBoxButtonViewInfo> Items;
+  Integer PressedItem = -1;
+  Integer HotItem = -1;
+  Integer CaptionTextFlags = 0;
+};
+
+class TcxCustomButtonGroupProperties;
+
+class TcxButtonGroupViewData : public TcxGroupBoxViewData {
+  RTL_DECLARE_CLASS(TcxButtonGroupViewData, TcxGroupBoxViewData)
+public:
+  using TcxGroupBoxViewData::TcxGroupBoxViewData;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
+                 TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  // The size for auto-size and grid rows (see the .cpp).
+  void GetEditSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& AEditSizeProperties,
+                   TSize& ASize) override;
+
+  // --- Virtual operations of the button group's view data.
+  virtual void CalculateButtonPositions(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo);
+  virtual void InitializeButtonViewInfos(TcxButtonGroupViewInfo* AViewInfo);
+  // Measuring with a given width and word wrap: word breaks; otherwise a single line.
+  virtual Integer GetCaptionTextFlags(bool AMeasuringWrapped);
+  virtual void GetButtonMetrics(TcxButtonGroupMetrics& AMetrics) = 0;
+  virtual TRect GetCaptionMargins() { return TRect{0, 0, 0, 0}; }
+  virtual Integer CalculateButtonNativeState(TcxButtonGroupViewInfo* AViewInfo, Integer AIndex) = 0;
+
+protected:
+  TcxCustomButtonGroupProperties* groupProperties() const;
+  bool nativeButtons();
+};
+
 class TcxCustomGroupBox : public TcxCustomEdit {
   RTL_DECLARE_CLASS(TcxCustomGroupBox, TcxCustomEdit)
 public:
@@ -182,6 +263,8 @@ public:
   ~TcxCustomButtonGroupProperties() override;
   void AfterConstruction() override;
   void Assign(TPersistent* Source) override;
+  TClass GetViewDataClass() override { return TcxButtonGroupViewData::StaticClass(); }
+  TClass GetViewInfoClass() override { return TcxButtonGroupViewInfo::StaticClass(); }
 
   virtual TcxButtonGroupItems* CreateItems();
   // The number of columns actually filled.
@@ -231,6 +314,8 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   bool RefreshContainer(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  // The activating click goes on to the button under it.
+  void ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TcxCustomEditData*& AEditData) override;
 
 protected:
   friend class TcxCustomRadioGroupButton;

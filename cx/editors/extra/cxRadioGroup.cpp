@@ -545,6 +545,11 @@ void TcxCustomRadioGroup::SetItemIndex(Integer Value) {
 void TcxCustomRadioGroup::setItemIndexFromFocus(Integer Value) {
   ScopedRestore<bool> entry(FFocusEntry);
   FFocusEntry = true;
+  // The user chose the item: the editor is modified, so that leaving it (or the grid's
+  // cell) stores the choice.
+  const bool wasUserChange = IsUserChange();
+  SetUserChange(true);
+  ScopeExit restore([this, wasUserChange] { SetUserChange(wasUserChange); });
   SetItemIndex(Value);
 }
 
@@ -682,3 +687,130 @@ void Finalize() {
 }
 
 }  // namespace cxRadioGroupUnit
+
+// ---------------------------------------------------------------------------------------
+// Painting in a grid cell.
+
+namespace {
+
+TcxButtonState itemPainterState(Integer AState) {
+  switch (AState) {
+    case cxGroupButtonDisabled: return cxbsDisabled;
+    case cxGroupButtonHot: return cxbsHot;
+    case cxGroupButtonPressed: return cxbsPressed;
+    default: return cxbsNormal;
+  }
+}
+
+TcxLookAndFeelKind kindOfButtonStyle(TcxEditButtonStyle AStyle) {
+  switch (AStyle) {
+    case btsFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    default: return lfStandard;
+  }
+}
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TcxCustomRadioGroupViewInfo)
+
+void TcxCustomRadioGroupViewInfo::AssignFrom(TcxContainerViewInfo* Source) {
+  if (auto* source = dynamic_cast<TcxCustomRadioGroupViewInfo*>(Source)) {
+    ItemIndex = source->ItemIndex;
+    GlyphSize = source->GlyphSize;
+  }
+  TcxButtonGroupViewInfo::AssignFrom(Source);
+}
+
+TRect TcxCustomRadioGroupViewInfo::GlyphRect(Integer AIndex) const {
+  const TRect& item = Items[static_cast<size_t>(AIndex)].Bounds;
+  const Integer top = item.top + (item.bottom - item.top - GlyphSize.cy) / 2;
+  return TRect{item.left, top, item.left + GlyphSize.cx, top + GlyphSize.cy};
+}
+
+void TcxCustomRadioGroupViewInfo::DrawItem(TcxCanvas* ACanvas, Integer AIndex) {
+  const TcxGroupBoxButtonViewInfo& item = Items[static_cast<size_t>(AIndex)];
+  const bool checked = AIndex == ItemIndex;
+  TRect glyph = GlyphRect(AIndex);
+  IntersectRect(&glyph, &glyph, &item.Bounds);
+  HDC dc = ACanvas->Canvas()->Handle();
+  ACanvas->SetBrushColor(item.BackgroundColor);
+  ACanvas->FillRectangle(item.Bounds);
+  const Integer saved = SaveDC(dc);
+  IntersectClipRect(dc, item.Bounds.left, item.Bounds.top, item.Bounds.right, item.Bounds.bottom);
+  if (item.IsNative) {
+    RECT r = GlyphRect(AIndex);
+    dxDrawThemeBackground(dxGetThemeHandle(totButton), dc, themeRadioPart, item.NativeState, &r, nullptr);
+  } else {
+    const TRect full = GlyphRect(AIndex);
+    cxLookAndFeelPainter(kindOfButtonStyle(item.ButtonStyle))
+        ->DrawRadioButtonGlyph(ACanvas, full.left, full.top, itemPainterState(item.State), checked, false,
+                               item.BackgroundColor, false);
+  }
+  RestoreDC(dc, saved);
+  // The caption right of the glyph.
+  const TRect m = item.IsNative ? TRect{3, -1, 0, -1} : TRect{5, 0, 1, 0};
+  RECT text{glyph.right + m.left, item.Bounds.top + m.top, item.Bounds.right - m.right, item.Bounds.bottom - m.bottom};
+  if (Font) SelectObject(dc, Font->Handle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ColorToRGB(item.State == cxGroupButtonDisabled ? clBtnShadow : TextColor));
+  ::DrawTextA(dc, item.Caption.c_str(), static_cast<int>(item.Caption.size()), &text,
+            static_cast<UINT>(CaptionTextFlags));
+}
+
+RTL_IMPLEMENT_CLASS(TcxCustomRadioGroupViewData)
+
+TSize TcxCustomRadioGroupViewData::glyphSize() {
+  TSize size = cxLookAndFeelPainter(GetStyle()->LookAndFeel()->Kind())->GetRadioButtonSize();
+  if (nativeButtons()) {
+    SIZE s{0, 0};
+    HDC dc = GetDC(nullptr);
+    if (SUCCEEDED(dxGetThemePartSize(dxGetThemeHandle(totButton), dc, themeRadioPart, 1, nullptr, TS_TRUE, &s)))
+      size = TSize{s.cx, s.cy};
+    ReleaseDC(nullptr, dc);
+  }
+  return size;
+}
+
+void TcxCustomRadioGroupViewData::GetButtonMetrics(TcxButtonGroupMetrics& AMetrics) {
+  const bool native = nativeButtons();
+  const TSize glyph = glyphSize();
+  AMetrics.LeftOffset = IsInplace() ? 1 : 6;
+  AMetrics.WidthAddition = IsInplace() ? -2 : -6;
+  AMetrics.ColumnGap = 0;
+  AMetrics.GlyphWidth = glyph.cx;
+  AMetrics.GlyphHeight = glyph.cy;
+  AMetrics.CaptionSpacing = native ? 5 : 7;
+  AMetrics.CaptionGap = native ? 1 : 3;
+  AMetrics.ExtraWidth = IsInplace() ? 1 : 6;
+  AMetrics.WidthAdjustment = IsInplace() ? -5 : -6;
+}
+
+Integer TcxCustomRadioGroupViewData::CalculateButtonNativeState(TcxButtonGroupViewInfo* AViewInfo, Integer AIndex) {
+  auto* vi = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  static const Integer unchecked[] = {4, 1, 3, 2};  // disabled, normal, pressed, hot
+  const Integer state = unchecked[std::clamp<Integer>(vi->Items[static_cast<size_t>(AIndex)].State, 0, 3)];
+  return AIndex == vi->ItemIndex ? state + 4 : state;
+}
+
+void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                            TcxMouseButton AButton, TShiftState AShift,
+                                            TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  auto* vi = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  vi->GlyphSize = glyphSize();
+  TcxButtonGroupViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  if (vi->IsInplace || IsInplace()) {
+    for (TcxGroupBoxButtonViewInfo& item : vi->Items)
+      if (item.IsNative)
+        item.NativePartTransparent =
+            dxIsThemeBackgroundPartiallyTransparent(dxGetThemeHandle(totButton), themeRadioPart, item.NativeState);
+  }
+}
+
+void TcxCustomRadioGroupViewData::PrepareDrawValue(TcxCanvas*, const Variant& AEditValue,
+                                                   TcxCustomEditViewInfo* AViewInfo) {
+  auto* vi = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  vi->ItemIndex = static_cast<TcxCustomRadioGroupProperties*>(GetProperties())->IndexOfValue(AEditValue);
+  for (Integer i = 0; i < static_cast<Integer>(vi->Items.size()); ++i)
+    vi->Items[static_cast<size_t>(i)].NativeState = CalculateButtonNativeState(vi, i);
+}

@@ -133,6 +133,35 @@ public:
   TcxRadioGroupItem* Add() { return static_cast<TcxRadioGroupItem*>(TCollection::Add()); }
 };
 
+// A radio group inside a grid cell: radio glyphs and captions, the item of the value checked.
+class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
+  RTL_DECLARE_CLASS(TcxCustomRadioGroupViewInfo, TcxButtonGroupViewInfo)
+public:
+  TcxCustomRadioGroupViewInfo() = default;
+  void AssignFrom(TcxContainerViewInfo* Source) override;
+  void DrawItem(TcxCanvas* ACanvas, Integer AIndex) override;
+  // The glyph rectangle of an item: centred vertically at the item's left.
+  TRect GlyphRect(Integer AIndex) const;
+
+  Integer ItemIndex = -1;
+  TSize GlyphSize{0, 0};
+};
+
+class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {
+  RTL_DECLARE_CLASS(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
+public:
+  using TcxButtonGroupViewData::TcxButtonGroupViewData;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TcxMouseButton AButton,
+                 TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  // The checked item from the value, before drawing.
+  void PrepareDrawValue(TcxCanvas* ACanvas, const Variant& AEditValue, TcxCustomEditViewInfo* AViewInfo) override;
+  void GetButtonMetrics(TcxButtonGroupMetrics& AMetrics) override;
+  Integer CalculateButtonNativeState(TcxButtonGroupViewInfo* AViewInfo, Integer AIndex) override;
+
+private:
+  TSize glyphSize();
+};
+
 class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
   RTL_DECLARE_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
 public:
@@ -146,6 +175,8 @@ public:
   bool CanResetEditValue() override { return true; }
   TcxEditSupportedOperations GetCapabilities() override;
   TClass GetEditClass() override;
+  TClass GetViewDataClass() override { return TcxCustomRadioGroupViewData::StaticClass(); }
+  TClass GetViewInfoClass() override { return TcxCustomRadioGroupViewInfo::StaticClass(); }
   // The index of the item a value maps to (-1: none).
   void ConvertEditToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AFocused) override;
   void GetDisplayText(const Variant& AEditValue, std::string& AText) override;

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
+#include "cx/editors/cxEditUtils.h"
 #include "cx/editors/extra/cxCalendar.h"
+#include "cx/foundation/dxThemeManager.h"
+#include "platform/gui/Themes.h"
 #include "cx/foundation/cxDataUtils.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
@@ -30,6 +33,10 @@ std::string dateText(TDateTime D) {
 
 class CalendarTest : public GuiTest {
 protected:
+  void TearDown() override {
+    if (ThemeServices()->ThemesEnabled()) SwitchTestVisualStyle(false);
+    GuiTest::TearDown();
+  }
   void SetUp() override {
     GuiTest::SetUp();
     // The pages below are worked out with Sunday as the first day of the week.
@@ -492,6 +499,152 @@ TEST_F(CalendarTest, TheCaptionIsHotUnderTheMouse) {
   // Leaving the control clears it.
   moveMouseTo(form->ClientToScreen(TPoint{400, 250}));
   EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 0; }));
+}
+
+// At the ends of the date range the keys stop at the first and the last day: no key selects
+// a day outside years 1 to 9999, and nothing escapes to the error box.
+TEST_F(CalendarTest, KeysStopAtTheEndsOfTheDateRange) {
+  TForm* form = newForm();
+  TcxCustomCalendar* calendar = newCalendar(form);
+  showAndActivate(form);
+  calendar->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return calendar->Focused(); }));
+  const TDateTime first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
+  struct Case {
+    TDateTime From;
+    std::initializer_list<WORD> Modifiers;
+    WORD Key;
+    TDateTime Expected;
+  } const cases[] = {
+      {first, {}, VK_LEFT, first},       {first, {}, VK_UP, first},       {first, {}, VK_PRIOR, first},
+      {first, {}, VK_HOME, first},       {first + 3, {}, VK_UP, first},   {last, {}, VK_RIGHT, last},
+      {last, {}, VK_DOWN, last},         {last, {}, VK_NEXT, last},       {last, {}, VK_END, last},
+      {last - 2, {}, VK_DOWN, last},     {first + 1, {}, VK_LEFT, first},
+  };
+  for (const Case& c : cases) {
+    calendar->SetSelectedDate(c.From);
+    pumpFor(10);
+    if (c.Modifiers.size())
+      pressWith(c.Modifiers, c.Key);
+    else
+      pressKey(c.Key);
+    pumpFor(40);
+    EXPECT_EQ(dateText(calendar->SelectedDate()), dateText(c.Expected)) << "key " << c.Key << " from " << dateText(c.From);
+  }
+  EXPECT_TRUE(boxes().Calls().empty());
+
+  // The first page: the cells before 1 January of year 1 are empty and choose nothing.
+  calendar->SetSelectedDate(first);
+  calendar->SetColor(clWindow);
+  pumpFor(60);
+  TBitmap shot;
+  captureClient(calendar, shot);
+  savePng(shot, "cx-calendar-first-page");
+  ASSERT_LT(calendar->GetGridFirstDate(), first);
+  const TRect before = calendar->CellRect(0, 0);
+  EXPECT_EQ(countNot(shot, before, rgbOfColor(clWindow)), 0) << "no number before the first day";
+  EXPECT_EQ(calendar->GetDateAtPoint(centreOf(before)), cxCalendarNullDate);
+  clickAt(calendar, centreOf(before));
+  pumpFor(60);
+  EXPECT_EQ(dateText(calendar->SelectedDate()), dateText(first));
+  // The last page: the cells after 31 December 9999 likewise.
+  calendar->SetSelectedDate(last);
+  pumpFor(60);
+  captureClient(calendar, shot);
+  savePng(shot, "cx-calendar-last-page");
+  const TRect after = calendar->CellRect(6, 5);
+  ASSERT_GT(calendar->GetGridLastDate(), last);
+  EXPECT_EQ(countNot(shot, after, rgbOfColor(clWindow)), 0) << "no number after the last day";
+  EXPECT_EQ(calendar->GetDateAtPoint(centreOf(after)), cxCalendarNullDate);
+}
+
+// The hot caption takes the link colour, in the flat and the raised looks; away from it the
+// caption is in the button text colour again.
+TEST_F(CalendarTest, TheHotCaptionIsDrawnInTheLinkColour) {
+  TForm* form = newForm();
+  TcxCustomCalendar* flat = newCalendar(form, 10, 10);
+  TcxCustomCalendar* raised = newCalendar(form, 240, 10);
+  raised->SetFlat(false);
+  showAndActivate(form);
+  const uint32_t link = rgbOfColor(cxGetLinkColor());
+  const uint32_t text = rgbOfColor(clBtnText);
+  ASSERT_NE(link, text);
+  auto inkIn = [&](TcxCustomCalendar* C, uint32_t ARgb, const char* AName) {
+    TBitmap shot;
+    captureClient(form, shot);
+    savePng(shot, AName);
+    const TRect r = C->CaptionRect();
+    Integer n = 0;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x)
+        if (pixelOf(shot, C->Left() + x, C->Top() + y) == ARgb) ++n;
+    return n;
+  };
+  struct Case {
+    const char* Name;
+    TcxCustomCalendar* Calendar;
+  } cases[] = {{"cx-calendar-hot-flat", flat}, {"cx-calendar-hot-raised", raised}};
+  for (const Case& c : cases) {
+    moveMouseTo(c.Calendar->ClientToScreen(centreOf(c.Calendar->CaptionRect())));
+    ASSERT_TRUE(pumpUntil([&] { return c.Calendar->HotPart() == 1; })) << c.Name;
+    pumpFor(60);
+    EXPECT_GT(inkIn(c.Calendar, link, c.Name), 20) << c.Name << ": hot caption in the link colour";
+    EXPECT_EQ(inkIn(c.Calendar, text, c.Name), 0) << c.Name;
+    moveMouseTo(form->ClientToScreen(TPoint{400, 250}));
+    ASSERT_TRUE(pumpUntil([&] { return c.Calendar->HotPart() == 0; })) << c.Name;
+    pumpFor(60);
+    EXPECT_EQ(inkIn(c.Calendar, link, "cx-calendar-cold"), 0) << c.Name;
+    EXPECT_GT(inkIn(c.Calendar, text, "cx-calendar-cold"), 20) << c.Name;
+  }
+}
+
+// Leaving goes through the shared mouse-tracking helper: tracked while the mouse is over the
+// calendar, released when it leaves, and never left running for a calendar that is freed
+// under the mouse.
+TEST_F(CalendarTest, LeavingIsTrackedByTheSharedHelperAndEndsWithTheCalendar) {
+  TForm* form = newForm();
+  TcxCustomCalendar* calendar = newCalendar(form);
+  showAndActivate(form);
+  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  ASSERT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
+  EXPECT_TRUE(cxIsMouseTracking(calendar));
+  moveMouseTo(form->ClientToScreen(TPoint{400, 250}));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 0; }));
+  EXPECT_TRUE(pumpUntil([&] { return !cxIsMouseTracking(calendar); }));
+
+  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  ASSERT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
+  IcxMouseTrackingCaller* caller = calendar;
+  calendar->Free();
+  for (TMouseTrackingTimer* timer : cxGetMouseTrackingTimers())
+    EXPECT_NE(timer->Caller(), caller) << "a tracking timer outlives its calendar";
+  moveMouseTo(form->ClientToScreen(TPoint{400, 250}));
+  pumpFor(100);
+}
+
+// The background under the calendar is erased only for a native, themed today button.
+TEST_F(CalendarTest, OnlyAThemedNativeTodayButtonAsksForTheBackgroundErased) {
+  auto erases = [&](bool ANative) {
+    TForm* form = newForm();
+    form->SetColor(clBtnFace);
+    TcxCustomCalendar* calendar = newCalendar(form);
+    calendar->SetColor(clWindow);
+    calendar->TodayButton()->LookAndFeel()->SetNativeStyle(ANative);
+    showAndActivate(form);
+    TBitmap bmp;
+    makeFilled(bmp, 8, 8, clRed);
+    const LRESULT result = SendMessageA(calendar->WindowHandle(), WM_ERASEBKGND,
+                                        reinterpret_cast<WPARAM>(bmp.Canvas()->Handle()), 0);
+    EXPECT_NE(result, 0);
+    return pixelOf(bmp, 3, 3) != rgbOfColor(clRed);
+  };
+  EXPECT_FALSE(erases(false)) << "without themes nothing is erased";
+  EXPECT_FALSE(erases(true)) << "a native look without usable themes erases nothing";
+  const bool switched = SwitchTestVisualStyle(true);
+  pumpFor(30);
+  if (!switched || !dxCanUseThemes()) GTEST_SKIP() << "the light visual style could not be switched on";
+  EXPECT_FALSE(erases(false)) << "a look that is not native erases nothing";
+  EXPECT_TRUE(erases(true)) << "a native, themed today button has the background erased";
 }
 
 TEST(cxCalendarWeekdayLetters, ChineseAndArabicScriptsUseTheLastLetter) {
