@@ -6,6 +6,7 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
 #include "cx/foundation/cxDataUtils.h"
+#include "cx/foundation/cxFilterConsts.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -30,7 +31,10 @@ RTL_IMPLEMENT_CLASS(TcxDataGroups)
 RTL_IMPLEMENT_CLASS(TcxDataSelection)
 RTL_IMPLEMENT_CLASS(TcxDataControllerGroups)
 RTL_IMPLEMENT_CLASS(TcxDataFilterCriteriaItem)
-RTL_IMPLEMENT_CLASS(TcxDataFilterCriteria)
+RTL_BEGIN_CLASS(TcxDataFilterCriteria)
+  b.Property("Active", &TcxDataFilterCriteria::Active, &TcxDataFilterCriteria::SetActive).Default(false);
+RTL_END_CLASS
+RTL_IMPLEMENT_CLASS(TcxDataFilterValueList)
 RTL_IMPLEMENT_CLASS(TcxCustomDataController)
 RTL_IMPLEMENT_CLASS(TcxDataController)
 
@@ -1604,6 +1608,8 @@ TClass TcxCustomDataController::GetDataProviderClass() { return TcxCustomDataPro
 Integer TcxCustomDataController::GetItemCount() { return FFields->ItemCount(); }
 
 TObject* TcxCustomDataController::GetItemByID(Integer AID) {
+  // -1 is what an item without an ID answers: it names no item.
+  if (AID == -1) return nullptr;
   for (Integer i = 0; i < GetItemCount(); ++i)
     if (GetItemID(GetItem(i)) == AID) return GetItem(i);
   return nullptr;
@@ -2284,23 +2290,49 @@ void TcxDataControllerGroups::LoadRecordIndexesByRowIndex(std::vector<Integer>& 
 // ---------------------------------------------------------------------------------------
 // TcxDataFilterCriteria
 
+TcxCustomDataController* TcxDataFilterCriteriaItem::DataController() {
+  return static_cast<TcxDataFilterCriteria*>(GetCriteria())->DataController();
+}
+
 TcxCustomDataField* TcxDataFilterCriteriaItem::Field() {
-  auto* criteria = static_cast<TcxDataFilterCriteria*>(GetCriteria());
-  return criteria->DataController()->Fields()->FieldByItem(ItemLink());
+  TObject* item = ItemLink();
+  return item ? DataController()->Fields()->FieldByItem(item) : nullptr;
 }
 
 Variant TcxDataFilterCriteriaItem::GetDataValue(Integer ARecordIndex) {
   TcxCustomDataField* field = Field();
   Variant v;
-  if (field) static_cast<TcxDataFilterCriteria*>(GetCriteria())->DataController()->GetItemValueForFilter(ARecordIndex, field, v);
+  if (field) DataController()->GetItemValueForFilter(ARecordIndex, field, v);
   else v = Null();
   return v;
+}
+
+std::string TcxDataFilterCriteriaItem::GetFieldCaption() {
+  std::string s;
+  TcxCustomDataField* field = Field();
+  if (field && field->Item()) DataController()->GetItemDisplayName(field->Index(), s);
+  return s;
+}
+
+std::string TcxDataFilterCriteriaItem::GetFieldName() {
+  std::string s;
+  TcxCustomDataField* field = Field();
+  if (field && field->Item()) DataController()->GetFilterFieldName(field->Item(), s);
+  return s;
 }
 
 TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* ADataController)
     : FDataController(ADataController) {}
 
+void TcxDataFilterCriteria::BeforeDestruction() {
+  FDestroying = true;
+  SetActive(false);
+  inherited::BeforeDestruction();
+}
+
 TClass TcxDataFilterCriteria::GetItemClass() { return TcxDataFilterCriteriaItem::StaticClass(); }
+
+TClass TcxDataFilterCriteria::GetValueListClass() { return TcxDataFilterValueList::StaticClass(); }
 
 void TcxDataFilterCriteria::SetActive(bool AValue) {
   if (FActive == AValue) return;
@@ -2308,9 +2340,98 @@ void TcxDataFilterCriteria::SetActive(bool AValue) {
   Changed();
 }
 
+bool TcxDataFilterCriteria::IsFiltering() { return FActive && !IsEmpty() && !FDataController->IsGridMode(); }
+
+TcxDataFilterValueList* TcxDataFilterCriteria::CreateValueList() {
+  return As<TcxDataFilterValueList>(GetValueListClass()->CreateInstance(static_cast<TcxFilterCriteria*>(this)));
+}
+
+TObject* TcxDataFilterCriteria::itemOf(TObject* AItemLink) {
+  if (auto* field = dynamic_cast<TcxCustomDataField*>(AItemLink))
+    if (FDataController->Fields()->IndexOf(field) != -1) return field->Item();
+  return AItemLink;
+}
+
+TcxFilterCriteriaItem* TcxDataFilterCriteria::AddItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                      TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                                      const std::string& ADisplayValue) {
+  return inherited::AddItem(AParent, itemOf(AItemLink), AOperatorKind, AValue, ADisplayValue);
+}
+
+TcxFilterCriteriaItem* TcxDataFilterCriteria::FindItemByItemLink(TObject* AItemLink) {
+  return inherited::FindItemByItemLink(itemOf(AItemLink));
+}
+
+Integer TcxDataFilterCriteria::GetIDByItemLink(TObject* AItemLink) {
+  return AItemLink ? FDataController->GetItemID(AItemLink) : -1;
+}
+
+TObject* TcxDataFilterCriteria::GetItemLinkByID(Integer AID) { return FDataController->GetItemByID(AID); }
+
+void TcxDataFilterCriteria::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxDataFilterCriteria*>(Source);
+  if (!source) {
+    inherited::Assign(Source);
+    return;
+  }
+  UpdateLock<TcxFilterCriteria> lock(this);
+  inherited::Assign(Source);
+  SetActive(source->Active());
+}
+
+void TcxDataFilterCriteria::CopyEventHandlers(TcxFilterCriteria* Source) {
+  inherited::CopyEventHandlers(Source);
+  if (auto* source = dynamic_cast<TcxDataFilterCriteria*>(Source)) FOnGetValueList = source->OnGetValueList();
+}
+
+bool TcxDataFilterCriteria::HasStoredCriteria() { return Root()->BoolOperatorKind() != fboAnd || !IsEmpty(); }
+
+void TcxDataFilterCriteria::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Criteria", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
+      HasStoredCriteria());
+}
+
 void TcxDataFilterCriteria::DoChanged() {
-  inherited::DoChanged();
-  if (!FDataController->IsDestroying()) FDataController->Refresh();
+  if (FDestroying || FDataController->IsDestroying() || FDataController->IsLoading()) return;
+  // A record being edited stays as it is (and stays in the rows) while the rows are rebuilt.
+  RefreshOperators();
+  FDataController->Refresh();
+  if (OnChanged()) OnChanged()(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// TcxDataFilterValueList
+
+void TcxDataFilterValueList::Load(Integer AItemIndex) {
+  TcxDataFilterCriteria* criteria = DataCriteria();
+  TcxCustomDataController* dc = criteria->DataController();
+  TcxCustomDataField* field = dc->ItemField(AItemIndex);
+  Clear();
+  SetSortByDisplayText(dc->IsItemTextCompared(AItemIndex));
+  Add(fviAll, Null(), cxGetFilterResourceString(&scxFilterBoxAllCaption));
+  Add(fviCustom, Null(), cxGetFilterResourceString(&scxFilterBoxCustomCaption));
+  bool blanks = dc->IsGridMode();
+  if (!blanks) {
+    Integer count = dc->GetRecordCount();
+    for (Integer record = 0; record < count; ++record) {
+      Variant v;
+      dc->GetItemValueForFilter(record, field, v);
+      if (criteria->IsNullValue(v)) {
+        blanks = true;
+        continue;
+      }
+      std::string text;
+      dc->GetFilterDisplayText(record, AItemIndex, text);
+      Add(fviValue, v, text);
+    }
+  }
+  if (blanks) {
+    Add(fviBlanks, Null(), cxGetFilterResourceString(&scxFilterBoxBlanksCaption));
+    Add(fviNonBlanks, Null(), cxGetFilterResourceString(&scxFilterBoxNonBlanksCaption));
+  }
+  if (criteria->OnGetValueList()) criteria->OnGetValueList()(criteria, AItemIndex, this);
 }
 
 void TcxCustomDataController::SetFocusedRowSelected(bool AValue) {
