@@ -807,6 +807,8 @@ protected:
   void DoChanged() override;
   void CopyEventHandlers(TcxFilterCriteria* Source) override;
   bool Destroying() const { return FDestroying; }
+  // Active without a change notification.
+  void SetActiveSilently(bool AValue) { FActive = AValue; }
 
 private:
   // The item a link stands for: a data field's item, else the link itself.
