@@ -1533,6 +1533,7 @@ void TcxCustomDataController::AfterConstruction() {
   FProvider.reset(static_cast<TcxCustomDataProvider*>(GetDataProviderClass()->CreateInstance(this)));
   FFilter.reset(As<TcxDataFilterCriteria>(GetFilterCriteriaClass()->CreateInstance(this)));
   FSummary.reset(As<TcxDataSummary>(GetSummaryClass()->CreateInstance(this)));
+  FSearch.reset(New<TcxDataControllerSearch>(this));
   FDataControllerInfo->CreateSelection(GetDataSelectionClass());
 }
 
@@ -1674,6 +1675,11 @@ void TcxCustomDataController::GetFilterFieldName(TObject* AItem, std::string& S)
 
 void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField) {
   if (FFilter && AField->Item()) FFilter->RemoveItemByItemLink(AField->Item());
+  if (AField == FIncrementalFilterField) ResetIncrementalFilter();
+  if (AField == FSearchField) {
+    if (FSearch) FSearch->Cancel();
+    FSearchField = nullptr;
+  }
   if (FSummary) FSummary->FieldRemoved(AField);
   if (FDataControllerInfo) FDataControllerInfo->RemoveField(AField);
 }
@@ -2745,10 +2751,12 @@ void TcxCustomDataController::dispatchChanges() {
     FNewItemRowFocusingChanged = false;
     info->SavePrevFocus();
     if (prevRow != row) step([&] { sendInfo(New<TcxFocusedRowChangedInfo>(row, prevRow)); });
-    if (prevRecord >= 0 || record >= 0 || prevChanged || newItemChanged)
+    if (prevRecord >= 0 || record >= 0 || prevChanged || newItemChanged) {
       step([&] {
         sendInfo(New<TcxFocusedRecordChangedInfo>(prevRecord, record, prevRow, row, newItemChanged));
       });
+      if (FSearch) step([&] { FSearch->Cancel(); });
+    }
   }
   if (changes & dccSelection) {
     Integer count = GetSelectedCount();
@@ -3622,4 +3630,165 @@ Variant TcxDataSummary::GetGroupSummaryValues(Integer ADataGroupIndex) {
   TcxDataGroups* groups = FDataController->DataControllerInfo()->GroupTree();
   if (ADataGroupIndex < 0 || ADataGroupIndex >= groups->Count()) return Variant();
   return groups->Items[static_cast<size_t>(ADataGroupIndex)].Value;
+}
+
+// ---------------------------------------------------------------------------------------
+// Incremental search, incremental filter and finding records by content
+
+RTL_IMPLEMENT_CLASS(TcxDataControllerSearch)
+
+Integer TcxDataControllerSearch::ItemIndex() {
+  return FDataController->FSearchField ? FDataController->FSearchField->Index() : -1;
+}
+
+bool TcxDataControllerSearch::Searching() { return FDataController->FSearching; }
+
+const std::string& TcxDataControllerSearch::SearchText() { return FDataController->FSearchText; }
+
+void TcxDataControllerSearch::Cancel() {
+  if (FLocked || !FDataController->FSearching) return;
+  FDataController->FSearchText.clear();
+  FDataController->FSearching = false;
+  FDataController->Change(dccSearch);
+}
+
+Integer TcxDataControllerSearch::find(Integer AFrom, Integer ATo, const std::string& AText) {
+  TcxCustomDataController* dc = FDataController;
+  Integer itemIndex = ItemIndex();
+  Integer step = AFrom <= ATo ? 1 : -1;
+  for (Integer position = AFrom;; position += step) {
+    Integer record = dc->GetFilteredRecordIndex(position);
+    std::string text;
+    dc->GetSearchDisplayText(record, itemIndex, text);
+    if (cxTextEqualsOrStartsWith(text, AText, true)) return record;
+    if (position == ATo) return -1;
+  }
+}
+
+void TcxDataControllerSearch::focusRecord(Integer ARecordIndex) {
+  ScopedRestore<bool> lock(FLocked);
+  FLocked = true;
+  FDataController->ChangeFocusedRecordIndex(ARecordIndex);
+  FDataController->SyncSelectionFocusedRow();
+}
+
+bool TcxDataControllerSearch::Locate(Integer AItemIndex, const std::string& AText) {
+  TcxCustomDataController* dc = FDataController;
+  Integer count = dc->GetFilteredRecordCount();
+  if (AText.empty() || count == 0) return false;
+  dc->CheckItemIndex(AItemIndex);
+  dc->FSearchField = dc->ItemField(AItemIndex);
+  if (dc->IsGridMode()) return false;  // a data set in grid mode locates through its own controller
+  Integer start = dc->GetFilteredIndexByRecordIndex(dc->GetFocusedRecordIndex());
+  if (start < 0) start = 0;
+  Integer record = find(start, count - 1, AText);
+  if (record == -1 && start > 0) record = find(0, start - 1, AText);
+  if (record == -1) return false;
+  focusRecord(record);
+  dc->FSearching = true;
+  dc->FSearchText = AText;
+  dc->Change(dccSearch);
+  if (dc->MultiSelect()) {
+    dc->ClearSelection();
+    dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  }
+  return true;
+}
+
+bool TcxDataControllerSearch::LocateNext(bool AForward) {
+  TcxCustomDataController* dc = FDataController;
+  Integer count = dc->GetFilteredRecordCount();
+  if (!dc->FSearching || dc->FSearchText.empty() || !dc->FSearchField || count == 0) return false;
+  if (dc->IsGridMode()) return false;
+  Integer position = dc->GetFilteredIndexByRecordIndex(dc->GetFocusedRecordIndex());
+  Integer record = -1;
+  if (AForward && position < count - 1) record = find(position + 1, count - 1, dc->FSearchText);
+  if (!AForward && position > 0) record = find(position - 1, 0, dc->FSearchText);
+  if (record == -1) return false;
+  focusRecord(record);
+  if (dc->MultiSelect()) {
+    dc->ClearSelection();
+    dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  }
+  return true;
+}
+
+Integer TcxCustomDataController::ApplyIncrementalFilter(Integer AItemIndex, const std::string& AText) {
+  CheckItemIndex(AItemIndex);
+  FIncrementalFilterField = ItemField(AItemIndex);
+  FIncrementalFilterText = AText;
+  Refresh();
+  return GetFilteredRecordCount() > 0 ? GetFilteredRecordIndex(0) : -1;
+}
+
+bool TcxCustomDataController::ChangeIncrementalFilterText(const std::string& AText) {
+  if (!FIncrementalFilterField || AText == FIncrementalFilterText) return false;
+  ApplyIncrementalFilter(FIncrementalFilterField->Index(), AText);
+  return true;
+}
+
+void TcxCustomDataController::ResetIncrementalFilter() {
+  bool wasActive = IsIncrementalFilterActive();
+  FIncrementalFilterField = nullptr;
+  FIncrementalFilterText.clear();
+  if (wasActive && !IsDestroying()) Refresh();
+}
+
+bool TcxCustomDataController::IsIncrementalFilterActive() {
+  return FIncrementalFilterField && !FIncrementalFilterText.empty();
+}
+
+bool TcxCustomDataController::DoIncrementalFilterRecord(Integer ARecordIndex) {
+  std::string text;
+  GetFieldDisplayText(ARecordIndex, FIncrementalFilterField, text);
+  return cxTextEqualsOrStartsWith(text, FIncrementalFilterText, true);
+}
+
+Integer TcxCustomDataController::FindRecordIndexByText(Integer AStartIndex, Integer AItemIndex, bool AForward,
+                                                       bool AWrap, bool APartial, const std::string& AText) {
+  CheckItemIndex(AItemIndex);
+  TcxCustomDataField* field = ItemField(AItemIndex);
+  Integer count = GetFilteredRecordCount();
+  if (AStartIndex < 0 || AStartIndex >= count) return -1;
+  auto scan = [&](Integer AFrom, Integer ATo) {
+    Integer step = AFrom <= ATo ? 1 : -1;
+    for (Integer position = AFrom;; position += step) {
+      Integer record = GetFilteredRecordIndex(position);
+      std::string text;
+      GetFieldDisplayText(record, field, text);
+      if (cxTextEqualsOrStartsWith(text, AText, APartial)) return record;
+      if (position == ATo) return -1;
+    }
+  };
+  Integer record = scan(AStartIndex, AForward ? count - 1 : 0);
+  // The wrap pass covers what the first pass did not: the records before the start going
+  // forward, the records after it going backward (even from position 0).
+  if (record == -1 && AWrap) {
+    if (AForward && AStartIndex > 0) record = scan(0, AStartIndex - 1);
+    if (!AForward && AStartIndex < count - 1) record = scan(count - 1, AStartIndex + 1);
+  }
+  return record;
+}
+
+Integer TcxCustomDataController::FindRecordByFields(Integer ARecordIndex,
+                                                    const std::vector<TcxCustomDataField*>& AFields) {
+  if (AFields.empty()) return -1;
+  for (TcxCustomDataField* field : AFields) {
+    if (!IsConversionNeeded(field)) field->CompareMode = -1;
+    else field->CompareMode = IsSortByDisplayTextNeeded(field) ? 2 : 1;
+  }
+  ScopeExit reset([&] {
+    for (TcxCustomDataField* field : AFields) field->CompareMode = 0;
+  });
+  Integer count = GetRecordCount();
+  for (Integer record = 0; record < count; ++record) {
+    bool equal = true;
+    for (TcxCustomDataField* field : AFields)
+      if (CompareByField(record, ARecordIndex, field) != 0) {
+        equal = false;
+        break;
+      }
+    if (equal) return record;
+  }
+  return -1;
 }

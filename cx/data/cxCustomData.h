@@ -831,6 +831,41 @@ public:
   virtual void Load(Integer AItemIndex);
 };
 
+// The incremental search of a controller: the user types, and the focus goes to the next
+// record whose display text of the searched item begins with what was typed (case ignored).
+// The state (item, text, whether a search runs) is the controller's.
+class TcxDataControllerSearch : public TObject {
+  RTL_DECLARE_CLASS(TcxDataControllerSearch, TObject)
+public:
+  using TConstructorArg = TcxCustomDataController*;
+  explicit TcxDataControllerSearch(TcxCustomDataController* ADataController) : FDataController(ADataController) {}
+
+  // Searches the filtered records from the focused one to the last, then from the first up
+  // to it; a hit is focused and the search runs with AText. An empty text, or no records,
+  // finds nothing and changes nothing.
+  bool Locate(Integer AItemIndex, const std::string& AText);
+  // The next (previous) match after (before) the focused record, without wrapping around.
+  bool LocateNext(bool AForward);
+  // Ends the search (unless Locked).
+  void Cancel();
+  // The searched item's index; -1 without one.
+  Integer ItemIndex();
+  bool Searching();
+  const std::string& SearchText();
+  TcxCustomDataController* DataController() const { return FDataController; }
+  // While set, Cancel does nothing (the search's own focus changes do not end it).
+  bool Locked() const { return FLocked; }
+  void SetLocked(bool AValue) { FLocked = AValue; }
+
+private:
+  // The first match in filtered positions AFrom .. ATo (either direction); -1 when none.
+  Integer find(Integer AFrom, Integer ATo, const std::string& AText);
+  void focusRecord(Integer ARecordIndex);
+
+  TcxCustomDataController* FDataController;
+  bool FLocked = false;
+};
+
 // ---------------------------------------------------------------------------------------
 // The data controller.
 class TcxCustomDataController : public TPersistent, public IInterface {
@@ -1009,8 +1044,27 @@ public:
   TcxDataFilterCriteria* Filter() const { return FFilter.get(); }
   virtual TClass GetFilterCriteriaClass();
   virtual void CheckGridModeGrouping() {}
-  virtual bool IsIncrementalFilterActive() { return false; }
-  virtual bool DoIncrementalFilterRecord(Integer ARecordIndex) { return true; }
+  // --- Incremental filter: only records whose display text of one item begins with a text
+  // (case ignored) stay in the rows. Answers the first filtered record (-1: none).
+  Integer ApplyIncrementalFilter(Integer AItemIndex, const std::string& AText);
+  // A new text for the running incremental filter; False when there is none or the text is
+  // the same.
+  bool ChangeIncrementalFilterText(const std::string& AText);
+  void ResetIncrementalFilter();
+  virtual bool IsIncrementalFilterActive();
+  const std::string& GetIncrementalFilterText() const { return FIncrementalFilterText; }
+  virtual bool DoIncrementalFilterRecord(Integer ARecordIndex);
+
+  // --- Finding records by content.
+  TcxDataControllerSearch* Search() const { return FSearch.get(); }
+  // The first filtered record from AStartIndex on (backward: down to 0) whose display text
+  // of the item equals AText, or begins with it when APartial (case ignored); with AWrap the
+  // rest of the records are searched after. -1 when none.
+  Integer FindRecordIndexByText(Integer AStartIndex, Integer AItemIndex, bool AForward, bool AWrap, bool APartial,
+                                const std::string& AText);
+  // The first record (in storage order) equal to ARecordIndex on every field of AFields by
+  // the controller's comparison; -1 when none or without fields.
+  Integer FindRecordByFields(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields);
   virtual bool HasKeyFields() { return false; }
   // The summaries; setting copies into the owned object.
   TcxDataSummary* Summary() const { return FSummary.get(); }
@@ -1155,7 +1209,15 @@ protected:
   std::unique_ptr<TcxDataControllerGroups, TObjectDeleter> FGroups;
   std::unique_ptr<TcxDataFilterCriteria, TObjectDeleter> FFilter;
   std::unique_ptr<TcxDataSummary, TObjectDeleter> FSummary;
+  std::unique_ptr<TcxDataControllerSearch, TObjectDeleter> FSearch;
   std::vector<TcxDataListenerLink*> FListenerLinks;
+  // The search state (TcxDataControllerSearch) and the incremental filter's.
+  TcxCustomDataField* FSearchField = nullptr;
+  bool FSearching = false;
+  std::string FSearchText;
+  TcxCustomDataField* FIncrementalFilterField = nullptr;
+  std::string FIncrementalFilterText;
+  friend class TcxDataControllerSearch;
   bool FMultiSelect = false;
   bool FSortingChanged = false;
   bool FGroupingChanged = false;
