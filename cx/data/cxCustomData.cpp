@@ -6,6 +6,7 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
 #include "cx/foundation/cxDataUtils.h"
+#include "cx/foundation/cxFilterConsts.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -30,7 +31,10 @@ RTL_IMPLEMENT_CLASS(TcxDataGroups)
 RTL_IMPLEMENT_CLASS(TcxDataSelection)
 RTL_IMPLEMENT_CLASS(TcxDataControllerGroups)
 RTL_IMPLEMENT_CLASS(TcxDataFilterCriteriaItem)
-RTL_IMPLEMENT_CLASS(TcxDataFilterCriteria)
+RTL_BEGIN_CLASS(TcxDataFilterCriteria)
+  b.Property("Active", &TcxDataFilterCriteria::Active, &TcxDataFilterCriteria::SetActive).Default(false);
+RTL_END_CLASS
+RTL_IMPLEMENT_CLASS(TcxDataFilterValueList)
 RTL_IMPLEMENT_CLASS(TcxCustomDataController)
 RTL_IMPLEMENT_CLASS(TcxDataController)
 
@@ -1529,6 +1533,7 @@ void TcxCustomDataController::AfterConstruction() {
   FProvider.reset(static_cast<TcxCustomDataProvider*>(GetDataProviderClass()->CreateInstance(this)));
   FFilter.reset(As<TcxDataFilterCriteria>(GetFilterCriteriaClass()->CreateInstance(this)));
   FSummary.reset(As<TcxDataSummary>(GetSummaryClass()->CreateInstance(this)));
+  FSearch.reset(New<TcxDataControllerSearch>(this));
   FDataControllerInfo->CreateSelection(GetDataSelectionClass());
 }
 
@@ -1604,6 +1609,8 @@ TClass TcxCustomDataController::GetDataProviderClass() { return TcxCustomDataPro
 Integer TcxCustomDataController::GetItemCount() { return FFields->ItemCount(); }
 
 TObject* TcxCustomDataController::GetItemByID(Integer AID) {
+  // -1 is what an item without an ID answers: it names no item.
+  if (AID == -1) return nullptr;
   for (Integer i = 0; i < GetItemCount(); ++i)
     if (GetItemID(GetItem(i)) == AID) return GetItem(i);
   return nullptr;
@@ -1668,6 +1675,11 @@ void TcxCustomDataController::GetFilterFieldName(TObject* AItem, std::string& S)
 
 void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField) {
   if (FFilter && AField->Item()) FFilter->RemoveItemByItemLink(AField->Item());
+  if (AField == FIncrementalFilterField) ResetIncrementalFilter();
+  if (AField == FSearchField) {
+    if (FSearch) FSearch->Cancel();
+    FSearchField = nullptr;
+  }
   if (FSummary) FSummary->FieldRemoved(AField);
   if (FDataControllerInfo) FDataControllerInfo->RemoveField(AField);
 }
@@ -2284,23 +2296,49 @@ void TcxDataControllerGroups::LoadRecordIndexesByRowIndex(std::vector<Integer>& 
 // ---------------------------------------------------------------------------------------
 // TcxDataFilterCriteria
 
+TcxCustomDataController* TcxDataFilterCriteriaItem::DataController() {
+  return static_cast<TcxDataFilterCriteria*>(GetCriteria())->DataController();
+}
+
 TcxCustomDataField* TcxDataFilterCriteriaItem::Field() {
-  auto* criteria = static_cast<TcxDataFilterCriteria*>(GetCriteria());
-  return criteria->DataController()->Fields()->FieldByItem(ItemLink());
+  TObject* item = ItemLink();
+  return item ? DataController()->Fields()->FieldByItem(item) : nullptr;
 }
 
 Variant TcxDataFilterCriteriaItem::GetDataValue(Integer ARecordIndex) {
   TcxCustomDataField* field = Field();
   Variant v;
-  if (field) static_cast<TcxDataFilterCriteria*>(GetCriteria())->DataController()->GetItemValueForFilter(ARecordIndex, field, v);
+  if (field) DataController()->GetItemValueForFilter(ARecordIndex, field, v);
   else v = Null();
   return v;
+}
+
+std::string TcxDataFilterCriteriaItem::GetFieldCaption() {
+  std::string s;
+  TcxCustomDataField* field = Field();
+  if (field && field->Item()) DataController()->GetItemDisplayName(field->Index(), s);
+  return s;
+}
+
+std::string TcxDataFilterCriteriaItem::GetFieldName() {
+  std::string s;
+  TcxCustomDataField* field = Field();
+  if (field && field->Item()) DataController()->GetFilterFieldName(field->Item(), s);
+  return s;
 }
 
 TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* ADataController)
     : FDataController(ADataController) {}
 
+void TcxDataFilterCriteria::BeforeDestruction() {
+  FDestroying = true;
+  SetActive(false);
+  inherited::BeforeDestruction();
+}
+
 TClass TcxDataFilterCriteria::GetItemClass() { return TcxDataFilterCriteriaItem::StaticClass(); }
+
+TClass TcxDataFilterCriteria::GetValueListClass() { return TcxDataFilterValueList::StaticClass(); }
 
 void TcxDataFilterCriteria::SetActive(bool AValue) {
   if (FActive == AValue) return;
@@ -2308,9 +2346,98 @@ void TcxDataFilterCriteria::SetActive(bool AValue) {
   Changed();
 }
 
+bool TcxDataFilterCriteria::IsFiltering() { return FActive && !IsEmpty() && !FDataController->IsGridMode(); }
+
+TcxDataFilterValueList* TcxDataFilterCriteria::CreateValueList() {
+  return As<TcxDataFilterValueList>(GetValueListClass()->CreateInstance(static_cast<TcxFilterCriteria*>(this)));
+}
+
+TObject* TcxDataFilterCriteria::itemOf(TObject* AItemLink) {
+  if (auto* field = dynamic_cast<TcxCustomDataField*>(AItemLink))
+    if (FDataController->Fields()->IndexOf(field) != -1) return field->Item();
+  return AItemLink;
+}
+
+TcxFilterCriteriaItem* TcxDataFilterCriteria::AddItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                      TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                                      const std::string& ADisplayValue) {
+  return inherited::AddItem(AParent, itemOf(AItemLink), AOperatorKind, AValue, ADisplayValue);
+}
+
+TcxFilterCriteriaItem* TcxDataFilterCriteria::FindItemByItemLink(TObject* AItemLink) {
+  return inherited::FindItemByItemLink(itemOf(AItemLink));
+}
+
+Integer TcxDataFilterCriteria::GetIDByItemLink(TObject* AItemLink) {
+  return AItemLink ? FDataController->GetItemID(AItemLink) : -1;
+}
+
+TObject* TcxDataFilterCriteria::GetItemLinkByID(Integer AID) { return FDataController->GetItemByID(AID); }
+
+void TcxDataFilterCriteria::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxDataFilterCriteria*>(Source);
+  if (!source) {
+    inherited::Assign(Source);
+    return;
+  }
+  UpdateLock<TcxFilterCriteria> lock(this);
+  inherited::Assign(Source);
+  SetActive(source->Active());
+}
+
+void TcxDataFilterCriteria::CopyEventHandlers(TcxFilterCriteria* Source) {
+  inherited::CopyEventHandlers(Source);
+  if (auto* source = dynamic_cast<TcxDataFilterCriteria*>(Source)) FOnGetValueList = source->OnGetValueList();
+}
+
+bool TcxDataFilterCriteria::HasStoredCriteria() { return Root()->BoolOperatorKind() != fboAnd || !IsEmpty(); }
+
+void TcxDataFilterCriteria::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Criteria", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
+      HasStoredCriteria());
+}
+
 void TcxDataFilterCriteria::DoChanged() {
-  inherited::DoChanged();
-  if (!FDataController->IsDestroying()) FDataController->Refresh();
+  if (FDestroying || FDataController->IsDestroying() || FDataController->IsLoading()) return;
+  // A record being edited stays as it is (and stays in the rows) while the rows are rebuilt.
+  RefreshOperators();
+  FDataController->Refresh();
+  if (OnChanged()) OnChanged()(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// TcxDataFilterValueList
+
+void TcxDataFilterValueList::Load(Integer AItemIndex) {
+  TcxDataFilterCriteria* criteria = DataCriteria();
+  TcxCustomDataController* dc = criteria->DataController();
+  TcxCustomDataField* field = dc->ItemField(AItemIndex);
+  Clear();
+  SetSortByDisplayText(dc->IsItemTextCompared(AItemIndex));
+  Add(fviAll, Null(), cxGetFilterResourceString(&scxFilterBoxAllCaption));
+  Add(fviCustom, Null(), cxGetFilterResourceString(&scxFilterBoxCustomCaption));
+  bool blanks = dc->IsGridMode();
+  if (!blanks) {
+    Integer count = dc->GetRecordCount();
+    for (Integer record = 0; record < count; ++record) {
+      Variant v;
+      dc->GetItemValueForFilter(record, field, v);
+      if (criteria->IsNullValue(v)) {
+        blanks = true;
+        continue;
+      }
+      std::string text;
+      dc->GetFilterDisplayText(record, AItemIndex, text);
+      Add(fviValue, v, text);
+    }
+  }
+  if (blanks) {
+    Add(fviBlanks, Null(), cxGetFilterResourceString(&scxFilterBoxBlanksCaption));
+    Add(fviNonBlanks, Null(), cxGetFilterResourceString(&scxFilterBoxNonBlanksCaption));
+  }
+  if (criteria->OnGetValueList()) criteria->OnGetValueList()(criteria, AItemIndex, this);
 }
 
 void TcxCustomDataController::SetFocusedRowSelected(bool AValue) {
@@ -2624,10 +2751,12 @@ void TcxCustomDataController::dispatchChanges() {
     FNewItemRowFocusingChanged = false;
     info->SavePrevFocus();
     if (prevRow != row) step([&] { sendInfo(New<TcxFocusedRowChangedInfo>(row, prevRow)); });
-    if (prevRecord >= 0 || record >= 0 || prevChanged || newItemChanged)
+    if (prevRecord >= 0 || record >= 0 || prevChanged || newItemChanged) {
       step([&] {
         sendInfo(New<TcxFocusedRecordChangedInfo>(prevRecord, record, prevRow, row, newItemChanged));
       });
+      if (FSearch) step([&] { FSearch->Cancel(); });
+    }
   }
   if (changes & dccSelection) {
     Integer count = GetSelectedCount();
@@ -3501,4 +3630,165 @@ Variant TcxDataSummary::GetGroupSummaryValues(Integer ADataGroupIndex) {
   TcxDataGroups* groups = FDataController->DataControllerInfo()->GroupTree();
   if (ADataGroupIndex < 0 || ADataGroupIndex >= groups->Count()) return Variant();
   return groups->Items[static_cast<size_t>(ADataGroupIndex)].Value;
+}
+
+// ---------------------------------------------------------------------------------------
+// Incremental search, incremental filter and finding records by content
+
+RTL_IMPLEMENT_CLASS(TcxDataControllerSearch)
+
+Integer TcxDataControllerSearch::ItemIndex() {
+  return FDataController->FSearchField ? FDataController->FSearchField->Index() : -1;
+}
+
+bool TcxDataControllerSearch::Searching() { return FDataController->FSearching; }
+
+const std::string& TcxDataControllerSearch::SearchText() { return FDataController->FSearchText; }
+
+void TcxDataControllerSearch::Cancel() {
+  if (FLocked || !FDataController->FSearching) return;
+  FDataController->FSearchText.clear();
+  FDataController->FSearching = false;
+  FDataController->Change(dccSearch);
+}
+
+Integer TcxDataControllerSearch::find(Integer AFrom, Integer ATo, const std::string& AText) {
+  TcxCustomDataController* dc = FDataController;
+  Integer itemIndex = ItemIndex();
+  Integer step = AFrom <= ATo ? 1 : -1;
+  for (Integer position = AFrom;; position += step) {
+    Integer record = dc->GetFilteredRecordIndex(position);
+    std::string text;
+    dc->GetSearchDisplayText(record, itemIndex, text);
+    if (cxTextEqualsOrStartsWith(text, AText, true)) return record;
+    if (position == ATo) return -1;
+  }
+}
+
+void TcxDataControllerSearch::focusRecord(Integer ARecordIndex) {
+  ScopedRestore<bool> lock(FLocked);
+  FLocked = true;
+  FDataController->ChangeFocusedRecordIndex(ARecordIndex);
+  FDataController->SyncSelectionFocusedRow();
+}
+
+bool TcxDataControllerSearch::Locate(Integer AItemIndex, const std::string& AText) {
+  TcxCustomDataController* dc = FDataController;
+  Integer count = dc->GetFilteredRecordCount();
+  if (AText.empty() || count == 0) return false;
+  dc->CheckItemIndex(AItemIndex);
+  dc->FSearchField = dc->ItemField(AItemIndex);
+  if (dc->IsGridMode()) return false;  // a data set in grid mode locates through its own controller
+  Integer start = dc->GetFilteredIndexByRecordIndex(dc->GetFocusedRecordIndex());
+  if (start < 0) start = 0;
+  Integer record = find(start, count - 1, AText);
+  if (record == -1 && start > 0) record = find(0, start - 1, AText);
+  if (record == -1) return false;
+  focusRecord(record);
+  dc->FSearching = true;
+  dc->FSearchText = AText;
+  dc->Change(dccSearch);
+  if (dc->MultiSelect()) {
+    dc->ClearSelection();
+    dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  }
+  return true;
+}
+
+bool TcxDataControllerSearch::LocateNext(bool AForward) {
+  TcxCustomDataController* dc = FDataController;
+  Integer count = dc->GetFilteredRecordCount();
+  if (!dc->FSearching || dc->FSearchText.empty() || !dc->FSearchField || count == 0) return false;
+  if (dc->IsGridMode()) return false;
+  Integer position = dc->GetFilteredIndexByRecordIndex(dc->GetFocusedRecordIndex());
+  Integer record = -1;
+  if (AForward && position < count - 1) record = find(position + 1, count - 1, dc->FSearchText);
+  if (!AForward && position > 0) record = find(position - 1, 0, dc->FSearchText);
+  if (record == -1) return false;
+  focusRecord(record);
+  if (dc->MultiSelect()) {
+    dc->ClearSelection();
+    dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  }
+  return true;
+}
+
+Integer TcxCustomDataController::ApplyIncrementalFilter(Integer AItemIndex, const std::string& AText) {
+  CheckItemIndex(AItemIndex);
+  FIncrementalFilterField = ItemField(AItemIndex);
+  FIncrementalFilterText = AText;
+  Refresh();
+  return GetFilteredRecordCount() > 0 ? GetFilteredRecordIndex(0) : -1;
+}
+
+bool TcxCustomDataController::ChangeIncrementalFilterText(const std::string& AText) {
+  if (!FIncrementalFilterField || AText == FIncrementalFilterText) return false;
+  ApplyIncrementalFilter(FIncrementalFilterField->Index(), AText);
+  return true;
+}
+
+void TcxCustomDataController::ResetIncrementalFilter() {
+  bool wasActive = IsIncrementalFilterActive();
+  FIncrementalFilterField = nullptr;
+  FIncrementalFilterText.clear();
+  if (wasActive && !IsDestroying()) Refresh();
+}
+
+bool TcxCustomDataController::IsIncrementalFilterActive() {
+  return FIncrementalFilterField && !FIncrementalFilterText.empty();
+}
+
+bool TcxCustomDataController::DoIncrementalFilterRecord(Integer ARecordIndex) {
+  std::string text;
+  GetFieldDisplayText(ARecordIndex, FIncrementalFilterField, text);
+  return cxTextEqualsOrStartsWith(text, FIncrementalFilterText, true);
+}
+
+Integer TcxCustomDataController::FindRecordIndexByText(Integer AStartIndex, Integer AItemIndex, bool AForward,
+                                                       bool AWrap, bool APartial, const std::string& AText) {
+  CheckItemIndex(AItemIndex);
+  TcxCustomDataField* field = ItemField(AItemIndex);
+  Integer count = GetFilteredRecordCount();
+  if (AStartIndex < 0 || AStartIndex >= count) return -1;
+  auto scan = [&](Integer AFrom, Integer ATo) {
+    Integer step = AFrom <= ATo ? 1 : -1;
+    for (Integer position = AFrom;; position += step) {
+      Integer record = GetFilteredRecordIndex(position);
+      std::string text;
+      GetFieldDisplayText(record, field, text);
+      if (cxTextEqualsOrStartsWith(text, AText, APartial)) return record;
+      if (position == ATo) return -1;
+    }
+  };
+  Integer record = scan(AStartIndex, AForward ? count - 1 : 0);
+  // The wrap pass covers what the first pass did not: the records before the start going
+  // forward, the records after it going backward (even from position 0).
+  if (record == -1 && AWrap) {
+    if (AForward && AStartIndex > 0) record = scan(0, AStartIndex - 1);
+    if (!AForward && AStartIndex < count - 1) record = scan(count - 1, AStartIndex + 1);
+  }
+  return record;
+}
+
+Integer TcxCustomDataController::FindRecordByFields(Integer ARecordIndex,
+                                                    const std::vector<TcxCustomDataField*>& AFields) {
+  if (AFields.empty()) return -1;
+  for (TcxCustomDataField* field : AFields) {
+    if (!IsConversionNeeded(field)) field->CompareMode = -1;
+    else field->CompareMode = IsSortByDisplayTextNeeded(field) ? 2 : 1;
+  }
+  ScopeExit reset([&] {
+    for (TcxCustomDataField* field : AFields) field->CompareMode = 0;
+  });
+  Integer count = GetRecordCount();
+  for (Integer record = 0; record < count; ++record) {
+    bool equal = true;
+    for (TcxCustomDataField* field : AFields)
+      if (CompareByField(record, ARecordIndex, field) != 0) {
+        equal = false;
+        break;
+      }
+    if (equal) return record;
+  }
+  return -1;
 }

@@ -747,32 +747,123 @@ private:
 };
 
 // The controller's filter, in the form the row list needs: conditions on the controller's
-// items (their item links), evaluated on each record while the filter is active.
+// items, evaluated on each record while the filter is active. Conditions are linked to view
+// items (a data field given instead stands for its item); streams carry the items' IDs.
 class TcxDataFilterCriteriaItem : public TcxFilterCriteriaItem {
   RTL_DECLARE_CLASS(TcxDataFilterCriteriaItem, TcxFilterCriteriaItem)
 public:
   using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
+  // Null without a field.
   Variant GetDataValue(Integer ARecordIndex) override;
+  // Empty without a field; else the item's display name and its name in filter texts.
+  std::string GetFieldCaption() override;
+  std::string GetFieldName() override;
+  // The controller's field of the linked item; null when the item is not the controller's.
   TcxCustomDataField* Field();
+  TcxCustomDataController* DataController();
 };
+
+class TcxDataFilterValueList;
+using TcxDataFilterGetValueListEvent =
+    TEvent<void(TcxFilterCriteria* Sender, Integer AItemIndex, TcxDataFilterValueList* AValueList)>;
 
 class TcxDataFilterCriteria : public TcxFilterCriteria {
   RTL_DECLARE_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
 public:
   using TConstructorArg = TcxCustomDataController*;
   explicit TcxDataFilterCriteria(TcxCustomDataController* ADataController);
+  // Deactivates without rebuilding the controller's rows.
+  void BeforeDestruction() override;
+  void Assign(TPersistent* Source) override;
+
   TcxCustomDataController* DataController() const { return FDataController; }
   bool Active() const { return FActive; }
   void SetActive(bool AValue);
-  bool IsFiltering() { return FActive && !IsEmpty(); }
+  // Whether the controller's rows are filtered by these criteria: active, not empty and not in
+  // grid mode (where the data set filters itself).
+  virtual bool IsFiltering();
+  bool DoFilterRecord(Integer ARecordIndex) { return EvaluateRecord(ARecordIndex); }
+  // A new value list for these criteria; the caller owns it.
+  virtual TcxDataFilterValueList* CreateValueList();
+
+  // A data field of the controller stands for its item.
+  TcxFilterCriteriaItem* AddItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                 TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                 const std::string& ADisplayValue) override;
+  TcxFilterCriteriaItem* FindItemByItemLink(TObject* AItemLink) override;
+  Integer GetIDByItemLink(TObject* AItemLink) override;
+  TObject* GetItemLinkByID(Integer AID) override;
+  TClass GetValueListClass() override;
+
+  // The tree as the binary property "Criteria" (kept when it says anything).
+  void DefineProperties(TFiler* Filer) override;
+  bool HasStoredCriteria();
+
+  const TcxDataFilterGetValueListEvent& OnGetValueList() const { return FOnGetValueList; }
+  void SetOnGetValueList(const TcxDataFilterGetValueListEvent& AValue) { FOnGetValueList = AValue; }
 
 protected:
   TClass GetItemClass() override;
   void DoChanged() override;
+  void CopyEventHandlers(TcxFilterCriteria* Source) override;
+  bool Destroying() const { return FDestroying; }
+  // Active without a change notification.
+  void SetActiveSilently(bool AValue) { FActive = AValue; }
 
 private:
+  // The item a link stands for: a data field's item, else the link itself.
+  TObject* itemOf(TObject* AItemLink);
+
   TcxCustomDataController* FDataController;
   bool FActive = false;
+  bool FDestroying = false;
+  TcxDataFilterGetValueListEvent FOnGetValueList;
+};
+
+// The value list of one column of a controller.
+class TcxDataFilterValueList : public TcxFilterValueList {
+  RTL_DECLARE_CLASS(TcxDataFilterValueList, TcxFilterValueList)
+public:
+  using TcxFilterValueList::TcxFilterValueList;
+  TcxDataFilterCriteria* DataCriteria() const { return static_cast<TcxDataFilterCriteria*>(Criteria()); }
+  // "(All)", "(Custom...)", then the distinct values of every record (whatever the filter
+  // hides) with "(Blanks)" and "(NonBlanks)" when a value is null; then OnGetValueList.
+  virtual void Load(Integer AItemIndex);
+};
+
+// The incremental search of a controller: the user types, and the focus goes to the next
+// record whose display text of the searched item begins with what was typed (case ignored).
+// The state (item, text, whether a search runs) is the controller's.
+class TcxDataControllerSearch : public TObject {
+  RTL_DECLARE_CLASS(TcxDataControllerSearch, TObject)
+public:
+  using TConstructorArg = TcxCustomDataController*;
+  explicit TcxDataControllerSearch(TcxCustomDataController* ADataController) : FDataController(ADataController) {}
+
+  // Searches the filtered records from the focused one to the last, then from the first up
+  // to it; a hit is focused and the search runs with AText. An empty text, or no records,
+  // finds nothing and changes nothing.
+  bool Locate(Integer AItemIndex, const std::string& AText);
+  // The next (previous) match after (before) the focused record, without wrapping around.
+  bool LocateNext(bool AForward);
+  // Ends the search (unless Locked).
+  void Cancel();
+  // The searched item's index; -1 without one.
+  Integer ItemIndex();
+  bool Searching();
+  const std::string& SearchText();
+  TcxCustomDataController* DataController() const { return FDataController; }
+  // While set, Cancel does nothing (the search's own focus changes do not end it).
+  bool Locked() const { return FLocked; }
+  void SetLocked(bool AValue) { FLocked = AValue; }
+
+private:
+  // The first match in filtered positions AFrom .. ATo (either direction); -1 when none.
+  Integer find(Integer AFrom, Integer ATo, const std::string& AText);
+  void focusRecord(Integer ARecordIndex);
+
+  TcxCustomDataController* FDataController;
+  bool FLocked = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -953,8 +1044,27 @@ public:
   TcxDataFilterCriteria* Filter() const { return FFilter.get(); }
   virtual TClass GetFilterCriteriaClass();
   virtual void CheckGridModeGrouping() {}
-  virtual bool IsIncrementalFilterActive() { return false; }
-  virtual bool DoIncrementalFilterRecord(Integer ARecordIndex) { return true; }
+  // --- Incremental filter: only records whose display text of one item begins with a text
+  // (case ignored) stay in the rows. Answers the first filtered record (-1: none).
+  Integer ApplyIncrementalFilter(Integer AItemIndex, const std::string& AText);
+  // A new text for the running incremental filter; False when there is none or the text is
+  // the same.
+  bool ChangeIncrementalFilterText(const std::string& AText);
+  void ResetIncrementalFilter();
+  virtual bool IsIncrementalFilterActive();
+  const std::string& GetIncrementalFilterText() const { return FIncrementalFilterText; }
+  virtual bool DoIncrementalFilterRecord(Integer ARecordIndex);
+
+  // --- Finding records by content.
+  TcxDataControllerSearch* Search() const { return FSearch.get(); }
+  // The first filtered record from AStartIndex on (backward: down to 0) whose display text
+  // of the item equals AText, or begins with it when APartial (case ignored); with AWrap the
+  // rest of the records are searched after. -1 when none.
+  Integer FindRecordIndexByText(Integer AStartIndex, Integer AItemIndex, bool AForward, bool AWrap, bool APartial,
+                                const std::string& AText);
+  // The first record (in storage order) equal to ARecordIndex on every field of AFields by
+  // the controller's comparison; -1 when none or without fields.
+  Integer FindRecordByFields(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields);
   virtual bool HasKeyFields() { return false; }
   // The summaries; setting copies into the owned object.
   TcxDataSummary* Summary() const { return FSummary.get(); }
@@ -1099,7 +1209,15 @@ protected:
   std::unique_ptr<TcxDataControllerGroups, TObjectDeleter> FGroups;
   std::unique_ptr<TcxDataFilterCriteria, TObjectDeleter> FFilter;
   std::unique_ptr<TcxDataSummary, TObjectDeleter> FSummary;
+  std::unique_ptr<TcxDataControllerSearch, TObjectDeleter> FSearch;
   std::vector<TcxDataListenerLink*> FListenerLinks;
+  // The search state (TcxDataControllerSearch) and the incremental filter's.
+  TcxCustomDataField* FSearchField = nullptr;
+  bool FSearching = false;
+  std::string FSearchText;
+  TcxCustomDataField* FIncrementalFilterField = nullptr;
+  std::string FIncrementalFilterText;
+  friend class TcxDataControllerSearch;
   bool FMultiSelect = false;
   bool FSortingChanged = false;
   bool FGroupingChanged = false;

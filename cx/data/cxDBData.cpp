@@ -1509,3 +1509,189 @@ TcxCustomDataField* TcxDBDataSummaryItem::GetDataField() {
   if (FFieldName.empty()) return inherited::GetDataField();
   return FDataField && FDataField->Field() ? FDataField : nullptr;
 }
+
+// =======================================================================================
+// Data-set filtering
+
+RTL_IMPLEMENT_CLASS(TcxDBDataFilterCriteriaItem)
+RTL_BEGIN_CLASS(TcxDBDataFilterCriteria)
+  using T = TcxDBDataFilterCriteria;
+  b.Property("AutoDataSetFilter", &T::AutoDataSetFilter, &T::SetAutoDataSetFilter).Default(false);
+  b.Property("DateTimeFormat", &T::DateTimeFormat, &T::SetDateTimeFormat);
+  b.Property("IgnoreOrigin", &T::IgnoreOrigin, &T::SetIgnoreOrigin).Default(true);
+  b.Property("SupportedLike", &T::SupportedLike, &T::SetSupportedLike).Default(true);
+  b.Property("TranslateBetween", &T::TranslateBetween, &T::SetTranslateBetween).Default(false);
+  b.Property("TranslateIn", &T::TranslateIn, &T::SetTranslateIn).Default(false);
+RTL_END_CLASS
+RTL_IMPLEMENT_CLASS(TcxFilterSQLNullOperator)
+RTL_IMPLEMENT_CLASS(TcxFilterSQLNotNullOperator)
+RTL_IMPLEMENT_CLASS(TcxDBFilterOperatorAdapter)
+
+TcxDBAdapterList* cxFilterOperatorAdapters() {
+  static TObjectPtr<TcxDBAdapterList> adapters = [] {
+    TObjectPtr<TcxDBAdapterList> list(New<TcxDBAdapterList>());
+    list->RegisterAdapter(TDataSet::StaticClass(), TcxDBFilterOperatorAdapter::StaticClass());
+    return list;
+  }();
+  return adapters.get();
+}
+
+TClass TcxDBFilterOperatorAdapter::PrepareOperatorClass(TcxFilterCriteriaItem*, TDataSet* ADataSet,
+                                                        TClass AOperatorClass) {
+  if (!AOperatorClass->InheritsFrom(TcxFilterNullOperator::StaticClass())) return AOperatorClass;
+  if (!ADataSet || AnsiUpperCase(ADataSet->ClassName()).find("QUERY") == std::string::npos) return AOperatorClass;
+  return AOperatorClass->InheritsFrom(TcxFilterNotNullOperator::StaticClass())
+             ? TcxFilterSQLNotNullOperator::StaticClass()
+             : TcxFilterSQLNullOperator::StaticClass();
+}
+
+TClass TcxDBDataFilterCriteriaItem::GetOperatorClass() {
+  TClass result = inherited::GetOperatorClass();
+  auto* criteria = dynamic_cast<TcxDataFilterCriteria*>(GetCriteria());
+  auto* dc = criteria ? dynamic_cast<TcxDBDataController*>(criteria->DataController()) : nullptr;
+  TDataSet* ds = dc ? dc->GetDataSet() : nullptr;
+  if (!ds) return result;
+  Integer index;
+  if (cxFilterOperatorAdapters()->FindAdapter(ds->ClassType(), index))
+    if (auto* adapter = dynamic_cast<TcxDBFilterOperatorAdapter*>(cxFilterOperatorAdapters()->GetAdapter(index)))
+      result = adapter->PrepareOperatorClass(this, ds, result);
+  return result;
+}
+
+TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxCustomDataController* ADataController)
+    : TcxDataFilterCriteria(ADataController) {}
+
+TClass TcxDBDataFilterCriteria::GetItemClass() { return TcxDBDataFilterCriteriaItem::StaticClass(); }
+
+void TcxDBDataFilterCriteria::SetAutoDataSetFilter(bool AValue) {
+  if (FAutoDataSetFilter == AValue) return;
+  FAutoDataSetFilter = AValue;
+  Changed();
+}
+
+void TcxDBDataFilterCriteria::SetIgnoreOrigin(bool AValue) {
+  if (FIgnoreOrigin == AValue) return;
+  FIgnoreOrigin = AValue;
+  Changed();
+}
+
+void TcxDBDataFilterCriteria::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(Source);
+  UpdateLock<TcxFilterCriteria> lock(this);
+  inherited::Assign(Source);
+  if (!source) return;
+  SetAutoDataSetFilter(source->AutoDataSetFilter());
+  SetIgnoreOrigin(source->IgnoreOrigin());
+}
+
+void TcxDBDataFilterCriteria::RestoreDefaults() {
+  UpdateLock<TcxFilterCriteria> lock(this);
+  inherited::RestoreDefaults();
+  SetAutoDataSetFilter(false);
+  SetIgnoreOrigin(true);
+}
+
+void TcxDBDataFilterCriteria::CopyEventHandlers(TcxFilterCriteria* Source) {
+  inherited::CopyEventHandlers(Source);
+  if (auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(Source)) {
+    FOnBeforeChange = source->OnBeforeChange();
+    FOnFormatFilterTextValue = source->OnFormatFilterTextValue();
+  }
+}
+
+void TcxDBDataFilterCriteria::FormatFilterTextValue(TcxFilterCriteriaItem* AItem, const Variant& AValue,
+                                                    std::string& AText) {
+  if (FOnFormatFilterTextValue) FOnFormatFilterTextValue(this, AItem, AValue, AText);
+}
+
+bool TcxDBDataFilterCriteria::IsAutoDataSetFilter() {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  return FAutoDataSetFilter && !dc->DBProvider()->IsSmartRefresh();
+}
+
+bool TcxDBDataFilterCriteria::IsFiltering() {
+  return inherited::IsFiltering() && !FOnBeforeChange && !IsAutoDataSetFilter();
+}
+
+void TcxDBDataFilterCriteria::applyToDataSet(TDataSet* ADataSet) {
+  std::string text = GetFilterText();
+  // Text values are compared whole, as the controller's own filter compares them: a '*' the
+  // user typed at the end of a value is no wildcard.
+  TFilterOptions options{foNoPartialCompare};
+  if (Options().Contains(fcoCaseInsensitive)) options.Include(foCaseInsensitive);
+  bool filtered = Active() && !text.empty();
+  FPushed = true;
+  if (ADataSet->Filter() == text && ADataSet->FilterOptions() == options && ADataSet->Filtered() == filtered) return;
+  auto controls = disableControls(ADataSet);
+  ADataSet->SetFilter(text);
+  ADataSet->SetFilterOptions(options);
+  ADataSet->SetFiltered(filtered);
+}
+
+void TcxDBDataFilterCriteria::DoChanged() {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  bool destroying = Destroying() || dc->IsDestroying();
+  if (!destroying) {
+    TDataSet* ds = dc->GetDataSet();
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert || ds->State() == dsSetKey)) {
+      // A record that cannot be posted or cancelled leaves the filter off.
+      ScopeExit deactivate([this] { SetActiveSilently(false); });
+      dc->EnsureBrowseMode();
+      deactivate.Dismiss();
+    }
+    if (FOnBeforeChange && !dc->IsLoading()) FOnBeforeChange(this, ds, GetFilterText());
+    if (IsAutoDataSetFilter() && ds) {
+      applyToDataSet(ds);
+    } else if (FPushed) {
+      // Filtering went back to the controller: the data set's filter, ours, would hide
+      // records from it.
+      FPushed = false;
+      if (ds && ds->Filtered()) {
+        auto controls = disableControls(ds);
+        ds->SetFiltered(false);
+      }
+    }
+  }
+  inherited::DoChanged();
+  if (!destroying && dc->Provider()->IsSyncMode() && dc->GetFocusedRecordIndex() == -1) dc->RefreshRowList();
+}
+
+TClass TcxDBDataController::GetFilterCriteriaClass() { return TcxDBDataFilterCriteria::StaticClass(); }
+
+void TcxDBDataController::GetFilterFieldName(TObject* AItem, std::string& S) {
+  S.clear();
+  TcxCustomDataField* found = Fields()->FieldByItem(AItem);
+  TcxDBDataField* field = found ? dbField(found) : nullptr;
+  if (!field || !field->Field()) return;
+  bool ignoreOrigin = DBFilter()->IgnoreOrigin();
+  if (!field->IsLookup()) {
+    cxGetFieldFilterName(field->Field(), ignoreOrigin, S);
+    return;
+  }
+  for (Integer i = 0; i < field->FieldCount(); ++i) {
+    std::string name;
+    cxGetFieldFilterName(field->Fields(i)->Field(), ignoreOrigin, name);
+    S += (i ? ";" : "") + name;
+  }
+}
+
+void TcxDBDataController::GetItemValueForFilter(Integer ARecordIndex, TcxCustomDataField* AField, Variant& V) {
+  TcxDBDataField* field = dbField(AField);
+  if (!field->IsLookup()) {
+    inherited::GetItemValueForFilter(ARecordIndex, AField, V);
+    return;
+  }
+  Integer count = field->FieldCount();
+  if (count == 0) {
+    V = Null();
+  } else if (count == 1) {
+    GetFieldValue(ARecordIndex, field->Fields(0), V);
+  } else {
+    V = VarArrayCreate({0, count - 1}, varVariant);
+    for (Integer i = 0; i < count; ++i) {
+      Variant value;
+      GetFieldValue(ARecordIndex, field->Fields(i), value);
+      V[i] = value;
+    }
+  }
+}

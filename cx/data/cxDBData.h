@@ -303,6 +303,94 @@ private:
   bool FDetaching = false;
 };
 
+// ---------------------------------------------------------------------------------------
+// The filter of a data-set controller. By default the controller filters its own records;
+// with AutoDataSetFilter the filter's expression text goes into the data set (its Filter,
+// FilterOptions and Filtered), and with OnBeforeChange the application applies it.
+
+class TcxDBDataFilterCriteria;
+using TcxDBDataFilterBeforeChangeEvent =
+    TEvent<void(TcxDBDataFilterCriteria* Sender, TDataSet* ADataSet, const std::string& AFilterText)>;
+using TcxDBDataFilterFormatFilterTextValueEvent = TEvent<void(
+    TcxDBDataFilterCriteria* Sender, TcxFilterCriteriaItem* AItem, const Variant& AValue, std::string& ADisplayValue)>;
+
+// A condition whose operator class the data set may adjust (see cxFilterOperatorAdapters).
+class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
+  RTL_DECLARE_CLASS(TcxDBDataFilterCriteriaItem, TcxDataFilterCriteriaItem)
+public:
+  using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
+  TClass GetOperatorClass() override;
+};
+
+class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+  RTL_DECLARE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+public:
+  explicit TcxDBDataFilterCriteria(TcxCustomDataController* ADataController);
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  void FormatFilterTextValue(TcxFilterCriteriaItem* AItem, const Variant& AValue, std::string& AText) override;
+  // The controller filters its own records only while neither the data set nor the
+  // application does.
+  bool IsFiltering() override;
+  // AutoDataSetFilter applies (not while the provider refreshes records one by one).
+  bool IsAutoDataSetFilter();
+
+  bool AutoDataSetFilter() const { return FAutoDataSetFilter; }
+  void SetAutoDataSetFilter(bool AValue);
+  // False: a field's Origin, when it has one, names it in expression texts.
+  bool IgnoreOrigin() const { return FIgnoreOrigin; }
+  void SetIgnoreOrigin(bool AValue);
+  const TcxDBDataFilterBeforeChangeEvent& OnBeforeChange() const { return FOnBeforeChange; }
+  void SetOnBeforeChange(const TcxDBDataFilterBeforeChangeEvent& AValue) { FOnBeforeChange = AValue; }
+  const TcxDBDataFilterFormatFilterTextValueEvent& OnFormatFilterTextValue() const { return FOnFormatFilterTextValue; }
+  void SetOnFormatFilterTextValue(const TcxDBDataFilterFormatFilterTextValueEvent& AValue) {
+    FOnFormatFilterTextValue = AValue;
+  }
+
+protected:
+  TClass GetItemClass() override;
+  void DoChanged() override;
+  void CopyEventHandlers(TcxFilterCriteria* Source) override;
+
+private:
+  void applyToDataSet(TDataSet* ADataSet);
+
+  bool FAutoDataSetFilter = false;
+  bool FIgnoreOrigin = true;
+  bool FPushed = false;  // the data set's filter settings are ours
+  TcxDBDataFilterBeforeChangeEvent FOnBeforeChange;
+  TcxDBDataFilterFormatFilterTextValueEvent FOnFormatFilterTextValue;
+};
+
+// The null tests written for query data sets: "IS NULL" and "IS NOT NULL".
+class TcxFilterSQLNullOperator : public TcxFilterNullOperator {
+  RTL_DECLARE_CLASS(TcxFilterSQLNullOperator, TcxFilterNullOperator)
+public:
+  using TcxFilterNullOperator::TcxFilterNullOperator;
+  std::string GetSymbol() override { return "IS"; }
+};
+
+class TcxFilterSQLNotNullOperator : public TcxFilterNotNullOperator {
+  RTL_DECLARE_CLASS(TcxFilterSQLNotNullOperator, TcxFilterNotNullOperator)
+public:
+  using TcxFilterNotNullOperator::TcxFilterNotNullOperator;
+  std::string GetSymbol() override { return "IS NOT"; }
+};
+
+// Lets a data-set class choose the operator class of a condition.
+class TcxDBFilterOperatorAdapter : public TcxDBAdapterItem {
+  RTL_DECLARE_CLASS(TcxDBFilterOperatorAdapter, TcxDBAdapterItem)
+public:
+  using TcxDBAdapterItem::TcxDBAdapterItem;
+  // Null tests on a data set whose class name holds "query" (in any case) become the SQL
+  // ones; anything else stays.
+  virtual TClass PrepareOperatorClass(TcxFilterCriteriaItem* AItem, TDataSet* ADataSet, TClass AOperatorClass);
+};
+
+// The filter-operator adapters, one for TDataSet to begin with; the most specific registered
+// data-set class wins.
+TcxDBAdapterList* cxFilterOperatorAdapters();
+
 // The controller of a view bound to a data set through a data source: its items are bound to
 // the data set's fields by name, its focus follows the data set's current record and back,
 // and its edits are the data set's edits. A view reaches the controller through the hooks
@@ -363,6 +451,12 @@ public:
   void RefreshRowList() override;
   void Loaded() override;
   void SetItemValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValue) override;
+  TClass GetFilterCriteriaClass() override;
+  // A field's name in expression texts; a lookup field's key fields' names joined by ';'.
+  void GetFilterFieldName(TObject* AItem, std::string& S) override;
+  // A lookup field's key value: its key field's value, or an array of them.
+  void GetItemValueForFilter(Integer ARecordIndex, TcxCustomDataField* AField, Variant& V) override;
+  TcxDBDataFilterCriteria* DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(Filter()); }
 
   // --- Hooks for the view (empty here).
   virtual void DoDataSourceChanged() {}

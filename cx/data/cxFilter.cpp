@@ -718,6 +718,8 @@ TcxFilterCriteriaItem* TcxFilterCriteria::AddItem(TcxFilterCriteriaItemList* APa
   return result;
 }
 
+TClass TcxFilterCriteria::GetValueListClass() { return TcxFilterValueList::StaticClass(); }
+
 TcxFilterCriteriaItem* TcxFilterCriteria::FindItemByItemLink(TObject* AItemLink) {
   std::function<TcxFilterCriteriaItem*(TcxFilterCriteriaItemList*)> find =
       [&](TcxFilterCriteriaItemList* AList) -> TcxFilterCriteriaItem* {
@@ -1036,6 +1038,117 @@ void TcxFilterCriteria::LoadFromStream(TStream* AStream) {
   TObjectPtr<TFilterWrapper> wrapper(New<TFilterWrapper>(nullptr));
   wrapper->SetFilter(this);
   AStream->ReadComponent(wrapper.get());
+}
+
+// =======================================================================================
+// Value lists
+// =======================================================================================
+
+RTL_IMPLEMENT_CLASS(TcxFilterValueItem)
+RTL_IMPLEMENT_CLASS(TcxFilterValueList)
+
+void TcxFilterValueList::checkIndex(Integer AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) throw EListError(cxGetResourceString(&scxDataItemIndexOutOfRange));
+}
+
+const TcxFilterValueItem& TcxFilterValueList::Items(Integer AIndex) const {
+  checkIndex(AIndex);
+  return *FItems[static_cast<size_t>(AIndex)];
+}
+
+void TcxFilterValueList::Delete(Integer AIndex) {
+  checkIndex(AIndex);
+  FItems.erase(FItems.begin() + AIndex);
+}
+
+void TcxFilterValueList::Move(Integer ACurIndex, Integer ANewIndex) {
+  checkIndex(ACurIndex);
+  checkIndex(ANewIndex);
+  TObjectPtr<TcxFilterValueItem> item = std::move(FItems[static_cast<size_t>(ACurIndex)]);
+  FItems.erase(FItems.begin() + ACurIndex);
+  FItems.insert(FItems.begin() + ANewIndex, std::move(item));
+}
+
+Integer TcxFilterValueList::indexOfKind(TcxFilterValueItemKind AKind) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (FItems[static_cast<size_t>(i)]->Kind == AKind) return i;
+  return -1;
+}
+
+void TcxFilterValueList::Clear() { FItems.clear(); }
+
+Integer TcxFilterValueList::Compare(Integer APosition, const Variant& AValue, const std::string& ADisplayText) {
+  const TcxFilterValueItem& item = Items(APosition);
+  if (FSortByDisplayText) {
+    if (FCriteria && FCriteria->Options().Contains(fcoCaseInsensitive))
+      return AnsiCompareStr(AnsiUpperCase(item.DisplayText), AnsiUpperCase(ADisplayText));
+    return AnsiCompareStr(item.DisplayText, ADisplayText);
+  }
+  if (FCriteria) return cxCompareVariants(FCriteria->PrepareValue(item.Value), FCriteria->PrepareValue(AValue));
+  return cxCompareVariants(item.Value, AValue);
+}
+
+bool TcxFilterValueList::Find(const Variant& AValue, const std::string& ADisplayText, Integer& AIndex) {
+  Integer separator = indexOfKind(fviTopSeparator);
+  for (Integer i = 0; i < separator; ++i)
+    if (Compare(i, AValue, ADisplayText) == 0) {
+      AIndex = i;
+      return true;
+    }
+  Integer low = indexOfKind(fviValue);
+  if (low == -1) low = Count();
+  Integer high = Count() - 1;
+  while (low <= high) {
+    Integer middle = (low + high) / 2;
+    Integer c = Compare(middle, AValue, ADisplayText);
+    if (c < 0) {
+      low = middle + 1;
+    } else if (c > 0) {
+      high = middle - 1;
+    } else {
+      AIndex = middle;
+      return true;
+    }
+  }
+  AIndex = low;
+  return false;
+}
+
+void TcxFilterValueList::Add(TcxFilterValueItemKind AKind, const Variant& AValue, const std::string& ADisplayText,
+                             bool AAppend) {
+  TObjectPtr<TcxFilterValueItem> item(New<TcxFilterValueItem>(AKind, AValue, ADisplayText));
+  Integer position;
+  if (AKind == fviTop) {
+    position = 0;
+    while (position < Count() && FItems[static_cast<size_t>(position)]->Kind == fviTop) ++position;
+    if (position == Count() || FItems[static_cast<size_t>(position)]->Kind != fviTopSeparator) {
+      FItems.insert(FItems.begin(), TObjectPtr<TcxFilterValueItem>(New<TcxFilterValueItem>(fviTopSeparator, Null(), std::string())));
+      position = 0;
+    }
+  } else if (AKind == fviValue) {
+    if (AAppend) {
+      FItems.push_back(std::move(item));
+      return;
+    }
+    Integer limit = FCriteria ? FCriteria->MaxValueListCount() : 0;
+    if (limit != 0 && Count() >= limit) return;
+    if (Find(AValue, ADisplayText, position)) return;
+  } else {
+    position = indexOfKind(fviValue);
+    if (position == -1) position = Count();
+  }
+  FItems.insert(FItems.begin() + position, std::move(item));
+}
+
+Integer TcxFilterValueList::GetIndexByCriteriaItem(TcxFilterCriteriaItem* AItem) {
+  if (!AItem) return -1;
+  if (AItem->IsNullValue() && (AItem->OperatorKind() == foEqual || AItem->OperatorKind() == foNotEqual))
+    return indexOfKind(AItem->OperatorKind() == foEqual ? fviBlanks : fviNonBlanks);
+  if (!FCriteria || AItem->Parent() != FCriteria->Root() || AItem->OperatorKind() != foEqual)
+    return indexOfKind(fviCustom);
+  Integer position;
+  if (Find(AItem->Value(), AItem->DisplayValue(), position)) return position;
+  return indexOfKind(fviAll);
 }
 
 // =======================================================================================

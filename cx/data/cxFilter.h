@@ -489,7 +489,7 @@ public:
                                          TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
                                          const std::string& ADisplayValue);
   // The first condition on AItemLink, depth first in child order; null when none.
-  TcxFilterCriteriaItem* FindItemByItemLink(TObject* AItemLink);
+  virtual TcxFilterCriteriaItem* FindItemByItemLink(TObject* AItemLink);
   // Frees every condition on AItemLink. A nested list left empty goes too; a nested And or
   // Or list left with one child gives that child to its own parent and goes. A NotAnd or
   // NotOr list left with one child stays, so that it still negates that child.
@@ -577,6 +577,11 @@ protected:
   // Prepare on every condition's operator.
   void RefreshOperators();
   virtual TClass GetItemClass();
+public:
+  // The class of the value lists made for these criteria.
+  virtual TClass GetValueListClass();
+
+protected:
   // Clears, then reads Source's stream form.
   virtual void AssignItems(TcxFilterCriteria* Source);
   virtual void CopyEventHandlers(TcxFilterCriteria* Source);
@@ -600,6 +605,80 @@ private:
   bool FSupportedLike = true;
   bool FTranslateBetween = false;
   bool FTranslateIn = false;
+};
+
+// =======================================================================================
+// Value lists
+// =======================================================================================
+
+// The kinds of value-list entries (stored as one byte).
+using TcxFilterValueItemKind = Byte;
+constexpr TcxFilterValueItemKind fviAll = 0;          // "(All)"
+constexpr TcxFilterValueItemKind fviCustom = 1;       // "(Custom...)"
+constexpr TcxFilterValueItemKind fviBlanks = 2;       // "(Blanks)"
+constexpr TcxFilterValueItemKind fviNonBlanks = 3;    // "(NonBlanks)"
+constexpr TcxFilterValueItemKind fviSpecial = 4;      // any other special entry
+constexpr TcxFilterValueItemKind fviValue = 5;        // a value of the column
+constexpr TcxFilterValueItemKind fviTop = 6;          // an entry kept above everything else
+constexpr TcxFilterValueItemKind fviTopSeparator = 7; // the line under the top entries
+
+// One entry; the list owns it (a line of a drop-down may point at it while the list lives).
+class TcxFilterValueItem : public TObject {
+  RTL_DECLARE_CLASS(TcxFilterValueItem, TObject)
+public:
+  TcxFilterValueItem() = default;
+  TcxFilterValueItem(TcxFilterValueItemKind AKind, const Variant& AValue, const std::string& ADisplayText)
+      : Kind(AKind), Value(AValue), DisplayText(ADisplayText) {}
+  TcxFilterValueItemKind Kind = fviValue;
+  Variant Value;
+  std::string DisplayText;
+};
+
+// The entries a column's filter drop-down offers: top entries and their separator, the
+// special entries in the order they were added, then the values sorted and without
+// duplicates.
+class TcxFilterValueList : public TObject {
+  RTL_DECLARE_CLASS(TcxFilterValueList, TObject)
+public:
+  using TConstructorArg = TcxFilterCriteria*;
+  explicit TcxFilterValueList(TcxFilterCriteria* ACriteria) : FCriteria(ACriteria) {}
+
+  // The entry at APosition against a value and its text: by display text (upper-cased first
+  // when the criteria ignore case) under SortByDisplayText, else by the prepared values.
+  virtual Integer Compare(Integer APosition, const Variant& AValue, const std::string& ADisplayText);
+  // Adds an entry where its kind places it. A value equal to one listed is not added again,
+  // nor any value once the list holds MaxValueListCount entries (unless AAppend, which puts
+  // the value last without looking).
+  virtual void Add(TcxFilterValueItemKind AKind, const Variant& AValue, const std::string& ADisplayText,
+                   bool AAppend = false);
+  virtual void Clear();
+  // Looks among the top entries, then in the sorted values; not found, AIndex is where the
+  // value would be inserted.
+  virtual bool Find(const Variant& AValue, const std::string& ADisplayText, Integer& AIndex);
+  // The entry that stands for a column's condition (null: none, -1); -1 when that entry is
+  // missing.
+  virtual Integer GetIndexByCriteriaItem(TcxFilterCriteriaItem* AItem);
+
+  TcxFilterCriteria* Criteria() const { return FCriteria; }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  // Raises "ItemIndex out of range" outside 0 .. Count - 1.
+  const TcxFilterValueItem& Items(Integer AIndex) const;
+  // For a handler that edits the list: takes an entry out, or moves it to another place.
+  void Delete(Integer AIndex);
+  void Move(Integer ACurIndex, Integer ANewIndex);
+  bool SortByDisplayText() const { return FSortByDisplayText; }
+  void SetSortByDisplayText(bool Value) { FSortByDisplayText = Value; }
+
+protected:
+  // The first entry of AKind; -1 when none.
+  Integer indexOfKind(TcxFilterValueItemKind AKind) const;
+
+private:
+  void checkIndex(Integer AIndex) const;
+
+  TcxFilterCriteria* FCriteria;
+  std::vector<TObjectPtr<TcxFilterValueItem>> FItems;
+  bool FSortByDisplayText = false;
 };
 
 // =======================================================================================

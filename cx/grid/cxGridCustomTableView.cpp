@@ -439,12 +439,24 @@ public:
 
 }  // namespace
 
+IcxGridDataControllerOwner* cxGridDataControllerOwner(TcxCustomDataController* ADataController) {
+  return dynamic_cast<IcxGridDataControllerOwner*>(ADataController);
+}
+
 IcxGridDataControllerLink* cxGridDataControllerLink(TcxCustomDataController* ADataController) {
   return dynamic_cast<IcxGridDataControllerLink*>(ADataController);
 }
 
 TcxCustomGridTableView* GridViewAnswers::View(TcxCustomDataController* ADataController) {
   return tableView(dynamic_cast<TcxCustomGridView*>(ADataController->Owner()));
+}
+
+bool GridViewAnswers::FocusItemControl(TcxCustomDataController* ADataController, Integer AItemIndex) {
+  TcxCustomGridTableView* view = View(ADataController);
+  if (!view || AItemIndex < 0 || AItemIndex >= view->ItemCount()) return false;
+  TcxCustomGridTableItem* item = view->Items(AItemIndex);
+  item->SetEditing(true);
+  return item->Editing();
 }
 
 TObject* GridViewAnswers::Item(TcxCustomDataController* ADataController, Integer AItemIndex) {
@@ -528,6 +540,12 @@ RTL_BEGIN_CLASS(TcxGridDataController)
 RTL_END_CLASS
 
 void TcxGridDataController::UpdateEditorValue() { GridViewAnswers::UpdateEditorValue(this); }
+
+bool TcxGridDataController::FocusItemControl(Integer AItemIndex) {
+  return inherited::FocusItemControl(AItemIndex) || GridViewAnswers::FocusItemControl(this, AItemIndex);
+}
+
+TcxCustomGridView* TcxGridDataController::GetGridView() { return GridView(); }
 
 TcxCustomGridTableView* TcxGridDataController::GridView() const {
   return GridViewAnswers::View(const_cast<TcxGridDataController*>(this));
@@ -650,6 +668,19 @@ TcxFilterCriteriaItem* TcxGridItemDataBinding::AddToFilter(TcxFilterCriteriaItem
   TcxDataFilterCriteria* filter = Filter();
   if (AReplaceExisting) filter->RemoveItemByItemLink(FItem);
   return filter->AddItem(AParent, FItem, AOperatorKind, AValue, displayText);
+}
+
+void TcxGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList) {
+  AValueList->Load(FItem->Index());
+  FItem->DoGetFilterValues(AValueList);
+  UpdateLock<TStrings> lock(AStrings);
+  AStrings->Clear();
+  for (Integer i = 0; i < AValueList->Count(); ++i) {
+    const TcxFilterValueItem& entry = AValueList->Items(i);
+    std::string text = entry.DisplayText;
+    FItem->DoGetFilterDisplayText(entry.Value, text);
+    AStrings->AddObject(text, const_cast<TcxFilterValueItem*>(&entry));
+  }
 }
 
 // =======================================================================================
@@ -791,6 +822,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   FWidth = source->FWidth;
   FOnGetDisplayText = source->FOnGetDisplayText;
   FOnGetFilterDisplayText = source->FOnGetFilterDisplayText;
+  FOnGetFilterValues = source->FOnGetFilterValues;
   FOnGetProperties = source->FOnGetProperties;
 }
 
@@ -1215,6 +1247,10 @@ bool TcxCustomGridTableItem::SetStoredPropertyValue(const std::string& AName, co
 
 void TcxCustomGridTableItem::DoGetDisplayText(TcxCustomGridRecord* ARecord, std::string& AText) {
   if (FOnGetDisplayText) FOnGetDisplayText(this, ARecord, AText);
+}
+
+void TcxCustomGridTableItem::DoGetFilterValues(TcxDataFilterValueList* AValueList) {
+  if (FOnGetFilterValues) FOnGetFilterValues(this, AValueList);
 }
 
 void TcxCustomGridTableItem::DoGetFilterDisplayText(const Variant& AValue, std::string& ADisplayText) {

@@ -75,6 +75,7 @@ using TcxGridInitEditEvent =
     TEvent<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
 using TcxGridGetFilterDisplayTextEvent =
     TEvent<void(TcxCustomGridTableItem* Sender, const Variant& AValue, std::string& ADisplayText)>;
+using TcxGridGetFilterValuesEvent = TEvent<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
 
 // ---------------------------------------------------------------------------------------
 // Grid changes of record views.
@@ -405,6 +406,20 @@ protected:
   ~IcxGridDataControllerLink() = default;
 };
 
+// Who owns a data controller: the view (through which a detail view finds its master view)
+// and the components it exposes as links. A data controller that does not offer it has no
+// view and no links.
+struct IcxGridDataControllerOwner {
+  virtual void GetFakeComponentLinks(TList* AList) = 0;
+  virtual TcxCustomGridView* GetGridView() = 0;
+
+protected:
+  ~IcxGridDataControllerOwner() = default;
+};
+
+// Asks the data controller who owns it; null when it does not say.
+IcxGridDataControllerOwner* cxGridDataControllerOwner(TcxCustomDataController* ADataController);
+
 // The questions a record view's data controller passes on to its view; shared by the
 // unbound grid data controller and the data-set one.
 struct GridViewAnswers {
@@ -424,6 +439,8 @@ struct GridViewAnswers {
   static bool IsEOF(TcxCustomDataController* ADataController);
   // The in-place editor's pending value goes into the record being edited.
   static void UpdateEditorValue(TcxCustomDataController* ADataController);
+  // Makes the item the editing one; whether it became so.
+  static bool FocusItemControl(TcxCustomDataController* ADataController, Integer AItemIndex);
   // The view's summary classes; AFallback when there is no view or it names none.
   static TClass SummaryItemClass(TcxCustomDataController* ADataController, TClass AFallback);
   static TClass SummaryGroupItemLinkClass(TcxCustomDataController* ADataController, TClass AFallback);
@@ -431,7 +448,9 @@ struct GridViewAnswers {
 
 // The data controller of a record view that is not bound to a data set: its items are the
 // view's items and its questions are answered by the view.
-class TcxGridDataController : public TcxDataController, public IcxGridDataControllerLink {
+class TcxGridDataController : public TcxDataController,
+                              public IcxGridDataControllerLink,
+                              public IcxGridDataControllerOwner {
   RTL_DECLARE_CLASS(TcxGridDataController, TcxDataController)
 public:
   explicit TcxGridDataController(TComponent* AOwner) : TcxDataController(AOwner) {}
@@ -451,6 +470,10 @@ public:
   bool SetStoredPropertyValue(const std::string&, const Variant&) override { return false; }
   bool SetScrollBarPosHook(Integer) override { return false; }
 
+  // --- Owner.
+  void GetFakeComponentLinks(TList*) override {}
+  TcxCustomGridView* GetGridView() override;
+
   // --- The view's answers.
   TObject* GetItem(Integer AItemIndex) override;
   Integer GetItemID(TObject* AItem) override;
@@ -463,6 +486,7 @@ public:
   TClass GetSummaryItemClass() override;
   TClass GetSummaryGroupItemLinkClass() override;
   void UpdateEditorValue() override;
+  bool FocusItemControl(Integer AItemIndex) override;
 };
 
 // Asks the data controller for its grid link; null when it offers none.
@@ -512,6 +536,10 @@ public:
   TcxFilterCriteriaItem* AddToFilter(TcxFilterCriteriaItemList* AParent, TcxFilterOperatorKind AOperatorKind,
                                      const Variant& AValue, const std::string& ADisplayText = std::string(),
                                      bool AReplaceExisting = true);
+  // Loads AValueList with the item's values (the item may adjust it), then makes AStrings one
+  // line per entry: its display text as the item shows it, the entry as the line's object
+  // (valid while AValueList lives unchanged).
+  void GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList);
 
 private:
   TcxCustomGridTableItem* FItem;
@@ -702,8 +730,11 @@ public:
   void SetOnGetProperties(TcxGridGetPropertiesEvent Value) { FOnGetProperties = Value; }
   TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText() const { return FOnGetFilterDisplayText; }
   void SetOnGetFilterDisplayText(TcxGridGetFilterDisplayTextEvent Value) { FOnGetFilterDisplayText = Value; }
+  TcxGridGetFilterValuesEvent OnGetFilterValues() const { return FOnGetFilterValues; }
+  void SetOnGetFilterValues(TcxGridGetFilterValuesEvent Value) { FOnGetFilterValues = Value; }
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, std::string& AText);
   virtual void DoGetFilterDisplayText(const Variant& AValue, std::string& ADisplayText);
+  virtual void DoGetFilterValues(TcxDataFilterValueList* AValueList);
 
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return true; }
@@ -782,6 +813,7 @@ private:
   TcxGridGetDisplayTextEvent FOnGetDisplayText;
   TcxGridGetPropertiesEvent FOnGetProperties;
   TcxGridGetFilterDisplayTextEvent FOnGetFilterDisplayText;
+  TcxGridGetFilterValuesEvent FOnGetFilterValues;
   std::vector<TcxGridTableDataCellViewInfo*> FCells;
   std::unique_ptr<TcxCustomEditStyle, TObjectDeleter> FEditStyle;
 };

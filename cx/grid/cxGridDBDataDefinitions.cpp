@@ -75,6 +75,12 @@ bool TcxGridDBDataController::IsEOF() {
 TObject* TcxGridDBDataController::GetItem(Integer AItemIndex) { return GridViewAnswers::Item(this, AItemIndex); }
 Integer TcxGridDBDataController::GetItemID(TObject* AItem) { return GridViewAnswers::ItemID(AItem); }
 
+bool TcxGridDBDataController::FocusItemControl(Integer AItemIndex) {
+  return inherited::FocusItemControl(AItemIndex) || GridViewAnswers::FocusItemControl(this, AItemIndex);
+}
+
+TcxCustomGridView* TcxGridDBDataController::GetGridView() { return GridView(); }
+
 TClass TcxGridDBDataController::GetSummaryItemClass() {
   return GridViewAnswers::SummaryItemClass(this, inherited::GetSummaryItemClass());
 }

@@ -13,7 +13,9 @@ RTL_ENUM_INFO(TcxDataControllerOption, dcoAnsiSort, dcoCaseInsensitive, dcoAssig
 
 // The data controller of a record view bound to a data set: its items are the view's items,
 // bound to fields by name.
-class TcxGridDBDataController : public TcxDBDataController, public IcxGridDataControllerLink {
+class TcxGridDBDataController : public TcxDBDataController,
+                                public IcxGridDataControllerLink,
+                                public IcxGridDataControllerOwner {
   RTL_DECLARE_CLASS(TcxGridDBDataController, TcxDBDataController)
 public:
   explicit TcxGridDBDataController(TComponent* AOwner) : TcxDBDataController(AOwner) {}
@@ -43,6 +45,10 @@ public:
   bool SetStoredPropertyValue(const std::string&, const Variant&) override { return false; }
   bool SetScrollBarPosHook(Integer AValue) override;
 
+  // --- Owner.
+  void GetFakeComponentLinks(TList*) override {}
+  TcxCustomGridView* GetGridView() override;
+
   // --- The view's answers.
   TObject* GetItem(Integer AItemIndex) override;
   Integer GetItemID(TObject* AItem) override;
@@ -56,6 +62,7 @@ public:
   TClass GetSummaryGroupItemLinkClass() override;
   void GetDisplayText(Integer ARecordIndex, Integer AItemIndex, std::string& S) override;
   void UpdateEditorValue() override;
+  bool FocusItemControl(Integer AItemIndex) override;
 
   TcxDataControllerOptions Options() const { return inherited::Options(); }
   void SetOptions(TcxDataControllerOptions Value) { inherited::SetOptions(Value); }

@@ -1,0 +1,218 @@
+// Finding records by content in a controller of its own records: the incremental search
+// (with its wrap-around and its end when the focus moves by other means), the incremental
+// filter, the text search over the filtered records and the search by field values.
+#include <string>
+#include <vector>
+
+#include "TestFramework.h"
+#include "cx/data/cxCustomData.h"
+#include "platform/rtl/Scoped.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+class TSearchItem : public TObject {
+  RTL_DECLARE_CLASS(TSearchItem, TObject)
+public:
+  TSearchItem() = default;
+};
+RTL_IMPLEMENT_CLASS(TSearchItem)
+
+class TSearchController : public TcxCustomDataController {
+  RTL_DECLARE_CLASS(TSearchController, TcxCustomDataController)
+public:
+  explicit TSearchController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+  TObject* GetItem(Integer AItemIndex) override { return FItems.at(static_cast<size_t>(AItemIndex)).get(); }
+  Integer AddTestItem(TcxValueTypeClass AType) {
+    FItems.emplace_back(New<TSearchItem>());
+    AddItem(FItems.back().get());
+    Integer index = static_cast<Integer>(FItems.size()) - 1;
+    SetItemValueTypeClass(index, AType);
+    return index;
+  }
+  std::vector<TObjectPtr<TSearchItem>> FItems;
+};
+RTL_IMPLEMENT_CLASS(TSearchController)
+
+// Counts the search notifications a view would get.
+class TSearchNotices : public TObject {
+  RTL_DECLARE_CLASS(TSearchNotices, TObject)
+public:
+  TSearchNotices() = default;
+  Integer Count = 0;
+  void UpdateControl(TcxUpdateControlInfo* AInfo) {
+    if (dynamic_cast<TcxSearchChangedInfo*>(AInfo)) ++Count;
+  }
+};
+RTL_IMPLEMENT_CLASS(TSearchNotices)
+
+class DataSearchTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FOwner = New<TComponent>(nullptr);
+    DC = New<TSearchController>(FOwner);
+    Name = DC->AddTestItem(TcxStringValueType::Instance());
+    City = DC->AddTestItem(TcxStringValueType::Instance());
+    DC->OnUpdateControl = TcxUpdateControlEvent(&notices, &TSearchNotices::UpdateControl);
+  }
+  void TearDown() override {
+    FreeAndNil(DC);
+    FreeAndNil(FOwner);
+  }
+  void fill(const std::vector<std::string>& ANames, const std::vector<std::string>& ACities = {}) {
+    UpdateLock<TcxCustomDataController> lock(DC);
+    DC->SetRecordCount(static_cast<Integer>(ANames.size()));
+    for (size_t r = 0; r < ANames.size(); ++r) {
+      DC->SetValue(static_cast<Integer>(r), Name, Variant(ANames[r]));
+      if (r < ACities.size()) DC->SetValue(static_cast<Integer>(r), City, Variant(ACities[r]));
+    }
+  }
+  std::string names() {
+    std::string s;
+    for (Integer row = 0; row < DC->GetRowCount(); ++row) s += (row ? "," : "") + DC->DisplayTexts(DC->GetRowInfo(row).RecordIndex, Name);
+    return s;
+  }
+  TComponent* FOwner = nullptr;
+  TSearchController* DC = nullptr;
+  TSearchNotices notices;
+  Integer Name = -1, City = -1;
+};
+
+const std::vector<std::string> kTen = {"zeca", "Abel", "caio", "dora", "eva", "fabio", "gil", "hugo", "ivo", "joao"};
+
+TEST_F(DataSearchTest, LocateWrapsAroundFromTheFocusedRecordAndLocateNextDoesNot) {
+  fill(kTen);
+  TcxDataControllerSearch* search = DC->Search();
+  DC->ChangeFocusedRowIndex(4);
+  EXPECT_FALSE(search->Locate(Name, ""));
+  EXPECT_EQ(DC->GetFocusedRecordIndex(), 4) << "an empty text changes nothing";
+  EXPECT_FALSE(search->Searching());
+
+  EXPECT_TRUE(search->Locate(Name, "ab"));
+  EXPECT_EQ(DC->GetFocusedRecordIndex(), 1) << "Abel, found after wrapping around";
+  EXPECT_TRUE(search->Searching());
+  EXPECT_EQ(search->SearchText(), "ab");
+  EXPECT_EQ(search->ItemIndex(), Name);
+  EXPECT_GT(notices.Count, 0);
+  EXPECT_FALSE(search->LocateNext(true)) << "no later record begins with ab";
+  EXPECT_FALSE(search->LocateNext(false)) << "nor an earlier one";
+  EXPECT_EQ(DC->GetFocusedRecordIndex(), 1);
+  EXPECT_TRUE(search->Searching()) << "finding nothing more does not end the search";
+
+  // Nothing begins with the text: the focus and the search stay.
+  EXPECT_FALSE(search->Locate(Name, "abx"));
+  EXPECT_EQ(search->SearchText(), "ab");
+}
+
+TEST_F(DataSearchTest, LocateNextStepsThroughTheMatchesInRowOrder) {
+  fill({"ana", "bia", "ANITA", "carla", "anabela"});
+  DC->ChangeSortOrder(Name, soDescending);  // carla, bia, anita, anabela, ana
+  TcxDataControllerSearch* search = DC->Search();
+  DC->ChangeFocusedRowIndex(0);
+  ASSERT_TRUE(search->Locate(Name, "an"));
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 2);
+  EXPECT_TRUE(search->LocateNext(true));
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 3);
+  EXPECT_TRUE(search->LocateNext(true));
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 4);
+  EXPECT_FALSE(search->LocateNext(true));
+  EXPECT_TRUE(search->LocateNext(false));
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 3);
+}
+
+TEST_F(DataSearchTest, TheSearchEndsWhenTheFocusMovesByOtherMeansOrItsItemGoes) {
+  fill(kTen);
+  TcxDataControllerSearch* search = DC->Search();
+  ASSERT_TRUE(search->Locate(Name, "d"));
+  EXPECT_EQ(DC->GetFocusedRecordIndex(), 3);
+  Integer before = notices.Count;
+  DC->ChangeFocusedRowIndex(6);
+  EXPECT_FALSE(search->Searching());
+  EXPECT_EQ(search->SearchText(), "");
+  EXPECT_GT(notices.Count, before) << "the view hears that the search ended";
+  EXPECT_FALSE(search->LocateNext(true));
+
+  ASSERT_TRUE(search->Locate(Name, "h"));
+  DC->RemoveItem(DC->GetItem(Name));
+  EXPECT_FALSE(search->Searching());
+  EXPECT_EQ(search->ItemIndex(), -1);
+}
+
+TEST_F(DataSearchTest, OnlyRecordsThatPassTheFilterAreSearched) {
+  fill(kTen);
+  DC->Filter()->AddItem(nullptr, DC->GetItem(Name), foNotEqual, Variant(std::string("eva")), "eva");
+  DC->Filter()->SetActive(true);
+  DC->ChangeFocusedRowIndex(0);
+  EXPECT_FALSE(DC->Search()->Locate(Name, "ev"));
+  EXPECT_TRUE(DC->Search()->Locate(Name, "F"));
+  EXPECT_EQ(DC->GetFocusedRecordIndex(), 5);
+}
+
+TEST_F(DataSearchTest, TheIncrementalFilterKeepsRecordsBeginningWithItsText) {
+  fill({"Bia", "ana", "bruno", "carla", "BETO"});
+  EXPECT_EQ(DC->ApplyIncrementalFilter(Name, "b"), 0);
+  EXPECT_TRUE(DC->IsIncrementalFilterActive());
+  EXPECT_EQ(names(), "Bia,bruno,BETO");
+  EXPECT_FALSE(DC->ChangeIncrementalFilterText("b")) << "the same text";
+  EXPECT_TRUE(DC->ChangeIncrementalFilterText("br"));
+  EXPECT_EQ(names(), "bruno");
+  EXPECT_EQ(DC->ApplyIncrementalFilter(Name, "x"), -1);
+  EXPECT_EQ(names(), "");
+  // An empty text filters nothing.
+  DC->ChangeIncrementalFilterText("");
+  EXPECT_FALSE(DC->IsIncrementalFilterActive());
+  EXPECT_EQ(names(), "Bia,ana,bruno,carla,BETO");
+  // The record being edited stays whatever its text.
+  DC->ApplyIncrementalFilter(Name, "b");
+  DC->ChangeFocusedRowIndex(1);  // bruno
+  DC->Edit();
+  DC->SetEditValue(Name, Variant(std::string("zeca")), TcxDataEditValueSource::Value);
+  DC->Refresh();
+  EXPECT_EQ(names(), "Bia,zeca,BETO");
+  DC->Cancel();
+  DC->ResetIncrementalFilter();
+  EXPECT_FALSE(DC->IsIncrementalFilterActive());
+  EXPECT_EQ(DC->GetIncrementalFilterText(), "");
+  EXPECT_EQ(names(), "Bia,ana,bruno,carla,BETO");
+  EXPECT_FALSE(DC->ChangeIncrementalFilterText("b")) << "no filter runs";
+}
+
+TEST_F(DataSearchTest, FindRecordIndexByTextSearchesEveryRecordOnceWithWrap) {
+  fill({"ana", "bia", "ana", "carla", "bia"});
+  struct Case {
+    Integer start;
+    bool forward, wrap, partial;
+    const char* text;
+    Integer expected;
+  } cases[] = {
+      {0, true, false, false, "ana", 0},
+      {1, true, false, false, "ana", 2},
+      {3, true, false, false, "ana", -1},
+      {3, true, true, false, "ana", 0},
+      {3, false, false, false, "ana", 2},
+      {4, true, true, true, "CAR", 3},
+      {4, true, true, false, "CAR", -1},
+      // Backward from the first record the wrap pass goes through the others from the end.
+      {0, false, true, false, "bia", 4},
+      {0, false, false, false, "bia", -1},
+      {0, false, true, false, "ana", 0},
+      {5, true, true, false, "ana", -1},
+      {-1, true, true, false, "ana", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.start) + (c.forward ? " forward" : " backward") +
+                 (c.wrap ? " wrap" : "") + (c.partial ? " partial" : ""));
+    EXPECT_EQ(DC->FindRecordIndexByText(c.start, Name, c.forward, c.wrap, c.partial, c.text), c.expected);
+  }
+}
+
+TEST_F(DataSearchTest, FindRecordByFieldsComparesEveryFieldGiven) {
+  fill({"ana", "bia", "ana", "ana"}, {"Porto", "Lisboa", "Braga", "Braga"});
+  std::vector<TcxCustomDataField*> both{DC->ItemField(Name), DC->ItemField(City)};
+  EXPECT_EQ(DC->FindRecordByFields(3, both), 2) << "the first equal record in storage order";
+  EXPECT_EQ(DC->FindRecordByFields(3, {DC->ItemField(Name)}), 0);
+  EXPECT_EQ(DC->FindRecordByFields(1, both), 1);
+  EXPECT_EQ(DC->FindRecordByFields(3, {}), -1) << "no fields match nothing";
+}
+
+}  // namespace
