@@ -754,7 +754,7 @@ public:
   virtual Integer GetLevelIndentsWidth();
   virtual TClass GetFooterViewInfoClass() { return nullptr; }
   virtual Integer GetGridLineWidth() { return 1; }
-  virtual TClass GetGroupByBoxViewInfoClass() { return nullptr; }
+  virtual TClass GetGroupByBoxViewInfoClass();
   virtual TClass GetHeaderViewInfoClass();
   virtual TClass GetIndicatorViewInfoClass();
   virtual TColor GetGridLineColor();
@@ -1665,6 +1665,65 @@ private:
   TcxCustomGridViewData* FViewData = nullptr;
   Integer FRecordIndex = -1;
   bool FIsNewItemRecord = false;
+};
+
+// =======================================================================================
+// The group-by box: the top-most part of the view, with one header cell per grouping
+// column in grouping order, laid out as a descending staircase joined by small connector
+// lines; with no grouping column it shows a hint text.
+
+class TcxGridGroupByBoxViewInfo : public TcxGridColumnContainerViewInfo {
+  RTL_DECLARE_CLASS(TcxGridGroupByBoxViewInfo, TcxGridColumnContainerViewInfo)
+public:
+  using TcxGridColumnContainerViewInfo::TcxGridColumnContainerViewInfo;
+
+  // Half the cell height: how much lower each further cell starts.
+  Integer GetStepHeight() { return GetItemHeight() / 2; }
+  // The connector between cell AIndex and the next one: piece 0 runs down from the cell's
+  // bottom, piece 1 across to the next cell.
+  void GetConnectorBounds(Integer AIndex, Integer APiece, TRect& R);
+
+  TcxGridColumn* GetColumn(Integer AIndex) override;
+  Integer GetColumnCount() override;
+  TClass GetItemClass() override;
+  Integer GetColumnWidth(TcxGridColumn* AColumn) override;
+  Integer CalculateItemHeight() override;
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  Integer GetContainerKind() override { return columnContainerGroupByBox; }
+  Integer GetAlignment() override { return 0; }
+  bool IsAutoWidth() override { return true; }
+  bool IsScrollable() override { return false; }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TBitmap* GetBackgroundBitmap() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetVisible() override;
+  TClass GetHitTestClass() override { return TcxGridGroupByBoxHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+  std::string GetText() override;
+  void GetTextAreaBounds(TRect& R) override;
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+};
+
+// A grouping column's cell in the group-by box: as wide as its content, as high as the
+// box's cells.
+class TcxGridGroupByBoxColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_DECLARE_CLASS(TcxGridGroupByBoxColumnHeaderViewInfo, TcxGridColumnHeaderViewInfo)
+public:
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
+  // The height the caption alone asks for.
+  Integer GetStandardHeight() { return TcxGridColumnHeaderViewInfo::CalculateHeight(); }
+  Integer CalculateHeight() override { return Container()->GetItemHeight(); }
+};
+
+// The box's cells and background, then the connectors in the button-text colour.
+class TcxGridGroupByBoxPainter : public TcxGridColumnContainerPainter {
+  RTL_DECLARE_CLASS(TcxGridGroupByBoxPainter, TcxGridColumnContainerPainter)
+public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+
+protected:
+  void DrawContent() override;
 };
 
 namespace cxGridTableViewUnit {
