@@ -392,6 +392,16 @@ public:
 
 private:
   TcxGridColumn* FSizingColumn = nullptr;
+
+public:
+  // The column whose header is being dragged to a new place, while it is.
+  TcxGridColumn* MovingColumn() const { return FMovingColumn; }
+  void SetMovingColumn(TcxGridColumn* Value) { FMovingColumn = Value; }
+  // The drag-and-drop class that moves a column by its header.
+  virtual TClass GetColumnHeaderDragAndDropObjectClass();
+
+private:
+  TcxGridColumn* FMovingColumn = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -938,10 +948,12 @@ public:
   Integer ColumnContainerKind = 0;
 };
 
+// Dragging it moves the column when the column may move.
 class TcxGridColumnHeaderHitTest : public TcxCustomGridColumnHitTest {
   RTL_DECLARE_CLASS(TcxGridColumnHeaderHitTest, TcxCustomGridColumnHitTest)
 public:
   Integer HitTestCode() const override { return 202; }
+  TClass DragAndDropObjectClass() const override;
 };
 
 // Dragging it sizes the column.
@@ -1724,6 +1736,102 @@ public:
 
 protected:
   void DrawContent() override;
+};
+
+// =======================================================================================
+// Moving a column by dragging its header: within the header, into or within the group-by
+// box, or out of the view (hiding or ungrouping it). A picture of the header follows the
+// mouse over the screen and two green arrows point at the place where it would go.
+
+class TcxCustomGridMovingObject : public TcxGridDragAndDropObject {
+  RTL_DECLARE_CLASS(TcxCustomGridMovingObject, TcxGridDragAndDropObject)
+public:
+  using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  ~TcxCustomGridMovingObject() override;
+
+  // Arrows above and below the place, pointing at it.
+  virtual bool AreArrowsVertical() { return true; }
+  // Where the mouse holds the picture (picture coordinates).
+  virtual void GetHotSpot(TPoint& P);
+  // Whether dropping outside every place removes the column (hides or ungroups it).
+  virtual bool CanRemove() = 0;
+  // The rectangle at whose edges the arrows point (site coordinates).
+  virtual void GetArrowPlace(TRect& R) = 0;
+  // The rectangle of an arrow (kind 0-3) in screen coordinates.
+  virtual void GetArrowBounds(Integer AKind, TRect& R);
+  virtual void GetArrowsArea(TRect& R);
+  virtual void GetDragImageScreenBounds(const TPoint& P, TRect& R);
+  // The source cell's bounds (site coordinates); empty without one.
+  virtual void GetSourceBounds(TRect& R);
+  virtual TcxCustomGridCellViewInfo* GetSourceCellViewInfo() { return nullptr; }
+  virtual void PaintDragImage();
+  // Whether the current place is a valid drop place (arrows show only then).
+  virtual bool CanDrop() = 0;
+
+  TBitmap* DragImage() const { return FDragImage.get(); }
+  bool ImageShown() const { return FImageShown; }
+  bool ArrowsShown() const { return FArrowsShown; }
+  TPoint ImagePos() const { return FImagePos; }
+
+  void FeedbackChanged() override;
+  TCursor GetDragAndDropCursor(bool Accepted) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void HideFeedback() override;
+  void AfterScrolling() override;
+  void BeforeScrolling() override;
+
+private:
+  void showImage(const TPoint& AScreenPos);
+  void hideImage();
+  void showArrows();
+  void hideArrows();
+  void freeImage();
+  bool FArrowsShown = false;
+  TObjectPtr<TBitmap> FDragImage;
+  TPoint FHotSpot{0, 0};
+  TPoint FImagePos{-1, -1};
+  TObjectPtr<TBitmap> FImageBackground;
+  bool FImageShown = false;
+  TObjectPtr<TBitmap> FArrowsBackground;
+  TRect FArrowRects[2]{};
+};
+
+// Where a dragged header would go.
+constexpr Integer columnMovingNone = 0;
+constexpr Integer columnMovingHeader = 1;
+constexpr Integer columnMovingGroupByBox = 2;
+constexpr Integer columnMovingCustomizationForm = 3;
+
+class TcxGridColumnHeaderMovingObject : public TcxCustomGridMovingObject {
+  RTL_DECLARE_CLASS(TcxGridColumnHeaderMovingObject, TcxCustomGridMovingObject)
+public:
+  using TcxCustomGridMovingObject::TcxCustomGridMovingObject;
+
+  TcxGridColumn* Column() const { return FColumn; }
+  Integer SourceKind() const { return FSourceKind; }
+  Integer DestinationKind() const { return FDestKind; }
+  // The insertion index in the destination container; -1 without one.
+  Integer DestinationIndex() const { return FDestZone ? FDestZone->ItemIndex : -1; }
+
+  virtual void MoveToHeaderPosition();
+  virtual void GetHeaderArrowPlace(TRect& R);
+  virtual bool IsNewPosition();
+
+  bool CanRemove() override;
+  bool CanDrop() override;
+  void GetArrowPlace(TRect& R) override;
+  TcxCustomGridCellViewInfo* GetSourceCellViewInfo() override;
+  void InitFromHitTest(const TPoint& P, TcxCustomGridHitTest* AHitTest) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  TcxGridColumn* FColumn = nullptr;
+  Integer FSourceKind = 0;
+  Integer FDestKind = columnMovingNone;
+  TObjectPtr<TcxGridColumnContainerZone> FDestZone;
 };
 
 namespace cxGridTableViewUnit {
