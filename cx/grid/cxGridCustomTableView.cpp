@@ -1357,6 +1357,9 @@ void TcxCustomGridRecord::Expand(bool ARecursive) {
 void TcxCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
   TShiftState mods = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
   bool handledExpansion = false;
+  const bool groupKind = IsGroupKind();
+  TcxCustomGridTableViewData* viewData = FViewData;
+  const Integer index = FIndex;
   switch (Key) {
     case VK_RETURN:
     case VK_F2:
@@ -1396,7 +1399,10 @@ void TcxCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (handledExpansion) {
     Key = 0;
-    if (!IsGroupKind()) FCharSkip = true;
+    // Expanding and collapsing rebuild the records, this one included: the record of the
+    // same row is asked for again.
+    if (!groupKind)
+      if (TcxCustomGridRecord* record = viewData->GetRecordByIndex(index)) record->FCharSkip = true;
   }
 }
 
@@ -2858,6 +2864,8 @@ void TcxCustomGridTableController::focusClickedCell(TcxCustomGridHitTest* AHitTe
   FMouseDownCellWasFocused = false;
   auto* hit = dynamic_cast<TcxGridRecordHitTest*>(AHitTest);
   if (!hit || hit->ViewData != ViewData() || (AButton != mbLeft && AButton != mbRight)) return;
+  // An expand button or a row's level indent does not focus its record.
+  if (!hit->AllowsSelection()) return;
   TcxCustomGridRecord* record =
       hit->IsNewItemRecord ? ViewData()->NewItemRecord() : ViewData()->GetRecordByIndex(hit->RecordIndex);
   if (!record) return;
@@ -3188,7 +3196,12 @@ void TcxCustomGridTableView::LayoutChanged() {
 }
 
 void TcxCustomGridTableView::RecordCountChanged() {
+  // The sizes kept per row belong to the rows before the change (grouping, expanding and
+  // filtering renumber them): they all go.
+  ViewInfoCache()->SetCount(DataController()->GetRowCount());
   ViewData()->Refresh(DataController()->GetRowCount());
+  // The layouts of the old rows went with them: the view is laid out again.
+  SizeChanged();
 }
 
 void TcxCustomGridTableView::FocusedRecordChanged(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex,

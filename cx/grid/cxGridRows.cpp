@@ -144,10 +144,16 @@ void TcxCustomGridRowViewInfo::Offset(Integer DX, Integer DY) {
 
 bool TcxCustomGridRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   ViewDestroyGuard guard(GridView());
+  // Expanding or collapsing (the expand button's press) rebuilds the records and their
+  // layouts, this one included: what is needed afterwards is taken now, and the record is
+  // found again by its row.
+  TcxCustomGridTableViewData* viewData = GridRecord()->ViewData();
+  Integer index = GridRecord()->Index();
+  bool isNewItem = GridRecord()->IsNewItemRecord();
   bool result = inherited::MouseDown(AHitTest, AButton, AShift);
-  if (!guard.Alive()) return result;
-  auto* row = dynamic_cast<TcxCustomGridRow*>(GridRecord());
-  if (AShift.Contains(ssDouble) && row && row->CanExpandOnDblClick()) {
+  if (!guard.Alive() || isNewItem) return result;
+  auto* row = AShift.Contains(ssDouble) ? dynamic_cast<TcxCustomGridRow*>(viewData->GetRecordByIndex(index)) : nullptr;
+  if (row && row->CanExpandOnDblClick()) {
     if (row->Expanded())
       row->Collapse(false);
     else

@@ -215,3 +215,86 @@ public:
 protected:
   void DrawBorder(TcxBorder ASide) override;
 };
+
+// =======================================================================================
+// Group rows: an expand button and one cell spanning the row's data width with the
+// grouping column's caption, the group value and the group's summary.
+
+class TcxGridGroupRowViewInfo;
+
+// The one cell of a group row. It starts right of the row's level indents; its text leaves
+// one level indent at its left for the expand button.
+class TcxGridGroupCellViewInfo : public TcxGridCellViewInfo {
+  RTL_DECLARE_CLASS(TcxGridGroupCellViewInfo, TcxGridCellViewInfo)
+public:
+  using TcxGridCellViewInfo::TcxGridCellViewInfo;
+  TcxGridGroupRowViewInfo* GroupRowViewInfo() const;
+
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  std::string GetText() override;
+  void GetTextAreaBounds(TRect& R) override;
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TBitmap* GetBackgroundBitmap() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxGridBorders GetBorders() override { return TableViewInfo()->GetCellBorders(true); }
+  // The bottom line of an expanded group starts right of the expand button column.
+  void GetBorderBounds(TcxBorder ASide, TRect& R) override;
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
+  TClass GetPainterClass() override;
+};
+
+class TcxGridGroupRowViewInfo : public TcxCustomGridRowViewInfo {
+  RTL_DECLARE_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
+public:
+  explicit TcxGridGroupRowViewInfo(const TArgs* AArgs);
+  void BeforeDestruction() override;
+
+  TcxGridGroupCellViewInfo* GroupCell() const { return FGroupCell.get(); }
+  // The piece of the row's separator under the expand button column; empty unless the
+  // group is expanded.
+  virtual void GetSeparatorIndentBounds(TRect& R);
+
+  Integer CalculateHeight() override;
+  bool CanSize() override;
+  void CheckHeight(Integer& AHeight) override;
+  void SetHeight(Integer AHeight) override;
+  bool IsAutoHeight() override;
+  TBitmap* GetBackgroundBitmap() override;
+  void CalculateExpandButtonBounds(TRect& R) override;
+  void GetSeparatorBounds(TRect& R) override;
+  bool GetInvertSelect() override { return true; }
+  bool HasFooter(Integer AIndex) override;
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  void Offset(Integer DX, Integer DY) override;
+  void InvalidateParams() override;
+  TClass GetPainterClass() override;
+
+private:
+  TObjectPtr<TcxGridGroupCellViewInfo> FGroupCell;
+};
+
+// Paints the group cell around the expand button, then the parts every row has.
+class TcxGridGroupRowPainter : public TcxCustomGridRowPainter {
+  RTL_DECLARE_CLASS(TcxGridGroupRowPainter, TcxCustomGridRowPainter)
+public:
+  using TcxCustomGridRowPainter::TcxCustomGridRowPainter;
+  TcxGridGroupRowViewInfo* GroupRowViewInfo() const { return static_cast<TcxGridGroupRowViewInfo*>(ViewInfo()); }
+
+protected:
+  void DrawContent() override;
+  void DrawSeparator() override;
+};
+
+// Grid lines go to the view painter's list like a data cell's; under an expanded group the
+// piece left of the shortened bottom line takes the level's colour.
+class TcxGridGroupCellPainter : public TcxCustomGridCellPainter {
+  RTL_DECLARE_CLASS(TcxGridGroupCellPainter, TcxCustomGridCellPainter)
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxGridGroupCellViewInfo* GroupCellViewInfo() const { return static_cast<TcxGridGroupCellViewInfo*>(ViewInfo()); }
+
+protected:
+  void DrawBorder(TcxBorder ASide) override;
+};

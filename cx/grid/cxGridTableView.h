@@ -392,6 +392,16 @@ public:
 
 private:
   TcxGridColumn* FSizingColumn = nullptr;
+
+public:
+  // The column whose header is being dragged to a new place, while it is.
+  TcxGridColumn* MovingColumn() const { return FMovingColumn; }
+  void SetMovingColumn(TcxGridColumn* Value) { FMovingColumn = Value; }
+  // The drag-and-drop class that moves a column by its header.
+  virtual TClass GetColumnHeaderDragAndDropObjectClass();
+
+private:
+  TcxGridColumn* FMovingColumn = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -754,7 +764,7 @@ public:
   virtual Integer GetLevelIndentsWidth();
   virtual TClass GetFooterViewInfoClass() { return nullptr; }
   virtual Integer GetGridLineWidth() { return 1; }
-  virtual TClass GetGroupByBoxViewInfoClass() { return nullptr; }
+  virtual TClass GetGroupByBoxViewInfoClass();
   virtual TClass GetHeaderViewInfoClass();
   virtual TClass GetIndicatorViewInfoClass();
   virtual TColor GetGridLineColor();
@@ -938,10 +948,12 @@ public:
   Integer ColumnContainerKind = 0;
 };
 
+// Dragging it moves the column when the column may move.
 class TcxGridColumnHeaderHitTest : public TcxCustomGridColumnHitTest {
   RTL_DECLARE_CLASS(TcxGridColumnHeaderHitTest, TcxCustomGridColumnHitTest)
 public:
   Integer HitTestCode() const override { return 202; }
+  TClass DragAndDropObjectClass() const override;
 };
 
 // Dragging it sizes the column.
@@ -1665,6 +1677,161 @@ private:
   TcxCustomGridViewData* FViewData = nullptr;
   Integer FRecordIndex = -1;
   bool FIsNewItemRecord = false;
+};
+
+// =======================================================================================
+// The group-by box: the top-most part of the view, with one header cell per grouping
+// column in grouping order, laid out as a descending staircase joined by small connector
+// lines; with no grouping column it shows a hint text.
+
+class TcxGridGroupByBoxViewInfo : public TcxGridColumnContainerViewInfo {
+  RTL_DECLARE_CLASS(TcxGridGroupByBoxViewInfo, TcxGridColumnContainerViewInfo)
+public:
+  using TcxGridColumnContainerViewInfo::TcxGridColumnContainerViewInfo;
+
+  // Half the cell height: how much lower each further cell starts.
+  Integer GetStepHeight() { return GetItemHeight() / 2; }
+  // The connector between cell AIndex and the next one: piece 0 runs down from the cell's
+  // bottom, piece 1 across to the next cell.
+  void GetConnectorBounds(Integer AIndex, Integer APiece, TRect& R);
+
+  TcxGridColumn* GetColumn(Integer AIndex) override;
+  Integer GetColumnCount() override;
+  TClass GetItemClass() override;
+  Integer GetColumnWidth(TcxGridColumn* AColumn) override;
+  Integer CalculateItemHeight() override;
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  Integer GetContainerKind() override { return columnContainerGroupByBox; }
+  Integer GetAlignment() override { return 0; }
+  bool IsAutoWidth() override { return true; }
+  bool IsScrollable() override { return false; }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TBitmap* GetBackgroundBitmap() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetVisible() override;
+  TClass GetHitTestClass() override { return TcxGridGroupByBoxHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+  std::string GetText() override;
+  void GetTextAreaBounds(TRect& R) override;
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+};
+
+// A grouping column's cell in the group-by box: as wide as its content, as high as the
+// box's cells.
+class TcxGridGroupByBoxColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_DECLARE_CLASS(TcxGridGroupByBoxColumnHeaderViewInfo, TcxGridColumnHeaderViewInfo)
+public:
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
+  // The height the caption alone asks for.
+  Integer GetStandardHeight() { return TcxGridColumnHeaderViewInfo::CalculateHeight(); }
+  Integer CalculateHeight() override { return Container()->GetItemHeight(); }
+};
+
+// The box's cells and background, then the connectors in the button-text colour.
+class TcxGridGroupByBoxPainter : public TcxGridColumnContainerPainter {
+  RTL_DECLARE_CLASS(TcxGridGroupByBoxPainter, TcxGridColumnContainerPainter)
+public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// =======================================================================================
+// Moving a column by dragging its header: within the header, into or within the group-by
+// box, or out of the view (hiding or ungrouping it). A picture of the header follows the
+// mouse over the screen and two green arrows point at the place where it would go.
+
+class TcxCustomGridMovingObject : public TcxGridDragAndDropObject {
+  RTL_DECLARE_CLASS(TcxCustomGridMovingObject, TcxGridDragAndDropObject)
+public:
+  using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  ~TcxCustomGridMovingObject() override;
+
+  // Arrows above and below the place, pointing at it.
+  virtual bool AreArrowsVertical() { return true; }
+  // Where the mouse holds the picture (picture coordinates).
+  virtual void GetHotSpot(TPoint& P);
+  // Whether dropping outside every place removes the column (hides or ungroups it).
+  virtual bool CanRemove() = 0;
+  // The rectangle at whose edges the arrows point (site coordinates).
+  virtual void GetArrowPlace(TRect& R) = 0;
+  // The rectangle of an arrow (kind 0-3) in screen coordinates.
+  virtual void GetArrowBounds(Integer AKind, TRect& R);
+  virtual void GetArrowsArea(TRect& R);
+  virtual void GetDragImageScreenBounds(const TPoint& P, TRect& R);
+  // The source cell's bounds (site coordinates); empty without one.
+  virtual void GetSourceBounds(TRect& R);
+  virtual TcxCustomGridCellViewInfo* GetSourceCellViewInfo() { return nullptr; }
+  virtual void PaintDragImage();
+  // Whether the current place is a valid drop place (arrows show only then).
+  virtual bool CanDrop() = 0;
+
+  TBitmap* DragImage() const { return FDragImage.get(); }
+  bool ImageShown() const { return FImageShown; }
+  bool ArrowsShown() const { return FArrowsShown; }
+  TPoint ImagePos() const { return FImagePos; }
+
+  void FeedbackChanged() override;
+  TCursor GetDragAndDropCursor(bool Accepted) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void HideFeedback() override;
+  void AfterScrolling() override;
+  void BeforeScrolling() override;
+
+private:
+  void showImage(const TPoint& AScreenPos);
+  void hideImage();
+  void showArrows();
+  void hideArrows();
+  void freeImage();
+  bool FArrowsShown = false;
+  TObjectPtr<TBitmap> FDragImage;
+  TPoint FHotSpot{0, 0};
+  TPoint FImagePos{-1, -1};
+  TObjectPtr<TBitmap> FImageBackground;
+  bool FImageShown = false;
+  TObjectPtr<TBitmap> FArrowsBackground;
+  TRect FArrowRects[2]{};
+};
+
+// Where a dragged header would go.
+constexpr Integer columnMovingNone = 0;
+constexpr Integer columnMovingHeader = 1;
+constexpr Integer columnMovingGroupByBox = 2;
+constexpr Integer columnMovingCustomizationForm = 3;
+
+class TcxGridColumnHeaderMovingObject : public TcxCustomGridMovingObject {
+  RTL_DECLARE_CLASS(TcxGridColumnHeaderMovingObject, TcxCustomGridMovingObject)
+public:
+  using TcxCustomGridMovingObject::TcxCustomGridMovingObject;
+
+  TcxGridColumn* Column() const { return FColumn; }
+  Integer SourceKind() const { return FSourceKind; }
+  Integer DestinationKind() const { return FDestKind; }
+  // The insertion index in the destination container; -1 without one.
+  Integer DestinationIndex() const { return FDestZone ? FDestZone->ItemIndex : -1; }
+
+  virtual void MoveToHeaderPosition();
+  virtual void GetHeaderArrowPlace(TRect& R);
+  virtual bool IsNewPosition();
+
+  bool CanRemove() override;
+  bool CanDrop() override;
+  void GetArrowPlace(TRect& R) override;
+  TcxCustomGridCellViewInfo* GetSourceCellViewInfo() override;
+  void InitFromHitTest(const TPoint& P, TcxCustomGridHitTest* AHitTest) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  TcxGridColumn* FColumn = nullptr;
+  Integer FSourceKind = 0;
+  Integer FDestKind = columnMovingNone;
+  TObjectPtr<TcxGridColumnContainerZone> FDestZone;
 };
 
 namespace cxGridTableViewUnit {

@@ -37,8 +37,13 @@ std::string TcxGridGroupRow::GetText() {
     caption = item->Caption();
     value = GetDisplayText(item->Index());
   }
-  return caption + " : " + value;
+  std::string text = caption + " : " + value;
+  std::string summary = DataController()->Summary()->GetGroupSummaryText(Index());
+  if (!summary.empty()) text += " " + summary;
+  return text;
 }
+
+TClass TcxGridGroupRow::GetViewInfoClass() { return TcxGridGroupRowViewInfo::StaticClass(); }
 
 // ---------------------------------------------------------------------------------------
 // View data.

@@ -6,8 +6,7 @@
 // expansion and which layout object shows them.
 //
 // The grid shows no detail views: a master row has no detail records and no detail views
-// to expand into, so it never counts as expanded. A group row has no layout object, so the
-// tabular view does not lay it out.
+// to expand into, so it never counts as expanded.
 #include <string>
 
 #include "cx/grid/cxGridCustomTableView.h"
@@ -65,9 +64,12 @@ public:
   bool Expandable() override { return true; }
   bool Expanded() override;
   bool HasCells() override { return false; }
+  bool IsGroupKind() override { return true; }
   bool IsGroupLevel();
-  // "<caption of the column grouped at this level> : <display text of the group value>".
+  // "<caption of the column grouped at this level> : <display text of the group value>",
+  // then a blank and the group's summary text when it has one.
   std::string GetText();
+  TClass GetViewInfoClass() override;
 };
 
 // The view data of the tabular view.

@@ -198,6 +198,7 @@ TEST_F(GridHeaderTest, AHiddenHeaderTakesNoRoomButStillPlacesTheCells) {
   addColumn("Idade", 60);
   view->DataController()->SetRecordCount(3);
   view->OptionsView()->SetHeader(false);
+  view->OptionsView()->SetGroupByBox(false);
   relayout();
   EXPECT_EQ(header()->GetHeight(), 0);
   EXPECT_TRUE(IsRectEmpty(header()->Bounds));

@@ -34,6 +34,8 @@ protected:
     grid->LookAndFeel()->SetNativeStyle(false);
     view->OptionsView()->SetIndicator(true);
     view->OptionsView()->SetDataRowHeight(20);
+    // The header is the top part: the rows and cells below stand right under it.
+    view->OptionsView()->SetGroupByBox(false);
   }
   void fill(Integer ARecords) {
     addColumn("Nome", 80);

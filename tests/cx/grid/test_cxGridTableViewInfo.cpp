@@ -82,6 +82,7 @@ protected:
 TEST_F(GridTableViewInfoTest, RowsFillTheClientAreaFromTheTopRecordWithAPartialLastRow) {
   view->OptionsView()->SetDataRowHeight(20);
   view->OptionsView()->SetHeader(false);
+  view->OptionsView()->SetGroupByBox(false);
   fill(50);
   TRect client = viewInfo()->ClientBounds();
   // No part is shown: the rows area is the whole client area, as wide as the columns.

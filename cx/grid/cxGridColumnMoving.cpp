@@ -1,0 +1,418 @@
+// Moving a column of the tabular view by dragging its header: the floating picture of the
+// header and the arrows on the screen, and where the column goes when it is dropped.
+#include <algorithm>
+
+#include "cx/foundation/cxGraphics.h"
+#include "cx/grid/cxGridTableView.h"
+
+namespace {
+
+// The size of one arrow across its direction and along it.
+constexpr Integer arrowWidth = 11;
+constexpr Integer arrowLength = 9;
+
+// The arrow of kind 1 (pointing down) in the rectangle R; the other kinds are the same
+// shape turned: 3 points up, 0 points right, 2 points left.
+std::vector<TPoint> arrowPoints(Integer AKind, const TRect& R) {
+  // In the frame of a down-pointing arrow: x across (0..10), y along (0..8).
+  const TPoint shape[] = {{3, 0}, {6, 0}, {6, 3}, {9, 3}, {5, 8}, {0, 3}, {3, 3}};
+  std::vector<TPoint> result;
+  for (const TPoint& p : shape) {
+    switch (AKind) {
+      case 1:
+        result.push_back(TPoint{R.left + p.x, R.top + p.y});
+        break;
+      case 3:
+        result.push_back(TPoint{R.left + p.x, R.bottom - 1 - p.y});
+        break;
+      case 0:
+        result.push_back(TPoint{R.left + p.y, R.top + p.x});
+        break;
+      default:
+        result.push_back(TPoint{R.right - 1 - p.y, R.top + p.x});
+        break;
+    }
+  }
+  return result;
+}
+
+TRect screenRect(TControl* AControl, const TRect& R) {
+  TPoint topLeft = AControl->ClientToScreen(TPoint{R.left, R.top});
+  return TRect{topLeft.x, topLeft.y, topLeft.x + (R.right - R.left), topLeft.y + (R.bottom - R.top)};
+}
+
+TcxGridColumnHeaderViewInfo* cellOf(TcxCustomGridPartViewInfo* APart, TcxGridColumn* AColumn) {
+  auto* container = dynamic_cast<TcxGridColumnContainerViewInfo*>(APart);
+  if (!container || !AColumn) return nullptr;
+  for (Integer i = 0; i < container->GetItemCount(); ++i)
+    if (container->GetItem(i)->Column() == AColumn) return container->GetItem(i);
+  return nullptr;
+}
+
+}  // namespace
+
+// =======================================================================================
+// The floating picture and the arrows.
+
+TcxCustomGridMovingObject::~TcxCustomGridMovingObject() {
+  // A drag cut short still gives the screen back what the feedback covered.
+  hideImage();
+  hideArrows();
+}
+
+void TcxCustomGridMovingObject::GetHotSpot(TPoint& P) {
+  TRect source;
+  GetSourceBounds(source);
+  Integer width = std::max<Integer>(source.right - source.left, 1);
+  Integer height = std::max<Integer>(source.bottom - source.top, 1);
+  P.x = (SourcePoint().x - source.left) * FDragImage->Width() / width;
+  P.y = (SourcePoint().y - source.top) * FDragImage->Height() / height;
+}
+
+void TcxCustomGridMovingObject::GetArrowsArea(TRect& R) { R = ViewInfo()->Bounds(); }
+
+void TcxCustomGridMovingObject::GetArrowBounds(Integer AKind, TRect& R) {
+  TRect place;
+  GetArrowPlace(place);
+  TRect area;
+  GetArrowsArea(area);
+  place.left = std::min(std::max(place.left, area.left), area.right - 1);
+  place.right = std::min(std::max(place.right, area.left), area.right - 1);
+  switch (AKind) {
+    case 0:
+    case 2:
+      R.top = place.top - 5;
+      R.bottom = R.top + arrowWidth;
+      R.left = AKind == 0 ? place.left - arrowLength : place.right;
+      R.right = R.left + arrowLength;
+      break;
+    default:
+      R.left = place.left - 5;
+      R.right = R.left + arrowWidth;
+      R.top = AKind == 1 ? place.top - arrowLength : place.bottom;
+      R.bottom = R.top + arrowLength;
+      break;
+  }
+  R = screenRect(Site(), R);
+}
+
+void TcxCustomGridMovingObject::GetDragImageScreenBounds(const TPoint& P, TRect& R) {
+  TPoint screen = Site()->ClientToScreen(P);
+  R.left = screen.x - FHotSpot.x;
+  R.top = screen.y - FHotSpot.y;
+  R.right = R.left + (FDragImage ? FDragImage->Width() : 0);
+  R.bottom = R.top + (FDragImage ? FDragImage->Height() : 0);
+}
+
+void TcxCustomGridMovingObject::GetSourceBounds(TRect& R) {
+  TcxCustomGridCellViewInfo* cell = GetSourceCellViewInfo();
+  R = cell ? cell->Bounds : TRect{0, 0, 0, 0};
+}
+
+void TcxCustomGridMovingObject::PaintDragImage() {
+  TRect source;
+  GetSourceBounds(source);
+  FDragImage->SetSize(std::max<Integer>(source.right - source.left, 1), std::max<Integer>(source.bottom - source.top, 1));
+  TcxCustomGridCellViewInfo* cell = GetSourceCellViewInfo();
+  if (!cell) return;
+  TcxCanvas canvas(FDragImage->Canvas());
+  HDC dc = canvas.Handle();
+  POINT old;
+  SetViewportOrgEx(dc, -source.left, -source.top, &old);
+  cell->Paint(&canvas);
+  SetViewportOrgEx(dc, old.x, old.y, nullptr);
+}
+
+void TcxCustomGridMovingObject::showImage(const TPoint& AScreenPos) {
+  if (!FDragImage || FImageShown) return;
+  Integer w = FDragImage->Width();
+  Integer h = FDragImage->Height();
+  TcxScreenCanvas screen;
+  BitBlt(FImageBackground->Canvas()->Handle(), 0, 0, w, h, screen.Handle(), AScreenPos.x, AScreenPos.y, SRCCOPY);
+  BitBlt(screen.Handle(), AScreenPos.x, AScreenPos.y, w, h, FDragImage->Canvas()->Handle(), 0, 0, SRCCOPY);
+  FImagePos = AScreenPos;
+  FImageShown = true;
+}
+
+void TcxCustomGridMovingObject::hideImage() {
+  if (!FImageShown) return;
+  FImageShown = false;
+  if (!FImageBackground) return;
+  TcxScreenCanvas screen;
+  BitBlt(screen.Handle(), FImagePos.x, FImagePos.y, FImageBackground->Width(), FImageBackground->Height(),
+         FImageBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+void TcxCustomGridMovingObject::showArrows() {
+  if (FArrowsShown) return;
+  Integer first = AreArrowsVertical() ? 1 : 0;
+  GetArrowBounds(first, FArrowRects[0]);
+  GetArrowBounds(first + 2, FArrowRects[1]);
+  if (!FArrowsBackground) {
+    FArrowsBackground.reset(new TBitmap);
+    FArrowsBackground->SetSize(2 * arrowWidth, arrowWidth);
+  }
+  TcxScreenCanvas screen;
+  for (Integer i = 0; i < 2; ++i) {
+    const TRect& r = FArrowRects[i];
+    BitBlt(FArrowsBackground->Canvas()->Handle(), i * arrowWidth, 0, r.right - r.left, r.bottom - r.top, screen.Handle(),
+           r.left, r.top, SRCCOPY);
+  }
+  TCanvas* canvas = screen.Canvas();
+  canvas->Brush()->SetColor(clLime);
+  canvas->Pen()->SetColor(clBlack);
+  for (Integer i = 0; i < 2; ++i) {
+    std::vector<TPoint> points = arrowPoints(first + 2 * i, FArrowRects[i]);
+    canvas->Polygon(std::span<const TPoint>(points.data(), points.size()));
+  }
+  FArrowsShown = true;
+}
+
+void TcxCustomGridMovingObject::hideArrows() {
+  if (!FArrowsShown) return;
+  FArrowsShown = false;
+  if (!FArrowsBackground) return;
+  TcxScreenCanvas screen;
+  for (Integer i = 0; i < 2; ++i) {
+    const TRect& r = FArrowRects[i];
+    BitBlt(screen.Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, FArrowsBackground->Canvas()->Handle(),
+           i * arrowWidth, 0, SRCCOPY);
+  }
+}
+
+void TcxCustomGridMovingObject::freeImage() {
+  hideImage();
+  FDragImage.reset();
+  FImageBackground.reset();
+}
+
+void TcxCustomGridMovingObject::FeedbackChanged() {
+  // The arrows go under the picture: the picture comes off first and goes on last.
+  hideImage();
+  if (!FeedbackHidden() && CanDrop())
+    showArrows();
+  else
+    hideArrows();
+  if (!FeedbackHidden()) {
+    TRect r;
+    GetDragImageScreenBounds(CurrentPoint(), r);
+    showImage(TPoint{r.left, r.top});
+  }
+}
+
+TCursor TcxCustomGridMovingObject::GetDragAndDropCursor(bool Accepted) {
+  if (Accepted) return crArrow;
+  return CanRemove() ? crcxRemove : crcxNoDrop;
+}
+
+void TcxCustomGridMovingObject::BeginDragAndDrop() {
+  FDragImage.reset(new TBitmap);
+  PaintDragImage();
+  FImageBackground.reset(new TBitmap);
+  FImageBackground->SetSize(FDragImage->Width(), FDragImage->Height());
+  GetHotSpot(FHotSpot);
+  // The pressed look of the source goes before the screen under the picture is saved.
+  Site()->Update();
+  inherited::BeginDragAndDrop();
+}
+
+void TcxCustomGridMovingObject::DragAndDrop(const TPoint& P, bool& Accepted) {
+  inherited::DragAndDrop(P, Accepted);
+  TRect r;
+  GetDragImageScreenBounds(P, r);
+  if (FImageShown && (r.left != FImagePos.x || r.top != FImagePos.y)) {
+    hideImage();
+    showImage(TPoint{r.left, r.top});
+  }
+  Controller()->headerDragScrollCheck(P);
+}
+
+void TcxCustomGridMovingObject::HideFeedback() {
+  inherited::HideFeedback();
+  freeImage();
+}
+
+void TcxCustomGridMovingObject::AfterScrolling() { SetFeedbackHidden(false); }
+void TcxCustomGridMovingObject::BeforeScrolling() { SetFeedbackHidden(true); }
+
+// =======================================================================================
+// Moving a column by its header.
+
+TClass TcxGridColumnHeaderHitTest::DragAndDropObjectClass() const {
+  if (!Column || !Column->CanMove()) return nullptr;
+  auto* controller = dynamic_cast<TcxGridTableController*>(Column->GridView() ? Column->GridView()->Controller() : nullptr);
+  return controller ? controller->GetColumnHeaderDragAndDropObjectClass() : nullptr;
+}
+
+TClass TcxGridTableController::GetColumnHeaderDragAndDropObjectClass() {
+  return TcxGridColumnHeaderMovingObject::StaticClass();
+}
+
+void TcxGridColumnHeaderMovingObject::InitFromHitTest(const TPoint& P, TcxCustomGridHitTest* AHitTest) {
+  inherited::InitFromHitTest(P, AHitTest);
+  if (auto* hit = dynamic_cast<TcxCustomGridColumnHitTest*>(AHitTest)) {
+    FColumn = hit->Column;
+    FSourceKind = hit->ColumnContainerKind;
+  }
+}
+
+TcxCustomGridCellViewInfo* TcxGridColumnHeaderMovingObject::GetSourceCellViewInfo() {
+  if (FSourceKind == columnContainerHeader) return cellOf(ViewInfo()->HeaderViewInfo(), FColumn);
+  if (FSourceKind == columnContainerGroupByBox) return cellOf(ViewInfo()->GroupByBoxViewInfo(), FColumn);
+  return nullptr;
+}
+
+void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
+  Controller()->SetMovingColumn(FColumn);
+  inherited::BeginDragAndDrop();
+}
+
+bool TcxGridColumnHeaderMovingObject::IsNewPosition() {
+  Integer zone = DestinationIndex();
+  if (FDestKind == columnMovingHeader) {
+    Integer visibleIndex = FColumn->VisibleIndex();
+    return FSourceKind == columnContainerGroupByBox || zone < visibleIndex || zone > visibleIndex + 1;
+  }
+  if (FDestKind == columnMovingGroupByBox) {
+    Integer groupIndex = FColumn->GroupIndex();
+    return zone < groupIndex || zone > groupIndex + 1;
+  }
+  return false;
+}
+
+bool TcxGridColumnHeaderMovingObject::CanDrop() {
+  if (!FColumn) return false;
+  if (FDestKind == columnMovingHeader) return !FColumn->Visible() || IsNewPosition();
+  if (FDestKind == columnMovingGroupByBox) return FColumn->GroupIndex() == -1 || IsNewPosition();
+  return false;
+}
+
+bool TcxGridColumnHeaderMovingObject::CanRemove() {
+  if (!FColumn) return false;
+  if (FSourceKind == columnContainerGroupByBox) return FColumn->CanGroup();
+  // No customization form is open on this view, so only the hiding option lets a header
+  // be dropped away.
+  return FSourceKind == columnContainerHeader && FColumn->CanMoveItem() &&
+         GridView()->OptionsCustomize()->ColumnHiding();
+}
+
+void TcxGridColumnHeaderMovingObject::GetHeaderArrowPlace(TRect& R) {
+  auto* header = dynamic_cast<TcxGridColumnContainerViewInfo*>(ViewInfo()->HeaderViewInfo());
+  Integer count = header ? header->GetItemCount() : 0;
+  Integer zone = DestinationIndex();
+  if (!header) {
+    R = TRect{0, 0, 0, 0};
+  } else if (zone >= count) {
+    if (count > 0) {
+      R = header->GetItem(count - 1)->Bounds;
+      R.left = R.right;
+    } else {
+      R = header->Bounds;
+    }
+  } else {
+    R = header->GetItem(std::max<Integer>(zone, 0))->Bounds;
+  }
+}
+
+void TcxGridColumnHeaderMovingObject::GetArrowPlace(TRect& R) {
+  auto* box = dynamic_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo()->GroupByBoxViewInfo());
+  if (FDestKind != columnMovingGroupByBox || !box) {
+    GetHeaderArrowPlace(R);
+    return;
+  }
+  Integer zone = DestinationIndex();
+  Integer count = box->GetItemCount();
+  if (zone < count) {
+    R = box->GetItem(zone)->Bounds;
+    R.left -= 2;
+    if (zone > 0) OffsetRect(R, 0, -(box->GetStepHeight() / 2));
+  } else if (count > 0) {
+    R = box->GetItem(count - 1)->Bounds;
+    R.left = R.right + 2;
+  } else {
+    R = box->Bounds;
+    R.left += 6;
+    R.top += 8;
+    R.bottom -= 8;
+  }
+}
+
+void TcxGridColumnHeaderMovingObject::DragAndDrop(const TPoint& P, bool& Accepted) {
+  Integer kind = columnMovingNone;
+  TObjectPtr<TcxGridColumnContainerZone> zone;
+  TcxCustomGridHitTest* hit = ViewInfo()->GetHitTest(P);
+  if (hit && hit->HitTestCode() == 217) {
+    kind = columnMovingCustomizationForm;
+  } else {
+    if (auto* box = dynamic_cast<TcxGridColumnContainerViewInfo*>(ViewInfo()->GroupByBoxViewInfo()))
+      zone.reset(box->GetZone(P));
+    if (zone) {
+      kind = columnMovingGroupByBox;
+    } else if (auto* header = dynamic_cast<TcxGridColumnContainerViewInfo*>(ViewInfo()->HeaderViewInfo())) {
+      zone.reset(header->GetZone(P));
+      if (zone) kind = columnMovingHeader;
+    }
+  }
+  bool sameZone = (!zone && !FDestZone) || (zone && FDestZone && zone->IsEqual(FDestZone.get()) && FDestZone->IsEqual(zone.get()));
+  if (kind != FDestKind || !sameZone) {
+    // Off with the old place's arrows before the place changes.
+    SetFeedbackHidden(true);
+    FDestKind = kind;
+    FDestZone = std::move(zone);
+  }
+  Accepted = FDestKind != columnMovingNone;
+  inherited::DragAndDrop(P, Accepted);
+}
+
+void TcxGridColumnHeaderMovingObject::MoveToHeaderPosition() {
+  TcxGridTableView* view = GridView();
+  Integer zone = DestinationIndex();
+  Integer target;
+  if (zone >= view->VisibleItemCount()) {
+    target = view->ItemCount() - 1;
+  } else {
+    target = view->VisibleItems(zone)->Index();
+    if (FColumn->Index() < target) --target;
+  }
+  FColumn->SetIndex(target);
+}
+
+void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
+  TcxGridTableController* controller = Controller();
+  controller->SetMovingColumn(nullptr);
+  inherited::EndDragAndDrop(Accepted);
+  if (!Accepted || !FColumn) return;
+  TcxGridTableView* view = GridView();
+  TcxGridColumn* column = FColumn;
+  Integer groupIndex = column->GroupIndex();
+  bool changed = false;
+  {
+    GridViewUpdateLock lock(view);
+    if (FDestKind == columnMovingHeader && CanDrop()) {
+      MoveToHeaderPosition();
+      if (FSourceKind == columnContainerGroupByBox && column->CanGroup()) column->SetGroupIndex(-1);
+      column->SetVisible(true);
+      changed = true;
+    } else if (FDestKind == columnMovingGroupByBox && CanDrop() && column->CanGroup()) {
+      Integer index = DestinationIndex();
+      if (groupIndex != -1 && groupIndex < index) --index;
+      column->SetGroupIndex(index);
+      if (column->HideOnGrouping() && column->CanMoveItem()) column->SetVisible(false);
+      changed = true;
+    } else if ((FDestKind == columnMovingNone || FDestKind == columnMovingCustomizationForm) && CanRemove()) {
+      if (FSourceKind == columnContainerHeader) {
+        if (column->CanMoveItem()) column->SetVisible(false);
+      } else if (FSourceKind == columnContainerGroupByBox && column->CanGroup()) {
+        bool wasVisible = column->WasVisibleBeforeGrouping();
+        column->SetGroupIndex(-1);
+        if (FDestKind != columnMovingCustomizationForm && wasVisible) column->SetVisible(true);
+      }
+      changed = true;
+    }
+  }
+  if (column->GroupIndex() != groupIndex) controller->MakeFocusedRecordVisible();
+  if (changed) view->DoColumnPosChanged(column);
+}
+
+RTL_IMPLEMENT_CLASS(TcxCustomGridMovingObject)
+RTL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject)

@@ -1,0 +1,147 @@
+// Grouping on the main window's "Dados" page with the real mouse and keys: the group-by box
+// shows the program's caption, dragging headers into it groups the sample table by one and
+// by two columns (group rows, their record counts, expanding and collapsing with the focus
+// kept), and dragging a header back ungroups. The pages go to PNGs for a person to look at.
+#include <map>
+#include <string>
+
+#include "app/UPrincipal.h"
+#include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridViewData.h"
+#include "tests/app/MainWindowTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+
+namespace {
+
+std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
+
+class MainWindowGroupingTest : public MainWindowTestBase {
+protected:
+  void SetUp() override {
+    MainWindowTestBase::SetUp();
+    form->EdArquivo->SetFileName(sampleDatabase());
+    form->edTabela->SetText("domicilios");
+    form->BtnAbrirBanco->Click();
+    ASSERT_TRUE(form->Tabela->Active()) << "the sample table should open";
+    form->Paginas->SetActivePage(form->Dados);
+    guitest::pumpUntil([&] { return site()->HandleAllocated() && IsWindowVisible(site()->Handle()); });
+    guitest::pumpFor(100);
+  }
+  TcxGridDBTableView* view() { return form->GradeDBTableView1; }
+  TcxGridSite* site() { return view()->Site(); }
+  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view()->ViewInfo()); }
+  TcxGridGroupByBoxViewInfo* box() { return dynamic_cast<TcxGridGroupByBoxViewInfo*>(viewInfo()->GroupByBoxViewInfo()); }
+  TcxGridColumn* column(const std::string& AFieldName) {
+    for (Integer i = 0; i < view()->ItemCount(); ++i)
+      if (auto* c = dynamic_cast<TcxGridDBColumn*>(view()->Items(i)); c && c->DataBinding()->FieldName() == AFieldName)
+        return c;
+    return nullptr;
+  }
+  TcxGridColumnHeaderViewInfo* headerCell(TcxGridColumn* AColumn) {
+    auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo()->HeaderViewInfo());
+    for (Integer i = 0; i < header->GetItemCount(); ++i)
+      if (header->GetItem(i)->Column() == AColumn) return header->GetItem(i);
+    return nullptr;
+  }
+  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  void drag(const TPoint& AFrom, const TPoint& ATo) {
+    guitest::pumpFor(GetDoubleClickTime() + 50);  // not a double click with the last press
+    guitest::pressAndDrag(site(), AFrom, ATo);
+    guitest::pumpFor(30);
+    guitest::releaseMouse();
+    guitest::pumpFor(100);
+  }
+  // The records of each value of a field, counted over the open table.
+  std::map<std::string, Integer> countByValue(const std::string& AFieldName) {
+    std::map<std::string, Integer> counts;
+    TDataSet* table = form->Tabela;
+    table->First();
+    while (!table->Eof()) {
+      ++counts[table->FieldByName(AFieldName)->AsString()];
+      table->Next();
+    }
+    table->First();
+    return counts;
+  }
+  void shoot(const std::string& AName) {
+    TBitmap page;
+    guitest::captureWindow(form->Handle(), page);
+    EXPECT_FALSE(guitest::savePng(page, AName).empty());
+  }
+};
+
+TEST_F(MainWindowGroupingTest, DraggingHeadersIntoTheBoxGroupsTheSampleAndBackUngroups) {
+  ASSERT_NE(box(), nullptr);
+  ASSERT_TRUE(box()->GetVisible());
+  EXPECT_EQ(box()->GetText(), "Arraste o cabeçalho de coluna para agrupar por esta coluna")
+      << "the program's own caption";
+  shoot("main-window-dados-group-by-box");
+
+  const std::map<std::string, Integer> perRegion = countByValue("regiao");
+  ASSERT_EQ(perRegion.size(), 5u);
+  TcxGridColumn* regiao = column("regiao");
+  TcxGridColumn* zona = column("zona");
+  ASSERT_NE(regiao, nullptr);
+  ASSERT_NE(zona, nullptr);
+  ASSERT_NE(headerCell(regiao), nullptr);
+  drag(centre(headerCell(regiao)->Bounds), TPoint{box()->Bounds.left + 60, box()->Bounds.top + 10});
+  ASSERT_EQ(regiao->GroupIndex(), 0) << "grouped by the dragged column";
+  EXPECT_EQ(box()->GetItemCount(), 1);
+  // One collapsed group row per region, each holding that region's records.
+  TcxCustomGridTableViewData* data = view()->ViewData();
+  ASSERT_EQ(data->RecordCount(), 5);
+  TcxDataControllerGroups* groups = view()->DataController()->Groups();
+  for (Integer row = 0; row < 5; ++row) {
+    auto* group = dynamic_cast<TcxGridGroupRow*>(data->Records(row));
+    ASSERT_NE(group, nullptr) << row;
+    std::string value = group->GetDisplayText(regiao->Index());
+    ASSERT_TRUE(perRegion.count(value)) << value;
+    EXPECT_EQ(groups->GetChildCount(groups->GetDataGroupIndexByRowIndex(row)), perRegion.at(value)) << value;
+    EXPECT_EQ(group->GetText().rfind(regiao->Caption() + " : " + value, 0), 0u) << group->GetText();
+  }
+  // The keys: the first group row gets the focus, Right opens it, Down enters it, Left on
+  // the group row closes it again with the focus staying on it.
+  site()->SetFocus();
+  view()->Controller()->SetFocusedRecordIndex(1);
+  guitest::pumpFor(50);
+  std::string second = static_cast<TcxGridGroupRow*>(data->Records(1))->GetText();
+  guitest::pressKey(VK_RIGHT);
+  guitest::pumpFor(100);
+  ASSERT_GT(data->RecordCount(), 5);
+  EXPECT_EQ(static_cast<TcxGridGroupRow*>(view()->Controller()->FocusedRecord())->GetText(), second);
+  guitest::pressKey(VK_DOWN);
+  guitest::pumpFor(50);
+  EXPECT_TRUE(view()->Controller()->FocusedRecord()->IsData()) << "into the group's first record";
+  EXPECT_EQ(view()->Controller()->FocusedRowIndex(), 2);
+  shoot("main-window-dados-grouped");
+  guitest::pressKey(VK_UP);
+  guitest::pressKey(VK_LEFT);
+  guitest::pumpFor(100);
+  EXPECT_EQ(data->RecordCount(), 5);
+  EXPECT_EQ(view()->Controller()->FocusedRowIndex(), 1);
+
+  // A second level: zona after regiao in the box.
+  TRect first = box()->GetItem(0)->Bounds;
+  ASSERT_NE(headerCell(zona), nullptr);
+  drag(centre(headerCell(zona)->Bounds), TPoint{first.right + 30, first.top + 4});
+  ASSERT_EQ(zona->GroupIndex(), 1);
+  view()->DataController()->Groups()->FullExpand();
+  guitest::pumpFor(100);
+  Integer inner = 0;
+  for (Integer row = 0; row < data->RecordCount(); ++row)
+    if (auto* group = dynamic_cast<TcxGridGroupRow*>(data->Records(row)); group && group->Level() == 1) ++inner;
+  EXPECT_GE(inner, 5) << "each region has its zone groups";
+  EXPECT_LE(inner, 10) << "at most urban and rural per region";
+  shoot("main-window-dados-grouped-twice");
+
+  // regiao back to the header: only zona groups.
+  drag(centre(box()->GetItem(0)->Bounds), TPoint{viewInfo()->HeaderViewInfo()->Bounds.left + 5,
+                                                 centre(viewInfo()->HeaderViewInfo()->Bounds).y});
+  EXPECT_EQ(regiao->GroupIndex(), -1);
+  EXPECT_TRUE(regiao->Visible());
+  EXPECT_EQ(zona->GroupIndex(), 0);
+  EXPECT_EQ(box()->GetItemCount(), 1);
+}
+
+}  // namespace

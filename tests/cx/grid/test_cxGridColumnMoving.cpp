@@ -1,0 +1,248 @@
+// Moving columns of the tabular view by dragging their headers with the real mouse: within
+// the header, into the group-by box (grouping) and back (ungrouping), out of the view, and
+// what the drag shows on the way (arrows only at a new place, the cursor over no place).
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "TableViewTestSupport.h"
+#include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridViewData.h"
+#include "platform/gui/GuiTestSupport.h"
+
+using namespace gridtest;
+using namespace guitest;
+using namespace tabletest;
+
+namespace {
+
+class TMovingTableView : public TcxGridTableView {
+  RTL_DECLARE_CLASS(TMovingTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+};
+RTL_IMPLEMENT_CLASS(TMovingTableView)
+
+struct PosChangedLog : TObject {
+  void Changed(TcxGridTableView*, TcxCustomGridTableItem* AColumn) { Columns.push_back(AColumn->Caption()); }
+  std::vector<std::string> Columns;
+};
+
+class GridColumnMovingTest : public TableViewFixture<TMovingTableView> {
+protected:
+  void SetUp() override {
+    TableViewFixture<TMovingTableView>::SetUp();
+    grid->LookAndFeel()->SetKind(lfStandard);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    form->SetBounds(100, 100, 460, 320);
+    grid->SetBounds(0, 0, 440, 280);
+    view->OptionsView()->SetDataRowHeight(20);
+    cidade = addTextColumn(view, "Cidade", 90);
+    nome = addTextColumn(view, "Nome", 90);
+    valor = addTextColumn(view, "Valor", 90);
+    const char* cities[] = {"Rio", "SP", "Rio", "BH"};
+    TcxCustomDataController* dc = view->DataController();
+    dc->SetRecordCount(4);
+    for (Integer i = 0; i < 4; ++i) {
+      dc->SetValue(i, 0, std::string(cities[i]));
+      dc->SetValue(i, 1, std::string("nome") + std::to_string(i));
+      dc->SetValue(i, 2, std::to_string(i));
+    }
+    view->OnColumnPosChanged = TcxGridColumnEvent(&posChanged, &PosChangedLog::Changed);
+    relayout();
+  }
+  void relayout() {
+    grid->LayoutChanged();
+    pumpFor(20);
+  }
+  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view->ViewInfo()); }
+  TcxGridColumnContainerViewInfo* header() {
+    return static_cast<TcxGridColumnContainerViewInfo*>(viewInfo()->HeaderViewInfo());
+  }
+  TcxGridGroupByBoxViewInfo* box() { return dynamic_cast<TcxGridGroupByBoxViewInfo*>(viewInfo()->GroupByBoxViewInfo()); }
+  TcxGridColumnHeaderViewInfo* headerCell(TcxGridColumn* AColumn) {
+    for (Integer i = 0; i < header()->GetItemCount(); ++i)
+      if (header()->GetItem(i)->Column() == AColumn) return header()->GetItem(i);
+    return nullptr;
+  }
+  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  // The captions of the header's cells, left to right.
+  std::string headerOrder() {
+    std::string s;
+    for (Integer i = 0; i < header()->GetItemCount(); ++i) s += (s.empty() ? "" : " ") + header()->GetItem(i)->Column()->Caption();
+    return s;
+  }
+  std::string grouping() {
+    std::string s;
+    for (Integer i = 0; i < view->GroupedItemCount(); ++i) s += (s.empty() ? "" : " ") + view->GroupedItems(i)->Caption();
+    return s;
+  }
+  // A point of the header just left of the right edge of the cell at AIndex (the place
+  // after it), or in the middle of the empty header right of the cells for -1.
+  TPoint afterHeaderCell(Integer AIndex) {
+    TRect r = AIndex < 0 ? header()->Bounds : header()->GetItem(AIndex)->Bounds;
+    if (AIndex < 0) return TPoint{r.right - 10, (r.top + r.bottom) / 2};
+    return TPoint{r.right - 3, (r.top + r.bottom) / 2};
+  }
+  TPoint beforeHeaderCell(Integer AIndex) {
+    TRect r = header()->GetItem(AIndex)->Bounds;
+    return TPoint{r.left + 3, (r.top + r.bottom) / 2};
+  }
+  // Drags from AFrom to ATo, lets AWhile look at the running drag, then releases.
+  void drag(const TPoint& AFrom, const TPoint& ATo, const std::function<void()>& AWhile = nullptr) {
+    // A press where the last one was, within the double-click time, is a double click,
+    // which starts no drag: each drag waits that long first.
+    pumpFor(GetDoubleClickTime() + 50);
+    pressAndDrag(view->Site(), AFrom, ATo);
+    pumpFor(30);
+    if (AWhile) AWhile();
+    releaseMouse();
+    pumpFor(30);
+    relayout();
+  }
+  TcxGridColumnHeaderMovingObject* moving() {
+    if (view->Site()->DragAndDropState() != ddsInProcess) return nullptr;
+    return dynamic_cast<TcxGridColumnHeaderMovingObject*>(view->Site()->GetDragAndDropObject());
+  }
+
+  TcxGridColumn* cidade = nullptr;
+  TcxGridColumn* nome = nullptr;
+  TcxGridColumn* valor = nullptr;
+  PosChangedLog posChanged;
+};
+
+struct HeaderMoveCase {
+  const char* Column;
+  Integer Target;  // the cell whose right part the header is dropped on; -1: past the last
+  bool Before;     // dropped on the left part of that cell instead
+  const char* Order;
+};
+
+TEST_F(GridColumnMovingTest, DraggingAHeaderWithinTheHeaderMovesTheColumn) {
+  const HeaderMoveCase cases[] = {
+      {"Cidade", 2, false, "Nome Valor Cidade"},  // to the end
+      {"Cidade", 0, true, "Cidade Nome Valor"},   // back to the front
+      {"Valor", 1, true, "Cidade Valor Nome"},    // before the middle one
+      {"Cidade", -1, false, "Valor Nome Cidade"}, // past the last cell, on the empty header
+  };
+  for (const HeaderMoveCase& c : cases) {
+    TcxGridColumn* column = std::string(c.Column) == "Cidade" ? cidade : std::string(c.Column) == "Nome" ? nome : valor;
+    TPoint to = c.Target < 0 ? afterHeaderCell(-1) : c.Before ? beforeHeaderCell(c.Target) : afterHeaderCell(c.Target);
+    bool arrows = false;
+    drag(centre(headerCell(column)->Bounds), to, [&] {
+      ASSERT_NE(moving(), nullptr) << "a drag of the header is running";
+      EXPECT_EQ(moving()->DestinationKind(), columnMovingHeader);
+      arrows = moving()->ArrowsShown();
+      EXPECT_EQ(Screen->Cursor(), crArrow) << "a place to drop on";
+    });
+    EXPECT_TRUE(arrows) << c.Column << " shows the arrows at a new place";
+    EXPECT_EQ(headerOrder(), c.Order) << c.Column << " to " << c.Target;
+  }
+  EXPECT_EQ(posChanged.Columns, (std::vector<std::string>{"Cidade", "Cidade", "Valor", "Cidade"}));
+  EXPECT_EQ(grouping(), "") << "moving within the header groups nothing";
+}
+
+TEST_F(GridColumnMovingTest, DroppingAHeaderOnItsOwnPlaceShowsNoArrowsAndChangesNothing) {
+  std::string before = headerOrder();
+  // The place right after the column is its own place too.
+  for (TPoint to : {beforeHeaderCell(1), afterHeaderCell(1), beforeHeaderCell(2)}) {
+    bool arrows = true;
+    drag(centre(headerCell(nome)->Bounds), to, [&] {
+      ASSERT_NE(moving(), nullptr);
+      arrows = moving()->ArrowsShown();
+    });
+    EXPECT_FALSE(arrows);
+    EXPECT_EQ(headerOrder(), before);
+  }
+  EXPECT_TRUE(posChanged.Columns.empty());
+}
+
+TEST_F(GridColumnMovingTest, DraggingHeadersIntoTheGroupByBoxGroupsAndBackUngroups) {
+  // Into the empty box: grouped by Cidade, its header goes (hiding on grouping is on).
+  drag(centre(headerCell(cidade)->Bounds), TPoint{box()->Bounds.left + 40, box()->Bounds.top + 10}, [&] {
+    ASSERT_NE(moving(), nullptr);
+    EXPECT_EQ(moving()->DestinationKind(), columnMovingGroupByBox);
+    EXPECT_EQ(moving()->DestinationIndex(), 0);
+    EXPECT_TRUE(moving()->ArrowsShown());
+  });
+  EXPECT_EQ(grouping(), "Cidade");
+  EXPECT_FALSE(cidade->Visible());
+  EXPECT_EQ(headerOrder(), "Nome Valor");
+  ASSERT_GT(viewInfo()->GetRowsViewInfo()->Count(), 0);
+  EXPECT_NE(dynamic_cast<TcxGridGroupRowViewInfo*>(viewInfo()->GetRowsViewInfo()->Row(0)), nullptr) << "group rows";
+  // A second column after it: two grouping levels.
+  TRect first = box()->GetItem(0)->Bounds;
+  drag(centre(headerCell(valor)->Bounds), TPoint{first.right + 20, first.top + 4});
+  EXPECT_EQ(grouping(), "Cidade Valor");
+  // Valor before Cidade inside the box.
+  drag(centre(box()->GetItem(1)->Bounds), TPoint{box()->GetItem(0)->Bounds.left + 3, box()->GetItem(0)->Bounds.top + 4});
+  EXPECT_EQ(grouping(), "Valor Cidade");
+  // Cidade out of the box onto the header's front: ungrouped and shown there.
+  drag(centre(box()->GetItem(1)->Bounds), beforeHeaderCell(0));
+  EXPECT_EQ(grouping(), "Valor");
+  EXPECT_TRUE(cidade->Visible());
+  EXPECT_EQ(headerOrder(), "Cidade Nome");
+  // Valor out of the box onto the rows (no place): ungrouped, and shown again because it
+  // was shown before it was grouped.
+  TRect rows = viewInfo()->GetRowsViewInfo()->Bounds();
+  drag(centre(box()->GetItem(0)->Bounds), TPoint{rows.left + 60, rows.bottom - 20}, [&] {
+    ASSERT_NE(moving(), nullptr);
+    EXPECT_EQ(moving()->DestinationKind(), columnMovingNone);
+    EXPECT_FALSE(moving()->ArrowsShown());
+    EXPECT_TRUE(moving()->CanRemove());
+  });
+  EXPECT_EQ(grouping(), "");
+  EXPECT_TRUE(valor->Visible());
+  EXPECT_EQ(view->ViewData()->RecordCount(), 4) << "data rows only";
+}
+
+TEST_F(GridColumnMovingTest, AHeaderDroppedAwayIsHiddenOnlyWhenHidingIsAllowed) {
+  TRect rows = viewInfo()->GetRowsViewInfo()->Bounds();
+  TPoint away{rows.left + 60, rows.bottom - 20};
+  ASSERT_FALSE(view->OptionsCustomize()->ColumnHiding());
+  drag(centre(headerCell(nome)->Bounds), away, [&] {
+    ASSERT_NE(moving(), nullptr);
+    EXPECT_FALSE(moving()->CanRemove());
+  });
+  EXPECT_TRUE(nome->Visible()) << "hiding is off";
+  EXPECT_EQ(headerOrder(), "Cidade Nome Valor");
+  view->OptionsCustomize()->SetColumnHiding(true);
+  relayout();
+  drag(centre(headerCell(nome)->Bounds), away);
+  EXPECT_FALSE(nome->Visible());
+  EXPECT_EQ(headerOrder(), "Cidade Valor");
+  // The last visible column stays whatever the options.
+  drag(centre(headerCell(valor)->Bounds), away);
+  ASSERT_EQ(headerOrder(), "Cidade");
+  drag(centre(headerCell(cidade)->Bounds), away, [&] {
+    ASSERT_NE(moving(), nullptr);
+    EXPECT_FALSE(moving()->CanRemove()) << "the only visible column";
+  });
+  EXPECT_TRUE(cidade->Visible());
+}
+
+TEST_F(GridColumnMovingTest, EscapeCancelsADragAndAColumnThatCannotMoveStartsNone) {
+  pressAndDrag(view->Site(), centre(headerCell(cidade)->Bounds), afterHeaderCell(2));
+  pumpFor(30);
+  ASSERT_NE(moving(), nullptr);
+  pressKey(VK_ESCAPE);
+  pumpFor(30);
+  EXPECT_EQ(moving(), nullptr);
+  releaseMouse();
+  relayout();
+  EXPECT_EQ(headerOrder(), "Cidade Nome Valor") << "nothing moved";
+  EXPECT_EQ(static_cast<TcxGridTableController*>(view->Controller())->MovingColumn(), nullptr);
+
+  cidade->Options()->SetMoving(false);
+  relayout();
+  pumpFor(GetDoubleClickTime() + 50);
+  pressAndDrag(view->Site(), centre(headerCell(cidade)->Bounds), afterHeaderCell(2));
+  pumpFor(30);
+  EXPECT_EQ(view->Site()->DragAndDropState(), ddsNone) << "no drag for a column that cannot move";
+  releaseMouse();
+  relayout();
+  EXPECT_EQ(headerOrder(), "Cidade Nome Valor");
+}
+
+}  // namespace
