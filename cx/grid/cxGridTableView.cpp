@@ -2694,6 +2694,7 @@ TcxGridIndicatorViewInfo::TcxGridIndicatorViewInfo(TcxGridTableViewInfo* AGridVi
 
 TcxGridIndicatorViewInfo::~TcxGridIndicatorViewInfo() {
   FHeaderItem.reset();
+  FFooterItem.reset();
   // Cells whose rows outlive the column: each one leaves the list (and its row) as it goes.
   while (!FItems.empty()) FItems.back()->Free();
 }
@@ -2767,7 +2768,11 @@ void TcxGridIndicatorViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AW
   FHeaderItem.reset();
   if (header && header->GetVisible())
     FHeaderItem.reset(AddItemAt(Bounds.top, header->GetHeight(), TcxGridIndicatorHeaderItemViewInfo::StaticClass()));
-  // The view has no footer part, so the indicator has no footer cell.
+  TcxCustomGridPartViewInfo* footer = TableViewInfo()->FooterViewInfo();
+  FFooterItem.reset();
+  if (footer && footer->GetVisible())
+    FFooterItem.reset(AddItemAt(Bounds.bottom - footer->GetHeight(), footer->GetHeight(),
+                                TcxGridIndicatorFooterItemViewInfo::StaticClass()));
 }
 
 TcxCustomGridHitTest* TcxGridIndicatorViewInfo::GetHitTest(const TPoint& P) {

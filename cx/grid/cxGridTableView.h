@@ -747,12 +747,12 @@ public:
   TcxCustomGridViewCellViewInfo* IndicatorViewInfo() const { return FIndicator.get(); }
 
   // The classes of the parts; a part whose class is null is not made.
-  virtual TClass GetFooterPainterClass() { return nullptr; }
+  virtual TClass GetFooterPainterClass();
   virtual Integer CalculateDataWidth();
   virtual void GetPartBounds(TcxCustomGridPartViewInfo* APart, TRect& R);
   virtual TClass GetFilterViewInfoClass() { return nullptr; }
   virtual Integer GetLevelIndentsWidth();
-  virtual TClass GetFooterViewInfoClass() { return nullptr; }
+  virtual TClass GetFooterViewInfoClass();
   virtual Integer GetGridLineWidth() { return 1; }
   virtual TClass GetGroupByBoxViewInfoClass() { return nullptr; }
   virtual TClass GetHeaderViewInfoClass();
@@ -1441,6 +1441,7 @@ public:
   // A cell leaving: it is no longer listed.
   void RemoveItem(TcxCustomGridIndicatorItemViewInfo* AItem);
   TcxCustomGridIndicatorItemViewInfo* HeaderItem() const { return FHeaderItem.get(); }
+  TcxCustomGridIndicatorItemViewInfo* FooterItem() const { return FFooterItem.get(); }
 
   Integer CalculateHeight() override;
   Integer CalculateWidth() override;
@@ -1459,6 +1460,7 @@ private:
   std::vector<TcxCustomGridIndicatorItemViewInfo*> FItems;
   // The header cell, which the column owns.
   TObjectPtr<TcxCustomGridIndicatorItemViewInfo> FHeaderItem;
+  TObjectPtr<TcxCustomGridIndicatorItemViewInfo> FFooterItem;
 };
 
 class TcxCustomGridIndicatorItemViewInfo : public TcxCustomGridViewCellViewInfo {
@@ -1560,6 +1562,140 @@ public:
   using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
   TcxGridIndicatorRowItemViewInfo* RowItemViewInfo() const {
     return static_cast<TcxGridIndicatorRowItemViewInfo*>(ViewInfo());
+  }
+
+protected:
+  void DrawContent() override;
+};
+
+// =======================================================================================
+// The footer: under every visible column, in line with its header cell, the text of the
+// column's footer summary. It lies right below the rows and scrolls sideways with them; a
+// column without a footer summary leaves a gap.
+
+class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFooterViewInfo, TcxGridHeaderViewInfo)
+public:
+  using TcxGridHeaderViewInfo::TcxGridHeaderViewInfo;
+
+  // The header part the cells line up with.
+  TcxGridHeaderViewInfo* HeaderPart() const;
+
+  virtual void CalculateItem(Integer AIndex);
+  virtual void GetBoundsWithoutSeparator(TRect& R);
+  virtual Integer GetItemHeightAt(Integer AIndex);
+  virtual Integer GetItemLeft(Integer AIndex);
+  virtual Integer GetItemTop(Integer AIndex);
+  virtual void GetSeparatorBounds(TRect& R);
+  virtual TColor GetSeparatorColor();
+  virtual Integer GetSeparatorWidth() { return 1; }
+  virtual bool HasSeparator() { return true; }
+  virtual bool IsItemVisible(Integer AIndex);
+
+  Integer CalculateHeight() override;
+  Integer CalculateItemHeight() override;
+  void CalculateContentBounds(TRect& R) override;
+  void GetBounds(TRect& R) override;
+  Integer GetAlignment() override { return 1; }
+  bool IsAutoWidth() override;
+  bool IsScrollable() override;
+  bool IsColumnAutoWidth() override { return false; }
+  bool CalculateWhenHidden() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  bool GetItemMultiLine() override { return false; }
+  bool GetItemMultiLinePainting() override { return false; }
+  Integer GetColumnWidth(TcxGridColumn* AColumn) override;
+  TClass GetItemClass() override;
+  void GetItemsAreaBounds(TRect& R) override;
+  Integer GetContainerKind() override { return columnContainerFooter; }
+  void CalculateItems() override;
+  TcxGridBorders GetBorders() override;
+  Integer GetBorderWidth(TcxBorder) override;
+  TBitmap* GetBackgroundBitmap() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetVisible() override;
+  TClass GetHitTestClass() override { return TcxGridFooterHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+  void Offset(Integer DX, Integer DY) override;
+};
+
+// One footer cell: the formatted footer summary of its column, inset in the footer.
+class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFooterCellViewInfo, TcxGridColumnHeaderViewInfo)
+public:
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
+
+  TcxGridFooterViewInfo* Footer() const { return static_cast<TcxGridFooterViewInfo*>(Container()); }
+  // The index of the column's item among the footer summary items; -1 when it has none.
+  virtual Integer GetSummaryItemIndex();
+
+  void AfterCalculateBounds(TRect& R) override;
+  void CheckVisibility(Integer ALeft, Integer AWidth) override;
+  bool GetVisible() override;
+  void EnumAreaClasses(const std::function<void(TClass)>&) override {}
+  bool CanPress() override { return false; }
+  bool IsPressed() override { return false; }
+  Integer GetCellBorderWidth(TcxCustomLookAndFeelPainterClass APainter) override;
+  Integer GetBestFitWidth() override;
+  std::string GetText() override;
+  TAlignment GetAlignmentHorz() override;
+  TBitmap* GetBackgroundBitmap() override;
+  TcxGridBorders GetBorders() override { return cxBordersAll; }
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
+  bool HasCustomDraw() override;
+  TClass GetHitTestClass() override { return TcxGridFooterCellHitTest::StaticClass(); }
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TClass GetPainterClass() override;
+};
+
+// The footer's cells and background, then its separator line and its raised edge.
+class TcxGridFooterPainter : public TcxGridColumnContainerPainter {
+  RTL_DECLARE_CLASS(TcxGridFooterPainter, TcxGridColumnContainerPainter)
+public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+  TcxGridFooterViewInfo* FooterViewInfo() const { return static_cast<TcxGridFooterViewInfo*>(ViewInfo()); }
+
+protected:
+  virtual void DrawSeparator();
+  void DrawBorders() override;
+  bool DrawItemsFirst() override;
+};
+
+class TcxGridFooterCellPainter : public TcxGridColumnHeaderPainter {
+  RTL_DECLARE_CLASS(TcxGridFooterCellPainter, TcxGridColumnHeaderPainter)
+public:
+  using TcxGridColumnHeaderPainter::TcxGridColumnHeaderPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// The indicator's cell beside the footer: the footer's separator and a raised edge.
+class TcxGridIndicatorFooterItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  RTL_DECLARE_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
+public:
+  using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
+  TcxCustomGridPartViewInfo* FooterPart() const;
+  // The footer part when it is the table's own footer (with its separator), else null.
+  TcxGridFooterViewInfo* Footer() const;
+  Integer SeparatorWidth() const;
+
+  virtual void GetBoundsWithoutSeparator(TRect& R);
+  virtual void GetSeparatorBounds(TRect& R);
+
+  TBitmap* GetBackgroundBitmap() override;
+  TcxGridBorders GetBorders() override;
+  Integer GetBorderWidth(TcxBorder ASide) override;
+  TClass GetPainterClass() override;
+};
+
+class TcxGridIndicatorFooterItemPainter : public TcxCustomGridIndicatorItemPainter {
+  RTL_DECLARE_CLASS(TcxGridIndicatorFooterItemPainter, TcxCustomGridIndicatorItemPainter)
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+  TcxGridIndicatorFooterItemViewInfo* FooterItemViewInfo() const {
+    return static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
   }
 
 protected:
