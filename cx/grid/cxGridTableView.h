@@ -822,9 +822,11 @@ private:
   Integer FPrevDataRowHeight = 0;
 };
 
+class TcxGridNewItemRowViewInfo;
+
 // The rows area of a tabular view: default row heights, which rows from the top record are
-// shown and where each one lies. The data area is the whole rows area: no new-item row
-// strip is laid out above it.
+// shown and where each one lies. With a new-item row, that row takes a strip at the top
+// and the data area is the rest.
 class TcxGridRowsViewInfo : public TcxCustomGridRecordsViewInfo {
   RTL_DECLARE_CLASS(TcxGridRowsViewInfo, TcxCustomGridRecordsViewInfo)
 public:
@@ -848,7 +850,7 @@ public:
   virtual Integer CalculateDataRowHeight();
   virtual Integer GetDataRowStep();
   virtual bool HasScrollableHeader() { return true; }
-  virtual TClass GetNewItemRowViewInfoClass() { return nullptr; }
+  virtual TClass GetNewItemRowViewInfoClass();
   virtual Integer GetDataWidth();
   virtual Integer GetSeparatorWidth();
   virtual bool HasNewItemRow();
@@ -861,6 +863,14 @@ public:
   Integer AdjustRowHeight(Integer AHeight);
   TcxGridLines GetGridLines();
   Integer GetPixelHeightOfRows(Integer ACount);
+  // The new-item row when there is one with a record, else null.
+  TcxGridNewItemRowViewInfo* GetNewItemRow() const;
+  bool HasNewItemRecordRow() const { return GetNewItemRow() != nullptr; }
+
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TcxCustomGridRecordViewInfo* GetRecordViewInfo(TcxCustomGridRecord* ARecord, Integer ARecordIndex) override;
 
   TRect GetBounds() override;
   void CalculateBounds() override;
@@ -882,6 +892,16 @@ private:
   Integer FContentRowHeight = 0;
   Integer FLaidOutCount = 0;
   bool FCalculatingRows = false;
+  // A TcxGridNewItemRowViewInfo (or a descendant), made with the class the layout names.
+  TObjectPtr<TcxCustomGridRecordViewInfo> FNewItemRow;
+};
+
+// Paints the new-item row, then the rows.
+class TcxGridRowsPainter : public TcxCustomGridRecordsPainter {
+  RTL_DECLARE_CLASS(TcxGridRowsPainter, TcxCustomGridRecordsPainter)
+public:
+  using TcxCustomGridRecordsPainter::TcxCustomGridRecordsPainter;
+  void Paint() override;
 };
 
 // Paints the tabular view: the parts, then the rows, whose cells hand their grid lines to
