@@ -9,9 +9,10 @@
 // part with its column header cells, the indicator column, the rows area, the painter, the
 // hit tests and the sizing of columns and rows by their edges.
 //
-// The layout makes the header and the indicator only. It has no group-by box, footer or
-// filter box, and lays out no group rows, group footers, preview line or new-item row; the
-// options and styles of those are kept and stored all the same.
+// The layout makes the header, the footer (cxGridTableViewFooter.cpp), the indicator and
+// the new-item row (cxGridTableViewNewItemRow.cpp). It has no group-by box or filter box,
+// and lays out no group rows, group footers or preview line; the options and styles of
+// those are kept and stored all the same.
 #include <functional>
 #include <memory>
 #include <string>
