@@ -3046,6 +3046,9 @@ std::string TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFoote
     text.clear();
   } else if (FKind == skNone) {
     text = VarToStr(AValue);
+  } else if (VarIsStr(AValue) && FKind != skCount) {
+    // The least or greatest of texts is a text: it has no number pattern.
+    text = VarToStr(AValue);
   } else {
     std::string pattern = FFormat;
     if (pattern.empty() && SummaryItems())

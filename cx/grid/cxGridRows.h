@@ -216,7 +216,8 @@ protected:
   void DrawBorder(TcxBorder ASide) override;
 };
 
-// =======================================================================================
+// ================================================================================};
+
 // Group rows: an expand button and one cell spanning the row's data width with the
 // grouping column's caption, the group value and the group's summary.
 
@@ -297,4 +298,51 @@ public:
 
 protected:
   void DrawBorder(TcxBorder ASide) override;
+=======
+// The row for entering a new record, in its strip above the data rows. Until its record is
+// the focused record of the focused view it shows a hint text centred in the visible part
+// of the rows; then it shows cells like a data row, each under the whole header cell. A
+// strip drawn like a header cell closes it at the bottom.
+class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
+  RTL_DECLARE_CLASS(TcxGridNewItemRowViewInfo, TcxGridDataRowViewInfo)
+public:
+  using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+
+  virtual void GetNewItemRowSeparatorBounds(TRect& R);
+  virtual bool IsInfoTextShown();
+
+  Integer GetHeight() override;
+  Integer GetNonDataHeight() override;
+  bool HasSeparator() override { return false; }
+  bool HasBottomGridLine() override { return false; }
+  bool HasPreview() override { return false; }
+  bool IsAutoHeight() override { return false; }
+  bool CanSize() override { return false; }
+  bool GetVisible() override { return true; }
+  Integer GetCellLeft(Integer AIndex) override;
+  Integer GetCellWidth(Integer AIndex) override;
+  std::string GetText() override;
+  TAlignment GetAlignmentHorz() override { return taCenter; }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  void GetTextAreaBounds(TRect& R) override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TClass GetPainterClass() override;
+
+private:
+  TcxGridColumnHeaderViewInfo* headerCell(Integer AIndex);
+  Integer FHeight = 0;
+};
+
+class TcxGridNewItemRowPainter : public TcxGridDataRowPainter {
+  RTL_DECLARE_CLASS(TcxGridNewItemRowPainter, TcxGridDataRowPainter)
+public:
+  using TcxGridDataRowPainter::TcxGridDataRowPainter;
+  TcxGridNewItemRowViewInfo* NewItemRowViewInfo() const {
+    return static_cast<TcxGridNewItemRowViewInfo*>(ViewInfo());
+  }
+  bool NeedsCellsDrawing() override;
+
+protected:
+  virtual void DrawSeparator();
+  void DrawContent() override;
 };

@@ -1226,7 +1226,8 @@ TColor TcxGridTableViewInfo::GetGridLineColor() { return TableView()->OptionsVie
 
 Integer TcxGridTableViewInfo::GetNonDataHeight(bool AWithScrollBar) {
   Integer height = GetTopPartsHeight() + GetBottomPartsHeight();
-  // No new-item row strip is laid out: only the parts and the scroll bar count.
+  if (GetRowsViewInfo())
+    if (TcxGridNewItemRowViewInfo* row = GetRowsViewInfo()->GetNewItemRow()) height += row->GetHeight();
   if (AWithScrollBar && Site()->IsHScrollBarVisible()) {
     TRect bar = Site()->GetHScrollBarBounds();
     height += bar.bottom - bar.top;
@@ -1432,7 +1433,10 @@ void TcxGridRowsViewInfo::CalculateRowHeights() {
   FGroupRowHeight = CalculateGroupRowHeight();
 }
 
-void TcxGridRowsViewInfo::GetDataAreaBounds(TRect& R) { R = FBounds; }
+void TcxGridRowsViewInfo::GetDataAreaBounds(TRect& R) {
+  R = FBounds;
+  if (TcxGridNewItemRowViewInfo* row = GetNewItemRow()) R.top += row->GetHeight();
+}
 
 Integer TcxGridRowsViewInfo::CalculateGroupRowHeight() {
   if (Integer height = TableView()->OptionsView()->GroupRowHeight()) return height;
@@ -1473,7 +1477,7 @@ bool TcxGridRowsViewInfo::CanDataRowSize() { return TableView()->OptionsCustomiz
 TcxGridLines TcxGridRowsViewInfo::GetGridLines() { return TableView()->OptionsView()->GridLines(); }
 bool TcxGridRowsViewInfo::IsDataRowHeightAssigned() { return TableView()->OptionsView()->DataRowHeight() != 0; }
 TClass TcxGridRowsViewInfo::GetCellsAreaViewInfoClass() { return TcxGridDataRowCellsAreaViewInfo::StaticClass(); }
-TClass TcxGridRowsViewInfo::GetPainterClass() { return TcxCustomGridRecordsPainter::StaticClass(); }
+TClass TcxGridRowsViewInfo::GetPainterClass() { return TcxGridRowsPainter::StaticClass(); }
 
 bool TcxGridRowsViewInfo::HasLastHorzGridLine(TcxCustomGridRowViewInfo* ARow) {
   if (GetGridLines() != glVertical) return false;
@@ -1556,6 +1560,8 @@ void TcxGridRowsViewInfo::CalculateBounds() {
   CalculateRowHeights();
   inherited::CalculateBounds();
   GetDataAreaBounds(FDataArea);
+  if (IsDirectionNormal())
+    if (TcxGridNewItemRowViewInfo* row = GetNewItemRow()) row->CalculateAt(FDataArea.left, FBounds.top);
   CalculateVisibleCount();
   if (IsDirectionNormal() && TopRecordIndex() != -1)
     for (Integer i = 0; i < FLaidOutCount; ++i) calculateItemAt(i);
@@ -1564,6 +1570,7 @@ void TcxGridRowsViewInfo::CalculateBounds() {
 void TcxGridRowsViewInfo::Offset(Integer DX, Integer DY) {
   inherited::Offset(DX, DY);
   OffsetRect(FDataArea, DX, 0);
+  if (TcxGridNewItemRowViewInfo* row = GetNewItemRow()) row->MoveBy(DX, 0);
   for (Integer i = 0; i < Count(); ++i)
     if (TcxCustomGridRecordViewInfo* row = Items(i)) row->MoveBy(DX, 0);
 }
@@ -2694,6 +2701,7 @@ TcxGridIndicatorViewInfo::TcxGridIndicatorViewInfo(TcxGridTableViewInfo* AGridVi
 
 TcxGridIndicatorViewInfo::~TcxGridIndicatorViewInfo() {
   FHeaderItem.reset();
+  FFooterItem.reset();
   // Cells whose rows outlive the column: each one leaves the list (and its row) as it goes.
   while (!FItems.empty()) FItems.back()->Free();
 }
@@ -2767,7 +2775,11 @@ void TcxGridIndicatorViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AW
   FHeaderItem.reset();
   if (header && header->GetVisible())
     FHeaderItem.reset(AddItemAt(Bounds.top, header->GetHeight(), TcxGridIndicatorHeaderItemViewInfo::StaticClass()));
-  // The view has no footer part, so the indicator has no footer cell.
+  TcxCustomGridPartViewInfo* footer = TableViewInfo()->FooterViewInfo();
+  FFooterItem.reset();
+  if (footer && footer->GetVisible())
+    FFooterItem.reset(AddItemAt(Bounds.bottom - footer->GetHeight(), footer->GetHeight(),
+                                TcxGridIndicatorFooterItemViewInfo::StaticClass()));
 }
 
 TcxCustomGridHitTest* TcxGridIndicatorViewInfo::GetHitTest(const TPoint& P) {

@@ -9,9 +9,10 @@
 // part with its column header cells, the indicator column, the rows area, the painter, the
 // hit tests and the sizing of columns and rows by their edges.
 //
-// The layout makes the header and the indicator only. It has no group-by box, footer or
-// filter box, and lays out no group rows, group footers, preview line or new-item row; the
-// options and styles of those are kept and stored all the same.
+// The layout makes the header, the footer (cxGridTableViewFooter.cpp), the indicator and
+// the new-item row (cxGridTableViewNewItemRow.cpp). It has no group-by box or filter box,
+// and lays out no group rows, group footers or preview line; the options and styles of
+// those are kept and stored all the same.
 #include <functional>
 #include <memory>
 #include <string>
@@ -757,12 +758,12 @@ public:
   TcxCustomGridViewCellViewInfo* IndicatorViewInfo() const { return FIndicator.get(); }
 
   // The classes of the parts; a part whose class is null is not made.
-  virtual TClass GetFooterPainterClass() { return nullptr; }
+  virtual TClass GetFooterPainterClass();
   virtual Integer CalculateDataWidth();
   virtual void GetPartBounds(TcxCustomGridPartViewInfo* APart, TRect& R);
   virtual TClass GetFilterViewInfoClass() { return nullptr; }
   virtual Integer GetLevelIndentsWidth();
-  virtual TClass GetFooterViewInfoClass() { return nullptr; }
+  virtual TClass GetFooterViewInfoClass();
   virtual Integer GetGridLineWidth() { return 1; }
   virtual TClass GetGroupByBoxViewInfoClass();
   virtual TClass GetHeaderViewInfoClass();
@@ -832,9 +833,11 @@ private:
   Integer FPrevDataRowHeight = 0;
 };
 
+class TcxGridNewItemRowViewInfo;
+
 // The rows area of a tabular view: default row heights, which rows from the top record are
-// shown and where each one lies. The data area is the whole rows area: no new-item row
-// strip is laid out above it.
+// shown and where each one lies. With a new-item row, that row takes a strip at the top
+// and the data area is the rest.
 class TcxGridRowsViewInfo : public TcxCustomGridRecordsViewInfo {
   RTL_DECLARE_CLASS(TcxGridRowsViewInfo, TcxCustomGridRecordsViewInfo)
 public:
@@ -858,7 +861,7 @@ public:
   virtual Integer CalculateDataRowHeight();
   virtual Integer GetDataRowStep();
   virtual bool HasScrollableHeader() { return true; }
-  virtual TClass GetNewItemRowViewInfoClass() { return nullptr; }
+  virtual TClass GetNewItemRowViewInfoClass();
   virtual Integer GetDataWidth();
   virtual Integer GetSeparatorWidth();
   virtual bool HasNewItemRow();
@@ -871,6 +874,14 @@ public:
   Integer AdjustRowHeight(Integer AHeight);
   TcxGridLines GetGridLines();
   Integer GetPixelHeightOfRows(Integer ACount);
+  // The new-item row when there is one with a record, else null.
+  TcxGridNewItemRowViewInfo* GetNewItemRow() const;
+  bool HasNewItemRecordRow() const { return GetNewItemRow() != nullptr; }
+
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TcxCustomGridRecordViewInfo* GetRecordViewInfo(TcxCustomGridRecord* ARecord, Integer ARecordIndex) override;
 
   TRect GetBounds() override;
   void CalculateBounds() override;
@@ -892,6 +903,16 @@ private:
   Integer FContentRowHeight = 0;
   Integer FLaidOutCount = 0;
   bool FCalculatingRows = false;
+  // A TcxGridNewItemRowViewInfo (or a descendant), made with the class the layout names.
+  TObjectPtr<TcxCustomGridRecordViewInfo> FNewItemRow;
+};
+
+// Paints the new-item row, then the rows.
+class TcxGridRowsPainter : public TcxCustomGridRecordsPainter {
+  RTL_DECLARE_CLASS(TcxGridRowsPainter, TcxCustomGridRecordsPainter)
+public:
+  using TcxCustomGridRecordsPainter::TcxCustomGridRecordsPainter;
+  void Paint() override;
 };
 
 // Paints the tabular view: the parts, then the rows, whose cells hand their grid lines to
@@ -1453,6 +1474,7 @@ public:
   // A cell leaving: it is no longer listed.
   void RemoveItem(TcxCustomGridIndicatorItemViewInfo* AItem);
   TcxCustomGridIndicatorItemViewInfo* HeaderItem() const { return FHeaderItem.get(); }
+  TcxCustomGridIndicatorItemViewInfo* FooterItem() const { return FFooterItem.get(); }
 
   Integer CalculateHeight() override;
   Integer CalculateWidth() override;
@@ -1471,6 +1493,7 @@ private:
   std::vector<TcxCustomGridIndicatorItemViewInfo*> FItems;
   // The header cell, which the column owns.
   TObjectPtr<TcxCustomGridIndicatorItemViewInfo> FHeaderItem;
+  TObjectPtr<TcxCustomGridIndicatorItemViewInfo> FFooterItem;
 };
 
 class TcxCustomGridIndicatorItemViewInfo : public TcxCustomGridViewCellViewInfo {
@@ -1572,6 +1595,140 @@ public:
   using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
   TcxGridIndicatorRowItemViewInfo* RowItemViewInfo() const {
     return static_cast<TcxGridIndicatorRowItemViewInfo*>(ViewInfo());
+  }
+
+protected:
+  void DrawContent() override;
+};
+
+// =======================================================================================
+// The footer: under every visible column, in line with its header cell, the text of the
+// column's footer summary. It lies right below the rows and scrolls sideways with them; a
+// column without a footer summary leaves a gap.
+
+class TcxGridFooterViewInfo : public TcxGridHeaderViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFooterViewInfo, TcxGridHeaderViewInfo)
+public:
+  using TcxGridHeaderViewInfo::TcxGridHeaderViewInfo;
+
+  // The header part the cells line up with.
+  TcxGridHeaderViewInfo* HeaderPart() const;
+
+  virtual void CalculateItem(Integer AIndex);
+  virtual void GetBoundsWithoutSeparator(TRect& R);
+  virtual Integer GetItemHeightAt(Integer AIndex);
+  virtual Integer GetItemLeft(Integer AIndex);
+  virtual Integer GetItemTop(Integer AIndex);
+  virtual void GetSeparatorBounds(TRect& R);
+  virtual TColor GetSeparatorColor();
+  virtual Integer GetSeparatorWidth() { return 1; }
+  virtual bool HasSeparator() { return true; }
+  virtual bool IsItemVisible(Integer AIndex);
+
+  Integer CalculateHeight() override;
+  Integer CalculateItemHeight() override;
+  void CalculateContentBounds(TRect& R) override;
+  void GetBounds(TRect& R) override;
+  Integer GetAlignment() override { return 1; }
+  bool IsAutoWidth() override;
+  bool IsScrollable() override;
+  bool IsColumnAutoWidth() override { return false; }
+  bool CalculateWhenHidden() override { return false; }
+  bool IsHeightAssigned() override { return false; }
+  bool GetItemMultiLine() override { return false; }
+  bool GetItemMultiLinePainting() override { return false; }
+  Integer GetColumnWidth(TcxGridColumn* AColumn) override;
+  TClass GetItemClass() override;
+  void GetItemsAreaBounds(TRect& R) override;
+  Integer GetContainerKind() override { return columnContainerFooter; }
+  void CalculateItems() override;
+  TcxGridBorders GetBorders() override;
+  Integer GetBorderWidth(TcxBorder) override;
+  TBitmap* GetBackgroundBitmap() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetVisible() override;
+  TClass GetHitTestClass() override { return TcxGridFooterHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+  void Offset(Integer DX, Integer DY) override;
+};
+
+// One footer cell: the formatted footer summary of its column, inset in the footer.
+class TcxGridFooterCellViewInfo : public TcxGridColumnHeaderViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFooterCellViewInfo, TcxGridColumnHeaderViewInfo)
+public:
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
+
+  TcxGridFooterViewInfo* Footer() const { return static_cast<TcxGridFooterViewInfo*>(Container()); }
+  // The index of the column's item among the footer summary items; -1 when it has none.
+  virtual Integer GetSummaryItemIndex();
+
+  void AfterCalculateBounds(TRect& R) override;
+  void CheckVisibility(Integer ALeft, Integer AWidth) override;
+  bool GetVisible() override;
+  void EnumAreaClasses(const std::function<void(TClass)>&) override {}
+  bool CanPress() override { return false; }
+  bool IsPressed() override { return false; }
+  Integer GetCellBorderWidth(TcxCustomLookAndFeelPainterClass APainter) override;
+  Integer GetBestFitWidth() override;
+  std::string GetText() override;
+  TAlignment GetAlignmentHorz() override;
+  TBitmap* GetBackgroundBitmap() override;
+  TcxGridBorders GetBorders() override { return cxBordersAll; }
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
+  bool HasCustomDraw() override;
+  TClass GetHitTestClass() override { return TcxGridFooterCellHitTest::StaticClass(); }
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TClass GetPainterClass() override;
+};
+
+// The footer's cells and background, then its separator line and its raised edge.
+class TcxGridFooterPainter : public TcxGridColumnContainerPainter {
+  RTL_DECLARE_CLASS(TcxGridFooterPainter, TcxGridColumnContainerPainter)
+public:
+  using TcxGridColumnContainerPainter::TcxGridColumnContainerPainter;
+  TcxGridFooterViewInfo* FooterViewInfo() const { return static_cast<TcxGridFooterViewInfo*>(ViewInfo()); }
+
+protected:
+  virtual void DrawSeparator();
+  void DrawBorders() override;
+  bool DrawItemsFirst() override;
+};
+
+class TcxGridFooterCellPainter : public TcxGridColumnHeaderPainter {
+  RTL_DECLARE_CLASS(TcxGridFooterCellPainter, TcxGridColumnHeaderPainter)
+public:
+  using TcxGridColumnHeaderPainter::TcxGridColumnHeaderPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// The indicator's cell beside the footer: the footer's separator and a raised edge.
+class TcxGridIndicatorFooterItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
+  RTL_DECLARE_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
+public:
+  using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
+  TcxCustomGridPartViewInfo* FooterPart() const;
+  // The footer part when it is the table's own footer (with its separator), else null.
+  TcxGridFooterViewInfo* Footer() const;
+  Integer SeparatorWidth() const;
+
+  virtual void GetBoundsWithoutSeparator(TRect& R);
+  virtual void GetSeparatorBounds(TRect& R);
+
+  TBitmap* GetBackgroundBitmap() override;
+  TcxGridBorders GetBorders() override;
+  Integer GetBorderWidth(TcxBorder ASide) override;
+  TClass GetPainterClass() override;
+};
+
+class TcxGridIndicatorFooterItemPainter : public TcxCustomGridIndicatorItemPainter {
+  RTL_DECLARE_CLASS(TcxGridIndicatorFooterItemPainter, TcxCustomGridIndicatorItemPainter)
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+  TcxGridIndicatorFooterItemViewInfo* FooterItemViewInfo() const {
+    return static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
   }
 
 protected:
