@@ -216,8 +216,7 @@ protected:
   void DrawBorder(TcxBorder ASide) override;
 };
 
-// ================================================================================};
-
+// =======================================================================================
 // Group rows: an expand button and one cell spanning the row's data width with the
 // grouping column's caption, the group value and the group's summary.
 
@@ -298,7 +297,8 @@ public:
 
 protected:
   void DrawBorder(TcxBorder ASide) override;
-=======
+};
+
 // The row for entering a new record, in its strip above the data rows. Until its record is
 // the focused record of the focused view it shows a hint text centred in the visible part
 // of the rows; then it shows cells like a data row, each under the whole header cell. A
