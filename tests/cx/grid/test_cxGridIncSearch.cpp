@@ -110,6 +110,12 @@ TEST_F(GridIncSearchTest, TypingFindsTheNextHouseholdOfAStateAndWrapsAround) {
   Integer rondonia = firstId("estado = 'Rondônia'");
   EXPECT_EQ(focusedId(), rondonia);
   EXPECT_EQ(controller()->IncSearchingText(), "roN");
+  {
+    // For a person to look at: the found household focused, its state cell showing the search.
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    savePng(shot, "grid-incsearch");
+  }
   pressWith({VK_CONTROL}, VK_DOWN);
   EXPECT_EQ(focusedId(), firstId("estado = 'Rondônia' and id > " + IntToStr(rondonia)));
   pressWith({VK_CONTROL}, VK_UP);
