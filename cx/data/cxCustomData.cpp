@@ -3795,3 +3795,87 @@ Integer TcxCustomDataController::FindRecordByFields(Integer ARecordIndex,
   }
   return -1;
 }
+
+// ---------------------------------------------------------------------------------------
+// Readers and locate objects
+
+RTL_IMPLEMENT_CLASS(TcxValueDefUnboundReader)
+RTL_IMPLEMENT_CLASS(TcxValueDefRecordReader)
+RTL_IMPLEMENT_CLASS(TcxDataControllerLocateObject)
+RTL_IMPLEMENT_CLASS(TcxDataControllerKeyLocateObject)
+
+namespace {
+// The data field a column belongs to (a mirror column answers its main column's field).
+TcxCustomDataField* fieldOfValueDef(TcxValueDef* AValueDef) {
+  return AValueDef ? dynamic_cast<TcxCustomDataField*>(AValueDef->LinkObject()) : nullptr;
+}
+}  // namespace
+
+void TcxValueDefUnboundReader::SetValue(TcxValueDef* AValueDef, const Variant& AValue) {
+  for (size_t i = 0; i < FValueDefs.size(); ++i)
+    if (FValueDefs[i] == AValueDef) {
+      FValues[i] = AValue;
+      return;
+    }
+  FValueDefs.push_back(AValueDef);
+  FValues.push_back(AValue);
+}
+
+void TcxValueDefUnboundReader::GetValue(TcxValueDef* AValueDef, Variant& V) {
+  if (auto* mirror = dynamic_cast<TcxInternalValueDef*>(AValueDef)) AValueDef = mirror->MainValueDef();
+  for (size_t i = 0; i < FValueDefs.size(); ++i)
+    if (FValueDefs[i] == AValueDef) {
+      V = FValues[i];
+      return;
+    }
+  V = Null();
+}
+
+bool TcxValueDefUnboundReader::IsInternal(TcxValueDef* AValueDef) {
+  TcxCustomDataField* field = fieldOfValueDef(AValueDef);
+  return field && field->IsInternal();
+}
+
+void TcxValueDefUnboundReader::Truncate(Integer ACount) {
+  size_t count = static_cast<size_t>(std::max<Integer>(ACount, 0));
+  if (count >= FValueDefs.size()) return;
+  FValueDefs.resize(count);
+  FValues.resize(count);
+}
+
+void TcxValueDefRecordReader::GetDisplayText(TcxValueDef* AValueDef, std::string& S) {
+  S.clear();
+  TcxCustomDataField* field = fieldOfValueDef(AValueDef);
+  if (field && !field->IsInternal()) FDataController->GetFieldDisplayText(FRecordIndex, field, S);
+}
+
+void TcxValueDefRecordReader::GetValue(TcxValueDef* AValueDef, Variant& V) {
+  TcxCustomDataField* field = fieldOfValueDef(AValueDef);
+  if (field) FDataController->GetFieldValue(FRecordIndex, field, V);
+  else V = Null();
+}
+
+bool TcxValueDefRecordReader::IsInternal(TcxValueDef* AValueDef) {
+  TcxCustomDataField* field = fieldOfValueDef(AValueDef);
+  return field && field->IsInternal();
+}
+
+TcxDataControllerLocateObject::~TcxDataControllerLocateObject() { ClearInternalRecord(); }
+
+void TcxDataControllerLocateObject::ClearInternalRecord() {
+  if (FInternalRecordIndex == 0) return;
+  Integer record = FInternalRecordIndex;
+  FInternalRecordIndex = 0;
+  FDataController->DataStorage()->DeleteInternalRecord(record);
+}
+
+void TcxDataControllerLocateObject::ReadData(TcxValueDefReader* AReader) {
+  TcxDataStorage* storage = FDataController->DataStorage();
+  if (FInternalRecordIndex == 0) FInternalRecordIndex = storage->AddInternalRecord();
+  storage->ReadRecord(FInternalRecordIndex, AReader, true);
+}
+
+Integer TcxDataControllerKeyLocateObject::FindRecordIndex() {
+  if (InternalRecordIndex() == 0) return -1;
+  return DataController()->FindRecordByFields(InternalRecordIndex(), FFields);
+}

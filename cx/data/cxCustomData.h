@@ -866,6 +866,78 @@ private:
   bool FLocked = false;
 };
 
+// Feeds a record from values given one per column (value definition).
+class TcxValueDefUnboundReader : public TcxValueDefReader {
+  RTL_DECLARE_CLASS(TcxValueDefUnboundReader, TcxValueDefReader)
+public:
+  TcxValueDefUnboundReader() = default;
+  // Keeps a copy of AValue for the column (replacing an earlier one).
+  void SetValue(TcxValueDef* AValueDef, const Variant& AValue);
+  // The value kept for the column (a mirror column asks for its main one); Null when none.
+  void GetValue(TcxValueDef* AValueDef, Variant& V) override;
+  // A column of an internal data field.
+  bool IsInternal(TcxValueDef* AValueDef) override;
+  // Drops the values from the last down to position ACount.
+  void Truncate(Integer ACount);
+  void Clear() { Truncate(0); }
+  Integer Count() const { return static_cast<Integer>(FValueDefs.size()); }
+
+private:
+  std::vector<TcxValueDef*> FValueDefs;
+  std::vector<Variant> FValues;
+};
+
+// Feeds a record from another record of a controller.
+class TcxValueDefRecordReader : public TcxValueDefReader {
+  RTL_DECLARE_CLASS(TcxValueDefRecordReader, TcxValueDefReader)
+public:
+  TcxValueDefRecordReader(TcxCustomDataController* ADataController, Integer ARecordIndex)
+      : FDataController(ADataController), FRecordIndex(ARecordIndex) {}
+  void GetDisplayText(TcxValueDef* AValueDef, std::string& S) override;
+  void GetValue(TcxValueDef* AValueDef, Variant& V) override;
+  bool IsInternal(TcxValueDef* AValueDef) override;
+
+private:
+  TcxCustomDataController* FDataController;
+  Integer FRecordIndex;
+};
+
+// Finds records equal to wanted values: the values go into an internal record of the
+// storage, which is then compared with the real records by the controller's comparison.
+class TcxDataControllerLocateObject : public TObject {
+  RTL_DECLARE_CLASS(TcxDataControllerLocateObject, TObject)
+public:
+  using TConstructorArg = TcxCustomDataController*;
+  explicit TcxDataControllerLocateObject(TcxCustomDataController* ADataController) : FDataController(ADataController) {}
+  ~TcxDataControllerLocateObject() override;
+  TcxDataControllerLocateObject(const TcxDataControllerLocateObject&) = delete;
+  TcxDataControllerLocateObject& operator=(const TcxDataControllerLocateObject&) = delete;
+
+  // Frees the internal record (the index goes back to 0, none).
+  virtual void ClearInternalRecord();
+  virtual Integer FindRecordIndex() = 0;
+  // Fills the internal record (made on first use) from AReader, internal fields skipped.
+  void ReadData(TcxValueDefReader* AReader);
+  TcxCustomDataController* DataController() const { return FDataController; }
+  Integer InternalRecordIndex() const { return FInternalRecordIndex; }
+
+private:
+  TcxCustomDataController* FDataController;
+  Integer FInternalRecordIndex = 0;
+};
+
+// Finds the first record equal on every field of Fields; -1 before ReadData or without fields.
+class TcxDataControllerKeyLocateObject : public TcxDataControllerLocateObject {
+  RTL_DECLARE_CLASS(TcxDataControllerKeyLocateObject, TcxDataControllerLocateObject)
+public:
+  using TcxDataControllerLocateObject::TcxDataControllerLocateObject;
+  Integer FindRecordIndex() override;
+  std::vector<TcxCustomDataField*>& Fields() { return FFields; }
+
+private:
+  std::vector<TcxCustomDataField*> FFields;
+};
+
 // ---------------------------------------------------------------------------------------
 // The data controller.
 class TcxCustomDataController : public TPersistent, public IInterface {

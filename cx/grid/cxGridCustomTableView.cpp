@@ -1522,13 +1522,6 @@ namespace {
 TShiftState modifiers(TShiftState AShift) { return AShift * TShiftState{ssShift, ssAlt, ssCtrl}; }
 bool onlyCtrl(TShiftState AShift) { return modifiers(AShift) == TShiftState{ssCtrl}; }
 bool noModifiers(TShiftState AShift) { return modifiers(AShift).Empty(); }
-
-// Case-insensitive "begins with" in the ANSI code page, as the user types it.
-bool textStartsWith(const std::string& AText, const std::string& APrefix) {
-  if (APrefix.size() > AText.size()) return false;
-  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, AText.data(), static_cast<int>(APrefix.size()),
-                        APrefix.data(), static_cast<int>(APrefix.size())) == CSTR_EQUAL;
-}
 }  // namespace
 
 // --- Editing controller.
@@ -1982,10 +1975,6 @@ void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
   if (FForcingWidthItem == AItem) FForcingWidthItem = nullptr;
   if (FFocusedItem == AItem) FFocusedItem = nullptr;
   if (FMouseDownItem == AItem) FMouseDownItem = nullptr;
-  if (FIncSearchingItem == AItem) {
-    FIncSearchingItem = nullptr;
-    FIncSearchingText.clear();
-  }
 }
 
 // --- Questions.
@@ -2507,62 +2496,38 @@ TcxCustomGridTableItem* TcxCustomGridTableController::GetIncSearchingItem() {
   return view->VisibleItemCount() > 0 ? view->VisibleItems(0) : nullptr;
 }
 
+TcxDataControllerSearch* TcxCustomGridTableController::incSearch() { return GridView()->DataController()->Search(); }
+
 TcxCustomGridTableItem* TcxCustomGridTableController::IncSearchingItem() {
-  return IsIncSearching() ? FIncSearchingItem : nullptr;
-}
-std::string TcxCustomGridTableController::IncSearchingText() { return FIncSearchingText; }
-bool TcxCustomGridTableController::IsIncSearching() { return FIncSearchingItem != nullptr; }
-
-void TcxCustomGridTableController::CancelIncSearching() {
-  if (!FIncSearchingItem) return;
-  TcxCustomGridRecord* record = FocusedRecord();
-  TcxCustomGridTableItem* item = FIncSearchingItem;
-  FIncSearchingItem = nullptr;
-  FIncSearchingText.clear();
-  if (record) record->Invalidate(item);
+  if (!IsIncSearching()) return nullptr;
+  Integer index = incSearch()->ItemIndex();
+  TcxCustomGridTableView* view = GridView();
+  return index >= 0 && index < view->ItemCount() ? view->Items(index) : nullptr;
 }
 
-namespace {
-Integer findRowByText(TcxCustomGridTableViewData* AViewData, Integer AItemIndex, Integer AStart, bool AForward,
-                      const std::string& AText) {
-  Integer count = AViewData->RecordCount();
-  for (Integer row = AStart; row >= 0 && row < count; row += AForward ? 1 : -1) {
-    TcxCustomGridRecord* record = AViewData->Records(row);
-    if (record->CanFocus() && record->HasCells() && textStartsWith(record->GetDisplayText(AItemIndex), AText))
-      return row;
-  }
-  return -1;
-}
-}  // namespace
+std::string TcxCustomGridTableController::IncSearchingText() { return incSearch()->SearchText(); }
+bool TcxCustomGridTableController::IsIncSearching() { return incSearch()->Searching(); }
+
+void TcxCustomGridTableController::CancelIncSearching() { incSearch()->Cancel(); }
 
 void TcxCustomGridTableController::SetIncSearchingText(const std::string& Value) {
-  if (Value == FIncSearchingText) return;
-  TcxCustomGridTableItem* item = FIncSearchingItem ? FIncSearchingItem : GetIncSearchingItem();
+  if (Value == IncSearchingText()) return;
+  TcxCustomGridTableItem* item = IncSearchingItem();
+  if (!item) item = GetIncSearchingItem();
   if (!item) return;
-  if (Value.empty()) {
+  if (Value.empty())
     CancelIncSearching();
-    return;
-  }
-  Integer start = std::max(0, FocusedRowIndex());
-  Integer row = findRowByText(ViewData(), item->Index(), start, true, Value);
-  if (row < 0) return;  // the text stays as it was: nothing begins with the new one
-  FIncSearchingItem = item;
-  FIncSearchingText = Value;
-  FocusRecordWithSelection(row, true);
-  if (TcxCustomGridRecord* record = FocusedRecord()) record->Invalidate(item);
+  else
+    incSearch()->Locate(item->Index(), Value);  // a text nothing begins with is not taken
 }
 
 bool TcxCustomGridTableController::ProcessIncSearchKey(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_BACK: {
-      std::string text = FIncSearchingText;
+      std::string text = IncSearchingText();
       if (!text.empty()) text.pop_back();
-      if (text.empty())
-        CancelIncSearching();
-      else {
-        FIncSearchingText = text;
-        if (TcxCustomGridRecord* record = FocusedRecord()) record->Invalidate(FIncSearchingItem);
-      }
+      // The focused record begins with the longer text, so it stays focused.
+      SetIncSearchingText(text);
       return true;
     }
     case VK_ESCAPE:
@@ -2571,10 +2536,7 @@ bool TcxCustomGridTableController::ProcessIncSearchKey(Word& Key, TShiftState Sh
     case VK_UP:
     case VK_DOWN:
       if (onlyCtrl(Shift)) {
-        bool forward = Key == VK_DOWN;
-        Integer row = findRowByText(ViewData(), FIncSearchingItem->Index(), FocusedRowIndex() + (forward ? 1 : -1),
-                                    forward, FIncSearchingText);
-        if (row >= 0) FocusRecordWithSelection(row, true);
+        incSearch()->LocateNext(Key == VK_DOWN);
         return true;
       }
       return false;
@@ -3235,7 +3197,8 @@ void TcxCustomGridTableView::RecordChanged(Integer ARecordIndex) {
 }
 
 void TcxCustomGridTableView::SearchChanged() {
-  if (TcxCustomGridRecord* record = Controller()->FocusedRecord()) record->Invalidate(Controller()->FocusedItem());
+  // The searched item need not be the focused one: the whole focused record is repainted.
+  if (TcxCustomGridRecord* record = Controller()->FocusedRecord()) record->Invalidate();
 }
 
 void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* AInfo) {

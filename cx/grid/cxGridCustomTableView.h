@@ -1148,6 +1148,8 @@ public:
   void CancelIncSearching();
   void SetIncSearchingText(const std::string& Value);
   virtual bool ProcessIncSearchKey(Word& Key, TShiftState Shift);
+  // The data controller's search, which holds the searched item and text.
+  TcxDataControllerSearch* incSearch();
 
   // --- Records.
   virtual void CreateNewRecord(bool AAppend);
@@ -1243,8 +1245,6 @@ private:
   TcxGridDirection FPullFocusingDirection = TcxGridDirection::None;
   TObjectPtr<TTimer> FPullFocusingTimer;
   // The incremental search of this view: the item searched and the text typed so far.
-  TcxCustomGridTableItem* FIncSearchingItem = nullptr;
-  std::string FIncSearchingText;
 };
 
 // The base of the record views' in-site drag-and-drop operations: typed access to the

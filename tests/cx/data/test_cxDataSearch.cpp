@@ -215,4 +215,43 @@ TEST_F(DataSearchTest, FindRecordByFieldsComparesEveryFieldGiven) {
   EXPECT_EQ(DC->FindRecordByFields(3, {}), -1) << "no fields match nothing";
 }
 
+TEST_F(DataSearchTest, AKeyLocateObjectFindsTheFirstRecordEqualToTheValuesItWasGiven) {
+  fill({"ana", "bia", "ana", "ana"}, {"Porto", "Lisboa", "Braga", "Braga"});
+  TcxValueDef* nameDef = DC->ItemField(Name)->ValueDef();
+  TcxValueDef* cityDef = DC->ItemField(City)->ValueDef();
+  TcxDataStorage* storage = DC->DataStorage();
+  Integer internal = 0;
+  {
+    TObjectPtr<TcxDataControllerKeyLocateObject> locate(New<TcxDataControllerKeyLocateObject>(DC));
+    locate->Fields() = {DC->ItemField(Name), DC->ItemField(City)};
+    EXPECT_EQ(locate->FindRecordIndex(), -1) << "nothing read yet";
+
+    TcxValueDefUnboundReader values;
+    values.SetValue(nameDef, Variant(std::string("ana")));
+    values.SetValue(cityDef, Variant(std::string("Braga")));
+    locate->ReadData(&values);
+    internal = locate->InternalRecordIndex();
+    EXPECT_LT(internal, 0);
+    EXPECT_TRUE(storage->IsInternalRecordInUse(internal));
+    EXPECT_EQ(locate->FindRecordIndex(), 2);
+
+    values.SetValue(cityDef, Variant(std::string("Lisboa")));
+    locate->ReadData(&values);
+    EXPECT_EQ(locate->InternalRecordIndex(), internal) << "the internal record is kept";
+    EXPECT_EQ(locate->FindRecordIndex(), -1) << "no ana lives in Lisboa";
+    values.Truncate(1);  // the city goes: Null matches no city
+    EXPECT_EQ(values.Count(), 1);
+    locate->ReadData(&values);
+    EXPECT_EQ(locate->FindRecordIndex(), -1);
+
+    // Another record's values.
+    TcxValueDefRecordReader record(DC, 3);
+    locate->ReadData(&record);
+    EXPECT_EQ(locate->FindRecordIndex(), 2);
+    locate->Fields().clear();
+    EXPECT_EQ(locate->FindRecordIndex(), -1) << "no fields, nothing found";
+  }
+  EXPECT_FALSE(storage->IsInternalRecordInUse(internal)) << "the locate object frees its record";
+}
+
 }  // namespace

@@ -1,0 +1,143 @@
+// Incremental search by typing in a view bound to the sample survey table: the typed text
+// finds the next household whose state begins with it (wrapping around to the top), Ctrl+Down
+// goes to the next one, and moving the focus by other means ends the search.
+#include <memory>
+#include <string>
+
+#include "GridTestSupport.h"
+#include "cx/grid/cxGridDBTableView.h"
+#include "platform/data/ADODB.h"
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+
+using namespace datatest;
+using namespace gridtest;
+using namespace guitest;
+
+namespace {
+
+std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
+
+class GridIncSearchTest : public GuiTest {
+protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    form = TForm::CreateNew(nullptr);
+    form->SetBounds(100, 100, 420, 320);
+    grid = New<TcxGrid>(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 400, 280);
+    view = New<TcxGridDBTableView>(form);
+    view->SetControl(grid);
+    auto* level = New<TcxGridLevel>(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    source = New<TDataSource>(form);
+    con = std::make_unique<TADOConnection>(nullptr);
+    // A copy: nothing the test does may reach the sample the build made.
+    dir = MakeTempDir();
+    path = dir + "\\amostra.db";
+    ASSERT_TRUE(CopyFileA(sampleDatabase().c_str(), path.c_str(), TRUE));
+    con->SetConnectionString(ConnectionStringFor(path));
+    q = std::make_unique<TADOQuery>(nullptr);
+    q->SetConnection(con.get());
+    q->SQL()->SetText("select id, estado from domicilios order by id");
+    source->SetDataSet(q.get());
+    view->DataController()->SetDataSource(source);
+    view->DataController()->SetKeyFieldNames("id");
+    q->Open();
+    view->DataController()->CreateItemsForAllFields();
+    view->OptionsBehavior()->SetIncSearch(true);
+    view->OptionsData()->SetEditing(false);  // a browsing view: clicks and letters open no editor
+    showAndActivate(form);
+    grid->LayoutChanged();
+    view->Site()->SetFocus();
+    pumpFor(30);
+  }
+  void TearDown() override {
+    if (form) form->Free();
+    form = nullptr;
+    q.reset();
+    con.reset();
+    GuiTest::TearDown();
+    RemoveTree(dir);
+  }
+  TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
+  // The id the focused row shows.
+  Integer focusedId() {
+    Integer row = controller()->FocusedRowIndex();
+    return row < 0 ? -1 : StrToInt(view->ViewData()->Records(row)->GetDisplayText(0));
+  }
+  // The smallest id the table answers for a condition, read by a query of its own.
+  Integer firstId(const std::string& AWhere) {
+    TADOQuery other(nullptr);
+    other.SetConnection(con.get());
+    other.SQL()->SetText("select min(id) from domicilios where " + AWhere);
+    other.Open();
+    return other.Fields()->Fields(0)->AsInteger();
+  }
+  void clickRow(Integer ARow) {
+    TcxCustomGridRecordViewInfo* info = view->ViewData()->Records(ARow)->ViewInfo();
+    ASSERT_NE(info, nullptr);
+    TRect b = info->GetCellViewInfoByItem(view->Items(1))->Bounds;
+    clickAt(view->Site(), TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    pumpFor(20);
+  }
+
+  std::string dir, path;
+  TForm* form = nullptr;
+  TcxGrid* grid = nullptr;
+  TcxGridDBTableView* view = nullptr;
+  TDataSource* source = nullptr;
+  std::unique_ptr<TADOConnection> con;
+  std::unique_ptr<TADOQuery> q;
+};
+
+TEST_F(GridIncSearchTest, TypingFindsTheNextHouseholdOfAStateAndWrapsAround) {
+  ASSERT_EQ(view->DataController()->GetRecordCount(), 5000);
+  clickRow(0);
+  ASSERT_EQ(controller()->FocusedItem(), view->Items(1)) << "the state column is searched";
+  ASSERT_TRUE(view->Items(1)->CanIncSearch());
+  TcxDataControllerSearch* search = view->DataController()->Search();
+
+  typeText("ro");
+  EXPECT_EQ(focusedId(), firstId("estado like 'Ro%'"));
+  EXPECT_TRUE(controller()->IsIncSearching());
+  EXPECT_EQ(search->SearchText(), "ro");
+  EXPECT_EQ(search->ItemIndex(), 1);
+  EXPECT_EQ(q->FieldByName("id")->AsInteger(), focusedId()) << "the data set follows";
+  typeText("N");
+  Integer rondonia = firstId("estado = 'Rondônia'");
+  EXPECT_EQ(focusedId(), rondonia);
+  EXPECT_EQ(controller()->IncSearchingText(), "roN");
+  {
+    // For a person to look at: the found household focused, its state cell showing the search.
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    savePng(shot, "grid-incsearch");
+  }
+  pressWith({VK_CONTROL}, VK_DOWN);
+  EXPECT_EQ(focusedId(), firstId("estado = 'Rondônia' and id > " + IntToStr(rondonia)));
+  pressWith({VK_CONTROL}, VK_UP);
+  EXPECT_EQ(focusedId(), rondonia);
+  pressKey(VK_BACK);
+  EXPECT_EQ(controller()->IncSearchingText(), "ro");
+  EXPECT_EQ(focusedId(), rondonia) << "the focused record still begins with the shorter text";
+
+  // Moving with the keys ends the search; from the last household the search wraps around.
+  pressWith({VK_CONTROL}, VK_END);
+  EXPECT_FALSE(controller()->IsIncSearching());
+  EXPECT_EQ(focusedId(), 5000);
+  typeText("acr");
+  EXPECT_EQ(focusedId(), firstId("estado = 'Acre'"));
+  EXPECT_TRUE(controller()->IsIncSearching());
+
+  // A click on another row ends it too.
+  Integer top = controller()->TopRecordIndex();
+  clickRow(top + 1);
+  EXPECT_FALSE(controller()->IsIncSearching());
+  EXPECT_EQ(controller()->IncSearchingText(), "");
+  EXPECT_EQ(controller()->FocusedRowIndex(), top + 1);
+}
+
+}  // namespace
