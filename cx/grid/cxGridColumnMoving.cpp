@@ -262,9 +262,12 @@ void TcxCustomGridMovingObject::DragAndDrop(const TPoint& P, bool& Accepted) {
   Controller()->headerDragScrollCheck(P);
 }
 
-void TcxCustomGridMovingObject::HideFeedback() {
-  inherited::HideFeedback();
+// Hiding the feedback (as every paint of the site does while dragging) keeps the picture for
+// the next showing; the end of the drag frees it.
+void TcxCustomGridMovingObject::EndDragAndDrop(bool Accepted) {
   freeImage();
+  hideArrows();
+  inherited::EndDragAndDrop(Accepted);
 }
 
 void TcxCustomGridMovingObject::AfterScrolling() { SetFeedbackHidden(false); }

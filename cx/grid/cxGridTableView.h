@@ -1781,7 +1781,7 @@ public:
   TCursor GetDragAndDropCursor(bool Accepted) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(const TPoint& P, bool& Accepted) override;
-  void HideFeedback() override;
+  void EndDragAndDrop(bool Accepted) override;
   void AfterScrolling() override;
   void BeforeScrolling() override;
 

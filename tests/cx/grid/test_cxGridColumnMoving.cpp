@@ -151,6 +151,11 @@ TEST_F(GridColumnMovingTest, TheDragShowsThePictureAndTheArrowsAndTakesThemAway)
   HWND arrows[2] = {nullptr, nullptr};
   drag(from, to, [&] {
     ASSERT_NE(moving(), nullptr);
+    // The site repaints under the drag (it hides the feedback while it paints): the picture
+    // comes back after it.
+    view->Site()->Invalidate();
+    view->Site()->Update();
+    pumpFor(30);
     image = moving()->ImageWindow();
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(IsWindowVisible(image));
