@@ -562,6 +562,9 @@ TEST_F(GridTableViewInfoTest, GroupFootersCloseTheGroupsThatEndAfterTheRow) {
   };
   for (const Case& c : cases) {
     view->OptionsView()->SetGroupFooters(c.Mode);
+    // The option lays the view out again: the row's layout is a new one.
+    closing = row(1);
+    ASSERT_EQ(closing->GridRecord()->Index(), 3);
     EXPECT_EQ(closing->HasFooter(0), c.Inner) << "mode " << static_cast<int>(c.Mode);
     EXPECT_EQ(closing->HasFooter(1), c.Outer) << "mode " << static_cast<int>(c.Mode);
   }
