@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cx/foundation/cxGraphics.h"
+#include "platform/gui/GdiGuards.h"
 #include "cx/grid/cxGridTableView.h"
 
 namespace {
@@ -55,8 +56,8 @@ TcxGridColumnHeaderViewInfo* cellOf(TcxCustomGridPartViewInfo* APart, TcxGridCol
 // The floating picture and the arrows.
 
 TcxCustomGridMovingObject::~TcxCustomGridMovingObject() {
-  // A drag cut short still gives the screen back what the feedback covered.
-  hideImage();
+  // A drag cut short still takes its picture and arrows off the screen.
+  freeImage();
   hideArrows();
 }
 
@@ -123,13 +124,51 @@ void TcxCustomGridMovingObject::PaintDragImage() {
   SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
+// The picture and the arrows are small top-level windows above everything else: they never
+// take the focus or the mouse (the site holds the capture while dragging), and hiding them
+// leaves nothing painted on the screen.
+void TcxCustomGridMovingObject::FeedbackWindow::Reset(HWND AWindow) {
+  if (Handle) DestroyWindow(Handle);
+  Handle = AWindow;
+  Picture.Reset();
+}
+
+namespace {
+
+HWND createFeedbackWindow(const TRect& R, HBITMAP APicture) {
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, "STATIC", "",
+                                WS_POPUP | SS_BITMAP, R.left, R.top, R.right - R.left, R.bottom - R.top, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!window) RaiseLastOSError();
+  SendMessageA(window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(APicture));
+  return window;
+}
+
+void showFeedbackWindow(HWND AWindow, const TRect& R) {
+  SetWindowPos(AWindow, HWND_TOPMOST, R.left, R.top, R.right - R.left, R.bottom - R.top,
+               SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  UpdateWindow(AWindow);
+}
+
+}  // namespace
+
 void TcxCustomGridMovingObject::showImage(const TPoint& AScreenPos) {
   if (!FDragImage || FImageShown) return;
-  Integer w = FDragImage->Width();
-  Integer h = FDragImage->Height();
-  TcxScreenCanvas screen;
-  BitBlt(FImageBackground->Canvas()->Handle(), 0, 0, w, h, screen.Handle(), AScreenPos.x, AScreenPos.y, SRCCOPY);
-  BitBlt(screen.Handle(), AScreenPos.x, AScreenPos.y, w, h, FDragImage->Canvas()->Handle(), 0, 0, SRCCOPY);
+  TRect r{AScreenPos.x, AScreenPos.y, AScreenPos.x + FDragImage->Width(), AScreenPos.y + FDragImage->Height()};
+  if (!FImageWindow.Handle) {
+    // A copy of the picture of its own: the window shows it while the bitmap's canvas keeps
+    // its own selected.
+    TcxScreenCanvas screen;
+    GdiBitmap picture(CreateCompatibleBitmap(screen.Handle(), FDragImage->Width(), FDragImage->Height()));
+    {
+      MemoryDC dc(screen.Handle());
+      GdiSelection select(dc, picture.Handle());
+      BitBlt(dc, 0, 0, FDragImage->Width(), FDragImage->Height(), FDragImage->Canvas()->Handle(), 0, 0, SRCCOPY);
+    }
+    FImageWindow.Reset(createFeedbackWindow(r, picture.Handle()));
+    FImageWindow.Picture = std::move(picture);
+  }
+  showFeedbackWindow(FImageWindow.Handle, r);
   FImagePos = AScreenPos;
   FImageShown = true;
 }
@@ -137,10 +176,7 @@ void TcxCustomGridMovingObject::showImage(const TPoint& AScreenPos) {
 void TcxCustomGridMovingObject::hideImage() {
   if (!FImageShown) return;
   FImageShown = false;
-  if (!FImageBackground) return;
-  TcxScreenCanvas screen;
-  BitBlt(screen.Handle(), FImagePos.x, FImagePos.y, FImageBackground->Width(), FImageBackground->Height(),
-         FImageBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
+  if (FImageWindow.Handle) ShowWindow(FImageWindow.Handle, SW_HIDE);
 }
 
 void TcxCustomGridMovingObject::showArrows() {
@@ -148,22 +184,30 @@ void TcxCustomGridMovingObject::showArrows() {
   Integer first = AreArrowsVertical() ? 1 : 0;
   GetArrowBounds(first, FArrowRects[0]);
   GetArrowBounds(first + 2, FArrowRects[1]);
-  if (!FArrowsBackground) {
-    FArrowsBackground.reset(new TBitmap);
-    FArrowsBackground->SetSize(2 * arrowWidth, arrowWidth);
-  }
   TcxScreenCanvas screen;
   for (Integer i = 0; i < 2; ++i) {
     const TRect& r = FArrowRects[i];
-    BitBlt(FArrowsBackground->Canvas()->Handle(), i * arrowWidth, 0, r.right - r.left, r.bottom - r.top, screen.Handle(),
-           r.left, r.top, SRCCOPY);
-  }
-  TCanvas* canvas = screen.Canvas();
-  canvas->Brush()->SetColor(clLime);
-  canvas->Pen()->SetColor(clBlack);
-  for (Integer i = 0; i < 2; ++i) {
-    std::vector<TPoint> points = arrowPoints(first + 2 * i, FArrowRects[i]);
-    canvas->Polygon(std::span<const TPoint>(points.data(), points.size()));
+    TRect local{0, 0, r.right - r.left, r.bottom - r.top};
+    std::vector<TPoint> points = arrowPoints(first + 2 * i, local);
+    GdiBitmap picture(CreateCompatibleBitmap(screen.Handle(), local.right, local.bottom));
+    {
+      MemoryDC dc(screen.Handle());
+      GdiSelection select(dc, picture.Handle());
+      GdiBrush lime(CreateSolidBrush(ColorToRGB(clLime)));
+      GdiBrush black(CreateSolidBrush(RGB(0, 0, 0)));
+      RECT all{0, 0, local.right, local.bottom};
+      FillRect(dc, &all, black.Handle());
+      GdiSelection brush(dc, lime.Handle());
+      GdiSelection pen(dc, GetStockObject(BLACK_PEN));
+      Polygon(dc, points.data(), static_cast<int>(points.size()));
+    }
+    FeedbackWindow& window = FArrowWindows[i];
+    window.Reset(createFeedbackWindow(r, picture.Handle()));
+    window.Picture = std::move(picture);
+    // Only the arrow itself shows: the window takes the arrow's shape (the system owns the
+    // region from here).
+    SetWindowRgn(window.Handle, CreatePolygonRgn(points.data(), static_cast<int>(points.size()), WINDING), FALSE);
+    showFeedbackWindow(window.Handle, r);
   }
   FArrowsShown = true;
 }
@@ -171,19 +215,13 @@ void TcxCustomGridMovingObject::showArrows() {
 void TcxCustomGridMovingObject::hideArrows() {
   if (!FArrowsShown) return;
   FArrowsShown = false;
-  if (!FArrowsBackground) return;
-  TcxScreenCanvas screen;
-  for (Integer i = 0; i < 2; ++i) {
-    const TRect& r = FArrowRects[i];
-    BitBlt(screen.Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, FArrowsBackground->Canvas()->Handle(),
-           i * arrowWidth, 0, SRCCOPY);
-  }
+  for (FeedbackWindow& window : FArrowWindows) window.Reset();
 }
 
 void TcxCustomGridMovingObject::freeImage() {
   hideImage();
+  FImageWindow.Reset();
   FDragImage.reset();
-  FImageBackground.reset();
 }
 
 void TcxCustomGridMovingObject::FeedbackChanged() {
@@ -208,10 +246,7 @@ TCursor TcxCustomGridMovingObject::GetDragAndDropCursor(bool Accepted) {
 void TcxCustomGridMovingObject::BeginDragAndDrop() {
   FDragImage.reset(new TBitmap);
   PaintDragImage();
-  FImageBackground.reset(new TBitmap);
-  FImageBackground->SetSize(FDragImage->Width(), FDragImage->Height());
   GetHotSpot(FHotSpot);
-  // The pressed look of the source goes before the screen under the picture is saved.
   Site()->Update();
   inherited::BeginDragAndDrop();
 }
@@ -227,9 +262,12 @@ void TcxCustomGridMovingObject::DragAndDrop(const TPoint& P, bool& Accepted) {
   Controller()->headerDragScrollCheck(P);
 }
 
-void TcxCustomGridMovingObject::HideFeedback() {
-  inherited::HideFeedback();
+// Hiding the feedback (as every paint of the site does while dragging) keeps the picture for
+// the next showing; the end of the drag frees it.
+void TcxCustomGridMovingObject::EndDragAndDrop(bool Accepted) {
   freeImage();
+  hideArrows();
+  inherited::EndDragAndDrop(Accepted);
 }
 
 void TcxCustomGridMovingObject::AfterScrolling() { SetFeedbackHidden(false); }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cx/foundation/cxGraphics.h"
+#include "platform/gui/GdiGuards.h"
 #include "cx/grid/cxGridCustomTableView.h"
 
 class TcxGridTableView;
@@ -1929,16 +1930,29 @@ public:
   bool ImageShown() const { return FImageShown; }
   bool ArrowsShown() const { return FArrowsShown; }
   TPoint ImagePos() const { return FImagePos; }
+  // The windows that show the picture and the two arrows (null while not shown).
+  HWND ImageWindow() const { return FImageShown ? FImageWindow.Handle : nullptr; }
+  HWND ArrowWindow(Integer AIndex) const { return FArrowWindows[AIndex].Handle; }
 
   void FeedbackChanged() override;
   TCursor GetDragAndDropCursor(bool Accepted) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(const TPoint& P, bool& Accepted) override;
-  void HideFeedback() override;
+  void EndDragAndDrop(bool Accepted) override;
   void AfterScrolling() override;
   void BeforeScrolling() override;
 
 private:
+  // A feedback window with the picture it shows; destroyed when it goes.
+  struct FeedbackWindow {
+    HWND Handle = nullptr;
+    GdiBitmap Picture;
+    FeedbackWindow() = default;
+    FeedbackWindow(const FeedbackWindow&) = delete;
+    FeedbackWindow& operator=(const FeedbackWindow&) = delete;
+    ~FeedbackWindow() { Reset(); }
+    void Reset(HWND AWindow = nullptr);
+  };
   void showImage(const TPoint& AScreenPos);
   void hideImage();
   void showArrows();
@@ -1948,9 +1962,9 @@ private:
   TObjectPtr<TBitmap> FDragImage;
   TPoint FHotSpot{0, 0};
   TPoint FImagePos{-1, -1};
-  TObjectPtr<TBitmap> FImageBackground;
+  FeedbackWindow FImageWindow;
   bool FImageShown = false;
-  TObjectPtr<TBitmap> FArrowsBackground;
+  FeedbackWindow FArrowWindows[2];
   TRect FArrowRects[2]{};
 };
 

@@ -143,6 +143,59 @@ TEST_F(GridColumnMovingTest, DraggingAHeaderWithinTheHeaderMovesTheColumn) {
   EXPECT_EQ(grouping(), "") << "moving within the header groups nothing";
 }
 
+TEST_F(GridColumnMovingTest, TheDragShowsThePictureAndTheArrowsAndTakesThemAway) {
+  TRect source = headerCell(cidade)->Bounds;
+  TPoint from = centre(source);
+  TPoint to = afterHeaderCell(2);
+  HWND image = nullptr;
+  HWND arrows[2] = {nullptr, nullptr};
+  drag(from, to, [&] {
+    ASSERT_NE(moving(), nullptr);
+    // The site repaints under the drag (it hides the feedback while it paints): the picture
+    // comes back after it.
+    view->Site()->Invalidate();
+    view->Site()->Update();
+    pumpFor(30);
+    image = moving()->ImageWindow();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(IsWindowVisible(image));
+    // The picture is the header cell, held where it was taken: its top-left lies at the
+    // pointer less the point of the cell that was pressed.
+    RECT r;
+    GetWindowRect(image, &r);
+    TPoint pointer = view->Site()->ClientToScreen(to);
+    EXPECT_EQ(r.right - r.left, source.right - source.left);
+    EXPECT_EQ(r.bottom - r.top, source.bottom - source.top);
+    EXPECT_EQ(r.left, pointer.x - (from.x - source.left));
+    EXPECT_EQ(r.top, pointer.y - (from.y - source.top));
+    TBitmap picture;
+    captureWindow(image, picture);
+    savePng(picture, "column_moving_picture");
+    EXPECT_EQ(hexOf(pixelAt(picture, 0, 5)), hexOf(static_cast<uint32_t>(ColorToRGB(cl3DLight)))) << "the header's edge";
+    EXPECT_EQ(hexOf(pixelAt(picture, 3, 3)), hexOf(static_cast<uint32_t>(ColorToRGB(clBtnFace)))) << "not pressed";
+    // Two arrows, above and below the right edge of the last header cell, in green.
+    TRect place = header()->GetItem(2)->Bounds;
+    TPoint edge = view->Site()->ClientToScreen(TPoint{place.right, place.top});
+    for (Integer i = 0; i < 2; ++i) {
+      arrows[i] = moving()->ArrowWindow(i);
+      ASSERT_NE(arrows[i], nullptr) << i;
+      EXPECT_TRUE(IsWindowVisible(arrows[i])) << i;
+      RECT a;
+      GetWindowRect(arrows[i], &a);
+      EXPECT_EQ(a.left, edge.x - 5) << i;
+      EXPECT_EQ(a.right - a.left, 11) << i;
+      EXPECT_EQ(a.bottom - a.top, 9) << i;
+      EXPECT_EQ(i == 0 ? a.bottom : a.top, i == 0 ? edge.y : edge.y + (place.bottom - place.top)) << i;
+      TBitmap arrow;
+      captureWindow(arrows[i], arrow);
+      EXPECT_EQ(hexOf(pixelAt(arrow, 5, i == 0 ? 3 : 5)), hexOf(static_cast<uint32_t>(ColorToRGB(clLime)))) << i;
+    }
+  });
+  EXPECT_FALSE(IsWindow(image) && IsWindowVisible(image)) << "no picture left after the drop";
+  for (HWND arrow : arrows) EXPECT_FALSE(IsWindow(arrow)) << "no arrow left after the drop";
+  EXPECT_EQ(headerOrder(), "Nome Valor Cidade");
+}
+
 TEST_F(GridColumnMovingTest, DroppingAHeaderOnItsOwnPlaceShowsNoArrowsAndChangesNothing) {
   std::string before = headerOrder();
   // The place right after the column is its own place too.

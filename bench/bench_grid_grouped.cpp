@@ -1,0 +1,115 @@
+// bench_grid_grouped: the main window's "Dados" page grouped by a text column of about 3 000
+// values: the time from dropping the column's header in the group-by box (a real drag) to the
+// grouped grid painted, then Page Down from the first row to the last over the collapsed
+// group rows, timed per page.
+//
+//   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+//   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_grid_grouped.exe [rows] [file]
+//
+// Beside the sample table of the file (written as bench_grid writes it) it makes the table
+// "agrupar" once: the sample's id and income and a text column "cidade" of 3 000 values.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/UPrincipal.h"
+#include "bench/bench_memory_host.h"
+#include "bench/bench_window.h"
+#include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridDBTableView.h"
+#include "platform/native/JetEngine.h"
+#include "platform/native/SampleData.h"
+
+namespace {
+
+using window_bench::pump;
+using window_bench::seconds;
+
+void ensureGroupingTable(const std::string& AFile) {
+  native::JetDatabase db(AFile, native::OpenOptions{});
+  try {
+    db.execute("select count(*) from agrupar");
+    return;
+  } catch (const std::exception&) {
+  }
+  db.execute("create table agrupar (id " + native::jetTypeDeclaration(native::JetType::Long) + ", cidade " +
+             native::jetTypeDeclaration(native::JetType::Text, 20) + ", renda " +
+             native::jetTypeDeclaration(native::JetType::Currency) + ")");
+  db.execute("insert into agrupar select id, 'cidade ' || (id % 3000), renda from domicilios");
+}
+
+void sendMouse(DWORD AFlags, const TPoint& AScreen) {
+  SetCursorPos(AScreen.x, AScreen.y);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = AFlags;
+  SendInput(1, &in, sizeof(INPUT));
+  pump();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return window_bench::run("bench_grid_grouped", argc, argv, 100000, [](TFrmPrincipal* form, const std::string& file) {
+    ensureGroupingTable(file);
+    form->EdArquivo->SetFileName(memory_bench::drivePath(file));
+    form->edTabela->SetText("agrupar");
+    form->BtnAbrirBanco->Click();
+    if (!form->Tabela->Active()) throw std::runtime_error("Abrir did not open the table" + window_bench::lastBox());
+    SetForegroundWindow(form->Handle());
+    form->Paginas->SetActivePageIndex(0);
+    TcxGridDBTableView* view = form->GradeDBTableView1;
+    TcxGridSite* site = view->Site();
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+    auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+    auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo->HeaderViewInfo());
+    TcxGridColumnHeaderViewInfo* cell = nullptr;
+    for (Integer i = 0; i < header->GetItemCount(); ++i)
+      if (header->GetItem(i)->Column()->Caption() == "cidade") cell = header->GetItem(i);
+    if (!cell || !viewInfo->GroupByBoxViewInfo()) throw std::runtime_error("no cidade header or no group-by box");
+    Integer records = view->ViewData()->RecordCount();
+    TPoint from = site->ClientToScreen(TPoint{(cell->Bounds.left + cell->Bounds.right) / 2, (cell->Bounds.top + cell->Bounds.bottom) / 2});
+    TRect box = viewInfo->GroupByBoxViewInfo()->Bounds;
+    TPoint to = site->ClientToScreen(TPoint{box.left + 60, box.top + 10});
+    sendMouse(MOUSEEVENTF_LEFTDOWN, from);
+    for (int i = 1; i <= 4; ++i)
+      sendMouse(MOUSEEVENTF_MOVE, TPoint{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+    auto start = std::chrono::steady_clock::now();
+    sendMouse(MOUSEEVENTF_LEFTUP, to);
+    UpdateWindow(site->Handle());
+    double grouped = seconds(std::chrono::steady_clock::now() - start);
+    Integer groups = view->ViewData()->RecordCount();
+    if (view->GroupedItemCount() != 1) throw std::runtime_error("the drop did not group the view");
+    std::printf("%d records grouped by cidade into %d group rows: drop to painted %.3f s\n", static_cast<int>(records),
+                static_cast<int>(groups), grouped);
+
+    site->SetFocus();
+    view->Controller()->SetFocusedRecordIndex(0);
+    pump();
+    std::vector<double> pages;
+    auto all = std::chrono::steady_clock::now();
+    while (view->Controller()->FocusedRowIndex() != groups - 1) {
+      Integer before = view->Controller()->FocusedRowIndex();
+      auto t = std::chrono::steady_clock::now();
+      keybd_event(VK_NEXT, 0, 0, 0);
+      keybd_event(VK_NEXT, 0, KEYEVENTF_KEYUP, 0);
+      pump();
+      UpdateWindow(site->Handle());
+      pages.push_back(seconds(std::chrono::steady_clock::now() - t));
+      if (view->Controller()->FocusedRowIndex() == before)
+        throw std::runtime_error("Page Down stopped at row " + std::to_string(before));
+    }
+    double total = seconds(std::chrono::steady_clock::now() - all);
+    std::vector<double> sorted = pages;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("Page Down over the group rows: %zu pages in %.3f s; per page median %.2f ms, 90th %.2f ms, worst %.2f ms\n",
+                pages.size(), total, sorted[sorted.size() / 2] * 1000, sorted[sorted.size() * 9 / 10] * 1000,
+                sorted.back() * 1000);
+  });
+}
