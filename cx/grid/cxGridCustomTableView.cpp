@@ -3932,6 +3932,8 @@ Variant TcxGridTableDataCellViewInfo::Value() {
   return GridRecord()->GetValue(FItem->Index());
 }
 
+bool TcxGridTableDataCellViewInfo::IsAutoHeight() { return RecordViewInfo()->IsAutoHeight(); }
+
 Integer TcxGridTableDataCellViewInfo::GetMaxLineCount() {
   return GridView()->OptionsView()->CellTextMaxLineCount();
 }
@@ -3983,8 +3985,7 @@ Integer TcxGridTableDataCellViewInfo::CalculateHeight() {
   CalculateParamsIfNeeded();
   if (!FItem || !FProperties) return 0;
   TcxCanvas* canvas = GetCanvas();
-  if (!FItem->CanAutoHeight() || !RecordViewInfo()->IsAutoHeight())
-    return FItem->GetDefaultCellHeight(canvas, Params.Font);
+  if (!FItem->CanAutoHeight() || !IsAutoHeight()) return FItem->GetDefaultCellHeight(canvas, Params.Font);
   TObjectPtr<TcxCustomEditViewData> viewData(createEditViewData(Params));
   viewData->MaxLineCount = GetMaxLineCount();
   viewData->PaintOptions |= epoAutoHeight;
@@ -4005,7 +4006,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   CalculateParamsIfNeeded();
   TObjectPtr<TcxCustomEditViewData> viewData(createEditViewData(Params));
   viewData->InplaceEditParams = TRect{1, 1, 1, 1};
-  if (RecordViewInfo()->IsAutoHeight() || MultiLine) {
+  if (IsAutoHeight() || MultiLine) {
     viewData->PaintOptions |= epoAutoHeight;
     viewData->MaxLineCount = GetMaxLineCount();
   }
