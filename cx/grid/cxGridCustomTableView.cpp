@@ -3949,6 +3949,8 @@ Variant TcxGridTableDataCellViewInfo::Value() {
   return GridRecord()->GetValue(FItem->Index());
 }
 
+bool TcxGridTableDataCellViewInfo::IsAutoHeight() { return RecordViewInfo()->IsAutoHeight(); }
+
 Integer TcxGridTableDataCellViewInfo::GetMaxLineCount() {
   return GridView()->OptionsView()->CellTextMaxLineCount();
 }
@@ -4000,8 +4002,7 @@ Integer TcxGridTableDataCellViewInfo::CalculateHeight() {
   CalculateParamsIfNeeded();
   if (!FItem || !FProperties) return 0;
   TcxCanvas* canvas = GetCanvas();
-  if (!FItem->CanAutoHeight() || !RecordViewInfo()->IsAutoHeight())
-    return FItem->GetDefaultCellHeight(canvas, Params.Font);
+  if (!FItem->CanAutoHeight() || !IsAutoHeight()) return FItem->GetDefaultCellHeight(canvas, Params.Font);
   TObjectPtr<TcxCustomEditViewData> viewData(createEditViewData(Params));
   viewData->MaxLineCount = GetMaxLineCount();
   viewData->PaintOptions |= epoAutoHeight;
@@ -4022,7 +4023,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   CalculateParamsIfNeeded();
   TObjectPtr<TcxCustomEditViewData> viewData(createEditViewData(Params));
   viewData->InplaceEditParams = TRect{1, 1, 1, 1};
-  if (RecordViewInfo()->IsAutoHeight() || MultiLine) {
+  if (IsAutoHeight() || MultiLine) {
     viewData->PaintOptions |= epoAutoHeight;
     viewData->MaxLineCount = GetMaxLineCount();
   }

@@ -1758,6 +1758,8 @@ public:
   virtual void GetDisplayValue(Variant& AValue) { AValue = Value(); }
   virtual void GetEditBounds(TRect& R) { R = GetContentBounds(); }
   virtual void GetEditContentOffsets(TRect& R) { R = TRect{1, 1, 1, 1}; }
+  // Whether the cell's height follows its text (its record's answer unless it has its own).
+  virtual bool IsAutoHeight();
   virtual Integer GetMaxLineCount();
   virtual bool IsFocusedCellForSelection();
   virtual bool IsFocusedCell();

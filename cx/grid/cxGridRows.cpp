@@ -259,8 +259,19 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(const TArgs* AArgs) : TcxCustomGr
   FCells.assign(static_cast<size_t>(TableViewInfo()->columnCount()), nullptr);
 }
 
+// The preview is made once the row is complete, so that a descendant's HasPreview is the
+// one asked.
+void TcxGridDataRowViewInfo::AfterConstruction() {
+  inherited::AfterConstruction();
+  if (HasPreview()) {
+    TcxGridTableDataCellViewInfo::TArgs args{this, TableView()->Preview()->Column()};
+    FPreview.reset(As<TcxGridPreviewCellViewInfo>(GetPreviewViewInfoClass()->CreateInstance(&args)));
+  }
+}
+
 void TcxGridDataRowViewInfo::BeforeDestruction() {
   for (Integer i = 0; i < GetCellCount(); ++i) freeCell(i);
+  FPreview.reset();
   FCellsArea.reset();
   inherited::BeforeDestruction();
 }
@@ -303,8 +314,7 @@ Integer TcxGridDataRowViewInfo::GetRowCellHeight(Integer AIndex) {
 }
 
 Integer TcxGridDataRowViewInfo::CalculateCellsHeight() {
-  // No preview line is laid out: the cells fill the data part.
-  if (IsAutoHeight()) return GetDataHeight();
+  if (IsAutoHeight()) return GetDataHeight() - previewHeight();
   return RowsViewInfo()->ContentRowHeight();
 }
 
@@ -325,7 +335,16 @@ void TcxGridDataRowViewInfo::GetCellsAreaBounds(TRect& R) {
   R.right = R.left + GetCellsAreaWidth();
   R.top = Bounds.top;
   R.bottom = R.top + GetDataHeight();
+  if (!FPreview) return;
+  if (TableView()->Preview()->Place() == ppTop)
+    R.top += previewHeight();
+  else
+    R.bottom -= previewHeight();
 }
+
+TClass TcxGridDataRowViewInfo::GetPreviewViewInfoClass() { return TcxGridPreviewCellViewInfo::StaticClass(); }
+
+Integer TcxGridDataRowViewInfo::GetSizableHeight() { return inherited::GetSizableHeight() - previewHeight(); }
 
 TClass TcxGridDataRowViewInfo::GetCellViewInfoClass(Integer AIndex) { return TcxGridDataCellViewInfo::StaticClass(); }
 
@@ -352,12 +371,16 @@ Integer TcxGridDataRowViewInfo::CalculateHeight() {
   } else {
     height = rows->DataRowHeight();
   }
-  return height + inherited::CalculateHeight();
+  return height + previewHeight() + inherited::CalculateHeight();
 }
 
 void TcxGridDataRowViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   inherited::Calculate(ALeft, ATop, AWidth, AHeight);
   GetCellsAreaBounds(FCellsAreaBounds);
+  if (FPreview) {
+    Integer previewTop = TableView()->Preview()->Place() == ppTop ? Bounds.top : FCellsAreaBounds.bottom;
+    FPreview->Calculate(FCellsAreaBounds.left, previewTop, -1, previewHeight());
+  }
   FCellsHeight = CalculateCellsHeight();
   for (Integer i = 0; i < GetCellCount(); ++i)
     if (IsCellVisible(i)) CalculateCell(i);
@@ -379,6 +402,7 @@ void TcxGridDataRowViewInfo::Offset(Integer DX, Integer DY) {
     }
   }
   FCellsArea->MoveBy(DX, DY);
+  if (FPreview) FPreview->MoveBy(DX, DY);
 }
 
 void TcxGridDataRowViewInfo::GetCellBounds(TcxCustomGridTableItem* AItem, TRect& R) {
@@ -387,6 +411,7 @@ void TcxGridDataRowViewInfo::GetCellBounds(TcxCustomGridTableItem* AItem, TRect&
 }
 
 TcxGridTableDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
+  if (FPreview && AItem && AItem == FPreview->Item()) return FPreview.get();
   if (!AItem || AItem->VisibleIndex() < 0) return nullptr;
   TcxCustomGrid* grid = GridView()->Grid();
   if (grid && grid->UpdateLockCount() != 0) return nullptr;
@@ -399,6 +424,8 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& P) {
     for (TcxGridDataCellViewInfo* cell : FCells)
       if (cell && cell->Calculated)
         if (TcxCustomGridHitTest* cellResult = cell->GetHitTest(P)) return cellResult;
+    if (FPreview && FPreview->Calculated)
+      if (TcxCustomGridHitTest* previewResult = FPreview->GetHitTest(P)) return previewResult;
   }
   return result;
 }
@@ -408,6 +435,7 @@ void TcxGridDataRowViewInfo::InvalidateParams() {
   FCellsArea->InvalidateParams();
   for (TcxGridDataCellViewInfo* cell : FCells)
     if (cell) cell->InvalidateParams();
+  if (FPreview) FPreview->InvalidateParams();
 }
 
 TClass TcxGridDataRowViewInfo::GetPainterClass() { return TcxGridDataRowPainter::StaticClass(); }
@@ -422,6 +450,8 @@ void TcxGridDataRowPainter::DrawContent() {
       if (TcxGridDataCellViewInfo* cell = row->FindCell(i))
         if (cell->Calculated && row->IsCellVisible(i)) cell->Paint(Canvas());
     if (row->CellsAreaViewInfo()->GetVisible()) row->CellsAreaViewInfo()->Paint(Canvas());
+    if (TcxGridPreviewCellViewInfo* preview = row->PreviewViewInfo())
+      if (preview->Calculated && preview->PreviewHeight() != 0) preview->Paint(Canvas());
     Canvas()->SetClipRegion(saved.release(), roSet);
   }
   inherited::DrawContent();
@@ -443,3 +473,5 @@ RTL_IMPLEMENT_CLASS(TcxGridDataCellViewInfo)
 RTL_IMPLEMENT_CLASS(TcxGridDataRowViewInfo)
 RTL_IMPLEMENT_CLASS(TcxGridDataRowPainter)
 RTL_IMPLEMENT_CLASS(TcxGridDataCellPainter)
+RTL_IMPLEMENT_CLASS(TcxGridPreviewHitTest)
+RTL_IMPLEMENT_CLASS(TcxGridPreviewCellViewInfo)

@@ -7,7 +7,7 @@
 // options or from its cells' content. A row owns its cell in the indicator column.
 //
 // A row lays out no group footers (HasFooter answers which would close there, but they
-// take no room) and no preview line: the cells fill the data part.
+// take no room). A data row with a preview puts it above or below its cells.
 #include <vector>
 
 #include "cx/grid/cxGridCustomTableView.h"
@@ -141,6 +141,40 @@ public:
   TClass GetPainterClass() override;
 };
 
+// A press on a row's preview.
+class TcxGridPreviewHitTest : public TcxGridRecordCellHitTest {
+  RTL_DECLARE_CLASS(TcxGridPreviewHitTest, TcxGridRecordCellHitTest)
+public:
+  Integer HitTestCode() const override { return 231; }
+};
+
+// The preview of a data row: the preview column's value as a block of text lines across
+// the row's cells area, above or below the cells, indented on both sides.
+class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
+  RTL_DECLARE_CLASS(TcxGridPreviewCellViewInfo, TcxGridDataCellViewInfo)
+public:
+  using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
+  TcxGridPreview* Preview() const;
+  // The height, measured once for the cell.
+  Integer PreviewHeight();
+
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  bool IsAutoHeight() override;
+  bool CalculateMultiLine() override { return true; }
+  Integer GetMaxLineCount() override;
+  TBitmap* GetBackgroundBitmap() override;
+  TcxGridBorders GetBorders() override;
+  void GetEditBounds(TRect& R) override;
+  void GetTextAreaBounds(TRect& R) override;
+  TClass GetHitTestClass() override { return TcxGridPreviewHitTest::StaticClass(); }
+  void GetViewParams(TcxViewParams& AParams) override;
+  TClass GetPainterClass() override;
+
+private:
+  Integer FHeight = -1;
+};
+
 // The layout of a data row.
 class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
   RTL_DECLARE_CLASS(TcxGridDataRowViewInfo, TcxCustomGridRowViewInfo)
@@ -151,6 +185,8 @@ public:
   TRect CellsAreaBounds() const { return FCellsAreaBounds; }
   Integer CellsHeight() const { return FCellsHeight; }
   TcxGridDataRowCellsAreaViewInfo* CellsAreaViewInfo() const { return FCellsArea.get(); }
+  TcxGridPreviewCellViewInfo* PreviewViewInfo() const { return FPreview.get(); }
+  void AfterConstruction() override;
 
   void SetHeight(Integer AHeight) override;
   virtual void CalculateCell(Integer AIndex);
@@ -163,6 +199,7 @@ public:
   virtual TClass GetCellViewInfoClass(Integer AIndex);
   virtual Integer GetCellWidth(Integer AIndex);
   virtual bool HasPreview();
+  virtual TClass GetPreviewViewInfoClass();
   virtual bool IsCellVisible(Integer AIndex);
   virtual void CellParamsInvalidated(TcxGridDataCellViewInfo* ACell) {}
   virtual TcxBorders GetCellBorders(bool AIsRightmost) { return TableViewInfo()->GetCellBorders(AIsRightmost); }
@@ -175,6 +212,7 @@ public:
   Integer GetNewItemRowSeparatorWidth() { return TableView()->OptionsView()->NewItemRowSeparatorWidth(); }
 
   Integer CalculateHeight() override;
+  Integer GetSizableHeight() override;
   bool CanSize() override { return RowsViewInfo()->CanDataRowSize(); }
   void CheckHeight(Integer& AHeight) override;
   bool IsAutoHeight() override { return RowsViewInfo()->GetAutoRecordHeight(); }
@@ -192,6 +230,8 @@ private:
   TRect FCellsAreaBounds{0, 0, 0, 0};
   TObjectPtr<TcxGridDataRowCellsAreaViewInfo> FCellsArea;
   std::vector<TcxGridDataCellViewInfo*> FCells;
+  TObjectPtr<TcxGridPreviewCellViewInfo> FPreview;
+  Integer previewHeight() { return FPreview ? FPreview->PreviewHeight() : 0; }
 };
 
 class TcxGridDataRowPainter : public TcxCustomGridRowPainter {
@@ -344,5 +384,16 @@ public:
 
 protected:
   virtual void DrawSeparator();
+  void DrawContent() override;
+};
+
+
+// The preview's indents take the colour of its text's background before the text is drawn.
+class TcxGridPreviewCellPainter : public TcxGridDataCellPainter {
+  RTL_DECLARE_CLASS(TcxGridPreviewCellPainter, TcxGridDataCellPainter)
+public:
+  using TcxGridDataCellPainter::TcxGridDataCellPainter;
+
+protected:
   void DrawContent() override;
 };

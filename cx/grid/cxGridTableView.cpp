@@ -1663,6 +1663,10 @@ void TcxGridTablePainter::ScrollRecordsRegionBy(Integer ADistance) {
 }
 
 void TcxGridTablePainter::ScrollRecordsRegionByPixels(Integer DX, Integer DY) {
+  if (DX != 0 && !canScrollSideways()) {
+    GridView()->ViewChanged();
+    return;
+  }
   TRect exposed;
   TRect scrolled;
   TRect area;

@@ -942,6 +942,9 @@ protected:
   void PaintContent() override;
 
 private:
+  // Moving the pixels sideways would carry along what stays put: the new-item row's hint
+  // (centred in the visible part), a header bitmap, a master view's expand buttons.
+  bool canScrollSideways();
   void drawGridLines();
   std::vector<TRect> FGridLines;
   bool FCollectingGridLines = false;

@@ -46,6 +46,13 @@ void TcxGridRowsPainter::Paint() {
   inherited::Paint();
 }
 
+bool TcxGridTablePainter::canScrollSideways() {
+  auto* view = static_cast<TcxGridTableView*>(GridView());
+  if (view->IsMaster() || view->BackgroundBitmaps()->GetBitmap(bbHeader)) return false;
+  TcxGridRowsViewInfo* rows = TableViewInfo()->GetRowsViewInfo();
+  return !(rows && rows->GetNewItemRow() && !view->OptionsView()->NewItemRowInfoText().empty());
+}
+
 // ---------------------------------------------------------------------------------------
 // The row.
 

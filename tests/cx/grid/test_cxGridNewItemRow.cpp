@@ -201,4 +201,35 @@ TEST_F(GridNewItemRowTest, PaintsTheCentredHintAndAHeaderLikeSeparatorInTheStand
   }
 }
 
+// The hint stays centred in the visible part of the rows when they are scrolled sideways:
+// the view is laid out again rather than its pixels moved with the hint in them.
+TEST_F(GridNewItemRowTest, TheHintStaysCentredWhenTheRowsScrollSideways) {
+  nome->SetWidth(500);
+  view->Controller()->SetFocusedRecordIndex(0);
+  relayout();
+  TRect bar = view->Site()->GetHScrollBarBounds();
+  ASSERT_GT(bar.right - bar.left, 0) << "the rows are wider than the view";
+  auto* controller = static_cast<TcxGridTableController*>(view->Controller());
+  for (Integer i = 0; i < 3; ++i) clickAt(view->Site(), TPoint{bar.right - 5, (bar.top + bar.bottom) / 2});
+  pumpFor(50);
+  ASSERT_GT(controller->LeftPos(), 0);
+  TBitmap shot;
+  captureClient(view->Site(), shot);
+  savePng(shot, "grid-new-item-row-scrolled");
+  TRect b = newItemRow()->Bounds;
+  TRect client = viewInfo()->ClientBounds();
+  TRect separator;
+  newItemRow()->GetNewItemRowSeparatorBounds(separator);
+  const uint32_t background = static_cast<uint32_t>(ColorToRGB(newItemRow()->Params.Color)) & 0xFFFFFF;
+  Integer left = client.right, right = client.left;
+  for (Integer y = b.top + 1; y < separator.top - 1; ++y)
+    for (Integer x = client.left + 1; x < client.right - 1; ++x)
+      if (pixelAt(shot, x, y) != background) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_LT(left, right);
+  EXPECT_NEAR((left + right) / 2, (client.left + client.right) / 2, 4);
+}
+
 }  // namespace

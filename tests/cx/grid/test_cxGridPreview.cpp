@@ -1,0 +1,158 @@
+// The preview of a data row: its place above or below the cells and its height (worked out
+// by hand for a fixed number of lines, and following the text with automatic height), hit
+// tests and a real click on it, and the painted indented text in the standard and flat looks.
+#include <string>
+
+#include "GridTestSupport.h"
+#include "TableViewTestSupport.h"
+#include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridTableView.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/rtl/Scoped.h"
+
+using namespace gridtest;
+using namespace guitest;
+using namespace tabletest;
+
+namespace {
+
+class TPreviewTestView : public TcxGridTableView {
+  RTL_DECLARE_CLASS(TPreviewTestView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetViewInfoCacheClass() override { return TRecordingViewInfoCache::StaticClass(); }
+  TRecordingViewInfoCache* Cache() const { return static_cast<TRecordingViewInfoCache*>(ViewInfoCache()); }
+};
+RTL_IMPLEMENT_CLASS(TPreviewTestView)
+
+const char* const kLong =
+    "uma observacao comprida que nao cabe numa linha so e segue por varias linhas ate acabar "
+    "bem depois do fim da coluna, e ainda continua um pouco mais";
+
+class GridPreviewTest : public TableViewFixture<TPreviewTestView> {
+protected:
+  void SetUp() override {
+    TableViewFixture<TPreviewTestView>::SetUp();
+    grid->LookAndFeel()->SetKind(lfStandard);
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->SetBounds(0, 0, 380, 260);
+    addTextColumn(view, "Nome", 150);
+    addTextColumn(view, "Cidade", 100);
+    obs = addTextColumn(view, "Obs", 100);
+    TcxCustomDataController* dc = view->DataController();
+    {
+      UpdateLock<TcxCustomDataController> lock(dc);
+      dc->SetRecordCount(3);
+      const char* names[] = {"Ana", "Bia", "Caio"};
+      const char* notes[] = {"curta", kLong, "outra"};
+      for (Integer r = 0; r < 3; ++r) {
+        dc->SetValue(r, 0, std::string(names[r]));
+        dc->SetValue(r, obs->Index(), std::string(notes[r]));
+      }
+    }
+    view->Preview()->SetColumn(obs);
+    view->Preview()->SetVisible(true);
+    relayout();
+  }
+  void relayout() {
+    grid->LayoutChanged();
+    pumpFor(20);
+  }
+  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view->ViewInfo()); }
+  TcxGridRowsViewInfo* rows() { return viewInfo()->GetRowsViewInfo(); }
+  TcxGridDataRowViewInfo* row(Integer AIndex) { return static_cast<TcxGridDataRowViewInfo*>(rows()->Row(AIndex)); }
+  TcxGridPreviewCellViewInfo* preview(Integer AIndex) { return row(AIndex)->PreviewViewInfo(); }
+
+  TcxGridColumn* obs = nullptr;
+};
+
+TEST_F(GridPreviewTest, AFixedNumberOfLinesSitsBelowOrAboveTheCells) {
+  view->Preview()->SetAutoHeight(false);
+  view->Preview()->SetMaxLineCount(2);
+  struct Case {
+    TcxGridPreviewPlace place;
+    const char* name;
+  } cases[] = {{ppBottom, "bottom"}, {ppTop, "top"}};
+  for (const Case& k : cases) {
+    view->Preview()->SetPlace(k.place);
+    relayout();
+    ASSERT_NE(preview(0), nullptr) << k.name;
+    // Two lines of the preview font, 4 pixels, and the grid line under it.
+    Integer lineHeight = viewInfo()->GetFontHeight(preview(0)->Params.Font);
+    Integer height = 2 * lineHeight + 4 + 1;
+    Integer dataHeight = rows()->DataRowHeight();
+    TRect r = row(0)->Bounds;
+    EXPECT_EQ(r.bottom - r.top, dataHeight + height) << k.name;
+    // The preview spans the cells area of both visible columns: 0..250.
+    Integer previewTop = k.place == ppTop ? r.top : r.top + dataHeight;
+    EXPECT_EQ(txt(preview(0)->Bounds), txt(TRect{0, previewTop, 250, previewTop + height})) << k.name;
+    Integer cellsTop = k.place == ppTop ? r.top + height : r.top;
+    EXPECT_EQ(row(0)->CellsAreaBounds().top, cellsTop) << k.name;
+    EXPECT_EQ(row(0)->FindCell(0)->Bounds.top, cellsTop) << k.name;
+    EXPECT_EQ(row(1)->Bounds.top, r.bottom) << k.name;
+  }
+  // The preview column has no cell of its own.
+  EXPECT_EQ(row(0)->GetCellCount(), 2);
+  EXPECT_EQ(row(0)->GetCellViewInfoByItem(obs), preview(0));
+}
+
+TEST_F(GridPreviewTest, WithAutomaticHeightTheTextDecidesUpToTheLineLimit) {
+  view->Preview()->SetMaxLineCount(0);
+  relayout();
+  Integer shortHeight = preview(0)->PreviewHeight();
+  Integer longHeight = preview(1)->PreviewHeight();
+  Integer lineHeight = viewInfo()->GetFontHeight(preview(0)->Params.Font);
+  EXPECT_GE(longHeight, shortHeight + 2 * lineHeight) << "the long text takes three lines or more";
+  EXPECT_EQ(row(1)->Bounds.bottom - row(1)->Bounds.top, rows()->DataRowHeight() + longHeight);
+  view->Preview()->SetMaxLineCount(2);
+  relayout();
+  EXPECT_EQ(preview(1)->PreviewHeight(), shortHeight + lineHeight) << "two lines at most";
+  view->Preview()->SetVisible(false);
+  relayout();
+  EXPECT_EQ(preview(0), nullptr);
+  EXPECT_EQ(row(0)->Bounds.bottom - row(0)->Bounds.top, rows()->DataRowHeight());
+}
+
+TEST_F(GridPreviewTest, AClickOnThePreviewFocusesItsRecord) {
+  TRect p = preview(2)->Bounds;
+  TPoint at{p.left + 60, (p.top + p.bottom) / 2};
+  TcxCustomGridHitTest* hit = viewInfo()->GetHitTest(at);
+  ASSERT_EQ(hit->HitTestCode(), 231);
+  EXPECT_EQ(static_cast<TcxGridRecordHitTest*>(hit)->RecordIndex, 2);
+  view->Site()->SetFocus();
+  clickAt(view->Site(), at);
+  pumpFor(50);
+  EXPECT_EQ(view->Controller()->FocusedRecordIndex(), 2);
+}
+
+TEST_F(GridPreviewTest, PaintsTheIndentedTextInThePreviewColourInTheStandardAndFlatLooks) {
+  view->Controller()->SetFocusedRecordIndex(2);
+  for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
+    const std::string name = kind == lfStandard ? "standard" : "flat";
+    grid->LookAndFeel()->SetKind(kind);
+    relayout();
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    savePng(shot, "grid-preview-" + name);
+    TRect p = preview(1)->Bounds;
+    const uint32_t background = static_cast<uint32_t>(ColorToRGB(preview(1)->Params.Color)) & 0xFFFFFF;
+    const uint32_t text = static_cast<uint32_t>(ColorToRGB(preview(1)->Params.TextColor)) & 0xFFFFFF;
+    Integer left = p.right, right = p.left, textPixels = 0;
+    for (Integer y = p.top; y < p.bottom - 1; ++y)
+      for (Integer x = p.left; x < p.right - 1; ++x) {
+        uint32_t c = pixelAt(shot, x, y);
+        if (c == background) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        if (c == text) ++textPixels;
+      }
+    ASSERT_LT(left, right) << name;
+    // Left indent 20, right indent 5 (less the editor's own pixel).
+    EXPECT_GE(left, p.left + 20) << name;
+    EXPECT_LE(left, p.left + 23) << name;
+    EXPECT_LT(right, p.right - 5) << name;
+    EXPECT_GT(textPixels, 30) << name << ": drawn in the preview's text colour";
+  }
+}
+
+}  // namespace
