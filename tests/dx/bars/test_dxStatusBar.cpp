@@ -747,16 +747,7 @@ protected:
                              "    PaintStyle = stpsFlat\n"
                              "  end\n"
                              "end\n";
-    TStringStream in(text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&in, &binary);
-    binary.SetPosition(0);
-    try {
-      binary.ReadComponent(form.get());
-    } catch (Exception& e) {
-      return e.Message();
-    }
-    return "";
+    return readDescription(form.get(), text);
   }
   TdxStatusBar* bar() { return dynamic_cast<TdxStatusBar*>(form->FindComponent("dxStatusBar1")); }
   std::unique_ptr<TForm> form;
