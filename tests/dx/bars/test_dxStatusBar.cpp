@@ -547,6 +547,13 @@ TEST_F(StatusBarTest, StateIndicatorsTakeRoomOnlyForVisibleLamps) {
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 1, 10)), hexOf(0x0000FF)) << "light red in the lamp's upper left";
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 21 + 1, 10)), hexOf(0xC0C0C0)) << "the next visible lamp is grey";
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 1, 6)), hexOf(rgb(clBtnFace))) << "above the lamp";
+  // A lamp switched while the bar shows is repainted at once.
+  style->Indicators()->Items(2)->SetIndicatorType(sitGreen);
+  EXPECT_TRUE(pumpUntil([&] {
+    TBitmap now;
+    capture(now);
+    return pixelAt(now, 5 + 21 + 1, 10) == 0x00FF00;
+  })) << "the second visible lamp turns green";
 }
 
 TEST_F(StatusBarTest, AContainerPanelHoldsControlsAndItsLossLeavesThePanelWithoutStyle) {
