@@ -57,16 +57,7 @@ object FrmPrincipal: TFrmPrincipal
     Top = 539
     Width = 1036
     Height = 20
-    Panels = <
-      item
-        PanelStyleClassName = 'TdxStatusBarTextPanelStyle'
-        PanelStyle.AutoHint = True
-        Fixed = False
-      end
-      item
-        PanelStyleClassName = 'TdxStatusBarKeyboardStatePanelStyle'
-        PanelStyle.KeyboardStates = [dxksCapsLock, dxksNumLock, dxksInsert]
-      end>
+    Align = alBottom
     Font.Charset = DEFAULT_CHARSET
     Font.Color = clWindowText
     Font.Height = -11

@@ -1478,16 +1478,7 @@ protected:
   // Reads Text into a fresh form; the error message, or "" when it was read.
   std::string read(const std::string& Text) {
     form.reset(New<TForm>(nullptr));
-    TStringStream in(Text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&in, &binary);
-    binary.SetPosition(0);
-    try {
-      binary.ReadComponent(form.get());
-    } catch (Exception& e) {
-      return e.Message();
-    }
-    return "";
+    return readDescription(form.get(), Text);
   }
   static std::string description(const std::string& ItemClass, const std::string& LinkedItem) {
     return "object Form1: TForm\n"

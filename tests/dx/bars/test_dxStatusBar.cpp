@@ -547,6 +547,13 @@ TEST_F(StatusBarTest, StateIndicatorsTakeRoomOnlyForVisibleLamps) {
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 1, 10)), hexOf(0x0000FF)) << "light red in the lamp's upper left";
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 21 + 1, 10)), hexOf(0xC0C0C0)) << "the next visible lamp is grey";
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 1, 6)), hexOf(rgb(clBtnFace))) << "above the lamp";
+  // A lamp switched while the bar shows is repainted at once.
+  style->Indicators()->Items(2)->SetIndicatorType(sitGreen);
+  EXPECT_TRUE(pumpUntil([&] {
+    TBitmap now;
+    capture(now);
+    return pixelAt(now, 5 + 21 + 1, 10) == 0x00FF00;
+  })) << "the second visible lamp turns green";
 }
 
 TEST_F(StatusBarTest, AContainerPanelHoldsControlsAndItsLossLeavesThePanelWithoutStyle) {
@@ -644,44 +651,65 @@ protected:
     p->SetPanelStyleClassName("TdxStatusBarKeyboardStatePanelStyle");
     style = dynamic_cast<TdxStatusBarKeyboardStatePanelStyle*>(p->PanelStyle());
     ASSERT_NE(style, nullptr);
-    style->CapsLockKeyAppearance()->SetActiveFontColor(clRed);
-    style->CapsLockKeyAppearance()->SetInactiveFontColor(clBlue);
   }
   void TearDown() override {
-    if (GetKeyState(VK_CAPITAL) & 1) pressKey(VK_CAPITAL);
+    for (WORD key : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_INSERT})
+      if (GetKeyState(key) & 1) pressKey(key);
     StatusBarTest::TearDown();
   }
-  // Pixels of the colour in the Caps Lock cell (the first cell).
-  Integer pixelsInCapsCell(uint32_t Colour) {
-    TBitmap shot;
-    capture(shot);
-    Integer count = 0;
-    for (Integer x = 0; x < 30; ++x)
-      for (Integer y = 2; y < 20; ++y) count += pixelAt(shot, x, y) == Colour;
-    return count;
+  TdxStatusBarKeyStateAppearance* appearance(Integer Index) {
+    TdxStatusBarKeyStateAppearance* all[] = {style->CapsLockKeyAppearance(), style->NumLockKeyAppearance(),
+                                             style->ScrollLockKeyAppearance(), style->InsertKeyAppearance()};
+    return all[Index];
   }
   Integer cellWidth(TdxStatusBarKeyStateAppearance* A) {
     TcxCanvas* canvas = bar->GetCanvas();
     canvas->SetFont(style->Font());
     return std::max(canvas->TextWidth(A->ActiveCaption()), canvas->TextWidth(A->InactiveCaption())) + 4;
   }
+  // Pixels of the colour in the cell of the key (cells of width + 2 for their bevels, 2
+  // apart, from the panel's content at x 1).
+  Integer pixelsInCell(Integer Index, uint32_t Colour) {
+    Integer left = 1;
+    for (Integer i = 0; i < Index; ++i) left += cellWidth(appearance(i)) + 2 + 2;
+    const Integer right = left + cellWidth(appearance(Index)) + 2;
+    TBitmap shot;
+    capture(shot);
+    Integer count = 0;
+    for (Integer x = left; x < right; ++x)
+      for (Integer y = 3; y < 19; ++y) count += pixelAt(shot, x, y) == Colour;
+    return count;
+  }
   TdxStatusBarKeyboardStatePanelStyle* style = nullptr;
 };
 
-TEST_F(KeyboardStateTest, TheCapsLockCellFollowsRealCapsLockPresses) {
-  if (GetKeyState(VK_CAPITAL) & 1) pressKey(VK_CAPITAL);
+TEST_F(KeyboardStateTest, EachCellFollowsRealPressesOfItsKey) {
+  // Active captions in red, inactive ones in blue; Insert says OVR when on, INS when off.
+  const WORD keys[] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL, VK_INSERT};
+  for (Integer i = 0; i < 4; ++i) {
+    appearance(i)->SetActiveFontColor(clRed);
+    appearance(i)->SetInactiveFontColor(clBlue);
+    if (GetKeyState(keys[i]) & 1) pressKey(keys[i]);
+  }
   show();
-  ASSERT_TRUE(pumpUntil([&] { return pixelsInCapsCell(rgb(clBlue)) > 0; })) << "inactive CAPS in its colour";
-  EXPECT_EQ(pixelsInCapsCell(rgb(clRed)), 0);
-  pressKey(VK_CAPITAL);
-  ASSERT_EQ(GetKeyState(VK_CAPITAL) & 0xFF, 1);
-  EXPECT_TRUE(pumpUntil([&] { return pixelsInCapsCell(rgb(clRed)) > 0; })) << "the poll repaints with CAPS active";
-  EXPECT_EQ(pixelsInCapsCell(rgb(clBlue)), 0);
-  TBitmap shot;
-  capture(shot);
-  savePng(shot, "statusbar-keyboard-caps-on");
-  pressKey(VK_CAPITAL);
-  EXPECT_TRUE(pumpUntil([&] { return pixelsInCapsCell(rgb(clBlue)) > 0; })) << "and back";
+  for (Integer i = 0; i < 4; ++i) {
+    const std::string name = appearance(i)->InactiveCaption();
+    ASSERT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgb(clBlue)) > 0; })) << name << " off";
+    EXPECT_EQ(pixelsInCell(i, rgb(clRed)), 0) << name << " off";
+    pressKey(keys[i]);
+    ASSERT_EQ(GetKeyState(keys[i]) & 0xFF, 1) << name;
+    EXPECT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgb(clRed)) > 0; })) << name << ": the poll repaints it on";
+    EXPECT_EQ(pixelsInCell(i, rgb(clBlue)), 0) << name << " on";
+    for (Integer other = 0; other < 4; ++other)
+      if (other != i) EXPECT_EQ(pixelsInCell(other, rgb(clRed)), 0) << "only " << name << " is on";
+    if (keys[i] == VK_CAPITAL) {
+      TBitmap shot;
+      capture(shot);
+      savePng(shot, "statusbar-keyboard-caps-on");
+    }
+    pressKey(keys[i]);
+    EXPECT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgb(clBlue)) > 0; })) << name << " off again";
+  }
 }
 
 TEST_F(KeyboardStateTest, CellsSeparatorsAndWidths) {
@@ -703,6 +731,7 @@ TEST_F(KeyboardStateTest, CellsSeparatorsAndWidths) {
   EXPECT_FALSE(style->HasOwnBevels());
   style->SetKeyboardStates(TdxStatusBarKeyboardStates());
   EXPECT_EQ(style->GetMinWidth(), 50);
+  caps->SetActiveFontColor(clRed);
   style->RestoreDefaults();
   EXPECT_EQ(style->KeyboardStates(), (TdxStatusBarKeyboardStates{dxksCapsLock, dxksNumLock, dxksScrollLock, dxksInsert}));
   EXPECT_TRUE(style->FullRect()) << "RestoreDefaults keeps FullRect";
@@ -725,16 +754,7 @@ protected:
                              "    PaintStyle = stpsFlat\n"
                              "  end\n"
                              "end\n";
-    TStringStream in(text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&in, &binary);
-    binary.SetPosition(0);
-    try {
-      binary.ReadComponent(form.get());
-    } catch (Exception& e) {
-      return e.Message();
-    }
-    return "";
+    return readDescription(form.get(), text);
   }
   TdxStatusBar* bar() { return dynamic_cast<TdxStatusBar*>(form->FindComponent("dxStatusBar1")); }
   std::unique_ptr<TForm> form;

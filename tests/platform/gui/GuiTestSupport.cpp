@@ -236,6 +236,19 @@ std::string savePng(TBitmap& Bitmap, const std::string& Name) {
   return png;
 }
 
+std::string readDescription(TComponent* Root, const std::string& Text) {
+  TStringStream in(Text);
+  TMemoryStream binary;
+  ObjectTextToBinary(&in, &binary);
+  binary.SetPosition(0);
+  try {
+    binary.ReadComponent(Root);
+  } catch (Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
 uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y) {
   return static_cast<uint32_t>(Bitmap.Canvas()->Pixels(X, Y)) & 0xFFFFFF;
 }

@@ -75,6 +75,12 @@ uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y);
 // A colour as "0xBBGGRR" text, so that failures show readable values.
 std::string hexOf(uint32_t Color);
 
+// --- Stored descriptions.
+
+// Reads the text form of a stored description into Root; the error message, or "" when it
+// was read.
+std::string readDescription(TComponent* Root, const std::string& Text);
+
 // --- Message boxes.
 
 // While it lives, Application->MessageBox (and so the display of exceptions) shows no box:
