@@ -20,26 +20,13 @@ TRect shrunk(TRect R, Integer DX, Integer DY) {
 void drawTransparentSizeGrip(HDC DC, const TRect& R) {
   const Integer w = R.right - R.left, h = R.bottom - R.top;
   if (w <= 0 || h <= 0) return;
-  HDC back = CreateCompatibleDC(DC);
-  HDC grip = CreateCompatibleDC(DC);
-  HDC mask = CreateCompatibleDC(DC);
-  HBITMAP backBitmap = CreateCompatibleBitmap(DC, w, h);
-  HBITMAP gripBitmap = CreateCompatibleBitmap(DC, w, h);
-  HBITMAP maskBitmap = CreateBitmap(w, h, 1, 1, nullptr);
-  HGDIOBJ oldBack = SelectObject(back, backBitmap);
-  HGDIOBJ oldGrip = SelectObject(grip, gripBitmap);
-  HGDIOBJ oldMask = SelectObject(mask, maskBitmap);
-  ScopeExit release([&] {
-    SelectObject(back, oldBack);
-    SelectObject(grip, oldGrip);
-    SelectObject(mask, oldMask);
-    DeleteObject(backBitmap);
-    DeleteObject(gripBitmap);
-    DeleteObject(maskBitmap);
-    DeleteDC(back);
-    DeleteDC(grip);
-    DeleteDC(mask);
-  });
+  GdiBitmap backBitmap(CreateCompatibleBitmap(DC, w, h));
+  GdiBitmap gripBitmap(CreateCompatibleBitmap(DC, w, h));
+  GdiBitmap maskBitmap(CreateBitmap(w, h, 1, 1, nullptr));
+  MemoryDC back(DC), grip(DC), mask(DC);
+  GdiSelection backSelection(back, backBitmap.Handle());
+  GdiSelection gripSelection(grip, gripBitmap.Handle());
+  GdiSelection maskSelection(mask, maskBitmap.Handle());
   BitBlt(back, 0, 0, w, h, DC, R.left, R.top, SRCCOPY);
   RECT gripRect{0, 0, w, h};
   DrawFrameControl(grip, &gripRect, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
