@@ -24,6 +24,7 @@ namespace cxMaskEditUnit { void Initialize(); void Finalize(); }
 namespace cxSpinEditUnit { void Initialize(); void Finalize(); }
 namespace cxRadioGroupUnit { void Initialize(); void Finalize(); }
 namespace cxDropDownEditUnit { void Initialize(); void Finalize(); }
+namespace cxDateEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
@@ -59,6 +60,7 @@ const TUnitList& CxUnits() {
       {"cxSpinEdit", cxSpinEditUnit::Initialize, cxSpinEditUnit::Finalize},
       {"cxRadioGroup", cxRadioGroupUnit::Initialize, cxRadioGroupUnit::Finalize},
       {"cxDropDownEdit", cxDropDownEditUnit::Initialize, cxDropDownEditUnit::Finalize},
+      {"cxDateEdit", cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},

@@ -22,6 +22,7 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositorySpinItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMemoItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCheckBoxItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryRadioGroupItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryDateItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -33,7 +34,7 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryComboBoxItem::StaticClass(), TcxEditRepositoryMaskItem::StaticClass(),
           TcxEditRepositoryPopupItem::StaticClass(),    TcxEditRepositorySpinItem::StaticClass(),
           TcxEditRepositoryMemoItem::StaticClass(),     TcxEditRepositoryCheckBoxItem::StaticClass(),
-          TcxEditRepositoryRadioGroupItem::StaticClass()};
+          TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryDateItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -237,6 +238,8 @@ TcxEditRepositoryItem* newDefaultItem(TClass AItemClass) {
 const std::vector<std::pair<TcxValueTypeClass, TClass>>& dataKeyedItems() {
   static const std::vector<std::pair<TcxValueTypeClass, TClass>> items = {
       {TcxBooleanValueType::Instance(), TcxEditRepositoryCheckBoxItem::StaticClass()},
+      {TcxDateTimeValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
+      {TcxSQLTimeStampValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
   };
   return items;
 }
@@ -254,6 +257,9 @@ const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
       {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
       {ftMemo, TcxEditRepositoryMemoItem::StaticClass()},
+      {ftDate, TcxEditRepositoryDateItem::StaticClass()},
+      {ftDateTime, TcxEditRepositoryDateItem::StaticClass()},
+      {ftTimeStamp, TcxEditRepositoryDateItem::StaticClass()},
   };
   return items;
 }

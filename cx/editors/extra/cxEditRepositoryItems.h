@@ -14,6 +14,7 @@
 #include "cx/editors/cxMemo.h"
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
+#include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
 #include "platform/data/DB.h"
 
@@ -78,6 +79,12 @@ class TcxEditRepositoryRadioGroupItem : public RepositoryItemOf<TcxRadioGroupPro
   RTL_DECLARE_CLASS(TcxEditRepositoryRadioGroupItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryRadioGroupItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryDateItem : public RepositoryItemOf<TcxDateEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryDateItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryDateItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------

@@ -450,7 +450,7 @@ TEST_F(GridDBDefaultEditorTest, ColumnsShowTheirFieldsThroughTheDefaultEditor) {
     Integer index;
     TClass propertiesClass;
   } cases[] = {
-      {0, TcxMaskEditProperties::StaticClass()},
+      {0, TcxDateEditProperties::StaticClass()},
       {1, TcxMaskEditProperties::StaticClass()},
       {2, TcxCheckBoxProperties::StaticClass()},
       {3, TcxMemoProperties::StaticClass()},
