@@ -54,6 +54,14 @@ private:
 
 bool isBlank(const std::string& AText) { return Trim(AText).empty(); }
 
+// The text of a date: in the editing format (the short date format with a short month), or
+// in the user's short date format followed by the time when there is one.
+std::string dateText(bool AForEditing, TDateTime ADate) {
+  if (ADate == cxNoDate) return std::string();
+  if (AForEditing) return cxDateTimeToText(true, ADate);
+  return FormatDateTime("c", ADate);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -204,13 +212,13 @@ void TcxCustomDateEditProperties::ConvertEditToDisplayValue(const Variant& AEdit
     throw EConvertError(cxGetResourceString(&scxEditDateConvertError));
   }
   if (AFocused) {
-    const std::string text = cxDateTimeToText(FInputKind == ikMask, cxDateWholeDays(value));
+    const std::string text = dateText(FInputKind == ikMask, cxDateWholeDays(value));
     if (IsMasked())
       TcxCustomMaskEditProperties::ConvertEditToDisplayValue(Variant(text), ADisplayValue, true);
     else
       ADisplayValue = Variant(text);
   } else {
-    ADisplayValue = Variant(cxDateTimeToText(false, FShowTime ? value : cxDateWholeDays(value)));
+    ADisplayValue = Variant(dateText(false, FShowTime ? value : cxDateWholeDays(value)));
   }
 }
 
@@ -239,7 +247,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, s
       AError = !cxTextToDate(text, date);
       if (!AError) {
         if (!FSaveTime) date = cxDateWholeDays(date);
-        ADisplayValue = Variant(cxDateTimeToText(forMask, date));
+        ADisplayValue = Variant(dateText(forMask, date));
       }
     }
     if (OnValidate()) {
@@ -279,7 +287,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, s
         edit->SetSavedTime(FSaveTime ? cxDateTimeOfDay(date) : 0);
       }
       if (!FSaveTime) date = cxDateWholeDays(date);
-      ADisplayValue = Variant(cxDateTimeToText(forMask, date));
+      ADisplayValue = Variant(dateText(forMask, date));
     } else {
       // An emptied editor holds no date: the time of day it had goes with it.
       ADisplayValue = Variant(EmptyMaskText());
