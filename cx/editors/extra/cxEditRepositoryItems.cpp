@@ -234,7 +234,7 @@ TcxEditRepositoryItem* newDefaultItem(TClass AItemClass) {
 }
 
 // The value types keyed here; the others show as text through the default item (the
-// currency and date editors are not among the kinds built here).
+// currency editor is not among the kinds built here).
 const std::vector<std::pair<TcxValueTypeClass, TClass>>& dataKeyedItems() {
   static const std::vector<std::pair<TcxValueTypeClass, TClass>> items = {
       {TcxBooleanValueType::Instance(), TcxEditRepositoryCheckBoxItem::StaticClass()},
@@ -251,8 +251,8 @@ void fillDataRegistry(TcxEditDataRegisteredRepositoryItems* ARegistry) {
 }
 
 // The field types keyed here; every other type, currency numbers and lookup fields take the
-// default mask item (the date, time, BLOB, image, currency and lookup editors are not
-// among the kinds built here).
+// default mask item (the time, BLOB, image, currency and lookup editors are not among the
+// kinds built here).
 const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
       {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
