@@ -3153,6 +3153,9 @@ void TcxCustomGridTableView::LayoutChanged() {
 
 void TcxCustomGridTableView::RecordCountChanged() {
   ViewData()->Refresh(DataController()->GetRowCount());
+  // The records' layouts went with the old records: the new ones are laid out again, and an
+  // open in-place editor follows its cell there.
+  SizeChanged();
 }
 
 void TcxCustomGridTableView::FocusedRecordChanged(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex,

@@ -78,6 +78,22 @@ TEST_F(MainWindowDateEditTest, TheOrdersDatesShowInTheShortDateFormatAndEditThro
   ASSERT_TRUE(editing->IsEditing());
   auto* edit = dynamic_cast<TcxCustomDateEdit*>(editing->Edit());
   ASSERT_NE(edit, nullptr) << "the cell is edited by the date editor";
+  // The editor lies over the cell (the first editor the grid shows, after the data set moved).
+  {
+    TcxCustomGridRecordViewInfo* layout = view->ViewData()->Records(0)->ViewInfo();
+    ASSERT_NE(layout, nullptr) << "the focused record is laid out";
+    TcxGridTableDataCellViewInfo* cell = layout->GetCellViewInfoByItem(orderDate);
+    ASSERT_NE(cell, nullptr);
+    const TPoint cellTopLeft = view->Site()->ClientToScreen(TPoint{cell->Bounds.left, cell->Bounds.top});
+    const TPoint cellBottomRight = view->Site()->ClientToScreen(TPoint{cell->Bounds.right, cell->Bounds.bottom});
+    RECT onScreen;
+    ASSERT_TRUE(GetWindowRect(edit->Handle(), &onScreen));
+    EXPECT_TRUE(onScreen.left >= cellTopLeft.x && onScreen.top >= cellTopLeft.y && onScreen.right <= cellBottomRight.x &&
+                onScreen.bottom <= cellBottomRight.y)
+        << "editor " << onScreen.left << "," << onScreen.top << "-" << onScreen.right << "," << onScreen.bottom
+        << " cell " << cellTopLeft.x << "," << cellTopLeft.y << "-" << cellBottomRight.x << "," << cellBottomRight.y;
+    EXPECT_GE(onScreen.right - onScreen.left, cellBottomRight.x - cellTopLeft.x - 4) << "it covers the cell";
+  }
   guitest::pressWith({VK_MENU}, VK_DOWN);
   ASSERT_TRUE(guitest::pumpUntil([&] { return edit->HasPopupWindow(); }));
   guitest::pumpFor(80);
