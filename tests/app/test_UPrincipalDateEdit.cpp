@@ -1,6 +1,7 @@
 // The main window's dates: on "Dados" the date columns of nwind's orders (a copy) show in
 // the user's short date format through the date editor, and a cell is edited by its calendar
-// drop-down with real keys (Access files are read-only here: the edit is taken back with Esc).
+// drop-down with real keys over the cell (Access files are read-only here: the edit is taken
+// back with Esc, and a post by keys is refused with a message).
 // The page with the calendar open goes to a PNG.
 #include "app/UPrincipal.h"
 #include "tests/app/MainWindowTestSupport.h"
@@ -113,4 +114,70 @@ TEST_F(MainWindowDateEditTest, TheOrdersDatesShowInTheShortDateFormatAndEditThro
   EXPECT_FALSE(editing->IsEditing());
   EXPECT_EQ(view->ViewData()->Records(0)->GetDisplayText(index), FormatDateTime(ShortDateFormat, first));
   EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+}
+
+// Access files are read-only here: a value typed into a cell and posted by keys is refused.
+// The refusal reaches the user through the application's error display, nothing leaves the
+// key handling, and the grid and the data set agree afterwards (the change is dropped).
+TEST_F(MainWindowDateEditTest, ARefusedPostByKeysIsShownAsAMessageAndTheGridStaysConsistent) {
+  openOrders();
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  struct Handler : TObject {
+    std::vector<std::string> Seen;
+    void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
+  };
+  std::unique_ptr<Handler> handler(new Handler());
+  Application->SetOnException(TExceptionEvent(handler.get(), &Handler::OnException));
+  ScopeExit restore([] { Application->SetOnException(TExceptionEvent()); });
+  struct Case {
+    const char* Name;
+    const char* Field;
+    bool Calendar;  // the value is chosen in the drop-down (Right, Enter) instead of typed
+    std::vector<WORD> Keys;
+  };
+  const Case cases[] = {
+      {"typed text, Down", "ShipName", false, {VK_DOWN}},
+      {"typed text, Enter then Down", "ShipName", false, {VK_RETURN, VK_DOWN}},
+      {"calendar day, Enter then Down", "OrderDate", true, {VK_RETURN, VK_RETURN, VK_DOWN}},
+      {"calendar day, Down in the editor", "OrderDate", true, {VK_RETURN, VK_DOWN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    handler->Seen.clear();
+    TcxGridDBColumn* column = columnOf(c.Field);
+    ASSERT_NE(column, nullptr);
+    view->Site()->SetFocus();
+    guitest::pumpFor(30);
+    view->Controller()->SetFocusedRecordIndex(0);
+    view->Controller()->SetFocusedItem(column);
+    guitest::pumpFor(30);
+    const std::string before = view->ViewData()->Records(0)->GetDisplayText(column->Index());
+    bool escaped = false;
+    try {
+      guitest::pressKey(VK_F2);
+      if (c.Calendar) {
+        guitest::pressWith({VK_MENU}, VK_DOWN);
+        guitest::pumpFor(100);
+        guitest::pressKey(VK_RIGHT);
+      } else {
+        guitest::typeText("x");
+      }
+      for (WORD key : c.Keys) {
+        guitest::pressKey(key);
+        guitest::pumpFor(50);
+      }
+    } catch (...) {
+      escaped = true;
+    }
+    EXPECT_FALSE(escaped) << "nothing leaves the key handling";
+    ASSERT_EQ(handler->Seen.size(), 1u) << "the refusal is shown once";
+    EXPECT_NE(handler->Seen[0].find("read-only"), std::string::npos) << handler->Seen[0];
+    EXPECT_FALSE(view->Controller()->EditingController()->IsEditing());
+    EXPECT_EQ(form->Tabela->State(), dsBrowse) << "the refused change is dropped";
+    EXPECT_EQ(view->ViewData()->Records(0)->GetDisplayText(column->Index()), before);
+    EXPECT_EQ(view->DataController()->GetFocusedRecordIndex(), form->Tabela->RecNo() - 1)
+        << "the grid's focused record is the data set's current one";
+    guitest::pressKey(VK_ESCAPE);
+    guitest::pumpFor(30);
+  }
 }
