@@ -26,6 +26,7 @@ namespace cxRadioGroupUnit { void Initialize(); void Finalize(); }
 namespace cxDropDownEditUnit { void Initialize(); void Finalize(); }
 namespace cxButtonEditUnit { void Initialize(); void Finalize(); }
 namespace cxMRUEditUnit { void Initialize(); void Finalize(); }
+namespace cxDateEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
@@ -63,6 +64,7 @@ const TUnitList& CxUnits() {
       {"cxDropDownEdit", cxDropDownEditUnit::Initialize, cxDropDownEditUnit::Finalize},
       {"cxButtonEdit", cxButtonEditUnit::Initialize, cxButtonEditUnit::Finalize},
       {"cxMRUEdit", cxMRUEditUnit::Initialize, cxMRUEditUnit::Finalize},
+      {"cxDateEdit", cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},

@@ -3162,7 +3162,8 @@ void TcxCustomGridTableView::RecordCountChanged() {
   // filtering renumber them): they all go.
   ViewInfoCache()->SetCount(DataController()->GetRowCount());
   ViewData()->Refresh(DataController()->GetRowCount());
-  // The layouts of the old rows went with them: the view is laid out again.
+  // The records' layouts went with the old records: the new ones are laid out again, and an
+  // open in-place editor follows its cell there.
   SizeChanged();
 }
 

@@ -24,6 +24,7 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCheckBoxItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryRadioGroupItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryButtonItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMRUItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryDateItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -36,7 +37,8 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryPopupItem::StaticClass(),    TcxEditRepositorySpinItem::StaticClass(),
           TcxEditRepositoryMemoItem::StaticClass(),     TcxEditRepositoryCheckBoxItem::StaticClass(),
           TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass(),
-          TcxEditRepositoryMRUItem::StaticClass()};
+          TcxEditRepositoryMRUItem::StaticClass(),
+          TcxEditRepositoryDateItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -236,10 +238,12 @@ TcxEditRepositoryItem* newDefaultItem(TClass AItemClass) {
 }
 
 // The value types keyed here; the others show as text through the default item (the
-// currency and date editors are not among the kinds built here).
+// currency editor is not among the kinds built here).
 const std::vector<std::pair<TcxValueTypeClass, TClass>>& dataKeyedItems() {
   static const std::vector<std::pair<TcxValueTypeClass, TClass>> items = {
       {TcxBooleanValueType::Instance(), TcxEditRepositoryCheckBoxItem::StaticClass()},
+      {TcxDateTimeValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
+      {TcxSQLTimeStampValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
   };
   return items;
 }
@@ -251,12 +255,15 @@ void fillDataRegistry(TcxEditDataRegisteredRepositoryItems* ARegistry) {
 }
 
 // The field types keyed here; every other type, currency numbers and lookup fields take the
-// default mask item (the date, time, BLOB, image, currency and lookup editors are not
-// among the kinds built here).
+// default mask item (the time, BLOB, image, currency and lookup editors are not among the
+// kinds built here).
 const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
       {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
       {ftMemo, TcxEditRepositoryMemoItem::StaticClass()},
+      {ftDate, TcxEditRepositoryDateItem::StaticClass()},
+      {ftDateTime, TcxEditRepositoryDateItem::StaticClass()},
+      {ftTimeStamp, TcxEditRepositoryDateItem::StaticClass()},
   };
   return items;
 }

@@ -16,6 +16,7 @@
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxButtonEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
+#include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
 #include "platform/data/DB.h"
 
@@ -92,6 +93,12 @@ class TcxEditRepositoryRadioGroupItem : public RepositoryItemOf<TcxRadioGroupPro
   RTL_DECLARE_CLASS(TcxEditRepositoryRadioGroupItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryRadioGroupItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryDateItem : public RepositoryItemOf<TcxDateEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryDateItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryDateItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------

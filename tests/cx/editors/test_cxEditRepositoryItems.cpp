@@ -136,8 +136,9 @@ TEST(DefaultRepositoryItemsTest, FieldTypesGetTheirEditors) {
       {TStringField::StaticClass(), false, TcxMaskEditProperties::StaticClass()},
       {TBooleanField::StaticClass(), false, TcxCheckBoxProperties::StaticClass()},
       {TMemoField::StaticClass(), false, TcxMemoProperties::StaticClass()},
-      // The date and currency editors are not built: the mask editor answers.
-      {TDateTimeField::StaticClass(), false, TcxMaskEditProperties::StaticClass()},
+      {TDateTimeField::StaticClass(), false, TcxDateEditProperties::StaticClass()},
+      {TDateField::StaticClass(), false, TcxDateEditProperties::StaticClass()},
+      // The currency editor is not built: the mask editor answers.
       {TFloatField::StaticClass(), true, TcxMaskEditProperties::StaticClass()},
   };
   TcxEditDBRegisteredRepositoryItems* registry = cxGetEditDBRegisteredRepositoryItems();
@@ -161,7 +162,8 @@ TEST(DefaultRepositoryItemsTest, ValueTypesGetTheirEditors) {
       {TcxBooleanValueType::Instance(), TcxCheckBoxProperties::StaticClass()},
       {TcxStringValueType::Instance(), TcxTextEditProperties::StaticClass()},
       {TcxIntegerValueType::Instance(), TcxTextEditProperties::StaticClass()},
-      {TcxDateTimeValueType::Instance(), TcxTextEditProperties::StaticClass()},
+      {TcxDateTimeValueType::Instance(), TcxDateEditProperties::StaticClass()},
+      {TcxSQLTimeStampValueType::Instance(), TcxDateEditProperties::StaticClass()},
       {nullptr, TcxTextEditProperties::StaticClass()},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GridTestSupport.h"
+#include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
@@ -450,7 +451,7 @@ TEST_F(GridDBDefaultEditorTest, ColumnsShowTheirFieldsThroughTheDefaultEditor) {
     Integer index;
     TClass propertiesClass;
   } cases[] = {
-      {0, TcxMaskEditProperties::StaticClass()},
+      {0, TcxDateEditProperties::StaticClass()},
       {1, TcxMaskEditProperties::StaticClass()},
       {2, TcxCheckBoxProperties::StaticClass()},
       {3, TcxMemoProperties::StaticClass()},
@@ -467,6 +468,51 @@ TEST_F(GridDBDefaultEditorTest, ColumnsShowTheirFieldsThroughTheDefaultEditor) {
   EXPECT_TRUE(column(1)->CanFilter());
   column(1)->SetSortOrder(soDescending);
   EXPECT_EQ(texts(1), "10,2.5") << "a data-set column sorts";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridDBDefaultEditorTest, TheFirstEditorShownAfterADataChangeLiesOverItsCell) {
+  open("select Quando, Peso, Ativo, Obs from Medidas order by Quando");
+  columnsForAllFields();
+  pumpFor(50);
+  TcxCustomGridRecordViewInfo* layout = view->ViewData()->Records(1)->ViewInfo();
+  ASSERT_NE(layout, nullptr);
+  TcxGridTableDataCellViewInfo* cell = layout->GetCellViewInfoByItem(column(0));
+  ASSERT_NE(cell, nullptr);
+  const TRect cellBounds = cell->Bounds;
+  const TPoint topLeft = view->Site()->ClientToScreen(TPoint{cellBounds.left, cellBounds.top});
+  const TRect cellOnScreen{topLeft.x, topLeft.y, topLeft.x + cellBounds.right - cellBounds.left,
+                           topLeft.y + cellBounds.bottom - cellBounds.top};
+
+  // On the first date, Down moves the data set to the next record (a data change), and F2
+  // there opens the first editor the grid shows.
+  view->Site()->SetFocus();
+  pumpFor(30);
+  view->Controller()->SetFocusedItem(column(0));
+  q->First();
+  pumpFor(30);
+  pressKey(VK_DOWN);
+  pressKey(VK_F2);
+  TcxGridEditingController* editing = view->Controller()->EditingController();
+  ASSERT_TRUE(editing->IsEditing());
+  auto* edit = dynamic_cast<TcxCustomDateEdit*>(editing->Edit());
+  ASSERT_NE(edit, nullptr) << "the date is edited by the date editor";
+  EXPECT_EQ(edit->Date(), 45300) << "the clicked record's date";
+  pumpFor(50);
+  RECT onScreen;
+  ASSERT_TRUE(GetWindowRect(edit->Handle(), &onScreen));
+  EXPECT_TRUE(onScreen.left >= cellOnScreen.left && onScreen.top >= cellOnScreen.top &&
+              onScreen.right <= cellOnScreen.right && onScreen.bottom <= cellOnScreen.bottom)
+      << "editor " << onScreen.left << "," << onScreen.top << "-" << onScreen.right << "," << onScreen.bottom
+      << " cell " << cellOnScreen.left << "," << cellOnScreen.top << "-" << cellOnScreen.right << ","
+      << cellOnScreen.bottom;
+  EXPECT_GE(onScreen.right - onScreen.left, cellOnScreen.right - cellOnScreen.left - 4) << "it covers the cell";
+  EXPECT_GE(onScreen.bottom - onScreen.top, cellOnScreen.bottom - cellOnScreen.top - 4);
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
 }
 
 }  // namespace
