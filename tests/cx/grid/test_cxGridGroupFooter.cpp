@@ -276,6 +276,32 @@ TEST_F(GridGroupFooterTest, PointsInAFooterHitTestAsGroupFooterOrItsCell) {
   EXPECT_EQ(hit->RecordIndex, rio->GridRecord()->Index());
 }
 
+TEST_F(GridGroupFooterTest, ScrollingSidewaysKeepsFooterCellsExactlyUnderTheHeaderCellsInView) {
+  addGroupFooterItem(skMax, cidade);
+  cidade->SetWidth(200);
+  nome->SetWidth(200);
+  valor->SetWidth(200);
+  setMode(gfAlwaysVisible);
+  ASSERT_LT(viewInfo()->ClientWidth(), 600);
+  auto* controller = static_cast<TcxGridTableController*>(view->Controller());
+  for (Integer pos : {0, 150, 250, 400, 0}) {
+    controller->SetLeftPos(pos);
+    pumpFor(20);
+    Integer leftPos = controller->LeftPos();
+    TcxGridRowFooterViewInfo* footer = rowNamed("[Rio]")->RowFooters()->GetItem(0);
+    for (Integer i = 0; i < 3; ++i) {
+      TcxGridColumnHeaderViewInfo* headerCell = header()->GetItem(i);
+      TcxGridColumnHeaderViewInfo* c = footer->GetItem(i);
+      EXPECT_EQ(c->GetVisible(), headerCell->Visible) << "left pos " << leftPos << ", column " << i;
+      if (!headerCell->Visible) continue;
+      EXPECT_EQ(c->Bounds.right, headerCell->Bounds.right - 1 - (i == 2 ? 1 : 0))
+          << "left pos " << leftPos << ", column " << i;
+      EXPECT_EQ(c->Bounds.left, headerCell->GetVisibleLeft() + 1 + (i == 0 ? 1 : 0))
+          << "left pos " << leftPos << ", column " << i;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // A real click and the painted footer.
 
