@@ -17,6 +17,7 @@ TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo(const TArgs* AArgs) : TcxCust
 }
 
 void TcxCustomGridRowViewInfo::BeforeDestruction() {
+  FFooters.reset();
   FIndicatorItem.reset();
   inherited::BeforeDestruction();
 }
@@ -43,9 +44,14 @@ bool TcxCustomGridRowViewInfo::HasBottomGridLine() {
   return RowsViewInfo()->HasLastHorzGridLine(this) && GridRecord()->IsLast();
 }
 
+TcxGridRowFootersViewInfo* TcxCustomGridRowViewInfo::RowFooters() {
+  if (!FFooters)
+    FFooters.reset(As<TcxGridRowFootersViewInfo>(GetRowFootersViewInfoClass()->CreateInstance(this)));
+  return FFooters.get();
+}
+
 Integer TcxCustomGridRowViewInfo::GetNonDataHeight() {
-  // Group footers are not laid out: they take no height.
-  return SeparatorWidth() + (HasBottomGridLine() ? GridLineWidth() : 0);
+  return RowFooters()->GetHeight() + SeparatorWidth() + (HasBottomGridLine() ? GridLineWidth() : 0);
 }
 
 void TcxCustomGridRowViewInfo::GetBottomGridLineBounds(TRect& R) {
@@ -71,7 +77,8 @@ void TcxCustomGridRowViewInfo::GetLevelIndentBounds(Integer AIndex, TRect& R) {
   }
   R.left = Bounds.left + AIndex * LevelIndent();
   R.right = R.left + LevelIndent();
-  // Group footers are not laid out, so none raises the bottom.
+  // The column stops where the footer of its group begins.
+  if (TcxGridRowFooterViewInfo* footer = RowFooters()->GetItemByIndex(Level() - AIndex)) R.bottom = footer->Bounds.top;
 }
 
 void TcxCustomGridRowViewInfo::GetLevelIndentBackgroundBounds(Integer AIndex, TRect& R) {
@@ -125,9 +132,12 @@ TRect TcxCustomGridRowViewInfo::GetFocusRectBounds() {
 }
 
 void TcxCustomGridRowViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // Which groups close here may have changed since the last calculation.
+  FFooters.reset();
   if (AWidth == -1) AWidth = RowsViewInfo()->GetDataWidth();
   inherited::Calculate(ALeft, ATop, AWidth, AHeight);
   if (FIndicatorItem) FIndicatorItem->Indicator()->PlaceRowItem(this, FIndicatorItem.get());
+  RowFooters()->Calculate(GetDataLeft(), Bounds.bottom - GetNonDataHeight());
 }
 
 void TcxCustomGridRowViewInfo::GetBoundsForInvalidate(TcxCustomGridTableItem* AItem, TRect& R) {
@@ -140,6 +150,12 @@ void TcxCustomGridRowViewInfo::Offset(Integer DX, Integer DY) {
   inherited::Offset(DX, DY);
   // The indicator column does not scroll sideways.
   if (FIndicatorItem) FIndicatorItem->MoveBy(0, DY);
+  if (FFooters) FFooters->Offset(DX, DY);
+}
+
+void TcxCustomGridRowViewInfo::InvalidateParams() {
+  inherited::InvalidateParams();
+  if (FFooters) FFooters->InvalidateParams();
 }
 
 bool TcxCustomGridRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
@@ -164,6 +180,8 @@ bool TcxCustomGridRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseB
 }
 
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
+  if (FFooters)
+    if (TcxCustomGridHitTest* footer = FFooters->GetHitTest(P)) return footer;
   TcxCustomGridHitTest* result = inherited::GetHitTest(P);
   if (result && IsRecordHitTest(result) && !dynamic_cast<TcxGridExpandButtonHitTest*>(result) &&
       P.x >= Bounds.left && P.x < GetDataLeft()) {
@@ -178,6 +196,7 @@ TClass TcxCustomGridRowViewInfo::GetPainterClass() { return TcxCustomGridRowPain
 // --- Row painter.
 
 void TcxCustomGridRowPainter::DrawContent() {
+  DrawFooters();
   DrawLevelIndents();
   if (RowViewInfo()->HasBottomGridLine()) DrawBottomGridLine();
   if (RowViewInfo()->SeparatorWidth() != 0) DrawSeparator();

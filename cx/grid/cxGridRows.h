@@ -6,14 +6,99 @@
 // per visible column, placed under the column's header, and decides its height from the
 // options or from its cells' content. A row owns its cell in the indicator column.
 //
-// A row lays out no group footers (HasFooter answers which would close there, but they
-// take no room). A data row with a preview puts it above or below its cells.
+// Under its data part a row lays out the footers of the groups that close after it, one per
+// group, the innermost first. A data row with a preview puts it above or below its cells.
 #include <vector>
 
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridTableView.h"
 
 class TcxGridDataRowViewInfo;
+
+class TcxCustomGridRowViewInfo;
+class TcxGridRowFootersViewInfo;
+
+// The footer of one group under the row that closes it: the group summaries shown in the
+// footer under their columns. Index 0 is the innermost group the row belongs to; a footer
+// of an outer group starts one level indent further left and ends where the row ends.
+class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
+  RTL_DECLARE_CLASS(TcxGridRowFooterViewInfo, TcxGridFooterViewInfo)
+public:
+  struct TArgs {
+    TcxGridRowFootersViewInfo* Owner;
+    Integer Index;
+  };
+  using TConstructorArg = const TArgs*;
+  explicit TcxGridRowFooterViewInfo(const TArgs* AArgs);
+
+  TcxGridRowFootersViewInfo* Owner() const { return FOwner; }
+  Integer Index() const { return FIndex; }
+  TcxCustomGridRowViewInfo* GetRow() const;
+  TcxCustomGridRecord* GetRecord() const;
+  // How far right of the row's left edge the footer starts.
+  Integer GetIndent();
+  // The grouping level whose summaries the footer shows.
+  Integer GetGroupLevel();
+
+  bool IsPartOfLayout() override { return false; }
+  void GetBounds(TRect& R) override { R = Bounds; }
+  bool GetVisible() override { return true; }
+  bool HasSeparator() override { return false; }
+  Integer CalculateWidth() override;
+  Integer GetWidth() override { return Bounds.right - Bounds.left; }
+  Integer GetColumnWidth(TcxGridColumn* AColumn) override;
+  TClass GetItemClass() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TClass GetHitTestClass() override { return TcxGridGroupFooterHitTest::StaticClass(); }
+
+private:
+  TcxGridRowFootersViewInfo* FOwner;
+  Integer FIndex;
+};
+
+// A cell of a group footer: the column's group summary for the footer's group.
+class TcxGridRowFooterCellViewInfo : public TcxGridFooterCellViewInfo {
+  RTL_DECLARE_CLASS(TcxGridRowFooterCellViewInfo, TcxGridFooterCellViewInfo)
+public:
+  using TcxGridFooterCellViewInfo::TcxGridFooterCellViewInfo;
+  TcxGridRowFooterViewInfo* RowFooter() const { return static_cast<TcxGridRowFooterViewInfo*>(Container()); }
+
+  Integer GetSummaryItemIndex() override;
+  std::string GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TClass GetHitTestClass() override { return TcxGridGroupFooterCellHitTest::StaticClass(); }
+};
+
+// The group footers of one row, stacked from the innermost group outwards.
+class TcxGridRowFootersViewInfo : public TObject {
+  RTL_DECLARE_CLASS(TcxGridRowFootersViewInfo, TObject)
+public:
+  using TConstructorArg = TcxCustomGridRowViewInfo*;
+  explicit TcxGridRowFootersViewInfo(TcxCustomGridRowViewInfo* ARow) : FRow(ARow) {}
+  void AfterConstruction() override;
+
+  TcxCustomGridRowViewInfo* Row() const { return FRow; }
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TcxGridRowFooterViewInfo* GetItem(Integer AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  // The footer of that group index; null when the row has none there.
+  TcxGridRowFooterViewInfo* GetItemByIndex(Integer AFooterIndex) const;
+  Integer GetHeight();
+  // The widest cell of the column (by visible index) over the footers.
+  Integer GetCellsBestFitWidth(Integer AColumnIndex);
+  void Paint(TcxCanvas* ACanvas);
+
+  virtual void InvalidateParams();
+  virtual void Calculate(Integer ALeft, Integer ATop);
+  virtual Integer CalculateHeight();
+  virtual TClass GetItemClass() { return TcxGridRowFooterViewInfo::StaticClass(); }
+  virtual TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual void Offset(Integer DX, Integer DY);
+
+private:
+  TcxCustomGridRowViewInfo* FRow;
+  std::vector<TObjectPtr<TcxGridRowFooterViewInfo>> FItems;
+  Integer FHeight = -1;
+};
 
 // The common layout of every row of a tabular view.
 class TcxCustomGridRowViewInfo : public TcxCustomGridRecordViewInfo {
@@ -60,6 +145,9 @@ public:
   TcxGridIndicatorRowItemViewInfo* IndicatorItem() const { return FIndicatorItem.get(); }
   // The indicator cell is going (its column frees it): the row forgets it.
   void IndicatorItemDestroyed(TcxGridIndicatorRowItemViewInfo* AItem);
+  // The group footers closing after this row (made on first use, remade by each calculation).
+  TcxGridRowFootersViewInfo* RowFooters();
+  virtual TClass GetRowFootersViewInfoClass() { return TcxGridRowFootersViewInfo::StaticClass(); }
 
   Integer CalculateHeight() override { return GetNonDataHeight(); }
   Integer CalculateWidth() override { return 0; }
@@ -78,10 +166,12 @@ public:
   void GetBoundsForInvalidate(TcxCustomGridTableItem* AItem, TRect& R) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void InvalidateParams() override;
   TClass GetPainterClass() override;
 
 private:
   TObjectPtr<TcxGridIndicatorRowItemViewInfo> FIndicatorItem;
+  TObjectPtr<TcxGridRowFootersViewInfo> FFooters;
 };
 
 // Paints what every row has besides its data: level indents, the bottom grid line and
@@ -94,6 +184,7 @@ public:
 
 protected:
   void DrawContent() override;
+  virtual void DrawFooters();
   virtual void DrawLevelIndents();
   virtual void DrawBottomGridLine();
   virtual void DrawSeparator();

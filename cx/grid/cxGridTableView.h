@@ -878,6 +878,9 @@ public:
   // The new-item row when there is one with a record, else null.
   TcxGridNewItemRowViewInfo* GetNewItemRow() const;
   bool HasNewItemRecordRow() const { return GetNewItemRow() != nullptr; }
+  // The widest cell of the column (by visible index) in the group footers of the laid-out
+  // rows; 0 when none.
+  Integer GetFooterCellsBestFitWidth(Integer AColumnIndex);
 
   void AfterConstruction() override;
   void BeforeDestruction() override;
