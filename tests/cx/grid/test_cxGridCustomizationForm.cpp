@@ -344,6 +344,9 @@ TEST_F(GridCustomizationFormTest, ListedItemsLookLikeHeadersInEachLook) {
     TBitmap picture;
     captureWindow(list()->Handle(), picture);
     savePng(picture, std::string("customization_list_") + c.Name);
+    TBitmap screen;
+    captureWindow(GetDesktopWindow(), screen);
+    savePng(screen, std::string("customization_screen_") + c.Name);
     TRect item = list()->ItemRect(0);
     // The list has no border of its own: one pixel of sunken edge outside its client.
     Integer x = item.left + 1, y = item.top + 1;
