@@ -4,6 +4,7 @@
 
 #include "cx/foundation/cxGraphics.h"
 #include "platform/gui/GdiGuards.h"
+#include "cx/grid/cxGridCustomizationForm.h"
 #include "cx/grid/cxGridTableView.h"
 
 namespace {
@@ -107,7 +108,17 @@ void TcxCustomGridMovingObject::GetDragImageScreenBounds(const TPoint& P, TRect&
 
 void TcxCustomGridMovingObject::GetSourceBounds(TRect& R) {
   TcxCustomGridCellViewInfo* cell = GetSourceCellViewInfo();
-  R = cell ? cell->Bounds : TRect{0, 0, 0, 0};
+  R = TRect{0, 0, 0, 0};
+  if (cell) {
+    R = cell->Bounds;
+  } else if (IsSourceCustomizationForm()) {
+    TcxCustomGridTableItemsListBox* list = GetSourceListBox();
+    Integer index = list ? list->Items()->IndexOfObject(GetSourceItem()) : -1;
+    if (index < 0) return;
+    TRect item = list->ItemRect(index);
+    TPoint topLeft = Site()->ScreenToClient(list->ClientToScreen(TPoint{item.left, item.top}));
+    R = TRect{topLeft.x, topLeft.y, topLeft.x + (item.right - item.left), topLeft.y + (item.bottom - item.top)};
+  }
 }
 
 void TcxCustomGridMovingObject::PaintDragImage() {
@@ -115,7 +126,22 @@ void TcxCustomGridMovingObject::PaintDragImage() {
   GetSourceBounds(source);
   FDragImage->SetSize(std::max<Integer>(source.right - source.left, 1), std::max<Integer>(source.bottom - source.top, 1));
   TcxCustomGridCellViewInfo* cell = GetSourceCellViewInfo();
-  if (!cell) return;
+  if (!cell) {
+    // An item of the customization form's list: drawn as its header at rest.
+    TcxCustomGridTableItemsListBox* list = GetSourceListBox();
+    Integer index = list && IsSourceCustomizationForm() ? list->Items()->IndexOfObject(GetSourceItem()) : -1;
+    if (index < 0) return;
+    TcxCanvas canvas(FDragImage->Canvas());
+    TcxCustomLookAndFeelPainterClass painter = GridView()->LookAndFeelPainter();
+    Integer edge = painter->GetHeaderEdgeWidth();
+    TRect all{0, 0, FDragImage->Width(), FDragImage->Height()};
+    TRect text = all;
+    InflateRect(text, -(edge + 2), -edge);
+    painter->DrawHeaderCell(&canvas, all, text, TcxBorders{}, cxBordersAll, cxbsNormal, taLeftJustify, vaCenter,
+                            false, GridView()->OptionsView()->HeaderEndEllipsis(), list->Items()->Strings(index),
+                            list->Font(), clBtnText, clBtnFace);
+    return;
+  }
   TcxCanvas canvas(FDragImage->Canvas());
   HDC dc = canvas.Handle();
   POINT old;
@@ -294,6 +320,11 @@ void TcxGridColumnHeaderMovingObject::InitFromHitTest(const TPoint& P, TcxCustom
   }
 }
 
+TcxCustomGridTableItemsListBox* TcxGridColumnHeaderMovingObject::GetSourceListBox() {
+  TcxGridTableCustomizationForm* form = Controller()->CustomizationForm();
+  return form ? form->ColumnsListBox() : nullptr;
+}
+
 TcxCustomGridCellViewInfo* TcxGridColumnHeaderMovingObject::GetSourceCellViewInfo() {
   if (FSourceKind == columnContainerHeader) return cellOf(ViewInfo()->HeaderViewInfo(), FColumn);
   if (FSourceKind == columnContainerGroupByBox) return cellOf(ViewInfo()->GroupByBoxViewInfo(), FColumn);
@@ -301,6 +332,7 @@ TcxCustomGridCellViewInfo* TcxGridColumnHeaderMovingObject::GetSourceCellViewInf
 }
 
 void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
+  if (TcxGridTableCustomizationForm* form = Controller()->CustomizationForm()) form->ActivatePage(form->ColumnsPage());
   Controller()->SetMovingColumn(FColumn);
   inherited::BeginDragAndDrop();
 }
@@ -328,10 +360,9 @@ bool TcxGridColumnHeaderMovingObject::CanDrop() {
 bool TcxGridColumnHeaderMovingObject::CanRemove() {
   if (!FColumn) return false;
   if (FSourceKind == columnContainerGroupByBox) return FColumn->CanGroup();
-  // No customization form is open on this view, so only the hiding option lets a header
-  // be dropped away.
+  // A header may be dropped away when hiding is allowed or the customization form is open.
   return FSourceKind == columnContainerHeader && FColumn->CanMoveItem() &&
-         GridView()->OptionsCustomize()->ColumnHiding();
+         (GridView()->OptionsCustomize()->ColumnHiding() || Controller()->Customization());
 }
 
 void TcxGridColumnHeaderMovingObject::GetHeaderArrowPlace(TRect& R) {
@@ -398,7 +429,8 @@ void TcxGridColumnHeaderMovingObject::DragAndDrop(const TPoint& P, bool& Accepte
     FDestKind = kind;
     FDestZone = std::move(zone);
   }
-  Accepted = FDestKind != columnMovingNone;
+  // Over the customization form only a column that can leave its place is taken.
+  Accepted = FDestKind == columnMovingCustomizationForm ? CanRemove() : FDestKind != columnMovingNone;
   inherited::DragAndDrop(P, Accepted);
 }
 

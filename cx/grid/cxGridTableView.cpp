@@ -7,6 +7,7 @@
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridViewData.h"
+#include "cx/grid/cxGridCustomizationForm.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
@@ -993,6 +994,22 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     if (controller->SizingColumn() == AItem) controller->SetSizingColumn(nullptr);
   }
   inherited::RemoveItem(AItem);
+  RefreshCustomizationForm();
+}
+
+void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem, bool AVisible) {
+  inherited::ItemVisibilityChanged(AItem, AVisible);
+  RefreshCustomizationForm();
+}
+
+void TcxGridTableView::LookAndFeelChanged() {
+  inherited::LookAndFeelChanged();
+  RefreshCustomizationForm();
+}
+
+void TcxGridTableView::RefreshCustomizationForm() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(Controller());
+  if (controller && controller->CustomizationForm()) controller->CustomizationForm()->RefreshLists();
 }
 
 void TcxGridTableView::DoColumnHeaderClick(TcxCustomGridTableItem* AColumn) {
@@ -1405,6 +1422,15 @@ void TcxGridTableViewInfo::CalculateWidth(Integer AMaxSize, Integer& AWidth) {
 }
 
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(const TPoint& P) {
+  // The open customization form lies above the grid: a point over it is the form's.
+  auto* controller = dynamic_cast<TcxGridTableController*>(TableView()->Controller());
+  if (controller && controller->IsPointOverCustomizationForm(P)) {
+    auto* hit = static_cast<TcxGridCustomozationFormHitTest*>(
+        TcxCustomGridHitTest::Instance(TcxGridCustomozationFormHitTest::StaticClass(), P));
+    hit->ViewInfo = nullptr;
+    hit->GridView = TableView();
+    return hit;
+  }
   if (PtInRect(Site()->ClientRect(), P)) {
     if (FIndicator)
       if (TcxCustomGridHitTest* result = FIndicator->GetHitTest(P)) return result;
@@ -1980,7 +2006,15 @@ bool TcxGridColumn::IsMostRight() {
 }
 
 void TcxGridColumn::HiddenChanged() {
-  if (GridView()) GridView()->RefreshFilterableItemsList();
+  if (GridView()) {
+    GridView()->RefreshFilterableItemsList();
+    GridView()->RefreshCustomizationForm();
+  }
+}
+
+void TcxGridColumn::CaptionChanged() {
+  inherited::CaptionChanged();
+  if (GridView()) GridView()->RefreshCustomizationForm();
 }
 
 bool TcxGridColumn::HideOnGrouping() {

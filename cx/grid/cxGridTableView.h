@@ -316,6 +316,9 @@ public:
 // The pixels one horizontal scroll step (a key, a bar arrow, a drag-scroll tick) moves.
 constexpr Integer cxGridHorzScrollStep = 10;
 
+class TcxGridTableCustomizationForm;
+class TcxCustomGridTableItemsListBox;
+
 class TcxGridTableController : public TcxCustomGridTableController {
   RTL_DECLARE_CLASS(TcxGridTableController, TcxCustomGridTableController)
 public:
@@ -404,6 +407,32 @@ public:
 
 private:
   TcxGridColumn* FMovingColumn = nullptr;
+
+public:
+  ~TcxGridTableController() override;
+  // --- The customization form: True opens it (at the stored bounds, else at its default
+  // place) and False closes it; each change raises the view's OnCustomization.
+  bool Customization() const { return FCustomization; }
+  void SetCustomization(bool Value);
+  TcxGridTableCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  // Screen bounds for the form; an empty rectangle asks for the default place.
+  TRect CustomizationFormBounds() const { return FCustomizationFormBounds; }
+  void SetCustomizationFormBounds(const TRect& Value) { FCustomizationFormBounds = Value; }
+  // 180 x 300 at the bottom-right of the site's client area, not above the header's bottom.
+  void GetCustomizationFormDefaultBounds(TRect& R);
+  virtual TClass GetCustomizationFormClass();
+  // Whether the open form's window lies under the site's client point P.
+  bool IsPointOverCustomizationForm(const TPoint& P);
+  // Frees the open form without raising OnCustomization (the view is going).
+  void CloseCustomizationFormQuietly();
+  // The form tells its controller it is going.
+  void customizationFormDestroyed(TcxGridTableCustomizationForm* AForm);
+
+private:
+  bool FCustomization = false;
+  TcxGridTableCustomizationForm* FCustomizationForm = nullptr;
+  bool FCustomizationFormDestroying = false;
+  TRect FCustomizationFormBounds{0, 0, 0, 0};
 };
 
 // ---------------------------------------------------------------------------------------
@@ -467,6 +496,12 @@ public:
 
   // --- Item hooks: the preview forgets a column that leaves the view.
   void RemoveItem(TcxCustomGridTableItem* AItem) override;
+  void ItemVisibilityChanged(TcxCustomGridTableItem* AItem, bool AVisible) override;
+  void LookAndFeelChanged() override;
+  // Refills the open customization form's list of columns.
+  void RefreshCustomizationForm();
+  // The customization form goes before the rest of the view.
+  void BeforeDestruction() override;
 
   // --- Event wrappers.
   virtual void DoColumnHeaderClick(TcxCustomGridTableItem* AColumn);
@@ -647,6 +682,7 @@ public:
   virtual bool HasRightBorder() { return IsMostRight(); }
   virtual bool IsMostRight();
   virtual void HiddenChanged();
+  void CaptionChanged() override;
   virtual bool HideOnGrouping();
   virtual void DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawHeader(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone);
@@ -1928,6 +1964,10 @@ public:
   // The source cell's bounds (site coordinates); empty without one.
   virtual void GetSourceBounds(TRect& R);
   virtual TcxCustomGridCellViewInfo* GetSourceCellViewInfo() { return nullptr; }
+  // The customization form's list the drag started in, and the item dragged out of it.
+  virtual TcxCustomGridTableItemsListBox* GetSourceListBox() { return nullptr; }
+  virtual TObject* GetSourceItem() { return nullptr; }
+  virtual bool IsSourceCustomizationForm() { return false; }
   virtual void PaintDragImage();
   // Whether the current place is a valid drop place (arrows show only then).
   virtual bool CanDrop() = 0;
@@ -1999,6 +2039,9 @@ public:
   bool CanDrop() override;
   void GetArrowPlace(TRect& R) override;
   TcxCustomGridCellViewInfo* GetSourceCellViewInfo() override;
+  TcxCustomGridTableItemsListBox* GetSourceListBox() override;
+  TObject* GetSourceItem() override { return FColumn; }
+  bool IsSourceCustomizationForm() override { return FSourceKind == columnContainerCustomizationForm; }
   void InitFromHitTest(const TPoint& P, TcxCustomGridHitTest* AHitTest) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(const TPoint& P, bool& Accepted) override;
