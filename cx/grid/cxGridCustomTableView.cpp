@@ -823,6 +823,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   FOnGetDisplayText = source->FOnGetDisplayText;
   FOnGetFilterDisplayText = source->FOnGetFilterDisplayText;
   FOnGetFilterValues = source->FOnGetFilterValues;
+  FOnCustomDrawCell = source->FOnCustomDrawCell;
   FOnGetProperties = source->FOnGetProperties;
 }
 
@@ -1124,7 +1125,7 @@ void TcxCustomGridTableItem::GetEditValue(Variant& AValue) {
     AValue = Variant();
     return;
   }
-  TcxCustomEditProperties* properties = GetProperties();
+  TcxCustomEditProperties* properties = GetEditingProperties();
   TcxDataEditValueSource source = properties ? static_cast<TcxDataEditValueSource>(properties->GetEditValueKind(true))
                                              : TcxDataEditValueSource::Text;
   dataController->GetEditValue(FIndex, source, AValue);
@@ -1133,7 +1134,7 @@ void TcxCustomGridTableItem::GetEditValue(Variant& AValue) {
 void TcxCustomGridTableItem::SetEditValue(const Variant& AValue) {
   TcxCustomDataController* dataController = DataController();
   if (!dataController) return;
-  TcxCustomEditProperties* properties = GetProperties();
+  TcxCustomEditProperties* properties = GetEditingProperties();
   TcxDataEditValueSource source = properties ? static_cast<TcxDataEditValueSource>(properties->GetEditValueKind(true))
                                              : TcxDataEditValueSource::Text;
   dataController->SetEditValue(FIndex, AValue, source);
@@ -1214,11 +1215,15 @@ void TcxCustomGridTableItem::DataChanged() {
 }
 
 std::vector<std::string> TcxCustomGridTableItem::GetStoredProperties() {
-  return {"Index", "Visible", "SortOrder", "SortIndex"};
+  return {"AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex"};
 }
 
 bool TcxCustomGridTableItem::GetStoredPropertyValue(const std::string& AName, Variant& AValue) {
-  if (AName == "Index")
+  if (AName == "AlignmentHorz") {
+    TcxCustomEditProperties* properties = GetProperties();
+    if (!properties) return false;
+    AValue = static_cast<Integer>(properties->GetAlignment()->Horz());
+  } else if (AName == "Index")
     AValue = FIndex;
   else if (AName == "Visible")
     AValue = Visible();
@@ -1232,7 +1237,9 @@ bool TcxCustomGridTableItem::GetStoredPropertyValue(const std::string& AName, Va
 }
 
 bool TcxCustomGridTableItem::SetStoredPropertyValue(const std::string& AName, const Variant& AValue) {
-  if (AName == "Index")
+  if (AName == "AlignmentHorz")
+    setStoredAlignmentHorz(static_cast<TAlignment>(AValue.AsInteger()));
+  else if (AName == "Index")
     SetIndex(AValue.AsInteger());
   else if (AName == "Visible")
     SetVisible(AValue.AsBoolean());
@@ -1243,6 +1250,20 @@ bool TcxCustomGridTableItem::SetStoredPropertyValue(const std::string& AName, co
   else
     return false;
   return true;
+}
+
+// A shared default editor keeps its alignment: the item takes own properties of the same
+// class first, and only when the stored alignment differs from the one shown.
+void TcxCustomGridTableItem::setStoredAlignmentHorz(TAlignment Value) {
+  if (Value < taLeftJustify || Value > taCenter) return;
+  TcxCustomEditProperties* properties = GetProperties();
+  if (!properties || properties->GetAlignment()->Horz() == Value) return;
+  if (!FRepositoryItem && !FProperties) {
+    SetPropertiesClass(properties->ClassType());
+    properties = GetProperties();
+    if (!properties) return;
+  }
+  properties->GetAlignment()->SetHorz(Value);
 }
 
 void TcxCustomGridTableItem::DoGetDisplayText(TcxCustomGridRecord* ARecord, std::string& AText) {
@@ -3110,6 +3131,7 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOptionsCustomize->Assign(source->OptionsCustomize());
     FOptionsData->Assign(source->OptionsData());
     OnCanSelectRecord = source->OnCanSelectRecord;
+    OnCustomDrawCell = source->OnCustomDrawCell;
     OnEditing = source->OnEditing;
     OnFocusedItemChanged = source->OnFocusedItemChanged;
     OnFocusedRecordChanged = source->OnFocusedRecordChanged;
@@ -3976,18 +3998,7 @@ void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
     GridView()->Styles()->GetRecordContentParams(GridRecord(), nullptr, AParams);
 }
 
-bool TcxGridTableDataCellViewInfo::HasCustomDraw() { return false; }
-bool TcxGridTableDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) { return false; }
 
-void TcxGridTableDataCellViewInfo::SaveParams(TcxViewParams& AParams) {
-  inherited::SaveParams(AParams);
-  if (FEditViewInfo) AParams.Color = FEditViewInfo->BackgroundColor;
-}
-
-void TcxGridTableDataCellViewInfo::RestoreParams(const TcxViewParams& AParams) {
-  inherited::RestoreParams(AParams);
-  if (FEditViewInfo) FEditViewInfo->BackgroundColor = AParams.Color;
-}
 
 TcxCustomEditViewData* TcxGridTableDataCellViewInfo::createEditViewData(const TcxViewParams& AParams) {
   // Columns may share one editor properties object (the default editor of a value type),

@@ -76,6 +76,9 @@ using TcxGridInitEditEvent =
 using TcxGridGetFilterDisplayTextEvent =
     TEvent<void(TcxCustomGridTableItem* Sender, const Variant& AValue, std::string& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = TEvent<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
+// Drawing a data cell: set ADone when the handler painted the whole cell.
+using TcxGridTableDataCellCustomDrawEvent = TEvent<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                                                        TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
 
 // ---------------------------------------------------------------------------------------
 // Grid changes of record views.
@@ -695,6 +698,10 @@ public:
   // The in-place editor edits this item.
   bool Editing() const;
   void SetEditing(bool Value);
+  // The in-place editor's properties while this item is edited, else the properties for
+  // the focused record.
+  TcxCustomEditProperties* GetEditingProperties();
+  // The edit value of the focused record in the kind the editing properties ask for.
   void GetEditValue(Variant& AValue);
   void SetEditValue(const Variant& AValue);
 
@@ -710,13 +717,15 @@ public:
   virtual bool InitEditing();
   virtual bool CanMove();
   virtual bool CanScroll() { return true; }
+  // The focused cell of this item lies partly outside the view's content area.
+  virtual bool IsEditPartClipped();
   virtual bool CanSort();
   virtual bool GetActuallyVisible() { return FVisible; }
   virtual bool GetFilterable() { return CanFilter(); }
   virtual bool ShowButtons(bool AFocused);
   virtual void DataChanged();
-  // The item's stored-property names and their values (Index, Visible, SortOrder,
-  // SortIndex); descendants add theirs after these.
+  // The item's stored-property names and their values (AlignmentHorz, Index, Visible,
+  // SortOrder, SortIndex); descendants add theirs after these.
   virtual std::vector<std::string> GetStoredProperties();
   virtual bool GetStoredPropertyValue(const std::string& AName, Variant& AValue);
   virtual bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue);
@@ -732,6 +741,9 @@ public:
   void SetOnGetFilterDisplayText(TcxGridGetFilterDisplayTextEvent Value) { FOnGetFilterDisplayText = Value; }
   TcxGridGetFilterValuesEvent OnGetFilterValues() const { return FOnGetFilterValues; }
   void SetOnGetFilterValues(TcxGridGetFilterValuesEvent Value) { FOnGetFilterValues = Value; }
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell() const { return FOnCustomDrawCell; }
+  void SetOnCustomDrawCell(TcxGridTableDataCellCustomDrawEvent Value) { FOnCustomDrawCell = Value; }
+  virtual void DoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, std::string& AText);
   virtual void DoGetFilterDisplayText(const Variant& AValue, std::string& ADisplayText);
   virtual void DoGetFilterValues(TcxDataFilterValueList* AValueList);
@@ -756,6 +768,11 @@ public:
   // The height of an in-place editor of the current properties showing Null in AFont,
   // plus 2 when not 0.
   virtual Integer GetDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont);
+  // The width that shows the measured records' values whole: their widest content or the
+  // editor's minimum, plus the editor's borders and buttons, plus 2 (0 with nothing to show).
+  virtual Integer GetBestFitWidth();
+  // Forces the width to GetBestFitWidth (nothing for a detail pattern view).
+  virtual void ApplyBestFit();
   // The cell of this item in the focused record's layout, if laid out.
   TcxGridTableDataCellViewInfo* GetFocusedCellViewInfo();
 
@@ -780,6 +797,7 @@ protected:
 
 private:
   void recalculatePropertiesValue();
+  void setStoredAlignmentHorz(TAlignment Value);
   void propertiesChangedHandler(TObject*) { PropertiesChanged(); }
   bool isSettingAllowedWhileLoading() const;
 
@@ -814,6 +832,7 @@ private:
   TcxGridGetPropertiesEvent FOnGetProperties;
   TcxGridGetFilterDisplayTextEvent FOnGetFilterDisplayText;
   TcxGridGetFilterValuesEvent FOnGetFilterValues;
+  TcxGridTableDataCellCustomDrawEvent FOnCustomDrawCell;
   std::vector<TcxGridTableDataCellViewInfo*> FCells;
   std::unique_ptr<TcxCustomEditStyle, TObjectDeleter> FEditStyle;
 };
@@ -1351,10 +1370,12 @@ public:
   virtual void DoInitEdit(TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit);
   virtual void DoTopRecordIndexChanged();
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, Integer AItemIndex, std::string& AText);
+  virtual void DoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
   virtual Integer GetDefaultActiveDetailIndex();
   virtual void RestoreDefaults();
 
   TcxGridCanSelectRecordEvent OnCanSelectRecord;
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridEditingEvent OnEditing;
   TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
   TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
@@ -1778,6 +1799,7 @@ public:
   bool CustomDraw(TcxCanvas* ACanvas) override;
   void SaveParams(TcxViewParams& AParams) override;
   void RestoreParams(const TcxViewParams& AParams) override;
+  void ReadParamsFromCanvas(TcxCanvas* ACanvas) override;
   bool IsMouseSensitive() override { return IsHotTrackable(); }
   bool InvalidateOnStateChange() override { return false; }
   void StateChanged() override;
@@ -1785,7 +1807,8 @@ public:
   void Offset(Integer DX, Integer DY) override;
   bool MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) override;
   void MouseLeave() override;
-  bool HasHint() override { return true; }
+  // A cut-off value shows whole in a hint only when the view's CellHints option says so.
+  bool HasHint() override;
   bool NeedsHint(const TPoint& P, std::string& AText, TRect& ATextBounds, bool& AMultiLine) override;
 
 private:

@@ -695,6 +695,9 @@ public:
   std::vector<std::string> GetStoredProperties() override;
   bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
   bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;
+  // The content's width with the cell's grid lines; once laid out, at least the header's,
+  // the footer's and (for the first column) the content's with the level indents.
+  Integer GetBestFitWidth() override;
 
   TcxGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
   TcxGridColumnCustomDrawHeaderEvent OnCustomDrawHeader;
@@ -1089,6 +1092,8 @@ public:
   Integer CalculateWidth() override { return 8; }
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
   TClass GetHitTestClass() override { return TcxGridColumnHeaderHorzSizingEdgeHitTest::StaticClass(); }
+  // A double click sizes the column to its best fit.
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 };
 
 // Mouse-sensitive, hot-tracked, and keeps its pressed state between presses.

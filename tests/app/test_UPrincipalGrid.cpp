@@ -321,6 +321,8 @@ TEST_F(MainWindowGridTest, TheHintOfACutValueGoesWhenTheRowsScrollUnderIt) {
   TcxGridSite* site = view->Site();
   ASSERT_EQ(view->ItemCount(), 1);
   view->Items(0)->SetWidth(90);
+  // The stored form leaves cut values without hints; this test is about hints that show.
+  view->OptionsBehavior()->SetCellHints(true);
   guitest::pumpFor(50);
   auto hintShowing = [&] {
     THintWindow* w = controller->HintWindow();

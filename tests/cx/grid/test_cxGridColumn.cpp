@@ -364,7 +364,8 @@ TEST_F(GridColumnTest, StoredPropertiesAddGroupIndexAndWidthAfterTheItemsNames) 
   TcxGridColumn* a = addColumn("A");
   addColumn("B");
   EXPECT_EQ(a->GetStoredProperties(),
-            (std::vector<std::string>{"Index", "Visible", "SortOrder", "SortIndex", "GroupIndex", "Width"}));
+            (std::vector<std::string>{"AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex", "GroupIndex",
+                                      "Width"}));
   EXPECT_TRUE(a->SetStoredPropertyValue("Width", Variant(150)));
   EXPECT_EQ(a->Width(), 150);
   EXPECT_TRUE(a->SetStoredPropertyValue("GroupIndex", Variant(0)));

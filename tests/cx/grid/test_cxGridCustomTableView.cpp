@@ -605,6 +605,64 @@ TEST_F(TableViewTest, EffectivePropertiesComeFromTheRepositoryItemThenOwnPropert
   EXPECT_EQ(item->PropertiesValue()->ClassType(), TcxCheckBoxProperties::StaticClass()) << "back to the default";
 }
 
+// "AlignmentHorz" reads the alignment the item's editor shows and, read back into an item,
+// gives it that alignment without touching an editor other items share.
+TEST_F(TableViewTest, StoredAlignmentHorzRoundTripsWithoutChangingASharedDefaultEditor) {
+  TcxCustomGridTableItem* plain = view->CreateItem();
+  TcxCustomGridTableItem* other = view->CreateItem();
+  TcxCustomGridTableItem* own = view->CreateItem();
+  own->SetPropertiesClass(TcxCustomEditProperties::StaticClass());
+  TcxCustomGridTableItem* fromRepository = view->CreateItem();
+  auto* repositoryItem = New<TcxEditRepositoryItem>(form);
+  fromRepository->SetRepositoryItem(repositoryItem);
+  TcxCustomEditProperties* shared = plain->PropertiesValue();
+  ASSERT_NE(shared, nullptr);
+  ASSERT_EQ(other->PropertiesValue(), shared) << "both plain items show the value type's editor";
+
+  auto stored = [](TcxCustomGridTableItem* AItem) {
+    Variant v;
+    EXPECT_TRUE(AItem->GetStoredPropertyValue("AlignmentHorz", v));
+    return static_cast<TAlignment>(v.AsInteger());
+  };
+  EXPECT_EQ(view->CreateItem()->GetStoredProperties().front(), "AlignmentHorz");
+  for (TcxCustomGridTableItem* item : {plain, other, own, fromRepository})
+    EXPECT_EQ(stored(item), taLeftJustify) << item->Index();
+
+  // The value the item already shows changes nothing: the plain item keeps the shared editor.
+  EXPECT_TRUE(plain->SetStoredPropertyValue("AlignmentHorz", Variant(static_cast<Integer>(taLeftJustify))));
+  EXPECT_EQ(plain->Properties(), nullptr);
+  EXPECT_EQ(plain->PropertiesValue(), shared);
+
+  struct Case {
+    TcxCustomGridTableItem* item;
+    TAlignment value;
+  } cases[] = {{plain, taCenter}, {own, taRightJustify}, {fromRepository, taCenter}};
+  TcxCustomEditProperties* ownProperties = own->Properties();
+  for (const Case& k : cases) {
+    EXPECT_TRUE(k.item->SetStoredPropertyValue("AlignmentHorz", Variant(static_cast<Integer>(k.value))));
+    EXPECT_EQ(stored(k.item), k.value) << k.item->Index();
+  }
+  ASSERT_NE(plain->Properties(), nullptr) << "the plain item took own properties";
+  EXPECT_EQ(plain->Properties()->ClassType(), shared->ClassType()) << "of its default editor's class";
+  EXPECT_EQ(own->Properties(), ownProperties) << "own properties are kept";
+  EXPECT_EQ(fromRepository->Properties(), nullptr);
+  EXPECT_EQ(repositoryItem->Properties()->GetAlignment()->Horz(), taCenter) << "the repository item's editor";
+  EXPECT_EQ(stored(other), taLeftJustify) << "the shared default editor is untouched";
+  EXPECT_FALSE(shared->GetAlignment()->IsHorzAssigned());
+
+  // Read back into a fresh item, every stored value gives the same alignment.
+  TcxCustomGridTableItem* copy = view->CreateItem();
+  Variant v;
+  ASSERT_TRUE(plain->GetStoredPropertyValue("AlignmentHorz", v));
+  EXPECT_TRUE(copy->SetStoredPropertyValue("AlignmentHorz", v));
+  EXPECT_EQ(stored(copy), taCenter);
+
+  // An ordinal outside the alignments is ignored.
+  EXPECT_TRUE(other->SetStoredPropertyValue("AlignmentHorz", Variant(7)));
+  EXPECT_EQ(stored(other), taLeftJustify);
+  EXPECT_EQ(other->Properties(), nullptr);
+}
+
 TEST_F(TableViewTest, GetPropertiesLetsTheEventReplaceThemAndAttachesTheDefaultsProvider) {
   TcxCustomGridTableItem* item = view->CreateItem();
   item->SetPropertiesClass(TcxCustomEditProperties::StaticClass());

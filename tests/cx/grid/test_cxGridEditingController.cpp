@@ -3,6 +3,7 @@
 // value into the record; Esc discards it; switching editing off while a value is typed keeps
 // that value; the cached editors and the editing events.
 #include <string>
+#include <vector>
 
 #include "ControllerTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
@@ -202,6 +203,47 @@ TEST_F(EditingControllerTest, TheEditingTimerStartsEditingAfterTheDoubleClickTim
   EXPECT_TRUE(pumpUntil([&] { return editing()->IsEditing(); }, cxGetDoubleClickTime() + 1000));
   EXPECT_FALSE(editing()->IsEditingTimerRunning());
   pressKey(VK_ESCAPE);
+}
+
+}  // namespace
+
+namespace {
+
+// Gives record 1 other editor properties and logs the records it is asked for.
+class PropertiesSwap : public TObject {
+public:
+  TcxCustomEditProperties* Other = nullptr;
+  std::vector<Integer> Asked;
+  void Get(TcxCustomGridTableItem*, TcxCustomGridRecord* ARecord, TcxCustomEditProperties*& AProperties) {
+    Asked.push_back(ARecord ? ARecord->Index() : -1);
+    if (ARecord && ARecord->Index() == 1) AProperties = Other;
+  }
+};
+
+TEST_F(EditingControllerTest, TheEditingPropertiesAreTheEditorsWhileEditingElseTheFocusedRecords) {
+  PropertiesSwap swap;
+  TObjectPtr<TcxTextEditProperties> other(New<TcxTextEditProperties>(nullptr));
+  swap.Other = other.get();
+  nome->SetOnGetProperties(TcxGridGetPropertiesEvent(&swap, &PropertiesSwap::Get));
+
+  ASSERT_EQ(view->Controller()->FocusedRecordIndex(), 0);
+  swap.Asked.clear();
+  EXPECT_EQ(nome->GetEditingProperties(), nome->PropertiesValue());
+  EXPECT_EQ(swap.Asked, (std::vector<Integer>{0})) << "asked for the focused record";
+  pressKey(VK_DOWN);
+  ASSERT_EQ(view->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(nome->GetEditingProperties(), swap.Other) << "the focused record's own properties";
+
+  pressKey(VK_UP);
+  pressKey(VK_F2);
+  ASSERT_TRUE(nome->Editing());
+  ASSERT_NE(edit(), nullptr);
+  EXPECT_EQ(nome->GetEditingProperties(), edit()->GetActiveProperties()) << "the in-place editor's";
+  pressKey(VK_ESCAPE);
+  // The handler and its properties end with this test; the cells must let go of them first.
+  nome->SetOnGetProperties(TcxGridGetPropertiesEvent());
+  grid->LayoutChanged();
+  pumpFor(20);
 }
 
 }  // namespace

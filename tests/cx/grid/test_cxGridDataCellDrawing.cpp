@@ -1,0 +1,212 @@
+// Drawing data cells: the column's and the view's custom-draw handlers, checked by pixels in
+// the standard and flat looks, and the hint of a cut-off value, shown by a real hover only
+// with CellHints and gone once the rows scroll under the pointer.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "TableViewTestSupport.h"
+#include "cx/grid/cxGridTableView.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/rtl/Scoped.h"
+
+using namespace gridtest;
+using namespace guitest;
+using namespace tabletest;
+
+namespace {
+
+class TCellDrawingTestView : public TcxGridTableView {
+  RTL_DECLARE_CLASS(TCellDrawingTestView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetViewInfoCacheClass() override { return TRecordingViewInfoCache::StaticClass(); }
+  TRecordingViewInfoCache* Cache() const { return static_cast<TRecordingViewInfoCache*>(ViewInfoCache()); }
+};
+RTL_IMPLEMENT_CLASS(TCellDrawingTestView)
+
+uint32_t rgbOf(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)) & 0xFFFFFF; }
+
+std::string longValue(Integer ARecord) {
+  return "registro " + std::to_string(ARecord) + " com um texto longo que a coluna estreita corta";
+}
+
+// Columns Nome (120) and Idade (60) over 30 records, Nome holding long texts.
+class GridDataCellDrawingTest : public TableViewFixture<TCellDrawingTestView> {
+protected:
+  void SetUp() override {
+    TableViewFixture<TCellDrawingTestView>::SetUp();
+    grid->LookAndFeel()->SetNativeStyle(false);
+    view->OptionsView()->SetDataRowHeight(20);
+    nome = addTextColumn(view, "Nome", 120);
+    idade = addTextColumn(view, "Idade", 60);
+    TcxCustomDataController* dc = view->DataController();
+    {
+      UpdateLock<TcxCustomDataController> lock(dc);
+      dc->SetRecordCount(30);
+      for (Integer r = 0; r < 30; ++r) {
+        dc->SetValue(r, nome->Index(), longValue(r));
+        dc->SetValue(r, idade->Index(), std::string("x"));
+      }
+    }
+    relayout();
+  }
+  void relayout() {
+    grid->LayoutChanged();
+    pumpFor(20);
+  }
+  TcxGridTableDataCellViewInfo* cellOf(Integer ARecord, TcxCustomGridTableItem* AItem) {
+    TcxCustomGridRecordViewInfo* row = view->ViewData()->Records(ARecord)->ViewInfo();
+    return row ? row->GetCellViewInfoByItem(AItem) : nullptr;
+  }
+  // A pixel of a cell's background: near its right edge, where no text is drawn.
+  uint32_t backgroundOf(TBitmap& ABitmap, Integer ARecord, TcxCustomGridTableItem* AItem) {
+    TcxGridTableDataCellViewInfo* cell = cellOf(ARecord, AItem);
+    EXPECT_NE(cell, nullptr) << ARecord;
+    if (!cell) return 0;
+    TRect r = cell->GetContentBounds();
+    return pixelAt(ABitmap, r.right - 3, (r.top + r.bottom) / 2);
+  }
+
+  TcxGridColumn* nome = nullptr;
+  TcxGridColumn* idade = nullptr;
+};
+
+// The column's handler: record 1 gets a red background (the grid paints the value on it),
+// record 3 is painted lime by the handler itself. The view's handler paints record 2 blue,
+// for every column, and logs the records it is asked for in Nome.
+struct CustomDrawLog : TObject {
+  TcxGridColumn* Nome = nullptr;
+  std::vector<Integer> ViewAsked;
+  void ColumnDraw(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
+                  bool& ADone) {
+    Integer record = AViewInfo->GridRecord()->Index();
+    if (record == 1) ACanvas->Brush()->SetColor(clRed);
+    if (record == 3) {
+      ACanvas->Brush()->SetColor(clLime);
+      ACanvas->FillRectangle(AViewInfo->Bounds);
+      ADone = true;
+    }
+  }
+  void ViewDraw(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
+                bool& ADone) {
+    Integer record = AViewInfo->GridRecord()->Index();
+    if (AViewInfo->Item() == Nome) ViewAsked.push_back(record);
+    if (record == 2) {
+      ACanvas->Brush()->SetColor(clBlue);
+      ACanvas->FillRectangle(AViewInfo->Bounds);
+      ADone = true;
+    }
+  }
+};
+
+TEST_F(GridDataCellDrawingTest, TheColumnsHandlerIsAskedFirstThenTheViews) {
+  for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
+    SCOPED_TRACE(kind == lfStandard ? "standard" : "flat");
+    grid->LookAndFeel()->SetKind(kind);
+    CustomDrawLog log;
+    log.Nome = nome;
+    nome->SetOnCustomDrawCell(TcxGridTableDataCellCustomDrawEvent(&log, &CustomDrawLog::ColumnDraw));
+    view->OnCustomDrawCell = TcxGridTableDataCellCustomDrawEvent(&log, &CustomDrawLog::ViewDraw);
+    relayout();
+    view->Site()->Invalidate();
+    view->Site()->Update();
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    if (kind == lfStandard) savePng(shot, "grid-cell-custom-draw");
+
+    uint32_t plain = backgroundOf(shot, 0, nome);
+    EXPECT_NE(hexOf(plain), hexOf(rgbOf(clRed)));
+    EXPECT_EQ(hexOf(backgroundOf(shot, 1, nome)), hexOf(rgbOf(clRed))) << "the colour the column's handler left";
+    EXPECT_EQ(hexOf(backgroundOf(shot, 1, idade)), hexOf(plain)) << "Idade has no handler of its own";
+    EXPECT_EQ(hexOf(backgroundOf(shot, 2, nome)), hexOf(rgbOf(clBlue))) << "the view's handler painted it";
+    EXPECT_EQ(hexOf(backgroundOf(shot, 2, idade)), hexOf(rgbOf(clBlue))) << "the view's handler serves every column";
+    EXPECT_EQ(hexOf(backgroundOf(shot, 3, nome)), hexOf(rgbOf(clLime))) << "the column's handler painted it";
+    // The text of a cell the handler painted is not drawn over it.
+    TRect lime = cellOf(3, nome)->GetContentBounds();
+    for (Integer x = lime.left; x < lime.right; ++x)
+      ASSERT_EQ(hexOf(pixelAt(shot, x, (lime.top + lime.bottom) / 2)), hexOf(rgbOf(clLime))) << "x " << x;
+    for (Integer record : log.ViewAsked) EXPECT_NE(record, 3) << "a cell the column drew is not offered to the view";
+    EXPECT_NE(std::find(log.ViewAsked.begin(), log.ViewAsked.end(), 1), log.ViewAsked.end())
+        << "a cell the column did not finish goes on to the view";
+
+    // Without handlers the cells are plain again.
+    nome->SetOnCustomDrawCell(TcxGridTableDataCellCustomDrawEvent());
+    view->OnCustomDrawCell = TcxGridTableDataCellCustomDrawEvent();
+    view->Site()->Invalidate();
+    view->Site()->Update();
+    TBitmap after;
+    captureClient(view->Site(), after);
+    for (Integer record : {1, 2, 3}) EXPECT_EQ(hexOf(backgroundOf(after, record, nome)), hexOf(plain)) << record;
+  }
+}
+
+class GridCellHintsTest : public GridDataCellDrawingTest {
+protected:
+  void SetUp() override {
+    GridDataCellDrawingTest::SetUp();
+    grid->LookAndFeel()->SetKind(lfStandard);
+    showAndActivate(form);
+    pumpFor(50);
+  }
+  bool hintShowing() {
+    THintWindow* w = view->Controller()->HintWindow();
+    return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+  }
+  std::string shownHint() { return hintShowing() ? view->Controller()->HintWindow()->Caption() : std::string(); }
+  // Rests the pointer on the text of Nome's cell in the record Offset rows below the top.
+  TPoint hover(Integer AOffset) {
+    moveMouseTo(view->Site()->ClientToScreen(TPoint{200, 5}));
+    pumpUntil([&] { return !hintShowing(); }, 1000);
+    TRect b = cellOf(view->Controller()->TopRecordIndex() + AOffset, nome)->Bounds;
+    TPoint p = view->Site()->ClientToScreen(TPoint{b.left + 20, (b.top + b.bottom) / 2});
+    moveMouseTo(p);
+    return p;
+  }
+};
+
+TEST_F(GridCellHintsTest, ACutValueShowsWholeInAHintOnlyWithCellHints) {
+  struct Case {
+    bool cellHints;
+    bool shows;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cellHints ? "CellHints on" : "CellHints off");
+    view->OptionsBehavior()->SetCellHints(k.cellHints);
+    hover(2);
+    Integer record = view->Controller()->TopRecordIndex() + 2;
+    if (k.shows) {
+      EXPECT_TRUE(pumpUntil([&] { return shownHint() == longValue(record); }, 1500)) << "shown: " << shownHint();
+    } else {
+      pumpFor(600);
+      EXPECT_FALSE(hintShowing()) << "shown: " << shownHint();
+    }
+  }
+  // A value that shows whole needs no hint.
+  hover(0);
+  TRect b = cellOf(view->Controller()->TopRecordIndex(), idade)->Bounds;
+  moveMouseTo(view->Site()->ClientToScreen(TPoint{b.left + 5, (b.top + b.bottom) / 2}));
+  pumpFor(400);
+  EXPECT_FALSE(hintShowing()) << "shown: " << shownHint();
+}
+
+TEST_F(GridCellHintsTest, TheHintGoesWhenTheRowsScrollUnderThePointer) {
+  view->OptionsBehavior()->SetCellHints(true);
+  view->Site()->SetFocus();
+  hover(2);
+  Integer top = view->Controller()->TopRecordIndex();
+  ASSERT_TRUE(pumpUntil([&] { return shownHint() == longValue(top + 2); }, 1500));
+  TBitmap screen;
+  captureWindow(GetDesktopWindow(), screen);
+  savePng(screen, "grid-cell-hint");
+  mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
+  ASSERT_TRUE(pumpUntil([&] { return view->Controller()->TopRecordIndex() > top; })) << "the wheel scrolls";
+  pumpFor(300);
+  std::string under = longValue(view->Controller()->TopRecordIndex() + 2);
+  std::string shown = shownHint();
+  EXPECT_TRUE(shown.empty() || shown == under) << "the hint \"" << shown << "\" stays over the row of \"" << under
+                                               << "\"";
+}
+
+}  // namespace
