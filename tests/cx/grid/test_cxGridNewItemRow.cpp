@@ -2,10 +2,13 @@
 // hint it shows until it is focused in the focused view, its cells under the whole header
 // cells once focused by a real click or key, and the painted hint and separator strip in
 // the standard and flat looks.
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/foundation/cxGraphics.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
 #include "platform/gui/GuiTestSupport.h"
@@ -29,9 +32,37 @@ RTL_IMPLEMENT_CLASS(TNewItemRowTestView)
 
 uint32_t rgbOf(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)) & 0xFFFFFF; }
 
+// The separator's edges are told from its face by their colour, so the fixture pins a
+// scheme whose light edge differs from the face: in the classic scheme (which a Wine prefix
+// keeps once theming has been switched off in it) the light edge has the face colour and no
+// top edge can be seen. The colours are set before the grid and its form exist, since brushes
+// and pens already made keep the colour they were made with, and put back after them.
+class SystemColoursPin {
+public:
+  SystemColoursPin() {
+    for (size_t i = 0; i < std::size(kElements); ++i) saved_[i] = GetSysColor(kElements[i]);
+    set(kPinned);
+  }
+  ~SystemColoursPin() { set(saved_); }
+
+private:
+  static constexpr int kElements[] = {COLOR_BTNFACE, COLOR_3DLIGHT, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW,
+                                      COLOR_3DDKSHADOW};
+  static constexpr COLORREF kPinned[] = {RGB(245, 245, 245), RGB(227, 227, 227), RGB(255, 255, 255),
+                                         RGB(166, 166, 166), RGB(106, 106, 106)};
+  // A change gives the system colours new brushes, which the graphics unit takes only at its
+  // start: it reads them again.
+  static void set(const COLORREF* AColours) {
+    SetSysColors(static_cast<int>(std::size(kElements)), kElements, AColours);
+    cxInitSystemColorBrushes();
+  }
+  COLORREF saved_[std::size(kElements)] = {};
+};
+
 class GridNewItemRowTest : public TableViewFixture<TNewItemRowTestView> {
 protected:
   void SetUp() override {
+    colours = std::make_unique<SystemColoursPin>();
     TableViewFixture<TNewItemRowTestView>::SetUp();
     grid->LookAndFeel()->SetKind(lfStandard);
     grid->LookAndFeel()->SetNativeStyle(false);
@@ -66,7 +97,13 @@ protected:
     view->Site()->SetFocus();
     pumpUntil([&] { return GetFocus() == view->Site()->Handle(); });
   }
+  void TearDown() override {
+    TableViewFixture<TNewItemRowTestView>::TearDown();
+    colours.reset();
+  }
   bool newItemRowFocused() { return view->DataController()->IsNewItemRowFocused(); }
+
+  std::unique_ptr<SystemColoursPin> colours;
 
   TcxGridColumn* nome = nullptr;
 };
@@ -166,6 +203,7 @@ TEST_F(GridNewItemRowTest, AnUnfocusedViewShowsTheHintEvenWhileTheRowIsItsFocuse
 // Painting.
 
 TEST_F(GridNewItemRowTest, PaintsTheCentredHintAndAHeaderLikeSeparatorInTheStandardAndFlatLooks) {
+  ASSERT_NE(rgbOf(cl3DLight), rgbOf(clBtnFace));
   for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
     const std::string name = kind == lfStandard ? "standard" : "flat";
     grid->LookAndFeel()->SetKind(kind);
