@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "cx/data/cxCustomData.h"
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/cxEditDefaultValues.h"
+#include "cx/foundation/cxContainerFreeNotificator.h"
 #include "platform/data/DB.h"
 
 // ---------------------------------------------------------------------------------------

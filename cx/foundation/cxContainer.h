@@ -19,8 +19,8 @@
 //     keys.
 //   - TcxCustomInnerListBox is the list box a container hosts: it forwards its input to
 //     the container and lays the set's own scroll bars over its native ones.
-//   - Small window and rectangle routines used by the popups and the editors, a
-//     free-notification component and the shared screen canvas.
+//   - Small window and rectangle routines used by the popups and the editors, and the
+//     shared screen canvas. The free-notification component has a header of its own.
 //
 // GUI thread only: the open-popup list and the hooks are process-wide and unguarded.
 #include <windows.h>
@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "cx/foundation/cxContainerFreeNotificator.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxLookAndFeels.h"
@@ -832,27 +833,6 @@ private:
   TcxScrollBar* FVScrollBar = nullptr;
   Integer FScrollBarsLockCount = 0;
   bool FScrollBarsCalculating = false;
-};
-
-// ---------------------------------------------------------------------------------------
-// Free notification.
-
-// Tells its owner when one of the components it watches is freed.
-class TcxFreeNotificator : public TComponent {
-  RTL_DECLARE_CLASS(TcxFreeNotificator, TComponent)
-public:
-  explicit TcxFreeNotificator(TComponent* AOwner) : TComponent(AOwner) {}
-  void AddSender(TComponent* ASender);
-  void RemoveSender(TComponent* ASender);
-  using TFreeNotificationEvent = TEvent<void(TComponent* Sender)>;
-  const TFreeNotificationEvent& OnFreeNotification() const { return FOnFreeNotification; }
-  void SetOnFreeNotification(const TFreeNotificationEvent& Value) { FOnFreeNotification = Value; }
-
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
-private:
-  TFreeNotificationEvent FOnFreeNotification;
 };
 
 // ---------------------------------------------------------------------------------------

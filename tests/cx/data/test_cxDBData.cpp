@@ -3,6 +3,7 @@
 
 #include "TestFramework.h"
 #include "cx/data/cxDBData.h"
+#include "cx/editors/cxEdit.h"
 
 namespace {
 
