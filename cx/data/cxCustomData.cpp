@@ -31,9 +31,6 @@ RTL_IMPLEMENT_CLASS(TcxDataGroups)
 RTL_IMPLEMENT_CLASS(TcxDataSelection)
 RTL_IMPLEMENT_CLASS(TcxDataControllerGroups)
 RTL_IMPLEMENT_CLASS(TcxDataFilterCriteriaItem)
-RTL_BEGIN_CLASS(TcxDataFilterCriteria)
-  b.Property("Active", &TcxDataFilterCriteria::Active, &TcxDataFilterCriteria::SetActive).Default(false);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxDataFilterValueList)
 RTL_IMPLEMENT_CLASS(TcxCustomDataController)
 RTL_IMPLEMENT_CLASS(TcxDataController)
@@ -2326,6 +2323,10 @@ std::string TcxDataFilterCriteriaItem::GetFieldName() {
   if (field && field->Item()) DataController()->GetFilterFieldName(field->Item(), s);
   return s;
 }
+
+RTL_BEGIN_CLASS(TcxDataFilterCriteria)
+  b.Property("Active", &TcxDataFilterCriteria::Active, &TcxDataFilterCriteria::SetActive).Default(false);
+RTL_END_CLASS
 
 TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* ADataController)
     : FDataController(ADataController) {}

@@ -1514,15 +1514,6 @@ TcxCustomDataField* TcxDBDataSummaryItem::GetDataField() {
 // Data-set filtering
 
 RTL_IMPLEMENT_CLASS(TcxDBDataFilterCriteriaItem)
-RTL_BEGIN_CLASS(TcxDBDataFilterCriteria)
-  using T = TcxDBDataFilterCriteria;
-  b.Property("AutoDataSetFilter", &T::AutoDataSetFilter, &T::SetAutoDataSetFilter).Default(false);
-  b.Property("DateTimeFormat", &T::DateTimeFormat, &T::SetDateTimeFormat);
-  b.Property("IgnoreOrigin", &T::IgnoreOrigin, &T::SetIgnoreOrigin).Default(true);
-  b.Property("SupportedLike", &T::SupportedLike, &T::SetSupportedLike).Default(true);
-  b.Property("TranslateBetween", &T::TranslateBetween, &T::SetTranslateBetween).Default(false);
-  b.Property("TranslateIn", &T::TranslateIn, &T::SetTranslateIn).Default(false);
-RTL_END_CLASS
 RTL_IMPLEMENT_CLASS(TcxFilterSQLNullOperator)
 RTL_IMPLEMENT_CLASS(TcxFilterSQLNotNullOperator)
 RTL_IMPLEMENT_CLASS(TcxDBFilterOperatorAdapter)
@@ -1557,6 +1548,16 @@ TClass TcxDBDataFilterCriteriaItem::GetOperatorClass() {
       result = adapter->PrepareOperatorClass(this, ds, result);
   return result;
 }
+
+RTL_BEGIN_CLASS(TcxDBDataFilterCriteria)
+  using T = TcxDBDataFilterCriteria;
+  b.Property("AutoDataSetFilter", &T::AutoDataSetFilter, &T::SetAutoDataSetFilter).Default(false);
+  b.Property("DateTimeFormat", &T::DateTimeFormat, &T::SetDateTimeFormat);
+  b.Property("IgnoreOrigin", &T::IgnoreOrigin, &T::SetIgnoreOrigin).Default(true);
+  b.Property("SupportedLike", &T::SupportedLike, &T::SetSupportedLike).Default(true);
+  b.Property("TranslateBetween", &T::TranslateBetween, &T::SetTranslateBetween).Default(false);
+  b.Property("TranslateIn", &T::TranslateIn, &T::SetTranslateIn).Default(false);
+RTL_END_CLASS
 
 TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxCustomDataController* ADataController)
     : TcxDataFilterCriteria(ADataController) {}

@@ -33,8 +33,6 @@ TdxSideBarDragObject* CurrentSideBarDrag() { return currentDrag; }
 
 RTL_BEGIN_CLASS(TtmpDragObject)
 RTL_END_CLASS
-RTL_BEGIN_CLASS(TdxSideBarDragObject)
-RTL_END_CLASS
 
 TCursor TtmpDragObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
   if (!Accepted) return crNoDrop;
@@ -45,6 +43,9 @@ TCursor TtmpDragObject::GetDragCursor(bool Accepted, Integer X, Integer Y) {
   }
   return crdxSideBarDragCursor;
 }
+
+RTL_BEGIN_CLASS(TdxSideBarDragObject)
+RTL_END_CLASS
 
 TdxSideBarDragObject::TdxSideBarDragObject(TdxSideBar* ASideBar, TdxSideBarItem* ASourceItem,
                                            TdxStoredSideItem* AStoredItem)

@@ -86,9 +86,8 @@ std::string truncateText(HDC DC, const std::string& Text, Integer Width) {
 
 RTL_BEGIN_CLASS(TdxSideGroupViewInfo)
 RTL_END_CLASS
+
 RTL_BEGIN_CLASS(TdxSideItemViewInfo)
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TdxSideItemW2KViewInfo)
 RTL_END_CLASS
 
 TRect TdxSideItemViewInfo::ImageBounds() const {
@@ -131,6 +130,9 @@ void TdxSideItemViewInfo::GetDropMarkRect(Integer Position, TRect& Rect) const {
   }
 }
 
+RTL_BEGIN_CLASS(TdxSideItemW2KViewInfo)
+RTL_END_CLASS
+
 void TdxSideItemW2KViewInfo::GetFrameRect(TRect& Rect) const {
   Rect = ImageBounds();
   Rect.left = OwnerViewInfo->ItemsRect.left;
@@ -145,15 +147,10 @@ void TdxSideItemW2KViewInfo::GetFrameRect(TRect& Rect) const {
 // Layout
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TdxSideBarViewInfo)
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TdxSideBarStandardViewInfo)
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TdxSideBarFlatViewInfo)
-RTL_END_CLASS
 RTL_BEGIN_CLASS(TdxSideBarW2KViewInfo)
 RTL_END_CLASS
-RTL_BEGIN_CLASS(TdxSideBarXPViewInfo)
+
+RTL_BEGIN_CLASS(TdxSideBarViewInfo)
 RTL_END_CLASS
 
 TdxSideBarViewInfo::~TdxSideBarViewInfo() = default;
@@ -174,6 +171,9 @@ void TdxSideBarViewInfo::GetBounds(TRect& Rect) { Rect = SideBar()->ClientRect()
 
 Integer TdxSideBarViewInfo::GetItemSpacing() { return SideBar()->SpaceHeight(); }
 
+RTL_BEGIN_CLASS(TdxSideBarStandardViewInfo)
+RTL_END_CLASS
+
 void TdxSideBarStandardViewInfo::GetBounds(TRect& Rect) {
   TdxSideBar* bar = SideBar();
   Rect = bar->ClientRect();
@@ -183,10 +183,16 @@ void TdxSideBarStandardViewInfo::GetBounds(TRect& Rect) {
   }
 }
 
+RTL_BEGIN_CLASS(TdxSideBarFlatViewInfo)
+RTL_END_CLASS
+
 void TdxSideBarFlatViewInfo::GetBounds(TRect& Rect) {
   TdxSideBar* bar = SideBar();
   Rect = TRect{1, bar->ShowGroups() ? 1 : 0, bar->ClientWidth() - 1, bar->ClientHeight()};
 }
+
+RTL_BEGIN_CLASS(TdxSideBarXPViewInfo)
+RTL_END_CLASS
 
 void TdxSideBarXPViewInfo::GetBounds(TRect& Rect) {
   TdxSideBar* bar = SideBar();
@@ -394,15 +400,12 @@ bool TdxSideBarViewInfo::IsOverScrollDown(const TPoint& P) const { return contai
 // Painters
 // =======================================================================================
 
-RTL_BEGIN_CLASS(TdxSideBarPainter)
-RTL_END_CLASS
-RTL_BEGIN_CLASS(TdxSideBarStandardPainter)
-RTL_END_CLASS
 RTL_BEGIN_CLASS(TdxSideBarFlatPainter)
 RTL_END_CLASS
 RTL_BEGIN_CLASS(TdxSideBarW2KPainter)
 RTL_END_CLASS
-RTL_BEGIN_CLASS(TdxSideBarXPPainter)
+
+RTL_BEGIN_CLASS(TdxSideBarPainter)
 RTL_END_CLASS
 
 TdxSideBarPainter::~TdxSideBarPainter() = default;
@@ -515,6 +518,9 @@ void FillGradient(TCanvas* Canvas, TColor BeginColor, TColor EndColor, Integer S
     for (int k = 0; k < 3; ++k) c[k] += d[k];
   }
 }
+
+RTL_BEGIN_CLASS(TdxSideBarStandardPainter)
+RTL_END_CLASS
 
 void TdxSideBarStandardPainter::DrawGroup(TdxSideGroupViewInfo* GroupViewInfo) {
   TdxSideBar* bar = OwnerSideBar;
@@ -809,6 +815,9 @@ TColor dxSideBarXPHighlightColor() {
   c = GetNearestColor(ScreenDC(), c);
   return static_cast<TColor>(c);
 }
+
+RTL_BEGIN_CLASS(TdxSideBarXPPainter)
+RTL_END_CLASS
 
 void TdxSideBarXPPainter::DrawItemBackground(TdxSideItemViewInfo* ItemViewInfo, const TRect& Rect) {
   TdxSideBar* bar = OwnerSideBar;

@@ -82,6 +82,9 @@ void TcxDateEditPropertiesValues::RestoreDefaults() {
 // ---------------------------------------------------------------------------------------
 // TcxCustomDateEditProperties.
 
+RTL_BEGIN_CLASS(TcxCustomDateEditProperties)
+RTL_END_CLASS
+
 TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {
   SetCaseInsensitive(true);
   SetImmediateDropDown(false);
@@ -454,9 +457,6 @@ void TcxCustomDateEdit::calendarDateChosen(TObject*) {
 
 // ---------------------------------------------------------------------------------------
 // Published classes and registration.
-
-RTL_BEGIN_CLASS(TcxCustomDateEditProperties)
-RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TcxDateEditProperties)
   using T = TcxDateEditProperties;
