@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the main window's large side-bar images and stores them in its form.
 
-Two 32 x 32 images go into the image list LIGrandes of resources/UPrincipal.dfm:
-  0  an opened folder  ("Abrir")
-  1  a floppy disk     ("Salvar")
+Three 32 x 32 images go into the image list LIGrandes of resources/UPrincipal.dfm, at the
+indexes the side bar's items name:
+  0  a stack of project sheets (the group's picture; no item shows it)
+  1  an opened folder  ("Abrir")
+  2  a floppy disk     ("Salvar")
 Every pixel outside the shapes is transparent (the list is masked).
 
 The list is stored as its binary property "Bitmap": the bytes the common controls'
@@ -83,6 +85,15 @@ SILVER = (200, 200, 200)
 INK = (64, 96, 200)
 
 
+def project_sheets():
+    img = Image()
+    for left, top in ((12, 2), (8, 6), (4, 10)):       # three sheets, the front one last
+        img.rect(left, top, left + 16, top + 20, WHITE, GREY)
+    for y in (15, 19, 23):
+        img.line((7, y), (17, y), INK)
+    return img
+
+
 def opened_folder():
     img = Image()
     img.rect(2, 5, 12, 8, TAN, BROWN)                 # the tab
@@ -155,7 +166,7 @@ def form_text(data):
 
 
 def main():
-    data = image_list([opened_folder(), floppy_disk()])
+    data = image_list([project_sheets(), opened_folder(), floppy_disk()])
     text = FORM.read_bytes().decode("latin-1")
     pattern = re.compile(r"  object LIGrandes: TImageList\r\n.*?\r\n  end\r\n", re.S)
     if len(pattern.findall(text)) != 1:

@@ -89,7 +89,7 @@ TEST_F(MainWindowSideBarTest, TheStoredFormGivesTheGroupItsItemsHintsAndImages) 
     const char* customData;
     const char* hint;
     Integer largeImage;
-  } items[] = {{"Abrir", "Abrir Projetos", "Abrir projetos", 0}, {"Salvar", "Salvar", "Salvar Projetos", 1}};
+  } items[] = {{"Abrir", "Abrir Projetos", "Abrir projetos", 1}, {"Salvar", "Salvar", "Salvar Projetos", 2}};
   ASSERT_EQ(g->ItemCount(), 2);
   for (Integer i = 0; i < 2; ++i) {
     TdxSideBarItem* item = g->Items()->Items(i);
@@ -101,12 +101,12 @@ TEST_F(MainWindowSideBarTest, TheStoredFormGivesTheGroupItsItemsHintsAndImages) 
   }
 }
 
-// Image 0 ("Abrir") is an opened folder, mostly yellow; image 1 ("Salvar") a floppy disk,
-// mostly blue. Around each shape the image is transparent: drawn over black and over white,
+// Image 1 ("Abrir") is an opened folder, mostly yellow; image 2 ("Salvar") a floppy disk,
+// mostly blue; image 0, which no item shows, a stack of sheets. Around each shape the image is transparent: drawn over black and over white,
 // a transparent pixel takes the colour under it, a pixel of the shape keeps its own.
 TEST_F(MainWindowSideBarTest, TheLargeImageListHoldsAnOpenedFolderAndAFloppyDisk) {
   TImageList* list = form->LIGrandes;
-  ASSERT_EQ(list->Count(), 2);
+  ASSERT_EQ(list->Count(), 3);
   EXPECT_EQ(list->Width(), 32);
   EXPECT_EQ(list->Height(), 32);
   EXPECT_TRUE(list->Masked());
@@ -125,8 +125,8 @@ TEST_F(MainWindowSideBarTest, TheLargeImageListHoldsAnOpenedFolderAndAFloppyDisk
   for (Integer i = 0; i < 2; ++i) {
     SCOPED_TRACE(images[i].what);
     TBitmap onBlack, onWhite;
-    drawOver(list, i, clBlack, onBlack);
-    drawOver(list, i, clWhite, onWhite);
+    drawOver(list, i + 1, clBlack, onBlack);
+    drawOver(list, i + 1, clWhite, onWhite);
     Integer opaque = 0, matching = 0;
     for (Integer y = 0; y < 32; ++y)
       for (Integer x = 0; x < 32; ++x) {
