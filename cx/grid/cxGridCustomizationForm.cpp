@@ -7,6 +7,7 @@
 #include "cx/grid/cxGridTableView.h"
 #include "platform/gui/FormsApplication.h"
 #include "platform/gui/GdiGuards.h"
+#include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 
 const TResStringRec scxGridCustomizationFormCaption = {nullptr, 64696};
@@ -25,6 +26,12 @@ Integer textHeightOf(TCanvas* ACanvas, TFont* AFont) {
 // The items list.
 
 RTL_BEGIN_CLASS(TcxCustomGridTableItemsListBox)
+  using T = TcxCustomGridTableItemsListBox;
+  // What the constructor sets differs from the list box's own defaults.
+  PUBLISH(Style).Default(lbOwnerDrawFixed);
+  PUBLISH(BorderStyle).Default(bsNone);
+  PUBLISH(Color).Default(clBtnFace);
+  PUBLISH(Sorted).Default(true);
   b.Message(WM_NCCALCSIZE, &TcxCustomGridTableItemsListBox::WMNCCalcSize);
   b.Message(WM_NCPAINT, &TcxCustomGridTableItemsListBox::WMNCPaint);
   b.Message(WM_CANCELMODE, &TcxCustomGridTableItemsListBox::WMCancelMode);
