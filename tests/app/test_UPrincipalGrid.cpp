@@ -17,16 +17,8 @@ using namespace datatest;
 
 namespace {
 
-class MainWindowGridTest : public MainWindowTestBase {
+class MainWindowGridTest : public MainWindowFilesTestBase {
 protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    MainWindowTestBase::SetUp();
-  }
-  void TearDown() override {
-    MainWindowTestBase::TearDown();
-    RemoveTree(dir);
-  }
   // Opens a table "grade" of ARows rows (nome "n1".."nN", valor 1..N) through "Abrir" and
   // shows the "Dados" page.
   void openRows(Integer ARows) {
@@ -48,8 +40,6 @@ protected:
     guitest::pumpFor(150);
   }
   std::string current() { return form->Tabela->FieldByName("nome")->AsString(); }
-
-  std::string dir;
 };
 
 TEST_F(MainWindowGridTest, TheStoredGridIsBuiltFromTheFrameworkAndShowsTheOpenTable) {
