@@ -840,20 +840,25 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
       "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
   GradeDBTableView1->ClearItems();
   try {
-    Aguarde->SetPosition(30);
-    Aguarde->ShowModeless();
-    Con->Open();
-    Tabela->SQL()->Clear();
-    Tabela->SQL()->Add("Select * from " + sqlTableName(NomeTabela));
-    Aguarde->SetPosition(70);
-    Tabela->Open();
-    CamposDependentes->Items()->Clear();
-    CamposObrigatorios->Items()->Clear();
-    CamposIndependentes->Items()->Clear();
-    Tabela->GetFieldNames(CamposDependentes->Items());
-    Tabela->GetFieldNames(CamposObrigatorios->Items());
-    Tabela->GetFieldNames(CamposIndependentes->Items());
-    GradeDBTableView1->GetDataController()->CreateItemsForAllFields();
+    {
+      // The grid reads the table's records once, when its columns are made and the lock
+      // ends, instead of once as the table opens and again for the new columns.
+      UpdateLock<TcxCustomDataController> gridLoad(GradeDBTableView1->GetDataController());
+      Aguarde->SetPosition(30);
+      Aguarde->ShowModeless();
+      Con->Open();
+      Tabela->SQL()->Clear();
+      Tabela->SQL()->Add("Select * from " + sqlTableName(NomeTabela));
+      Aguarde->SetPosition(70);
+      Tabela->Open();
+      CamposDependentes->Items()->Clear();
+      CamposObrigatorios->Items()->Clear();
+      CamposIndependentes->Items()->Clear();
+      Tabela->GetFieldNames(CamposDependentes->Items());
+      Tabela->GetFieldNames(CamposObrigatorios->Items());
+      Tabela->GetFieldNames(CamposIndependentes->Items());
+      GradeDBTableView1->GetDataController()->CreateItemsForAllFields();
+    }
     Aguarde->SetPosition(100);
   } catch (Exception& e) {
     // Nothing of a table that failed stays: the rows loaded before the failure would be a
