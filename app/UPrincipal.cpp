@@ -17,6 +17,8 @@ namespace {
 constexpr double kNodeStart = 9999999.0;
 constexpr double kAttributeStart = 99999999.0;
 constexpr double kNoCriterion = 99999999999.0;
+// The engine's page cache during a run, in KB.
+constexpr Integer kRunPageCacheKb = 64 * 1024;
 
 tRegContexto rootContext() {
   tRegContexto c;
@@ -317,6 +319,9 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
     return;
   }
   RunGuard guard(running_);
+  // The run scans the table again and again: its pages stay in a 64 MB cache from now on.
+  // ("Abrir" reads the table once and keeps the engine's small cache.)
+  Con->SetPageCacheSize(kRunPageCacheKb);
   mm1->Lines()->Clear();
   tvArvore->Items()->Clear();
   Aguarde->ShowModeless();
@@ -840,20 +845,25 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
       "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
   GradeDBTableView1->ClearItems();
   try {
-    Aguarde->SetPosition(30);
-    Aguarde->ShowModeless();
-    Con->Open();
-    Tabela->SQL()->Clear();
-    Tabela->SQL()->Add("Select * from " + sqlTableName(NomeTabela));
-    Aguarde->SetPosition(70);
-    Tabela->Open();
-    CamposDependentes->Items()->Clear();
-    CamposObrigatorios->Items()->Clear();
-    CamposIndependentes->Items()->Clear();
-    Tabela->GetFieldNames(CamposDependentes->Items());
-    Tabela->GetFieldNames(CamposObrigatorios->Items());
-    Tabela->GetFieldNames(CamposIndependentes->Items());
-    GradeDBTableView1->GetDataController()->CreateItemsForAllFields();
+    {
+      // The grid reads the table's records once, when its columns are made and the lock
+      // ends, instead of once as the table opens and again for the new columns.
+      UpdateLock<TcxCustomDataController> gridLoad(GradeDBTableView1->GetDataController());
+      Aguarde->SetPosition(30);
+      Aguarde->ShowModeless();
+      Con->Open();
+      Tabela->SQL()->Clear();
+      Tabela->SQL()->Add("Select * from " + sqlTableName(NomeTabela));
+      Aguarde->SetPosition(70);
+      Tabela->Open();
+      CamposDependentes->Items()->Clear();
+      CamposObrigatorios->Items()->Clear();
+      CamposIndependentes->Items()->Clear();
+      Tabela->GetFieldNames(CamposDependentes->Items());
+      Tabela->GetFieldNames(CamposObrigatorios->Items());
+      Tabela->GetFieldNames(CamposIndependentes->Items());
+      GradeDBTableView1->GetDataController()->CreateItemsForAllFields();
+    }
     Aguarde->SetPosition(100);
   } catch (Exception& e) {
     // Nothing of a table that failed stays: the rows loaded before the failure would be a

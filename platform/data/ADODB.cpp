@@ -297,7 +297,7 @@ TADOConnection::~TADOConnection() {
   dataSets_.clear();
 }
 
-template <class F> auto TADOConnection::guarded(const TComponent* who, F f) -> decltype(f()) {
+template <class F> auto TADOConnection::guarded(const TComponent* who, F f) const -> decltype(f()) {
   try {
     return f();
   } catch (const native::DatabaseError& e) {
@@ -377,6 +377,14 @@ void TADOConnection::SetProvider(const std::string& Value) {
 }
 
 bool TADOConnection::IsReadOnlyFile() const { return db_ && db_->readOnly(); }
+
+Integer TADOConnection::PageCacheSize() const {
+  return db_ ? guarded(this, [&] { return db_->pageCacheKb(); }) : 0;
+}
+
+void TADOConnection::SetPageCacheSize(Integer KiloBytes) {
+  if (db_) guarded(this, [&] { db_->setPageCacheKb(KiloBytes); });
+}
 
 void TADOConnection::GetTableNames(TStrings* List, bool SystemTables) {
   Open();

@@ -115,6 +115,11 @@ public:
   native::JetDatabase* Database() const { return db_.get(); }
   // Whether the open file refuses changes.
   bool IsReadOnlyFile() const;
+  // The engine's page cache for the open file, in KB (0 while not connected). A file opens
+  // with a small one; a caller about to read the same tables many times sets a larger one,
+  // which lasts until the connection closes.
+  Integer PageCacheSize() const;
+  void SetPageCacheSize(Integer KiloBytes);
 
   const TNotifyEvent& BeforeConnect() const { return FBeforeConnect; }
   void SetBeforeConnect(const TNotifyEvent& V) { FBeforeConnect = V; }
@@ -131,7 +136,7 @@ private:
   friend class TCustomADODataSet;
   // Runs engine work for a component (this connection or one of its data sets), turning the
   // engine's errors into EADOError named after that component.
-  template <class F> auto guarded(const TComponent* who, F f) -> decltype(f());
+  template <class F> auto guarded(const TComponent* who, F f) const -> decltype(f());
   void registerDataSet(TCustomADODataSet* ds);
   void unregisterDataSet(TCustomADODataSet* ds);
 

@@ -548,8 +548,6 @@ void JetDatabase::Impl::openSqlite(const std::string& utf8Path, const OpenOption
   jetfunc::registerAll(db);
   sqlite3_busy_timeout(db, 5000);
   sqlite3_extended_result_codes(db, 1);
-  // A 64 MB page cache: the strata run scans the same table again and again.
-  sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
   char* err = nullptr;
   if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errmsg(db);
@@ -624,6 +622,22 @@ DatabaseKind JetDatabase::kind() const { return impl_->kind; }
 bool JetDatabase::readOnly() const { return impl_->readOnly; }
 const std::string& JetDatabase::path() const { return impl_->path; }
 int64_t JetDatabase::lastInsertRowid() const { return sqlite3_last_insert_rowid(impl_->db); }
+
+int32_t JetDatabase::pageCacheKb() const {
+  Statement s;
+  impl_->prepareRaw("PRAGMA cache_size", s, nullptr);
+  int64_t size = impl_->step(s) ? sqlite3_column_int64(s.st, 0) : 0;
+  if (size < 0) return static_cast<int32_t>(-size);  // given in KB
+  Statement pageSize;
+  impl_->prepareRaw("PRAGMA page_size", pageSize, nullptr);
+  int64_t bytes = impl_->step(pageSize) ? sqlite3_column_int64(pageSize.st, 0) : 0;
+  return static_cast<int32_t>(size * bytes / 1024);
+}
+
+void JetDatabase::setPageCacheKb(int32_t kb) {
+  if (impl_->kind == DatabaseKind::Access) return;  // in memory whole; settings are refused there
+  impl_->exec(("PRAGMA cache_size=" + std::to_string(-static_cast<int64_t>(std::max<int32_t>(kb, 1)))).c_str());
+}
 
 
 namespace {

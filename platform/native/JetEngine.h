@@ -241,6 +241,12 @@ class JetDatabase {
   int64_t execute(const std::string& sql, const std::vector<Value>& params = {});
   // rowid of the last row inserted through this connection.
   int64_t lastInsertRowid() const;
+  // The page cache of a SQLite file, in KB. A file opens with SQLite's small default cache:
+  // a table read once from end to end gains nothing from keeping its pages. A caller that
+  // scans the same tables again and again sets a larger one. (An Access file lives in memory
+  // whole and ignores the setting.)
+  int32_t pageCacheKb() const;
+  void setPageCacheKb(int32_t kb);
 
   std::vector<std::string> tables() const;  // user tables, in creation order
   std::vector<FieldInfo> fields(const std::string& table) const;

@@ -139,6 +139,20 @@ TEST_F(MainWindowTest, OpeningFillsTheFieldListsAndEnablesTheRun) {
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
+// "Abrir" reads the table once and keeps the engine's small page cache; a run, which scans
+// the table again and again, gives it 64 MB. Opening again starts small.
+TEST_F(MainWindowTest, TheRunWidensThePageCacheThatOpeningKeepsSmall) {
+  openCasas();
+  EXPECT_LE(form->Con->PageCacheSize(), 2048) << "after Abrir";
+  run("renda", {"regiao"}, 1);
+  EXPECT_EQ(form->Con->PageCacheSize(), 64 * 1024) << "after the run";
+  EXPECT_EQ(form->TotalRegistrosAtual(), 4);
+  form->BtnAbrirBanco->Click();
+  ASSERT_TRUE(form->Tabela->Active());
+  EXPECT_LE(form->Con->PageCacheSize(), 2048) << "after Abrir again";
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
 TEST_F(MainWindowTest, OpeningAMissingTableShowsTheMessageAndKeepsTheRunDisabled) {
   std::string path = dir + "\\casas.db";
   makeCasas(path, "a");

@@ -99,6 +99,46 @@ TEST_F(MainWindowGridTest, TheStoredGridIsBuiltFromTheFrameworkAndShowsTheOpenTa
   EXPECT_FALSE(guitest::savePng(page, "main-window-dados").empty());
 }
 
+// "Abrir" walks the table's records once to fill the grid: the grid waits while the table
+// opens and its columns are made, then reads every record. A second "Abrir" does the same.
+TEST_F(MainWindowGridTest, AbrirReadsEveryRowIntoTheGridInOneWalk) {
+  struct ScrollCount : TObject {
+    Integer scrolls = 0;
+    void AfterScroll(TDataSet*) { ++scrolls; }
+  } count;
+  const Integer rows = 50;
+  const std::string path = dir + "\\umavez.db";
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    db.execute("create table grade (nome " + native::jetTypeDeclaration(native::JetType::Text, 20) + ", valor " +
+               native::jetTypeDeclaration(native::JetType::Double) + ")");
+    for (Integer i = 1; i <= rows; ++i)
+      db.execute("insert into grade values ('n" + std::to_string(i) + "', " + std::to_string(i) + ")");
+  }
+  form->Tabela->SetAfterScroll(TDataSetNotifyEvent(&count, &ScrollCount::AfterScroll));
+  ScopeExit detach([&] { form->Tabela->SetAfterScroll(nullptr); });
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("grade");
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  for (int opening = 1; opening <= 2; ++opening) {
+    count.scrolls = 0;
+    form->BtnAbrirBanco->Click();
+    ASSERT_TRUE(form->Tabela->Active()) << "opening " << opening;
+    // One walk moves to the first record and then once per record; the open and the grid's
+    // return to its position add a few moves more.
+    EXPECT_LE(count.scrolls, rows + 5) << "opening " << opening << ": the records were walked more than once";
+    ASSERT_EQ(view->ItemCount(), 2) << "opening " << opening;
+    ASSERT_EQ(view->ViewData()->RecordCount(), rows) << "opening " << opening;
+    EXPECT_EQ(view->ViewData()->Records(0)->GetDisplayText(0), "n1") << "opening " << opening;
+    EXPECT_EQ(view->ViewData()->Records(rows - 1)->GetDisplayText(0), "n50") << "opening " << opening;
+    EXPECT_EQ(view->ViewData()->Records(rows - 1)->GetDisplayText(1), "50") << "opening " << opening;
+  }
+  EXPECT_EQ(form->CamposDependentes->Items()->Count(), 2);
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
 // The stored view is keyed on "ID_", a field the user's tables do not have: keys, clicks and
 // the wheel must still move the focus, and the table's current record follows it.
 TEST_F(MainWindowGridTest, KeysAndClicksMoveTheFocusAndTheTableFollows) {

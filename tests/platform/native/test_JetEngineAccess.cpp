@@ -53,6 +53,12 @@ TEST_F(Nwind, ListsEveryUserTable) {
                                                       "Customers", "Employees", "Suppliers", cp("Umsätze")}));
 }
 
+// An Access file lives in memory whole: a page cache setting changes nothing and is no error.
+TEST_F(Nwind, APageCacheSettingIsAcceptedAndChangesNothing) {
+  EXPECT_NO_THROW(db().setPageCacheKb(64 * 1024));
+  EXPECT_EQ(db().tables().size(), 9u);
+}
+
 TEST_F(Nwind, FieldNamesAndJetTypes) {
   expectFields("Orders", {{"OrderID", JetType::Long, 0},          {"CustomerID", JetType::Text, 5},
                           {"EmployeeID", JetType::Long, 0},       {"OrderDate", JetType::DateTime, 0},

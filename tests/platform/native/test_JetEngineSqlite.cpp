@@ -159,6 +159,26 @@ TEST(SqliteFile, OpenOptions) {
   EXPECT_EQ(::stat(dir.file("coleção.db").c_str(), &st), 0);
 }
 
+// A file opens with a small page cache (a table read once keeps none of its pages for long);
+// a larger one lasts until the file is closed, and every reopening starts small again.
+TEST(SqliteFile, PageCacheStartsSmallAndGrowsWhenAsked) {
+  TempDir dir;
+  {
+    JetDatabase created = newSqlite(dir, "cache.db");
+    created.execute("CREATE TABLE t (x INTEGER)");
+    EXPECT_LE(created.pageCacheKb(), 2048) << "a new file's cache";
+  }
+  const std::string path = dir.file("cache.db");
+  for (int opening = 1; opening <= 2; ++opening) {
+    JetDatabase db(path);
+    EXPECT_GT(db.pageCacheKb(), 0) << "opening " << opening;
+    EXPECT_LE(db.pageCacheKb(), 2048) << "opening " << opening << ": a file opens with a small cache";
+    db.setPageCacheKb(64 * 1024);
+    EXPECT_EQ(db.pageCacheKb(), 64 * 1024) << "opening " << opening;
+    EXPECT_EQ(scalar(db, "select count(*) from t"), Value::integer(0)) << "the file reads as before";
+  }
+}
+
 TEST(SqliteFile, SqlErrorsAreExceptionsWithSqliteMessages) {
   TempDir dir;
   JetDatabase db = newSqlite(dir);
