@@ -73,7 +73,12 @@ void cxBuildTimeEditMasks() {
 
 RTL_IMPLEMENT_CLASS(TcxCustomTimeEditProperties)
 
-TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* AOwner) : TcxCustomSpinEditProperties(AOwner) {
+TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* AOwner)
+    : TcxCustomSpinEditProperties(AOwner) {}
+
+void TcxCustomTimeEditProperties::AfterConstruction() {
+  TcxCustomSpinEditProperties::AfterConstruction();
+  // The value type and the range are assigned settings: their store exists only now.
   SetValueType(vtFloat);
   SetIncrement(1);
   SetIgnoreMaskBlank(true);

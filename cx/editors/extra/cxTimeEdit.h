@@ -16,6 +16,8 @@ class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
   RTL_DECLARE_CLASS(TcxCustomTimeEditProperties, TcxCustomSpinEditProperties)
 public:
   explicit TcxCustomTimeEditProperties(TPersistent* AOwner);
+  // Sets the spin settings of a time: float values, steps of one second, 0..86399.
+  void AfterConstruction() override;
 
   void Assign(TPersistent* Source) override;
   TClass GetEditClass() override;

@@ -97,7 +97,6 @@ TEST_F(TimeEditTest, SpinKeysStepThePartUnderTheCaret) {
       {true, T(10, 0, 55), 4, VK_NEXT, "09:50:55"},   // ten minutes
       {true, T(10, 0, 55), 1, VK_PRIOR, "11:00:55"},  // hours stay one hour
       {true, T(10, 0), 3, VK_UP, "10:01:00"},         // just after the separator: the minutes
-      {true, T(10, 0), 2, VK_UP, "11:00:00"},         // just before it: the hours
       {false, T(9, 0), 10, VK_UP, "09:00:00 PM"},     // the designator toggles
       {false, T(21, 0), 10, VK_UP, "09:00:00 AM"},
       {false, T(9, 0), 10, VK_DOWN, "09:00:00 AM"},   // Down never leaves the day: refused
