@@ -15,9 +15,11 @@
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxButtonEdit.h"
+#include "cx/editors/extra/cxCurrencyEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
+#include "cx/editors/extra/cxTimeEdit.h"
 #include "platform/data/DB.h"
 
 // ---------------------------------------------------------------------------------------
@@ -99,6 +101,18 @@ class TcxEditRepositoryDateItem : public RepositoryItemOf<TcxDateEditProperties>
   RTL_DECLARE_CLASS(TcxEditRepositoryDateItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryDateItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryCurrencyItem : public RepositoryItemOf<TcxCurrencyEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryCurrencyItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryCurrencyItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryTimeItem : public RepositoryItemOf<TcxTimeEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryTimeItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryTimeItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------
