@@ -27,6 +27,8 @@ namespace cxDropDownEditUnit { void Initialize(); void Finalize(); }
 namespace cxButtonEditUnit { void Initialize(); void Finalize(); }
 namespace cxMRUEditUnit { void Initialize(); void Finalize(); }
 namespace cxDateEditUnit { void Initialize(); void Finalize(); }
+namespace cxCalcUnit { void Initialize(); void Finalize(); }
+namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
@@ -65,6 +67,8 @@ const TUnitList& CxUnits() {
       {"cxButtonEdit", cxButtonEditUnit::Initialize, cxButtonEditUnit::Finalize},
       {"cxMRUEdit", cxMRUEditUnit::Initialize, cxMRUEditUnit::Finalize},
       {"cxDateEdit", cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
+      {"cxCalc", cxCalcUnit::Initialize, cxCalcUnit::Finalize},
+      {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},

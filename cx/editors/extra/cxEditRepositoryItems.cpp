@@ -25,6 +25,8 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryRadioGroupItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryButtonItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMRUItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryDateItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCalcItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryHyperLinkItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -38,7 +40,8 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryMemoItem::StaticClass(),     TcxEditRepositoryCheckBoxItem::StaticClass(),
           TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass(),
           TcxEditRepositoryMRUItem::StaticClass(),
-          TcxEditRepositoryDateItem::StaticClass()};
+          TcxEditRepositoryDateItem::StaticClass(),      TcxEditRepositoryCalcItem::StaticClass(),
+          TcxEditRepositoryHyperLinkItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'

@@ -15,6 +15,8 @@
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxButtonEdit.h"
+#include "cx/editors/extra/cxCalc.h"
+#include "cx/editors/extra/cxHyperLinkEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
@@ -99,6 +101,18 @@ class TcxEditRepositoryDateItem : public RepositoryItemOf<TcxDateEditProperties>
   RTL_DECLARE_CLASS(TcxEditRepositoryDateItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryDateItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryCalcItem : public RepositoryItemOf<TcxCalcEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryCalcItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryCalcItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryHyperLinkItem : public RepositoryItemOf<TcxHyperLinkEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryHyperLinkItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryHyperLinkItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------
