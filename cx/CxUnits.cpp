@@ -29,6 +29,8 @@ namespace cxMRUEditUnit { void Initialize(); void Finalize(); }
 namespace cxDateEditUnit { void Initialize(); void Finalize(); }
 namespace cxCurrencyEditUnit { void Initialize(); void Finalize(); }
 namespace cxTimeEditUnit { void Initialize(); void Finalize(); }
+namespace cxCalcUnit { void Initialize(); void Finalize(); }
+namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
@@ -69,6 +71,8 @@ const TUnitList& CxUnits() {
       {"cxDateEdit", cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
       {"cxCurrencyEdit", cxCurrencyEditUnit::Initialize, cxCurrencyEditUnit::Finalize},
       {"cxTimeEdit", cxTimeEditUnit::Initialize, cxTimeEditUnit::Finalize},
+      {"cxCalc", cxCalcUnit::Initialize, cxCalcUnit::Finalize},
+      {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},

@@ -27,6 +27,8 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMRUItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryDateItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCurrencyItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryTimeItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCalcItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryHyperLinkItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -41,7 +43,8 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass(),
           TcxEditRepositoryMRUItem::StaticClass(),
           TcxEditRepositoryDateItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
-          TcxEditRepositoryTimeItem::StaticClass()};
+          TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
+          TcxEditRepositoryHyperLinkItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'

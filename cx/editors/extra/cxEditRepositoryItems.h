@@ -15,7 +15,9 @@
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxButtonEdit.h"
+#include "cx/editors/extra/cxCalc.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
+#include "cx/editors/extra/cxHyperLinkEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
@@ -113,6 +115,18 @@ class TcxEditRepositoryTimeItem : public RepositoryItemOf<TcxTimeEditProperties>
   RTL_DECLARE_CLASS(TcxEditRepositoryTimeItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryTimeItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryCalcItem : public RepositoryItemOf<TcxCalcEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryCalcItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryCalcItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryHyperLinkItem : public RepositoryItemOf<TcxHyperLinkEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryHyperLinkItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryHyperLinkItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------
