@@ -28,6 +28,7 @@ namespace cxButtonEditUnit { void Initialize(); void Finalize(); }
 namespace cxMRUEditUnit { void Initialize(); void Finalize(); }
 namespace cxDateEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
+namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridLevelUnit { void Initialize(); void Finalize(); }
@@ -66,6 +67,7 @@ const TUnitList& CxUnits() {
       {"cxMRUEdit", cxMRUEditUnit::Initialize, cxMRUEditUnit::Finalize},
       {"cxDateEdit", cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
+      {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},
       {"cxGridLevel", cxGridLevelUnit::Initialize, cxGridLevelUnit::Finalize},
