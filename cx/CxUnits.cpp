@@ -32,6 +32,7 @@ namespace cxTimeEditUnit { void Initialize(); void Finalize(); }
 namespace cxCalcUnit { void Initialize(); void Finalize(); }
 namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
+namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridLevelUnit { void Initialize(); void Finalize(); }
@@ -74,6 +75,7 @@ const TUnitList& CxUnits() {
       {"cxCalc", cxCalcUnit::Initialize, cxCalcUnit::Finalize},
       {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
+      {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},
       {"cxGridLevel", cxGridLevelUnit::Initialize, cxGridLevelUnit::Finalize},
