@@ -2110,10 +2110,28 @@ void TcxCustomGridTableController::CheckTopRecordIndex(Integer& AValue) {
   if (FCheckingTopRecordIndex) return;
   ScopedRestore<bool> restore(FCheckingTopRecordIndex);
   FCheckingTopRecordIndex = true;
+  // In grid mode the rows are the data set's window: a top beyond the window moves the window
+  // first, by as many records as the top went past it.
+  TcxCustomDataController* dataController = GridView()->DataController();
+  bool gridMode = dataController->IsGridMode();
+  if (AValue < 0) {
+    if (gridMode && !dataController->IsBOF()) dataController->Scroll(AValue);
+    AValue = 0;
+  }
   Integer count = ViewData()->RecordCount();
-  if (AValue > count - 1) AValue = count - 1;
+  if (AValue > count - 1) {
+    if (gridMode && !dataController->IsEOF()) dataController->Scroll(AValue - (count - 1));
+    AValue = ViewData()->RecordCount() - 1;
+  }
   Integer maxTop = GetMaxTopRecordIndex();
-  if (AValue > maxTop) AValue = maxTop;
+  if (AValue > maxTop) {
+    bool inserting = (dataController->GetEditState() & dceInsert) != 0;
+    if (gridMode && !dataController->IsEOF() && !inserting) {
+      dataController->Scroll(AValue - maxTop);
+      maxTop = GetMaxTopRecordIndex();
+    }
+    AValue = maxTop;
+  }
   if (AValue < 0) AValue = 0;
 }
 
