@@ -27,6 +27,7 @@ namespace cxDropDownEditUnit { void Initialize(); void Finalize(); }
 namespace cxButtonEditUnit { void Initialize(); void Finalize(); }
 namespace cxMRUEditUnit { void Initialize(); void Finalize(); }
 namespace cxDateEditUnit { void Initialize(); void Finalize(); }
+namespace cxDBLookupEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
@@ -65,6 +66,7 @@ const TUnitList& CxUnits() {
       {"cxButtonEdit", cxButtonEditUnit::Initialize, cxButtonEditUnit::Finalize},
       {"cxMRUEdit", cxMRUEditUnit::Initialize, cxMRUEditUnit::Finalize},
       {"cxDateEdit", cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
+      {"cxDBLookupEdit", cxDBLookupEditUnit::Initialize, cxDBLookupEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},

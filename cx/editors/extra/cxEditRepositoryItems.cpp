@@ -25,6 +25,7 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryRadioGroupItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryButtonItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMRUItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryDateItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -38,7 +39,7 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryMemoItem::StaticClass(),     TcxEditRepositoryCheckBoxItem::StaticClass(),
           TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass(),
           TcxEditRepositoryMRUItem::StaticClass(),
-          TcxEditRepositoryDateItem::StaticClass()};
+          TcxEditRepositoryDateItem::StaticClass(),     TcxEditRepositoryLookupComboBoxItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -254,9 +255,9 @@ void fillDataRegistry(TcxEditDataRegisteredRepositoryItems* ARegistry) {
     ARegistry->RegisterItem(reinterpret_cast<RegistryKey>(valueType), startupPriority, newDefaultItem(itemClass));
 }
 
-// The field types keyed here; every other type, currency numbers and lookup fields take the
-// default mask item (the time, BLOB, image, currency and lookup editors are not among the
-// kinds built here).
+// The field types keyed here; every other type and currency numbers take the default mask
+// item (the time, BLOB, image and currency editors are not among the kinds built here).
+// Lookup fields take the lookup combo box.
 const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
       {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
@@ -272,6 +273,7 @@ void fillDBRegistry(TcxEditDBRegisteredRepositoryItems* ARegistry) {
   ARegistry->RegisterDefaultItem(startupPriority, newDefaultItem(TcxEditRepositoryMaskItem::StaticClass()));
   for (const auto& [fieldType, itemClass] : dbKeyedItems())
     ARegistry->RegisterItem(static_cast<RegistryKey>(fieldType), startupPriority, newDefaultItem(itemClass));
+  ARegistry->registerLookupItem(startupPriority, newDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
 }
 
 }  // namespace

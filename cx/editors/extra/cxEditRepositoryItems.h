@@ -15,6 +15,7 @@
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxButtonEdit.h"
+#include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
@@ -99,6 +100,12 @@ class TcxEditRepositoryDateItem : public RepositoryItemOf<TcxDateEditProperties>
   RTL_DECLARE_CLASS(TcxEditRepositoryDateItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryDateItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryLookupComboBoxItem : public RepositoryItemOf<TcxLookupComboBoxProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryLookupComboBoxItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryLookupComboBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------
