@@ -412,12 +412,7 @@ void TcxCustomLookupEditLookupData::SyncWithEditorText() {
   TcxCustomDataController* dc = properties->GetListDataController();
   const std::string text = Edit()->GetDisplayText();
   if (FVisible && properties->IsIncrementalFiltering() && dc && properties->GetListIndex() >= 0) {
-    if (!dc->IsIncrementalFilterActive() && !text.empty()) {
-      dc->ApplyIncrementalFilter(properties->GetListIndex(), text);
-      UpdatePopupHeight();
-    } else if (dc->ChangeIncrementalFilterText(text)) {
-      UpdatePopupHeight();
-    }
+    if (dc->ChangeIncrementalFilterText(text)) UpdatePopupHeight();
   }
   bool matches = false;
   if (dc && properties->GetListIndex() >= 0) {
@@ -454,6 +449,14 @@ void TcxCustomLookupEditLookupData::UpdatePopupHeight() {
 RTL_IMPLEMENT_CLASS(TcxCustomLookupEdit)
 
 TcxCustomLookupEdit::TcxCustomLookupEdit(TComponent* AOwner) : TcxCustomComboBox(AOwner) { SetWidth(145); }
+
+void TcxCustomLookupEdit::BeforeDestruction() {
+  if (auto* properties = dynamic_cast<TcxCustomLookupEditProperties*>(GetActiveProperties())) {
+    TcxCustomLookupGrid* grid = properties->GetLookupGrid();
+    if (grid && PopupWindow() && grid->Parent() == PopupWindow()) grid->SetParent(nullptr);
+  }
+  TcxCustomComboBox::BeforeDestruction();
+}
 
 TClass TcxCustomLookupEdit::GetPropertiesClass() { return TcxCustomLookupEditProperties::StaticClass(); }
 
@@ -514,6 +517,24 @@ void TcxCustomLookupEdit::SyncDisplayFromEditValue() {
   std::string text;
   lookup->GetDisplayText(value, text);
   InternalSetDisplayValue(Variant(text));
+}
+
+void TcxCustomLookupEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  const bool homeEnd = Key == VK_HOME || Key == VK_END;
+  if (homeEnd && GetActiveLookupProperties()->IsLookupNavigationKey(Key, Shift) && LookupData() &&
+      !LookupData()->IsEmpty() && CanNavigateLookup(false)) {
+    Variant oldKey;
+    LookupData()->GetKeyValue(oldKey);
+    {
+      LockClick(true);
+      ScopeExit unlock([this] { LockClick(false); });
+      LookupData()->Navigate(Key == VK_HOME ? lnFirst : lnLast, false);
+    }
+    postLookupChange(oldKey);
+    Key = 0;
+    return;
+  }
+  TcxCustomComboBox::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomLookupEdit::OpenPopup() {

@@ -172,6 +172,8 @@ class TcxCustomLookupEdit : public TcxCustomComboBox {
   RTL_DECLARE_CLASS(TcxCustomLookupEdit, TcxCustomComboBox)
 public:
   explicit TcxCustomLookupEdit(TComponent* AOwner);
+  // The list belongs to the properties: it leaves the popup before the popup goes.
+  void BeforeDestruction() override;
 
   TClass GetPropertiesClass() override;
   TcxCustomLookupEditProperties* GetActiveLookupProperties() {
@@ -190,4 +192,6 @@ public:
   void OpenPopup() override;
   void CalculatePopupContentSize(TSize& ASize) override;
   void LookupKeyToEditValue(const Variant& AKey, Variant& AValue) override { AValue = AKey; }
+  // Ctrl+Home and Ctrl+End go to the first and the last list row.
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
 };

@@ -1124,6 +1124,9 @@ void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, Inte
     PressHeader(hit.ColumnIndex, Shift);
   } else if (hit.Kind == lghtCell) {
     PressCell(hit.RowIndex, hit.ColumnIndex, Shift);
+    // A popup's pressed row is the one chosen, even when no move over it came first (the
+    // first move after opening is ignored).
+    if (FPopupMode) SetFocusedRowSelected(true);
     FRowPressed = true;
   }
 }
