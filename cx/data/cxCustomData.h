@@ -23,6 +23,7 @@
 #include "cx/data/cxFilter.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Variants.h"
 
 class TcxCustomDataController;
@@ -72,6 +73,7 @@ enum TcxDataControllerOption {
 using TcxDataControllerOptions = Set<TcxDataControllerOption>;
 
 enum TcxDataSortOrder { soNone = 0, soAscending = 1, soDescending = 2 };
+RTL_ENUM_INFO(TcxDataSortOrder, soNone, soAscending, soDescending)
 
 // Where an edit value comes from: the editor's value, its text or a lookup key.
 enum class TcxDataEditValueSource { Value = 0, Text = 1, Key = 2 };

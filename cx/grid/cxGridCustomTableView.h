@@ -21,8 +21,6 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/rtl/Scoped.h"
 
-RTL_ENUM_INFO(TcxDataSortOrder, soNone, soAscending, soDescending)
-
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxCustomGridRecord;

@@ -29,6 +29,7 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCurrencyItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryTimeItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCalcItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryHyperLinkItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -44,7 +45,7 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryMRUItem::StaticClass(),
           TcxEditRepositoryDateItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
           TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
-          TcxEditRepositoryHyperLinkItem::StaticClass()};
+          TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -261,8 +262,9 @@ void fillDataRegistry(TcxEditDataRegisteredRepositoryItems* ARegistry) {
     ARegistry->RegisterItem(reinterpret_cast<RegistryKey>(valueType), startupPriority, newDefaultItem(itemClass));
 }
 
-// The field types keyed here; every other type and lookup fields take the default mask item
-// (the BLOB, image and lookup editors are not among the kinds built here).
+// The field types keyed here; every other type takes the default mask item (the BLOB and
+// image editors are not among the kinds built here). Currency fields take the currency
+// editor and lookup fields the lookup combo box, through their own registrations.
 const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
       {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
@@ -280,6 +282,7 @@ void fillDBRegistry(TcxEditDBRegisteredRepositoryItems* ARegistry) {
   ARegistry->registerCurrencyItem(startupPriority, newDefaultItem(TcxEditRepositoryCurrencyItem::StaticClass()));
   for (const auto& [fieldType, itemClass] : dbKeyedItems())
     ARegistry->RegisterItem(static_cast<RegistryKey>(fieldType), startupPriority, newDefaultItem(itemClass));
+  ARegistry->registerLookupItem(startupPriority, newDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
 }
 
 }  // namespace

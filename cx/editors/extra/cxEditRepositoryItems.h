@@ -18,6 +18,7 @@
 #include "cx/editors/extra/cxCalc.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
 #include "cx/editors/extra/cxHyperLinkEdit.h"
+#include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
@@ -127,6 +128,12 @@ class TcxEditRepositoryHyperLinkItem : public RepositoryItemOf<TcxHyperLinkEditP
   RTL_DECLARE_CLASS(TcxEditRepositoryHyperLinkItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryHyperLinkItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryLookupComboBoxItem : public RepositoryItemOf<TcxLookupComboBoxProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryLookupComboBoxItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryLookupComboBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------

@@ -159,6 +159,11 @@ TEST(DefaultRepositoryItemsTest, FieldTypesGetTheirEditors) {
     EXPECT_EQ(item->Repository(), cxGetDefaultEditRepository());
   }
   EXPECT_EQ(registry->GetItemForField(nullptr)->Properties()->ClassType(), TcxMaskEditProperties::StaticClass());
+  // A lookup field, whatever its type, is edited by the lookup combo box.
+  std::unique_ptr<TStringField> lookupField(New<TStringField>(nullptr));
+  lookupField->SetFieldKind(fkLookup);
+  EXPECT_EQ(registry->GetItemForField(lookupField.get())->Properties()->ClassType(),
+            TcxLookupComboBoxProperties::StaticClass());
 }
 
 TEST(DefaultRepositoryItemsTest, ValueTypesGetTheirEditors) {
