@@ -14,6 +14,8 @@
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/TypInfo.h"
 
+RTL_IMPLEMENT_CLASS(ELayoutStoreError)
+
 namespace {
 
 constexpr const char* kLayoutKey = "@Layout";
@@ -223,8 +225,14 @@ StoredNode describe(TObject* AObject, const std::string& AName) {
   if (IcxPropertyStoreParent* parent = Supports<IcxPropertyStoreParent>(AObject)) {
     TStringList children;
     parent->GetStoredChildren(&children);
-    for (Integer i = 0; i < children.Count(); ++i)
-      if (children.Objects(i)) node.Children.push_back(describe(children.Objects(i), children.Strings(i)));
+    for (Integer i = 0; i < children.Count(); ++i) {
+      if (!children.Objects(i)) continue;
+      // Children are found again by name: two under one name could not come back apart.
+      for (const StoredNode& other : node.Children)
+        if (other.Name == children.Strings(i))
+          throw ELayoutStoreError("The layout cannot be stored: two objects are stored as \"" + other.Name + "\"");
+      node.Children.push_back(describe(children.Objects(i), children.Strings(i)));
+    }
   }
   return node;
 }
@@ -339,6 +347,12 @@ void applyChildren(TObject* AObject, const StoredNode& ANode, std::vector<Create
   for (const Target& target : targets)
     for (const std::string& name : target.Access.Names())
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  // A grouped item keeps its sort order in the grouping, and is in the sorting list only
+  // when that order is not the ascending one grouping gives: grouping first, so that the
+  // sort order and position that follow find the item grouped, as it was when stored.
+  auto group = std::find(names.begin(), names.end(), "GroupIndex");
+  auto sort = std::find(names.begin(), names.end(), "SortOrder");
+  if (group != names.end() && sort != names.end() && group > sort) std::rotate(sort, group, group + 1);
   for (const std::string& name : names) {
     std::vector<std::pair<const Target*, const Variant*>> values;
     for (const Target& target : targets)

@@ -23,7 +23,8 @@
 //
 // Properties are applied by name across siblings: for one name, the children whose values
 // are integers take them in ascending order (unset positions, -1, first), so that positions
-// such as Index, SortIndex and GroupIndex come back as they were stored.
+// such as Index, SortIndex and GroupIndex come back as they were stored; GroupIndex goes
+// before SortOrder, since a grouped item's sort order belongs to its grouping.
 #include <string>
 
 #include "platform/rtl/Classes.h"
@@ -32,6 +33,9 @@
 
 RTL_EXCEPTION(ELayoutStoreError, Exception)
 
+// Children are found again by their stored names, so a layout whose children share a name
+// (items without component names outside storage-name mode) is not stored: Save raises
+// ELayoutStoreError and writes nothing.
 struct GridLayoutStore {
   // Writes the layout of AObject under ASection (the object's stored name when empty),
   // replacing what was stored there before.
