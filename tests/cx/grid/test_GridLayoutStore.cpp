@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "TableViewTestSupport.h"
 #include "cx/grid/GridLayoutStore.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridRows.h"
@@ -371,6 +372,89 @@ TEST_F(GridLayoutStoreTest, ItemsWithoutNamesAreNotStoredOutsideStorageNameMode)
   g.column("zona")->SetWidth(120);
   GridLayoutStore::RestoreFromIniFile(g.view, file);
   EXPECT_EQ(g.column("zona")->Width(), 66);
+}
+
+}  // namespace
+
+namespace {
+
+class TSummaryTableView : public TcxGridTableView {
+  RTL_DECLARE_CLASS(TSummaryTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+};
+RTL_IMPLEMENT_CLASS(TSummaryTableView)
+
+// With the summary group on, the summary items, groups and links are stored children with
+// their kind, format and column; a column missing on restoring is made again.
+class GridLayoutStoreSummaryTest : public tabletest::TableViewFixture<TSummaryTableView> {
+protected:
+  void SetUp() override {
+    tabletest::TableViewFixture<TSummaryTableView>::SetUp();
+    cidade = tabletest::addTextColumn(view, "Cidade", 90);
+    nome = tabletest::addTextColumn(view, "Nome", 90);
+    valor = tabletest::addTextColumn(view, "Valor", 70);
+    view->SetStoredGroups({StoredPropertyGroup::Summary});
+  }
+  // Every summary object with what it says, in the order the view lists its children.
+  std::string summaries() {
+    TStringList children;
+    view->GetStoredChildren(&children);
+    std::string s;
+    for (Integer i = 0; i < children.Count(); ++i) {
+      TObject* child = children.Objects(i);
+      s += children.Strings(i);
+      if (auto* item = dynamic_cast<TcxGridTableSummaryItem*>(child))
+        s += " " + GetEnumName(TypeInfo<TcxSummaryKind>(), item->Kind()) + " '" + item->Format() + "' " +
+             (item->Column() ? item->Column()->Name() : std::string("-"));
+      if (auto* link = dynamic_cast<TcxGridTableSummaryGroupItemLink*>(child))
+        s += " " + (link->Column() ? link->Column()->Name() : std::string("-"));
+      s += "\n";
+    }
+    return s;
+  }
+  TcxGridColumn* cidade = nullptr;
+  TcxGridColumn* nome = nullptr;
+  TcxGridColumn* valor = nullptr;
+};
+
+TEST_F(GridLayoutStoreSummaryTest, SummariesAndMissingColumnsComeBack) {
+  TcxDataSummary* summary = view->DataController()->Summary();
+  auto* footer = static_cast<TcxGridTableSummaryItem*>(summary->FooterSummaryItems()->Add());
+  footer->SetKind(skCount);
+  footer->SetFormat("0 cidades");
+  footer->SetColumn(cidade);
+  TcxDataSummaryGroup* group = summary->SummaryGroups()->Add();
+  auto* inGroup = static_cast<TcxGridTableSummaryItem*>(group->SummaryItems()->Add());
+  inGroup->SetKind(skMax);
+  inGroup->SetColumn(valor);
+  static_cast<TcxGridTableSummaryGroupItemLink*>(group->Links()->Add())->SetColumn(nome);
+  summary->SetOptions({soNullIgnore});
+  valor->SetWidth(111);
+  const std::string stored = summaries();
+  ASSERT_EQ(stored,
+            "ViewCidade\nViewNome\nViewValor\nFooterSummaryItem0 skCount '0 cidades' ViewCidade\n"
+            "SummaryGroup0\nSummaryGroup0_Item0 skMax '' ViewValor\nSummaryGroup0_Link0 ViewNome\n");
+  TStringStream saved;
+  GridLayoutStore::SaveToStream(view, &saved);
+
+  summary->FooterSummaryItems()->Clear();
+  summary->SummaryGroups()->Clear();
+  summary->SetOptions({});
+  valor->Free();
+  ASSERT_EQ(view->ItemCount(), 2);
+
+  TStringStream again(saved.DataString());
+  GridLayoutStore::RestoreFromStream(view, &again);
+  EXPECT_EQ(summaries(), stored);
+  EXPECT_TRUE(summary->Options().Contains(soNullIgnore));
+  ASSERT_EQ(view->ItemCount(), 3);
+  EXPECT_EQ(view->Items(2)->Name(), "ViewValor");
+  EXPECT_EQ(static_cast<TcxGridColumn*>(view->Items(2))->Width(), 111);
+  // Restoring the same layout again finds every child by its name and makes nothing new.
+  TStringStream third(saved.DataString());
+  GridLayoutStore::RestoreFromStream(view, &third);
+  EXPECT_EQ(summaries(), stored);
 }
 
 }  // namespace
