@@ -89,7 +89,7 @@ TEST_F(MoneyAndTimeCellsTest, MoneyShowsInTheCurrencyFormatAndIsEditedByTheCurre
   EXPECT_EQ(edit->GetDisplayText(), "99,9") << "the letter is refused";
   pressKey(VK_RETURN);
   pumpFor(30);
-  EXPECT_NEAR(view->DataController()->GetValue(0, valor->Index()).AsDouble(), 99.9, 1e-9);
+  EXPECT_NEAR(view->DataController()->Values(0, valor->Index()).AsDouble(), 99.9, 1e-9);
   EXPECT_EQ(cellText(0, valor), "R$ 99,90");
   EXPECT_TRUE(boxes().Calls().empty());
 }
@@ -109,7 +109,7 @@ TEST_F(MoneyAndTimeCellsTest, TimeCellsStepThePartAtTheEndOfTheSelection) {
   EXPECT_EQ(edit->GetDisplayText(), "18:05:10") << "at the end: the seconds, ten at a time";
   pressKey(VK_RETURN);
   pumpFor(30);
-  EXPECT_NEAR(view->DataController()->GetValue(1, hora->Index()).AsDouble(), EncodeTime(18, 5, 10, 0), 1e-9);
+  EXPECT_NEAR(view->DataController()->Values(1, hora->Index()).AsDouble(), EncodeTime(18, 5, 10, 0), 1e-9);
   EXPECT_EQ(cellText(1, hora), "18:05:10");
 }
 
