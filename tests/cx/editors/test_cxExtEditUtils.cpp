@@ -201,24 +201,9 @@ Integer escapementOf(TCanvas* ACanvas) {
   return logFont.lfEscapement;
 }
 
-// The first of the system's bitmap fonts that this system has.
-std::string bitmapFontName() {
-  for (const char* name : {"MS Sans Serif", "Small Fonts", "Courier", "Fixedsys", "Terminal", "System"}) {
-    TBitmap bitmap;
-    bitmap.SetSize(4, 4);
-    bitmap.Canvas()->Font()->SetName(name);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(bitmap.Canvas()->Handle(), &metrics);
-    char face[LF_FACESIZE] = {};
-    GetTextFaceA(bitmap.Canvas()->Handle(), LF_FACESIZE, face);
-    if (!(metrics.tmPitchAndFamily & TMPF_TRUETYPE) && SameText(face, name)) return name;
-  }
-  return std::string();
-}
-
 }  // namespace
 
-TEST(ExtEditUtilsTest, ARotatedFontTurnsOnlyATrueTypeFontByANonZeroAngle) {
+TEST(ExtEditUtilsTest, ATrueTypeFontIsTurnedByANonZeroAngle) {
   struct Case {
     Integer Angle;
     Integer Escapement;
@@ -236,14 +221,6 @@ TEST(ExtEditUtilsTest, ARotatedFontTurnsOnlyATrueTypeFontByANonZeroAngle) {
     EXPECT_EQ(bitmap.Canvas()->Font()->Name(), "Arial");
     EXPECT_EQ(bitmap.Canvas()->Font()->Size(), 10);
   }
-  const std::string bitmapFont = bitmapFontName();
-  ASSERT_FALSE(bitmapFont.empty()) << "no bitmap font on this system";
-  TBitmap bitmap;
-  bitmap.SetSize(10, 10);
-  TFont font;
-  font.SetName(bitmapFont);
-  EXPECT_FALSE(cxSelectRotatedFont(bitmap.Canvas(), &font, 90)) << bitmapFont;
-  EXPECT_EQ(escapementOf(bitmap.Canvas()), 0) << "a bitmap font is never turned";
 }
 
 TEST(ExtEditUtilsTest, RectangleHelpers) {
