@@ -224,10 +224,10 @@ TEST(ExtEditUtilsTest, ATrueTypeFontIsTurnedByANonZeroAngle) {
 }
 
 TEST(ExtEditUtilsTest, RectangleHelpers) {
-  const TRect r = cxExtRectInflate(TRect{10, 10, 20, 30}, -1, 2, 3, -4);
+  const TRect r = inflateSides(TRect{10, 10, 20, 30}, -1, 2, 3, -4);
   EXPECT_EQ(std::vector<Integer>({r.left, r.top, r.right, r.bottom}), std::vector<Integer>({9, 12, 23, 26}));
-  EXPECT_EQ(cxExtRectWidth(TRect{10, 0, 4, 5}), 0);
-  EXPECT_EQ(cxExtRectHeight(TRect{0, 2, 4, 7}), 5);
+  EXPECT_EQ(clampedWidth(TRect{10, 0, 4, 5}), 0);
+  EXPECT_EQ(clampedHeight(TRect{0, 2, 4, 7}), 5);
 }
 
 class ParentBackgroundTest : public GuiTest {};
