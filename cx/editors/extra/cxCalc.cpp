@@ -27,7 +27,7 @@ struct ButtonDefinition {
   TColor Color;
 };
 
-const ButtonDefinition kButtonTable[cxCalcButtonCount] = {
+const ButtonDefinition kButtonTable[calcButtonCount] = {
     {"Back", kMaroon}, {"CE", kMaroon}, {"C", kMaroon},  {"MC", kRed},  {"MR", kRed},    {"MS", kRed},
     {"M+", kRed},      {"0", kBlue},    {"1", kBlue},    {"2", kBlue},  {"3", kBlue},    {"4", kBlue},
     {"5", kBlue},      {"6", kBlue},    {"7", kBlue},    {"8", kBlue},  {"9", kBlue},    {"+/-", kBlue},
@@ -63,7 +63,7 @@ TcxCustomCalculator::TcxCustomCalculator(TComponent* AOwner) : TcxControl(AOwner
   SetParentColor(false);
   SetTabStop(true);
   SetWantedKeys(TcxKeys{kAll, kArrows, kChars, kTab});
-  for (Integer i = 0; i < cxCalcButtonCount; ++i) {
+  for (Integer i = 0; i < calcButtonCount; ++i) {
     FButtons[i].Caption = kButtonTable[i].Caption;
     FButtons[i].Color = kButtonTable[i].Color;
   }
@@ -156,7 +156,7 @@ void TcxCustomCalculator::ResetRegisters() {
 
 void TcxCustomCalculator::ButtonClick(Integer AButton) {
   if (FOnButtonClick) FOnButtonClick(this, AButton);
-  if (AButton < 0 || AButton >= cxCalcButtonCount) return;
+  if (AButton < 0 || AButton >= calcButtonCount) return;
   if (FState == csError && AButton != cbCancel && AButton != cbClear) {
     error();
     return;
@@ -319,7 +319,7 @@ void TcxCustomCalculator::PasteFromClipboard() {
 }
 
 Integer TcxCustomCalculator::HitTest(Integer X, Integer Y) const {
-  for (Integer i = 0; i < cxCalcButtonCount; ++i) {
+  for (Integer i = 0; i < calcButtonCount; ++i) {
     const TRect& r = FButtons[i].Bounds;
     if (X >= r.left && X < r.right && Y >= r.top && Y < r.bottom) return i;
   }
@@ -432,7 +432,7 @@ void TcxCustomCalculator::FocusChanged() {
 // --- Painting.
 
 void TcxCustomCalculator::invalidateButton(Integer AButton) {
-  if (!HandleAllocated() || AButton < 0 || AButton >= cxCalcButtonCount) return;
+  if (!HandleAllocated() || AButton < 0 || AButton >= calcButtonCount) return;
   const TRect& r = FButtons[AButton].Bounds;
   ::InvalidateRect(WindowHandle(), &r, FALSE);
 }
@@ -461,7 +461,7 @@ void TcxCustomCalculator::Paint() {
     canvas->Font()->SetStyle(style);
   }
   TcxCustomLookAndFeelPainter* painter = GetPainter();
-  for (Integer i = 0; i < cxCalcButtonCount; ++i) {
+  for (Integer i = 0; i < calcButtonCount; ++i) {
     const Button& b = FButtons[i];
     if (b.Bounds.right <= b.Bounds.left) continue;
     const TcxButtonState state = buttonState(i);
@@ -483,7 +483,7 @@ void TcxCustomCalculator::Paint() {
 // --- Keys.
 
 void TcxCustomCalculator::setPressed(Integer AButton, bool AValue) {
-  if (AButton < 0 || AButton >= cxCalcButtonCount || FButtons[AButton].Pressed == AValue) return;
+  if (AButton < 0 || AButton >= calcButtonCount || FButtons[AButton].Pressed == AValue) return;
   FButtons[AButton].Pressed = AValue;
   invalidateButton(AButton);
 }
@@ -708,7 +708,7 @@ RTL_BEGIN_CLASS(TcxCalcEditProperties)
   b.Property("ReadOnly", &T::GetReadOnly, &T::SetReadOnly).Stored(&T::IsReadOnlyStored);
   PUBLISH(QuickClose).Default(false);
   PUBLISH(UseLeftAlignmentOnEditing).Stored(&T::IsUseLeftAlignmentOnEditingStored);
-  PUBLISH(ValidateOnEnter).Default(false);
+  PUBLISH(ValidateOnEnter).Default(true);
   PUBLISH(OnChange);
   PUBLISH(OnCloseUp);
   PUBLISH(OnEditValueChanged);

@@ -15,19 +15,19 @@
 #include "cx/foundation/cxLookAndFeelPainters.h"
 
 // The buttons, by index; cbNone stands for "no button".
-enum TcxCalcButtonIndex : Integer {
+enum CalcButton : Integer {
   cbBack, cbCancel, cbClear, cbMC, cbMR, cbMS, cbMP,
   cbNum0, cbNum1, cbNum2, cbNum3, cbNum4, cbNum5, cbNum6, cbNum7, cbNum8, cbNum9,
   cbSign, cbDecimal, cbDiv, cbMul, cbSub, cbAdd, cbSqrt, cbPercent, cbRev, cbEqual,
   cbNone
 };
-constexpr Integer cxCalcButtonCount = cbNone;
+constexpr Integer calcButtonCount = cbNone;
 
 // The calculator's state: a result is shown (a digit starts a new number), an operand is
 // being entered for the pending operator, or the error text is shown.
-enum TcxCalcState : Byte { csFirst = 0, csValid = 1, csError = 2 };
+enum CalcState : Byte { csFirst = 0, csValid = 1, csError = 2 };
 
-using TcxButtonClickEvent = TEvent<void(TObject* Sender, Integer& AButton)>;
+using CalcButtonClickEvent = TEvent<void(TObject* Sender, Integer& AButton)>;
 
 class TcxCustomCalculator : public TcxControl {
   RTL_DECLARE_CLASS(TcxCustomCalculator, TcxControl)
@@ -81,7 +81,7 @@ public:
   void SetShowFocusRect(bool Value);
   bool IsPopup() const { return FIsPopup; }
 
-  TcxCalcState State() const { return FState; }
+  CalcState State() const { return FState; }
   Integer PendingOperator() const { return FPendingOperator; }
   Extended Accumulator() const { return FAccumulator; }
   Extended Memory() const { return FMemory; }
@@ -96,8 +96,8 @@ public:
   Integer TotalWidth() const { return FTotalWidth; }
   Integer TotalHeight() const { return FTotalHeight; }
 
-  const TcxButtonClickEvent& OnButtonClick() const { return FOnButtonClick; }
-  void SetOnButtonClick(const TcxButtonClickEvent& Value) { FOnButtonClick = Value; }
+  const CalcButtonClickEvent& OnButtonClick() const { return FOnButtonClick; }
+  void SetOnButtonClick(const CalcButtonClickEvent& Value) { FOnButtonClick = Value; }
   const TNotifyEvent& OnDisplayChange() const { return FOnDisplayChange; }
   void SetOnDisplayChange(const TNotifyEvent& Value) { FOnDisplayChange = Value; }
   const TNotifyEvent& OnError() const { return FOnError; }
@@ -145,8 +145,8 @@ private:
   void invalidateButton(Integer AButton);
   TcxButtonState buttonState(Integer AButton);
 
-  Button FButtons[cxCalcButtonCount];
-  TcxCalcState FState = csFirst;
+  Button FButtons[calcButtonCount];
+  CalcState FState = csFirst;
   Integer FPendingOperator = cbEqual;
   Extended FAccumulator = 0;
   Extended FMemory = 0;
@@ -171,7 +171,7 @@ private:
   Integer FHotButton = cbNone;
   Integer FKeyPressedButton = cbNone;
   bool FResizing = false;
-  TcxButtonClickEvent FOnButtonClick;
+  CalcButtonClickEvent FOnButtonClick;
   TNotifyEvent FOnDisplayChange;
   TNotifyEvent FOnError;
   TNotifyEvent FOnResult;

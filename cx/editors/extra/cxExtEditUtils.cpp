@@ -272,10 +272,10 @@ TShiftState cxGetShiftState() { return KeyboardStateToShiftState(); }
 // ---------------------------------------------------------------------------------------
 // Rectangles.
 
-TRect cxExtRectInflate(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
+TRect inflateSides(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
   return TRect{R.left + ALeft, R.top + ATop, R.right + ARight, R.bottom + ABottom};
 }
 
-Integer cxExtRectWidth(const TRect& R) { return std::max<Integer>(0, R.right - R.left); }
+Integer clampedWidth(const TRect& R) { return std::max<Integer>(0, R.right - R.left); }
 
-Integer cxExtRectHeight(const TRect& R) { return std::max<Integer>(0, R.bottom - R.top); }
+Integer clampedHeight(const TRect& R) { return std::max<Integer>(0, R.bottom - R.top); }

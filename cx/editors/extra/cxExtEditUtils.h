@@ -46,6 +46,6 @@ TShiftState cxGetShiftState();
 
 // Rectangle helpers: the four deltas added to the four sides, and width and height never
 // below 0.
-TRect cxExtRectInflate(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
-Integer cxExtRectWidth(const TRect& R);
-Integer cxExtRectHeight(const TRect& R);
+TRect inflateSides(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+Integer clampedWidth(const TRect& R);
+Integer clampedHeight(const TRect& R);

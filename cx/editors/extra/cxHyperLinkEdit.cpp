@@ -226,6 +226,11 @@ void TcxCustomHyperLinkEdit::MouseEnter(TControl* AControl) {
   if (GetActiveHyperLinkProperties()->SingleClick()) showHandCursor();
 }
 
+void TcxCustomHyperLinkEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomTextEdit::MouseMove(Shift, X, Y);
+  if (GetActiveHyperLinkProperties()->SingleClick()) showHandCursor();
+}
+
 void TcxCustomHyperLinkEdit::MouseLeave(TControl* AControl) {
   TcxCustomTextEdit::MouseLeave(AControl);
   restoreCursor();

@@ -95,6 +95,8 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The mouse over the editor (its inner edit covers it): the hand shows with SingleClick.
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
 
 private:
   bool inClientArea(Integer X, Integer Y);
