@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
@@ -26,16 +27,19 @@ namespace {
 
 std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
 
-// Runs a script against the filter dialog once it is up (from a timer, inside the dialog's
-// modal loop). Whatever the script did, the dialog does not outlive it: one left open is
-// cancelled, so a failed step cannot hang the test.
+// Runs script steps against the filter dialog once it is up, one step per timer tick inside
+// the dialog's modal loop, so that the loop handles what a step did (closing included) before
+// the next step looks. Whatever the steps did, the dialog does not outlive them: one left
+// open is cancelled, so a failed step cannot hang the test.
 class DialogDriver : public TObject {
 public:
-  DialogDriver(TComponent* AOwner, std::function<void(TcxFilterDialog*)> AScript) : FScript(std::move(AScript)) {
+  using Step = std::function<void(TcxFilterDialog*)>;
+  DialogDriver(TComponent* AOwner, std::vector<Step> ASteps) : FSteps(std::move(ASteps)) {
     FTimer = New<TTimer>(AOwner);
     FTimer->SetInterval(50);
     FTimer->SetOnTimer(TNotifyEvent(this, &DialogDriver::Tick));
   }
+  ~DialogDriver() override { FTimer->SetEnabled(false); }
   bool Ran = false;
 
 private:
@@ -47,15 +51,23 @@ private:
   }
   void Tick(TObject*) {
     TcxFilterDialog* dialog = findDialog();
-    if (!dialog) return;
-    FTimer->SetEnabled(false);
-    Ran = true;
-    pumpUntil([&] { return dialog->Active(); });
-    pumpFor(30);
-    FScript(dialog);
-    if (findDialog() == dialog && dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
+    if (!dialog || FBusy) return;
+    FBusy = true;
+    if (FNext < FSteps.size()) {
+      Ran = true;
+      if (FNext == 0) {
+        pumpUntil([&] { return dialog->Active(); });
+        pumpFor(30);
+      }
+      FSteps[FNext++](dialog);
+    } else if (dialog->ModalResult() == mrNone) {
+      dialog->SetModalResult(mrCancel);
+    }
+    FBusy = false;
   }
-  std::function<void(TcxFilterDialog*)> FScript;
+  std::vector<Step> FSteps;
+  size_t FNext = 0;
+  bool FBusy = false;
   TTimer* FTimer;
 };
 
@@ -109,10 +121,13 @@ protected:
 
   // Opens the dialog for a column with the script driving it; the dialog's answer.
   bool runDialog(const std::string& AFieldName, std::function<void(TcxFilterDialog*)> AScript) {
+    return runDialogSteps(AFieldName, {std::move(AScript)});
+  }
+  bool runDialogSteps(const std::string& AFieldName, std::vector<DialogDriver::Step> ASteps) {
     TcxGridColumn* item = column(AFieldName);
     EXPECT_NE(item, nullptr) << AFieldName;
     if (!item) return false;
-    DialogDriver driver(form, std::move(AScript));
+    DialogDriver driver(form, std::move(ASteps));
     const bool accepted =
         cxShowFilterDialog(filter(), item, item->GetProperties(), grid->LookAndFeel(),
                            item->DataBinding()->ValueTypeClass(), item->Caption());
@@ -354,24 +369,26 @@ TEST_F(FilterDialogTest, AValueThatIsNoNumberKeepsTheDialogOpenWithAMessage) {
   const std::string before = criteriaBytes();
   bool stayedOpen = false, editorFocused = false;
   std::vector<std::string> messages;
-  EXPECT_FALSE(runDialog("moradores", [&](TcxFilterDialog* d) {
-    d->cbOperator1->SetFocus();
-    pumpFor(20);
-    up(12);  // equals
-    focusValueEditor1(d);
-    pressWith({VK_CONTROL}, 'A');
-    typeText("abc");
-    pressKey(VK_RETURN);
-    pumpFor(100);
-    stayedOpen = d->Visible() && d->ModalResult() == mrNone;
-    editorFocused = d->ValueEditor1()->IsFocusedOrActive();
-    for (const auto& call : boxes().Calls()) messages.push_back(call.Text);
-    pressKey(VK_ESCAPE);
-    pumpFor(30);
-  }));
+  EXPECT_FALSE(runDialogSteps("moradores", {[&](TcxFilterDialog* d) {
+                                              d->cbOperator1->SetFocus();
+                                              pumpFor(20);
+                                              up(12);  // equals
+                                              focusValueEditor1(d);
+                                              pressWith({VK_CONTROL}, 'A');
+                                              typeText("abc");
+                                              pressKey(VK_RETURN);
+                                            },
+                                            [&](TcxFilterDialog* d) {
+                                              pumpFor(50);
+                                              stayedOpen = d->Visible() && d->ModalResult() == mrNone;
+                                              editorFocused = d->ValueEditor1()->IsFocusedOrActive();
+                                              for (const auto& call : boxes().Calls()) messages.push_back(call.Text);
+                                              pressKey(VK_ESCAPE);
+                                            }}));
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(editorFocused) << "the editor of the bad value has the focus";
-  EXPECT_EQ(messages, std::vector<std::string>{"Valor inválido"});
+  // The program's exception display ends the message with a full stop.
+  EXPECT_EQ(messages, std::vector<std::string>{"Valor inválido."});
   expectBoxes();
   EXPECT_EQ(criteriaBytes(), before) << "the filter stays as it was";
 }
