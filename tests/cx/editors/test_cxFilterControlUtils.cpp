@@ -351,7 +351,7 @@ TEST_F(FilterValueEditorsTest, ARadioGroupColumnChoosesAmongItsCaptions) {
   EXPECT_EQ(combo->GetItemIndex(), 2);
 }
 
-TEST_F(FilterValueEditorsTest, ADateValueEditorOffersClearAndTodayAndForgetsBadInput) {
+TEST_F(FilterValueEditorsTest, ADateValueEditorOffersClearAndTodayAndTurnsBadInputIntoNull) {
   TForm* form = newForm();
   auto column = make<TcxDateEditProperties>();
   static_cast<TcxDateEditProperties*>(column.get())->SetDateOnError(deToday);
@@ -361,4 +361,35 @@ TEST_F(FilterValueEditorsTest, ADateValueEditorOffersClearAndTodayAndForgetsBadI
   EXPECT_EQ(own->DateOnError(), deNull);
   EXPECT_EQ(own->InputKind(), ikRegExpr);
   EXPECT_TRUE(own->SaveTime());
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts.
+
+TEST(FilterControlTexts, EveryTextLoadsAndTheAccentedOnesReadAsWritten) {
+  const PResStringRec all[] = {
+      &scxFilterControlOK,           &scxFilterControlCancel,         &scxFilterControlFileExtension,
+      &scxFilterControlFileFilter,   &scxFilterControlCannotBuild,    &scxFilterDialogCaption,
+      &scxFilterControlInvalidValue, &scxFilterDialogUse,             &scxFilterDialogSingleCharacter,
+      &scxFilterDialogCharactersSeries, &scxFilterDialogOperationAnd, &scxFilterDialogOperationOr,
+      &scxFilterDialogRows,          &scxFilterControlDialogCaption,  &scxFilterControlDialogNewFile,
+      &scxFilterControlDialogOpenHint, &scxFilterControlDialogSaveHint, &scxFilterControlDialogSaveAs,
+      &scxFilterControlDialogOpen,   &scxFilterControlDialogApply,    &scxFilterBoolOperatorAnd,
+      &scxFilterBoolOperatorOr,      &scxFilterBoolOperatorNotAnd,    &scxFilterBoolOperatorNotOr,
+      &scxFilterRootButtonCaption,   &scxFilterAddCondition,          &scxFilterAddGroup,
+      &scxFilterRemoveRow,           &scxFilterClearAll,              &scxFilterFooterAddCondition,
+      &scxFilterGroupCaption,        &scxFilterRootGroupCaption,      &scxFilterControlNullString,
+  };
+  for (PResStringRec record : all) EXPECT_FALSE(cxGetResourceString(record).empty()) << record->Identifier;
+  const std::pair<PResStringRec, const char*> accented[] = {
+      {&scxFilterControlCannotBuild, "Não pode construir filtro a partir da origem"},
+      {&scxFilterControlInvalidValue, "Valor inválido"},
+      {&scxFilterDialogCharactersSeries, "representar qualquer série de caracteres"},
+      {&scxFilterBoolOperatorNotOr, "OU NÃO"},
+      {&scxFilterAddCondition, "Adicionar &Condição"},
+      {&scxFilterFooterAddCondition, "pressione o botão para adicionar uma nova condição"},
+      {&scxFilterGroupCaption, "aplica as seguintes condições"},
+  };
+  for (const auto& [record, text] : accented) EXPECT_EQ(cxGetResourceString(record), text);
+  EXPECT_EQ(cxGetResourceString(&scxFilterDialogCaption), "Personalizar filtro");
 }

@@ -419,6 +419,31 @@ TEST_F(FilterDialogTest, LeavingLikeTakesTheWildcardsOutOfTheValueAndHidesTheHin
   EXPECT_TRUE(filteredIds().empty()) << "no region is called Sl";
 }
 
+TEST_F(FilterDialogTest, TheDialogBelongsToTheActiveFormAndFollowsTheGridsLook) {
+  grid->LookAndFeel()->SetKind(lfFlat);
+  HWND ownerWindow = nullptr;
+  TcxLookAndFeelKind button = lfStandard, radio = lfStandard, combo = lfStandard, editor = lfStandard;
+  EXPECT_FALSE(runDialog("regiao", [&](TcxFilterDialog* d) {
+    ownerWindow = GetWindow(d->Handle(), GW_OWNER);
+    button = d->btnOK->LookAndFeel()->Kind();
+    radio = d->rbOr->LookAndFeel()->Kind();
+    combo = d->cbOperator2->Style()->LookAndFeel()->Kind();
+    editor = d->ValueEditor1()->GetStyle()->LookAndFeel()->Kind();
+    grid->LookAndFeel()->SetKind(lfUltraFlat);
+    pumpFor(20);
+    TBitmap shot;
+    captureWindow(d->Handle(), shot);
+    savePng(shot, "filter_dialog_ultraflat");
+    EXPECT_EQ(d->btnCancel->LookAndFeel()->Kind(), lfUltraFlat) << "a later change reaches the dialog too";
+    pressKey(VK_ESCAPE);
+  }));
+  EXPECT_EQ(ownerWindow, form->Handle());
+  EXPECT_EQ(button, lfFlat);
+  EXPECT_EQ(radio, lfFlat);
+  EXPECT_EQ(combo, lfFlat);
+  EXPECT_EQ(editor, lfFlat);
+}
+
 TEST(FilterDialogCriteria, FiltersTheDialogCannotShowAreComplex) {
   TObject a, b, c;
   struct Case {
