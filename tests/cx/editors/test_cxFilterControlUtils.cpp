@@ -278,6 +278,24 @@ TEST_F(FilterValueEditorsTest, AValueEditorKeepsTheColumnsSettingsButNotItsHandl
   EXPECT_TRUE(spin->OnChange().Assigned());
 }
 
+TEST_F(FilterValueEditorsTest, WithAnEditorListTheListsCachedEditorIsPreparedForEachColumn) {
+  TcxInplaceEditList list;
+  auto narrow = make<TcxSpinEditProperties>();
+  static_cast<TcxSpinEditProperties*>(narrow.get())->SetMaxValue(9);
+  auto wide = make<TcxSpinEditProperties>();
+  static_cast<TcxSpinEditProperties*>(wide.get())->SetMaxValue(999);
+  TcxFilterEditHelperClass helper = helperFor(narrow.get());
+  TcxCustomEdit* first = helper->CreateValueEditor(narrow.get(), &list);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->ClassName(), "TcxSpinEdit");
+  EXPECT_EQ(list.GetCount(), 1) << "the list owns the editor";
+  EXPECT_EQ(static_cast<TcxSpinEditProperties*>(first->GetActiveProperties())->GetMaxValue(), 9);
+  TcxCustomEdit* second = helper->CreateValueEditor(wide.get(), &list);
+  EXPECT_EQ(second, first) << "the cached editor serves again";
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(static_cast<TcxSpinEditProperties*>(second->GetActiveProperties())->GetMaxValue(), 999);
+}
+
 TEST_F(FilterValueEditorsTest, ACheckBoxColumnChoosesBetweenItsTwoDisplayTexts) {
   TForm* form = newForm();
   auto column = make<TcxCheckBoxProperties>();
