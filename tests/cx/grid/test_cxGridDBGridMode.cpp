@@ -209,6 +209,18 @@ TEST_F(GridDBGridModeTest, ShiftClickSelectsARangeOutsideTheWindowAndDeleteRemov
   EXPECT_TRUE(dc()->IsRowSelected(target));
   EXPECT_TRUE(dc()->IsRowSelected(0));
   EXPECT_FALSE(dc()->IsRowSelected(target + 1));
+  // The selected rows of the window are painted selected, the next one is not.
+  TBitmap shot;
+  captureClient(view->Site(), shot);
+  savePng(shot, "grid-gridmode-selection");
+  auto cellPixel = [&](Integer ARow) {
+    TRect b = view->ViewData()->Records(ARow)->ViewInfo()->GetCellViewInfoByItem(view->Items(1))->Bounds;
+    return pixelAt(shot, b.right - 3, (b.top + b.bottom) / 2);
+  };
+  Integer top = controller()->TopRecordIndex();
+  ASSERT_EQ(target, top + 1);
+  EXPECT_EQ(cellPixel(top), cellPixel(target)) << "two selected rows";
+  EXPECT_NE(cellPixel(target), cellPixel(target + 1)) << "a selected row and one after the range";
   pressKey(VK_DELETE);
   pumpFor(20);
   EXPECT_EQ(stored("select count(*) from Numeros"), std::to_string(kRecords - count));
