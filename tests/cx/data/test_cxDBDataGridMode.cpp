@@ -3,6 +3,7 @@
 // back shows its record at its old row, the selection is held as the data set's bookmarks
 // across window moves, a multi-selection is deleted by bookmarks, and an incremental search
 // walks the data set.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,48 @@ TEST_F(GridModeTest, SelectAllTakesEveryRecordOfTheDataSet) {
   EXPECT_EQ(current(), 45);
   EXPECT_EQ(dc->RowId(0), "41") << "the window is put back";
   for (Integer row = 0; row < dc->GetRowCount(); ++row) EXPECT_TRUE(dc->IsRowSelected(row));
+}
+
+namespace {
+// Fails the data set's AFailAt-th move from now on (a lost connection in the middle of a walk).
+class TScrollBreaker : public TObject {
+public:
+  Integer Left = -1;
+  void BeforeScroll(TDataSet*) {
+    if (Left >= 0 && Left-- == 0) DatabaseError("the connection was lost");
+  }
+};
+}  // namespace
+
+TEST_F(GridModeTest, AWalkThatFailsLeavesNoSelectionAndTheViewsWorking) {
+  dc->SetMultiSelect(true);
+  TScrollBreaker breaker;
+  q->SetBeforeScroll(TDataSetNotifyEvent(&breaker, &TScrollBreaker::BeforeScroll));
+  struct Case {
+    const char* name;
+    std::function<void()> walk;
+  } cases[] = {
+      {"select all", [this] { dc->SelectAll(); }},
+      {"range", [this] { dc->SelectFromAnchor(9, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showWindow(41, 45);
+    dc->SetSelectionAnchor(0);
+    dc->SelectFromAnchor(2, false);  // 41..43
+    dc->Scroll(-30);                 // 11..20 and on, so that a range walks further than a step
+    dc->SetSelectionAnchor(0);
+    ASSERT_EQ(dc->GetSelectedCount(), 3);
+    breaker.Left = 5;
+    EXPECT_THROW(c.walk(), EDatabaseError);
+    breaker.Left = -1;
+    EXPECT_EQ(dc->GetSelectedCount(), 0);
+    EXPECT_EQ(dc->DBSelection()->Bookmarks()->Count(), 0);
+    EXPECT_FALSE(q->ControlsDisabled()) << "the data set's controls are enabled again";
+    // The view still follows the data set.
+    q->MoveBy(3);
+    EXPECT_EQ(dc->FocusedId(), IntToStr(current()));
+  }
 }
 
 TEST_F(GridModeTest, DeletingAMultiSelectionDeletesByBookmarksAcrossTheWindowsEdges) {
