@@ -1923,6 +1923,8 @@ void TcxDBDataSelection::SelectAll() {
   TcxDBDataProvider* p = provider();
   TDataSet* ds = p->DataSet();
   if (!ds) return;
+  // The walk moves the data set: a record being edited is posted first, not dropped.
+  FDataController->EnsureBrowseMode();
   {
     p->LockNotify();
     ScopeExit unlock([p] { p->UnlockNotify(); });
@@ -2008,6 +2010,7 @@ void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeep) 
   TcxDBDataProvider* p = provider();
   TDataSet* ds = p->DataSet();
   if (!ds || (ds->State() == dsInsert && ds->Eof())) return;
+  FDataController->EnsureBrowseMode();
   {
     p->LockNotify();
     ScopeExit unlock([p] { p->UnlockNotify(); });

@@ -351,6 +351,30 @@ TEST_F(GridModeTest, AWalkThatFailsLeavesNoSelectionAndTheViewsWorking) {
   }
 }
 
+TEST_F(GridModeTest, AWalkPostsTheRecordBeingEditedInsteadOfDroppingIt) {
+  dc->SetMultiSelect(true);
+  struct Case {
+    const char* name;
+    Integer id;
+    std::function<void()> walk;
+  } cases[] = {
+      {"select all", 45, [this] { dc->SelectAll(); }},
+      {"range", 46, [this] { dc->SelectFromAnchor(9, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showWindow(41, c.id);
+    dc->SetSelectionAnchor(0);
+    q->Edit();
+    q->FieldByName("Nome")->SetAsString("Editado");
+    c.walk();
+    EXPECT_EQ(q->State(), dsBrowse);
+    native::JetDatabase db(UnixPath(path));
+    native::QueryResult r = db.query("select Nome from Numeros where Id = " + std::to_string(c.id));
+    EXPECT_EQ(r.at(0, 0).bytes(), "Editado");
+  }
+}
+
 TEST_F(GridModeTest, DeletingAMultiSelectionDeletesByBookmarksAcrossTheWindowsEdges) {
   dc->SetMultiSelect(true);
   showWindow(41, 41);
