@@ -1919,31 +1919,40 @@ void TcxDBDataSelection::SyncCount() {
   SetCount(FBookmarks->Count());
 }
 
+namespace {
+// Runs AWalk over the data set with its controls frozen and its position put back. A walk
+// that fails leaves no bookmarks (the count following) and its failure goes to the caller.
+template <typename F>
+void walkDataSet(TcxDBDataSelection* ASelection, TcxDBDataProvider* AProvider, F AWalk) {
+  AProvider->LockNotify();
+  ScopeExit unlock([AProvider] { AProvider->UnlockNotify(); });
+  AProvider->SavePosition();
+  ScopeExit restore([AProvider] { AProvider->RestorePosition(); });
+  try {
+    AWalk();
+  } catch (...) {
+    ASelection->Bookmarks()->Clear();
+    ASelection->SyncCount();
+    throw;
+  }
+  ASelection->SyncCount();
+}
+}  // namespace
+
 void TcxDBDataSelection::SelectAll() {
   TcxDBDataProvider* p = provider();
   TDataSet* ds = p->DataSet();
   if (!ds) return;
   // The walk moves the data set: a record being edited is posted first, not dropped.
   FDataController->EnsureBrowseMode();
-  {
-    p->LockNotify();
-    ScopeExit unlock([p] { p->UnlockNotify(); });
-    p->SavePosition();
-    ScopeExit restore([p] { p->RestorePosition(); });
-    try {
-      ds->First();
-      Clear();
-      while (!ds->Eof()) {
-        FBookmarks->Add(ds->Bookmark());
-        ds->Next();
-      }
-      SyncCount();
-    } catch (...) {
-      FBookmarks->Clear();
-      SyncCount();
-      throw;
+  walkDataSet(this, p, [this, ds] {
+    ds->First();
+    Clear();
+    while (!ds->Eof()) {
+      FBookmarks->Add(ds->Bookmark());
+      ds->Next();
     }
-  }
+  });
   changed();
 }
 
@@ -2011,23 +2020,12 @@ void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeep) 
   TDataSet* ds = p->DataSet();
   if (!ds || (ds->State() == dsInsert && ds->Eof())) return;
   FDataController->EnsureBrowseMode();
-  {
-    p->LockNotify();
-    ScopeExit unlock([p] { p->UnlockNotify(); });
-    p->SavePosition();
-    ScopeExit restore([p] { p->RestorePosition(); });
-    try {
-      bool downwards = CompareBookmarks(FAnchorBookmark, ABookmark) <= 0;
-      TBookmarkStr start = downwards ? FAnchorBookmark : ABookmark;
-      TBookmarkStr end = downwards ? ABookmark : FAnchorBookmark;
-      if (AKeep || FBookmarks->Count() == 0 || !quickAdjust(start, end, downwards)) fillRange(start, end, AKeep);
-    } catch (...) {
-      FBookmarks->Clear();
-      SyncCount();
-      throw;
-    }
-    SyncCount();
-  }
+  walkDataSet(this, p, [&] {
+    bool downwards = CompareBookmarks(FAnchorBookmark, ABookmark) <= 0;
+    TBookmarkStr start = downwards ? FAnchorBookmark : ABookmark;
+    TBookmarkStr end = downwards ? ABookmark : FAnchorBookmark;
+    if (AKeep || FBookmarks->Count() == 0 || !quickAdjust(start, end, downwards)) fillRange(start, end, AKeep);
+  });
   changed();
 }
 

@@ -12,6 +12,7 @@
 #include "cx/data/cxDBData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
+#include "platform/data/NumbersTable.h"
 #include "platform/native/JetEngine.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -61,13 +62,8 @@ protected:
   static void SetUpTestSuite() {
     templateDir = MakeTempDir();
     templatePath = templateDir + "\\numeros.db";
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(templatePath), options);
-    db.execute("create table Numeros (Id INTEGER PRIMARY KEY, Nome " +
-               native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
-    db.execute("with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
-               std::to_string(kRecords) + ") insert into Numeros select x, 'N' || x from c");
+    WriteNumbersFile(templatePath, kRecords);
+    native::JetDatabase db(UnixPath(templatePath));
     db.execute("update Numeros set Nome = 'Fim' where Id = " + std::to_string(kRecords));
   }
   static void TearDownTestSuite() { RemoveTree(templateDir); }
@@ -170,6 +166,27 @@ TEST_F(GridModeTest, BufferCountSettings) {
     EXPECT_EQ(link()->BufferCount(), c.window);
     EXPECT_EQ(dc->GetRecordCount(), c.window) << "the window is read again at its new size";
   }
+}
+
+TEST_F(GridModeTest, AssignedModeSettingsTakeEffect) {
+  std::unique_ptr<TcxDBDataModeController, TObjectDeleter> settings(New<TcxDBDataModeController>(nullptr));
+  settings->SetGridMode(false);
+  settings->SetGridModeBufferCount(20);
+  settings->SetSmartRefresh(true);
+  settings->SetSyncMode(false);
+  settings->SetDetailInSQLMode(true);
+  dc->SetDataModeController(settings.get());
+  TcxDBDataModeController* own = dc->DataModeController();
+  EXPECT_FALSE(own->GridMode());
+  EXPECT_EQ(own->GridModeBufferCount(), 20);
+  EXPECT_TRUE(own->SmartRefresh());
+  EXPECT_FALSE(own->SyncMode());
+  EXPECT_TRUE(own->DetailInSQLMode());
+  EXPECT_EQ(dc->GetRecordCount(), kRecords) << "out of grid mode every record is read";
+  settings->SetGridMode(true);
+  settings->SetGridModeBufferCount(5);
+  dc->SetDataModeController(settings.get());
+  EXPECT_EQ(dc->GetRecordCount(), 5) << "back in grid mode with the new window";
 }
 
 TEST_F(GridModeTest, GroupingSwitchesGridModeOffAndBackOn) {

@@ -10,6 +10,7 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
+#include "platform/data/NumbersTable.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
 
@@ -26,13 +27,7 @@ protected:
   static void SetUpTestSuite() {
     templateDir = MakeTempDir();
     templatePath = templateDir + "\\numeros.db";
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(templatePath), options);
-    db.execute("create table Numeros (Id INTEGER PRIMARY KEY, Nome " +
-               native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
-    db.execute("with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
-               std::to_string(kRecords) + ") insert into Numeros select x, 'N' || x from c");
+    WriteNumbersFile(templatePath, kRecords);
   }
   static void TearDownTestSuite() { RemoveTree(templateDir); }
 
