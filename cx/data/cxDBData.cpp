@@ -2050,10 +2050,7 @@ void TcxDBDataController::ReportSelectionChanged() {
 }
 
 void TcxDBDataController::UpdateGridModeBufferCount() {
-  if (!IsGridMode()) return;
-  ScopedRestore<bool> flag(FUpdatingBufferCount);
-  FUpdatingBufferCount = true;
-  DBProvider()->UpdateGridModeBuffer();
+  if (IsGridMode()) DBProvider()->UpdateGridModeBuffer();
 }
 
 namespace {
