@@ -138,6 +138,25 @@ TEST_F(GridDBGridModeTest, TheWindowIsWhatTheScreenCanShow) {
   EXPECT_LT(visible(), estimate) << "the window is larger than a page";
 }
 
+TEST_F(GridDBGridModeTest, TheScrollBarStandsForTheWholeDataSet) {
+  ASSERT_TRUE(dc()->IsSequencedGridMode());
+  EXPECT_EQ(dc()->GetScrollBarRecordCount(), kRecords + visible() - 1);
+  EXPECT_EQ(controller()->GetScrollBarPos(), 0);
+  // A page of the bar moves the focus one page, as Page Down does.
+  controller()->ScrollPage(true);
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), visible());
+  controller()->ScrollRecords(true, 1);
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), visible() + 1) << "a step of the bar moves the focus one record";
+  EXPECT_EQ(controller()->GetScrollBarPos(), visible()) << "the data set's record number - 1";
+  // Dropping the thumb near the end takes the data set there.
+  controller()->SetScrollBarPos(kRecords - 10);
+  pumpFor(5);
+  EXPECT_EQ(current(), kRecords - 9);
+  expectFocusOnTheDataSetsRecord();
+}
+
 TEST_F(GridDBGridModeTest, PageDownWalksTheDataSetThroughManyWindows) {
   Integer window = dc()->DBProvider()->DataLink()->BufferCount();
   Integer page = visible();
