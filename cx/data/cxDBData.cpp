@@ -1919,29 +1919,40 @@ void TcxDBDataSelection::SyncCount() {
   SetCount(FBookmarks->Count());
 }
 
+namespace {
+// Runs AWalk over the data set with its controls frozen and its position put back. A walk
+// that fails leaves no bookmarks (the count following) and its failure goes to the caller.
+template <typename F>
+void walkDataSet(TcxDBDataSelection* ASelection, TcxDBDataProvider* AProvider, F AWalk) {
+  AProvider->LockNotify();
+  ScopeExit unlock([AProvider] { AProvider->UnlockNotify(); });
+  AProvider->SavePosition();
+  ScopeExit restore([AProvider] { AProvider->RestorePosition(); });
+  try {
+    AWalk();
+  } catch (...) {
+    ASelection->Bookmarks()->Clear();
+    ASelection->SyncCount();
+    throw;
+  }
+  ASelection->SyncCount();
+}
+}  // namespace
+
 void TcxDBDataSelection::SelectAll() {
   TcxDBDataProvider* p = provider();
   TDataSet* ds = p->DataSet();
   if (!ds) return;
-  {
-    p->LockNotify();
-    ScopeExit unlock([p] { p->UnlockNotify(); });
-    p->SavePosition();
-    ScopeExit restore([p] { p->RestorePosition(); });
-    try {
-      ds->First();
-      Clear();
-      while (!ds->Eof()) {
-        FBookmarks->Add(ds->Bookmark());
-        ds->Next();
-      }
-      SyncCount();
-    } catch (...) {
-      FBookmarks->Clear();
-      SyncCount();
-      throw;
+  // The walk moves the data set: a record being edited is posted first, not dropped.
+  FDataController->EnsureBrowseMode();
+  walkDataSet(this, p, [this, ds] {
+    ds->First();
+    Clear();
+    while (!ds->Eof()) {
+      FBookmarks->Add(ds->Bookmark());
+      ds->Next();
     }
-  }
+  });
   changed();
 }
 
@@ -2008,23 +2019,13 @@ void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeep) 
   TcxDBDataProvider* p = provider();
   TDataSet* ds = p->DataSet();
   if (!ds || (ds->State() == dsInsert && ds->Eof())) return;
-  {
-    p->LockNotify();
-    ScopeExit unlock([p] { p->UnlockNotify(); });
-    p->SavePosition();
-    ScopeExit restore([p] { p->RestorePosition(); });
-    try {
-      bool downwards = CompareBookmarks(FAnchorBookmark, ABookmark) <= 0;
-      TBookmarkStr start = downwards ? FAnchorBookmark : ABookmark;
-      TBookmarkStr end = downwards ? ABookmark : FAnchorBookmark;
-      if (AKeep || FBookmarks->Count() == 0 || !quickAdjust(start, end, downwards)) fillRange(start, end, AKeep);
-    } catch (...) {
-      FBookmarks->Clear();
-      SyncCount();
-      throw;
-    }
-    SyncCount();
-  }
+  FDataController->EnsureBrowseMode();
+  walkDataSet(this, p, [&] {
+    bool downwards = CompareBookmarks(FAnchorBookmark, ABookmark) <= 0;
+    TBookmarkStr start = downwards ? FAnchorBookmark : ABookmark;
+    TBookmarkStr end = downwards ? ABookmark : FAnchorBookmark;
+    if (AKeep || FBookmarks->Count() == 0 || !quickAdjust(start, end, downwards)) fillRange(start, end, AKeep);
+  });
   changed();
 }
 
@@ -2049,10 +2050,7 @@ void TcxDBDataController::ReportSelectionChanged() {
 }
 
 void TcxDBDataController::UpdateGridModeBufferCount() {
-  if (!IsGridMode()) return;
-  ScopedRestore<bool> flag(FUpdatingBufferCount);
-  FUpdatingBufferCount = true;
-  DBProvider()->UpdateGridModeBuffer();
+  if (IsGridMode()) DBProvider()->UpdateGridModeBuffer();
 }
 
 namespace {

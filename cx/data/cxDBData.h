@@ -585,7 +585,6 @@ private:
   std::string FMasterKeyFieldNames;
   TcxDBDataField* FKeyField = nullptr;
   TBookmarkStr FGridModeBookmark;
-  bool FUpdatingBufferCount = false;
   bool FInEnsureBrowseMode = false;
   bool FUnlinkingFields = false;
 };

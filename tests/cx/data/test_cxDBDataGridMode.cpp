@@ -3,6 +3,7 @@
 // back shows its record at its old row, the selection is held as the data set's bookmarks
 // across window moves, a multi-selection is deleted by bookmarks, and an incremental search
 // walks the data set.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cx/data/cxDBData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
+#include "platform/data/NumbersTable.h"
 #include "platform/native/JetEngine.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -60,13 +62,8 @@ protected:
   static void SetUpTestSuite() {
     templateDir = MakeTempDir();
     templatePath = templateDir + "\\numeros.db";
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(templatePath), options);
-    db.execute("create table Numeros (Id INTEGER PRIMARY KEY, Nome " +
-               native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
-    db.execute("with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
-               std::to_string(kRecords) + ") insert into Numeros select x, 'N' || x from c");
+    WriteNumbersFile(templatePath, kRecords);
+    native::JetDatabase db(UnixPath(templatePath));
     db.execute("update Numeros set Nome = 'Fim' where Id = " + std::to_string(kRecords));
   }
   static void TearDownTestSuite() { RemoveTree(templateDir); }
@@ -169,6 +166,27 @@ TEST_F(GridModeTest, BufferCountSettings) {
     EXPECT_EQ(link()->BufferCount(), c.window);
     EXPECT_EQ(dc->GetRecordCount(), c.window) << "the window is read again at its new size";
   }
+}
+
+TEST_F(GridModeTest, AssignedModeSettingsTakeEffect) {
+  std::unique_ptr<TcxDBDataModeController, TObjectDeleter> settings(New<TcxDBDataModeController>(nullptr));
+  settings->SetGridMode(false);
+  settings->SetGridModeBufferCount(20);
+  settings->SetSmartRefresh(true);
+  settings->SetSyncMode(false);
+  settings->SetDetailInSQLMode(true);
+  dc->SetDataModeController(settings.get());
+  TcxDBDataModeController* own = dc->DataModeController();
+  EXPECT_FALSE(own->GridMode());
+  EXPECT_EQ(own->GridModeBufferCount(), 20);
+  EXPECT_TRUE(own->SmartRefresh());
+  EXPECT_FALSE(own->SyncMode());
+  EXPECT_TRUE(own->DetailInSQLMode());
+  EXPECT_EQ(dc->GetRecordCount(), kRecords) << "out of grid mode every record is read";
+  settings->SetGridMode(true);
+  settings->SetGridModeBufferCount(5);
+  dc->SetDataModeController(settings.get());
+  EXPECT_EQ(dc->GetRecordCount(), 5) << "back in grid mode with the new window";
 }
 
 TEST_F(GridModeTest, GroupingSwitchesGridModeOffAndBackOn) {
@@ -306,6 +324,72 @@ TEST_F(GridModeTest, SelectAllTakesEveryRecordOfTheDataSet) {
   EXPECT_EQ(current(), 45);
   EXPECT_EQ(dc->RowId(0), "41") << "the window is put back";
   for (Integer row = 0; row < dc->GetRowCount(); ++row) EXPECT_TRUE(dc->IsRowSelected(row));
+}
+
+namespace {
+// Fails the data set's AFailAt-th move from now on (a lost connection in the middle of a walk).
+class TScrollBreaker : public TObject {
+public:
+  Integer Left = -1;
+  void BeforeScroll(TDataSet*) {
+    if (Left >= 0 && Left-- == 0) DatabaseError("the connection was lost");
+  }
+};
+}  // namespace
+
+TEST_F(GridModeTest, AWalkThatFailsLeavesNoSelectionAndTheViewsWorking) {
+  dc->SetMultiSelect(true);
+  TScrollBreaker breaker;
+  q->SetBeforeScroll(TDataSetNotifyEvent(&breaker, &TScrollBreaker::BeforeScroll));
+  struct Case {
+    const char* name;
+    std::function<void()> walk;
+  } cases[] = {
+      {"select all", [this] { dc->SelectAll(); }},
+      {"range", [this] { dc->SelectFromAnchor(9, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showWindow(41, 45);
+    dc->SetSelectionAnchor(0);
+    dc->SelectFromAnchor(2, false);  // 41..43
+    dc->Scroll(-30);                 // 11..20 and on, so that a range walks further than a step
+    dc->SetSelectionAnchor(0);
+    ASSERT_EQ(dc->GetSelectedCount(), 3);
+    breaker.Left = 5;
+    EXPECT_THROW(c.walk(), EDatabaseError);
+    breaker.Left = -1;
+    EXPECT_EQ(dc->GetSelectedCount(), 0);
+    EXPECT_EQ(dc->DBSelection()->Bookmarks()->Count(), 0);
+    EXPECT_FALSE(q->ControlsDisabled()) << "the data set's controls are enabled again";
+    // The view still follows the data set.
+    q->MoveBy(3);
+    EXPECT_EQ(dc->FocusedId(), IntToStr(current()));
+  }
+}
+
+TEST_F(GridModeTest, AWalkPostsTheRecordBeingEditedInsteadOfDroppingIt) {
+  dc->SetMultiSelect(true);
+  struct Case {
+    const char* name;
+    Integer id;
+    std::function<void()> walk;
+  } cases[] = {
+      {"select all", 45, [this] { dc->SelectAll(); }},
+      {"range", 46, [this] { dc->SelectFromAnchor(9, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    showWindow(41, c.id);
+    dc->SetSelectionAnchor(0);
+    q->Edit();
+    q->FieldByName("Nome")->SetAsString("Editado");
+    c.walk();
+    EXPECT_EQ(q->State(), dsBrowse);
+    native::JetDatabase db(UnixPath(path));
+    native::QueryResult r = db.query("select Nome from Numeros where Id = " + std::to_string(c.id));
+    EXPECT_EQ(r.at(0, 0).bytes(), "Editado");
+  }
 }
 
 TEST_F(GridModeTest, DeletingAMultiSelectionDeletesByBookmarksAcrossTheWindowsEdges) {

@@ -10,6 +10,7 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
+#include "platform/data/NumbersTable.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
 
@@ -26,13 +27,7 @@ protected:
   static void SetUpTestSuite() {
     templateDir = MakeTempDir();
     templatePath = templateDir + "\\numeros.db";
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(templatePath), options);
-    db.execute("create table Numeros (Id INTEGER PRIMARY KEY, Nome " +
-               native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
-    db.execute("with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
-               std::to_string(kRecords) + ") insert into Numeros select x, 'N' || x from c");
+    WriteNumbersFile(templatePath, kRecords);
   }
   static void TearDownTestSuite() { RemoveTree(templateDir); }
 
@@ -143,6 +138,25 @@ TEST_F(GridDBGridModeTest, TheWindowIsWhatTheScreenCanShow) {
   EXPECT_LT(visible(), estimate) << "the window is larger than a page";
 }
 
+TEST_F(GridDBGridModeTest, TheScrollBarStandsForTheWholeDataSet) {
+  ASSERT_TRUE(dc()->IsSequencedGridMode());
+  EXPECT_EQ(dc()->GetScrollBarRecordCount(), kRecords + visible() - 1);
+  EXPECT_EQ(controller()->GetScrollBarPos(), 0);
+  // A page of the bar moves the focus one page, as Page Down does.
+  controller()->ScrollPage(true);
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), visible());
+  controller()->ScrollRecords(true, 1);
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), visible() + 1) << "a step of the bar moves the focus one record";
+  EXPECT_EQ(controller()->GetScrollBarPos(), visible()) << "the data set's record number - 1";
+  // Dropping the thumb near the end takes the data set there.
+  controller()->SetScrollBarPos(kRecords - 10);
+  pumpFor(5);
+  EXPECT_EQ(current(), kRecords - 9);
+  expectFocusOnTheDataSetsRecord();
+}
+
 TEST_F(GridDBGridModeTest, PageDownWalksTheDataSetThroughManyWindows) {
   Integer window = dc()->DBProvider()->DataLink()->BufferCount();
   Integer page = visible();
@@ -209,6 +223,18 @@ TEST_F(GridDBGridModeTest, ShiftClickSelectsARangeOutsideTheWindowAndDeleteRemov
   EXPECT_TRUE(dc()->IsRowSelected(target));
   EXPECT_TRUE(dc()->IsRowSelected(0));
   EXPECT_FALSE(dc()->IsRowSelected(target + 1));
+  // The selected rows of the window are painted selected, the next one is not.
+  TBitmap shot;
+  captureClient(view->Site(), shot);
+  savePng(shot, "grid-gridmode-selection");
+  auto cellPixel = [&](Integer ARow) {
+    TRect b = view->ViewData()->Records(ARow)->ViewInfo()->GetCellViewInfoByItem(view->Items(1))->Bounds;
+    return pixelAt(shot, b.right - 3, (b.top + b.bottom) / 2);
+  };
+  Integer top = controller()->TopRecordIndex();
+  ASSERT_EQ(target, top + 1);
+  EXPECT_EQ(cellPixel(top), cellPixel(target)) << "two selected rows";
+  EXPECT_NE(cellPixel(target), cellPixel(target + 1)) << "a selected row and one after the range";
   pressKey(VK_DELETE);
   pumpFor(20);
   EXPECT_EQ(stored("select count(*) from Numeros"), std::to_string(kRecords - count));
