@@ -1121,7 +1121,9 @@ void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   if (Button != mbLeft) return;
   TcxLookupGridHitInfo hit = HitTest(TPoint{X, Y});
   if (hit.Kind == lghtHeader) {
-    PressHeader(hit.ColumnIndex, Shift);
+    // Shift and Ctrl as the keyboard has them while the press is handled: the message's
+    // key flags can miss a modifier pressed just before the click.
+    PressHeader(hit.ColumnIndex, Shift + KeyDataToShiftState(0));
   } else if (hit.Kind == lghtCell) {
     PressCell(hit.RowIndex, hit.ColumnIndex, Shift);
     // A popup's pressed row is the one chosen, even when no move over it came first (the
@@ -1200,6 +1202,9 @@ void TcxCustomLookupGrid::CancelMouseOperations() {
 
 void TcxCustomLookupGrid::WMCaptureChanged(TMessage& Message) {
   INHERITED_MESSAGE(Message);
+  // The release of the button gives the capture up before MouseUp runs: only a capture
+  // taken away while the button is still down is a loss.
+  if (GetKeyState(VK_LBUTTON) >= 0) return;
   SetAutoScrollDirection(0);
   FRowPressed = false;
 }

@@ -154,8 +154,12 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsCaseAndFiltersTheOpenList)
   EXPECT_EQ(combo->GetDisplayText(), "Rio Grande do Sul");
   pressKey(VK_RETURN);
   ASSERT_TRUE(pumpUntil([&] { return !combo->HasPopupWindow(); }));
-  EXPECT_EQ(valueText(combo->GetEditValue()), "RS");
   EXPECT_EQ(list()->RowCount(), 12) << "closing resets the filter";
+  // The refused key left no row chosen; leaving the editor takes the key of the text shown.
+  pressKey(VK_TAB);
+  ASSERT_TRUE(pumpUntil([&] { return GetFocus() == other->WindowHandle(); }));
+  EXPECT_EQ(combo->GetDisplayText(), "Rio Grande do Sul");
+  EXPECT_EQ(valueText(combo->GetEditValue()), "RS");
 }
 
 TEST_F(LookupComboBoxTest, ListKeysWalkTheRowsOfTheOpenList) {
@@ -205,12 +209,16 @@ TEST_F(LookupComboBoxTest, GridModeLooksTextsUpOnceAndCachesMissingKeysEmpty) {
   p->SetGridMode(true);
   ASSERT_NE(p->LookupList(), nullptr);
   EXPECT_FALSE(p->IsIncrementalFiltering()) << "no filtering in grid mode";
+  const Integer cachedBefore = p->LookupList()->Count();
   std::string text;
   EXPECT_TRUE(p->GetDisplayTextByKey(Variant(std::string("PE")), text));
   EXPECT_EQ(text, "Pernambuco");
   EXPECT_FALSE(p->GetDisplayTextByKey(Variant(std::string("ZZ")), text));
   EXPECT_EQ(text, "");
-  EXPECT_EQ(p->LookupList()->Count(), 2) << "both keys cached, the missing one with no text";
+  EXPECT_EQ(p->LookupList()->Count(), cachedBefore + 2) << "both keys cached, the missing one with no text";
+  Integer at = -1;
+  ASSERT_TRUE(p->LookupList()->Find(Variant(std::string("ZZ")), at));
+  EXPECT_EQ(p->LookupList()->Items(at).DisplayText, "");
   // The cache answers without the data set: a renamed record still shows the cached text.
   p->GetDisplayTextByKey(Variant(std::string("PE")), text);
   EXPECT_EQ(text, "Pernambuco");
@@ -259,7 +267,6 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListAndRefusesCircularSources) 
   orders.AddColumn("Pedido", ftInteger);
   orders.AddColumn("UF", ftString, 2);
   orders.AddRow({Variant(1), Variant(std::string("BA"))});
-  orders.Open();
   std::unique_ptr<TStringField> stateName(New<TStringField>(nullptr));
   stateName->SetFieldName("Estado");
   stateName->SetFieldKind(fkLookup);
