@@ -1121,9 +1121,7 @@ void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   if (Button != mbLeft) return;
   TcxLookupGridHitInfo hit = HitTest(TPoint{X, Y});
   if (hit.Kind == lghtHeader) {
-    // Shift and Ctrl as the keyboard has them while the press is handled: the message's
-    // key flags can miss a modifier pressed just before the click.
-    PressHeader(hit.ColumnIndex, Shift + KeyDataToShiftState(0));
+    PressHeader(hit.ColumnIndex, Shift);
   } else if (hit.Kind == lghtCell) {
     PressCell(hit.RowIndex, hit.ColumnIndex, Shift);
     // A popup's pressed row is the one chosen, even when no move over it came first (the

@@ -53,6 +53,7 @@ public:
   void closeUp(TObject*, bool AAccept) { closeUps.push_back(AAccept); }
 
 
+
   std::vector<Integer> focused;
   std::vector<bool> closeUps;
 };
@@ -119,6 +120,10 @@ protected:
   // so that two of them never make a double click.
   void clickHeader(Integer AColumn, std::initializer_list<WORD> AModifiers = {}) {
     pumpFor(GetDoubleClickTime() + 50);
+    // The mouse goes there first: a move made with the keys held could bring the display's
+    // own key state back, without them.
+    moveMouseTo(toScreen(headerPoint(AColumn)));
+    pumpUntilIdle();
     for (WORD key : AModifiers) sendModifier(key, false);
     pumpUntilIdle();
     clickAt(grid, headerPoint(AColumn));
