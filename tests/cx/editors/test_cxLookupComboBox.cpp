@@ -56,6 +56,8 @@ protected:
     other->SetBounds(250, 300, 60, 22);
   }
   void TearDown() override {
+    // The mouse leaves the test's windows: later tests draw hot states under it.
+    moveMouseTo(TPoint{1270, 1010});
     GuiTest::TearDown();
     source.reset();
     states.reset();

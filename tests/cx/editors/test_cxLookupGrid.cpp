@@ -78,6 +78,8 @@ protected:
     form->SetColor(clBtnFace);
   }
   void TearDown() override {
+    // The mouse leaves the test's windows: later tests draw hot states under it.
+    moveMouseTo(TPoint{1270, 1010});
     GuiTest::TearDown();
     source.reset();
     query.reset();
@@ -399,6 +401,7 @@ TEST_F(LookupGridTest, DraggingBelowTheRowsScrollsOneRowPerTickAndReleasingThere
 TEST_F(LookupGridTest, HeaderLinesSelectionAndEmptyAreaColoursInStandardAndFlatLooks) {
   for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
     SCOPED_TRACE(kind == lfStandard ? "standard" : "flat");
+    moveMouseTo(TPoint{1270, 1010});  // a popup-mode list follows the mouse
     newGrid(300, true);
     grid->LookAndFeel()->SetKind(kind);
     grid->Columns()->Items(0)->SetWidth(40);
@@ -428,6 +431,7 @@ TEST_F(LookupGridTest, HeaderLinesSelectionAndEmptyAreaColoursInStandardAndFlatL
 }
 
 TEST_F(LookupGridTest, GridLineKindsDecideTheLinesDrawn) {
+  moveMouseTo(TPoint{1270, 1010});  // a popup-mode list follows the mouse
   newGrid(300, true);
   grid->Columns()->Items(0)->SetWidth(40);
   grid->Columns()->Items(1)->SetWidth(110);
