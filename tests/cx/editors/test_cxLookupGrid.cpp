@@ -7,40 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "LookupTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxLookupDBGrid.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
-#include "platform/native/JetEngine.h"
 
 using namespace guitest;
 using namespace datatest;
+using namespace lookuptest;
 
 namespace {
 
-// The twelve states, in the file's order.
-const char* const kStates[][3] = {
-    {"SP", "Sao Paulo", "Sudeste"},   {"RJ", "Rio de Janeiro", "Sudeste"}, {"MG", "Minas Gerais", "Sudeste"},
-    {"BA", "Bahia", "Nordeste"},      {"PR", "Parana", "Sul"},             {"RS", "Rio Grande do Sul", "Sul"},
-    {"PE", "Pernambuco", "Nordeste"}, {"CE", "Ceara", "Nordeste"},         {"PA", "Para", "Norte"},
-    {"SC", "Santa Catarina", "Sul"},  {"AM", "Amazonas", "Norte"},         {"GO", "Goias", "Centro-Oeste"},
-};
-constexpr Integer kStateCount = 12;
-
 uint32_t rgb(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)); }
-
-void writeStatesFile(const std::string& path) {
-  native::OpenOptions options;
-  options.create = true;
-  native::JetDatabase db(UnixPath(path), options);
-  db.execute("create table Estados (Sigla " + native::jetTypeDeclaration(native::JetType::Text, 2) + ", Nome " +
-             native::jetTypeDeclaration(native::JetType::Text, 30) + ", Regiao " +
-             native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
-  for (const auto& s : kStates)
-    db.execute(std::string("insert into Estados values ('") + s[0] + "', '" + s[1] + "', '" + s[2] + "')");
-}
 
 // A grid that keeps every focused-row change it is told of.
 class RecordingGrid : public TcxLookupDBGrid {
@@ -62,17 +43,9 @@ class LookupGridTest : public GuiTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    dir = MakeTempDir();
-    path = dir + "\\estados.db";
-    writeStatesFile(path);
-    con = std::make_unique<TADOConnection>(nullptr);
-    con->SetConnectionString(ConnectionStringFor(path));
-    query = std::make_unique<TADOQuery>(nullptr);
-    query->SetConnection(con.get());
-    query->SQL()->SetText("select * from Estados");
-    source = std::make_unique<TDataSource>(nullptr);
-    source->SetDataSet(query.get());
-    query->Open();
+    states = std::make_unique<StatesTable>();
+    query = states->query.get();
+    source = states->source.get();
     form = own(New<TForm>(nullptr, 0));
     form->SetBounds(40, 40, 420, 340);
     form->SetColor(clBtnFace);
@@ -81,10 +54,7 @@ protected:
     // The mouse leaves the test's windows: later tests draw hot states under it.
     moveMouseTo(TPoint{1270, 1010});
     GuiTest::TearDown();
-    source.reset();
-    query.reset();
-    con.reset();
-    RemoveTree(dir);
+    states.reset();
   }
   // A grid of Sigla and Nome, shown in the form.
   RecordingGrid* newGrid(Integer AHeight = 200, bool APopupMode = true) {
@@ -92,7 +62,7 @@ protected:
     grid->SetParent(form);
     grid->SetBounds(10, 10, 250, AHeight);
     grid->SetPopupMode(APopupMode);
-    grid->SetDataSource(source.get());
+    grid->SetDataSource(source);
     grid->SetKeyFieldNames("Sigla");
     grid->SetListFieldNames("Sigla;Nome");
     grid->OnListCloseUp = TcxLookupGridCloseUpEvent(grid, &RecordingGrid::closeUp);
@@ -142,10 +112,9 @@ protected:
   }
 
   FormatGuard formats;
-  std::string dir, path;
-  std::unique_ptr<TADOConnection> con;
-  std::unique_ptr<TADOQuery> query;
-  std::unique_ptr<TDataSource> source;
+  std::unique_ptr<StatesTable> states;
+  TADOQuery* query = nullptr;
+  TDataSource* source = nullptr;
   TForm* form = nullptr;
   RecordingGrid* grid = nullptr;
 };
