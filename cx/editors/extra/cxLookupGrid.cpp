@@ -99,11 +99,13 @@ void TcxLookupGridOptions::Changed() {
 
 RTL_IMPLEMENT_CLASS(TcxLookupGridDefaultValuesProvider)
 
-bool TcxLookupGridDefaultValuesProvider::HasDisplayFormat(bool) {
-  auto* column = dynamic_cast<TcxLookupGridColumn*>(GetOwner());
+bool lookupColumnTextStored(TPersistent* AOwner) {
+  auto* column = dynamic_cast<TcxLookupGridColumn*>(AOwner);
   if (!column || !column->DataController() || column->Index() < 0) return false;
   return column->DataController()->GetItemTextStored(column->Index());
 }
+
+bool TcxLookupGridDefaultValuesProvider::HasDisplayFormat(bool) { return lookupColumnTextStored(GetOwner()); }
 
 // ---------------------------------------------------------------------------------------
 // TcxLookupGridColumn.
