@@ -35,11 +35,7 @@ TObject* TcxLookupGridDBDataController::GetItem(Integer AItemIndex) {
 
 RTL_IMPLEMENT_CLASS(TcxLookupDBGridDefaultValuesProvider)
 
-bool TcxLookupDBGridDefaultValuesProvider::HasDisplayFormat(bool) {
-  auto* column = dynamic_cast<TcxLookupGridColumn*>(GetOwner());
-  if (!column || !column->DataController() || column->Index() < 0) return false;
-  return column->DataController()->GetItemTextStored(column->Index());
-}
+bool TcxLookupDBGridDefaultValuesProvider::HasDisplayFormat(bool) { return lookupColumnTextStored(GetOwner()); }
 
 // ---------------------------------------------------------------------------------------
 // TcxLookupDBGridColumn.

@@ -502,21 +502,21 @@ void TcxCustomLookupEdit::RepositoryItemAssigning() {
 
 void TcxCustomLookupEdit::SyncDisplayFromEditValue() {
   const std::string typed = GetDisplayText();
+  // The display text of a key comes from the properties' conversion.
   TcxCustomComboBox::SyncDisplayFromEditValue();
   TcxCustomLookupEditLookupData* lookup = LookupEditData();
   if (!lookup) return;
-  if (HasPopupWindow()) lookup->SetCurrentKey(GetEditValue());
-  if (GetActiveLookupProperties()->IsListFieldKey()) return;
   const Variant value = GetEditValue();
+  if (HasPopupWindow()) lookup->SetCurrentKey(value);
+  if (GetActiveLookupProperties()->IsListFieldKey()) return;
   // A Null that comes while the user is typing keeps the typed text; one that comes from
   // the data (another record, a cleared value) clears it like any other value would.
-  if (isSingleNull(value) && Focused() && ModifiedAfterEnter()) {
-    InternalSetDisplayValue(Variant(typed));
-    return;
+  if (isSingleNull(value) && Focused() && ModifiedAfterEnter() && typed != GetDisplayText()) {
+    PushModifiedState();
+    ScopeExit pop([this] { PopModifiedState(); });
+    DataBinding()->SetDisplayValue(Variant(typed));
+    RefreshDrawnText();
   }
-  std::string text;
-  lookup->GetDisplayText(value, text);
-  InternalSetDisplayValue(Variant(text));
 }
 
 void TcxCustomLookupEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {

@@ -99,11 +99,13 @@ void TcxLookupGridOptions::Changed() {
 
 RTL_IMPLEMENT_CLASS(TcxLookupGridDefaultValuesProvider)
 
-bool TcxLookupGridDefaultValuesProvider::HasDisplayFormat(bool) {
-  auto* column = dynamic_cast<TcxLookupGridColumn*>(GetOwner());
+bool lookupColumnTextStored(TPersistent* AOwner) {
+  auto* column = dynamic_cast<TcxLookupGridColumn*>(AOwner);
   if (!column || !column->DataController() || column->Index() < 0) return false;
   return column->DataController()->GetItemTextStored(column->Index());
 }
+
+bool TcxLookupGridDefaultValuesProvider::HasDisplayFormat(bool) { return lookupColumnTextStored(GetOwner()); }
 
 // ---------------------------------------------------------------------------------------
 // TcxLookupGridColumn.
@@ -1200,6 +1202,9 @@ void TcxCustomLookupGrid::CancelMouseOperations() {
 
 void TcxCustomLookupGrid::WMCaptureChanged(TMessage& Message) {
   INHERITED_MESSAGE(Message);
+  // The release of the button gives the capture up before MouseUp runs: only a capture
+  // taken away while the button is still down is a loss.
+  if (GetKeyState(VK_LBUTTON) >= 0) return;
   SetAutoScrollDirection(0);
   FRowPressed = false;
 }

@@ -74,6 +74,10 @@ public:
   bool HasDisplayFormat(bool AIsCurrencyValueAccepted) override;
 };
 
+// Whether the data controller keeps the text of the column that owns a default-values
+// provider (AOwner); false for any other owner.
+bool lookupColumnTextStored(TPersistent* AOwner);
+
 class TcxLookupGridColumn : public TCollectionItem, public IcxEditRepositoryItemListener {
   RTL_DECLARE_CLASS(TcxLookupGridColumn, TCollectionItem)
 public:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "LookupTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
@@ -13,23 +14,12 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
-#include "platform/native/JetEngine.h"
 
 using namespace guitest;
 using namespace datatest;
+using namespace lookuptest;
 
 namespace {
-
-void writeStatesFile(const std::string& path) {
-  native::OpenOptions options;
-  options.create = true;
-  native::JetDatabase db(UnixPath(path), options);
-  db.execute("create table Estados (Sigla " + native::jetTypeDeclaration(native::JetType::Text, 2) + ", Nome " +
-             native::jetTypeDeclaration(native::JetType::Text, 30) + ")");
-  db.execute("insert into Estados values ('SP', 'Sao Paulo'), ('RJ', 'Rio de Janeiro'), ('MG', 'Minas Gerais'), "
-             "('BA', 'Bahia'), ('PR', 'Parana'), ('RS', 'Rio Grande do Sul'), ('PE', 'Pernambuco'), "
-             "('CE', 'Ceara'), ('PA', 'Para'), ('SC', 'Santa Catarina'), ('AM', 'Amazonas'), ('GO', 'Goias')");
-}
 
 std::string valueText(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string("Null") : V.AsString(); }
 
@@ -37,17 +27,9 @@ class LookupComboBoxTest : public GuiTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    dir = MakeTempDir();
-    path = dir + "\\estados.db";
-    writeStatesFile(path);
-    con = std::make_unique<TADOConnection>(nullptr);
-    con->SetConnectionString(ConnectionStringFor(path));
-    states = std::make_unique<TADOQuery>(nullptr);
-    states->SetConnection(con.get());
-    states->SQL()->SetText("select * from Estados");
-    source = std::make_unique<TDataSource>(nullptr);
-    source->SetDataSet(states.get());
-    states->Open();
+    table = std::make_unique<StatesTable>();
+    states = table->query.get();
+    source = table->source.get();
     form = own(New<TForm>(nullptr, 0));
     form->SetBounds(40, 40, 420, 360);
     form->SetColor(clBtnFace);
@@ -56,11 +38,10 @@ protected:
     other->SetBounds(250, 300, 60, 22);
   }
   void TearDown() override {
+    // The mouse leaves the test's windows: later tests draw hot states under it.
+    moveMouseTo(TPoint{1270, 1010});
     GuiTest::TearDown();
-    source.reset();
-    states.reset();
-    con.reset();
-    RemoveTree(dir);
+    table.reset();
   }
   TcxLookupComboBox* newCombo(TDataSource* ASource, const std::string& AKey, const std::string& AList,
                               Integer AListIndex) {
@@ -96,10 +77,9 @@ protected:
   }
 
   FormatGuard formats;
-  std::string dir, path;
-  std::unique_ptr<TADOConnection> con;
-  std::unique_ptr<TADOQuery> states;
-  std::unique_ptr<TDataSource> source;
+  std::unique_ptr<StatesTable> table;
+  TADOQuery* states = nullptr;
+  TDataSource* source = nullptr;
   TForm* form = nullptr;
   TEdit* other = nullptr;
   TcxLookupComboBox* combo = nullptr;
@@ -108,7 +88,7 @@ protected:
 }  // namespace
 
 TEST_F(LookupComboBoxTest, ARowClickedInTheOpenListWritesItsKeyAndShowsItsText) {
-  newCombo(source.get(), "Sigla", "Sigla;Nome", 1);
+  newCombo(source, "Sigla", "Sigla;Nome", 1);
   focusCombo();
   pressKey(VK_F4);
   ASSERT_TRUE(pumpUntil([&] { return listShown(); })) << "F4 opens the list";
@@ -136,7 +116,7 @@ TEST_F(LookupComboBoxTest, ARowClickedInTheOpenListWritesItsKeyAndShowsItsText) 
 }
 
 TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsCaseAndFiltersTheOpenList) {
-  newCombo(source.get(), "Sigla", "Sigla;Nome", 1);
+  newCombo(source, "Sigla", "Sigla;Nome", 1);
   focusCombo();
   typeText("ri");
   ASSERT_TRUE(pumpUntil([&] { return listShown(); })) << "typing opens the list";
@@ -154,12 +134,16 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsCaseAndFiltersTheOpenList)
   EXPECT_EQ(combo->GetDisplayText(), "Rio Grande do Sul");
   pressKey(VK_RETURN);
   ASSERT_TRUE(pumpUntil([&] { return !combo->HasPopupWindow(); }));
-  EXPECT_EQ(valueText(combo->GetEditValue()), "RS");
   EXPECT_EQ(list()->RowCount(), 12) << "closing resets the filter";
+  // The refused key left no row chosen; leaving the editor takes the key of the text shown.
+  pressKey(VK_TAB);
+  ASSERT_TRUE(pumpUntil([&] { return GetFocus() == other->WindowHandle(); }));
+  EXPECT_EQ(combo->GetDisplayText(), "Rio Grande do Sul");
+  EXPECT_EQ(valueText(combo->GetEditValue()), "RS");
 }
 
 TEST_F(LookupComboBoxTest, ListKeysWalkTheRowsOfTheOpenList) {
-  newCombo(source.get(), "Sigla", "Sigla;Nome", 1);
+  newCombo(source, "Sigla", "Sigla;Nome", 1);
   combo->ActiveProperties()->SetDropDownRows(4);
   combo->SetEditValue(Variant(std::string("SP")));
   focusCombo();
@@ -186,7 +170,7 @@ TEST_F(LookupComboBoxTest, ListKeysWalkTheRowsOfTheOpenList) {
 }
 
 TEST_F(LookupComboBoxTest, AKeyWithNoRecordShowsNoTextAndANullFromDataClearsIt) {
-  newCombo(source.get(), "Sigla", "Sigla;Nome", 1);
+  newCombo(source, "Sigla", "Sigla;Nome", 1);
   combo->SetEditValue(Variant(std::string("BA")));
   EXPECT_EQ(combo->GetDisplayText(), "Bahia");
   combo->SetEditValue(Variant(std::string("XX")));
@@ -200,17 +184,21 @@ TEST_F(LookupComboBoxTest, AKeyWithNoRecordShowsNoTextAndANullFromDataClearsIt) 
 }
 
 TEST_F(LookupComboBoxTest, GridModeLooksTextsUpOnceAndCachesMissingKeysEmpty) {
-  newCombo(source.get(), "Sigla", "Sigla;Nome", 1);
+  newCombo(source, "Sigla", "Sigla;Nome", 1);
   TcxLookupComboBoxProperties* p = combo->ActiveProperties();
   p->SetGridMode(true);
   ASSERT_NE(p->LookupList(), nullptr);
   EXPECT_FALSE(p->IsIncrementalFiltering()) << "no filtering in grid mode";
+  const Integer cachedBefore = p->LookupList()->Count();
   std::string text;
   EXPECT_TRUE(p->GetDisplayTextByKey(Variant(std::string("PE")), text));
   EXPECT_EQ(text, "Pernambuco");
   EXPECT_FALSE(p->GetDisplayTextByKey(Variant(std::string("ZZ")), text));
   EXPECT_EQ(text, "");
-  EXPECT_EQ(p->LookupList()->Count(), 2) << "both keys cached, the missing one with no text";
+  EXPECT_EQ(p->LookupList()->Count(), cachedBefore + 2) << "both keys cached, the missing one with no text";
+  Integer at = -1;
+  ASSERT_TRUE(p->LookupList()->Find(Variant(std::string("ZZ")), at));
+  EXPECT_EQ(p->LookupList()->Items(at).DisplayText, "");
   // The cache answers without the data set: a renamed record still shows the cached text.
   p->GetDisplayTextByKey(Variant(std::string("PE")), text);
   EXPECT_EQ(text, "Pernambuco");
@@ -223,7 +211,7 @@ TEST_F(LookupComboBoxTest, GridModeLooksTextsUpOnceAndCachesMissingKeysEmpty) {
 }
 
 TEST_F(LookupComboBoxTest, ListSettingsKeysAndEmptyKeys) {
-  newCombo(source.get(), "Sigla", "Sigla;Nome", 1);
+  newCombo(source, "Sigla", "Sigla;Nome", 1);
   TcxLookupComboBoxProperties* p = combo->ActiveProperties();
   EXPECT_EQ(p->ListFieldNames(), "Sigla;Nome");
   p->SetListFieldNames("Sigla");
@@ -259,11 +247,10 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListAndRefusesCircularSources) 
   orders.AddColumn("Pedido", ftInteger);
   orders.AddColumn("UF", ftString, 2);
   orders.AddRow({Variant(1), Variant(std::string("BA"))});
-  orders.Open();
   std::unique_ptr<TStringField> stateName(New<TStringField>(nullptr));
   stateName->SetFieldName("Estado");
   stateName->SetFieldKind(fkLookup);
-  stateName->SetLookupDataSet(states.get());
+  stateName->SetLookupDataSet(states);
   stateName->SetLookupKeyFields("Sigla");
   stateName->SetLookupResultField("Nome");
   stateName->SetKeyFields("UF");
@@ -282,7 +269,7 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListAndRefusesCircularSources) 
   p->GetDisplayTextByKey(Variant(std::string("CE")), text);
   EXPECT_EQ(text, "Ceara");
   for (const auto& set : std::initializer_list<std::function<void()>>{
-           [&] { p->SetListSource(source.get()); }, [&] { p->SetKeyFieldNames("Nome"); },
+           [&] { p->SetListSource(source); }, [&] { p->SetKeyFieldNames("Nome"); },
            [&] { p->SetListFieldIndex(0); }})
     EXPECT_EQ(RaisedMessage<EDatabaseError>(set), "Property already defined by lookup field");
   p->SetDefaultValuesProvider(nullptr);
@@ -301,8 +288,8 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListAndRefusesCircularSources) 
   EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { p->SetListSource(&editedSource); }),
             "Circular datalinks are not allowed");
   EXPECT_NE(p->ListSource(), &editedSource) << "the refused source is not taken";
-  p->SetListSource(source.get());
-  EXPECT_EQ(p->ListSource(), source.get());
+  p->SetListSource(source);
+  EXPECT_EQ(p->ListSource(), source);
   p->SetDefaultValuesProvider(nullptr);
 }
 
@@ -355,7 +342,7 @@ TEST_F(LookupComboBoxTest, TheRepositoryItemCarriesLookupComboSettings) {
       New<TcxEditRepositoryLookupComboBoxItem>(nullptr));
   TcxLookupComboBoxProperties* p = item->Properties();
   ASSERT_NE(p, nullptr);
-  p->SetListSource(source.get());
+  p->SetListSource(source);
   p->SetKeyFieldNames("Sigla");
   p->SetListFieldNames("Sigla;Nome");
   p->SetListFieldIndex(1);

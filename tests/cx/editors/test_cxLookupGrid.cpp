@@ -2,44 +2,26 @@
 // columns and rows, the layout worked out from the header and row heights, sorting by header
 // clicks, keys, the focus following the mouse in popup mode, the close-up on release,
 // automatic scrolling past the rows, and the picture in the standard and flat looks.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "LookupTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxLookupDBGrid.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
-#include "platform/native/JetEngine.h"
 
 using namespace guitest;
 using namespace datatest;
+using namespace lookuptest;
 
 namespace {
 
-// The twelve states, in the file's order.
-const char* const kStates[][3] = {
-    {"SP", "Sao Paulo", "Sudeste"},   {"RJ", "Rio de Janeiro", "Sudeste"}, {"MG", "Minas Gerais", "Sudeste"},
-    {"BA", "Bahia", "Nordeste"},      {"PR", "Parana", "Sul"},             {"RS", "Rio Grande do Sul", "Sul"},
-    {"PE", "Pernambuco", "Nordeste"}, {"CE", "Ceara", "Nordeste"},         {"PA", "Para", "Norte"},
-    {"SC", "Santa Catarina", "Sul"},  {"AM", "Amazonas", "Norte"},         {"GO", "Goias", "Centro-Oeste"},
-};
-constexpr Integer kStateCount = 12;
-
 uint32_t rgb(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)); }
-
-void writeStatesFile(const std::string& path) {
-  native::OpenOptions options;
-  options.create = true;
-  native::JetDatabase db(UnixPath(path), options);
-  db.execute("create table Estados (Sigla " + native::jetTypeDeclaration(native::JetType::Text, 2) + ", Nome " +
-             native::jetTypeDeclaration(native::JetType::Text, 30) + ", Regiao " +
-             native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
-  for (const auto& s : kStates)
-    db.execute(std::string("insert into Estados values ('") + s[0] + "', '" + s[1] + "', '" + s[2] + "')");
-}
 
 // A grid that keeps every focused-row change it is told of.
 class RecordingGrid : public TcxLookupDBGrid {
@@ -50,6 +32,9 @@ public:
     TcxLookupDBGrid::HandleFocusedRowChange(APrevRowIndex, ARowIndex);
   }
   void closeUp(TObject*, bool AAccept) { closeUps.push_back(AAccept); }
+
+
+
   std::vector<Integer> focused;
   std::vector<bool> closeUps;
 };
@@ -58,27 +43,18 @@ class LookupGridTest : public GuiTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    dir = MakeTempDir();
-    path = dir + "\\estados.db";
-    writeStatesFile(path);
-    con = std::make_unique<TADOConnection>(nullptr);
-    con->SetConnectionString(ConnectionStringFor(path));
-    query = std::make_unique<TADOQuery>(nullptr);
-    query->SetConnection(con.get());
-    query->SQL()->SetText("select * from Estados");
-    source = std::make_unique<TDataSource>(nullptr);
-    source->SetDataSet(query.get());
-    query->Open();
+    states = std::make_unique<StatesTable>();
+    query = states->query.get();
+    source = states->source.get();
     form = own(New<TForm>(nullptr, 0));
     form->SetBounds(40, 40, 420, 340);
     form->SetColor(clBtnFace);
   }
   void TearDown() override {
+    // The mouse leaves the test's windows: later tests draw hot states under it.
+    moveMouseTo(TPoint{1270, 1010});
     GuiTest::TearDown();
-    source.reset();
-    query.reset();
-    con.reset();
-    RemoveTree(dir);
+    states.reset();
   }
   // A grid of Sigla and Nome, shown in the form.
   RecordingGrid* newGrid(Integer AHeight = 200, bool APopupMode = true) {
@@ -86,7 +62,7 @@ protected:
     grid->SetParent(form);
     grid->SetBounds(10, 10, 250, AHeight);
     grid->SetPopupMode(APopupMode);
-    grid->SetDataSource(source.get());
+    grid->SetDataSource(source);
     grid->SetKeyFieldNames("Sigla");
     grid->SetListFieldNames("Sigla;Nome");
     grid->OnListCloseUp = TcxLookupGridCloseUpEvent(grid, &RecordingGrid::closeUp);
@@ -111,12 +87,34 @@ protected:
     return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
   TPoint toScreen(const TPoint& P) { return grid->ClientToScreen(P); }
+  // A click on a column's header with modifier keys held (sent with their scan codes, so
+  // that the system puts them into the mouse message's key flags); clicks are kept apart
+  // so that two of them never make a double click.
+  void clickHeader(Integer AColumn, std::initializer_list<WORD> AModifiers = {}) {
+    pumpFor(GetDoubleClickTime() + 50);
+    // The mouse goes there first: a move made with the keys held could bring the display's
+    // own key state back, without them.
+    moveMouseTo(toScreen(headerPoint(AColumn)));
+    pumpUntilIdle();
+    for (WORD key : AModifiers) sendModifier(key, false);
+    pumpUntilIdle();
+    clickAt(grid, headerPoint(AColumn));
+    for (WORD key : AModifiers) sendModifier(key, true);
+    pumpUntilIdle();
+  }
+  static void sendModifier(WORD AKey, bool AUp) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = AKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(AKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = AUp ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof(INPUT));
+  }
 
   FormatGuard formats;
-  std::string dir, path;
-  std::unique_ptr<TADOConnection> con;
-  std::unique_ptr<TADOQuery> query;
-  std::unique_ptr<TDataSource> source;
+  std::unique_ptr<StatesTable> states;
+  TADOQuery* query = nullptr;
+  TDataSource* source = nullptr;
   TForm* form = nullptr;
   RecordingGrid* grid = nullptr;
 };
@@ -216,52 +214,44 @@ TEST_F(LookupGridTest, ScrolledToTheEndTheLastRowSitsAtTheBottom) {
 
 TEST_F(LookupGridTest, HeaderClicksSortAscendingThenDescendingShiftAddsCtrlRemoves) {
   newGrid(200, false);
-  TcxLookupGridColumn* sigla = grid->Columns()->Items(0);
-  TcxLookupGridColumn* nome = grid->Columns()->Items(1);
-  clickAt(grid, headerPoint(1));
+  grid->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return grid->Focused(); })) << "the keys held go to the grid's thread";
+  grid->SetListFieldNames("Regiao;Nome");
   pumpUntilIdle();
+  TcxLookupGridColumn* regiao = grid->Columns()->Items(0);
+  TcxLookupGridColumn* nome = grid->Columns()->Items(1);
+  auto pair = [&](Integer ARow) { return rowText(ARow, 0) + "/" + rowText(ARow); };
+  clickHeader(1);
   EXPECT_EQ(nome->SortOrder(), soAscending);
   EXPECT_EQ(rowText(0), "Amazonas");
   EXPECT_EQ(rowText(kStateCount - 1), "Sao Paulo");
-  clickAt(grid, headerPoint(1));
-  pumpUntilIdle();
-  EXPECT_EQ(nome->SortOrder(), soDescending);
+  clickHeader(1);
+  EXPECT_EQ(nome->SortOrder(), soDescending) << "a second click turns the order";
   EXPECT_EQ(rowText(0), "Sao Paulo");
 
-  // Sort by region, then Shift-click the state names: both orders stay.
-  clickAt(grid, headerPoint(0));
-  pumpUntilIdle();
-  EXPECT_EQ(sigla->SortOrder(), soAscending);
+  clickHeader(0);
+  EXPECT_EQ(regiao->SortOrder(), soAscending);
   EXPECT_EQ(nome->SortOrder(), soNone) << "a plain click sorts by that column alone";
-  grid->Columns()->Items(0)->SetFieldName("Regiao");
-  pumpUntilIdle();
-  keybd_event(VK_SHIFT, 0, 0, 0);
-  clickAt(grid, headerPoint(1));
-  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-  pumpUntilIdle();
-  EXPECT_EQ(sigla->SortOrder(), soAscending);
+  clickHeader(1, {VK_SHIFT});
+  EXPECT_EQ(regiao->SortOrder(), soAscending) << "Shift keeps the first column's order";
   EXPECT_EQ(nome->SortOrder(), soAscending);
-  EXPECT_EQ(rowText(0, 0) + "/" + rowText(0), "Centro-Oeste/Goias");
-  EXPECT_EQ(rowText(1, 0) + "/" + rowText(1), "Nordeste/Bahia");
-  EXPECT_EQ(rowText(2, 0) + "/" + rowText(2), "Nordeste/Ceara");
+  EXPECT_EQ(pair(0), "Centro-Oeste/Goias");
+  EXPECT_EQ(pair(1), "Nordeste/Bahia");
+  EXPECT_EQ(pair(2), "Nordeste/Ceara");
+  EXPECT_EQ(pair(3), "Nordeste/Pernambuco");
 
-  keybd_event(VK_CONTROL, 0, 0, 0);
-  clickAt(grid, headerPoint(0));
-  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-  pumpUntilIdle();
-  EXPECT_EQ(sigla->SortOrder(), soNone) << "Ctrl-click removes the column's order";
+  clickHeader(0, {VK_CONTROL});
+  EXPECT_EQ(regiao->SortOrder(), soNone) << "Ctrl-click removes the column's order";
   EXPECT_EQ(nome->SortOrder(), soAscending);
   EXPECT_EQ(rowText(0), "Amazonas");
 
   // Columns that may not be sorted, and a grid without column sorting, ignore the click.
   nome->SetSorting(false);
-  clickAt(grid, headerPoint(1));
-  pumpUntilIdle();
+  clickHeader(1);
   EXPECT_EQ(nome->SortOrder(), soAscending);
   nome->SetSorting(true);
   grid->Options()->SetColumnSorting(false);
-  clickAt(grid, headerPoint(1));
-  pumpUntilIdle();
+  clickHeader(1);
   EXPECT_EQ(nome->SortOrder(), soAscending);
 }
 
@@ -282,7 +272,7 @@ TEST_F(LookupGridTest, ArrowPageHomeAndEndKeysMoveTheFocusedRow) {
       {VK_DOWN, false, 2},
       {VK_UP, false, 1},
       {VK_NEXT, false, visible - 1},               // to the last visible row first
-      {VK_NEXT, false, 2 * visible - 2},           // then a page further
+      {VK_NEXT, false, std::min(2 * visible - 2, kStateCount - 1)},  // then a page further
       {VK_END, false, kStateCount - 1},            // row select: the last row
       {VK_PRIOR, false, kStateCount - visible},    // to the top visible row
       {VK_HOME, false, 0},
@@ -355,7 +345,7 @@ TEST_F(LookupGridTest, DraggingBelowTheRowsScrollsOneRowPerTickAndReleasingThere
   // Room for four rows: the rest of the twelve come by auto-scrolling.
   newGrid(0, false);
   const Integer header = grid->ViewInfo()->GetHeaderHeight();
-  grid->SetHeight(header + 4 * grid->ViewInfo()->GetRowHeight());
+  grid->SetHeight(header + 4 * grid->ViewInfo()->GetRowHeight() + 2 * grid->GetBorderSize());
   pumpUntilIdle();
   ASSERT_EQ(grid->ViewInfo()->VisibleRowCount(), 4);
   grid->FocusRow(0);
@@ -380,6 +370,7 @@ TEST_F(LookupGridTest, DraggingBelowTheRowsScrollsOneRowPerTickAndReleasingThere
 TEST_F(LookupGridTest, HeaderLinesSelectionAndEmptyAreaColoursInStandardAndFlatLooks) {
   for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
     SCOPED_TRACE(kind == lfStandard ? "standard" : "flat");
+    moveMouseTo(TPoint{1270, 1010});  // a popup-mode list follows the mouse
     newGrid(300, true);
     grid->LookAndFeel()->SetKind(kind);
     grid->Columns()->Items(0)->SetWidth(40);
@@ -409,6 +400,7 @@ TEST_F(LookupGridTest, HeaderLinesSelectionAndEmptyAreaColoursInStandardAndFlatL
 }
 
 TEST_F(LookupGridTest, GridLineKindsDecideTheLinesDrawn) {
+  moveMouseTo(TPoint{1270, 1010});  // a popup-mode list follows the mouse
   newGrid(300, true);
   grid->Columns()->Items(0)->SetWidth(40);
   grid->Columns()->Items(1)->SetWidth(110);
