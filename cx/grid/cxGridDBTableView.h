@@ -33,17 +33,7 @@ public:
   virtual std::vector<std::string> GetProperties() { return {"Column"}; }
   virtual bool GetPropertyValue(const std::string& AName, Variant& AValue);
   virtual bool SetPropertyValue(const std::string& AName, const Variant& AValue);
-  // The same answers through the store interface (not reference counted: the collection
-  // owns the item).
-  RTL_IINTERFACE_METHODS
-  std::string GetStoredObjectName() override { return GetObjectName(); }
-  bool GetStoredProperties(TStrings* AProperties) override;
-  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override {
-    return GetPropertyValue(AName, AValue);
-  }
-  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override {
-    return SetPropertyValue(AName, AValue);
-  }
+  CX_GRID_SUMMARY_STORED_OBJECT
 };
 
 class TcxGridDBTableView : public TcxGridTableView {

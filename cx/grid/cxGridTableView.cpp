@@ -1743,18 +1743,6 @@ RTL_BEGIN_CLASS(TcxGridTableSummaryItem)
   b.Property("Column", &TcxGridTableSummaryItem::Column, &TcxGridTableSummaryItem::SetColumn);
 RTL_END_CLASS
 
-HRESULT STDMETHODCALLTYPE TcxGridTableSummaryItem::QueryInterface(const ::IID& riid, void** obj) {
-  if (!obj) return E_POINTER;
-  return GetInterface(riid, obj) ? S_OK : E_NOINTERFACE;
-}
-ULONG STDMETHODCALLTYPE TcxGridTableSummaryItem::_AddRef() { return static_cast<ULONG>(-1); }
-ULONG STDMETHODCALLTYPE TcxGridTableSummaryItem::_Release() { return static_cast<ULONG>(-1); }
-
-bool TcxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
-  for (const std::string& name : GetProperties()) AProperties->Add(name);
-  return true;
-}
-
 TcxCustomGridTableView* TcxGridTableSummaryItem::GridView() { return summaryItemView(this); }
 
 Variant TcxGridTableSummaryItem::StoredColumnValue(TcxCustomDataSummaryItem* AItem) {
@@ -1783,18 +1771,6 @@ RTL_BEGIN_CLASS(TcxGridTableSummaryGroupItemLink)
   b.Interface<IcxPropertyStoreObject>();
   b.Property("Column", &TcxGridTableSummaryGroupItemLink::Column, &TcxGridTableSummaryGroupItemLink::SetColumn);
 RTL_END_CLASS
-
-HRESULT STDMETHODCALLTYPE TcxGridTableSummaryGroupItemLink::QueryInterface(const ::IID& riid, void** obj) {
-  if (!obj) return E_POINTER;
-  return GetInterface(riid, obj) ? S_OK : E_NOINTERFACE;
-}
-ULONG STDMETHODCALLTYPE TcxGridTableSummaryGroupItemLink::_AddRef() { return static_cast<ULONG>(-1); }
-ULONG STDMETHODCALLTYPE TcxGridTableSummaryGroupItemLink::_Release() { return static_cast<ULONG>(-1); }
-
-bool TcxGridTableSummaryGroupItemLink::GetStoredProperties(TStrings* AProperties) {
-  for (const std::string& name : GetProperties()) AProperties->Add(name);
-  return true;
-}
 
 TcxCustomGridTableView* TcxGridTableSummaryGroupItemLink::GridView() { return summaryItemView(this); }
 

@@ -541,6 +541,28 @@ private:
   std::unique_ptr<TcxGridPreview, TObjectDeleter> FPreview;
 };
 
+// The store interface over a summary object's own stored answers (GetObjectName,
+// GetProperties, GetPropertyValue, SetPropertyValue). Not reference counted: the collection
+// owns the object.
+#define CX_GRID_SUMMARY_STORED_OBJECT                                                         \
+  HRESULT STDMETHODCALLTYPE QueryInterface(const ::IID& riid, void** obj) override {          \
+    if (!obj) return E_POINTER;                                                               \
+    return GetInterface(riid, obj) ? S_OK : E_NOINTERFACE;                                    \
+  }                                                                                           \
+  ULONG STDMETHODCALLTYPE _AddRef() override { return static_cast<ULONG>(-1); }               \
+  ULONG STDMETHODCALLTYPE _Release() override { return static_cast<ULONG>(-1); }              \
+  std::string GetStoredObjectName() override { return GetObjectName(); }                      \
+  bool GetStoredProperties(TStrings* AProperties) override {                                  \
+    for (const std::string& name : GetProperties()) AProperties->Add(name);                   \
+    return true;                                                                              \
+  }                                                                                           \
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override {           \
+    return GetPropertyValue(AName, AValue);                                                   \
+  }                                                                                           \
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override {     \
+    return SetPropertyValue(AName, AValue);                                                   \
+  }
+
 // ---------------------------------------------------------------------------------------
 // Summary items: a footer or group summary, or a summary group's link, tied to a column of
 // the view. Each answers the stored-object questions (object name, property names, get and
@@ -561,17 +583,7 @@ public:
   virtual std::vector<std::string> GetProperties() { return {"Column"}; }
   virtual bool GetPropertyValue(const std::string& AName, Variant& AValue);
   virtual bool SetPropertyValue(const std::string& AName, const Variant& AValue);
-  // The same answers through the store interface (not reference counted: the collection
-  // owns the item).
-  RTL_IINTERFACE_METHODS
-  std::string GetStoredObjectName() override { return GetObjectName(); }
-  bool GetStoredProperties(TStrings* AProperties) override;
-  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override {
-    return GetPropertyValue(AName, AValue);
-  }
-  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override {
-    return SetPropertyValue(AName, AValue);
-  }
+  CX_GRID_SUMMARY_STORED_OBJECT
   // The same answers for any summary item of a view (the data-set view's items share them).
   static Variant StoredColumnValue(TcxCustomDataSummaryItem* AItem);
   static void SetStoredColumnValue(TcxCustomDataSummaryItem* AItem, const Variant& AValue);
@@ -591,17 +603,7 @@ public:
   virtual std::vector<std::string> GetProperties() { return {"Column"}; }
   virtual bool GetPropertyValue(const std::string& AName, Variant& AValue);
   virtual bool SetPropertyValue(const std::string& AName, const Variant& AValue);
-  // The same answers through the store interface (not reference counted: the collection
-  // owns the item).
-  RTL_IINTERFACE_METHODS
-  std::string GetStoredObjectName() override { return GetObjectName(); }
-  bool GetStoredProperties(TStrings* AProperties) override;
-  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override {
-    return GetPropertyValue(AName, AValue);
-  }
-  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override {
-    return SetPropertyValue(AName, AValue);
-  }
+  CX_GRID_SUMMARY_STORED_OBJECT
 };
 
 // ---------------------------------------------------------------------------------------
