@@ -11,7 +11,12 @@
 #include "cx/editors/cxMemo.h"
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
+#include "cx/editors/extra/cxCalc.h"
+#include "cx/editors/extra/cxCurrencyEdit.h"
+#include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
+#include "cx/editors/extra/cxHyperLinkEdit.h"
+#include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
 #include "cx/foundation/cxFilterConsts.h"
@@ -394,6 +399,109 @@ void TcxFilterSpinEditHelper::PrepareValueEditProperties(TcxCustomEditProperties
   if (auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties)) spin->SetCanEdit(true);
 }
 
+RTL_IMPLEMENT_CLASS(TcxFilterCalcEditHelper)
+
+TcxFilterCalcEditHelper* TcxFilterCalcEditHelper::Instance() {
+  static TcxFilterCalcEditHelper instance;
+  return &instance;
+}
+
+TClass TcxFilterCalcEditHelper::GetValueEditorClass() { return TcxCalcEdit::StaticClass(); }
+
+TcxFilterBuilderOperatorKinds TcxFilterCalcEditHelper::GetSupportedOperators(TcxCustomEditProperties*,
+                                                                             bool AExtended) {
+  return AExtended ? kindsNoLikeExtended : kindsNoLike;
+}
+
+void TcxFilterCalcEditHelper::PrepareValueEditProperties(TcxCustomEditProperties* AProperties,
+                                                         TcxCustomEditProperties* AEditProperties,
+                                                         bool AKeepButtons) {
+  TcxFilterMaskEditHelper::PrepareValueEditProperties(AProperties, AEditProperties, AKeepButtons);
+  if (auto* calc = dynamic_cast<TcxCustomCalcEditProperties*>(AProperties)) calc->SetQuickClose(true);
+}
+
+RTL_IMPLEMENT_CLASS(TcxFilterCurrencyEditHelper)
+
+TcxFilterCurrencyEditHelper* TcxFilterCurrencyEditHelper::Instance() {
+  static TcxFilterCurrencyEditHelper instance;
+  return &instance;
+}
+
+TClass TcxFilterCurrencyEditHelper::GetValueEditorClass() { return TcxCurrencyEdit::StaticClass(); }
+
+TcxFilterBuilderOperatorKinds TcxFilterCurrencyEditHelper::GetSupportedOperators(TcxCustomEditProperties*,
+                                                                                 bool AExtended) {
+  return AExtended ? kindsNoLikeExtended : kindsNoLike;
+}
+
+void TcxFilterCurrencyEditHelper::PrepareValueEditProperties(TcxCustomEditProperties* AProperties,
+                                                             TcxCustomEditProperties* AEditProperties,
+                                                             bool AKeepButtons) {
+  TcxFilterTextEditHelper::PrepareValueEditProperties(AProperties, AEditProperties, AKeepButtons);
+  if (auto* money = dynamic_cast<TcxCustomCurrencyEditProperties*>(AProperties)) {
+    money->SetMinValue(0);
+    money->SetMaxValue(0);
+    money->SetNullable(true);
+    money->SetNullString(std::string());
+  }
+}
+
+RTL_IMPLEMENT_CLASS(TcxFilterTimeEditHelper)
+
+TcxFilterTimeEditHelper* TcxFilterTimeEditHelper::Instance() {
+  static TcxFilterTimeEditHelper instance;
+  return &instance;
+}
+
+TClass TcxFilterTimeEditHelper::GetValueEditorClass() { return TcxTimeEdit::StaticClass(); }
+
+void TcxFilterTimeEditHelper::InitValueEditor(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties) {
+  TcxFilterSpinEditHelper::InitValueEditor(AEdit, AProperties);
+  if (auto* time = dynamic_cast<TcxCustomTimeEdit*>(AEdit)) time->SetTime(0);
+}
+
+RTL_IMPLEMENT_CLASS(TcxFilterHyperLinkEditHelper)
+
+TcxFilterHyperLinkEditHelper* TcxFilterHyperLinkEditHelper::Instance() {
+  static TcxFilterHyperLinkEditHelper instance;
+  return &instance;
+}
+
+TClass TcxFilterHyperLinkEditHelper::GetValueEditorClass() { return TcxHyperLinkEdit::StaticClass(); }
+
+RTL_IMPLEMENT_CLASS(TcxFilterLookupComboBoxHelper)
+
+TcxFilterLookupComboBoxHelper* TcxFilterLookupComboBoxHelper::Instance() {
+  static TcxFilterLookupComboBoxHelper instance;
+  return &instance;
+}
+
+TClass TcxFilterLookupComboBoxHelper::GetValueEditorClass() { return TcxLookupComboBox::StaticClass(); }
+
+void TcxFilterLookupComboBoxHelper::GetEditValueAndText(TcxCustomEdit* AEdit, TcxCustomEditProperties*,
+                                                        std::string& ADisplayText, Variant& AValue) {
+  AValue = AEdit->EditValue();
+  ADisplayText = AEdit->GetDisplayText();
+}
+
+TcxFilterBuilderOperatorKinds TcxFilterLookupComboBoxHelper::GetSupportedOperators(TcxCustomEditProperties*, bool) {
+  return kindsEquality;
+}
+
+void TcxFilterLookupComboBoxHelper::PrepareValueEditProperties(TcxCustomEditProperties* AProperties,
+                                                               TcxCustomEditProperties* AEditProperties,
+                                                               bool AKeepButtons) {
+  TcxFilterComboBoxHelper::PrepareValueEditProperties(AProperties, AEditProperties, AKeepButtons);
+  if (auto* lookup = dynamic_cast<TcxCustomLookupEditProperties*>(AProperties)) {
+    lookup->SetDropDownAutoSize(true);
+    lookup->SetDropDownListStyle(lsFixedList);
+    lookup->SetDropDownSizeable(true);
+    lookup->SetIncrementalFiltering(true);
+  }
+}
+
+bool TcxFilterLookupComboBoxHelper::CheckValueForType(TcxValueTypeClass, const Variant&) { return true; }
+
 RTL_IMPLEMENT_CLASS(TcxFilterMRUEditHelper)
 
 TcxFilterMRUEditHelper* TcxFilterMRUEditHelper::Instance() {
@@ -530,15 +638,20 @@ namespace cxFilterControlUtilsUnit {
 void Initialize() {
   filterEditsController = std::make_unique<TcxFilterEditsController>();
   TcxFilterEditsController* c = filterEditsController.get();
+  c->Register(TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::Instance());
   c->Register(TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::Instance());
+  c->Register(TcxCurrencyEditProperties::StaticClass(), TcxFilterCurrencyEditHelper::Instance());
   c->Register(TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::Instance());
   c->Register(TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::Instance());
+  c->Register(TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Instance());
+  c->Register(TcxLookupComboBoxProperties::StaticClass(), TcxFilterLookupComboBoxHelper::Instance());
   c->Register(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Instance());
   c->Register(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Instance());
   c->Register(TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Instance());
   c->Register(TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::Instance());
   c->Register(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::Instance());
   c->Register(TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::Instance());
+  c->Register(TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::Instance());
 }
 
 void Finalize() { filterEditsController.reset(); }

@@ -253,6 +253,74 @@ protected:
   TcxFilterRadioGroupHelper() = default;
 };
 
+// A calculator column takes its values in a calculator editor that closes on "=".
+class TcxFilterCalcEditHelper : public TcxFilterMaskEditHelper {
+  RTL_DECLARE_CLASS(TcxFilterCalcEditHelper, TcxFilterMaskEditHelper)
+public:
+  static TcxFilterCalcEditHelper* Instance();
+  TClass GetValueEditorClass() override;
+  TcxFilterBuilderOperatorKinds GetSupportedOperators(TcxCustomEditProperties* AProperties, bool AExtended) override;
+  void PrepareValueEditProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                                  bool AKeepButtons) override;
+
+protected:
+  TcxFilterCalcEditHelper() = default;
+};
+
+// A money column takes any amount, or none: the editor's limits are lifted.
+class TcxFilterCurrencyEditHelper : public TcxFilterTextEditHelper {
+  RTL_DECLARE_CLASS(TcxFilterCurrencyEditHelper, TcxFilterTextEditHelper)
+public:
+  static TcxFilterCurrencyEditHelper* Instance();
+  TClass GetValueEditorClass() override;
+  TcxFilterBuilderOperatorKinds GetSupportedOperators(TcxCustomEditProperties* AProperties, bool AExtended) override;
+  void PrepareValueEditProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                                  bool AKeepButtons) override;
+
+protected:
+  TcxFilterCurrencyEditHelper() = default;
+};
+
+// A time column's value editor starts at midnight.
+class TcxFilterTimeEditHelper : public TcxFilterSpinEditHelper {
+  RTL_DECLARE_CLASS(TcxFilterTimeEditHelper, TcxFilterSpinEditHelper)
+public:
+  static TcxFilterTimeEditHelper* Instance();
+  TClass GetValueEditorClass() override;
+  void InitValueEditor(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties) override;
+
+protected:
+  TcxFilterTimeEditHelper() = default;
+};
+
+// A link column takes its values as link texts.
+class TcxFilterHyperLinkEditHelper : public TcxFilterTextEditHelper {
+  RTL_DECLARE_CLASS(TcxFilterHyperLinkEditHelper, TcxFilterTextEditHelper)
+public:
+  static TcxFilterHyperLinkEditHelper* Instance();
+  TClass GetValueEditorClass() override;
+
+protected:
+  TcxFilterHyperLinkEditHelper() = default;
+};
+
+// A lookup column's values are keys chosen from the lookup list; any key is taken as it is.
+class TcxFilterLookupComboBoxHelper : public TcxFilterComboBoxHelper {
+  RTL_DECLARE_CLASS(TcxFilterLookupComboBoxHelper, TcxFilterComboBoxHelper)
+public:
+  static TcxFilterLookupComboBoxHelper* Instance();
+  TClass GetValueEditorClass() override;
+  void GetEditValueAndText(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, std::string& ADisplayText,
+                           Variant& AValue) override;
+  TcxFilterBuilderOperatorKinds GetSupportedOperators(TcxCustomEditProperties* AProperties, bool AExtended) override;
+  void PrepareValueEditProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                                  bool AKeepButtons) override;
+  bool CheckValueForType(TcxValueTypeClass AValueTypeClass, const Variant& AValue) override;
+
+protected:
+  TcxFilterLookupComboBoxHelper() = default;
+};
+
 // ---------------------------------------------------------------------------------------
 // The registry: properties class -> helper class.
 

@@ -13,6 +13,11 @@
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxButtonEdit.h"
+#include "cx/editors/extra/cxCalc.h"
+#include "cx/editors/extra/cxCurrencyEdit.h"
+#include "cx/editors/extra/cxDBLookupEdit.h"
+#include "cx/editors/extra/cxHyperLinkEdit.h"
+#include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxFilterControlUtils.h"
 #include "cx/editors/extra/cxMRUEdit.h"
@@ -91,6 +96,15 @@ TEST(FilterEditHelpers, EachEditorKindFindsItsHelperEditorAndOperators) {
       {"recent texts", make<TcxMRUEditProperties>(), "TcxFilterMRUEditHelper", "TcxTextEdit", "1-10", "1-14"},
       {"radio group", make<TcxRadioGroupProperties>(), "TcxFilterRadioGroupHelper", "TcxComboBox", "1-2,9-10",
        "1-2,9-10,13-14"},
+      {"calculator", make<TcxCalcEditProperties>(), "TcxFilterCalcEditHelper", "TcxCalcEdit", "1-6,9-10",
+       "1-6,9-14"},
+      {"money", make<TcxCurrencyEditProperties>(), "TcxFilterCurrencyEditHelper", "TcxCurrencyEdit", "1-6,9-10",
+       "1-6,9-14"},
+      {"time", make<TcxTimeEditProperties>(), "TcxFilterTimeEditHelper", "TcxTimeEdit", "1-6,9-10", "1-6,9-14"},
+      {"link", make<TcxHyperLinkEditProperties>(), "TcxFilterHyperLinkEditHelper", "TcxHyperLinkEdit", "1-10",
+       "1-14"},
+      {"lookup combo box", make<TcxLookupComboBoxProperties>(), "TcxFilterLookupComboBoxHelper", "TcxLookupComboBox",
+       "1-2,9-10", "1-2,9-10"},
       // Kinds without a registration of their own take their nearest registered ancestor's.
       {"derived from text", make<TCodeEditProperties>(), "TcxFilterTextEditHelper", "TcxTextEdit", "1-10", "1-14"},
       {"button edit", make<TcxButtonEditProperties>(), "TcxFilterMaskEditHelper", "TcxMaskEdit", "1-10", "1-14"},
@@ -294,6 +308,51 @@ TEST_F(FilterValueEditorsTest, WithAnEditorListTheListsCachedEditorIsPreparedFor
   EXPECT_EQ(second, first) << "the cached editor serves again";
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_EQ(static_cast<TcxSpinEditProperties*>(second->GetActiveProperties())->GetMaxValue(), 999);
+}
+
+TEST_F(FilterValueEditorsTest, CalculatorMoneyTimeAndLookupValueEditorsArePreparedForFiltering) {
+  TForm* form = newForm();
+
+  auto calcColumn = make<TcxCalcEditProperties>();
+  static_cast<TcxCalcEditProperties*>(calcColumn.get())->SetQuickClose(false);
+  auto* calc = valueEditor(form, calcColumn.get(), 10);
+  EXPECT_TRUE(static_cast<TcxCustomCalcEditProperties*>(calc->GetActiveProperties())->QuickClose())
+      << "the calculator closes on = when it gives a filter value";
+
+  auto moneyColumn = make<TcxCurrencyEditProperties>();
+  auto* moneyProps = static_cast<TcxCurrencyEditProperties*>(moneyColumn.get());
+  moneyProps->SetMinValue(10);
+  moneyProps->SetMaxValue(500);
+  moneyProps->SetNullable(false);
+  moneyProps->SetNullString("sem valor");
+  auto* money = valueEditor(form, moneyColumn.get(), 40);
+  auto* own = static_cast<TcxCustomCurrencyEditProperties*>(money->GetActiveProperties());
+  EXPECT_EQ(own->GetMinValue(), 0) << "any amount may be asked for";
+  EXPECT_EQ(own->GetMaxValue(), 0);
+  EXPECT_TRUE(own->Nullable());
+  EXPECT_EQ(own->NullString(), "");
+  EXPECT_EQ(moneyProps->GetMinValue(), 10) << "the column keeps its limits";
+
+  auto timeColumn = make<TcxTimeEditProperties>();
+  auto* time = static_cast<TcxCustomTimeEdit*>(valueEditor(form, timeColumn.get(), 70));
+  time->SetTime(EncodeTime(9, 30, 0, 0));
+  TcxFilterEditHelperClass timeHelper = helperFor(timeColumn.get());
+  timeHelper->InitValueEditor(time, timeColumn.get());
+  EXPECT_EQ(time->Time(), 0) << "each preparation starts the time at midnight";
+
+  auto lookupColumn = make<TcxLookupComboBoxProperties>();
+  auto* lookupProps = static_cast<TcxLookupComboBoxProperties*>(lookupColumn.get());
+  lookupProps->SetIncrementalFiltering(false);
+  lookupProps->SetDropDownListStyle(lsEditList);
+  auto* lookup = valueEditor(form, lookupColumn.get(), 100);
+  auto* lookupOwn = static_cast<TcxCustomLookupEditProperties*>(lookup->GetActiveProperties());
+  EXPECT_TRUE(lookupOwn->IncrementalFiltering());
+  EXPECT_TRUE(lookupOwn->DropDownAutoSize());
+  EXPECT_TRUE(lookupOwn->DropDownSizeable());
+  EXPECT_EQ(lookupOwn->DropDownListStyle(), lsFixedList) << "only keys of the list can be chosen";
+  EXPECT_TRUE(helperFor(lookupColumn.get())->CheckValueForType(TcxSmallintValueType::Instance(), Variant(std::string("abc"))))
+      << "a lookup key is taken as it is";
+  EXPECT_FALSE(helperFor(timeColumn.get())->CheckValueForType(TcxSmallintValueType::Instance(), Variant(std::string("abc"))));
 }
 
 TEST_F(FilterValueEditorsTest, ACheckBoxColumnChoosesBetweenItsTwoDisplayTexts) {
