@@ -1,12 +1,13 @@
 // Money and time in grid cells (Brazilian settings): a currency column without an editor of
-// its own takes the currency editor by its value type, shows the locale's currency format and
-// is edited by keys (a letter refused, the amount read on Enter); a time column steps the part
+// its own takes the currency editor by its value type, shows its data's text or a display
+// format's, and is edited by keys (a letter refused, the amount read on Enter); a time column steps the part
 // at the end of the selection with the spin keys. Both painted in the standard and flat looks.
 #include <string>
 
 #include "../foundation/CxTestHelpers.h"
 #include "ControllerTestSupport.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
+#include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/foundation/cxFormats.h"
 
@@ -49,6 +50,11 @@ protected:
     cxGetFormatController()->ReadLocaleSettings();
     cxBuildTimeEditMasks();
   }
+  double storedValue(Integer ARecord, TcxCustomGridTableItem* AItem) {
+    Variant value;
+    view->DataController()->GetValue(ARecord, AItem->Index(), value);
+    return value.AsDouble();
+  }
   std::string cellText(Integer ARow, TcxCustomGridTableItem* AItem) {
     return view->ViewData()->Records(ARow)->GetDisplayText(AItem->Index());
   }
@@ -76,9 +82,18 @@ TEST_F(MoneyAndTimeCellsTest, MoneyShowsInTheCurrencyFormatAndIsEditedByTheCurre
   EXPECT_EQ(valor->GetProperties()->ClassType(), TcxCurrencyEditProperties::StaticClass())
       << "a currency column without its own editor takes the currency editor";
   showFocused();
+  // Without a display format of its own a money cell shows its data's text (a data-set field
+  // formats money itself); with one, the editor's text.
+  EXPECT_EQ(cellText(0, valor), "1234,5");
+  EXPECT_EQ(cellText(1, valor), "-2");
+  EXPECT_EQ(cellText(2, valor), "") << "no amount";
+  std::unique_ptr<TcxEditRepository> repository(New<TcxEditRepository>(nullptr));
+  auto* item = static_cast<TcxEditRepositoryCurrencyItem*>(
+      repository->CreateItem(TcxEditRepositoryCurrencyItem::StaticClass()));
+  item->Properties()->SetDisplayFormat(cxGetFormatController()->CurrencyFormatText());
+  valor->SetRepositoryItem(item);
   EXPECT_EQ(cellText(0, valor), "R$ 1.234,50");
-  EXPECT_EQ(cellText(1, valor), FormatFloat(cxGetFormatController()->CurrencyFormatText(), -2.0));
-  EXPECT_EQ(cellText(2, valor), "") << "no amount: the null text";
+  EXPECT_EQ(cellText(1, valor), "-R$ 2,00");
 
   startEditing(0, valor);
   auto* edit = dynamic_cast<TcxCustomCurrencyEdit*>(editing()->Edit());
@@ -89,8 +104,9 @@ TEST_F(MoneyAndTimeCellsTest, MoneyShowsInTheCurrencyFormatAndIsEditedByTheCurre
   EXPECT_EQ(edit->GetDisplayText(), "99,9") << "the letter is refused";
   pressKey(VK_RETURN);
   pumpFor(30);
-  EXPECT_NEAR(view->DataController()->GetValue(0, valor->Index()).AsDouble(), 99.9, 1e-9);
+  EXPECT_NEAR(storedValue(0, valor), 99.9, 1e-9);
   EXPECT_EQ(cellText(0, valor), "R$ 99,90");
+  valor->SetRepositoryItem(nullptr);
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
@@ -109,7 +125,7 @@ TEST_F(MoneyAndTimeCellsTest, TimeCellsStepThePartAtTheEndOfTheSelection) {
   EXPECT_EQ(edit->GetDisplayText(), "18:05:10") << "at the end: the seconds, ten at a time";
   pressKey(VK_RETURN);
   pumpFor(30);
-  EXPECT_NEAR(view->DataController()->GetValue(1, hora->Index()).AsDouble(), EncodeTime(18, 5, 10, 0), 1e-9);
+  EXPECT_NEAR(storedValue(1, hora), EncodeTime(18, 5, 10, 0), 1e-9);
   EXPECT_EQ(cellText(1, hora), "18:05:10");
 }
 
