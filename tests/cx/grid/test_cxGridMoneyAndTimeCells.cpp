@@ -2,9 +2,11 @@
 // its own takes the currency editor by its value type, shows its data's text or a display
 // format's, and is edited by keys (a letter refused, the amount read on Enter); a time column steps the part
 // at the end of the selection with the spin keys. Both painted in the standard and flat looks.
+#include <memory>
 #include <string>
 
 #include "../foundation/CxTestHelpers.h"
+#include "../foundation/ScopedLocale.h"
 #include "ControllerTestSupport.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
@@ -20,11 +22,7 @@ class MoneyAndTimeCellsTest : public TableControllerFixture {
 protected:
   void SetUp() override {
     TableControllerFixture::SetUp();
-    savedLocale_ = GetThreadLocale();
-    savedSettings_ = FormatSettings;
-    SetThreadLocale(0x0416);
-    GetFormatSettings();
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_ = std::make_unique<ScopedLocale>(0x0416);
     TimeAMString = "AM";
     TimePMString = "PM";
     cxBuildTimeEditMasks();
@@ -45,9 +43,7 @@ protected:
   }
   void TearDown() override {
     TableControllerFixture::TearDown();
-    SetThreadLocale(savedLocale_);
-    FormatSettings = savedSettings_;
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_.reset();
     cxBuildTimeEditMasks();
   }
   double storedValue(Integer ARecord, TcxCustomGridTableItem* AItem) {
@@ -71,8 +67,7 @@ protected:
   TcxCustomGridTableItem* hora = nullptr;
 
 private:
-  LCID savedLocale_ = 0;
-  TFormatSettings savedSettings_;
+  std::unique_ptr<ScopedLocale> locale_;
 };
 
 }  // namespace
