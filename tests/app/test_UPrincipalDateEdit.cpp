@@ -14,31 +14,7 @@ using namespace datatest;
 
 namespace {
 
-class MainWindowDateEditTest : public MainWindowFilesTestBase {
-protected:
-  // nwind's orders from a copy of the sample, on the "Dados" page.
-  void openOrders() {
-    std::string sample = "Z:" + DataFilePath("nwind.mdb");
-    for (char& c : sample)
-      if (c == '/') c = '\\';
-    const std::string copy = dir + "\\nwind.mdb";
-    ASSERT_TRUE(CopyFileA(sample.c_str(), copy.c_str(), FALSE)) << sample;
-    form->EdArquivo->SetFileName(copy);
-    form->edTabela->SetText("orders");
-    form->BtnAbrirBanco->Click();
-    ASSERT_TRUE(form->Tabela->Active());
-    form->Paginas->SetActivePage(form->Dados);
-    guitest::pumpFor(150);
-  }
-  TcxGridDBColumn* columnOf(const std::string& AFieldName) {
-    TcxGridDBTableView* view = form->GradeDBTableView1;
-    for (Integer i = 0; i < view->ItemCount(); ++i)
-      if (auto* column = dynamic_cast<TcxGridDBColumn*>(view->Items(i)))
-        if (column->DataBinding()->Field() && column->DataBinding()->Field()->FieldName() == AFieldName) return column;
-    ADD_FAILURE() << "no column of " << AFieldName;
-    return nullptr;
-  }
-};
+class MainWindowDateEditTest : public OrdersWindowTestBase {};
 
 }  // namespace
 

@@ -673,26 +673,13 @@ void TcxCustomButtonGroup::ArrangeButtons() {
   ScopedRestore<bool> arranging(FArranging);
   FArranging = true;
   FButtonRects.assign(static_cast<size_t>(ButtonCount()), TRect{0, 0, 0, 0});
-  if (ButtonCount() == 0) return;
-  TObjectPtr<TcxCustomEditViewData> viewData(CreateViewData());
-  InitializeViewData(viewData.get());
-  const TRect E = viewData->GetEditExtent(GetViewInfo());
-  const Integer columns = std::max<Integer>(GetButtonGroupProperties()->GetColumnCount(), 1);
-  const Integer R = RowCount();
-  // Radio-button metrics: left offset and width addition outside in-place use.
-  const Integer leftOffset = IsInplace() ? 1 : 6, widthAddition = IsInplace() ? -2 : -6, columnGap = 0;
-  const Integer columnWidth = (Width() - E.left - E.right + widthAddition - (columns - 1) * columnGap) / columns;
-  const Integer available = Height() - E.top - E.bottom;
-  const Integer rowHeight = available / R;
-  Integer firstTop = E.top;
-  if (!IsInplace() && !VisibleCaption().empty()) firstTop = E.top - 2 + (available % R) / 2;
+  // Each button lies where the view info placed its item, so the controls and a painted
+  // group (a grid cell) share one layout.
+  auto* viewInfo = dynamic_cast<TcxButtonGroupViewInfo*>(GetViewInfo());
   for (Integer i = 0; i < ButtonCount(); ++i) {
-    const Integer column = i / R, row = i % R;
-    TRect r;
-    r.left = (columnWidth + columnGap) * column + E.left + leftOffset;
-    r.top = rowHeight * row + firstTop;
-    r.right = r.left + columnWidth;
-    r.bottom = r.top + rowHeight;
+    TRect r{0, 0, 0, 0};
+    if (viewInfo && i < static_cast<Integer>(viewInfo->Items.size()))
+      r = viewInfo->Items[static_cast<size_t>(i)].Bounds;
     FButtonRects[static_cast<size_t>(i)] = r;
     TWinControl* button = Buttons(i);
     button->SetBiDiMode(BiDiMode());

@@ -3,10 +3,12 @@
 // may be typed), the value read on Enter, Null and NullString, Nullable off, the range of
 // Value, a pasted text that is no number, and the unfocused text in the locale's currency
 // format, painted in the standard and flat looks.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
+#include "../foundation/ScopedLocale.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
 #include "cx/foundation/cxFormats.h"
@@ -30,19 +32,13 @@ class CurrencyEditTest : public GuiTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    savedLocale_ = GetThreadLocale();
-    savedSettings_ = FormatSettings;
-    SetThreadLocale(0x0416);
-    GetFormatSettings();
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_ = std::make_unique<ScopedLocale>(0x0416);
     ASSERT_EQ(DecimalSeparator, ',');
     ASSERT_EQ(ThousandSeparator, '.');
   }
   void TearDown() override {
     GuiTest::TearDown();
-    SetThreadLocale(savedLocale_);
-    FormatSettings = savedSettings_;
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_.reset();
   }
   TForm* newForm() {
     TForm* form = own(New<TForm>(nullptr, 0));
@@ -74,8 +70,7 @@ protected:
   }
 
 private:
-  LCID savedLocale_ = 0;
-  TFormatSettings savedSettings_;
+  std::unique_ptr<ScopedLocale> locale_;
 };
 
 }  // namespace

@@ -4,10 +4,12 @@
 // day kept while the date is edited, clearing, a stored value that is no date, and the
 // calendar drop-down opened, walked and chosen from by clicks and keys, painted in the
 // standard and flat looks.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
+#include "../foundation/ScopedLocale.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
@@ -41,18 +43,12 @@ class DateEditTest : public GuiTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    savedLocale_ = GetThreadLocale();
-    savedSettings_ = FormatSettings;
-    SetThreadLocale(0x0416);
-    GetFormatSettings();
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_ = std::make_unique<ScopedLocale>(0x0416);
     ASSERT_EQ(ShortDateFormat, "dd/MM/yyyy");
   }
   void TearDown() override {
     GuiTest::TearDown();
-    SetThreadLocale(savedLocale_);
-    FormatSettings = savedSettings_;
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_.reset();
   }
   TForm* newForm() {
     TForm* form = own(New<TForm>(nullptr, 0));
@@ -114,8 +110,7 @@ protected:
   }
 
 private:
-  LCID savedLocale_ = 0;
-  TFormatSettings savedSettings_;
+  std::unique_ptr<ScopedLocale> locale_;
 };
 
 }  // namespace

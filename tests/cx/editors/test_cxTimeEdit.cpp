@@ -289,3 +289,24 @@ TEST_F(TimeEditTest, PaintsTheTimeInEachLook) {
   }
   EXPECT_EQ(edit->GetDisplayText(), "02:45:00 PM");
 }
+
+TEST_F(TimeEditTest, BackspaceAndDeleteLeaveTheDesignatorWhole) {
+  TForm* form = newForm();
+  TcxTimeEdit* edit = newEdit(form);
+  edit->Properties()->SetUse24HourFormat(false);
+  edit->SetTime(T(9, 0, 45));
+  showAndActivate(form);
+  focusEdit(edit);
+  edit->SetSelection(11, 0);
+  pressKey(VK_BACK);
+  pumpFor(10);
+  EXPECT_EQ(edit->GetDisplayText(), "09:00:45 AM") << "Backspace inside the designator deletes nothing";
+  EXPECT_EQ(edit->GetSelectionStart(), 10) << "it moves back one character";
+  pressKey(VK_DELETE);
+  pumpFor(10);
+  EXPECT_EQ(edit->GetDisplayText(), "09:00:45 AM") << "Delete there deletes nothing";
+  edit->SetSelection(7, 0);
+  pressKey(VK_BACK);
+  pumpFor(10);
+  EXPECT_EQ(edit->GetDisplayText(), "09:00:05 AM") << "Backspace in the time still clears a digit";
+}

@@ -1,12 +1,15 @@
 // Money and time in grid cells (Brazilian settings): a currency column without an editor of
-// its own takes the currency editor by its value type, shows the locale's currency format and
-// is edited by keys (a letter refused, the amount read on Enter); a time column steps the part
+// its own takes the currency editor by its value type, shows its data's text or a display
+// format's, and is edited by keys (a letter refused, the amount read on Enter); a time column steps the part
 // at the end of the selection with the spin keys. Both painted in the standard and flat looks.
+#include <memory>
 #include <string>
 
 #include "../foundation/CxTestHelpers.h"
+#include "../foundation/ScopedLocale.h"
 #include "ControllerTestSupport.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
+#include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/foundation/cxFormats.h"
 
@@ -19,11 +22,7 @@ class MoneyAndTimeCellsTest : public TableControllerFixture {
 protected:
   void SetUp() override {
     TableControllerFixture::SetUp();
-    savedLocale_ = GetThreadLocale();
-    savedSettings_ = FormatSettings;
-    SetThreadLocale(0x0416);
-    GetFormatSettings();
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_ = std::make_unique<ScopedLocale>(0x0416);
     TimeAMString = "AM";
     TimePMString = "PM";
     cxBuildTimeEditMasks();
@@ -44,10 +43,11 @@ protected:
   }
   void TearDown() override {
     TableControllerFixture::TearDown();
-    SetThreadLocale(savedLocale_);
-    FormatSettings = savedSettings_;
-    cxGetFormatController()->ReadLocaleSettings();
+    locale_.reset();
     cxBuildTimeEditMasks();
+  }
+  double storedValue(Integer ARecord, TcxCustomGridTableItem* AItem) {
+    return view->DataController()->Values(ARecord, AItem->Index()).AsDouble();
   }
   std::string cellText(Integer ARow, TcxCustomGridTableItem* AItem) {
     return view->ViewData()->Records(ARow)->GetDisplayText(AItem->Index());
@@ -65,8 +65,7 @@ protected:
   TcxCustomGridTableItem* hora = nullptr;
 
 private:
-  LCID savedLocale_ = 0;
-  TFormatSettings savedSettings_;
+  std::unique_ptr<ScopedLocale> locale_;
 };
 
 }  // namespace
@@ -76,9 +75,18 @@ TEST_F(MoneyAndTimeCellsTest, MoneyShowsInTheCurrencyFormatAndIsEditedByTheCurre
   EXPECT_EQ(valor->GetProperties()->ClassType(), TcxCurrencyEditProperties::StaticClass())
       << "a currency column without its own editor takes the currency editor";
   showFocused();
+  // Without a display format of its own a money cell shows its data's text (a data-set field
+  // formats money itself); with one, the editor's text.
+  EXPECT_EQ(cellText(0, valor), "1234,5");
+  EXPECT_EQ(cellText(1, valor), "-2");
+  EXPECT_EQ(cellText(2, valor), "") << "no amount";
+  std::unique_ptr<TcxEditRepository> repository(New<TcxEditRepository>(nullptr));
+  auto* item = static_cast<TcxEditRepositoryCurrencyItem*>(
+      repository->CreateItem(TcxEditRepositoryCurrencyItem::StaticClass()));
+  item->Properties()->SetDisplayFormat(cxGetFormatController()->CurrencyFormatText());
+  valor->SetRepositoryItem(item);
   EXPECT_EQ(cellText(0, valor), "R$ 1.234,50");
-  EXPECT_EQ(cellText(1, valor), FormatFloat(cxGetFormatController()->CurrencyFormatText(), -2.0));
-  EXPECT_EQ(cellText(2, valor), "") << "no amount: the null text";
+  EXPECT_EQ(cellText(1, valor), "-R$ 2,00");
 
   startEditing(0, valor);
   auto* edit = dynamic_cast<TcxCustomCurrencyEdit*>(editing()->Edit());
@@ -89,8 +97,9 @@ TEST_F(MoneyAndTimeCellsTest, MoneyShowsInTheCurrencyFormatAndIsEditedByTheCurre
   EXPECT_EQ(edit->GetDisplayText(), "99,9") << "the letter is refused";
   pressKey(VK_RETURN);
   pumpFor(30);
-  EXPECT_NEAR(view->DataController()->Values(0, valor->Index()).AsDouble(), 99.9, 1e-9);
+  EXPECT_NEAR(storedValue(0, valor), 99.9, 1e-9);
   EXPECT_EQ(cellText(0, valor), "R$ 99,90");
+  valor->SetRepositoryItem(nullptr);
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
@@ -109,7 +118,7 @@ TEST_F(MoneyAndTimeCellsTest, TimeCellsStepThePartAtTheEndOfTheSelection) {
   EXPECT_EQ(edit->GetDisplayText(), "18:05:10") << "at the end: the seconds, ten at a time";
   pressKey(VK_RETURN);
   pumpFor(30);
-  EXPECT_NEAR(view->DataController()->Values(1, hora->Index()).AsDouble(), EncodeTime(18, 5, 10, 0), 1e-9);
+  EXPECT_NEAR(storedValue(1, hora), EncodeTime(18, 5, 10, 0), 1e-9);
   EXPECT_EQ(cellText(1, hora), "18:05:10");
 }
 
