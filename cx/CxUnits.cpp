@@ -27,7 +27,13 @@ namespace cxDropDownEditUnit { void Initialize(); void Finalize(); }
 namespace cxButtonEditUnit { void Initialize(); void Finalize(); }
 namespace cxMRUEditUnit { void Initialize(); void Finalize(); }
 namespace cxDateEditUnit { void Initialize(); void Finalize(); }
+namespace cxCurrencyEditUnit { void Initialize(); void Finalize(); }
+namespace cxTimeEditUnit { void Initialize(); void Finalize(); }
+namespace cxCalcUnit { void Initialize(); void Finalize(); }
+namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
+namespace cxDBLookupEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
+namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridLevelUnit { void Initialize(); void Finalize(); }
@@ -65,7 +71,13 @@ const TUnitList& CxUnits() {
       {"cxButtonEdit", cxButtonEditUnit::Initialize, cxButtonEditUnit::Finalize},
       {"cxMRUEdit", cxMRUEditUnit::Initialize, cxMRUEditUnit::Finalize},
       {"cxDateEdit", cxDateEditUnit::Initialize, cxDateEditUnit::Finalize},
+      {"cxCurrencyEdit", cxCurrencyEditUnit::Initialize, cxCurrencyEditUnit::Finalize},
+      {"cxTimeEdit", cxTimeEditUnit::Initialize, cxTimeEditUnit::Finalize},
+      {"cxCalc", cxCalcUnit::Initialize, cxCalcUnit::Finalize},
+      {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
+      {"cxDBLookupEdit", cxDBLookupEditUnit::Initialize, cxDBLookupEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
+      {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},
       {"cxGridLevel", cxGridLevelUnit::Initialize, cxGridLevelUnit::Finalize},

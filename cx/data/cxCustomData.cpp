@@ -738,16 +738,20 @@ void TcxCustomDataControllerInfo::SummaryChanged(bool ATextOnly) {
 void TcxCustomDataControllerInfo::RecordIndexesShifted(Integer ARecordIndex, Integer ADelta) {
   // Selected data rows name their records; a record deleted goes out of the selection, and
   // the records after an inserted or deleted one change their indexes.
+  // In grid mode the selection names its records by bookmarks, which no shift concerns.
   auto& items = FSelection->FItems;
   size_t before = items.size();
-  if (ADelta < 0)
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [ARecordIndex](const TcxDataSelectionInfo& A) {
-                                 return A.Level != -1 && A.RecordIndex == ARecordIndex;
-                               }),
-                items.end());
-  for (TcxDataSelectionInfo& entry : items)
-    if (entry.Level != -1 && entry.RecordIndex >= ARecordIndex && entry.RecordIndex >= 0) entry.RecordIndex += ADelta;
+  if (!FDataController->IsGridMode()) {
+    if (ADelta < 0)
+      items.erase(std::remove_if(items.begin(), items.end(),
+                                 [ARecordIndex](const TcxDataSelectionInfo& A) {
+                                   return A.Level != -1 && A.RecordIndex == ARecordIndex;
+                                 }),
+                  items.end());
+    for (TcxDataSelectionInfo& entry : items)
+      if (entry.Level != -1 && entry.RecordIndex >= ARecordIndex && entry.RecordIndex >= 0)
+        entry.RecordIndex += ADelta;
+  }
   if (items.size() != before) SelectionChanged();
   // The focus follows its record the same way. A deleted focused record leaves its index
   // naming the record that took its place, which becomes the focused one.
@@ -1163,7 +1167,8 @@ void TcxCustomDataControllerInfo::remember(Word AWork) {
   bool saveExpanding = FDataController->Options().Contains(dcoSaveExpanding);
   bool regroup = (AWork & (ciRefresh | ciGrouping)) != 0;
   bool rowsMove = (AWork & (ciRefresh | ciGrouping | ciSorting | ciExpanding)) != 0;
-  bool keepSelection = rowsMove && FSelection->Count() > 0;
+  // In grid mode the selection names records by the data set's bookmarks, not by rows.
+  bool keepSelection = rowsMove && FSelection->Count() > 0 && !FDataController->IsGridMode();
   if (!keepSelection && !(saveExpanding && regroup)) return;
   FMemory.Active = true;
   FMemory.Selection = keepSelection;
@@ -1256,6 +1261,7 @@ void TcxCustomDataControllerInfo::restore() {
 }
 
 void TcxCustomDataControllerInfo::recomputeSelectionRows() {
+  if (FDataController->IsGridMode()) return;
   for (TcxDataSelectionInfo& entry : FSelection->FItems) {
     if (entry.Level == -1) {
       entry.RowIndex = entry.RecordIndex < FGroups->Count() && FGroups->IsVisible(entry.RecordIndex)
@@ -1500,7 +1506,7 @@ bool TcxCustomDataControllerInfo::IsRowSelected(Integer ARowIndex) const {
 }
 
 void TcxCustomDataControllerInfo::CheckSelection() {
-  if (FSelection->Count() == 0) return;
+  if (FSelection->Count() == 0 || FDataController->IsGridMode()) return;
   Integer count = FDataController->GetRecordCount();
   if (count == 0) {
     FSelection->ClearAll();
@@ -2215,9 +2221,12 @@ void TcxDataControllerGroups::ChangeGroupIndex(Integer AItemIndex, Integer AGrou
   TcxCustomDataField* field = FDataController->ItemField(AItemIndex);
   if (GetItemGroupIndex(AItemIndex) == AGroupIndex) return;
   UpdateLock<TcxCustomDataController> lock(FDataController);
+  bool gridMode = FDataController->IsGridMode();
   FDataController->MarkGroupingChanged();
   FDataController->DataControllerInfo()->ChangeGroupIndex(field, AGroupIndex);
   FDataController->Provider()->SetGrouped(GetGroupingItemCount() > 0);
+  // A grouped controller holds all its records: grouping leaves grid mode, and back.
+  if (FDataController->IsGridMode() != gridMode) FDataController->RebuildStructure();
 }
 
 Integer TcxDataControllerGroups::GetGroupingItemCount() {
@@ -3682,7 +3691,25 @@ bool TcxDataControllerSearch::Locate(Integer AItemIndex, const std::string& ATex
   if (AText.empty() || count == 0) return false;
   dc->CheckItemIndex(AItemIndex);
   dc->FSearchField = dc->ItemField(AItemIndex);
-  if (dc->IsGridMode()) return false;  // a data set in grid mode locates through its own controller
+  if (dc->IsGridMode()) {
+    // The window holds a few records: the data set itself is searched.
+    bool found;
+    {
+      ScopedRestore<bool> lock(FLocked);
+      FLocked = true;
+      found = dc->LocateInDataSet(AText, true, false);
+    }
+    if (!found) return false;
+    dc->FSearching = true;
+    dc->FSearchText = AText;
+    dc->Change(dccSearch);
+    if (dc->MultiSelect()) {
+      ScopedRestore<bool> lock(FLocked);
+      FLocked = true;
+      dc->SyncSelectionFocusedRow();
+    }
+    return true;
+  }
   Integer start = dc->GetFilteredIndexByRecordIndex(dc->GetFocusedRecordIndex());
   if (start < 0) start = 0;
   Integer record = find(start, count - 1, AText);
@@ -3703,7 +3730,13 @@ bool TcxDataControllerSearch::LocateNext(bool AForward) {
   TcxCustomDataController* dc = FDataController;
   Integer count = dc->GetFilteredRecordCount();
   if (!dc->FSearching || dc->FSearchText.empty() || !dc->FSearchField || count == 0) return false;
-  if (dc->IsGridMode()) return false;
+  if (dc->IsGridMode()) {
+    ScopedRestore<bool> lock(FLocked);
+    FLocked = true;
+    if (!dc->LocateInDataSet(dc->FSearchText, AForward, true)) return false;
+    if (dc->MultiSelect()) dc->SyncSelectionFocusedRow();
+    return true;
+  }
   Integer position = dc->GetFilteredIndexByRecordIndex(dc->GetFocusedRecordIndex());
   Integer record = -1;
   if (AForward && position < count - 1) record = find(position + 1, count - 1, dc->FSearchText);

@@ -23,6 +23,7 @@
 #include "cx/data/cxFilter.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Variants.h"
 
 class TcxCustomDataController;
@@ -72,6 +73,7 @@ enum TcxDataControllerOption {
 using TcxDataControllerOptions = Set<TcxDataControllerOption>;
 
 enum TcxDataSortOrder { soNone = 0, soAscending = 1, soDescending = 2 };
+RTL_ENUM_INFO(TcxDataSortOrder, soNone, soAscending, soDescending)
 
 // Where an edit value comes from: the editor's value, its text or a lookup key.
 enum class TcxDataEditValueSource { Value = 0, Text = 1, Key = 2 };
@@ -529,7 +531,7 @@ public:
   void ClearAll();
   void Delete(Integer AIndex);
   // Bisection over the rows; when not found, AIndex is the insertion point.
-  bool FindRow(Integer ARowIndex, Integer& AIndex) const;
+  virtual bool FindRow(Integer ARowIndex, Integer& AIndex) const;
   bool IsRowSelected(Integer ARowIndex) const;
   Integer FindGroupRow(Integer AGroupIndex) const;
   Integer FindRecord(Integer ARecordIndex) const;
@@ -1088,7 +1090,7 @@ public:
   bool MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool AValue);
   Integer GetSelectedCount();
-  Integer GetSelectedRowIndex(Integer AIndex);
+  virtual Integer GetSelectedRowIndex(Integer AIndex);
   bool IsRowSelected(Integer ARowIndex);
   bool FocusedRowSelected() const { return FFocusedRowSelected; }
   void SetFocusedRowSelected(bool AValue);
@@ -1097,11 +1099,11 @@ public:
   TcxDataSelection* GetSelection() { return FDataControllerInfo->Selection(); }
   void ChangeRowSelection(Integer ARowIndex, bool ASelect);
   void SelectRows(Integer AStartRowIndex, Integer AEndRowIndex);
-  void SelectAll();
-  void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
-  void SetSelectionAnchor(Integer ARowIndex);
-  Integer GetSelectionAnchorRowIndex() { return GetSelection()->SelectionAnchor(); }
-  bool IsSelectionAnchorAssigned() { return GetSelectionAnchorRowIndex() != -1; }
+  virtual void SelectAll();
+  virtual void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
+  virtual void SetSelectionAnchor(Integer ARowIndex);
+  virtual Integer GetSelectionAnchorRowIndex() { return GetSelection()->SelectionAnchor(); }
+  virtual bool IsSelectionAnchorAssigned() { return GetSelectionAnchorRowIndex() != -1; }
   void SyncSelectionFocusedRow();
   void ClearSelection();
   virtual void UpdateSelectionMemory() {}
@@ -1129,6 +1131,9 @@ public:
 
   // --- Finding records by content.
   TcxDataControllerSearch* Search() const { return FSearch.get(); }
+  // The search of a controller whose records are not all held (grid mode): the record
+  // source is searched for AText from its current record; whether a record matched.
+  virtual bool LocateInDataSet(const std::string& AText, bool AForward, bool ANext) { return false; }
   // The first filtered record from AStartIndex on (backward: down to 0) whose display text
   // of the item equals AText, or begins with it when APartial (case ignored); with AWrap the
   // rest of the records are searched after. -1 when none.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "cx/foundation/cxClasses.h"
+#include "cx/foundation/cxDataConsts.h"
+#include "cx/foundation/cxDataUtils.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -340,12 +343,12 @@ void TcxDBAdapterList::Clear() {
 // =======================================================================================
 // The data-set data controller
 
-RTL_IMPLEMENT_CLASS(TcxDBDataModeController)
 RTL_IMPLEMENT_CLASS(TcxDBDataLink)
 RTL_IMPLEMENT_CLASS(TcxDBDataField)
 RTL_IMPLEMENT_CLASS(TcxValueDefDBReader)
 RTL_IMPLEMENT_CLASS(TcxDBDataProvider)
 RTL_IMPLEMENT_CLASS(TcxDBDataController)
+RTL_IMPLEMENT_CLASS(TcxDBDataSelection)
 
 namespace {
 
@@ -376,31 +379,56 @@ TcxDBDataField* dbField(TcxCustomDataField* AField) { return static_cast<TcxDBDa
 // ---------------------------------------------------------------------------------------
 // TcxDBDataModeController
 
+RTL_BEGIN_CLASS(TcxDBDataModeController)
+  using T = TcxDBDataModeController;
+  b.Property("DetailInSQLMode", &T::DetailInSQLMode, &T::SetDetailInSQLMode).Default(false);
+  b.Property("GridMode", &T::GridMode, &T::SetGridMode).Default(false);
+  b.Property("GridModeBufferCount", &T::GridModeBufferCount, &T::SetGridModeBufferCount).Default(0);
+  b.Property("SmartRefresh", &T::SmartRefresh, &T::SetSmartRefresh).Default(false);
+  b.Property("SyncMode", &T::SyncMode, &T::SetSyncMode).Default(true);
+RTL_END_CLASS
+
 void TcxDBDataModeController::Assign(TPersistent* ASource) {
   auto* source = dynamic_cast<TcxDBDataModeController*>(ASource);
   if (!source) {
     inherited::Assign(ASource);
     return;
   }
-  SetGridModeBufferCount(source->FGridModeBufferCount);
-  FSmartRefresh = source->FSmartRefresh;
   FSyncInsert = source->FSyncInsert;
   FDetailInSQLMode = source->FDetailInSQLMode;
+  SetGridModeBufferCount(source->FGridModeBufferCount);
+  SetSmartRefresh(source->FSmartRefresh);
   SetSyncMode(source->FSyncMode);
   SetGridMode(source->FGridMode);
 }
 
 void TcxDBDataModeController::SetGridMode(bool AValue) {
   if (FGridMode == AValue) return;
+  bool ready = FDataController && FDataController->DBProvider();
+  bool before = ready && FDataController->IsGridMode();
   FGridMode = AValue;
-  if (FDataController) FDataController->RebuildStructure();
+  if (ready && FDataController->IsGridMode() != before) FDataController->RebuildStructure();
+}
+
+void TcxDBDataModeController::SetGridModeBufferCount(Integer AValue) {
+  if (AValue < 0) AValue = 0;
+  if (FGridModeBufferCount == AValue) return;
+  FGridModeBufferCount = AValue;
+  if (FDataController) FDataController->UpdateGridModeBufferCount();
+}
+
+void TcxDBDataModeController::SetSmartRefresh(bool AValue) {
+  if (FSmartRefresh == AValue) return;
+  FSmartRefresh = AValue;
+  if (FDataController && FDataController->DBProvider() && !FDataController->IsGridMode())
+    FDataController->DBProvider()->DataScrolled(0);
 }
 
 void TcxDBDataModeController::SetSyncMode(bool AValue) {
   if (FSyncMode == AValue) return;
   FSyncMode = AValue;
-  if (FDataController && FDataController->DBProvider() && FDataController->DBProvider()->IsActive())
-    FDataController->RefreshRowList();
+  if (FDataController && FDataController->DBProvider() && FDataController->DBProvider()->CanLoadData())
+    FDataController->DBProvider()->DataScrolled(0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -734,14 +762,18 @@ void TcxDBDataProvider::RestorePosition() {
   // A failure here goes to the caller: a position silently left elsewhere would move the
   // focus of every view on the data set without a word.
   ds->SetBookmark(bookmark);
+  // The window is shifted so that the record shows at its old row: a record that belongs
+  // lower in the window brings the records above it in (a move up past the window's top),
+  // one that belongs higher brings the records below it in. Each move goes back by the
+  // distance actually moved, so a data set's start or end cannot leave another record current.
   Integer buffers = FDataLink->BufferCount();
   Integer active = FDataLink->ActiveRecord();
   if (FSavedActiveRecord > active) {
-    ds->MoveBy(buffers - FSavedActiveRecord - 1);
-    ds->MoveBy(FSavedActiveRecord - buffers + 1);
+    Integer moved = ds->MoveBy(-FSavedActiveRecord);
+    ds->MoveBy(-moved);
   } else if (FSavedActiveRecord < active) {
-    ds->MoveBy(-FSavedActiveRecord);
-    ds->MoveBy(FSavedActiveRecord);
+    Integer moved = ds->MoveBy(buffers - FSavedActiveRecord - 1);
+    ds->MoveBy(-moved);
   }
   if (FSavedBOF && !ds->BOF()) ds->Prior();
   if (FSavedEOF && !ds->Eof()) ds->Next();
@@ -970,11 +1002,114 @@ void TcxDBDataProvider::RecordChanged(TField*) {
 
 void TcxDBDataProvider::DataScrolled(Integer ADistance) {
   TcxDBDataController* dc = DBDataController();
-  if (IsKeyNavigation()) FCurrentRecordIndex = dc->FindRecordIndexByDataSetKey();
-  else FCurrentRecordIndex += ADistance;
+  if (IsGridMode()) {
+    FCurrentRecordIndex = FDataLink->ActiveRecord();
+    // The window's rows now show other records.
+    if (ADistance != 0) dc->DataControllerInfo()->LayoutChanged();
+  } else if (IsKeyNavigation()) {
+    FCurrentRecordIndex = dc->FindRecordIndexByDataSetKey();
+  } else {
+    FCurrentRecordIndex += ADistance;
+  }
   // While this provider moves the data set itself (locating, loading) the focus is its
   // own business; otherwise the focused row follows the data set.
   if (FLocateCount == 0 && FLockCount == 0 && IsSyncMode() && !IsInserting()) dc->RefreshRowList();
+  if (IsGridMode() && dc->IsDataSetSequenced()) dc->DoSequencedGridModeScroll();
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid mode
+
+Integer TcxDBDataProvider::GetGridModeBufferCount() {
+  Integer count = DBDataController()->DataModeController()->GridModeBufferCount();
+  if (count == 0) count = DBDataController()->GetDefaultGridModeBufferCount();
+  return count > 0 ? count : 100;
+}
+
+void TcxDBDataProvider::LoadGridModeBuffer() {
+  if (!FDataLink->Active() || !IsGridMode()) return;
+  FDataLink->SetBufferCount(GetGridModeBufferCount());
+  TcxDataStorage* storage = DataController()->DataStorage();
+  storage->SetRecordCount(FDataLink->RecordCount());
+  FCurrentRecordIndex = FDataLink->ActiveRecord();
+}
+
+void TcxDBDataProvider::UpdateGridModeBuffer() {
+  if (!FDataLink->Active() || !IsGridMode()) return;
+  Integer before = FDataLink->RecordCount();
+  FDataLink->SetBufferCount(GetGridModeBufferCount());
+  FCurrentRecordIndex = FDataLink->ActiveRecord();
+  TcxDBDataController* dc = DBDataController();
+  if (FDataLink->RecordCount() == before && dc->DataStorage()->RecordCount() == before) {
+    DataChanged(dcRecord, -1, -1);
+    dc->RefreshRowList();
+  } else {
+    DataChanged(dcAll, -1, -1);
+  }
+}
+
+template <typename F>
+void TcxDBDataProvider::readWindowRecord(Integer ARecordIndex, TcxCustomDataField* AField, F AReadField,
+                                         bool& AOutside) {
+  AOutside = false;
+  TField* field = DataSet() ? dbField(AField)->Field() : nullptr;
+  if (!field) {
+    AOutside = true;
+    return;
+  }
+  if (ARecordIndex >= 0 && ARecordIndex < FDataLink->RecordCount()) {
+    Integer active = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(ARecordIndex);
+    ScopeExit restore([this, active] { FDataLink->SetActiveRecord(active); });
+    AReadField(field);
+  } else if (DataSet()->State() == dsInsert || FInSearchCompare) {
+    AReadField(field);
+  } else {
+    AOutside = true;
+  }
+}
+
+void TcxDBDataProvider::GetGridModeDisplayText(Integer ARecordIndex, TcxCustomDataField* AField, std::string& S) {
+  bool outside;
+  readWindowRecord(ARecordIndex, AField, [&S](TField* F) { S = F->DisplayText(); }, outside);
+  if (outside) S.clear();
+}
+
+void TcxDBDataProvider::GetGridModeValue(Integer ARecordIndex, TcxCustomDataField* AField, Variant& V) {
+  bool outside;
+  readWindowRecord(ARecordIndex, AField, [&V](TField* F) { V = F->IsNull() ? Null() : F->Value(); }, outside);
+  if (outside) V = Null();
+}
+
+void TcxDBDataProvider::Scroll(Integer ADistance) {
+  if (!IsGridMode() || ADistance == 0 || !CanLoadData()) return;
+  TDataSet* ds = DataSet();
+  Integer active = FDataLink->ActiveRecord();
+  // Beyond the window's first row upwards, beyond its last row downwards.
+  if (ADistance < 0) ds->MoveBy(ADistance - active);
+  else ds->MoveBy(ADistance + FDataLink->RecordCount() - active - 1);
+  TcxDBDataController* dc = DBDataController();
+  dc->ReportSelectionChanged();
+  if (!dc->MultiSelect()) dc->SyncSelectionFocusedRow();
+}
+
+void TcxDBDataProvider::DeleteSelection() {
+  TDataSet* ds = DataSet();
+  TcxDBDataController* dc = DBDataController();
+  if (!IsGridMode() || !ds) {
+    inherited::DeleteSelection();
+    return;
+  }
+  TcxDBDataSelection* selection = dc->DBSelection();
+  auto controls = disableControls(ds);
+  for (Integer i = selection->Bookmarks()->Count() - 1; i >= 0; --i) {
+    TBookmarkStr bookmark = selection->Bookmarks()->Strings(i);
+    if (ds->BookmarkValid(bookmark)) {
+      ds->SetBookmark(bookmark);
+      ds->Delete();
+    }
+    selection->Delete(i);
+  }
 }
 
 void TcxDBDataProvider::ReplayDeferred() {
@@ -1009,6 +1144,14 @@ void TcxDBDataProvider::dataSetChanged() {
       busy = true;
   if (busy && !FNeedsReload) {
     DataScrolled(0);
+    return;
+  }
+  if (IsGridMode()) {
+    UpdateGridModeBuffer();
+    if (dc->MultiSelect() && dc->DBSelection()->RemoveInvalidBookmarks()) dc->ReportSelectionChanged();
+    dc->CheckBookmarkValid(-1);
+    if (ds->State() == dsInsert && !FInInserting && !FInInsertCall) FDataLink->BeginControllerInsert();
+    FNeedsReload = false;
     return;
   }
   if (!isEditMode(ds)) {
@@ -1695,4 +1838,419 @@ void TcxDBDataController::GetItemValueForFilter(Integer ARecordIndex, TcxCustomD
       V[i] = value;
     }
   }
+}
+
+// =======================================================================================
+// The selection by bookmarks
+
+TcxDBDataSelection::TcxDBDataSelection(TcxCustomDataController* ADataController)
+    : TcxDataSelection(ADataController), FBookmarks(New<TStringList>()) {}
+
+TcxDBDataProvider* TcxDBDataSelection::provider() const {
+  return static_cast<TcxDBDataController*>(FDataController)->DBProvider();
+}
+
+bool TcxDBDataSelection::gridMode() const { return FDataController->IsGridMode(); }
+
+void TcxDBDataSelection::ClearAnchor() {
+  inherited::ClearAnchor();
+  FAnchorBookmark.clear();
+}
+
+void TcxDBDataSelection::InsertItem(Integer AIndex, Integer ARowIndex, Integer ALevel, Integer ARecordIndex) {
+  inherited::InsertItem(AIndex, ARowIndex, ALevel, ARecordIndex);
+  if (FInSelectAll || !gridMode()) return;
+  TBookmarkStr bookmark = GetRowBookmark(ARowIndex);
+  if (AIndex < 0 || AIndex >= FBookmarks->Count()) FBookmarks->Add(bookmark);
+  else FBookmarks->Insert(AIndex, bookmark);
+}
+
+void TcxDBDataSelection::Clear() {
+  inherited::Clear();
+  FBookmarks->Clear();
+}
+
+void TcxDBDataSelection::DeleteItem(Integer AIndex) {
+  inherited::DeleteItem(AIndex);
+  if (FInSelectAll || AIndex < 0 || AIndex >= FBookmarks->Count()) return;
+  if (FBookmarks->Strings(AIndex) == FAnchorBookmark) ClearAnchor();
+  FBookmarks->Delete(AIndex);
+}
+
+bool TcxDBDataSelection::FindRow(Integer ARowIndex, Integer& AIndex) const {
+  if (!gridMode()) return inherited::FindRow(ARowIndex, AIndex);
+  return FindBookmark(GetRowBookmark(ARowIndex), AIndex);
+}
+
+TBookmarkStr TcxDBDataSelection::GetRowBookmark(Integer ARowIndex) const {
+  if (!gridMode()) return {};
+  TcxDBDataLink* link = provider()->DataLink();
+  if (ARowIndex < 0 || ARowIndex >= link->RecordCount()) return {};
+  Integer active = link->ActiveRecord();
+  link->SetActiveRecord(ARowIndex);
+  ScopeExit restore([link, active] { link->SetActiveRecord(active); });
+  return link->DataSet()->Bookmark();
+}
+
+Integer TcxDBDataSelection::CompareBookmarks(const TBookmarkStr& ABookmark1, const TBookmarkStr& ABookmark2) const {
+  return provider()->CompareBookmarks(ABookmark1, ABookmark2);
+}
+
+bool TcxDBDataSelection::FindBookmark(const TBookmarkStr& ABookmark, Integer& AIndex) const {
+  Integer low = 0;
+  Integer high = FBookmarks->Count() - 1;
+  while (low <= high) {
+    Integer middle = (low + high) / 2;
+    Integer c = CompareBookmarks(FBookmarks->Strings(middle), ABookmark);
+    if (c == 0) {
+      AIndex = middle;
+      return true;
+    }
+    if (c < 0) low = middle + 1;
+    else high = middle - 1;
+  }
+  AIndex = low;
+  return false;
+}
+
+void TcxDBDataSelection::SyncCount() {
+  ScopedRestore<bool> flag(FInSelectAll);
+  FInSelectAll = true;
+  SetCount(FBookmarks->Count());
+}
+
+void TcxDBDataSelection::SelectAll() {
+  TcxDBDataProvider* p = provider();
+  TDataSet* ds = p->DataSet();
+  if (!ds) return;
+  {
+    p->LockNotify();
+    ScopeExit unlock([p] { p->UnlockNotify(); });
+    p->SavePosition();
+    ScopeExit restore([p] { p->RestorePosition(); });
+    try {
+      ds->First();
+      Clear();
+      while (!ds->Eof()) {
+        FBookmarks->Add(ds->Bookmark());
+        ds->Next();
+      }
+      SyncCount();
+    } catch (...) {
+      FBookmarks->Clear();
+      SyncCount();
+      throw;
+    }
+  }
+  changed();
+}
+
+bool TcxDBDataSelection::quickAdjust(const TBookmarkStr& AStart, const TBookmarkStr& AEnd, bool ADownwards) {
+  TDataSet* ds = provider()->DataSet();
+  Integer count = FBookmarks->Count();
+  auto at = [this](Integer I) { return FBookmarks->Strings(I); };
+  if (CompareBookmarks(AStart, AEnd) == 0) {
+    FBookmarks->Clear();
+    FBookmarks->Add(AStart);
+    return true;
+  }
+  if (ADownwards) {
+    if (count >= 2 && CompareBookmarks(at(count - 2), AEnd) == 0 && CompareBookmarks(at(0), AStart) == 0) {
+      FBookmarks->Delete(count - 1);
+      return true;
+    }
+    ds->SetBookmark(AEnd);
+    ds->Prior();
+    if (!ds->Bof() && CompareBookmarks(ds->Bookmark(), at(count - 1)) == 0 && CompareBookmarks(at(0), AStart) == 0) {
+      FBookmarks->Add(AEnd);
+      return true;
+    }
+  } else {
+    if (count >= 2 && CompareBookmarks(at(1), AStart) == 0 && CompareBookmarks(at(count - 1), AEnd) == 0) {
+      FBookmarks->Delete(0);
+      return true;
+    }
+    ds->SetBookmark(AStart);
+    ds->Next();
+    if (!ds->Eof() && CompareBookmarks(ds->Bookmark(), at(0)) == 0 && CompareBookmarks(at(count - 1), AEnd) == 0) {
+      FBookmarks->Insert(0, AStart);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TcxDBDataSelection::fillRange(const TBookmarkStr& AStart, const TBookmarkStr& AEnd, bool AKeep) {
+  TDataSet* ds = provider()->DataSet();
+  if (!AKeep) FBookmarks->Clear();
+  bool merge = FBookmarks->Count() > 0;
+  Integer position = 0;
+  if (merge) FindBookmark(AStart, position);
+  ds->SetBookmark(AStart);
+  while (!ds->Eof()) {
+    TBookmarkStr bookmark = ds->Bookmark();
+    if (merge) {
+      // The bookmarks after the range's start are in order: the walk only moves forward.
+      while (position < FBookmarks->Count() && CompareBookmarks(FBookmarks->Strings(position), bookmark) < 0)
+        ++position;
+      if (position >= FBookmarks->Count() || CompareBookmarks(FBookmarks->Strings(position), bookmark) != 0)
+        FBookmarks->Insert(position, bookmark);
+      ++position;
+    } else {
+      FBookmarks->Add(bookmark);
+    }
+    if (CompareBookmarks(bookmark, AEnd) == 0) break;
+    ds->Next();
+  }
+}
+
+void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeep) {
+  TcxDBDataProvider* p = provider();
+  TDataSet* ds = p->DataSet();
+  if (!ds || (ds->State() == dsInsert && ds->Eof())) return;
+  {
+    p->LockNotify();
+    ScopeExit unlock([p] { p->UnlockNotify(); });
+    p->SavePosition();
+    ScopeExit restore([p] { p->RestorePosition(); });
+    try {
+      bool downwards = CompareBookmarks(FAnchorBookmark, ABookmark) <= 0;
+      TBookmarkStr start = downwards ? FAnchorBookmark : ABookmark;
+      TBookmarkStr end = downwards ? ABookmark : FAnchorBookmark;
+      if (AKeep || FBookmarks->Count() == 0 || !quickAdjust(start, end, downwards)) fillRange(start, end, AKeep);
+    } catch (...) {
+      FBookmarks->Clear();
+      SyncCount();
+      throw;
+    }
+    SyncCount();
+  }
+  changed();
+}
+
+bool TcxDBDataSelection::RemoveInvalidBookmarks() {
+  bool removed = false;
+  for (Integer i = FBookmarks->Count() - 1; i >= 0; --i) {
+    const std::string& bookmark = FBookmarks->Strings(i);
+    if (bookmark.empty() || !provider()->IsRecordBookmarkValid(bookmark)) {
+      DeleteItem(i);
+      removed = true;
+    }
+  }
+  return removed;
+}
+
+// =======================================================================================
+// The controller in grid mode
+
+void TcxDBDataController::ReportSelectionChanged() {
+  DataControllerInfo()->SelectionChanged();
+  DataControllerInfo()->CheckChanges();
+}
+
+void TcxDBDataController::UpdateGridModeBufferCount() {
+  if (!IsGridMode()) return;
+  ScopedRestore<bool> flag(FUpdatingBufferCount);
+  FUpdatingBufferCount = true;
+  DBProvider()->UpdateGridModeBuffer();
+}
+
+namespace {
+[[noreturn]] void notInGridMode() { throw EcxInvalidDataControllerOperation("DataController not in GridMode"); }
+[[noreturn]] void rowOutOfRange() {
+  throw EcxInvalidDataControllerOperation(cxGetResourceString(&scxDataRowIndexOutOfRange));
+}
+}  // namespace
+
+TBookmarkStr TcxDBDataController::GetSelectedBookmark(Integer AIndex) {
+  if (!IsGridMode()) notInGridMode();
+  if (!MultiSelect()) return DBSelection()->GetRowBookmark(GetFocusedRowIndex());
+  return DBSelection()->Bookmarks()->Strings(AIndex);
+}
+
+TBookmarkStr TcxDBDataController::GetSelectionAnchorBookmark() {
+  if (!IsGridMode()) notInGridMode();
+  return DBSelection()->AnchorBookmark();
+}
+
+TClass TcxDBDataController::GetDataSelectionClass() { return TcxDBDataSelection::StaticClass(); }
+
+bool TcxDBDataController::IsBookmarkLost(Integer ARecordIndex) {
+  if (!IsGridMode()) return inherited::IsBookmarkLost(ARecordIndex);
+  return !GetDataSet() || !DBProvider()->IsRecordBookmarkValid(FGridModeBookmark);
+}
+
+void TcxDBDataController::DoClearBookmark() {
+  FGridModeBookmark.clear();
+  inherited::DoClearBookmark();
+}
+
+void TcxDBDataController::DoGotoBookmark() {
+  if (!IsGridMode()) {
+    inherited::DoGotoBookmark();
+    return;
+  }
+  if (TDataSet* ds = GetDataSet()) {
+    ds->SetBookmark(FGridModeBookmark);
+    ReportSelectionChanged();
+  }
+}
+
+bool TcxDBDataController::DoSaveBookmark() {
+  if (!IsGridMode()) return inherited::DoSaveBookmark();
+  if (TDataSet* ds = GetDataSet()) {
+    TBookmarkStr bookmark = ds->Bookmark();
+    if (bookmark != FGridModeBookmark) FGridModeBookmark = bookmark;
+  }
+  return false;
+}
+
+bool TcxDBDataController::IsBookmarkAvailable() {
+  if (!IsGridMode()) return inherited::IsBookmarkAvailable();
+  return !FGridModeBookmark.empty();
+}
+
+bool TcxDBDataController::IsBookmarkRow(Integer ARowIndex) {
+  if (!IsGridMode()) return inherited::IsBookmarkRow(ARowIndex);
+  return GetDataSet() && IsBookmarkAvailable() &&
+         DBProvider()->CompareBookmarks(DBSelection()->GetRowBookmark(ARowIndex), FGridModeBookmark) == 0;
+}
+
+Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) {
+  if (!IsGridMode() || !MultiSelect()) return inherited::GetSelectedRowIndex(AIndex);
+  TcxDBDataSelection* selection = DBSelection();
+  TBookmarkStr bookmark = selection->Bookmarks()->Strings(AIndex);
+  Integer rows = GetRowCount();
+  if (rows == 0) return -1;
+  TcxDBDataProvider* p = DBProvider();
+  if (p->CompareBookmarks(bookmark, selection->GetRowBookmark(0)) < 0 ||
+      p->CompareBookmarks(bookmark, selection->GetRowBookmark(rows - 1)) > 0)
+    return -1;
+  for (Integer row = 0; row < rows; ++row)
+    if (p->CompareBookmarks(bookmark, selection->GetRowBookmark(row)) == 0) return row;
+  return -1;
+}
+
+Integer TcxDBDataController::GetSelectionAnchorRowIndex() {
+  return IsGridMode() ? -1 : inherited::GetSelectionAnchorRowIndex();
+}
+
+bool TcxDBDataController::IsSelectionAnchorAssigned() {
+  if (!IsGridMode()) return inherited::IsSelectionAnchorAssigned();
+  return !DBSelection()->AnchorBookmark().empty();
+}
+
+void TcxDBDataController::SelectAll() {
+  if (!IsGridMode()) inherited::SelectAll();
+  else if (!IsSingleSelection()) {
+    DBSelection()->SelectAll();
+    DataControllerInfo()->CheckChanges();
+  }
+}
+
+void TcxDBDataController::SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) {
+  if (!IsGridMode()) {
+    inherited::SelectFromAnchor(ARowIndex, AKeepSelection);
+    return;
+  }
+  if (ARowIndex < 0 || ARowIndex >= GetRowCount()) rowOutOfRange();
+  if (IsSingleSelection() || DBSelection()->AnchorBookmark().empty()) return;
+  DBSelection()->SelectRange(DBSelection()->GetRowBookmark(ARowIndex), AKeepSelection);
+  DataControllerInfo()->CheckChanges();
+}
+
+void TcxDBDataController::SetSelectionAnchor(Integer ARowIndex) {
+  if (!IsGridMode()) {
+    inherited::SetSelectionAnchor(ARowIndex);
+    return;
+  }
+  if (ARowIndex < 0 || ARowIndex >= GetRowCount()) rowOutOfRange();
+  DBSelection()->SetAnchorBookmark(DBSelection()->GetRowBookmark(ARowIndex));
+}
+
+void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxEachRowProc& AProc, void* AUserData) {
+  TDataSet* ds = GetDataSet();
+  if (!IsGridMode() || !ds) {
+    inherited::ForEachRow(ASelectedOnly, AProc, AUserData);
+    return;
+  }
+  auto focused = [&] {
+    Integer row = GetFocusedRowIndex();
+    if (row >= 0) AProc(AUserData, row, GetRowInfo(row));
+  };
+  if (ASelectedOnly && !MultiSelect()) {
+    focused();
+  } else if (ASelectedOnly) {
+    // A copy: the procedure may change the selection.
+    std::vector<std::string> bookmarks;
+    for (Integer i = 0; i < DBSelection()->Bookmarks()->Count(); ++i)
+      bookmarks.push_back(DBSelection()->Bookmarks()->Strings(i));
+    for (const std::string& bookmark : bookmarks) {
+      if (!ds->BookmarkValid(bookmark)) continue;
+      ds->SetBookmark(bookmark);
+      focused();
+    }
+  } else {
+    ds->First();
+    while (!ds->Eof()) {
+      focused();
+      ds->Next();
+    }
+  }
+}
+
+bool TcxDBDataController::LocateInDataSet(const std::string& AText, bool AForward, bool ANext) {
+  TDataSet* ds = GetDataSet();
+  TcxDBDataProvider* p = DBProvider();
+  Integer item = Search()->ItemIndex();
+  if (!ds || item < 0 || isEditMode(ds) || !ds->Active() || (ds->Bof() && ds->Eof())) return false;
+  TcxCustomDataField* field = ItemField(item);
+  // The searched item's text for the data set's current record.
+  auto matches = [&] {
+    ScopedRestore<bool> flag(p->FInSearchCompare);
+    p->FInSearchCompare = true;
+    std::string text;
+    GetFieldDisplayText(cxNoRecordIndex, field, text);
+    return cxTextEqualsOrStartsWith(text, AText, true);
+  };
+  if (!ANext && matches()) {
+    RefreshRowList();
+    return true;
+  }
+  bool found = false;
+  {
+    p->LockNotify();
+    ScopeExit unlock([p] { p->UnlockNotify(); });
+    p->SavePosition();
+    TBookmarkStr start = p->FSavedBookmark;
+    TBookmarkStr wrapMark;
+    auto step = [&] {
+      if (AForward) ds->Next();
+      else ds->Prior();
+      bool atEnd = AForward ? ds->Eof() : ds->Bof();
+      if (!atEnd) return true;
+      if (ANext || !wrapMark.empty()) return false;
+      // A new search goes round once, back to where it started.
+      if (AForward) ds->First();
+      else ds->Last();
+      wrapMark = start;
+      return true;
+    };
+    bool going = ANext ? step() : true;
+    while (going) {
+      if (!wrapMark.empty() && ds->CompareBookmarks(ds->Bookmark(), wrapMark) == 0) break;
+      if (matches()) {
+        found = true;
+        break;
+      }
+      going = step();
+    }
+    if (!found) p->RestorePosition();
+  }
+  if (found) {
+    RefreshRowList();
+    ReportSelectionChanged();
+    DataControllerInfo()->LayoutChanged();
+  }
+  return found;
 }

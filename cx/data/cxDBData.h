@@ -82,15 +82,18 @@ class TcxDBDataProvider;
 class TcxDBDataModeController : public TPersistent {
   RTL_DECLARE_CLASS(TcxDBDataModeController, TPersistent)
 public:
+  using TConstructorArg = TcxDBDataController*;
   explicit TcxDBDataModeController(TcxDBDataController* ADataController) : FDataController(ADataController) {}
   void Assign(TPersistent* ASource) override;
 
+  // Grid mode holds only the data link's window of records (see TcxDBDataProvider).
   bool GridMode() const { return FGridMode; }
   void SetGridMode(bool AValue);
+  // Records in the window; 0 takes the controller's default. Negative values become 0.
   Integer GridModeBufferCount() const { return FGridModeBufferCount; }
-  void SetGridModeBufferCount(Integer AValue) { FGridModeBufferCount = AValue < 0 ? 0 : AValue; }
+  void SetGridModeBufferCount(Integer AValue);
   bool SmartRefresh() const { return FSmartRefresh; }
-  void SetSmartRefresh(bool AValue) { FSmartRefresh = AValue; }
+  void SetSmartRefresh(bool AValue);
   bool SyncMode() const { return FSyncMode; }
   void SetSyncMode(bool AValue);
   bool SyncInsert() const { return FSyncInsert; }
@@ -237,6 +240,23 @@ public:
   TClass GetValueDefReaderClass() override;
   void ActiveChanged(bool AActive) override;
 
+  // --- Grid mode. The storage holds one empty record per record of the data link's window
+  // (record index = the window row); values are read from the window when asked for.
+  void LoadGridModeBuffer() override;
+  void GetGridModeDisplayText(Integer ARecordIndex, TcxCustomDataField* AField, std::string& S) override;
+  void GetGridModeValue(Integer ARecordIndex, TcxCustomDataField* AField, Variant& V) override;
+  // Moves the window ADistance records beyond its first (negative) or last (positive) row.
+  void Scroll(Integer ADistance) override;
+  // In grid mode deletes the selected records by their bookmarks, from the last to the first.
+  void DeleteSelection() override;
+  // The window's size: the mode controller's GridModeBufferCount, else the controller's default.
+  Integer GetGridModeBufferCount();
+  // Sizes the window again and refreshes the rows (all of them when the record count changed).
+  void UpdateGridModeBuffer();
+  // While set, a record index outside the window reads the data set's current record.
+  bool InSearchCompare() const { return FInSearchCompare; }
+  void SetInSearchCompare(bool AValue) { FInSearchCompare = AValue; }
+
   bool IsRecordBookmarkValid(const TBookmarkStr& ABookmark);
   Integer CompareBookmarks(const TBookmarkStr& ABookmark1, const TBookmarkStr& ABookmark2);
   // A field of the data set's current record changed (none: the whole record).
@@ -302,6 +322,54 @@ private:
   void postOrCancelBeforeInsert();
   // Set while the controller goes away: the link passes nothing on.
   bool FDetaching = false;
+  bool FInSearchCompare = false;
+  // Reads a field of a window record: the link's active record is switched for the call.
+  template <typename F>
+  void readWindowRecord(Integer ARecordIndex, TcxCustomDataField* AField, F AReadField, bool& AOutside);
+};
+
+// The selection of a data-set controller. In grid mode the rows come and go with the window,
+// so the selected records are held as the data set's bookmarks, kept in the data set's order
+// and parallel to the base list (whose entries then only count them).
+class TcxDBDataSelection : public TcxDataSelection {
+  RTL_DECLARE_CLASS(TcxDBDataSelection, TcxDataSelection)
+public:
+  explicit TcxDBDataSelection(TcxCustomDataController* ADataController);
+
+  void ClearAnchor() override;
+  void InsertItem(Integer AIndex, Integer ARowIndex, Integer ALevel, Integer ARecordIndex) override;
+  void Clear() override;
+  void DeleteItem(Integer AIndex) override;
+  bool FindRow(Integer ARowIndex, Integer& AIndex) const override;
+
+  // The bookmark of a window row; empty outside grid mode or outside the window.
+  TBookmarkStr GetRowBookmark(Integer ARowIndex) const;
+  Integer CompareBookmarks(const TBookmarkStr& ABookmark1, const TBookmarkStr& ABookmark2) const;
+  // Bisection over the bookmarks; when not found, AIndex is the insertion point.
+  bool FindBookmark(const TBookmarkStr& ABookmark, Integer& AIndex) const;
+  // Every record of the data set, walked with the controls frozen.
+  void SelectAll();
+  // The records from the anchor to ABookmark; AKeep merges them into the selection.
+  void SelectRange(const TBookmarkStr& ABookmark, bool AKeep);
+  // Drops bookmarks whose records are gone; whether any was dropped.
+  bool RemoveInvalidBookmarks();
+  // The base list counts as many entries as there are bookmarks.
+  void SyncCount();
+
+  TStringList* Bookmarks() const { return FBookmarks.get(); }
+  const TBookmarkStr& AnchorBookmark() const { return FAnchorBookmark; }
+  void SetAnchorBookmark(const TBookmarkStr& AValue) { FAnchorBookmark = AValue; }
+
+private:
+  TcxDBDataProvider* provider() const;
+  bool gridMode() const;
+  // Records from AStart to AEnd (inclusive, or to the end) into the bookmarks.
+  void fillRange(const TBookmarkStr& AStart, const TBookmarkStr& AEnd, bool AKeep);
+  bool quickAdjust(const TBookmarkStr& AStart, const TBookmarkStr& AEnd, bool ADownwards);
+
+  std::unique_ptr<TStringList, TObjectDeleter> FBookmarks;
+  TBookmarkStr FAnchorBookmark;
+  bool FInSelectAll = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -459,10 +527,41 @@ public:
   void GetItemValueForFilter(Integer ARecordIndex, TcxCustomDataField* AField, Variant& V) override;
   TcxDBDataFilterCriteria* DBFilter() const { return static_cast<TcxDBDataFilterCriteria*>(Filter()); }
 
+  // --- Grid mode.
+  // Sizes the window again after the buffer count changed.
+  void UpdateGridModeBufferCount();
+  // "DataController not in GridMode" outside grid mode. Without MultiSelect the focused
+  // row's bookmark, else the AIndex-th selected bookmark.
+  TBookmarkStr GetSelectedBookmark(Integer AIndex);
+  TBookmarkStr GetSelectionAnchorBookmark();
+  TcxDBDataSelection* DBSelection() { return static_cast<TcxDBDataSelection*>(GetSelection()); }
+  // The selection changed: the views are told (once no update bracket is open).
+  void ReportSelectionChanged();
+  TClass GetDataSelectionClass() override;
+  bool IsBookmarkLost(Integer ARecordIndex) override;
+  void DoClearBookmark() override;
+  void DoGotoBookmark() override;
+  bool DoSaveBookmark() override;
+  bool IsBookmarkAvailable() override;
+  bool IsBookmarkRow(Integer ARowIndex) override;
+  Integer GetSelectedRowIndex(Integer AIndex) override;
+  Integer GetSelectionAnchorRowIndex() override;
+  bool IsSelectionAnchorAssigned() override;
+  void SelectAll() override;
+  void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) override;
+  void SetSelectionAnchor(Integer ARowIndex) override;
+  void ForEachRow(bool ASelectedOnly, const TcxEachRowProc& AProc, void* AUserData) override;
+  // Incremental search through the data set: a new search (ANext false) starts at the
+  // current record and wraps once; a next search steps first and stops at the end.
+  bool LocateInDataSet(const std::string& AText, bool AForward, bool ANext) override;
+  const TBookmarkStr& GridModeBookmark() const { return FGridModeBookmark; }
+
   // --- Hooks for the view (empty here).
   virtual void DoDataSourceChanged() {}
   virtual void DoInitInsertingRecord(Integer ARecordIndex) {}
   virtual Integer GetDefaultGridModeBufferCount() { return 100; }
+  // The data set moved in grid mode over a data set that numbers its records.
+  virtual void DoSequencedGridModeScroll() {}
   virtual Integer FindRecordIndexByDataSetKey();
   virtual void RefreshExternalData();
 
@@ -485,6 +584,8 @@ private:
   std::string FDetailKeyFieldNames;
   std::string FMasterKeyFieldNames;
   TcxDBDataField* FKeyField = nullptr;
+  TBookmarkStr FGridModeBookmark;
+  bool FUpdatingBufferCount = false;
   bool FInEnsureBrowseMode = false;
   bool FUnlinkingFields = false;
 };

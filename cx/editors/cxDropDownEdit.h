@@ -565,7 +565,8 @@ public:
   TcxCustomComboBoxProperties* GetActiveComboProperties() {
     return static_cast<TcxCustomComboBoxProperties*>(GetActiveProperties());
   }
-  TcxComboBoxLookupData* ComboLookupData() const { return static_cast<TcxComboBoxLookupData*>(LookupData()); }
+  // Null when the editor's lookup data is of another kind (a lookup editor's list is a grid).
+  TcxComboBoxLookupData* ComboLookupData() const { return dynamic_cast<TcxComboBoxLookupData*>(LookupData()); }
 
   bool CanDropDown() override { return LookupData() != nullptr; }
   void CalculatePopupContentSize(TSize& ASize) override;

@@ -298,6 +298,8 @@ void cxDrawTextEditText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo
   TCanvas* canvas = ACanvas->Canvas();
   if (AViewInfo->Font) canvas->Font()->Assign(AViewInfo->Font);
   canvas->Font()->SetColor(AViewInfo->IsSelected ? clHighlightText : AViewInfo->TextColor);
+  // The editor kind's own touch on the font (a link's underline and colour).
+  AViewInfo->PrepareCanvasFont(ACanvas);
   canvas->Brush()->SetStyle(bsClear);
   TRect r = AViewInfo->TextRect;
   Integer selStart = AViewInfo->SelStart, selLength = AViewInfo->SelLength;

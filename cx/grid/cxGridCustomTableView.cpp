@@ -760,6 +760,7 @@ void TcxCustomGridTableItemStyles::GetContentParams(TcxCustomGridRecord* ARecord
 RTL_BEGIN_CLASS(TcxCustomGridTableItem)
   using T = TcxCustomGridTableItem;
   b.Interface<IcxEditRepositoryItemListener>();
+  b.Interface<IcxPropertyStoreObject>();
   b.Property("Caption", &T::Caption, &T::SetCaption).Stored(&T::IsCaptionStored);
   b.Property("PropertiesClassName", &T::PropertiesClassName, &T::SetPropertiesClassName);
   b.Property("RepositoryItem", &T::RepositoryItem, &T::SetRepositoryItem);
@@ -1212,6 +1213,15 @@ bool TcxCustomGridTableItem::ShowButtons(bool AFocused) {
 
 void TcxCustomGridTableItem::DataChanged() {
   if (FDataBinding) FDataBinding->DataChanged();
+}
+
+std::string TcxCustomGridTableItem::GetStoredObjectName() {
+  return FGridView && FGridView->IsStorageNameMode() ? IntToStr(FID) : Name();
+}
+
+bool TcxCustomGridTableItem::GetStoredProperties(TStrings* AProperties) {
+  for (const std::string& name : GetStoredProperties()) AProperties->Add(name);
+  return true;
 }
 
 std::vector<std::string> TcxCustomGridTableItem::GetStoredProperties() {
@@ -2110,10 +2120,28 @@ void TcxCustomGridTableController::CheckTopRecordIndex(Integer& AValue) {
   if (FCheckingTopRecordIndex) return;
   ScopedRestore<bool> restore(FCheckingTopRecordIndex);
   FCheckingTopRecordIndex = true;
+  // In grid mode the rows are the data set's window: a top beyond the window moves the window
+  // first, by as many records as the top went past it.
+  TcxCustomDataController* dataController = GridView()->DataController();
+  bool gridMode = dataController->IsGridMode();
+  if (AValue < 0) {
+    if (gridMode && !dataController->IsBOF()) dataController->Scroll(AValue);
+    AValue = 0;
+  }
   Integer count = ViewData()->RecordCount();
-  if (AValue > count - 1) AValue = count - 1;
+  if (AValue > count - 1) {
+    if (gridMode && !dataController->IsEOF()) dataController->Scroll(AValue - (count - 1));
+    AValue = ViewData()->RecordCount() - 1;
+  }
   Integer maxTop = GetMaxTopRecordIndex();
-  if (AValue > maxTop) AValue = maxTop;
+  if (AValue > maxTop) {
+    bool inserting = (dataController->GetEditState() & dceInsert) != 0;
+    if (gridMode && !dataController->IsEOF() && !inserting) {
+      dataController->Scroll(AValue - maxTop);
+      maxTop = GetMaxTopRecordIndex();
+    }
+    AValue = maxTop;
+  }
   if (AValue < 0) AValue = 0;
 }
 
@@ -3094,6 +3122,188 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const std::string
   for (TcxCustomGridTableItem* item : FItems)
     if (item->Name() == AName) return item;
   return nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByObjectName(const std::string& AName) const {
+  if (!IsStorageNameMode()) return FindItemByName(AName);
+  Integer id = 0;
+  return TryStrToInt(AName, id) ? FindItemByID(id) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Stored properties of the view.
+
+namespace {
+
+const char* const kFilterStoredNames[] = {"FilterActive",          "FilterAutoDataSetFilter",  "FilterDateTimeFormat",
+                                          "FilterMaxValueListCount", "FilterOptions",          "FilterPercentWildcard",
+                                          "FilterUnderscoreWildcard", "Filter"};
+const std::vector<std::string> kFilterOptionNames = {"fcoCaseInsensitive", "fcoShowOperatorDescription", "fcoSoftNull",
+                                                     "fcoSoftCompare"};
+const std::vector<std::string> kSummaryOptionNames = {"soNullIgnore", "soSelectedRecords"};
+const std::string kFilterTextPrefix = "Hex:";
+
+bool isFilterStoredName(const std::string& AName) {
+  for (const char* name : kFilterStoredNames)
+    if (AName == name) return true;
+  return false;
+}
+
+// A wildcard is stored as a one-character text; an empty text stands for character 0.
+char storedWildcard(const Variant& AValue) {
+  std::string text = VarToStr(AValue);
+  return text.empty() ? '\0' : text[0];
+}
+
+}  // namespace
+
+std::vector<std::string> TcxCustomGridTableView::GetStoredProperties() {
+  std::vector<std::string> names;
+  if (StoredGroups().Contains(StoredPropertyGroup::Filter))
+    for (const char* name : kFilterStoredNames) names.push_back(name);
+  if (StoredGroups().Contains(StoredPropertyGroup::Summary)) names.push_back("SummaryOptions");
+  for (std::string& name : inherited::GetStoredProperties()) names.push_back(std::move(name));
+  return names;
+}
+
+bool TcxCustomGridTableView::GetStoredPropertyValue(const std::string& AName, Variant& AValue) {
+  if (StoredGroups().Contains(StoredPropertyGroup::Filter) && getStoredFilterValue(AName, AValue)) return true;
+  if (StoredGroups().Contains(StoredPropertyGroup::Summary) && AName == "SummaryOptions") {
+    uint8_t bits = static_cast<uint8_t>(DataController()->Summary()->Options().ToBits());
+    AValue = cxSetToString(&bits, 1, kSummaryOptionNames);
+    return true;
+  }
+  return inherited::GetStoredPropertyValue(AName, AValue);
+}
+
+bool TcxCustomGridTableView::SetStoredPropertyValue(const std::string& AName, const Variant& AValue) {
+  if (StoredGroups().Contains(StoredPropertyGroup::Filter) && setStoredFilterValue(AName, AValue)) return true;
+  if (StoredGroups().Contains(StoredPropertyGroup::Summary) && AName == "SummaryOptions") {
+    uint8_t bits = 0;
+    cxStringToSet(VarToStr(AValue), &bits, 1, kSummaryOptionNames);
+    DataController()->Summary()->SetOptions(TcxSummaryOptions::FromBits(bits));
+    return true;
+  }
+  return inherited::SetStoredPropertyValue(AName, AValue);
+}
+
+bool TcxCustomGridTableView::getStoredFilterValue(const std::string& AName, Variant& AValue) {
+  TcxDataFilterCriteria* filter = DataController()->Filter();
+  if (AName == "FilterActive")
+    AValue = filter->Active();
+  else if (AName == "FilterDateTimeFormat")
+    AValue = filter->DateTimeFormat();
+  else if (AName == "FilterMaxValueListCount")
+    AValue = filter->MaxValueListCount();
+  else if (AName == "FilterOptions") {
+    uint8_t bits = static_cast<uint8_t>(filter->Options().ToBits());
+    AValue = cxSetToString(&bits, 1, kFilterOptionNames);
+  } else if (AName == "FilterPercentWildcard")
+    AValue = std::string(1, filter->PercentWildcard());
+  else if (AName == "FilterUnderscoreWildcard")
+    AValue = std::string(1, filter->UnderscoreWildcard());
+  else if (AName == "Filter") {
+    TStringStream stream;
+    filter->WriteData(&stream);
+    AValue = kFilterTextPrefix + cxStringToHexString(stream.DataString());
+  } else if (isFilterStoredName(AName)) {
+    IcxGridDataControllerLink* link = cxGridDataControllerLink(DataController());
+    return link && link->GetStoredPropertyValue(AName, AValue);
+  } else
+    return false;
+  return true;
+}
+
+// Each value is converted in full before anything is applied, so a value that does not
+// convert raises and leaves the filter as it was.
+bool TcxCustomGridTableView::setStoredFilterValue(const std::string& AName, const Variant& AValue) {
+  TcxDataFilterCriteria* filter = DataController()->Filter();
+  if (AName == "FilterActive")
+    filter->SetActive(cxStringToBoolean(VarToStr(AValue)));
+  else if (AName == "FilterDateTimeFormat")
+    filter->SetDateTimeFormat(VarToStr(AValue));
+  else if (AName == "FilterMaxValueListCount")
+    filter->SetMaxValueListCount(AValue.AsInteger());
+  else if (AName == "FilterOptions") {
+    uint8_t bits = 0;
+    cxStringToSet(VarToStr(AValue), &bits, 1, kFilterOptionNames);
+    filter->SetOptions(TcxFilterCriteriaOptions::FromBits(bits));
+  } else if (AName == "FilterPercentWildcard")
+    filter->SetPercentWildcard(storedWildcard(AValue));
+  else if (AName == "FilterUnderscoreWildcard")
+    filter->SetUnderscoreWildcard(storedWildcard(AValue));
+  else if (AName == "Filter") {
+    // Only a text that carries the prefix the view writes is taken: cutting four characters
+    // off any other text would read a shifted, different filter.
+    std::string text = VarToStr(AValue);
+    if (text.size() < kFilterTextPrefix.size() ||
+        !SameText(text.substr(0, kFilterTextPrefix.size()), kFilterTextPrefix))
+      throw EcxHexStringConvertError("Invalid filter text: \"Hex:\" expected");
+    TStringStream stream(cxHexStringToString(text.substr(kFilterTextPrefix.size())));
+    filter->ReadData(&stream);
+  } else if (isFilterStoredName(AName)) {
+    IcxGridDataControllerLink* link = cxGridDataControllerLink(DataController());
+    return link && link->SetStoredPropertyValue(AName, AValue);
+  } else
+    return false;
+  return true;
+}
+
+void TcxCustomGridTableView::GetStoredChildren(TStrings* AChildren) {
+  for (TcxCustomGridTableItem* item : FItems) AChildren->AddObject(item->GetStoredObjectName(), item);
+  if (!StoredGroups().Contains(StoredPropertyGroup::Summary)) return;
+  TcxDataSummary* summary = DataController()->Summary();
+  TcxDataSummaryItems* footer = summary->FooterSummaryItems();
+  for (Integer i = 0; i < footer->Count(); ++i) AChildren->AddObject("FooterSummaryItem" + IntToStr(i), footer->Items(i));
+  TcxDataSummaryItems* defaults = summary->DefaultGroupSummaryItems();
+  for (Integer i = 0; i < defaults->Count(); ++i)
+    AChildren->AddObject("DefaultGroupSummaryItem" + IntToStr(i), defaults->Items(i));
+  TcxDataSummaryGroups* groups = summary->SummaryGroups();
+  for (Integer g = 0; g < groups->Count(); ++g) {
+    TcxDataSummaryGroup* group = groups->Items(g);
+    const std::string name = "SummaryGroup" + IntToStr(g);
+    AChildren->AddObject(name, group);
+    for (Integer j = 0; j < group->SummaryItems()->Count(); ++j)
+      AChildren->AddObject(name + "_Item" + IntToStr(j), group->SummaryItems()->Items(j));
+    for (Integer j = 0; j < group->Links()->Count(); ++j)
+      AChildren->AddObject(name + "_Link" + IntToStr(j), group->Links()->Items(j));
+  }
+}
+
+TObject* TcxCustomGridTableView::CreateStoredChild(const std::string& AObjectName, const std::string& AClassName) {
+  if (AClassName == GetItemClass()->ClassName()) {
+    // A name the component rules refuse frees the new item again before the error goes on.
+    std::unique_ptr<TcxCustomGridTableItem, TObjectDeleter> item(CreateItem());
+    if (!IsStorageNameMode()) item->SetName(AObjectName);
+    return item.release();
+  }
+  if (!StoredGroups().Contains(StoredPropertyGroup::Summary)) return nullptr;
+  return createStoredSummaryChild(AObjectName);
+}
+
+TObject* TcxCustomGridTableView::createStoredSummaryChild(const std::string& AObjectName) {
+  TcxDataSummary* summary = DataController()->Summary();
+  if (AObjectName.starts_with("FooterSummaryItem")) return summary->FooterSummaryItems()->Add();
+  if (AObjectName.starts_with("DefaultGroupSummaryItem")) return summary->DefaultGroupSummaryItems()->Add();
+  const std::string prefix = "SummaryGroup";
+  if (!AObjectName.starts_with(prefix)) return nullptr;
+  std::string::size_type underscore = AObjectName.find('_', prefix.size());
+  std::string digits = AObjectName.substr(prefix.size(), underscore == std::string::npos
+                                                             ? std::string::npos
+                                                             : underscore - prefix.size());
+  Integer group = 0;
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      !TryStrToInt(digits, group))
+    return nullptr;
+  TcxDataSummaryGroups* groups = summary->SummaryGroups();
+  const bool item = AObjectName.find("Item") != std::string::npos;
+  const bool link = AObjectName.find("Link") != std::string::npos;
+  if (item || link) {
+    if (group >= groups->Count()) return nullptr;
+    if (item) return groups->Items(group)->SummaryItems()->Add();
+    return groups->Items(group)->Links()->Add();
+  }
+  return groups->Add();
 }
 
 Integer TcxCustomGridTableView::GroupedItemCount() const { return DataController()->Groups()->GetGroupingItemCount(); }

@@ -21,8 +21,6 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/rtl/Scoped.h"
 
-RTL_ENUM_INFO(TcxDataSortOrder, soNone, soAscending, soDescending)
-
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxCustomGridRecord;
@@ -620,7 +618,9 @@ private:
 };
 
 // The base of every item (column) of a record view.
-class TcxCustomGridTableItem : public TComponent, public IcxEditRepositoryItemListener {
+class TcxCustomGridTableItem : public TComponent,
+                               public IcxEditRepositoryItemListener,
+                               public IcxPropertyStoreObject {
   RTL_DECLARE_CLASS(TcxCustomGridTableItem, TComponent)
 public:
   explicit TcxCustomGridTableItem(TComponent* AOwner);
@@ -725,10 +725,13 @@ public:
   virtual bool ShowButtons(bool AFocused);
   virtual void DataChanged();
   // The item's stored-property names and their values (AlignmentHorz, Index, Visible,
-  // SortOrder, SortIndex); descendants add theirs after these.
+  // SortOrder, SortIndex); descendants add theirs after these. It is stored under its ID
+  // (decimal) while its view is in storage-name mode, else under its component name.
+  std::string GetStoredObjectName() override;
+  bool GetStoredProperties(TStrings* AProperties) override;
   virtual std::vector<std::string> GetStoredProperties();
-  virtual bool GetStoredPropertyValue(const std::string& AName, Variant& AValue);
-  virtual bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue);
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;
   virtual void RestoreDefaults();
   virtual void ValueTypeClassChanged();
 
@@ -1322,6 +1325,8 @@ public:
   TcxCustomGridTableItem* FindItemByID(Integer AID) const;
   // An exact (case-sensitive) comparison with the component name.
   TcxCustomGridTableItem* FindItemByName(const std::string& AName) const;
+  // The item stored under AName: by ID (decimal text) in storage-name mode, else by name.
+  TcxCustomGridTableItem* FindItemByObjectName(const std::string& AName) const;
   Integer GroupedItemCount() const;
   TcxCustomGridTableItem* GroupedItems(Integer AIndex) const;
   Integer NextItemID() const { return FNextID; }
@@ -1374,6 +1379,16 @@ public:
   virtual Integer GetDefaultActiveDetailIndex();
   virtual void RestoreDefaults();
 
+  // --- Stored properties: the filter group's names, the summary group's, then the base's.
+  // The items are stored children, and with the summary group the summary items, groups
+  // and links too.
+  using TcxCustomGridView::GetStoredProperties;
+  std::vector<std::string> GetStoredProperties() override;
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;
+  TObject* CreateStoredChild(const std::string& AObjectName, const std::string& AClassName) override;
+  void GetStoredChildren(TStrings* AChildren) override;
+
   TcxGridCanSelectRecordEvent OnCanSelectRecord;
   TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridEditingEvent OnEditing;
@@ -1395,6 +1410,9 @@ protected:
   void DoAssign(TcxCustomGridView* ASource) override;
 
 private:
+  bool getStoredFilterValue(const std::string& AName, Variant& AValue);
+  bool setStoredFilterValue(const std::string& AName, const Variant& AValue);
+  TObject* createStoredSummaryChild(const std::string& AObjectName);
   void renumberItems();
   void releaseItemID(Integer AID);
   std::vector<TcxCustomGridTableItem*> FItems;

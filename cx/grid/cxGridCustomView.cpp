@@ -1267,6 +1267,8 @@ void TcxCustomGridViewStyles::GetDefaultVisualParams(Integer AIndex, TObject* AD
 
 RTL_BEGIN_CLASS(TcxCustomGridView)
   using T = TcxCustomGridView;
+  b.Interface<IcxPropertyStoreObject>();
+  b.Interface<IcxPropertyStoreParent>();
   b.Property("DragMode", &T::DragMode, &T::SetDragMode).Default(dmManual);
   b.Property("DataControllerEvents", &T::DataControllerEvents, &T::SetDataControllerEvents);
   b.Property("StylesEvents", &T::StylesEvents, &T::SetStylesEvents);
@@ -1287,6 +1289,23 @@ RTL_BEGIN_CLASS(TcxCustomGridView)
 RTL_END_CLASS
 
 TcxCustomGridView::TcxCustomGridView(TComponent* AOwner) : TcxControlChildComponent(AOwner) {}
+
+HRESULT STDMETHODCALLTYPE TcxCustomGridView::QueryInterface(const ::IID& riid, void** obj) {
+  return TComponent::QueryInterface(riid, obj);
+}
+ULONG STDMETHODCALLTYPE TcxCustomGridView::_AddRef() { return TComponent::_AddRef(); }
+ULONG STDMETHODCALLTYPE TcxCustomGridView::_Release() { return TComponent::_Release(); }
+
+std::string TcxCustomGridView::GetStoredObjectName() { return IsStorageNameMode() ? FStorageName : Name(); }
+
+bool TcxCustomGridView::GetStoredProperties(TStrings* AProperties) {
+  for (const std::string& name : GetStoredProperties()) AProperties->Add(name);
+  return true;
+}
+
+void TcxCustomGridView::DeleteStoredChild(const std::string&, TObject* AObject) {
+  if (AObject) AObject->Free();
+}
 
 void TcxCustomGridView::AfterConstruction() {
   inherited::AfterConstruction();

@@ -796,9 +796,50 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------
+// Stored objects: what a layout store asks of a view and its items. An object gives the name
+// it is stored under, the names of its stored properties, and reads and applies a value by
+// name; a parent also lists its stored children and creates and frees them while restoring.
+
+struct IcxPropertyStoreObject : public IInterface {
+  RTL_INTERFACE_ID(0x79A05009, 0xCAC3, 0x47E8, 0xB4, 0x54, 0xF6, 0xF3, 0xD9, 0x1F, 0x49, 0x5D)
+  virtual std::string GetStoredObjectName() = 0;
+  // Appends the names to AProperties; answers true.
+  virtual bool GetStoredProperties(TStrings* AProperties) = 0;
+  // The value of a stored property; false (AValue untouched) for a name the object does not
+  // store.
+  virtual bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) = 0;
+  // Applies a stored value; false for a name the object does not store (nothing changes).
+  virtual bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) = 0;
+
+protected:
+  ~IcxPropertyStoreObject() = default;
+};
+
+struct IcxPropertyStoreParent : public IInterface {
+  RTL_INTERFACE_ID(0x6AF48CD0, 0x3A0B, 0x4BEC, 0xAC, 0x88, 0x5D, 0x32, 0x3A, 0x68, 0x64, 0x32)
+  // A new child for a stored object of that name and class; null when the parent makes no
+  // child for it (the store then skips the stored object).
+  virtual TObject* CreateStoredChild(const std::string& AObjectName, const std::string& AClassName) = 0;
+  // Frees a child the parent made.
+  virtual void DeleteStoredChild(const std::string& AObjectName, TObject* AObject) = 0;
+  // Appends one line per child to store: its stored name, with the child as the line's object.
+  virtual void GetStoredChildren(TStrings* AChildren) = 0;
+
+protected:
+  ~IcxPropertyStoreParent() = default;
+};
+
+// The optional groups of stored properties a view adds to its own: the filter and the
+// summary settings (with the summary items as children). Both are off on a new view.
+enum class StoredPropertyGroup { Filter, Summary };
+using StoredPropertyGroups = Set<StoredPropertyGroup>;
+
+// ---------------------------------------------------------------------------------------
 // The view.
 
-class TcxCustomGridView : public TcxControlChildComponent {
+class TcxCustomGridView : public TcxControlChildComponent,
+                          public IcxPropertyStoreObject,
+                          public IcxPropertyStoreParent {
   RTL_DECLARE_CLASS(TcxCustomGridView, TcxControlChildComponent)
 public:
   explicit TcxCustomGridView(TComponent* AOwner);
@@ -901,6 +942,28 @@ public:
   virtual TClass GetOptionsViewClass() { return TcxCustomGridOptionsView::StaticClass(); }
   virtual TClass GetStylesClass() { return TcxCustomGridViewStyles::StaticClass(); }
 
+  // --- Stored properties.
+  RTL_IINTERFACE_METHODS
+  // Set, the view is stored under this name and its items under their IDs (storage-name
+  // mode); empty, the component names serve.
+  const std::string& StorageName() const { return FStorageName; }
+  void SetStorageName(const std::string& Value) { FStorageName = Value; }
+  bool IsStorageNameMode() const { return !FStorageName.empty(); }
+  StoredPropertyGroups StoredGroups() const { return FStoredGroups; }
+  void SetStoredGroups(StoredPropertyGroups Value) { FStoredGroups = Value; }
+  // The storage name when set, else the component name.
+  std::string GetStoredObjectName() override;
+  bool GetStoredProperties(TStrings* AProperties) override;
+  // The names of the view's stored properties, in the order they are stored.
+  virtual std::vector<std::string> GetStoredProperties() { return {}; }
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override { return false; }
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override { return false; }
+  TObject* CreateStoredChild(const std::string& AObjectName, const std::string& AClassName) override {
+    return nullptr;
+  }
+  void DeleteStoredChild(const std::string& AObjectName, TObject* AObject) override;
+  void GetStoredChildren(TStrings* AChildren) override {}
+
   // --- Assignment, streaming, notifications.
   void Assign(TPersistent* Source) override;
   TComponent* GetParentComponent() const override { return FStorageControl; }
@@ -957,6 +1020,8 @@ private:
   TcxGridLevel* FLevel = nullptr;
   TcxCustomGridView* FPatternGridView = nullptr;
   TComponent* FStorageControl = nullptr;
+  std::string FStorageName;
+  StoredPropertyGroups FStoredGroups;
   TNotifyEvent FDataControllerEvents;
   TNotifyEvent FStylesEvents;
   TObjectPtr<TcxCustomGridBackgroundBitmaps> FBackgroundBitmaps;

@@ -3,6 +3,7 @@
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"
+#include "cx/foundation/cxStyles.h"
 #include "cx/grid/cxGridTableView.h"
 
 // =======================================================================================
@@ -66,6 +67,54 @@ bool TcxGridDBDataController::SetScrollBarPosHook(Integer AValue) {
   SetDataSetRecNo(AValue + 1);
   return true;
 }
+Integer TcxGridDBDataController::GetDefaultGridModeBufferCount() {
+  TcxCustomGridTableView* view = GridView();
+  auto* viewInfo = view ? dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo()) : nullptr;
+  Integer estimate = viewInfo ? viewInfo->GetGridModeBufferCountEstimate() : 0;
+  return estimate > 0 ? estimate : inherited::GetDefaultGridModeBufferCount();
+}
+
+void TcxGridDBDataController::DoSequencedGridModeScroll() {
+  inherited::DoSequencedGridModeScroll();
+  if (TcxCustomGridTableView* view = GridView()) view->Controller()->UpdateScrollBars();
+}
+
+bool TcxGridDBDataController::ScrollRecordsHook(bool AForward) {
+  if (!IsSequencedGridMode()) return false;
+  if (AForward) GridView()->Controller()->GoToNext(false);
+  else GridView()->Controller()->GoToPrev(false);
+  return true;
+}
+
+bool TcxGridDBDataController::ScrollPageHook(bool AForward) {
+  if (!IsSequencedGridMode()) return false;
+  if (AForward) GridView()->Controller()->GoToNextPage(false);
+  else GridView()->Controller()->GoToPrevPage(false);
+  return true;
+}
+
+Integer TcxGridDBDataController::GetScrollBarRecordCount() {
+  if (!IsSequencedGridMode()) return -1;
+  return GetDataSetRecordCount() + GridView()->Controller()->VisibleRecordCount() - 1;
+}
+
+namespace {
+constexpr const char kAutoDataSetFilter[] = "FilterAutoDataSetFilter";
+}
+
+bool TcxGridDBDataController::GetStoredPropertyValue(const std::string& AName, Variant& AValue) {
+  if (AName != kAutoDataSetFilter) return false;
+  AValue = Variant(DBFilter()->AutoDataSetFilter());
+  return true;
+}
+
+bool TcxGridDBDataController::SetStoredPropertyValue(const std::string& AName, const Variant& AValue) {
+  if (AName != kAutoDataSetFilter) return false;
+  // Stored as the text "TRUE" or "FALSE".
+  DBFilter()->SetAutoDataSetFilter(VarIsStr(AValue) ? cxStringToBoolean(VarToStr(AValue)) : AValue.AsBoolean());
+  return true;
+}
+
 bool TcxGridDBDataController::IsBOF() {
   return IsGridMode() ? Provider()->IsBOF() && GridViewAnswers::IsBOF(this) : GridViewAnswers::IsBOF(this);
 }

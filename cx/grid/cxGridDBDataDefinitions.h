@@ -29,20 +29,27 @@ public:
   // scroll bar then follows the data set's record number.
   bool IsSequencedGridMode();
 
+  // --- Grid mode: the window holds what the screen can show (100 before the first layout).
+  Integer GetDefaultGridModeBufferCount() override;
+  void DoSequencedGridModeScroll() override;
+
   // --- Grid link.
-  void SyncGridModeBufferCount() override {}
-  bool ScrollRecordsHook(bool) override { return false; }
-  bool ScrollPageHook(bool) override { return false; }
+  void SyncGridModeBufferCount() override { UpdateGridModeBufferCount(); }
+  // In sequenced grid mode a scroll step (page) moves the focus one record (page).
+  bool ScrollRecordsHook(bool AForward) override;
+  bool ScrollPageHook(bool AForward) override;
   TClass GetItemDataBindingClass() override;
   TClass GetDefaultValuesProviderClass() override;
   bool IsBOF() override;
   bool IsEOF() override;
-  bool GetStoredPropertyValue(const std::string&, Variant&) override { return false; }
+  // "FilterAutoDataSetFilter": the filter's AutoDataSetFilter.
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
   // The data set's record number - 1 in sequenced grid mode (kept while a record is being
   // inserted), else -1.
   Integer GetScrollBarPos() override;
-  Integer GetScrollBarRecordCount() override { return -1; }
-  bool SetStoredPropertyValue(const std::string&, const Variant&) override { return false; }
+  // In sequenced grid mode the data set's records and a page more, else -1.
+  Integer GetScrollBarRecordCount() override;
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;
   bool SetScrollBarPosHook(Integer AValue) override;
 
   // --- Owner.

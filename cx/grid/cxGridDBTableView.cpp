@@ -30,8 +30,21 @@ bool TcxGridDBColumn::SetStoredPropertyValue(const std::string& AName, const Var
 }
 
 RTL_BEGIN_CLASS(TcxGridDBTableSummaryItem)
+  b.Interface<IcxPropertyStoreObject>();
   b.Property("Column", &TcxGridDBTableSummaryItem::Column, &TcxGridDBTableSummaryItem::SetColumn);
 RTL_END_CLASS
+
+HRESULT STDMETHODCALLTYPE TcxGridDBTableSummaryItem::QueryInterface(const ::IID& riid, void** obj) {
+  if (!obj) return E_POINTER;
+  return GetInterface(riid, obj) ? S_OK : E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE TcxGridDBTableSummaryItem::_AddRef() { return static_cast<ULONG>(-1); }
+ULONG STDMETHODCALLTYPE TcxGridDBTableSummaryItem::_Release() { return static_cast<ULONG>(-1); }
+
+bool TcxGridDBTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
+  for (const std::string& name : GetProperties()) AProperties->Add(name);
+  return true;
+}
 
 bool TcxGridDBTableSummaryItem::GetPropertyValue(const std::string& AName, Variant& AValue) {
   if (AName != "Column") return false;

@@ -14,6 +14,7 @@ public:
   void SetDataBinding(TcxGridItemDBDataBinding* Value) { DataBinding()->Assign(Value); }
 
   // --- Stored properties: the column's names, then FieldName.
+  using TcxGridColumn::GetStoredProperties;
   std::vector<std::string> GetStoredProperties() override;
   bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
   bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;
@@ -21,7 +22,7 @@ public:
 
 // A footer or group summary of the data-set view: tied to a column, or through FieldName to
 // any field of the data set. Stored like the table view's items: the one property "Column".
-class TcxGridDBTableSummaryItem : public TcxDBDataSummaryItem {
+class TcxGridDBTableSummaryItem : public TcxDBDataSummaryItem, public IcxPropertyStoreObject {
   RTL_DECLARE_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
 public:
   using TcxDBDataSummaryItem::TcxDBDataSummaryItem;
@@ -32,6 +33,17 @@ public:
   virtual std::vector<std::string> GetProperties() { return {"Column"}; }
   virtual bool GetPropertyValue(const std::string& AName, Variant& AValue);
   virtual bool SetPropertyValue(const std::string& AName, const Variant& AValue);
+  // The same answers through the store interface (not reference counted: the collection
+  // owns the item).
+  RTL_IINTERFACE_METHODS
+  std::string GetStoredObjectName() override { return GetObjectName(); }
+  bool GetStoredProperties(TStrings* AProperties) override;
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override {
+    return GetPropertyValue(AName, AValue);
+  }
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override {
+    return SetPropertyValue(AName, AValue);
+  }
 };
 
 class TcxGridDBTableView : public TcxGridTableView {

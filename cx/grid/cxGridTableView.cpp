@@ -940,7 +940,9 @@ void TcxGridTableView::DoAssign(TcxCustomGridView* ASource) {
 }
 
 std::vector<std::string> TcxGridTableView::GetStoredProperties() {
-  return {"Footer", "GroupByBox", "GroupFooters", "NewItemRow"};
+  std::vector<std::string> names = {"Footer", "GroupByBox", "GroupFooters", "NewItemRow"};
+  for (std::string& name : inherited::GetStoredProperties()) names.push_back(std::move(name));
+  return names;
 }
 
 bool TcxGridTableView::GetStoredPropertyValue(const std::string& AName, Variant& AValue) {
@@ -954,7 +956,7 @@ bool TcxGridTableView::GetStoredPropertyValue(const std::string& AName, Variant&
   else if (AName == "NewItemRow")
     AValue = options->NewItemRow();
   else
-    return false;
+    return inherited::GetStoredPropertyValue(AName, AValue);
   return true;
 }
 
@@ -969,7 +971,7 @@ bool TcxGridTableView::SetStoredPropertyValue(const std::string& AName, const Va
   else if (AName == "NewItemRow")
     options->SetNewItemRow(AValue.AsBoolean());
   else
-    return false;
+    return inherited::SetStoredPropertyValue(AName, AValue);
   return true;
 }
 
@@ -1737,8 +1739,21 @@ std::string storedColumnName(TObject* AItemLink) {
 }  // namespace
 
 RTL_BEGIN_CLASS(TcxGridTableSummaryItem)
+  b.Interface<IcxPropertyStoreObject>();
   b.Property("Column", &TcxGridTableSummaryItem::Column, &TcxGridTableSummaryItem::SetColumn);
 RTL_END_CLASS
+
+HRESULT STDMETHODCALLTYPE TcxGridTableSummaryItem::QueryInterface(const ::IID& riid, void** obj) {
+  if (!obj) return E_POINTER;
+  return GetInterface(riid, obj) ? S_OK : E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE TcxGridTableSummaryItem::_AddRef() { return static_cast<ULONG>(-1); }
+ULONG STDMETHODCALLTYPE TcxGridTableSummaryItem::_Release() { return static_cast<ULONG>(-1); }
+
+bool TcxGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
+  for (const std::string& name : GetProperties()) AProperties->Add(name);
+  return true;
+}
 
 TcxCustomGridTableView* TcxGridTableSummaryItem::GridView() { return summaryItemView(this); }
 
@@ -1765,8 +1780,21 @@ bool TcxGridTableSummaryItem::SetPropertyValue(const std::string& AName, const V
 }
 
 RTL_BEGIN_CLASS(TcxGridTableSummaryGroupItemLink)
+  b.Interface<IcxPropertyStoreObject>();
   b.Property("Column", &TcxGridTableSummaryGroupItemLink::Column, &TcxGridTableSummaryGroupItemLink::SetColumn);
 RTL_END_CLASS
+
+HRESULT STDMETHODCALLTYPE TcxGridTableSummaryGroupItemLink::QueryInterface(const ::IID& riid, void** obj) {
+  if (!obj) return E_POINTER;
+  return GetInterface(riid, obj) ? S_OK : E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE TcxGridTableSummaryGroupItemLink::_AddRef() { return static_cast<ULONG>(-1); }
+ULONG STDMETHODCALLTYPE TcxGridTableSummaryGroupItemLink::_Release() { return static_cast<ULONG>(-1); }
+
+bool TcxGridTableSummaryGroupItemLink::GetStoredProperties(TStrings* AProperties) {
+  for (const std::string& name : GetProperties()) AProperties->Add(name);
+  return true;
+}
 
 TcxCustomGridTableView* TcxGridTableSummaryGroupItemLink::GridView() { return summaryItemView(this); }
 

@@ -485,9 +485,10 @@ public:
   TClass GetSummaryItemClass() override;
 
   // --- Stored properties: four names of OptionsView before the record view's.
-  virtual std::vector<std::string> GetStoredProperties();
-  virtual bool GetStoredPropertyValue(const std::string& AName, Variant& AValue);
-  virtual bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue);
+  using TcxCustomGridTableView::GetStoredProperties;
+  std::vector<std::string> GetStoredProperties() override;
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;
 
   // --- Questions.
   bool DependsOnSiteSize() override;
@@ -545,7 +546,7 @@ private:
 // the view. Each answers the stored-object questions (object name, property names, get and
 // set a value by name) with the one property "Column".
 
-class TcxGridTableSummaryItem : public TcxDataSummaryItem {
+class TcxGridTableSummaryItem : public TcxDataSummaryItem, public IcxPropertyStoreObject {
   RTL_DECLARE_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
 public:
   using TcxDataSummaryItem::TcxDataSummaryItem;
@@ -560,12 +561,23 @@ public:
   virtual std::vector<std::string> GetProperties() { return {"Column"}; }
   virtual bool GetPropertyValue(const std::string& AName, Variant& AValue);
   virtual bool SetPropertyValue(const std::string& AName, const Variant& AValue);
+  // The same answers through the store interface (not reference counted: the collection
+  // owns the item).
+  RTL_IINTERFACE_METHODS
+  std::string GetStoredObjectName() override { return GetObjectName(); }
+  bool GetStoredProperties(TStrings* AProperties) override;
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override {
+    return GetPropertyValue(AName, AValue);
+  }
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override {
+    return SetPropertyValue(AName, AValue);
+  }
   // The same answers for any summary item of a view (the data-set view's items share them).
   static Variant StoredColumnValue(TcxCustomDataSummaryItem* AItem);
   static void SetStoredColumnValue(TcxCustomDataSummaryItem* AItem, const Variant& AValue);
 };
 
-class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink {
+class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink, public IcxPropertyStoreObject {
   RTL_DECLARE_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
 public:
   using TcxDataSummaryGroupItemLink::TcxDataSummaryGroupItemLink;
@@ -579,6 +591,17 @@ public:
   virtual std::vector<std::string> GetProperties() { return {"Column"}; }
   virtual bool GetPropertyValue(const std::string& AName, Variant& AValue);
   virtual bool SetPropertyValue(const std::string& AName, const Variant& AValue);
+  // The same answers through the store interface (not reference counted: the collection
+  // owns the item).
+  RTL_IINTERFACE_METHODS
+  std::string GetStoredObjectName() override { return GetObjectName(); }
+  bool GetStoredProperties(TStrings* AProperties) override;
+  bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override {
+    return GetPropertyValue(AName, AValue);
+  }
+  bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override {
+    return SetPropertyValue(AName, AValue);
+  }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -692,6 +715,7 @@ public:
   virtual void DoUserFiltering(const Variant& AValue, const std::string& ADisplayText);
 
   // --- Stored properties: the item's names, then GroupIndex and Width.
+  using TcxCustomGridTableItem::GetStoredProperties;
   std::vector<std::string> GetStoredProperties() override;
   bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
   bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;

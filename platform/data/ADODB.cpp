@@ -844,6 +844,7 @@ void TCustomADODataSet::InternalInitFieldDefs() {
     def->SetSize(size);
     def->SetDataType(type);
     def->SetPrecision(precision);
+    def->Setcurrency(c.type == native::JetType::Currency);
     TFieldAttributes attrs;
     if (c.computed) attrs.Include(faReadonly);
     if (!c.computed && !c.baseTable.empty()) {

@@ -10,8 +10,8 @@
 // A query's result becomes a data set whose field classes follow the columns' types:
 // Text -> TWideStringField (OLE string values), Memo -> TMemoField, Long -> TIntegerField,
 // Integer -> TSmallintField, Byte -> TWordField (all three give 32-bit integer variants),
-// Single and Double -> TFloatField, Currency -> TBCDField (Currency values), Yes/No ->
-// TBooleanField, Date/Time -> TDateTimeField, OLE object -> TBlobField, binary ->
+// Single and Double -> TFloatField, Currency -> TBCDField (Currency values, its "currency"
+// flag set), Yes/No -> TBooleanField, Date/Time -> TDateTimeField, OLE object -> TBlobField, binary ->
 // TVarBytesField, GUID -> TGuidField, 64-bit integers -> TLargeintField, decimals ->
 // TBCDField (up to 4 places) or TFMTBCDField. Computed columns (count, varp, round ...)
 // take the type of their values.

@@ -150,6 +150,7 @@ void TFieldDef::Assign(TPersistent* Source) {
     FPrecision = s->FPrecision;
     FAttributes = s->FAttributes;
     FInternalCalcField = s->FInternalCalcField;
+    FCurrency = s->FCurrency;
     return;
   }
   TCollectionItem::Assign(Source);
@@ -176,6 +177,11 @@ TField* TFieldDef::CreateField(TComponent* Owner, TObjectField* ParentField, con
     if (cls->InheritsFrom(TFloatField::StaticClass())) static_cast<TFloatField*>(field)->SetPrecision(FPrecision);
     if (bcd) static_cast<TBCDField*>(field)->SetPrecision(FPrecision);
     if (fmtBcd) static_cast<TFMTBCDField*>(field)->SetPrecision(FPrecision);
+  }
+  if (FCurrency) {
+    if (cls->InheritsFrom(TFloatField::StaticClass())) static_cast<TFloatField*>(field)->Setcurrency(true);
+    if (bcd) static_cast<TBCDField*>(field)->Setcurrency(true);
+    if (fmtBcd) static_cast<TFMTBCDField*>(field)->Setcurrency(true);
   }
   field->FRequired = FAttributes.Contains(faRequired);
   field->FReadOnly = FAttributes.Contains(faReadonly);

@@ -239,6 +239,10 @@ public:
   void SetAttributes(TFieldAttributes Value) { FAttributes = Value; }
   bool Required() const { return FAttributes.Contains(faRequired); }
   void SetRequired(bool Value);
+  // Whether the column holds money: the number fields made from the definition show it as
+  // money (their "currency" flag).
+  bool currency() const { return FCurrency; }
+  void Setcurrency(bool Value) { FCurrency = Value; }
   TFieldDefs* FieldDefs() const;
 
   void Assign(TPersistent* Source) override;
@@ -250,6 +254,7 @@ private:
   Integer FPrecision = 0;
   TFieldAttributes FAttributes;
   bool FInternalCalcField = false;
+  bool FCurrency = false;
 };
 
 class TFieldDefs : public TOwnedCollection {

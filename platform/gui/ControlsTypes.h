@@ -43,6 +43,10 @@ RTL_ENUM(TDragKind, dkDrag, dkDock)
 RTL_ENUM(TDragMessage, dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget)
 using TCaption = std::string;
 
+// Which way a scroll bar runs (the scroll bar control and a scrolling container's bars).
+RTL_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
+using TScrollBarInc = Integer;  // 1 .. 32767
+
 // Border of a window: bsNone and bsSingle for controls, all of them for forms.
 RTL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 using TBorderStyle = TFormBorderStyle;

@@ -47,9 +47,7 @@ class TScrollingWinControl;
 // =======================================================================================
 
 RTL_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
-RTL_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
 RTL_ENUM(TScrollBarStyle, ssRegular, ssFlat, ssHotTrack)
-using TScrollBarInc = Integer;  // 1 .. 32767
 
 // One scroll bar of a scrolling container. Range is the extent of the scrolled content;
 // the bar shows while Range exceeds the client size (and Visible). Position is the

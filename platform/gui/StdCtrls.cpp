@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/Themes.h"

@@ -31,7 +31,6 @@
 
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"

@@ -14,16 +14,8 @@ using namespace datatest;
 
 namespace {
 
-class MainWindowDateEditTest : public MainWindowTestBase {
+class MainWindowDateEditTest : public MainWindowFilesTestBase {
 protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    MainWindowTestBase::SetUp();
-  }
-  void TearDown() override {
-    MainWindowTestBase::TearDown();
-    RemoveTree(dir);
-  }
   // nwind's orders from a copy of the sample, on the "Dados" page.
   void openOrders() {
     std::string sample = "Z:" + DataFilePath("nwind.mdb");
@@ -46,8 +38,6 @@ protected:
     ADD_FAILURE() << "no column of " << AFieldName;
     return nullptr;
   }
-
-  std::string dir;
 };
 
 }  // namespace

@@ -68,16 +68,11 @@ void CALLBACK clickFirstItemOfOpenMenu(HWND, UINT, UINT_PTR Id, DWORD) {
   SendInput(3, in, sizeof(INPUT));
 }
 
-class MainWindowFirstUseTest : public MainWindowTestBase {
+class MainWindowFirstUseTest : public MainWindowFilesTestBase {
 protected:
-  void SetUp() override {
-    dir = datatest::MakeTempDir();
-    MainWindowTestBase::SetUp();
-  }
   void TearDown() override {
     TJvSaveDialog::ExecuteHook() = nullptr;
-    MainWindowTestBase::TearDown();
-    datatest::RemoveTree(dir);
+    MainWindowFilesTestBase::TearDown();
   }
 
   // Opens the sample table and runs "Gerar Estrato" on it: income by region and zone,
@@ -150,8 +145,6 @@ protected:
       EXPECT_GE(edit->ClientHeight(), lineHeight(font)) << edit->Name() << " is too low to show its value";
     }
   }
-
-  std::string dir;
 };
 
 TEST_F(MainWindowFirstUseTest, EveryPageIsWholeAtTheDefaultSizeAfterARun) {

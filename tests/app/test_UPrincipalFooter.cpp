@@ -15,16 +15,8 @@ using namespace datatest;
 
 namespace {
 
-class MainWindowFooterTest : public MainWindowTestBase {
+class MainWindowFooterTest : public MainWindowFilesTestBase {
 protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    MainWindowTestBase::SetUp();
-  }
-  void TearDown() override {
-    MainWindowTestBase::TearDown();
-    RemoveTree(dir);
-  }
   TcxGridDBColumn* columnOf(const std::string& AFieldName) {
     TcxGridDBTableView* view = form->GradeDBTableView1;
     for (Integer i = 0; i < view->ItemCount(); ++i) {
@@ -33,7 +25,6 @@ protected:
     }
     return nullptr;
   }
-  std::string dir;
 };
 
 TEST_F(MainWindowFooterTest, TheSampleTablesTotalsShowInTheFooterCells) {

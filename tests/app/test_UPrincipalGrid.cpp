@@ -17,16 +17,8 @@ using namespace datatest;
 
 namespace {
 
-class MainWindowGridTest : public MainWindowTestBase {
+class MainWindowGridTest : public MainWindowFilesTestBase {
 protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    MainWindowTestBase::SetUp();
-  }
-  void TearDown() override {
-    MainWindowTestBase::TearDown();
-    RemoveTree(dir);
-  }
   // Writes a table "grade" of ARows rows (nome "n1".."nN", valor 1..N) to APath.
   static void makeRows(const std::string& APath, Integer ARows) {
     native::OpenOptions options;
@@ -49,8 +41,6 @@ protected:
     guitest::pumpFor(150);
   }
   std::string current() { return form->Tabela->FieldByName("nome")->AsString(); }
-
-  std::string dir;
 };
 
 TEST_F(MainWindowGridTest, TheStoredGridIsBuiltFromTheFrameworkAndShowsTheOpenTable) {

@@ -49,16 +49,8 @@ const Declared kDeclared[] = {
     {"VARCHAR(5)", true}, {"MEMO", true},    {"BLOB", true},
 };
 
-class MixedValuesTest : public MainWindowTestBase {
+class MixedValuesTest : public MainWindowFilesTestBase {
 protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    MainWindowTestBase::SetUp();
-  }
-  void TearDown() override {
-    MainWindowTestBase::TearDown();
-    RemoveTree(dir);
-  }
 
   // One table per declared type: "numero" (1..N, the target of the runs) and "valor" of the
   // type, holding every value of kValues.
@@ -96,8 +88,6 @@ protected:
     guitest::clickAt(List, TPoint(r.left + 7, (r.top + r.bottom) / 2));
     ASSERT_NE(List->Checked(i), before) << "the click reaches the check box of " << Name;
   }
-
-  std::string dir;
 };
 
 TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndTheWindowGoesOn) {

@@ -3,6 +3,7 @@
 // letter can reach the queries a run builds from them. The options page goes to a PNG.
 #include "app/UPrincipal.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/cx/editors/EditButtonTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using guitest::GuiTest;
@@ -19,16 +20,7 @@ protected:
     ASSERT_TRUE(guitest::pumpUntil([&] { return GetFocus() == Edit->InnerEdit()->WindowHandle(); }));
     guitest::pumpFor(20);
   }
-  TPoint upButton(TcxSpinEdit* Edit) {
-    TcxCustomEditViewInfo* vi = Edit->GetViewInfo();
-    for (Integer i = 0; i < vi->ButtonCount(); ++i)
-      if (vi->Button(i)->ButtonIndex == skUp) {
-        const TRect r = vi->Button(i)->Bounds;
-        return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-      }
-    ADD_FAILURE() << "no up button";
-    return TPoint{0, 0};
-  }
+  TPoint upButton(TcxSpinEdit* Edit) { return edittest::buttonCentre(Edit, skUp); }
 };
 
 TEST_F(MainWindowSpinEditTest, TheStoredEditorsAreRealSpinEditorsWithTheirValues) {

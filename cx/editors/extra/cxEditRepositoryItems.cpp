@@ -25,6 +25,11 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryRadioGroupItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryButtonItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryMRUItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryDateItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCurrencyItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryTimeItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCalcItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryHyperLinkItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -38,7 +43,9 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryMemoItem::StaticClass(),     TcxEditRepositoryCheckBoxItem::StaticClass(),
           TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryButtonItem::StaticClass(),
           TcxEditRepositoryMRUItem::StaticClass(),
-          TcxEditRepositoryDateItem::StaticClass()};
+          TcxEditRepositoryDateItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
+          TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
+          TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -237,12 +244,13 @@ TcxEditRepositoryItem* newDefaultItem(TClass AItemClass) {
   return cxGetDefaultEditRepository()->CreateItem(AItemClass);
 }
 
-// The value types keyed here; the others show as text through the default item (the
-// currency editor is not among the kinds built here).
+// The value types keyed here; the others show as text through the default item.
 const std::vector<std::pair<TcxValueTypeClass, TClass>>& dataKeyedItems() {
   static const std::vector<std::pair<TcxValueTypeClass, TClass>> items = {
       {TcxBooleanValueType::Instance(), TcxEditRepositoryCheckBoxItem::StaticClass()},
+      {TcxCurrencyValueType::Instance(), TcxEditRepositoryCurrencyItem::StaticClass()},
       {TcxDateTimeValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
+      {TcxFMTBcdValueType::Instance(), TcxEditRepositoryCurrencyItem::StaticClass()},
       {TcxSQLTimeStampValueType::Instance(), TcxEditRepositoryDateItem::StaticClass()},
   };
   return items;
@@ -254,9 +262,9 @@ void fillDataRegistry(TcxEditDataRegisteredRepositoryItems* ARegistry) {
     ARegistry->RegisterItem(reinterpret_cast<RegistryKey>(valueType), startupPriority, newDefaultItem(itemClass));
 }
 
-// The field types keyed here; every other type, currency numbers and lookup fields take the
-// default mask item (the time, BLOB, image, currency and lookup editors are not among the
-// kinds built here).
+// The field types keyed here; every other type takes the default mask item (the BLOB and
+// image editors are not among the kinds built here). Currency fields take the currency
+// editor and lookup fields the lookup combo box, through their own registrations.
 const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
       {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
@@ -264,14 +272,17 @@ const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
       {ftDate, TcxEditRepositoryDateItem::StaticClass()},
       {ftDateTime, TcxEditRepositoryDateItem::StaticClass()},
       {ftTimeStamp, TcxEditRepositoryDateItem::StaticClass()},
+      {ftTime, TcxEditRepositoryTimeItem::StaticClass()},
   };
   return items;
 }
 
 void fillDBRegistry(TcxEditDBRegisteredRepositoryItems* ARegistry) {
   ARegistry->RegisterDefaultItem(startupPriority, newDefaultItem(TcxEditRepositoryMaskItem::StaticClass()));
+  ARegistry->registerCurrencyItem(startupPriority, newDefaultItem(TcxEditRepositoryCurrencyItem::StaticClass()));
   for (const auto& [fieldType, itemClass] : dbKeyedItems())
     ARegistry->RegisterItem(static_cast<RegistryKey>(fieldType), startupPriority, newDefaultItem(itemClass));
+  ARegistry->registerLookupItem(startupPriority, newDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
 }
 
 }  // namespace

@@ -15,9 +15,14 @@
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxButtonEdit.h"
+#include "cx/editors/extra/cxCalc.h"
+#include "cx/editors/extra/cxCurrencyEdit.h"
+#include "cx/editors/extra/cxHyperLinkEdit.h"
+#include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
+#include "cx/editors/extra/cxTimeEdit.h"
 #include "platform/data/DB.h"
 
 // ---------------------------------------------------------------------------------------
@@ -99,6 +104,36 @@ class TcxEditRepositoryDateItem : public RepositoryItemOf<TcxDateEditProperties>
   RTL_DECLARE_CLASS(TcxEditRepositoryDateItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryDateItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryCurrencyItem : public RepositoryItemOf<TcxCurrencyEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryCurrencyItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryCurrencyItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryTimeItem : public RepositoryItemOf<TcxTimeEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryTimeItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryTimeItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryCalcItem : public RepositoryItemOf<TcxCalcEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryCalcItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryCalcItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryHyperLinkItem : public RepositoryItemOf<TcxHyperLinkEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryHyperLinkItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryHyperLinkItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryLookupComboBoxItem : public RepositoryItemOf<TcxLookupComboBoxProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryLookupComboBoxItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryLookupComboBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------

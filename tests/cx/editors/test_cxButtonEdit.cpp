@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "EditButtonTestSupport.h"
 #include "cx/editors/extra/cxButtonEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/foundation/cxEditConsts.h"
@@ -11,6 +12,8 @@
 #include "platform/gui/StdCtrls.h"
 
 using namespace guitest;
+using edittest::buttonRect;
+using edittest::centre;
 
 namespace {
 
@@ -42,14 +45,6 @@ protected:
     pumpFor(20);
   }
   // The centre of the shown button made from the given button, in the editor's coordinates.
-  static TRect buttonRect(TcxCustomEdit* Edit, Integer AIndex) {
-    TcxCustomEditViewInfo* vi = Edit->GetViewInfo();
-    for (Integer i = 0; i < vi->ButtonCount(); ++i)
-      if (vi->Button(i)->ButtonIndex == AIndex) return vi->Button(i)->Bounds;
-    ADD_FAILURE() << "no button " << AIndex;
-    return TRect{0, 0, 0, 0};
-  }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
   ClickLog log;
 };

@@ -29,7 +29,9 @@ TEST(EditRepositoryItemsTest, PropertiesAreTypedAndAssignmentCopiesSettings) {
 TEST(EditRepositoryItemsTest, ItemClassesStreamByName) {
   for (TClass itemClass : {TcxEditRepositoryTextItem::StaticClass(), TcxEditRepositoryMaskItem::StaticClass(),
                            TcxEditRepositoryCheckBoxItem::StaticClass(), TcxEditRepositoryMemoItem::StaticClass(),
-                           TcxEditRepositoryRadioGroupItem::StaticClass()})
+                           TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
+                           TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryDateItem::StaticClass(),
+                           TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass()})
     EXPECT_EQ(GetClass(itemClass->ClassName()), itemClass) << itemClass->ClassName();
 }
 
@@ -138,8 +140,13 @@ TEST(DefaultRepositoryItemsTest, FieldTypesGetTheirEditors) {
       {TMemoField::StaticClass(), false, TcxMemoProperties::StaticClass()},
       {TDateTimeField::StaticClass(), false, TcxDateEditProperties::StaticClass()},
       {TDateField::StaticClass(), false, TcxDateEditProperties::StaticClass()},
-      // The currency editor is not built: the mask editor answers.
-      {TFloatField::StaticClass(), true, TcxMaskEditProperties::StaticClass()},
+      {TTimeField::StaticClass(), false, TcxTimeEditProperties::StaticClass()},
+      // Money columns, whatever their class, by their "currency" flag.
+      {TFloatField::StaticClass(), true, TcxCurrencyEditProperties::StaticClass()},
+      {TBCDField::StaticClass(), true, TcxCurrencyEditProperties::StaticClass()},
+      {TCurrencyField::StaticClass(), false, TcxCurrencyEditProperties::StaticClass()},
+      {TFloatField::StaticClass(), false, TcxMaskEditProperties::StaticClass()},
+      {TBCDField::StaticClass(), false, TcxMaskEditProperties::StaticClass()},
   };
   TcxEditDBRegisteredRepositoryItems* registry = cxGetEditDBRegisteredRepositoryItems();
   ASSERT_EQ(registry, cxGetEditDBRegisteredRepositoryItems()) << "one registry";
@@ -152,6 +159,11 @@ TEST(DefaultRepositoryItemsTest, FieldTypesGetTheirEditors) {
     EXPECT_EQ(item->Repository(), cxGetDefaultEditRepository());
   }
   EXPECT_EQ(registry->GetItemForField(nullptr)->Properties()->ClassType(), TcxMaskEditProperties::StaticClass());
+  // A lookup field, whatever its type, is edited by the lookup combo box.
+  std::unique_ptr<TStringField> lookupField(New<TStringField>(nullptr));
+  lookupField->SetFieldKind(fkLookup);
+  EXPECT_EQ(registry->GetItemForField(lookupField.get())->Properties()->ClassType(),
+            TcxLookupComboBoxProperties::StaticClass());
 }
 
 TEST(DefaultRepositoryItemsTest, ValueTypesGetTheirEditors) {
@@ -164,6 +176,9 @@ TEST(DefaultRepositoryItemsTest, ValueTypesGetTheirEditors) {
       {TcxIntegerValueType::Instance(), TcxTextEditProperties::StaticClass()},
       {TcxDateTimeValueType::Instance(), TcxDateEditProperties::StaticClass()},
       {TcxSQLTimeStampValueType::Instance(), TcxDateEditProperties::StaticClass()},
+      {TcxCurrencyValueType::Instance(), TcxCurrencyEditProperties::StaticClass()},
+      {TcxFMTBcdValueType::Instance(), TcxCurrencyEditProperties::StaticClass()},
+      {TcxFloatValueType::Instance(), TcxTextEditProperties::StaticClass()},
       {nullptr, TcxTextEditProperties::StaticClass()},
   };
   for (const Case& c : cases) {
@@ -172,6 +187,30 @@ TEST(DefaultRepositoryItemsTest, ValueTypesGetTheirEditors) {
     EXPECT_EQ(item->Properties()->ClassType(), c.propertiesClass)
         << (c.valueType ? c.valueType->ClassName() : std::string("no value type"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditRepositoryItemsTest, CurrencyItemCopiesTheMoneySettings) {
+  std::unique_ptr<TcxEditRepository> repository(New<TcxEditRepository>(nullptr));
+  auto* item = static_cast<TcxEditRepositoryCurrencyItem*>(
+      repository->CreateItem(TcxEditRepositoryCurrencyItem::StaticClass()));
+  ASSERT_EQ(item->Properties()->ClassType(), TcxCurrencyEditProperties::StaticClass());
+  TcxCurrencyEditProperties* own = item->Properties();
+  std::unique_ptr<TcxCurrencyEditProperties> source(New<TcxCurrencyEditProperties>(nullptr));
+  source->SetDecimalPlaces(4);
+  source->SetNullable(false);
+  source->SetNullString("sem valor");
+  source->SetUseThousandSeparator(true);
+  item->SetProperties(source.get());
+  source.reset();
+  EXPECT_EQ(item->Properties(), own) << "the item keeps its own properties object";
+  EXPECT_EQ(own->DecimalPlaces(), 4);
+  EXPECT_FALSE(own->Nullable());
+  EXPECT_EQ(own->NullString(), "sem valor");
+  EXPECT_TRUE(own->UseThousandSeparator());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "EditButtonTestSupport.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/foundation/cxEditConsts.h"
@@ -12,6 +13,8 @@
 #include "platform/gui/StdCtrls.h"
 
 using namespace guitest;
+using edittest::buttonRect;
+using edittest::centre;
 
 namespace {
 
@@ -65,14 +68,6 @@ protected:
     typeText(AText);
     pumpFor(20);
   }
-  static TRect buttonRect(TcxCustomEdit* Edit, Integer AIndex) {
-    TcxCustomEditViewInfo* vi = Edit->GetViewInfo();
-    for (Integer i = 0; i < vi->ButtonCount(); ++i)
-      if (vi->Button(i)->ButtonIndex == AIndex) return vi->Button(i)->Bounds;
-    ADD_FAILURE() << "no shown button " << AIndex;
-    return TRect{0, 0, 0, 0};
-  }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 };
 
 }  // namespace

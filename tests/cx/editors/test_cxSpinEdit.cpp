@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestFramework.h"
+#include "EditButtonTestSupport.h"
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/Clipbrd.h"
@@ -14,6 +15,8 @@
 #include "platform/gui/StdCtrls.h"
 
 using namespace guitest;
+// A spin button's index is its kind (skUp, skDown ...).
+using edittest::buttonCentre;
 
 namespace {
 
@@ -41,17 +44,6 @@ protected:
     Edit->SetFocus();
     ASSERT_TRUE(pumpUntil([&] { return GetFocus() == Edit->InnerEdit()->WindowHandle(); }));
     pumpFor(20);
-  }
-  // The centre of the spin button of the given kind, in the editor's client coordinates.
-  static TPoint buttonCentre(TcxCustomSpinEdit* Edit, Integer AKind) {
-    TcxCustomEditViewInfo* vi = Edit->GetViewInfo();
-    for (Integer i = 0; i < vi->ButtonCount(); ++i)
-      if (vi->Button(i)->ButtonIndex == AKind) {
-        const TRect r = vi->Button(i)->Bounds;
-        return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-      }
-    ADD_FAILURE() << "no button of kind " << AKind;
-    return TPoint{0, 0};
   }
   static double number(TcxCustomSpinEdit* Edit) { return static_cast<double>(Edit->Value()); }
 };

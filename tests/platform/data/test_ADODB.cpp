@@ -62,15 +62,16 @@ TEST_F(Nwind, FieldClassesFollowTheColumnTypes) {
     const char* cls;
     TFieldType type;
     Integer size;
+    bool currency = false;  // a money column
   };
   const Case cases[] = {
       {"Orders", "OrderID", "TIntegerField", ftInteger, 0},
       {"Orders", "CustomerID", "TWideStringField", ftWideString, 5},
       {"Orders", "OrderDate", "TDateTimeField", ftDateTime, 0},
-      {"Orders", "Freight", "TBCDField", ftBCD, 4},
+      {"Orders", "Freight", "TBCDField", ftBCD, 4, true},
       {"Orders", "ShipName", "TWideStringField", ftWideString, 40},
       {"Products", "UnitsInStock", "TSmallintField", ftSmallint, 0},
-      {"Products", "UnitPrice", "TBCDField", ftBCD, 4},
+      {"Products", "UnitPrice", "TBCDField", ftBCD, 4, true},
       {"Products", "Discontinued", "TBooleanField", ftBoolean, 0},
       {"Categories", "Description", "TMemoField", ftMemo, 0},
       {"Categories", "Picture", "TBlobField", ftBlob, 0},
@@ -83,6 +84,9 @@ TEST_F(Nwind, FieldClassesFollowTheColumnTypes) {
     EXPECT_EQ(f->ClassName(), c.cls) << c.table << "." << c.field;
     EXPECT_EQ(f->DataType(), c.type) << c.table << "." << c.field;
     EXPECT_EQ(f->Size(), c.size) << c.table << "." << c.field;
+    if (auto* bcd = dynamic_cast<TBCDField*>(f)) EXPECT_EQ(bcd->currency(), c.currency) << c.table << "." << c.field;
+    if (auto* number = dynamic_cast<TFloatField*>(f)) EXPECT_FALSE(number->currency()) << c.table << "." << c.field;
+    EXPECT_EQ(q->FieldDefs()->Find(c.field)->currency(), c.currency) << c.table << "." << c.field;
   }
 }
 

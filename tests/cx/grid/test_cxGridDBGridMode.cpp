@@ -1,0 +1,242 @@
+// A data-set view in grid mode over a SQLite table of 100 000 numbered records, driven by real
+// keys and clicks: Page Down walks the data set page by page through many windows with the
+// focus on the data set's record, Ctrl+End and Ctrl+Home reach its ends, Shift+click selects
+// a range reaching outside the window, Delete removes exactly those records, typing finds a
+// record far outside the window, and the grid-mode hooks of the view's data controller.
+#include <memory>
+#include <string>
+
+#include "GridTestSupport.h"
+#include "cx/grid/cxGridDBTableView.h"
+#include "platform/data/ADODB.h"
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
+
+using namespace datatest;
+using namespace gridtest;
+using namespace guitest;
+
+namespace {
+
+constexpr Integer kRecords = 100000;
+
+class GridDBGridModeTest : public GuiTest {
+protected:
+  static void SetUpTestSuite() {
+    templateDir = MakeTempDir();
+    templatePath = templateDir + "\\numeros.db";
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(templatePath), options);
+    db.execute("create table Numeros (Id INTEGER PRIMARY KEY, Nome " +
+               native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
+    db.execute("with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
+               std::to_string(kRecords) + ") insert into Numeros select x, 'N' || x from c");
+  }
+  static void TearDownTestSuite() { RemoveTree(templateDir); }
+
+  void SetUp() override {
+    GuiTest::SetUp();
+    dir = MakeTempDir();
+    path = dir + "\\numeros.db";
+    ASSERT_TRUE(CopyFileA(templatePath.c_str(), path.c_str(), FALSE));
+    form = TForm::CreateNew(nullptr);
+    form->SetBounds(100, 100, 420, 320);
+    grid = New<TcxGrid>(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 400, 280);
+    view = New<TcxGridDBTableView>(form);
+    view->SetControl(grid);
+    auto* level = New<TcxGridLevel>(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    source = New<TDataSource>(form);
+    con = std::make_unique<TADOConnection>(nullptr);
+    con->SetConnectionString(ConnectionStringFor(path));
+    q = std::make_unique<TADOQuery>(nullptr);
+    q->SetConnection(con.get());
+    q->SQL()->SetText("select Id, Nome from Numeros order by Id");
+    source->SetDataSet(q.get());
+    dc()->SetDataSource(source);
+    dc()->DataModeController()->SetGridMode(true);
+    q->Open();
+    dc()->CreateItemsForAllFields();
+    view->OptionsData()->SetEditing(false);  // a browsing view: clicks and letters open no editor
+    view->OptionsData()->SetDeletingConfirmation(false);
+    view->OptionsSelection()->SetMultiSelect(true);
+    showAndActivate(form);
+    grid->LayoutChanged();
+    view->Site()->SetFocus();
+    pumpFor(30);
+  }
+  void TearDown() override {
+    if (form) form->Free();
+    form = nullptr;
+    q.reset();
+    con.reset();
+    GuiTest::TearDown();
+    RemoveTree(dir);
+  }
+  TcxGridDBDataController* dc() { return view->DataController(); }
+  TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
+  Integer rowId(Integer ARow) { return StrToInt(view->ViewData()->Records(ARow)->GetDisplayText(0)); }
+  Integer focusedId() {
+    Integer row = controller()->FocusedRowIndex();
+    return row < 0 ? -1 : rowId(row);
+  }
+  Integer current() { return q->FieldByName("Id")->AsInteger(); }
+  Integer visible() { return controller()->VisibleRecordCount(); }
+  // The focused row is the data set's record and is shown.
+  void expectFocusOnTheDataSetsRecord() {
+    EXPECT_EQ(focusedId(), current());
+    EXPECT_GE(controller()->FocusedRowIndex(), controller()->TopRecordIndex());
+    EXPECT_LE(controller()->FocusedRowIndex(), controller()->LastVisibleRecordIndex());
+  }
+  void clickRow(Integer ARow) {
+    TcxCustomGridRecordViewInfo* info = view->ViewData()->Records(ARow)->ViewInfo();
+    ASSERT_NE(info, nullptr) << "row " << ARow << " is shown";
+    TRect b = info->GetCellViewInfoByItem(view->Items(1))->Bounds;
+    clickAt(view->Site(), TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    pumpFor(20);
+  }
+  // A click with Shift held. Shift from synthesized keys does not reach the mouse messages'
+  // key flags under this system: the click is posted with the flag, as the system would
+  // deliver it.
+  void shiftClickRow(Integer ARow) {
+    TcxCustomGridRecordViewInfo* info = view->ViewData()->Records(ARow)->ViewInfo();
+    ASSERT_NE(info, nullptr) << "row " << ARow << " is shown";
+    TRect b = info->GetCellViewInfoByItem(view->Items(1))->Bounds;
+    LPARAM at = MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    pumpFor(GetDoubleClickTime() + 50);
+    HWND site = view->Site()->Handle();
+    PostMessageA(site, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at);
+    PostMessageA(site, WM_LBUTTONUP, MK_SHIFT, at);
+    pumpFor(30);
+  }
+  std::string stored(const std::string& sql) {
+    native::JetDatabase db(UnixPath(path));
+    return std::to_string(db.query(sql).at(0, 0).integerValue());
+  }
+
+  static inline std::string templateDir, templatePath;
+  FormatGuard formats;
+  std::string dir, path;
+  TForm* form = nullptr;
+  TcxGrid* grid = nullptr;
+  TcxGridDBTableView* view = nullptr;
+  TDataSource* source = nullptr;
+  std::unique_ptr<TADOConnection> con;
+  std::unique_ptr<TADOQuery> q;
+};
+
+}  // namespace
+
+TEST_F(GridDBGridModeTest, TheWindowIsWhatTheScreenCanShow) {
+  ASSERT_TRUE(dc()->IsGridMode());
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  Integer estimate = viewInfo->GetGridModeBufferCountEstimate();
+  EXPECT_EQ(estimate, GetSystemMetrics(SM_CYSCREEN) / viewInfo->GetRowsViewInfo()->DataRowHeight() + 2);
+  EXPECT_EQ(dc()->GetDefaultGridModeBufferCount(), estimate);
+  EXPECT_EQ(dc()->DBProvider()->DataLink()->BufferCount(), estimate);
+  EXPECT_EQ(view->ViewData()->RecordCount(), estimate) << "the view shows the window's records only";
+  EXPECT_LT(visible(), estimate) << "the window is larger than a page";
+}
+
+TEST_F(GridDBGridModeTest, PageDownWalksTheDataSetThroughManyWindows) {
+  Integer window = dc()->DBProvider()->DataLink()->BufferCount();
+  Integer page = visible();
+  ASSERT_GT(page, 2);
+  // Enough pages to cross the window's end several times.
+  Integer presses = 4 * window / (page - 1) + 3;
+  Integer expected = page;  // the first press goes to the page's last row
+  for (Integer i = 0; i < presses; ++i) {
+    SCOPED_TRACE(i);
+    pressKey(VK_NEXT);
+    pumpFor(5);
+    ASSERT_EQ(focusedId(), expected);
+    expectFocusOnTheDataSetsRecord();
+    EXPECT_EQ(controller()->FocusedRowIndex(), controller()->LastVisibleRecordIndex());
+    expected += page - 1;
+  }
+  // Page Up goes back one page the same way.
+  Integer last = focusedId();
+  pressKey(VK_PRIOR);
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), last - page + 1) << "the top row";
+  pressKey(VK_PRIOR);
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), last - 2 * (page - 1));
+  expectFocusOnTheDataSetsRecord();
+}
+
+TEST_F(GridDBGridModeTest, CtrlEndAndCtrlHomeReachTheDataSetsEnds) {
+  pressWith({VK_CONTROL}, VK_END);
+  pumpFor(10);
+  EXPECT_EQ(focusedId(), kRecords);
+  expectFocusOnTheDataSetsRecord();
+  EXPECT_EQ(controller()->LastVisibleRecordIndex(), view->ViewData()->RecordCount() - 1);
+  pressKey(VK_NEXT);  // nothing after the end
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), kRecords);
+  pressKey(VK_UP);
+  pumpFor(5);
+  EXPECT_EQ(focusedId(), kRecords - 1);
+  pressWith({VK_CONTROL}, VK_HOME);
+  pumpFor(10);
+  EXPECT_EQ(focusedId(), 1);
+  EXPECT_EQ(controller()->TopRecordIndex(), 0);
+  expectFocusOnTheDataSetsRecord();
+  pressKey(VK_UP);  // nothing before the start
+  EXPECT_EQ(focusedId(), 1);
+}
+
+TEST_F(GridDBGridModeTest, ShiftClickSelectsARangeOutsideTheWindowAndDeleteRemovesIt) {
+  clickRow(2);  // Id 3: selected, the anchor
+  Integer window = dc()->DBProvider()->DataLink()->BufferCount();
+  // Shift+Page Down past the window's end: the anchor's record leaves the window.
+  while (focusedId() < window + 5) {
+    pressKey(VK_NEXT, true);
+    pumpFor(5);
+  }
+  EXPECT_EQ(dc()->GetSelectedCount(), focusedId() - 3 + 1) << "Shift+Page Down extends the range";
+  ASSERT_GT(rowId(0), 3) << "the anchor's record is outside the window";
+  Integer target = controller()->TopRecordIndex() + 1;
+  Integer targetId = rowId(target);
+  shiftClickRow(target);
+  Integer count = targetId - 3 + 1;
+  ASSERT_EQ(dc()->GetSelectedCount(), count) << "Ids 3 .. " << targetId;
+  EXPECT_TRUE(dc()->IsRowSelected(target));
+  EXPECT_TRUE(dc()->IsRowSelected(0));
+  EXPECT_FALSE(dc()->IsRowSelected(target + 1));
+  pressKey(VK_DELETE);
+  pumpFor(20);
+  EXPECT_EQ(stored("select count(*) from Numeros"), std::to_string(kRecords - count));
+  EXPECT_EQ(stored("select count(*) from Numeros where Id between 3 and " + std::to_string(targetId)), "0");
+  EXPECT_EQ(stored("select count(*) from Numeros where Id in (2, " + std::to_string(targetId + 1) + ")"), "2");
+  // What stays selected is a record that is still there.
+  for (Integer i = 0; i < dc()->GetSelectedCount(); ++i)
+    EXPECT_TRUE(q->BookmarkValid(dc()->GetSelectedBookmark(i))) << i;
+  expectFocusOnTheDataSetsRecord();
+}
+
+TEST_F(GridDBGridModeTest, TypingFindsARecordFarOutsideTheWindow) {
+  view->OptionsBehavior()->SetIncSearch(true);
+  controller()->SetFocusedItem(view->Items(1));
+  typeText("N7777");
+  pumpFor(20);
+  EXPECT_EQ(focusedId(), 7777);
+  expectFocusOnTheDataSetsRecord();
+}
+
+TEST_F(GridDBGridModeTest, StoredAutoDataSetFilterProperty) {
+  Variant value;
+  ASSERT_TRUE(dc()->GetStoredPropertyValue("FilterAutoDataSetFilter", value));
+  EXPECT_FALSE(value.AsBoolean());
+  EXPECT_TRUE(dc()->SetStoredPropertyValue("FilterAutoDataSetFilter", Variant(std::string("TRUE"))));
+  EXPECT_TRUE(dc()->DBFilter()->AutoDataSetFilter());
+  ASSERT_TRUE(dc()->GetStoredPropertyValue("FilterAutoDataSetFilter", value));
+  EXPECT_TRUE(value.AsBoolean());
+  EXPECT_FALSE(dc()->GetStoredPropertyValue("FilterOther", value));
+  EXPECT_FALSE(dc()->SetStoredPropertyValue("FilterOther", Variant(std::string("TRUE"))));
+}
