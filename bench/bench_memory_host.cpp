@@ -3,6 +3,7 @@
 #include "platform/native/JetEngine.h"
 #include "platform/native/SampleData.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -30,6 +31,11 @@ int64_t statusField(const char* name) {
 
 int64_t residentKb() { return statusField("VmRSS"); }
 int64_t peakResidentKb() { return statusField("VmHWM"); }
+
+int64_t heapInUseBytes() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
 
 int64_t fileSize(const std::string& path) {
   struct stat st;

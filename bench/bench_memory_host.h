@@ -10,6 +10,9 @@ namespace memory_bench {
 // The process's resident memory now and at its peak, in kB (VmRSS, VmHWM of /proc/self/status).
 int64_t residentKb();
 int64_t peakResidentKb();
+// Bytes the C heap has handed out and not taken back (the program's objects, the engine's
+// page cache and statements); the drop when a structure is freed is that structure's share.
+int64_t heapInUseBytes();
 // Size of a file in bytes, -1 when it cannot be read.
 int64_t fileSize(const std::string& path);
 // Writes the sample survey database with this many rows at path unless a file is there.

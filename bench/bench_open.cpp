@@ -10,6 +10,8 @@
 // (/tmp/bench-memory-<rows>.db when not given) unless the file is there; the command line's
 // figure is that of `sqlite3 file 'select * from domicilios' > /dev/null` (best of three). The
 // peak memory is the whole process's (Wine's own share included): run one size per process.
+// Afterwards the grid's records, the data set and the connection are freed one after another,
+// and the heap each gives back is its share of the memory.
 #include <windows.h>
 
 #include <algorithm>
@@ -95,5 +97,21 @@ int main(int argc, char** argv) {
     std::printf("sqlite3 command line 'select *': %.3f s; Abrir / command line: %.1fx\n", cli, opened / cli);
     std::printf("resident before Abrir %.1f MB, after %.1f MB; process peak %.1f MB\n", mb(before), mb(after),
                 mb(peak));
+
+    // What each structure holds: the heap given back as each is freed in turn.
+    auto heapMb = [] { return static_cast<double>(memory_bench::heapInUseBytes()) / 1048576.0; };
+    double heap = heapMb();
+    view->DataController()->SetDataSource(nullptr);
+    if (view->ViewData()->RecordCount() != 0) throw std::runtime_error("the grid kept its records");
+    double gridMb = heap - heapMb();
+    heap = heapMb();
+    form->Tabela->Close();
+    double dataSetMb = heap - heapMb();
+    heap = heapMb();
+    form->Con->Close();
+    double engineMb = heap - heapMb();
+    std::printf("heap held by the grid's records %.1f MB; the data set's rows and original keys %.1f MB; the "
+                "engine (page cache, statements) %.1f MB\n",
+                gridMb, dataSetMb, engineMb);
   });
 }

@@ -258,7 +258,10 @@ void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
 void TcxStringValueType::ReadValue(void* ASlot, TStream* AStream) { VariantToData(ASlot, cxStreamReadString(AStream)); }
 
 void TcxStringValueType::VariantToData(void* ASlot, const Variant& V) {
-  setText(ASlot, V.AsString());
+  // A text is stored from where it is; only other kinds are converted first.
+  const TVarType vt = V.VType();
+  if (vt == varString || vt == varOleStr) setText(ASlot, V.RawString());
+  else setText(ASlot, V.AsString());
 }
 
 void TcxStringValueType::WriteValue(const void* ASlot, TStream* AStream) {

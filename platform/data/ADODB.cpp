@@ -566,7 +566,8 @@ struct TCustomADODataSet::ResultHolder {
 class TCustomADODataSet::OriginalValues {
 public:
   void Set(Int64 key, const std::vector<native::Value>& values) {
-    std::string bytes;
+    std::string& bytes = buffer_;
+    bytes.clear();
     for (const native::Value& v : values) {
       bytes += static_cast<char>(v.kind());
       switch (v.kind()) {
@@ -631,6 +632,7 @@ private:
 
   std::vector<const unsigned char*> places_;
   ByteArena arena_;
+  std::string buffer_;  // one row's encoding on its way into arena_, kept for its room
 };
 
 // Where posted changes go: one table, the base column of each field definition, and the
@@ -909,14 +911,13 @@ void TCustomADODataSet::loadRows() {
   types.reserve(columns);
   for (size_t c = 0; c < columns; ++c) types.push_back(FieldDefs()->Items(static_cast<Integer>(c))->DataType());
   // Each row goes from the engine into Rows() as it is read, so that a large table is never
-  // held twice over.
+  // held twice over. The vectors are filled again for every row.
   std::vector<native::Value> row;
   std::vector<native::Value> original;
+  std::vector<Variant> values(columns);
   for (size_t i = 0; i < limit && FConnection->guarded(this, [&] { return reader.next(row); }); ++i) {
-    std::vector<Variant> values;
-    values.reserve(columns);
-    for (size_t c = 0; c < columns; ++c) values.push_back(toVariant(row[c], types[c]));
-    Int64 key = Rows().Append(std::move(values));
+    for (size_t c = 0; c < columns; ++c) values[c] = toVariant(row[c], types[c]);
+    Int64 key = Rows().AppendCopy(values);
     if (FTarget) {
       original.clear();
       for (size_t k : FTarget->identity) original.push_back(std::move(row[k]));

@@ -467,15 +467,18 @@ void ByteArena::Clear() {
   blockSize_ = blockUsed_ = used_ = 0;
 }
 
-const unsigned char* TDataRows::pack(Int64 key, std::vector<Variant>& values) {
-  std::string bytes;
-  putNumber(bytes, values.size());
+bool TDataRows::encode(const std::vector<Variant>& values) {
+  packBuffer_.clear();
+  putNumber(packBuffer_, values.size());
   for (const Variant& v : values)
-    if (!packValue(bytes, v)) {
-      spilled_[key] = std::move(values);
-      return nullptr;
-    }
-  return arena_.Add(bytes);
+    if (!packValue(packBuffer_, v)) return false;
+  return true;
+}
+
+const unsigned char* TDataRows::pack(Int64 key, std::vector<Variant>& values) {
+  if (encode(values)) return arena_.Add(packBuffer_);
+  spilled_[key] = std::move(values);
+  return nullptr;
 }
 
 void TDataRows::release(const Entry& entry) {
@@ -500,14 +503,21 @@ void TDataRows::compactWhenWasteful() {
 }
 
 std::vector<Variant> TDataRows::Row(Integer Index) const {
+  std::vector<Variant> values;
+  ReadRow(Index, values);
+  return values;
+}
+
+void TDataRows::ReadRow(Integer Index, std::vector<Variant>& Values) const {
   const Entry& e = rows_[static_cast<size_t>(Index)];
-  if (!e.packed) return spilled_.at(e.key);
+  if (!e.packed) {
+    Values = spilled_.at(e.key);
+    return;
+  }
   const unsigned char* p = ByteArena::Data(e.packed);
   const auto n = static_cast<size_t>(getNumber(p));
-  std::vector<Variant> values;
-  values.reserve(n);
-  for (size_t i = 0; i < n; ++i) values.push_back(unpackValue(p));
-  return values;
+  Values.resize(n);
+  for (size_t i = 0; i < n; ++i) Values[i] = unpackValue(p);
 }
 
 void TDataRows::SetRow(Integer Index, std::vector<Variant> Values) {
@@ -519,6 +529,13 @@ void TDataRows::SetRow(Integer Index, std::vector<Variant> Values) {
 
 Integer TDataRows::IndexOfKey(Int64 Key) const {
   if (keysAscending_) {
+    // Rows appended one after another hold consecutive keys: a row is usually as far from
+    // the first row as its key from the first key. Deletions before it move it; the search
+    // below finds it then.
+    if (rows_.empty()) return -1;
+    const Int64 guess = Key - rows_.front().key;
+    if (guess >= 0 && guess < static_cast<Int64>(rows_.size()) && rows_[static_cast<size_t>(guess)].key == Key)
+      return static_cast<Integer>(guess);
     auto it = std::lower_bound(rows_.begin(), rows_.end(), Key, [](const Entry& e, Int64 k) { return e.key < k; });
     return it != rows_.end() && it->key == Key ? static_cast<Integer>(it - rows_.begin()) : -1;
   }
@@ -531,12 +548,24 @@ Integer TDataRows::IndexOfKey(Int64 Key) const {
   return it == index_.end() ? -1 : it->second;
 }
 
+Int64 TDataRows::appendEntry(Int64 key, const unsigned char* packed) {
+  rows_.push_back({key, packed});
+  if (indexValid_) index_[key] = Count() - 1;
+  return key;
+}
+
+Int64 TDataRows::AppendCopy(const std::vector<Variant>& Values) {
+  Int64 key = nextKey_++;
+  if (encode(Values)) return appendEntry(key, arena_.Add(packBuffer_));
+  spilled_[key] = Values;
+  return appendEntry(key, nullptr);
+}
+
 Int64 TDataRows::Insert(Integer Index, std::vector<Variant> Values) {
   Int64 key = nextKey_++;
   const unsigned char* packed = pack(key, Values);
   if (Index >= Count()) {
-    rows_.push_back({key, packed});
-    if (indexValid_) index_[key] = Count() - 1;
+    appendEntry(key, packed);
   } else {
     rows_.insert(rows_.begin() + std::max(0, Index), Entry{key, packed});
     keysAscending_ = false;
@@ -816,10 +845,10 @@ Integer TDataSet::currentRow() const {
 }
 
 void TDataSet::readRecord(Integer row, TRecordBuffer& buffer) {
-  // The row's own values, then a Null in each slot of a calculated field.
-  std::vector<Variant> values = rows_.Row(row);
-  values.resize(static_cast<size_t>(slotCount_), Null());
-  buffer.Values = std::move(values);
+  // The row's own values, then a Null in each slot of a calculated field. The buffer's
+  // vector is reused: a walk over the rows reads each into the same one.
+  rows_.ReadRow(row, buffer.Values);
+  buffer.Values.resize(static_cast<size_t>(slotCount_), Null());
   buffer.RowKey = rows_.Key(row);
   buffer.Flag = bfCurrent;
   if (hasCalcFields_) calculateFields(buffer);

@@ -1197,6 +1197,8 @@ class TDataRows {
 public:
   Integer Count() const { return static_cast<Integer>(rows_.size()); }
   std::vector<Variant> Row(Integer Index) const;
+  // The row's values into Values, which keeps its room for the next row read into it.
+  void ReadRow(Integer Index, std::vector<Variant>& Values) const;
   // Replaces a row's values, keeping its key.
   void SetRow(Integer Index, std::vector<Variant> Values);
   Int64 Key(Integer Index) const { return rows_[static_cast<size_t>(Index)].key; }
@@ -1205,6 +1207,8 @@ public:
   // Inserts before Index (Count() appends); returns the new row's key.
   Int64 Insert(Integer Index, std::vector<Variant> Values);
   Int64 Append(std::vector<Variant> Values) { return Insert(Count(), std::move(Values)); }
+  // Appends a copy of the values, leaving Values as it was for the caller to fill again.
+  Int64 AppendCopy(const std::vector<Variant>& Values);
   void Delete(Integer Index);
   void Clear();
   void Reserve(Integer Count) { rows_.reserve(static_cast<size_t>(Count)); }
@@ -1216,12 +1220,16 @@ private:
     Int64 key;
     const unsigned char* packed;  // in arena_; null: the values are in spilled_
   };
+  // Encodes the values into packBuffer_; false when one has a kind the encoding does not hold.
+  bool encode(const std::vector<Variant>& values);
   const unsigned char* pack(Int64 key, std::vector<Variant>& values);
+  Int64 appendEntry(Int64 key, const unsigned char* packed);
   void release(const Entry& entry);
   void compactWhenWasteful();
 
   std::vector<Entry> rows_;
   ByteArena arena_;
+  std::string packBuffer_;  // one row's encoding on its way into arena_, kept for its room
   size_t wasted_ = 0;  // arena bytes of rows replaced or deleted
   std::unordered_map<Int64, std::vector<Variant>> spilled_;
   Int64 nextKey_ = 1;

@@ -170,7 +170,13 @@ void TField::SetData(const Variant& V) {
   FDataSet->setFieldValue(this, V);
 }
 
-bool TField::IsNull() const { return isNullish(GetData()); }
+// As isNullish(GetData()), without copying the value to look at it.
+bool TField::IsNull() const {
+  if (FValidating) return isNullish(*FValidating);
+  if (!FDataSet) return true;
+  const Variant* slot = FDataSet->fieldSlot(this);
+  return !slot || isNullish(*slot);
+}
 
 void TField::Clear() { SetData(Null()); }
 

@@ -242,14 +242,22 @@ std::string cp1252ToUtf8(std::string_view in) {
 }
 
 std::string utf8ToCp1252(std::string_view in) {
+  // ASCII reads the same in both: runs of it are copied whole, and an ASCII text at once.
+  auto asciiEnd = [&in](size_t from) {
+    while (from < in.size() && static_cast<unsigned char>(in[from]) < 0x80) ++from;
+    return from;
+  };
+  size_t pos = asciiEnd(0);
+  if (pos == in.size()) return std::string(in);
   std::string out;
   out.reserve(in.size());
-  size_t pos = 0;
+  out.append(in.data(), pos);
   while (pos < in.size()) {
     unsigned char b = static_cast<unsigned char>(in[pos]);
     if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++pos;
+      size_t end = asciiEnd(pos);
+      out.append(in.data() + pos, end - pos);
+      pos = end;
       continue;
     }
     uint32_t cp = decodeUtf8(in, pos);

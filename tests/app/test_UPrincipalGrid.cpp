@@ -19,19 +19,20 @@ namespace {
 
 class MainWindowGridTest : public MainWindowFilesTestBase {
 protected:
-  // Opens a table "grade" of ARows rows (nome "n1".."nN", valor 1..N) through "Abrir" and
-  // shows the "Dados" page.
+  // Writes a table "grade" of ARows rows (nome "n1".."nN", valor 1..N) to APath.
+  static void makeRows(const std::string& APath, Integer ARows) {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(APath), options);
+    db.execute("create table grade (nome " + native::jetTypeDeclaration(native::JetType::Text, 20) + ", valor " +
+               native::jetTypeDeclaration(native::JetType::Double) + ")");
+    for (Integer i = 1; i <= ARows; ++i)
+      db.execute("insert into grade values ('n" + std::to_string(i) + "', " + std::to_string(i) + ")");
+  }
+  // Opens a table "grade" of ARows rows through "Abrir" and shows the "Dados" page.
   void openRows(Integer ARows) {
     const std::string path = dir + "\\linhas.db";
-    {
-      native::OpenOptions options;
-      options.create = true;
-      native::JetDatabase db(UnixPath(path), options);
-      db.execute("create table grade (nome " + native::jetTypeDeclaration(native::JetType::Text, 20) + ", valor " +
-                 native::jetTypeDeclaration(native::JetType::Double) + ")");
-      for (Integer i = 1; i <= ARows; ++i)
-        db.execute("insert into grade values ('n" + std::to_string(i) + "', " + std::to_string(i) + ")");
-    }
+    makeRows(path, ARows);
     form->EdArquivo->SetFileName(path);
     form->edTabela->SetText("grade");
     form->BtnAbrirBanco->Click();
@@ -108,15 +109,7 @@ TEST_F(MainWindowGridTest, AbrirReadsEveryRowIntoTheGridInOneWalk) {
   } count;
   const Integer rows = 50;
   const std::string path = dir + "\\umavez.db";
-  {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
-    db.execute("create table grade (nome " + native::jetTypeDeclaration(native::JetType::Text, 20) + ", valor " +
-               native::jetTypeDeclaration(native::JetType::Double) + ")");
-    for (Integer i = 1; i <= rows; ++i)
-      db.execute("insert into grade values ('n" + std::to_string(i) + "', " + std::to_string(i) + ")");
-  }
+  makeRows(path, rows);
   form->Tabela->SetAfterScroll(TDataSetNotifyEvent(&count, &ScrollCount::AfterScroll));
   ScopeExit detach([&] { form->Tabela->SetAfterScroll(nullptr); });
   form->EdArquivo->SetFileName(path);

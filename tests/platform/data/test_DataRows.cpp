@@ -1,5 +1,6 @@
 // The rows a data set holds, kept encoded: every kind of value comes back as it went in, and
 // keys, replacements, insertions and deletions behave as on plain vectors.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -133,4 +134,67 @@ TEST(DataRows, ArenaStringsStayWhereTheyWereAcrossBlocks) {
   EXPECT_EQ(arena.Used(), 0u);
   const unsigned char* again = arena.Add("after clear");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(ByteArena::Data(again)), ByteArena::Size(again)), "after clear");
+}
+
+// Rows appended one after another are found by their keys whatever was deleted before or
+// among them: at the start, in the middle, at the end, and runs of neighbours.
+TEST(DataRows, KeysAreFoundPastDeletedRows) {
+  TDataRows rows;
+  std::vector<Int64> keys;
+  for (int n = 0; n < 40; ++n) keys.push_back(rows.Append({Variant(n)}));
+  // Row numbers as they were appended; deleted from the highest so the others stay in place.
+  const std::vector<int> deleted = {39, 30, 21, 20, 19, 7, 0};
+  for (int n : deleted) rows.Delete(n);
+  Integer expectedIndex = 0;
+  for (int n = 0; n < 40; ++n) {
+    const bool gone = std::find(deleted.begin(), deleted.end(), n) != deleted.end();
+    if (gone) {
+      EXPECT_EQ(rows.IndexOfKey(keys[static_cast<size_t>(n)]), -1) << "deleted row " << n;
+      continue;
+    }
+    ASSERT_EQ(rows.IndexOfKey(keys[static_cast<size_t>(n)]), expectedIndex) << "row " << n;
+    EXPECT_EQ(rows.Row(expectedIndex)[0].AsInteger(), n);
+    ++expectedIndex;
+  }
+  EXPECT_EQ(expectedIndex, rows.Count());
+  // Keys never handed out, and a key appended after the deletions.
+  EXPECT_EQ(rows.IndexOfKey(0), -1);
+  EXPECT_EQ(rows.IndexOfKey(keys.back() + 1), -1);
+  Int64 last = rows.Append({Variant(99)});
+  EXPECT_EQ(rows.IndexOfKey(last), rows.Count() - 1);
+}
+
+// A row read into a vector that held another row's values holds exactly this row's, in
+// their kinds; a row of values the encoding keeps aside reads the same way. A copy appended
+// leaves the caller's values as they were.
+TEST(DataRows, ReadingIntoAUsedVectorGivesExactlyTheRow) {
+  TDataRows rows;
+  const std::vector<Variant> wide = {Variant(std::string(300, 'x')), Variant::MakeOleStr("São"), Variant(2.5),
+                                     Null(), Variant(true)};
+  const std::vector<Variant> narrow = {Null(), Variant(7)};
+  Variant array = VarArrayCreate({0, 1}, varVariant);
+  array.PutElement({1}, Variant(42));
+  const std::vector<Variant> aside = {Variant::MakeOleStr("a"), array, Variant(-1)};
+  rows.AppendCopy(wide);
+  rows.AppendCopy(narrow);
+  std::vector<Variant> caller = aside;
+  rows.AppendCopy(caller);
+  ASSERT_EQ(caller.size(), aside.size()) << "the caller's values stay";
+  EXPECT_EQ(caller[0].AsString(), "a");
+  EXPECT_EQ(caller[1][1].AsInteger(), 42);
+
+  std::vector<Variant> into;
+  const std::vector<std::vector<Variant>> order = {wide, narrow, aside, narrow, wide};
+  const Integer indexes[] = {0, 1, 2, 1, 0};
+  for (size_t i = 0; i < order.size(); ++i) {
+    rows.ReadRow(indexes[i], into);
+    const std::vector<Variant>& expected = order[i];
+    ASSERT_EQ(into.size(), expected.size()) << "read " << i;
+    for (size_t c = 0; c < expected.size(); ++c) expectSame(into[c], expected[c], "read " + std::to_string(i));
+    if (indexes[i] == 2) {
+      ASSERT_TRUE(into[1].IsArray());
+      EXPECT_EQ(into[1][1].AsInteger(), 42);
+    }
+  }
+  EXPECT_EQ(rows.Row(0)[0].AsString(), std::string(300, 'x'));
 }
