@@ -13,6 +13,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/gui/GraphicsSystemColors.h"
 
 using namespace controls_internal;
 
@@ -1755,6 +1756,7 @@ void TWinControl::CMTabStopChanged(TMessage&) {}
 // the class library's own messages.
 void TWinControl::WMSysColorChange(TMessage& Message) {
   INHERITED_MESSAGE(Message);
+  GraphicsSystemColorsChanged();
   Perform(CM_SYSCOLORCHANGE, 0, 0);
 }
 

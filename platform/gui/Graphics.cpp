@@ -1,4 +1,5 @@
 #include "platform/gui/Graphics.h"
+#include "platform/gui/GraphicsSystemColors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -204,7 +205,8 @@ struct SharedResource {
   std::string Key;
   HGDIOBJ Handle = nullptr;
   Integer Refs = 0;
-  bool Stock = false;  // a stock object: never deleted
+  bool Stock = false;         // a stock object: never deleted
+  bool SystemColour = false;  // a pen or brush of a system colour, made with that colour's value of its time
   virtual ~SharedResource() = default;
 };
 
@@ -229,6 +231,7 @@ public:
       fresh->Key = key;
       fresh->Data = data;
       fresh->Handle = data.Adopted;
+      if constexpr (requires { data.Color; data.Style; }) fresh->SystemColour = !data.Adopted && data.Color < 0;
       r = fresh;
       entries_.emplace(key, r);
     }
@@ -261,6 +264,19 @@ public:
     LeaveCriticalSection(&lock_);
     if (!h) outOfResources();
     return h;
+  }
+
+  // Lets go of the GDI objects of the entries drop answers true for; each is made again on
+  // its next use. An object still selected into a device context is not deleted by GDI
+  // until it leaves it.
+  template <class P> void DropHandles(P drop) {
+    EnterCriticalSection(&lock_);
+    for (auto& [key, r] : entries_)
+      if (r->Handle && !r->Stock && drop(r)) {
+        DeleteObject(r->Handle);
+        r->Handle = nullptr;
+      }
+    LeaveCriticalSection(&lock_);
   }
 
 private:
@@ -299,6 +315,12 @@ template <class T> void appendKey(std::string& key, const T& field) {
 
 using graphics_detail::appendKey;
 using graphics_detail::ResourceOf;
+
+void GraphicsSystemColorsChanged() {
+  auto systemColour = [](graphics_detail::SharedResource* r) { return r->SystemColour; };
+  graphics_detail::penCache().DropHandles(systemColour);
+  graphics_detail::brushCache().DropHandles(systemColour);
+}
 
 // =======================================================================================
 // TGraphicsObject

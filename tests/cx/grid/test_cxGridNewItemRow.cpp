@@ -14,6 +14,7 @@
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/gui/GraphicsSystemColors.h"
 
 using namespace gridtest;
 using namespace guitest;
@@ -51,10 +52,12 @@ private:
   static constexpr COLORREF kPinned[] = {RGB(245, 245, 245), RGB(227, 227, 227), RGB(255, 255, 255),
                                          RGB(166, 166, 166), RGB(106, 106, 106)};
   // A change gives the system colours new brushes, which the graphics unit takes only at its
-  // start: it reads them again.
+  // start: it reads them again; pens and brushes made earlier (by controls that outlive a
+  // test) are told of the change as a window would tell them.
   static void set(const COLORREF* AColours) {
     SetSysColors(static_cast<int>(std::size(kElements)), kElements, AColours);
     cxInitSystemColorBrushes();
+    GraphicsSystemColorsChanged();
   }
   COLORREF saved_[std::size(kElements)] = {};
 };

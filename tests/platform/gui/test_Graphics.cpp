@@ -9,9 +9,11 @@
 
 #include "GuiTestHelpers.h"
 #include "TestFramework.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/gui/GraphicsSystemColors.h"
 
 namespace {
 
@@ -352,6 +354,52 @@ TEST(GraphicsBrush, SettingColorOfClearBrushMakesItSolid) {
   brush.SetStyle(bsCross);
   brush.SetColor(clRed);
   EXPECT_EQ(brush.Style(), bsCross) << "only a clear brush turns solid";
+}
+
+// Brushes and pens of a system colour take the system's new colours once told of the change:
+// directly, and through the notice a window receives.
+TEST(GraphicsBrush, SystemColourBrushesAndPensFollowAChangeOfTheSystemsColours) {
+  const int element = COLOR_BTNFACE;
+  const COLORREF saved = GetSysColor(element);
+  const COLORREF first = saved == RGB(10, 20, 30) ? RGB(40, 50, 60) : RGB(10, 20, 30);
+  const COLORREF second = RGB(200, 100, 50);
+  TBrush brush;
+  brush.SetColor(clBtnFace);
+  TPen pen;
+  pen.SetColor(clBtnFace);
+  TBrush other;  // an ordinary colour keeps its object
+  other.SetColor(clRed);
+  auto brushColour = [&] {
+    LOGBRUSH lb{};
+    EXPECT_NE(GetObjectA(brush.Handle(), sizeof lb, &lb), 0);
+    return lb.lbColor;
+  };
+  auto penColour = [&] {
+    LOGPEN lp{};
+    EXPECT_NE(GetObjectA(pen.Handle(), sizeof lp, &lp), 0);
+    return lp.lopnColor;
+  };
+  EXPECT_EQ(brushColour(), saved);
+  HBRUSH red = other.Handle();
+
+  SetSysColors(1, &element, &first);
+  EXPECT_EQ(brushColour(), saved) << "made before the change";
+  GraphicsSystemColorsChanged();
+  EXPECT_EQ(brushColour(), first);
+  EXPECT_EQ(penColour(), first);
+  EXPECT_EQ(other.Handle(), red);
+
+  SetSysColors(1, &element, &second);
+  {
+    TObjectPtr<TForm> form(TForm::CreateNew(nullptr));
+    form->Perform(WM_SYSCOLORCHANGE, 0, 0);
+  }
+  EXPECT_EQ(brushColour(), second) << "a window's notice of the change";
+  EXPECT_EQ(penColour(), second);
+
+  SetSysColors(1, &element, &saved);
+  GraphicsSystemColorsChanged();
+  EXPECT_EQ(brushColour(), saved);
 }
 
 // =======================================================================================
