@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxVariants.h"
@@ -24,8 +25,6 @@ using namespace gridtest;
 using namespace guitest;
 
 namespace {
-
-std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
 
 // Runs script steps against the filter dialog once it is up, one step per timer tick inside
 // the dialog's modal loop, so that the loop handles what a step did (closing included) before
@@ -71,46 +70,16 @@ private:
   TTimer* FTimer;
 };
 
-class FilterDialogTest : public GuiTest {
+class FilterDialogTest : public DBGridFileTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    form = TForm::CreateNew(nullptr);
-    form->SetBounds(40, 40, 640, 360);
-    grid = New<TcxGrid>(form);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 620, 320);
-    view = New<TcxGridDBTableView>(form);
-    view->SetControl(grid);
-    auto* level = New<TcxGridLevel>(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
-    source = New<TDataSource>(form);
-    con = std::make_unique<TADOConnection>(nullptr);
-    // A copy: nothing the test does may reach the sample the build made.
-    dir = MakeTempDir();
-    path = dir + "\\amostra.db";
-    ASSERT_TRUE(CopyFileA(sampleDatabase().c_str(), path.c_str(), TRUE));
-    con->SetConnectionString(ConnectionStringFor(path));
-    q = std::make_unique<TADOQuery>(nullptr);
-    q->SetConnection(con.get());
-    q->SQL()->SetText("select id, regiao, moradores, renda, data_visita from domicilios order by id");
-    source->SetDataSet(q.get());
-    view->DataController()->SetDataSource(source);
-    view->DataController()->SetKeyFieldNames("id");
-    q->Open();
-    view->DataController()->CreateItemsForAllFields();
-    showAndActivate(form);
-    grid->LayoutChanged();
+    openGrid(sampleDatabase(), "select id, regiao, moradores, renda, data_visita from domicilios order by id",
+             Bounds(40, 40, 640, 360), Bounds(0, 0, 620, 320),
+             [this] { view->DataController()->SetKeyFieldNames("id"); });
+    showGrid(false);
   }
-  void TearDown() override {
-    if (form) form->Free();
-    form = nullptr;
-    q.reset();
-    con.reset();
-    GuiTest::TearDown();
-    RemoveTree(dir);
-  }
+
   TcxGridColumn* column(const std::string& AFieldName) {
     for (Integer i = 0; i < view->ItemCount(); ++i)
       if (view->DataController()->GetItemField(i)->FieldName() == AFieldName)
@@ -183,13 +152,6 @@ protected:
   }
   static TPoint centre(TControl* AControl) { return TPoint{AControl->Width() / 2, AControl->Height() / 2}; }
 
-  std::string dir, path;
-  TForm* form = nullptr;
-  TcxGrid* grid = nullptr;
-  TcxGridDBTableView* view = nullptr;
-  TDataSource* source = nullptr;
-  std::unique_ptr<TADOConnection> con;
-  std::unique_ptr<TADOQuery> q;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr Integer kRecords = 100000;
 
-class GridDBGridModeTest : public GuiTest {
+class GridDBGridModeTest : public DBGridFileTest {
 protected:
   static void SetUpTestSuite() {
     templateDir = MakeTempDir();
@@ -33,46 +34,14 @@ protected:
 
   void SetUp() override {
     GuiTest::SetUp();
-    dir = MakeTempDir();
-    path = dir + "\\numeros.db";
-    ASSERT_TRUE(CopyFileA(templatePath.c_str(), path.c_str(), FALSE));
-    form = TForm::CreateNew(nullptr);
-    form->SetBounds(100, 100, 420, 320);
-    grid = New<TcxGrid>(form);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 400, 280);
-    view = New<TcxGridDBTableView>(form);
-    view->SetControl(grid);
-    auto* level = New<TcxGridLevel>(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
-    source = New<TDataSource>(form);
-    con = std::make_unique<TADOConnection>(nullptr);
-    con->SetConnectionString(ConnectionStringFor(path));
-    q = std::make_unique<TADOQuery>(nullptr);
-    q->SetConnection(con.get());
-    q->SQL()->SetText("select Id, Nome from Numeros order by Id");
-    source->SetDataSet(q.get());
-    dc()->SetDataSource(source);
-    dc()->DataModeController()->SetGridMode(true);
-    q->Open();
-    dc()->CreateItemsForAllFields();
+    openGrid(templatePath, "select Id, Nome from Numeros order by Id", Bounds(100, 100, 420, 320),
+             Bounds(0, 0, 400, 280), [this] { dc()->DataModeController()->SetGridMode(true); });
     view->OptionsData()->SetEditing(false);  // a browsing view: clicks and letters open no editor
     view->OptionsData()->SetDeletingConfirmation(false);
     view->OptionsSelection()->SetMultiSelect(true);
-    showAndActivate(form);
-    grid->LayoutChanged();
-    view->Site()->SetFocus();
-    pumpFor(30);
+    showGrid(true);
   }
-  void TearDown() override {
-    if (form) form->Free();
-    form = nullptr;
-    q.reset();
-    con.reset();
-    GuiTest::TearDown();
-    RemoveTree(dir);
-  }
+
   TcxGridDBDataController* dc() { return view->DataController(); }
   TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
   Integer rowId(Integer ARow) { return StrToInt(view->ViewData()->Records(ARow)->GetDisplayText(0)); }
@@ -116,13 +85,6 @@ protected:
 
   static inline std::string templateDir, templatePath;
   FormatGuard formats;
-  std::string dir, path;
-  TForm* form = nullptr;
-  TcxGrid* grid = nullptr;
-  TcxGridDBTableView* view = nullptr;
-  TDataSource* source = nullptr;
-  std::unique_ptr<TADOConnection> con;
-  std::unique_ptr<TADOQuery> q;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
@@ -16,52 +17,17 @@ using namespace guitest;
 
 namespace {
 
-std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
-
-class GridIncSearchTest : public GuiTest {
+class GridIncSearchTest : public DBGridFileTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    form = TForm::CreateNew(nullptr);
-    form->SetBounds(100, 100, 420, 320);
-    grid = New<TcxGrid>(form);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 400, 280);
-    view = New<TcxGridDBTableView>(form);
-    view->SetControl(grid);
-    auto* level = New<TcxGridLevel>(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
-    source = New<TDataSource>(form);
-    con = std::make_unique<TADOConnection>(nullptr);
-    // A copy: nothing the test does may reach the sample the build made.
-    dir = MakeTempDir();
-    path = dir + "\\amostra.db";
-    ASSERT_TRUE(CopyFileA(sampleDatabase().c_str(), path.c_str(), TRUE));
-    con->SetConnectionString(ConnectionStringFor(path));
-    q = std::make_unique<TADOQuery>(nullptr);
-    q->SetConnection(con.get());
-    q->SQL()->SetText("select id, estado from domicilios order by id");
-    source->SetDataSet(q.get());
-    view->DataController()->SetDataSource(source);
-    view->DataController()->SetKeyFieldNames("id");
-    q->Open();
-    view->DataController()->CreateItemsForAllFields();
+    openGrid(sampleDatabase(), "select id, estado from domicilios order by id", Bounds(100, 100, 420, 320),
+             Bounds(0, 0, 400, 280), [this] { view->DataController()->SetKeyFieldNames("id"); });
     view->OptionsBehavior()->SetIncSearch(true);
     view->OptionsData()->SetEditing(false);  // a browsing view: clicks and letters open no editor
-    showAndActivate(form);
-    grid->LayoutChanged();
-    view->Site()->SetFocus();
-    pumpFor(30);
+    showGrid(true);
   }
-  void TearDown() override {
-    if (form) form->Free();
-    form = nullptr;
-    q.reset();
-    con.reset();
-    GuiTest::TearDown();
-    RemoveTree(dir);
-  }
+
   TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
   // The id the focused row shows.
   Integer focusedId() {
@@ -84,13 +50,6 @@ protected:
     pumpFor(20);
   }
 
-  std::string dir, path;
-  TForm* form = nullptr;
-  TcxGrid* grid = nullptr;
-  TcxGridDBTableView* view = nullptr;
-  TDataSource* source = nullptr;
-  std::unique_ptr<TADOConnection> con;
-  std::unique_ptr<TADOQuery> q;
 };
 
 TEST_F(GridIncSearchTest, TypingFindsTheNextHouseholdOfAStateAndWrapsAround) {
