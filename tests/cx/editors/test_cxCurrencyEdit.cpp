@@ -9,6 +9,7 @@
 
 #include "../foundation/CxTestHelpers.h"
 #include "../foundation/ScopedLocale.h"
+#include "EditorFormTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
 #include "cx/foundation/cxFormats.h"
@@ -28,7 +29,7 @@ std::string valueText(const Variant& V) {
   return FormatFloat("0.0000", V.AsDouble(), TFormatSettings{}) + (VarType(V) == varCurrency ? " currency" : "");
 }
 
-class CurrencyEditTest : public GuiTest {
+class CurrencyEditTest : public edittest::EditorFormTest<TcxCurrencyEdit> {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
@@ -40,30 +41,6 @@ protected:
     GuiTest::TearDown();
     locale_.reset();
   }
-  TForm* newForm() {
-    TForm* form = own(New<TForm>(nullptr, 0));
-    form->SetBounds(60, 60, 420, 200);
-    form->SetColor(clBtnFace);
-    return form;
-  }
-  TcxCurrencyEdit* newEdit(TForm* Form, Integer Y = 10) {
-    auto* edit = New<TcxCurrencyEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(10, Y, 150, 21);
-    return edit;
-  }
-  TEdit* focusHolder(TForm* Form) {
-    TEdit* edit = New<TEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(250, 150, 60, 22);
-    return edit;
-  }
-  void focusAndWait(TWinControl* Control, HWND AWindow) {
-    Control->SetFocus();
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == AWindow; }));
-    pumpFor(20);
-  }
-  void focusEdit(TcxCurrencyEdit* Edit) { focusAndWait(Edit, Edit->InnerEdit()->WindowHandle()); }
   void clearText() {
     pressKey(VK_END);
     for (int i = 0; i < 20; ++i) pressKey(VK_BACK);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
+#include "EditorFormTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/foundation/cxEditConsts.h"
@@ -29,7 +30,7 @@ public:
   }
 };
 
-class TimeEditTest : public GuiTest {
+class TimeEditTest : public edittest::EditorFormTest<TcxTimeEdit> {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
@@ -45,30 +46,6 @@ protected:
     FormatSettings = savedSettings_;
     cxBuildTimeEditMasks();
   }
-  TForm* newForm() {
-    TForm* form = own(New<TForm>(nullptr, 0));
-    form->SetBounds(60, 60, 420, 200);
-    form->SetColor(clBtnFace);
-    return form;
-  }
-  TcxTimeEdit* newEdit(TForm* Form, Integer Y = 10) {
-    auto* edit = New<TcxTimeEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(10, Y, 150, 21);
-    return edit;
-  }
-  TEdit* focusHolder(TForm* Form) {
-    TEdit* edit = New<TEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(250, 150, 60, 22);
-    return edit;
-  }
-  void focusAndWait(TWinControl* Control, HWND AWindow) {
-    Control->SetFocus();
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == AWindow; }));
-    pumpFor(20);
-  }
-  void focusEdit(TcxCustomTimeEdit* Edit) { focusAndWait(Edit, Edit->InnerEdit()->WindowHandle()); }
 
 private:
   TFormatSettings savedSettings_;
