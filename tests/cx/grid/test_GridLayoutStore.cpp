@@ -58,7 +58,7 @@ struct ShownGrid {
     view->DataController()->CreateItemsForAllFields();
     view->SetStorageName(AStorageName);
     view->SetStoredGroups({StoredPropertyGroup::Filter});
-    form->Show();
+    showAndActivate(form);
     relayout();
   }
   ~ShownGrid() {
