@@ -450,12 +450,13 @@ TEST_F(MainWindowGridTest, EveryKindOfValueShowsInTheCellsAsTheTableHoldsIt) {
   TcxGridDBTableView* view = form->GradeDBTableView1;
   ASSERT_EQ(view->ItemCount(), 9);
   ASSERT_EQ(view->ViewData()->RecordCount(), 3);
-  // A memo shows its first line; a picture column its kind, in capitals when it holds a value.
+  // A memo shows its first line; a picture column its kind, in capitals when it holds a value;
+  // money in the user's currency format (the test prefix's: dollars, negatives in brackets).
   const std::vector<std::vector<std::string>> cells = {
-      {"São João – “Ção” €", "-32768", "2147483647", "1234.5678", "0.1", "Verdadeiro", "8/4/1994 6:00:00 PM",
+      {"São João – “Ção” €", "-32768", "2147483647", "$1,234.57", "0.1", "Verdadeiro", "8/4/1994 6:00:00 PM",
        "Observação", "(BLOB)"},
       {"", "", "", "", "", "", "", "", "(Blob)"},
-      {"Ré", "0", "-2147483648", "-0.5", "-1.5E300", "Falso", "1/1/1900", "", "(BLOB)"},
+      {"Ré", "0", "-2147483648", "($0.50)", "-1.5E300", "Falso", "1/1/1900", "", "(BLOB)"},
   };
   for (Integer r = 0; r < 3; ++r) {
     std::vector<std::string> shown;
@@ -465,6 +466,7 @@ TEST_F(MainWindowGridTest, EveryKindOfValueShowsInTheCellsAsTheTableHoldsIt) {
   // The data set behind the grid holds the texts whole, memo lines included.
   form->Tabela->First();
   EXPECT_EQ(form->Tabela->FieldByName("obs")->AsString(), memo);
+  EXPECT_EQ(form->Tabela->FieldByName("valor")->AsFloat(), 1234.5678) << "the cell rounds, the value stays whole";
   EXPECT_EQ(form->Tabela->FieldByName("foto")->AsString(), std::string("\x00\xFF", 2));
   TBitmap page;
   guitest::captureWindow(form->Handle(), page);
