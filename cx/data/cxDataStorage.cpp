@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 
 #include "cx/foundation/cxVariants.h"
 #include "platform/data/FMTBcd.h"
@@ -74,21 +75,80 @@ const WCHAR* cp1252Units() {
 }
 
 // A stored text value. A slot holds no text (all zero: Null), a short text inside itself, or
-// the address of a block of its own. A short one: byte 0 is 1, byte 1 is length * 2 + 1, the
-// bytes follow (up to kInlineText). A block: a 32-bit length * 2 (its first byte even, as the
-// block's address in the slot is), then the bytes. The value pointer of a text is byte 1 of
-// its slot or the block: textOf tells them apart by the low bit of the byte they start with.
+// the address of a block. A short one: byte 0 is 1, byte 1 is length * 2 + 1, the bytes follow
+// (up to kInlineText). A block: a 32-bit length * 2 (its first byte even, as the block's
+// address in the slot is), a 32-bit count of the slots holding it, then the bytes. The value
+// pointer of a text is byte 1 of its slot or the block: textOf tells them apart by the low bit
+// of the byte they start with.
 constexpr size_t kInlineText = sizeof(void*) - 2;
-constexpr size_t kBlockHeader = sizeof(uint32_t);
+constexpr size_t kBlockHeader = 2 * sizeof(uint32_t);
+// The holder count's top bit marks a block that sharedTexts() lists.
+constexpr uint32_t kListedBit = 0x80000000u;
+constexpr uint32_t kHolderMask = ~kListedBit;
 
-void* newText(std::string_view S) {
+std::string_view blockText(const Byte* ABlock) {
+  uint32_t header;
+  std::memcpy(&header, ABlock, sizeof(header));
+  return std::string_view(reinterpret_cast<const char*>(ABlock + kBlockHeader), header >> 1);
+}
+
+uint32_t& blockHolders(Byte* ABlock) { return *reinterpret_cast<uint32_t*>(ABlock + sizeof(uint32_t)); }
+
+// Equal long texts share one block: a survey table's region, state or zone column repeats a few
+// values over a million records, and each record holding its own copy cost most of the grid's
+// memory. The list of shared blocks is bounded, so a column of all-different texts costs at most
+// the bound in list entries: past it, a new text gets a block that later texts do not find
+// (counted all the same). Records are stored on the one GUI thread, so the list takes no lock.
+struct BlockTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view S) const { return std::hash<std::string_view>()(S); }
+  size_t operator()(const Byte* ABlock) const { return (*this)(blockText(ABlock)); }
+};
+struct BlockTextEqual {
+  using is_transparent = void;
+  static std::string_view text(std::string_view S) { return S; }
+  static std::string_view text(const Byte* ABlock) { return blockText(ABlock); }
+  template <class A, class B> bool operator()(const A& a, const B& b) const { return text(a) == text(b); }
+};
+using SharedTexts = std::unordered_set<Byte*, BlockTextHash, BlockTextEqual>;
+constexpr size_t kMaxSharedTexts = size_t(1) << 16;
+
+SharedTexts& sharedTexts() {
+  static SharedTexts* texts = new SharedTexts();  // never freed: blocks may outlive static destruction
+  return *texts;
+}
+
+// A block holding S for one more slot: the shared one when there is one, else a new one.
+Byte* holdText(std::string_view S) {
   if (S.size() > (UINT32_MAX >> 1)) throw EOutOfMemory("Out of memory");
+  SharedTexts& shared = sharedTexts();
+  auto found = shared.find(S);
+  if (found != shared.end() && (blockHolders(*found) & kHolderMask) < kHolderMask) {
+    ++blockHolders(*found);
+    return *found;
+  }
   auto* b = static_cast<Byte*>(std::malloc(kBlockHeader + std::max<size_t>(S.size(), 1)));
   if (!b) throw EOutOfMemory("Out of memory");
   uint32_t header = static_cast<uint32_t>(S.size()) << 1;
   std::memcpy(b, &header, sizeof(header));
+  blockHolders(b) = 1;
   if (!S.empty()) std::memcpy(b + kBlockHeader, S.data(), S.size());
+  if (found == shared.end() && shared.size() < kMaxSharedTexts) {
+    try {
+      shared.insert(b);
+      blockHolders(b) |= kListedBit;
+    } catch (const std::bad_alloc&) {
+      // Not listed: the block serves this slot alone.
+    }
+  }
   return b;
+}
+
+void releaseText(Byte* ABlock) {
+  uint32_t& holders = blockHolders(ABlock);
+  if (((--holders) & kHolderMask) != 0) return;
+  if (holders & kListedBit) sharedTexts().erase(ABlock);
+  std::free(ABlock);
 }
 
 // The value pointer of a text slot; null for Null.
@@ -102,17 +162,17 @@ const void* textRef(const void* ASlot) {
 std::string_view textOf(const void* AValuePtr) {
   const auto* p = static_cast<const Byte*>(AValuePtr);
   if (p[0] & 1) return std::string_view(reinterpret_cast<const char*>(p + 1), p[0] >> 1);
-  uint32_t header;
-  std::memcpy(&header, p, sizeof(header));
-  return std::string_view(reinterpret_cast<const char*>(p + kBlockHeader), header >> 1);
+  return blockText(p);
 }
 
 void freeText(void* ASlot) {
-  if (!(static_cast<Byte*>(ASlot)[0] & 1)) std::free(load<void*>(ASlot));
+  if (!(static_cast<Byte*>(ASlot)[0] & 1)) {
+    if (Byte* b = load<Byte*>(ASlot)) releaseText(b);
+  }
   store<void*>(ASlot, nullptr);
 }
 
-// The new text is made before the old one goes: running out of memory leaves the slot as it was.
+// The new text is held before the old one goes: running out of memory leaves the slot as it was.
 void setText(void* ASlot, std::string_view S) {
   if (S.size() <= kInlineText) {
     Byte inlineSlot[sizeof(void*)] = {};
@@ -122,7 +182,7 @@ void setText(void* ASlot, std::string_view S) {
     freeText(ASlot);
     std::memcpy(ASlot, inlineSlot, sizeof(inlineSlot));
   } else {
-    void* b = newText(S);
+    Byte* b = holdText(S);
     freeText(ASlot);
     store<void*>(ASlot, b);
   }

@@ -1145,6 +1145,52 @@ TEST_F(StorageTest, TextsShortLongEmptyAndAccentedKeepTheirBytesAndOrder) {
   }
 }
 
+// Equal long texts share one block; each record still owns its value.
+TEST_F(StorageTest, EqualLongTextsShareOneBlockAndEachRecordKeepsItsOwnValue) {
+  TcxValueDef* def = add(TcxStringValueType::Instance());
+  const std::string region = "Centro-Oeste";
+  FStorage->SetRecordCount(4);
+  for (Integer r = 0; r < 3; ++r) FStorage->SetValue(r, def, region);
+  FStorage->SetValue(3, def, std::string("Centro-Oest") + "e");  // made apart, equal all the same
+  const void* first = nullptr;
+  ASSERT_FALSE(FStorage->GetValuePointer(0, def, first));
+  for (Integer r = 1; r < 4; ++r) {
+    const void* p = nullptr;
+    ASSERT_FALSE(FStorage->GetValuePointer(r, def, p));
+    EXPECT_EQ(first, p) << "record " << r << " holds a copy of its own";
+  }
+  // Changing, clearing and deleting records leaves the others' text whole.
+  FStorage->SetValue(0, def, "Nordeste e Norte");
+  FStorage->SetValue(1, def, Null());
+  FStorage->DeleteRecord(2);  // the old record 3 is now 2
+  EXPECT_EQ("Nordeste e Norte", FStorage->GetValue(0, def).AsString());
+  EXPECT_TRUE(FStorage->GetValue(1, def).IsNull());
+  EXPECT_EQ(region, FStorage->GetValue(2, def).AsString());
+  // The last holder gone, the same text comes back in a block whose bytes are right.
+  FStorage->SetValue(2, def, Null());
+  FStorage->SetValue(1, def, region);
+  EXPECT_EQ(region, FStorage->GetValue(1, def).AsString());
+  // A text set again over itself stays.
+  FStorage->SetValue(1, def, region);
+  EXPECT_EQ(region, FStorage->GetValue(1, def).AsString());
+}
+
+// Far more different texts than are shared: every record keeps its own text, and equal texts
+// set after that still read back right, also once the earlier ones are freed.
+TEST_F(StorageTest, MoreDifferentTextsThanAreSharedKeepTheirValues) {
+  TcxValueDef* def = add(TcxStringValueType::Instance());
+  const Integer n = 70000 * 2;
+  FStorage->SetRecordCount(n);
+  auto text = [](Integer i) { return "household " + IntToStr(i / 2); };  // each text twice
+  for (Integer r = 0; r < n; ++r) FStorage->SetValue(r, def, text(r));
+  for (Integer r = 0; r < n; ++r) ASSERT_EQ(text(r), FStorage->GetValue(r, def).AsString()) << r;
+  for (Integer r = 0; r < n; r += 2) FStorage->SetValue(r, def, Null());
+  for (Integer r = 1; r < n; r += 2) ASSERT_EQ(text(r), FStorage->GetValue(r, def).AsString()) << r;
+  for (Integer r = 0; r < n; r += 2) FStorage->SetValue(r, def, text(r + 1));
+  for (Integer r = 0; r < n; ++r) ASSERT_EQ(text(r), FStorage->GetValue(r, def).AsString()) << r;
+  FStorage->ClearRecords(true);
+}
+
 TEST(cxValueTypes, TextsAtAndAroundTheSlotLimitStreamAndCompare) {
   TcxValueTypeClass type = TcxStringValueType::Instance();
   const std::string texts[] = {"", "abcde", "abcdef", "abcdefg", std::string(1000, '\xE9')};
