@@ -2694,7 +2694,7 @@ bool TcxCustomDataController::IsStringConversionNeeded(TcxCustomDataField* AFiel
 }
 
 bool TcxCustomDataController::IsSortByDisplayTextNeeded(TcxCustomDataField* AField) {
-  if (AField->IsInternal()) return false;
+  if (InGroupLocate() || AField->IsInternal()) return false;
   return GetItemSortByDisplayText(AField->Index(), FOptions.Contains(dcoSortByDisplayText));
 }
 
@@ -3830,6 +3830,26 @@ Integer TcxCustomDataController::FindRecordByFields(Integer ARecordIndex,
   return -1;
 }
 
+Integer TcxCustomDataController::FindGroupRecord(Integer ARecordIndex, Integer ALevelCount) {
+  TcxCustomDataControllerInfo* info = FDataControllerInfo.get();
+  // The row order holds the groups the record list was last built with.
+  Integer levels = std::min(ALevelCount, info->GroupTree()->LevelCount());
+  info->PrepareComparisonModes();
+  ScopeExit reset([info] { info->ResetComparisonModes(); });
+  Integer low = 0, high = GetFilteredRecordCount() - 1;
+  while (low <= high) {
+    Integer middle = low + (high - low) / 2;
+    Integer record = GetFilteredRecordIndex(middle);
+    Integer compare = 0;
+    for (Integer level = 0; level < levels && compare == 0; ++level)
+      compare = info->CompareGroupingValues(record, ARecordIndex, level);
+    if (compare == 0) return record;
+    if (compare < 0) low = middle + 1;
+    else high = middle - 1;
+  }
+  return -1;
+}
+
 // ---------------------------------------------------------------------------------------
 // Readers and locate objects
 
@@ -3837,6 +3857,7 @@ RTL_IMPLEMENT_CLASS(TcxValueDefUnboundReader)
 RTL_IMPLEMENT_CLASS(TcxValueDefRecordReader)
 RTL_IMPLEMENT_CLASS(TcxDataControllerLocateObject)
 RTL_IMPLEMENT_CLASS(TcxDataControllerKeyLocateObject)
+RTL_IMPLEMENT_CLASS(TcxDataControllerGroupLocateObject)
 
 namespace {
 // The data field a column belongs to (a mirror column answers its main column's field).
@@ -3912,4 +3933,30 @@ void TcxDataControllerLocateObject::ReadData(TcxValueDefReader* AReader) {
 Integer TcxDataControllerKeyLocateObject::FindRecordIndex() {
   if (InternalRecordIndex() == 0) return -1;
   return DataController()->FindRecordByFields(InternalRecordIndex(), FFields);
+}
+
+TcxDataControllerGroupLocateObject::TcxDataControllerGroupLocateObject(TcxCustomDataController* ADataController)
+    : TcxDataControllerLocateObject(ADataController) {
+  for (const TcxDataSortInfo& entry : ADataController->DataControllerInfo()->GroupingFields()) {
+    FFields.push_back(entry.Field);
+    if (ADataController->IsSortByDisplayTextNeeded(entry.Field)) FFindGroupRecordEnabled = false;
+  }
+}
+
+void TcxDataControllerGroupLocateObject::SetLevel(Integer AValue) {
+  if (FLevel == AValue) return;
+  FLevel = AValue;
+  Integer count = std::clamp<Integer>(AValue + 1, 0, static_cast<Integer>(FFields.size()));
+  FFindFields.assign(FFields.begin(), FFields.begin() + count);
+}
+
+Integer TcxDataControllerGroupLocateObject::FindRecordIndex() {
+  // Without a level there is no group to find: every record would match.
+  if (InternalRecordIndex() == 0 || FFindFields.empty()) return -1;
+  TcxCustomDataController* dc = DataController();
+  if (FFindGroupRecordEnabled) return dc->FindGroupRecord(InternalRecordIndex(), FLevel + 1);
+  // The internal record has no display texts: values are compared instead.
+  ++dc->FGroupLocateCount;
+  ScopeExit lower([dc] { --dc->FGroupLocateCount; });
+  return dc->FindRecordByFields(InternalRecordIndex(), FFindFields);
 }

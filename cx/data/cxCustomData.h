@@ -940,6 +940,33 @@ private:
   std::vector<TcxCustomDataField*> FFields;
 };
 
+// Finds a record of the group that holds wanted grouping values: the internal record carries
+// the values of the grouping levels 0 .. Level. Over the row order it searches by halves;
+// when a grouping field is compared by display text (which the internal record has none of)
+// it compares values record by record instead.
+class TcxDataControllerGroupLocateObject : public TcxDataControllerLocateObject {
+  RTL_DECLARE_CLASS(TcxDataControllerGroupLocateObject, TcxDataControllerLocateObject)
+public:
+  // Takes the controller's grouping fields as they stand now.
+  explicit TcxDataControllerGroupLocateObject(TcxCustomDataController* ADataController);
+  // A record of the group; -1 before ReadData, below level 0 or when no group matches.
+  Integer FindRecordIndex() override;
+  // The grouping fields in level order.
+  const std::vector<TcxCustomDataField*>& Fields() const { return FFields; }
+  // The fields of levels 0 .. Level.
+  const std::vector<TcxCustomDataField*>& FindFields() const { return FFindFields; }
+  Integer Level() const { return FLevel; }
+  void SetLevel(Integer AValue);
+  // False when a grouping field is compared by display text.
+  bool FindGroupRecordEnabled() const { return FFindGroupRecordEnabled; }
+
+private:
+  std::vector<TcxCustomDataField*> FFields;
+  std::vector<TcxCustomDataField*> FFindFields;
+  Integer FLevel = -1;
+  bool FFindGroupRecordEnabled = true;
+};
+
 // ---------------------------------------------------------------------------------------
 // The data controller.
 class TcxCustomDataController : public TPersistent, public IInterface {
@@ -1142,6 +1169,12 @@ public:
   // The first record (in storage order) equal to ARecordIndex on every field of AFields by
   // the controller's comparison; -1 when none or without fields.
   Integer FindRecordByFields(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields);
+  // A record among the filtered ones whose values of the first ALevelCount grouping levels
+  // equal ARecordIndex's (any record of that group), found by halves over the row order;
+  // -1 when none.
+  Integer FindGroupRecord(Integer ARecordIndex, Integer ALevelCount);
+  // Raised by a group locate: display texts are not compared meanwhile.
+  bool InGroupLocate() const { return FGroupLocateCount > 0; }
   virtual bool HasKeyFields() { return false; }
   // The summaries; setting copies into the owned object.
   TcxDataSummary* Summary() const { return FSummary.get(); }
@@ -1295,6 +1328,8 @@ protected:
   TcxCustomDataField* FIncrementalFilterField = nullptr;
   std::string FIncrementalFilterText;
   friend class TcxDataControllerSearch;
+  Integer FGroupLocateCount = 0;
+  friend class TcxDataControllerGroupLocateObject;
   bool FMultiSelect = false;
   bool FSortingChanged = false;
   bool FGroupingChanged = false;

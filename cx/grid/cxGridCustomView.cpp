@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridLevel.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiPublish.h"
@@ -1628,6 +1629,8 @@ void TcxCustomGridView::ReadState(TReader* Reader) {
 
 void TcxCustomGridView::GetFakeComponentLinks(TList* List) {
   inherited::GetFakeComponentLinks(List);
+  if (IcxGridDataControllerOwner* owner = cxGridDataControllerOwner(DataController()))
+    owner->GetFakeComponentLinks(List);
   if (FStyles) FStyles->GetFakeComponentLinks(List);
 }
 

@@ -130,6 +130,18 @@ bool TcxGridDBDataController::FocusItemControl(Integer AItemIndex) {
 
 TcxCustomGridView* TcxGridDBDataController::GetGridView() { return GridView(); }
 
+void TcxGridDBDataController::GetFakeComponentLinks(TList* AList) {
+  TDataSource* source = DataSource();
+  TComponent* owner = source ? source->Owner() : nullptr;
+  TcxCustomGridView* view = GridView();
+  if (owner && (!view || owner != view->Owner()) && AList->IndexOf(owner) < 0) AList->Add(owner);
+}
+
+void TcxGridDBDataController::DoDataSourceChanged() {
+  inherited::DoDataSourceChanged();
+  if (TcxCustomGridView* view = GridView()) view->UpdateFakeLinks();
+}
+
 TClass TcxGridDBDataController::GetSummaryItemClass() {
   return GridViewAnswers::SummaryItemClass(this, inherited::GetSummaryItemClass());
 }

@@ -32,6 +32,8 @@ public:
   // --- Grid mode: the window holds what the screen can show (100 before the first layout).
   Integer GetDefaultGridModeBufferCount() override;
   void DoSequencedGridModeScroll() override;
+  // The view's design-time links follow the data source.
+  void DoDataSourceChanged() override;
 
   // --- Grid link.
   void SyncGridModeBufferCount() override { UpdateGridModeBufferCount(); }
@@ -53,7 +55,8 @@ public:
   bool SetScrollBarPosHook(Integer AValue) override;
 
   // --- Owner.
-  void GetFakeComponentLinks(TList*) override {}
+  // The data source's owner, once, when it is not the view's owner (a data module).
+  void GetFakeComponentLinks(TList* AList) override;
   TcxCustomGridView* GetGridView() override;
 
   // --- The view's answers.

@@ -1,8 +1,8 @@
 // The data-set controller in grid mode over a real SQLite table of 100 000 numbered records:
 // only the data link's window is held, the window moves with the data set, a position put
 // back shows its record at its old row, the selection is held as the data set's bookmarks
-// across window moves, a multi-selection is deleted by bookmarks, and an incremental search
-// walks the data set.
+// across window moves, a multi-selection is deleted by bookmarks, an incremental search
+// walks the data set, and only the data set filters the window.
 #include <functional>
 #include <memory>
 #include <string>
@@ -465,4 +465,61 @@ TEST_F(GridModeTest, IncrementalSearchWalksTheDataSet) {
   EXPECT_FALSE(search->Locate(1, "Z"));
   EXPECT_EQ(current(), 45);
   EXPECT_EQ(dc->RowId(0), "41");
+  // Near the end, a text only earlier records begin with is found from the top.
+  showWindow(99987, 99995);
+  EXPECT_TRUE(search->Locate(1, "N5"));
+  EXPECT_EQ(current(), 5) << "wrapped round to the first match from the top";
+  EXPECT_EQ(dc->FocusedId(), "5");
+  EXPECT_TRUE(search->LocateNext(true));
+  EXPECT_EQ(current(), 50) << "the next match after the one found";
+  // The way round reaches the record just before the one it started from.
+  showWindow(99987, 99995);
+  EXPECT_TRUE(search->Locate(1, "N99994"));
+  EXPECT_EQ(current(), 99994);
+  EXPECT_EQ(dc->FocusedId(), "99994");
+}
+
+// Filters set up by the application: the value written into the data set's expression is
+// another than the condition's, or the data set is filtered by hand before each change.
+class TRedirectedFilter : public TObject {
+  RTL_DECLARE_CLASS(TRedirectedFilter, TObject)
+public:
+  TRedirectedFilter() = default;
+  void FormatValue(TcxDBDataFilterCriteria*, TcxFilterCriteriaItem*, const Variant&, std::string& AText) {
+    AText = "'N7'";
+  }
+  void BeforeChange(TcxDBDataFilterCriteria*, TDataSet* ADataSet, const std::string&) {
+    ADataSet->SetFilter("Id <= 3");
+    ADataSet->SetFiltered(true);
+  }
+};
+RTL_IMPLEMENT_CLASS(TRedirectedFilter)
+
+TEST_F(GridModeTest, TheWindowIsFilteredByTheDataSetAloneNeverByTheController) {
+  TcxDBDataFilterCriteria* filter = dc->DBFilter();
+  filter->AddItem(nullptr, dc->GetItem(1), foEqual, Variant(std::string("N5")), "N5");
+  filter->SetActive(true);
+  EXPECT_FALSE(filter->IsFiltering()) << "a window is not the controller's to filter";
+  EXPECT_FALSE(q->Filtered());
+  EXPECT_EQ(window(), "1,2,3,4,5,6,7,8,9,10");
+
+  // Pushed into the data set, the expression filters: its one record shows, although the
+  // condition itself would keep none of the window's records.
+  TRedirectedFilter redirect;
+  filter->SetOnFormatFilterTextValue(
+      TcxDBDataFilterFormatFilterTextValueEvent(&redirect, &TRedirectedFilter::FormatValue));
+  filter->SetAutoDataSetFilter(true);
+  EXPECT_FALSE(filter->IsFiltering());
+  EXPECT_TRUE(q->Filtered());
+  EXPECT_EQ(q->Filter(), "(Nome = 'N7')");
+  EXPECT_EQ(window(), "7");
+  EXPECT_EQ(dc->FocusedId(), "7");
+
+  // The application's own filtering of the data set.
+  filter->SetAutoDataSetFilter(false);
+  filter->SetOnBeforeChange(TcxDBDataFilterBeforeChangeEvent(&redirect, &TRedirectedFilter::BeforeChange));
+  filter->SetActive(false);
+  filter->SetActive(true);
+  EXPECT_EQ(q->Filter(), "Id <= 3");
+  EXPECT_EQ(window(), "1,2,3");
 }

@@ -1,11 +1,13 @@
 // Finding records by content in a controller of its own records: the incremental search
 // (with its wrap-around and its end when the focus moves by other means), the incremental
-// filter, the text search over the filtered records and the search by field values.
+// filter, the text search over the filtered records, the search by field values and the
+// search of a group by its grouping values.
 #include <string>
 #include <vector>
 
 #include "TestFramework.h"
 #include "cx/data/cxCustomData.h"
+#include "cx/data/cxFilter.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -23,6 +25,14 @@ class TSearchController : public TcxCustomDataController {
 public:
   explicit TSearchController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
   TObject* GetItem(Integer AItemIndex) override { return FItems.at(static_cast<size_t>(AItemIndex)).get(); }
+  // With TextItem set, that item is compared by its display text, which is one text for
+  // every record: a comparison by text finds every record equal.
+  bool GetItemSortByDisplayText(Integer AItemIndex, bool) override { return AItemIndex == TextItem; }
+  void GetDisplayText(Integer ARecordIndex, Integer AItemIndex, std::string& S) override {
+    if (AItemIndex == TextItem) S = "(oculto)";
+    else TcxCustomDataController::GetDisplayText(ARecordIndex, AItemIndex, S);
+  }
+  Integer TextItem = -1;
   Integer AddTestItem(TcxValueTypeClass AType) {
     FItems.emplace_back(New<TSearchItem>());
     AddItem(FItems.back().get());
@@ -252,6 +262,113 @@ TEST_F(DataSearchTest, AKeyLocateObjectFindsTheFirstRecordEqualToTheValuesItWasG
     EXPECT_EQ(locate->FindRecordIndex(), -1) << "no fields, nothing found";
   }
   EXPECT_FALSE(storage->IsInternalRecordInUse(internal)) << "the locate object frees its record";
+}
+
+// Households of five cities and four names, in an order that follows neither.
+void fillGroups(TSearchController* DC, Integer AName, Integer ACity) {
+  static const char* const cities[] = {"Porto", "Braga", "Lisboa", "Faro", "Evora"};
+  static const char* const names[] = {"ana", "bia", "caio", "dora"};
+  UpdateLock<TcxCustomDataController> lock(DC);
+  DC->SetRecordCount(60);
+  for (Integer r = 0; r < 60; ++r) {
+    DC->SetValue(r, ACity, Variant(std::string(cities[(r * 7) % 5])));
+    DC->SetValue(r, AName, Variant(std::string(names[(r * 3 + r / 20) % 4])));
+  }
+}
+
+TEST_F(DataSearchTest, AGroupLocateObjectFindsARecordOfTheGroupAtItsLevel) {
+  fillGroups(DC, Name, City);
+  DC->Groups()->ChangeGroupIndex(City, 0);
+  DC->Groups()->ChangeGroupIndex(Name, 1);
+  TcxValueDef* cityDef = DC->ItemField(City)->ValueDef();
+  TcxValueDef* nameDef = DC->ItemField(Name)->ValueDef();
+  struct Case {
+    const char* city;
+    const char* name;
+    Integer level;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Porto", "", 0, true},      {"Evora", "", 0, true},     {"Braga", "", 0, true},
+      {"Aveiro", "", 0, false},    {"Viseu", "", 0, false},    {"Faro", "caio", 1, true},
+      {"Lisboa", "ana", 1, true},  {"Evora", "dora", 1, true}, {"Lisboa", "zeca", 1, false},
+      {"Aveiro", "ana", 1, false},
+  };
+  for (TcxDataSortOrder order : {soAscending, soDescending}) {
+    DC->ChangeSortOrder(City, order);
+    TObjectPtr<TcxDataControllerGroupLocateObject> locate(New<TcxDataControllerGroupLocateObject>(DC));
+    ASSERT_EQ(locate->Fields(), (std::vector<TcxCustomDataField*>{DC->ItemField(City), DC->ItemField(Name)}));
+    EXPECT_TRUE(locate->FindGroupRecordEnabled());
+    TcxValueDefUnboundReader values;
+    locate->SetLevel(0);
+    EXPECT_EQ(locate->FindRecordIndex(), -1) << "nothing read yet";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.city) + "/" + c.name + (order == soAscending ? " ascending" : " descending"));
+      values.SetValue(cityDef, Variant(std::string(c.city)));
+      values.SetValue(nameDef, Variant(std::string(c.name)));
+      locate->ReadData(&values);
+      locate->SetLevel(c.level);
+      EXPECT_EQ(locate->FindFields().size(), static_cast<size_t>(c.level + 1));
+      Integer record = locate->FindRecordIndex();
+      if (!c.found) {
+        EXPECT_EQ(record, -1);
+        continue;
+      }
+      ASSERT_GE(record, 0);
+      EXPECT_EQ(DC->DisplayTexts(record, City), c.city);
+      if (c.level == 1) EXPECT_EQ(DC->DisplayTexts(record, Name), c.name);
+    }
+    locate->SetLevel(-1);
+    EXPECT_TRUE(locate->FindFields().empty());
+    EXPECT_EQ(locate->FindRecordIndex(), -1) << "no level, no group";
+  }
+}
+
+TEST_F(DataSearchTest, FindGroupRecordSearchesTheFilteredRowsOnly) {
+  fillGroups(DC, Name, City);
+  DC->Groups()->ChangeGroupIndex(City, 0);
+  DC->Filter()->AddItem(nullptr, DC->GetItem(City), foNotEqual, Variant(std::string("Faro")), "Faro");
+  DC->Filter()->SetActive(true);
+  Integer faro = -1, braga = -1;
+  for (Integer r = 0; r < DC->GetRecordCount(); ++r) {
+    if (DC->DisplayTexts(r, City) == "Faro") faro = r;
+    if (DC->DisplayTexts(r, City) == "Braga") braga = r;
+  }
+  ASSERT_GE(faro, 0);
+  EXPECT_EQ(DC->FindGroupRecord(faro, 1), -1) << "the group of Faro is filtered out";
+  Integer record = DC->FindGroupRecord(braga, 1);
+  ASSERT_GE(record, 0);
+  EXPECT_EQ(DC->DisplayTexts(record, City), "Braga");
+}
+
+TEST_F(DataSearchTest, AGroupByDisplayTextIsLocatedByValuesRecordByRecord) {
+  fillGroups(DC, Name, City);
+  DC->TextItem = City;
+  DC->Groups()->ChangeGroupIndex(City, 0);
+  DC->Groups()->ChangeGroupIndex(Name, 1);
+  TObjectPtr<TcxDataControllerGroupLocateObject> locate(New<TcxDataControllerGroupLocateObject>(DC));
+  EXPECT_FALSE(locate->FindGroupRecordEnabled()) << "the city is compared by its display text";
+  TcxValueDefUnboundReader values;
+  values.SetValue(DC->ItemField(City)->ValueDef(), Variant(std::string("Lisboa")));
+  values.SetValue(DC->ItemField(Name)->ValueDef(), Variant(std::string("caio")));
+  locate->ReadData(&values);
+  // The first household of Lisboa (and of Lisboa's caio) in storage order: the texts, all
+  // the same, are not what the locate compares.
+  Integer lisboa = -1, lisboaCaio = -1;
+  for (Integer r = DC->GetRecordCount() - 1; r >= 0; --r) {
+    Variant city;
+    DC->GetFieldValue(r, DC->ItemField(City), city);
+    if (city.AsString() != "Lisboa") continue;
+    lisboa = r;
+    if (DC->DisplayTexts(r, Name) == "caio") lisboaCaio = r;
+  }
+  ASSERT_GT(lisboa, 0) << "the first record is not Lisboa's, so a match by text would show";
+  locate->SetLevel(0);
+  EXPECT_EQ(locate->FindRecordIndex(), lisboa);
+  locate->SetLevel(1);
+  EXPECT_EQ(locate->FindRecordIndex(), lisboaCaio);
+  EXPECT_FALSE(DC->InGroupLocate()) << "the mark falls after the locate";
+  EXPECT_TRUE(DC->IsSortByDisplayTextNeeded(DC->ItemField(City)));
 }
 
 }  // namespace

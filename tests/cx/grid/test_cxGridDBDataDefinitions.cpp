@@ -1,14 +1,19 @@
 // A record view bound to a data set: one item per field of a real table (nwind's orders)
-// after ClearItems, the items' default captions and widths from their fields, and the view's
-// records following a SQLite table through inserting, posting, cancelling and deleting.
+// after ClearItems, the items' default captions and widths from their fields, the view's
+// records following a SQLite table through inserting, posting, cancelling and deleting, the
+// design-time link to the data source's owner, and the groups of the survey table found by
+// their grouping values.
 #include <memory>
 #include <string>
 
+#include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/foundation/cxStyles.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/rtl/Scoped.h"
 
 using namespace datatest;
 using namespace gridtest;
@@ -118,6 +123,44 @@ TEST_F(DBTableViewTest, HiddenFieldsGiveHiddenItems) {
   EXPECT_EQ(view->VisibleItems(1), view->Items(2));
 }
 
+TEST_F(DBTableViewTest, TheDataSourcesOwnerIsADesignLinkOfTheViewWhenItIsAnotherComponent) {
+  TcxGridDBDataController* dc = view->DBDataController();
+  TObjectPtr<TComponent> module(New<TComponent>(nullptr));
+  auto* moduleSource = New<TDataSource>(module.get());
+  auto* formSource = New<TDataSource>(form);
+  ScopeExit unlink([&] { dc->SetDataSource(nullptr); });
+
+  dc->SetDataSource(moduleSource);
+  EXPECT_EQ(view->FakeComponentLink1(), nullptr) << "at run time the links stay empty";
+  TObjectPtr<TList> links(New<TList>());
+  dc->GetFakeComponentLinks(links.get());
+  ASSERT_EQ(links->Count(), 1);
+  EXPECT_EQ(links->Get(0), module.get());
+  dc->GetFakeComponentLinks(links.get());
+  EXPECT_EQ(links->Count(), 1) << "an owner already listed is not listed again";
+
+  view->SetDesigning(true, false);
+  dc->SetDataSource(nullptr);
+  EXPECT_EQ(view->FakeComponentLink1(), nullptr);
+  dc->SetDataSource(moduleSource);
+  EXPECT_EQ(view->FakeComponentLink1(), module.get()) << "changing the data source refreshes the links";
+
+  // The data source's owner comes before the owners of the view's styles, each once.
+  auto* repository = New<TcxStyleRepository>(module.get());
+  auto* style = static_cast<TcxStyle*>(repository->CreateItem(TcxStyle::StaticClass()));
+  view->Styles()->SetBackground(style);
+  EXPECT_EQ(view->FakeComponentLink1(), module.get());
+  EXPECT_EQ(view->FakeComponentLink2(), repository);
+  EXPECT_EQ(view->FakeComponentLink3(), nullptr);
+  view->Styles()->SetBackground(nullptr);
+
+  dc->SetDataSource(formSource);
+  EXPECT_EQ(view->FakeComponentLink1(), nullptr) << "the view's own owner is no link";
+  links->Clear();
+  dc->GetFakeComponentLinks(links.get());
+  EXPECT_EQ(links->Count(), 0);
+}
+
 TEST_F(DBTableViewTest, DefaultCaptionAndWidthComeFromTheField) {
   openQuery(DataFilePath("nwind.mdb"), "select OrderID, ShipCity from Orders");
   q->FieldByName("ShipCity")->SetDisplayLabel("Cidade");
@@ -206,6 +249,95 @@ TEST_F(DBTableViewPeopleTest, AnItemMovedInTheViewKeepsItsField) {
   EXPECT_EQ(binding(1)->FieldName(), "Id");
   EXPECT_EQ(columnTexts(view, 0), "Ana,Bruno,Carla,Duarte,Eva");
   EXPECT_EQ(columnTexts(view, 1), "1,2,3,4,5");
+}
+
+// --- The survey table grouped by region and zone.
+
+class DBGroupLocateTest : public DBGridFileTest {
+protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    openGrid(sampleDatabase(), "select id, regiao, zona, moradores from domicilios order by id",
+             Bounds(100, 100, 520, 420), Bounds(0, 0, 500, 400));
+    dc = view->DataController();
+    view->Items(1)->SetGroupIndex(0);
+    view->Items(2)->SetGroupIndex(1);
+  }
+  // Each line of a query's answer, its columns joined by '|'.
+  std::vector<std::vector<std::string>> queried(const std::string& ASql) {
+    TADOQuery other(nullptr);
+    other.SetConnection(con.get());
+    other.SQL()->SetText(ASql);
+    other.Open();
+    std::vector<std::vector<std::string>> rows;
+    for (; !other.Eof(); other.Next()) {
+      rows.emplace_back();
+      for (Integer f = 0; f < other.Fields()->Count(); ++f) rows.back().push_back(other.Fields()->Fields(f)->AsString());
+    }
+    return rows;
+  }
+  // Reads a region and a zone into the locate object.
+  void readGroup(TcxDataControllerGroupLocateObject* ALocate, const std::string& ARegion, const std::string& AZone) {
+    TcxValueDefUnboundReader values;
+    values.SetValue(dc->ItemField(1)->ValueDef(), Variant(ARegion));
+    values.SetValue(dc->ItemField(2)->ValueDef(), Variant(AZone));
+    ALocate->ReadData(&values);
+  }
+  std::string valueText(Integer ARecordIndex, Integer AItemIndex) {
+    Variant v;
+    dc->GetFieldValue(ARecordIndex, dc->ItemField(AItemIndex), v);
+    return VarToStr(v);
+  }
+  TcxGridDBDataController* dc = nullptr;
+};
+
+TEST_F(DBGroupLocateTest, EveryRegionAndZoneOfTheSurveyIsFoundAmongItsRows) {
+  ASSERT_EQ(dc->Groups()->GetGroupingItemCount(), 2);
+  ASSERT_EQ(dc->GetRecordCount(), 5000);
+  TObjectPtr<TcxDataControllerGroupLocateObject> locate(New<TcxDataControllerGroupLocateObject>(dc));
+  ASSERT_TRUE(locate->FindGroupRecordEnabled()) << "regions and zones are compared by value";
+  auto groups = queried("select distinct regiao, zona from domicilios");
+  ASSERT_EQ(groups.size(), 10u);
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group[0] + "/" + group[1]);
+    readGroup(locate.get(), group[0], group[1]);
+    locate->SetLevel(1);
+    Integer record = locate->FindRecordIndex();
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(valueText(record, 1), group[0]);
+    EXPECT_EQ(valueText(record, 2), group[1]);
+    // The record's row lies under the group rows of its region and zone.
+    Integer row = dc->GetRowIndexByRecordIndex(record, true);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(dc->GetRowInfo(row).Level, 2);
+    locate->SetLevel(0);
+    record = locate->FindRecordIndex();
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(valueText(record, 1), group[0]);
+  }
+  readGroup(locate.get(), "Atlântida", "Urbana");
+  EXPECT_EQ(locate->FindRecordIndex(), -1) << "no such region";
+  readGroup(locate.get(), "Sul", "Lunar");
+  locate->SetLevel(1);
+  EXPECT_EQ(locate->FindRecordIndex(), -1) << "no such zone in the south";
+}
+
+TEST_F(DBGroupLocateTest, ARegionShownByAnotherTextIsFoundByItsValueFromTheFirstHousehold) {
+  struct Masked : TObject {
+    void Get(TcxCustomGridTableItem*, TcxCustomGridRecord*, std::string& AText) { AText = "Região"; }
+  } masked;
+  view->Items(1)->SetOnGetDisplayText(TcxGridGetDisplayTextEvent(&masked, &Masked::Get));
+  TObjectPtr<TcxDataControllerGroupLocateObject> locate(New<TcxDataControllerGroupLocateObject>(dc));
+  EXPECT_FALSE(locate->FindGroupRecordEnabled()) << "the region is grouped by its display text";
+  for (const auto& group : queried("select regiao, zona, min(id) from domicilios group by regiao, zona")) {
+    SCOPED_TRACE(group[0] + "/" + group[1]);
+    readGroup(locate.get(), group[0], group[1]);
+    locate->SetLevel(1);
+    Integer record = locate->FindRecordIndex();
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(valueText(record, 0), group[2]) << "the first household of the group in the data set's order";
+  }
+  EXPECT_FALSE(dc->InGroupLocate());
 }
 
 }  // namespace
