@@ -738,13 +738,17 @@ RTL_BEGIN_CLASS(TcxCustomTrackBar)
 RTL_END_CLASS
 
 TcxCustomTrackBar::TcxCustomTrackBar(TComponent* AOwner) : TcxCustomEdit(AOwner) {
-  TcxCustomEdit::SetAutoSize(false);
   controlStyle_.Exclude(csAcceptsControls);
   controlStyle_.Exclude(csCaptureMouse);
   controlStyle_.Exclude(csClickEvents);
   controlStyle_.Exclude(csDoubleClicks);
   if (!IsInplace()) SetParentColor(true);
   SetBounds(Left(), Top(), 196, 76);
+}
+
+void TcxCustomTrackBar::AfterConstruction() {
+  TcxCustomEdit::AfterConstruction();
+  TcxCustomEdit::SetAutoSize(false);
   FEditValue = Variant(0);
 }
 
@@ -939,7 +943,14 @@ void TcxCustomTrackBar::MouseEnter(TControl* AControl) {
 
 void TcxCustomTrackBar::MouseLeave(TControl* AControl) {
   TcxCustomEdit::MouseLeave(AControl);
-  GetTrackViewInfo()->MouseInControl = false;
+  TcxCustomTrackBarViewInfo* vi = GetTrackViewInfo();
+  vi->MouseInControl = false;
+  // A pointer that leaves straight from the thumb sends no move inside the control: the
+  // thumb would otherwise stay lit.
+  if (vi->ThumbHot && !vi->ThumbPressed) {
+    vi->ThumbHot = false;
+    RefreshAtCursor(false);
+  }
 }
 
 void TcxCustomTrackBar::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }

@@ -299,6 +299,9 @@ class TcxCustomTrackBar : public TcxCustomEdit {
   RTL_DECLARE_CLASS(TcxCustomTrackBar, TcxCustomEdit)
 public:
   explicit TcxCustomTrackBar(TComponent* AOwner);
+  // The editor's own AutoSize off and the edit value the integer 0 (both set by the
+  // framework's construction first).
+  void AfterConstruction() override;
 
   TClass GetPropertiesClass() override;
   TcxCustomTrackBarProperties* GetActiveTrackProperties() {
