@@ -6,6 +6,7 @@
 
 #include "cx/editors/cxEditUtils.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -279,3 +280,42 @@ TRect inflateSides(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, 
 Integer clampedWidth(const TRect& R) { return std::max<Integer>(0, R.right - R.left); }
 
 Integer clampedHeight(const TRect& R) { return std::max<Integer>(0, R.bottom - R.top); }
+
+// ---------------------------------------------------------------------------------------
+// Integer text and integer variants.
+
+bool cxIsIntegerText(const std::string& AText) {
+  size_t first = 0;
+  size_t last = AText.size();
+  while (first < last && static_cast<unsigned char>(AText[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(AText[last - 1]) <= ' ') --last;
+  if (first == last) return false;
+  Integer value;
+  return TryStrToInt(AText.substr(first, last - first), value);
+}
+
+Integer cxTextToInteger(const std::string& AText, bool AStopAtOther) {
+  std::string collected;
+  for (char c : AText) {
+    if (c == '-' || (c >= '0' && c <= '9')) collected += c;
+    else if (AStopAtOther) break;
+  }
+  if (collected.empty()) return 0;
+  Integer value;
+  return TryStrToInt(collected, value) ? value : 0;
+}
+
+bool cxIsIntegerVariant(const Variant& AValue) {
+  switch (AValue.VType()) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+      return true;
+    default:
+      return false;
+  }
+}
