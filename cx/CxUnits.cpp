@@ -34,6 +34,7 @@ namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
 namespace cxDBLookupEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
+namespace cxColorComboBoxUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridLevelUnit { void Initialize(); void Finalize(); }
@@ -78,6 +79,7 @@ const TUnitList& CxUnits() {
       {"cxDBLookupEdit", cxDBLookupEditUnit::Initialize, cxDBLookupEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},
+      {"cxColorComboBox", cxColorComboBoxUnit::Initialize, cxColorComboBoxUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},
       {"cxGridLevel", cxGridLevelUnit::Initialize, cxGridLevelUnit::Finalize},

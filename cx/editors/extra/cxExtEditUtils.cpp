@@ -279,3 +279,45 @@ TRect inflateSides(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, 
 Integer clampedWidth(const TRect& R) { return std::max<Integer>(0, R.right - R.left); }
 
 Integer clampedHeight(const TRect& R) { return std::max<Integer>(0, R.bottom - R.top); }
+
+// ---------------------------------------------------------------------------------------
+// Integer texts and variants.
+
+bool cxIsIntegerText(const std::string& AText) {
+  const std::string text = Trim(AText);
+  Integer value = 0;
+  return !text.empty() && TryStrToInt(text, value);
+}
+
+Integer cxTextToInteger(const std::string& AText, bool AStopAtOther) {
+  // A whole literal keeps its own meaning: collecting the decimal digits of "$1F" would
+  // read 1 for the 31 the text says.
+  Integer value = 0;
+  if (cxIsIntegerText(AText) && TryStrToInt(Trim(AText), value)) return value;
+  std::string digits;
+  for (char ch : AText) {
+    if (ch == '-' || (ch >= '0' && ch <= '9'))
+      digits += ch;
+    else if (AStopAtOther)
+      break;
+  }
+  if (digits.empty() || !TryStrToInt(digits, value)) return 0;
+  return value;
+}
+
+bool cxIsIntegerVariant(const Variant& AValue) {
+  switch (VarType(AValue)) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool cxVarIsBlank(const Variant& AValue) { return AValue.IsNull() || AValue.IsEmpty(); }
