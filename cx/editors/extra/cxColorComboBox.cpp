@@ -475,13 +475,13 @@ void TcxCustomColorComboBoxProperties::writeItems(TWriter* Writer) {
     TcxColorComboBoxItem* item = FItems->Items(i);
     if (!item->IsCustomColor()) continue;
     Writer->WriteListBegin();
-    Writer->WritePropName("Color");
+    Writer->WriteStr("Color");
     std::string ident;
     if (ColorToIdent(item->Color(), ident))
       Writer->WriteIdent(ident);
     else
       Writer->WriteInteger(static_cast<Integer>(item->Color()));
-    Writer->WritePropName("Description");
+    Writer->WriteStr("Description");
     Writer->WriteWideString(item->Description());
     Writer->WriteListEnd();
   }
@@ -964,6 +964,7 @@ TcxFilterBuilderOperatorKinds TcxFilterColorComboBoxHelper::GetSupportedOperator
 namespace cxColorComboBoxUnit {
 
 void Initialize() {
+  RegisterClass(TcxColorComboBox::StaticClass());
   cxGetEditorRegistry()->Register(TcxColorComboBoxProperties::StaticClass(),
                                   cxGetResourceString(&scxEditRegColorComboBox));
   if (TcxFilterEditsController* controller = cxGetFilterEditsController())
@@ -974,6 +975,7 @@ void Finalize() {
   if (TcxFilterEditsController* controller = cxGetFilterEditsController())
     controller->Unregister(TcxColorComboBoxProperties::StaticClass(), TcxFilterColorComboBoxHelper::Instance());
   if (cxEditPropertiesList) cxGetEditorRegistry()->Unregister(TcxColorComboBoxProperties::StaticClass());
+  UnRegisterClass(TcxColorComboBox::StaticClass());
 }
 
 }  // namespace cxColorComboBoxUnit

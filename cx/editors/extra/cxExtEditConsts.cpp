@@ -5,14 +5,15 @@ namespace {
 
 constexpr TColor c(uint32_t AValue) { return static_cast<TColor>(static_cast<int32_t>(AValue)); }
 
+// The platform's own constants, so that the list is its identifier map value for value.
 const TColor kVespraColors[] = {
     clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray, clSilver, clRed, clLime, clYellow,
-    clBlue, clFuchsia, clAqua, clWhite, c(0x00C0DCC0), c(0x00F0CAA6), c(0x00F0FBFF), c(0x00A4A0A0),
-    c(0xFF00000A), c(0xFF000002), c(0xFF00000C), c(0xFF000001), c(0xFF00000F), c(0xFF000014), c(0xFF000010),
-    c(0xFF000012), c(0xFF000009), c(0x20000000), c(0xFF00001B), c(0xFF00001C), c(0xFF000011), c(0xFF00000D),
-    c(0xFF00000E), c(0xFF00001A), c(0xFF00000B), c(0xFF000003), c(0xFF000013), c(0xFF000018), c(0xFF000017),
-    c(0xFF000004), c(0xFF00001E), c(0xFF00001D), c(0xFF000007), c(0x1FFFFFFF), c(0xFF000000), c(0xFF000015),
-    c(0xFF000016), c(0xFF000005), c(0xFF000006), c(0xFF000008)};
+    clBlue, clFuchsia, clAqua, clWhite, clMoneyGreen, clSkyBlue, clCream, clMedGray, clActiveBorder,
+    clActiveCaption, clAppWorkSpace, clBackground, clBtnFace, clBtnHighlight, clBtnShadow, clBtnText,
+    clCaptionText, clDefault, clGradientActiveCaption, clGradientInactiveCaption, clGrayText, clHighlight,
+    clHighlightText, clHotLight, clInactiveBorder, clInactiveCaption, clInactiveCaptionText, clInfoBk,
+    clInfoText, clMenu, clMenuBar, clMenuHighlight, clMenuText, clNone, clScrollBar, cl3DDkShadow, cl3DLight,
+    clWindow, clWindowFrame, clWindowText};
 const char* const kVespraNames[] = {
     "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal", "clGray", "clSilver", "clRed",
     "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite", "clMoneyGreen", "clSkyBlue", "clCream",
