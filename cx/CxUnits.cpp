@@ -36,6 +36,7 @@ namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
 namespace cxTrackBarUnit { void Initialize(); void Finalize(); }
 namespace cxProgressBarUnit { void Initialize(); void Finalize(); }
+namespace cxColorComboBoxUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridLevelUnit { void Initialize(); void Finalize(); }
@@ -82,6 +83,7 @@ const TUnitList& CxUnits() {
       {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},
       {"cxTrackBar", cxTrackBarUnit::Initialize, cxTrackBarUnit::Finalize},
       {"cxProgressBar", cxProgressBarUnit::Initialize, cxProgressBarUnit::Finalize},
+      {"cxColorComboBox", cxColorComboBoxUnit::Initialize, cxColorComboBoxUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},
       {"cxGridLevel", cxGridLevelUnit::Initialize, cxGridLevelUnit::Finalize},

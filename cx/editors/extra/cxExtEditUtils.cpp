@@ -6,7 +6,6 @@
 
 #include "cx/editors/cxEditUtils.h"
 #include "platform/gui/Forms.h"
-#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -282,31 +281,32 @@ Integer clampedWidth(const TRect& R) { return std::max<Integer>(0, R.right - R.l
 Integer clampedHeight(const TRect& R) { return std::max<Integer>(0, R.bottom - R.top); }
 
 // ---------------------------------------------------------------------------------------
-// Integer text and integer variants.
+// Integer texts and variants.
 
 bool cxIsIntegerText(const std::string& AText) {
-  size_t first = 0;
-  size_t last = AText.size();
-  while (first < last && static_cast<unsigned char>(AText[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(AText[last - 1]) <= ' ') --last;
-  if (first == last) return false;
-  Integer value;
-  return TryStrToInt(AText.substr(first, last - first), value);
+  const std::string text = Trim(AText);
+  Integer value = 0;
+  return !text.empty() && TryStrToInt(text, value);
 }
 
 Integer cxTextToInteger(const std::string& AText, bool AStopAtOther) {
-  std::string collected;
-  for (char c : AText) {
-    if (c == '-' || (c >= '0' && c <= '9')) collected += c;
-    else if (AStopAtOther) break;
+  // A whole literal keeps its own meaning: collecting the decimal digits of "$1F" would
+  // read 1 for the 31 the text says.
+  Integer value = 0;
+  if (cxIsIntegerText(AText) && TryStrToInt(Trim(AText), value)) return value;
+  std::string digits;
+  for (char ch : AText) {
+    if (ch == '-' || (ch >= '0' && ch <= '9'))
+      digits += ch;
+    else if (AStopAtOther)
+      break;
   }
-  if (collected.empty()) return 0;
-  Integer value;
-  return TryStrToInt(collected, value) ? value : 0;
+  if (digits.empty() || !TryStrToInt(digits, value)) return 0;
+  return value;
 }
 
 bool cxIsIntegerVariant(const Variant& AValue) {
-  switch (AValue.VType()) {
+  switch (VarType(AValue)) {
     case varSmallint:
     case varInteger:
     case varShortInt:
@@ -319,3 +319,5 @@ bool cxIsIntegerVariant(const Variant& AValue) {
       return false;
   }
 }
+
+bool cxVarIsBlank(const Variant& AValue) { return AValue.IsNull() || AValue.IsEmpty(); }

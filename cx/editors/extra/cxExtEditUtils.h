@@ -63,3 +63,20 @@ bool cxIsIntegerVariant(const Variant& AValue);
 TRect inflateSides(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
 Integer clampedWidth(const TRect& R);
 Integer clampedHeight(const TRect& R);
+
+// ---------------------------------------------------------------------------------------
+// Integer texts and variants shared by the colour and track-bar editors.
+
+// Whether the text, trimmed of blanks and control characters, is a whole 32-bit integer
+// literal: an optional sign, then decimal digits or "$" and hexadecimal digits.
+bool cxIsIntegerText(const std::string& AText);
+// A text that is a whole integer literal (as cxIsIntegerText) gives its value, hexadecimal
+// ones included. Any other text gives the number its "-" signs and decimal digits spell,
+// other characters skipped (or, with AStopAtOther, ending the scan): "12 345" is 12345. No
+// digits, or signs and digits that spell no 32-bit integer, give 0.
+Integer cxTextToInteger(const std::string& AText, bool AStopAtOther);
+// True for the signed and unsigned integer variant types of 8, 16 and 32 bits and for the
+// 64-bit signed one.
+bool cxIsIntegerVariant(const Variant& AValue);
+// Null or unassigned.
+bool cxVarIsBlank(const Variant& AValue);

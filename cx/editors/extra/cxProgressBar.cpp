@@ -217,7 +217,7 @@ void TcxCustomProgressBarProperties::SetPeakValue(double Value) { setValue(FPeak
 void TcxCustomProgressBarProperties::SetShowPeak(bool Value) { setValue(FShowPeak, Value); }
 void TcxCustomProgressBarProperties::SetPeakColor(TColor Value) { setValue(FPeakColor, Value); }
 void TcxCustomProgressBarProperties::SetPeakSize(TcxNaturalNumber Value) {
-  setValue(FPeakSize, std::max(Value, cxMinNaturalNumber));
+  setValue(FPeakSize, std::max(Value, cxNaturalNumberMin));
 }
 
 void TcxCustomProgressBarProperties::SetTransparent(bool Value) {

@@ -169,7 +169,7 @@ void TcxCustomTrackBarProperties::SetTextOrientation(TcxTrackBarTextOrientation 
   setValue(FTextOrientation, Value);
 }
 void TcxCustomTrackBarProperties::SetPageSize(TcxNaturalNumber Value) {
-  setValue(FPageSize, std::max(Value, cxMinNaturalNumber));
+  setValue(FPageSize, std::max(Value, cxNaturalNumberMin));
 }
 void TcxCustomTrackBarProperties::SetSelectionStart(Integer Value) { setValue(FSelectionStart, Value); }
 void TcxCustomTrackBarProperties::SetSelectionEnd(Integer Value) { setValue(FSelectionEnd, Value); }
@@ -181,7 +181,7 @@ void TcxCustomTrackBarProperties::SetTickColor(TColor Value) { setValue(FTickCol
 void TcxCustomTrackBarProperties::SetTickType(TcxTrackBarTickType Value) { setValue(FTickType, Value); }
 void TcxCustomTrackBarProperties::SetTickMarks(TcxTrackBarTickMarks Value) { setValue(FTickMarks, Value); }
 void TcxCustomTrackBarProperties::SetTickSize(TcxNaturalNumber Value) {
-  setValue(FTickSize, std::max(Value, cxMinNaturalNumber));
+  setValue(FTickSize, std::max(Value, cxNaturalNumberMin));
 }
 void TcxCustomTrackBarProperties::SetTrackColor(TColor Value) { setValue(FTrackColor, Value); }
 void TcxCustomTrackBarProperties::SetTrackSize(Integer Value) { setValue(FTrackSize, Value); }
