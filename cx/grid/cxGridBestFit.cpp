@@ -78,8 +78,11 @@ Integer TcxGridColumn::GetBestFitWidth() {
   };
   if (view->OptionsView()->Header()) result = std::max(result, bestOf(viewInfo->HeaderViewInfo()));
   if (view->OptionsView()->Footer()) result = std::max(result, bestOf(viewInfo->FooterViewInfo()));
-  // The first column's width holds the level indents in front of its data cells.
+  // The rows: the first column's width holds the level indents in front of its data cells,
+  // and the column's cells in the group footers of the laid-out rows need their room too.
   if (VisibleIndex() == 0) result = std::max(result, content + viewInfo->GetLevelIndentsWidth());
+  if (TcxGridRowsViewInfo* rows = viewInfo->GetRowsViewInfo())
+    result = std::max(result, rows->GetFooterCellsBestFitWidth(VisibleIndex()));
   return result;
 }
 
