@@ -168,6 +168,10 @@ TEST_F(GridBestFitTest, ADoubleClickOnTheHeaderEdgeFitsTheWidestGroupFooterCell)
     doubleClickAt(view->Site(), TPoint{nomeEdge() - 1, headerMiddle()});
     pumpUntil([&] { return nome->Width() != 120; });
     EXPECT_EQ(nome->Width(), expected) << "footer cell " << foot << " indent " << k.footerIndent;
+    relayout();
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    savePng(shot, k.expanded ? "best_fit_group_footer_expanded" : "best_fit_group_footer_collapsed");
     pumpFor(GetDoubleClickTime() + 50);  // the next double click is one of its own
   }
   // Without group footers the cells and the header decide again.
