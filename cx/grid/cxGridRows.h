@@ -83,7 +83,8 @@ public:
   // The footer of that group index; null when the row has none there.
   TcxGridRowFooterViewInfo* GetItemByIndex(Integer AFooterIndex) const;
   Integer GetHeight();
-  // The widest cell of the column (by visible index) over the footers.
+  // The widest cell of the column (by visible index) over the footers; for the first
+  // column with the footer's indent, the room the column needs for that cell.
   Integer GetCellsBestFitWidth(Integer AColumnIndex);
   void Paint(TcxCanvas* ACanvas);
 
@@ -246,7 +247,7 @@ class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
 public:
   using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
   TcxGridPreview* Preview() const;
-  // The height, measured once for the cell.
+  // The height: the record's cached value, measured and stored while there is none.
   Integer PreviewHeight();
 
   Integer CalculateHeight() override;

@@ -896,7 +896,7 @@ TcxGridTableViewStyles* TcxGridTableView::Styles() const {
 TClass TcxGridTableView::GetControllerClass() { return TcxGridTableController::StaticClass(); }
 TClass TcxGridTableView::GetPainterClass() { return TcxGridTablePainter::StaticClass(); }
 TClass TcxGridTableView::GetViewDataClass() { return TcxGridViewData::StaticClass(); }
-TClass TcxGridTableView::GetViewInfoCacheClass() { return TcxCustomGridTableViewInfoCache::StaticClass(); }
+TClass TcxGridTableView::GetViewInfoCacheClass() { return TcxGridTableViewInfoCache::StaticClass(); }
 TClass TcxGridTableView::GetViewInfoClass() { return TcxGridTableViewInfo::StaticClass(); }
 TClass TcxGridTableView::GetItemClass() { return TcxGridColumn::StaticClass(); }
 

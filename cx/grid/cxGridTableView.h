@@ -9,10 +9,13 @@
 // part with its column header cells, the indicator column, the rows area, the painter, the
 // hit tests and the sizing of columns and rows by their edges.
 //
-// The layout makes the header, the footer (cxGridTableViewFooter.cpp), the indicator and
-// the new-item row (cxGridTableViewNewItemRow.cpp). It has no group-by box or filter box,
-// and lays out no group rows, group footers or preview line; the options and styles of
-// those are kept and stored all the same.
+// The layout makes the group-by box (cxGridTableViewGroupByBox.cpp), the header, the footer
+// (cxGridTableViewFooter.cpp), the indicator, group rows (cxGridGroupRow.cpp) with their
+// group footers (cxGridTableViewGroupFooter.cpp), the previews of data rows
+// (cxGridTableViewPreview.cpp) and the new-item row (cxGridTableViewNewItemRow.cpp); the
+// layout cache (cxGridTableViewInfoCache.cpp) keeps the rows' measured sizes between
+// calculations. It has no filter box; the options and styles of that are kept and stored
+// all the same.
 #include <functional>
 #include <memory>
 #include <string>
@@ -436,6 +439,67 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
+// The layout cache: what a row measured at its last calculation.
+
+// A row's preview height besides its record height. A layout reads a stored value and
+// measures (and stores) only while the value is unassigned.
+class TcxGridTableViewInfoCacheItem : public TcxCustomGridTableViewInfoCacheItem {
+  RTL_DECLARE_CLASS(TcxGridTableViewInfoCacheItem, TcxCustomGridTableViewInfoCacheItem)
+public:
+  using TcxCustomGridTableViewInfoCacheItem::TcxCustomGridTableViewInfoCacheItem;
+  void UnassignValues(bool AMasterUnchanged) override;
+  // The view record of the item's index; null when the view has no such row.
+  TcxCustomGridRecord* GetDataRow() const;
+
+  bool IsPreviewHeightAssigned() const { return FIsPreviewHeightAssigned; }
+  Integer PreviewHeight() const { return FPreviewHeight; }
+  void SetPreviewHeight(Integer Value);
+
+private:
+  bool FIsPreviewHeightAssigned = false;
+  Integer FPreviewHeight = 0;
+};
+
+// The item of a master view's row: also the sizes of the row's details site. Forgetting
+// them makes the active detail view of the row forget its own sizes too.
+class TcxGridMasterTableViewInfoCacheItem : public TcxGridTableViewInfoCacheItem {
+  RTL_DECLARE_CLASS(TcxGridMasterTableViewInfoCacheItem, TcxGridTableViewInfoCacheItem)
+public:
+  using TcxGridTableViewInfoCacheItem::TcxGridTableViewInfoCacheItem;
+  // Nothing while it runs already: a detail cache that passes the invalidation back up to
+  // this row ends here.
+  void UnassignValues(bool AMasterUnchanged) override;
+
+  bool IsDetailsHeightAssigned() const { return FIsDetailsHeightAssigned; }
+  bool IsDetailsNormalHeightAssigned() const { return FIsDetailsNormalHeightAssigned; }
+  bool IsDetailsWidthAssigned() const { return FIsDetailsWidthAssigned; }
+  Integer DetailsHeight() const { return FDetailsHeight; }
+  Integer DetailsNormalHeight() const { return FDetailsNormalHeight; }
+  Integer DetailsWidth() const { return FDetailsWidth; }
+  void SetDetailsHeight(Integer Value);
+  void SetDetailsNormalHeight(Integer Value);
+  void SetDetailsWidth(Integer Value);
+
+private:
+  bool FIsDetailsHeightAssigned = false;
+  bool FIsDetailsNormalHeightAssigned = false;
+  bool FIsDetailsWidthAssigned = false;
+  Integer FDetailsHeight = 0;
+  Integer FDetailsNormalHeight = 0;
+  Integer FDetailsWidth = 0;
+  bool FUnassigning = false;
+};
+
+// The tabular view's cache: master items while the view's level has a visible child
+// level, plain items otherwise (the choice is made for each item as it is created).
+class TcxGridTableViewInfoCache : public TcxCustomGridTableViewInfoCache {
+  RTL_DECLARE_CLASS(TcxGridTableViewInfoCache, TcxCustomGridTableViewInfoCache)
+public:
+  using TcxCustomGridTableViewInfoCache::TcxCustomGridTableViewInfoCache;
+  TClass GetItemClass() override;
+};
+
+// ---------------------------------------------------------------------------------------
 // The view.
 
 class TcxGridTableView : public TcxCustomGridTableView {
@@ -463,8 +527,8 @@ public:
   void SetStyles(TcxGridTableViewStyles* Value) { Styles()->Assign(Value); }
 
   // --- Class choices.
-  // The controller, painter, view data and view info are the tabular view's own; the
-  // view-info cache is the record view's (row heights are all it keeps).
+  // The controller, painter, view data, view info and view-info cache are the tabular
+  // view's own.
   TClass GetControllerClass() override;
   TClass GetDataControllerClass() override { return TcxGridDataController::StaticClass(); }
   TClass GetPainterClass() override;

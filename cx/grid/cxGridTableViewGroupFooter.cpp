@@ -99,7 +99,12 @@ void TcxGridRowFootersViewInfo::Calculate(Integer ALeft, Integer ATop) {
 
 Integer TcxGridRowFootersViewInfo::GetCellsBestFitWidth(Integer AColumnIndex) {
   Integer result = 0;
-  for (const auto& item : FItems) result = std::max(result, item->GetItem(AColumnIndex)->GetBestFitWidth());
+  for (const auto& item : FItems) {
+    Integer width = item->GetItem(AColumnIndex)->GetBestFitWidth();
+    // The first column's cell is narrower than the column by the footer's indent.
+    if (AColumnIndex == 0) width += item->GetIndent();
+    result = std::max(result, width);
+  }
   return result;
 }
 

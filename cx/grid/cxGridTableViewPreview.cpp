@@ -5,7 +5,14 @@
 
 TcxGridPreview* TcxGridPreviewCellViewInfo::Preview() const { return RowViewInfo()->TableView()->Preview(); }
 
+// The record's cache item keeps the height between layouts; a row without an item (or in a
+// view whose cache keeps no previews) measures once for this layout.
 Integer TcxGridPreviewCellViewInfo::PreviewHeight() {
+  auto* item = dynamic_cast<TcxGridTableViewInfoCacheItem*>(RowViewInfo()->CacheItem());
+  if (item) {
+    if (!item->IsPreviewHeightAssigned()) item->SetPreviewHeight(CalculateHeight());
+    return item->PreviewHeight();
+  }
   if (FHeight == -1) FHeight = CalculateHeight();
   return FHeight;
 }

@@ -52,6 +52,9 @@ public:
   bool CanExpandOnDblClick() override;
   // Whether any visible detail level has detail records for this row.
   virtual bool HasChildren() { return false; }
+  // The detail view of the row's active detail level when the row has detail data there;
+  // null otherwise (the data controller binds no detail relation, so no row has any).
+  virtual TcxCustomGridView* ActiveDetailGridView() { return nullptr; }
 };
 
 // A row of a grouping level.

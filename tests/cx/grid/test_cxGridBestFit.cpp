@@ -116,6 +116,73 @@ TEST_F(GridBestFitTest, ADoubleClickOnTheHeaderEdgeFitsTheWidestOfCellsHeaderAnd
   }
 }
 
+// Grouped by Idade ("30": ana and caio, "40": bia) with a count of Nome in the group
+// footers: the footer cell (1 + text + 4 + 1, + 2 x 1 offset) decides. Nome is the first
+// column: its header cell is the level indent (one grouping column) wider than its Width,
+// and its cell in a group footer runs from the footer's indent to that header's right edge.
+// Under a collapsed group row the footer is not indented, so the Width needs the cell less
+// the level indent; under the rows of an expanded group the footer is indented by one level
+// indent, so the Width needs the cell's whole width.
+TEST_F(GridBestFitTest, ADoubleClickOnTheHeaderEdgeFitsTheWidestGroupFooterCell) {
+  grid->SetBounds(0, 0, 400, 300);
+  view->OptionsView()->SetGroupByBox(false);
+  {
+    TcxCustomDataController* dc = view->DataController();
+    UpdateLock<TcxCustomDataController> lock(dc);
+    const char* ages[] = {"30", "40", "30"};
+    for (Integer r = 0; r < 3; ++r) dc->SetValue(r, idade->Index(), std::string(ages[r]));
+  }
+  auto* item = As<TcxGridTableSummaryItem>(view->DataController()->Summary()->DefaultGroupSummaryItems()->Add());
+  item->SetKind(skCount);
+  item->SetColumn(nome);
+  item->SetPosition(spFooter);
+  item->SetFormat("Pessoas com esta idade: 0");
+  idade->SetGroupIndex(0);
+  relayout();
+  ASSERT_EQ(nome->VisibleIndex(), 0);
+  Integer foot = 1 + std::max(textWidth("Pessoas com esta idade: 2"), textWidth("Pessoas com esta idade: 1")) + 4 + 1 + 2;
+  Integer indent = static_cast<TcxGridTableViewInfo*>(view->ViewInfo())->LevelIndent();
+  ASSERT_GT(indent, 0);
+  struct Case {
+    const char* what;
+    TcxGridGroupFootersMode mode;
+    bool expanded;
+    Integer footerIndent;
+  } cases[] = {
+      {"footers under the collapsed group rows", gfAlwaysVisible, false, 0},
+      {"footers under the last rows of the expanded groups", gfVisibleWhenExpanded, true, indent},
+  };
+  auto nomeEdge = [&] { return header()->GetItem(0)->Bounds.right; };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    nome->SetWidth(120);
+    view->OptionsView()->SetGroupFooters(k.mode);
+    // Groups start collapsed; the expanded case comes second.
+    if (k.expanded) view->DataController()->Groups()->FullExpand();
+    relayout();
+    Integer expected = foot + k.footerIndent - indent;
+    ASSERT_GT(expected, headerBestFit("Nome"));
+    ASSERT_GT(expected, textWidth("caio") + 6 + indent) << "the footer must be the widest";
+    ASSERT_NE(expected, 120) << "the case must change the width";
+    ASSERT_EQ(nomeEdge(), 120 + indent);
+    doubleClickAt(view->Site(), TPoint{nomeEdge() - 1, headerMiddle()});
+    pumpUntil([&] { return nome->Width() != 120; });
+    EXPECT_EQ(nome->Width(), expected) << "footer cell " << foot << " indent " << k.footerIndent;
+    relayout();
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    savePng(shot, k.expanded ? "best_fit_group_footer_expanded" : "best_fit_group_footer_collapsed");
+    pumpFor(GetDoubleClickTime() + 50);  // the next double click is one of its own
+  }
+  // Without group footers the cells and the header decide again.
+  nome->SetWidth(120);
+  view->OptionsView()->SetGroupFooters(gfInvisible);
+  relayout();
+  doubleClickAt(view->Site(), TPoint{nomeEdge() - 1, headerMiddle()});
+  pumpUntil([&] { return nome->Width() != 120; });
+  EXPECT_LT(nome->Width(), foot - indent);
+}
+
 TEST_F(GridBestFitTest, OnlyADoubleClickOnTheEdgeFitsTheColumn) {
   setNames({"ana", "Maria Aparecida dos Santos Ferreira", "caio"});
   relayout();

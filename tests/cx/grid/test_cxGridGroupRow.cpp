@@ -2,6 +2,8 @@
 // group cell and its expand button against numbers worked out by hand, expanding and
 // collapsing by the mouse and by keys with the focus kept on its record, and the pixels of
 // painted group rows in the standard and flat looks.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,45 @@ TEST_F(GridGroupRowTest, TheTextCarriesTheGroupSummary) {
   EXPECT_EQ(groupRow(1)->GroupCell()->GetText(), "Cidade : Rio") << "no trailing blank without a summary";
 }
 
+// A double click on a group row's bottom edge in the indicator gives the option back to the
+// group font: with a 20-pixel group font the rows are 20 + 4 + 1 high again, and the data
+// rows keep their own option.
+TEST_F(GridGroupRowTest, ADoubleClickOnAGroupRowsEdgeInTheIndicatorGoesBackToTheAutomaticHeight) {
+  std::unique_ptr<TcxStyle, TObjectDeleter> style(new TcxStyle(nullptr));
+  style->Font()->SetName("Arial");
+  style->Font()->SetHeight(20);
+  view->Styles()->SetGroup(style.get());
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsView()->SetGroupRowHeight(30);
+  view->OptionsCustomize()->SetGroupRowSizing(true);
+  groupByCidade();
+  view->ViewData()->Records(1)->Expand(false);
+  relayout();
+  ASSERT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] ana caio fabio [Cidade : SP]");
+  ASSERT_EQ(groupRow(0)->Bounds.bottom - groupRow(0)->Bounds.top, 30) << "the option";
+  ASSERT_GT(groupRow(0)->Bounds.left, 0) << "the indicator stands left of the rows";
+  // The edge straddles the row's bottom: 4 pixels inside the row.
+  Integer edgeY = groupRow(0)->Bounds.bottom - 2;
+  TcxCustomGridHitTest* hit = viewInfo()->GetHitTest(TPoint{4, edgeY});
+  ASSERT_EQ(hit->ClassType(), TcxGridRowSizingEdgeHitTest::StaticClass());
+  pumpFor(GetDoubleClickTime() + 50);
+  doubleClickAt(view->Site(), TPoint{4, edgeY});
+  pumpUntil([&] { return view->OptionsView()->GroupRowHeight() == 0; });
+  EXPECT_EQ(view->OptionsView()->GroupRowHeight(), 0);
+  EXPECT_EQ(view->OptionsView()->DataRowHeight(), 20) << "the data rows keep their height";
+  relayout();
+  EXPECT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] ana caio fabio [Cidade : SP]") << "the double click toggles no group";
+  for (Integer position : {0, 5})
+    EXPECT_EQ(row(position)->Bounds.bottom - row(position)->Bounds.top, 20 + 4 + 1) << "row " << position;
+  EXPECT_EQ(row(2)->Bounds.bottom - row(2)->Bounds.top, 20);
+  // Without group row sizing the indicator has no edge on a group row.
+  view->OptionsCustomize()->SetGroupRowSizing(false);
+  relayout();
+  EXPECT_NE(viewInfo()->GetHitTest(TPoint{4, groupRow(0)->Bounds.bottom - 2})->ClassType(),
+            TcxGridRowSizingEdgeHitTest::StaticClass());
+  view->Styles()->SetGroup(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------
 // Expanding, collapsing and the focus, by real input.
 
@@ -366,6 +407,65 @@ TEST_P(GridGroupRowPaintTest, GroupCellButtonIndentsAndLinesArePainted) {
   TcxGridGroupRowViewInfo* focusedRow = groupRow(0);
   EXPECT_EQ(hexOf(pixelAt(shot, focusedRow->GroupCell()->Bounds.right - 5, focusedRow->Bounds.top + 3)),
             rgb(viewInfo()->LookAndFeelPainter()->GetSelectionColor()));
+}
+
+
+// The view's group cell event: the Rio cell is filled by the handler (no text, no lines of
+// the painter over it), the other cells are only offered and drawn as usual.
+struct GroupCellDrawLog : TObject {
+  std::vector<std::string> Asked;
+  void Draw(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone) {
+    auto* cell = dynamic_cast<TcxGridGroupCellViewInfo*>(AViewInfo);
+    ASSERT_NE(cell, nullptr) << "the event gets the group cell";
+    std::string text = cell->GetText();
+    Asked.push_back(text);
+    if (text == "Cidade : Rio") {
+      ACanvas->Brush()->SetColor(clLime);
+      ACanvas->FillRectangle(AViewInfo->Bounds);
+      ADone = true;
+    }
+  }
+};
+
+TEST_P(GridGroupRowPaintTest, TheViewsGroupCellEventDrawsTheCellsItFinishes) {
+  grid->LookAndFeel()->SetKind(GetParam());
+  groupByCidade();
+  view->Controller()->SetFocusedRecordIndex(-1);
+  GroupCellDrawLog log;
+  view->OnCustomDrawGroupCell = TcxGridTableCellCustomDrawEvent(&log, &GroupCellDrawLog::Draw);
+  relayout();
+  repaint();
+  TBitmap shot;
+  captureClient(view->Site(), shot);
+  savePng(shot, GetParam() == lfFlat ? "group_cell_custom_draw_flat" : "group_cell_custom_draw_standard");
+  for (const char* text : {"Cidade : BH", "Cidade : Rio", "Cidade : SP"})
+    EXPECT_NE(std::find(log.Asked.begin(), log.Asked.end(), text), log.Asked.end()) << text << " offered";
+  TcxGridGroupCellViewInfo* rio = groupRow(1)->GroupCell();
+  TRect text;
+  rio->GetTextAreaBounds(text);
+  Integer middle = (text.top + text.bottom) / 2;
+  // The expand button is the row's and is drawn over the cell, the borders are drawn after
+  // the handler; between them, the fill alone.
+  for (Integer x = text.left; x < rio->Bounds.right - viewInfo()->GetGridLineWidth(); ++x)
+    ASSERT_EQ(hexOf(pixelAt(shot, x, middle)), rgb(clLime)) << "x " << x << ": the handler's fill, no text";
+  EXPECT_EQ(hexOf(pixelAt(shot, text.left + 20, rio->Bounds.bottom - 1)), rgb(viewInfo()->GetGridLineColor()))
+      << "the bottom border";
+  // BH is drawn by the painter: group colour and its text's ink.
+  TColor group = viewInfo()->LookAndFeelPainter()->GetGroupColor();
+  TcxGridGroupCellViewInfo* bh = groupRow(0)->GroupCell();
+  EXPECT_EQ(hexOf(pixelAt(shot, bh->Bounds.right - 5, bh->Bounds.top + 3)), rgb(group));
+  bh->GetTextAreaBounds(text);
+  bool ink = false;
+  for (Integer y = text.top; y < text.bottom && !ink; ++y)
+    for (Integer x = text.left; x < text.left + 60 && !ink; ++x)
+      if (hexOf(pixelAt(shot, x, y)) == rgb(clBtnText)) ink = true;
+  EXPECT_TRUE(ink) << "BH's text";
+  // Without the handler Rio is a group cell again.
+  view->OnCustomDrawGroupCell = TcxGridTableCellCustomDrawEvent();
+  repaint();
+  TBitmap after;
+  captureClient(view->Site(), after);
+  EXPECT_EQ(hexOf(pixelAt(after, rio->Bounds.right - 5, rio->Bounds.top + 3)), rgb(group));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, GridGroupRowPaintTest, ::testing::Values(lfStandard, lfFlat));

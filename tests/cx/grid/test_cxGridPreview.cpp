@@ -1,6 +1,8 @@
 // The preview of a data row: its place above or below the cells and its height (worked out
-// by hand for a fixed number of lines, and following the text with automatic height), hit
-// tests and a real click on it, and the painted indented text in the standard and flat looks.
+// by hand for a fixed number of lines, and following the text with automatic height), the
+// height kept in the layout cache until the record's item is invalidated, hit tests and a
+// real click on it, and the painted indented text in the standard and flat looks.
+#include <memory>
 #include <string>
 
 #include "GridTestSupport.h"
@@ -20,8 +22,6 @@ class TPreviewTestView : public TcxGridTableView {
   RTL_DECLARE_CLASS(TPreviewTestView, TcxGridTableView)
 public:
   using TcxGridTableView::TcxGridTableView;
-  TClass GetViewInfoCacheClass() override { return TRecordingViewInfoCache::StaticClass(); }
-  TRecordingViewInfoCache* Cache() const { return static_cast<TRecordingViewInfoCache*>(ViewInfoCache()); }
 };
 RTL_IMPLEMENT_CLASS(TPreviewTestView)
 
@@ -111,6 +111,73 @@ TEST_F(GridPreviewTest, WithAutomaticHeightTheTextDecidesUpToTheLineLimit) {
   relayout();
   EXPECT_EQ(preview(0), nullptr);
   EXPECT_EQ(row(0)->Bounds.bottom - row(0)->Bounds.top, rows()->DataRowHeight());
+}
+
+// The preview font comes from the style event, which tells the view nothing when it is set:
+// a layout that measured again would see the new font at once, one that reads the cache
+// keeps the height measured before.
+struct PreviewStyleSwitch : TObject {
+  TcxStyle* Style = nullptr;
+  void GetStyle(TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridTableItem*, TcxStyle*& AStyle) {
+    AStyle = Style;
+  }
+};
+
+TEST_F(GridPreviewTest, TheHeightIsMeasuredOnceAndAgainOnlyForInvalidatedRecords) {
+  view->Preview()->SetAutoHeight(false);
+  view->Preview()->SetMaxLineCount(2);
+  relayout();
+  Integer lineHeight = viewInfo()->GetFontHeight(preview(0)->Params.Font);
+  Integer low = 2 * lineHeight + 4 + 1;
+  auto cached = [&](Integer ARecord) {
+    return dynamic_cast<TcxGridTableViewInfoCacheItem*>(view->ViewInfoCache()->GetItem(ARecord));
+  };
+  for (Integer r = 0; r < 3; ++r) {
+    ASSERT_NE(cached(r), nullptr) << r;
+    EXPECT_TRUE(cached(r)->IsPreviewHeightAssigned()) << r;
+    EXPECT_EQ(cached(r)->PreviewHeight(), low) << r;
+  }
+
+  std::unique_ptr<TcxStyle, TObjectDeleter> big(new TcxStyle(nullptr));
+  big->Font()->SetName("Arial");
+  big->Font()->SetHeight(30);
+  Integer bigLine = viewInfo()->GetFontHeight(big->Font());
+  ASSERT_GT(bigLine, lineHeight + 5);
+  Integer high = 2 * bigLine + 4 + 1;
+  PreviewStyleSwitch styles;
+  styles.Style = big.get();
+  view->Styles()->OnGetPreviewStyle = TcxGridGetCellStyleEvent(&styles, &PreviewStyleSwitch::GetStyle);
+  auto heights = [&] {
+    std::string s;
+    for (Integer r = 0; r < 3; ++r) {
+      TRect b = preview(r)->Bounds;
+      s += (r ? " " : "") + std::to_string(b.bottom - b.top);
+    }
+    return s;
+  };
+  auto expected = [](Integer A, Integer B, Integer C) {
+    return std::to_string(A) + " " + std::to_string(B) + " " + std::to_string(C);
+  };
+
+  relayout();
+  EXPECT_EQ(heights(), expected(low, low, low)) << "a new layout reads the cache";
+  EXPECT_EQ(preview(1)->Params.Font->Height(), 30) << "the new rows do see the new font";
+
+  view->ViewInfoCache()->GetItem(1)->UnassignValues(true);
+  EXPECT_FALSE(cached(1)->IsPreviewHeightAssigned());
+  EXPECT_FALSE(cached(1)->IsHeightAssigned) << "the record height goes with it";
+  relayout();
+  EXPECT_EQ(heights(), expected(low, high, low)) << "only the invalidated record measures again";
+  TRect r0 = row(0)->Bounds, r1 = row(1)->Bounds;
+  EXPECT_EQ(r1.bottom - r1.top, rows()->DataRowHeight() + high);
+  EXPECT_EQ(r1.top, r0.bottom);
+  EXPECT_EQ(row(2)->Bounds.top, r1.bottom) << "the next row moves down under the taller one";
+
+  // A size change of the view invalidates every record.
+  view->SizeChanged();
+  pumpFor(20);
+  EXPECT_EQ(heights(), expected(high, high, high));
+  view->Styles()->OnGetPreviewStyle = TcxGridGetCellStyleEvent();
 }
 
 TEST_F(GridPreviewTest, AClickOnThePreviewFocusesItsRecord) {
