@@ -24,6 +24,8 @@ namespace {
 // The key of an order whose customer is not in the customers table.
 constexpr const char* kNoCustomer = "SEMCL";
 
+std::string valueText(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string("Null") : V.AsString(); }
+
 // Writes AFile with the tables Customers (CustomerID, CompanyName) and Orders (OrderID,
 // CustomerID): every customer of the sample, its orders 10248 to 10255, and order 10300 of a
 // customer the file does not have.
@@ -156,7 +158,7 @@ TEST_F(GridLookupComboCellsTest, CellsShowTheCustomersNameForTheOrdersKey) {
   }
 }
 
-TEST_F(GridLookupComboCellsTest, DISABLED_ACustomerClickedInTheDroppedListIsWrittenToTheOrderAndPosted) {
+TEST_F(GridLookupComboCellsTest, ACustomerClickedInTheDroppedListIsWrittenToTheOrderAndPosted) {
   // A click on the focused row's cell opens its editor; a click on its button drops the list.
   view->Controller()->SetFocusedRecordIndex(0);
   pumpFor(20);
@@ -174,40 +176,59 @@ TEST_F(GridLookupComboCellsTest, DISABLED_ACustomerClickedInTheDroppedListIsWrit
   pumpUntilIdle();
 
   TcxLookupDBGrid* list = edit->ActiveProperties()->Grid();
-  // The list opens on the order's customer; a neighbour in name order is in view.
-  const Integer wartian = listRowOf("Wartian Herkku");
-  ASSERT_NE(wartian, -1);
-  TcxLookupGridRowViewInfo* row = list->ViewInfo()->FindRow(wartian);
-  ASSERT_NE(row, nullptr) << "the row is in view";
+  // The list opens on the order's customer, scrolled just far enough to show it at the
+  // bottom: its neighbour above in name order is wholly in view.
+  const Integer chosen = listRowOf("Victuailles en stock");
+  ASSERT_NE(chosen, -1);
+  TcxLookupGridRowViewInfo* row = list->ViewInfo()->FindRow(chosen);
+  ASSERT_NE(row, nullptr) << "the row is laid out";
+  const TRect client = list->ClientRect();
+  ASSERT_TRUE(row->Bounds.top >= client.top && row->Bounds.bottom <= client.bottom) << "the row is in view";
   const TPoint centre{(row->Bounds.left + row->Bounds.right) / 2, (row->Bounds.top + row->Bounds.bottom) / 2};
   moveMouseTo(list->ClientToScreen(centre));
   pumpUntilIdle();
   clickAt(list, centre);
   ASSERT_TRUE(pumpUntil([&] { return !edit->HasPopupWindow(); })) << "the click closes the list";
-  EXPECT_EQ(edit->GetDisplayText(), "Wartian Herkku");
+  ASSERT_TRUE(editing()->IsEditing()) << "choosing keeps the cell in editing";
+  EXPECT_EQ(edit->GetDisplayText(), "Victuailles en stock");
+  EXPECT_EQ(valueText(edit->GetEditValue()), "VICTE") << "the editor's value is the chosen key";
+  EXPECT_EQ(q->State(), dsEdit) << "choosing starts editing the order";
 
   // Moving to the next order ends the edit: the key goes to the field and is posted.
   pressKey(VK_DOWN);
   ASSERT_TRUE(pumpUntil([&] { return q->State() == dsBrowse && !editing()->IsEditing(); }));
-  EXPECT_EQ(cellText(0), "Wartian Herkku") << "the cell shows the chosen customer";
-  EXPECT_EQ(storedCustomer(10248), "WARTH") << "the key was posted to the file";
+  EXPECT_EQ(cellText(0), "Victuailles en stock") << "the cell shows the chosen customer";
+  EXPECT_EQ(storedCustomer(10248), "VICTE") << "the key was posted to the file";
   EXPECT_EQ(storedCustomer(10249), "TOMSP") << "the next order is untouched";
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
-TEST_F(GridLookupComboCellsTest, DISABLED_ACustomerFoundByTypingIsWrittenOnEnter) {
+TEST_F(GridLookupComboCellsTest, ACustomerFoundByTypingIsWrittenOnEnter) {
+  // The editor opens with its text selected: typing replaces it and completes the name.
   startEditing(1);
   TcxLookupComboBox* edit = editor();
-  edit->InnerEdit()->SetText("");
   typeText("ernst");
   ASSERT_TRUE(pumpUntil([&] { return edit->GetDisplayText() == "Ernst Handel"; })) << "typing completes the name";
+  EXPECT_EQ(q->State(), dsEdit) << "typing starts editing the order";
+  // The first Enter takes the list's row and closes it, the second ends the cell's edit:
+  // the key is in the order's field while the order stays in editing; leaving the order
+  // posts it.
   pressKey(VK_RETURN);
   ASSERT_TRUE(pumpUntil([&] { return !edit->HasPopupWindow(); }));
+  ASSERT_TRUE(editing()->IsEditing()) << "the first Enter only closes the list";
+  EXPECT_EQ(valueText(edit->GetEditValue()), "ERNSH");
   pressKey(VK_RETURN);
-  ASSERT_TRUE(pumpUntil([&] { return q->State() == dsBrowse && !editing()->IsEditing(); }));
+  ASSERT_TRUE(pumpUntil([&] { return !editing()->IsEditing(); }));
+  EXPECT_EQ(q->State(), dsEdit);
   EXPECT_EQ(q->FieldByName("CustomerID")->AsString(), "ERNSH");
-  EXPECT_EQ(storedCustomer(10249), "ERNSH");
   EXPECT_EQ(cellText(1), "Ernst Handel");
+  EXPECT_EQ(storedCustomer(10249), "TOMSP") << "not posted while the order is being edited";
+  pressKey(VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return q->State() == dsBrowse; }));
+  EXPECT_EQ(storedCustomer(10249), "ERNSH");
+  EXPECT_EQ(storedCustomer(10248), "VINET") << "the order above is untouched";
+  EXPECT_EQ(cellText(1), "Ernst Handel");
+  EXPECT_TRUE(boxes().Calls().empty());
 }
 
 TEST_F(GridLookupComboCellsTest, AnOrderWhoseKeyHasNoCustomerKeepsItsKeyWhenTheEditIsLeft) {
