@@ -1178,7 +1178,13 @@ void TcxDBDataProvider::editingChanged() {
 }
 
 void TcxDBDataProvider::updateData() {
-  if (IsEditorValuePending()) DataController()->UpdateEditorValue();
+  if (IsEditorValuePending()) {
+    DataController()->UpdateEditorValue();
+    // The view's value reached the field inside the data link's own record update, whose
+    // field changes are not reported back to the link: the editing record is read again so
+    // that the record shows what its fields now hold.
+    RecordChanged(nullptr);
+  }
   ResetEditorValuePending();
 }
 

@@ -161,6 +161,9 @@ TAlignment TcxCustomDBLookupEditProperties::GetDefaultHorzAlignment() {
 
 TClass TcxCustomDBLookupEditProperties::GetEditClass() { return TcxCustomDBLookupEdit::StaticClass(); }
 
+// A grid cell edits through the combo box itself, not through its bare base.
+TClass TcxLookupComboBoxProperties::GetEditClass() { return TcxLookupComboBox::StaticClass(); }
+
 TcxEditValueKind TcxCustomDBLookupEditProperties::GetEditValueKind(bool AFocused) {
   if (IsLookupFieldBound()) return AFocused ? 2 : evsText;
   return TcxCustomLookupEditProperties::GetEditValueKind(AFocused);

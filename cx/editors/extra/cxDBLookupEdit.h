@@ -93,6 +93,7 @@ public:
   TcxLookupDBGrid* Grid() const { return FGrid.get(); }
   TcxLookupDBGridColumns* ListColumns() const { return FGrid->Columns(); }
   void SetListColumns(TcxLookupDBGridColumns* Value);
+  TClass GetEditClass() override;
   TcxLookupGridOptions* ListOptions() const { return FGrid->Options(); }
   void SetListOptions(TcxLookupGridOptions* Value) { FGrid->Options()->Assign(Value); }
   TNotifyEvent OnSortingChanged() const;

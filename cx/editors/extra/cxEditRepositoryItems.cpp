@@ -262,9 +262,9 @@ void fillDataRegistry(TcxEditDataRegisteredRepositoryItems* ARegistry) {
     ARegistry->RegisterItem(reinterpret_cast<RegistryKey>(valueType), startupPriority, newDefaultItem(itemClass));
 }
 
-// The field types keyed here; every other type takes the default mask item (the BLOB and
-// image editors are not among the kinds built here). Currency fields take the currency
-// editor and lookup fields the lookup combo box, through their own registrations.
+// The field types keyed here; every type not listed takes the default mask item. Currency
+// fields take the currency editor and lookup fields the lookup combo box, through their own
+// registrations.
 const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
       {ftBoolean, TcxEditRepositoryCheckBoxItem::StaticClass()},
@@ -277,12 +277,23 @@ const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   return items;
 }
 
+// A lookup field's default editor: a bare list of the lookup's texts (no grid lines, no
+// header) whose text box only takes what the list holds.
+TcxEditRepositoryItem* newLookupItem() {
+  auto* item = As<TcxEditRepositoryLookupComboBoxItem>(newDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+  TcxLookupComboBoxProperties* properties = item->Properties();
+  properties->ListOptions()->SetGridLines(glNone);
+  properties->SetDropDownListStyle(lsEditFixedList);
+  properties->ListOptions()->SetShowHeader(false);
+  return item;
+}
+
 void fillDBRegistry(TcxEditDBRegisteredRepositoryItems* ARegistry) {
   ARegistry->RegisterDefaultItem(startupPriority, newDefaultItem(TcxEditRepositoryMaskItem::StaticClass()));
   ARegistry->registerCurrencyItem(startupPriority, newDefaultItem(TcxEditRepositoryCurrencyItem::StaticClass()));
   for (const auto& [fieldType, itemClass] : dbKeyedItems())
     ARegistry->RegisterItem(static_cast<RegistryKey>(fieldType), startupPriority, newDefaultItem(itemClass));
-  ARegistry->registerLookupItem(startupPriority, newDefaultItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+  ARegistry->registerLookupItem(startupPriority, newLookupItem());
 }
 
 }  // namespace

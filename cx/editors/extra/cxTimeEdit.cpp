@@ -53,6 +53,18 @@ bool isTimeValue(const Variant& AValue) {
   return cxIsDateTimeVariant(AValue) || (cxIsNumericVariant(AValue) && VarType(AValue) != varBoolean);
 }
 
+// The time of day an editor text stands for: the hours (with ":00" for the hour-only
+// format) and, in the 12-hour format, the designator after them. False when the text is no
+// time.
+bool displayTextToTime(TcxCustomTimeEditProperties* AProperties, const std::string& AText, TDateTime& ATime) {
+  const size_t length = static_cast<size_t>(timeLength(AProperties->TimeFormat()));
+  std::string text = AText;
+  if (!AProperties->Use24HourFormat()) text = text.substr(0, std::min(length, text.size()));
+  if (text.size() == 2) text += ":00";
+  if (!AProperties->Use24HourFormat() && AText.size() > length) text += AText.substr(length);
+  return TryStrToTime(text, ATime);
+}
+
 }  // namespace
 
 void cxBuildTimeEditMasks() {
@@ -187,6 +199,11 @@ void TcxCustomTimeEditProperties::ConvertEditToDisplayValue(const Variant& AEdit
 
 void TcxCustomTimeEditProperties::ValidateDisplayValue(Variant& ADisplayValue, std::string& AErrorText, bool& AError,
                                                        TcxCustomEdit* AEdit) {
+  // A text that is no time (pasted digits such as 99:99:99) is refused rather than read as
+  // midnight, so the last valid value stays; the handler still sees the entry and may mend it.
+  TDateTime time = 0;
+  const std::string text = VarToStr(ADisplayValue);
+  if (!Trim(text).empty() && !displayTextToTime(this, text, time)) AError = true;
   DoValidate(ADisplayValue, AErrorText, AError, AEdit);
   if (AError && AErrorText.empty()) AErrorText = cxGetResourceString(&scxEditTimeConvertError);
 }
@@ -274,20 +291,10 @@ void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender) {
   TcxCustomSpinEdit::PropertiesChanged(Sender);
 }
 
-TDateTime TcxCustomTimeEdit::textToTime(const std::string& AText) {
-  TcxCustomTimeEditProperties* properties = GetActiveTimeProperties();
-  const size_t length = static_cast<size_t>(timeLength(properties->TimeFormat()));
-  std::string text = AText;
-  if (!properties->Use24HourFormat()) text = text.substr(0, std::min(length, text.size()));
-  if (text.size() == 2) text += ":00";
-  if (!properties->Use24HourFormat() && AText.size() > length) text += AText.substr(length);
-  TDateTime time = 0;
-  if (!TryStrToTime(text, time)) time = 0;
-  return time;
-}
-
 void TcxCustomTimeEdit::ConvertDisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool) {
-  const TDateTime value = onDay(FDatePart, textToTime(VarToStr(ADisplayValue)));
+  TDateTime time = 0;
+  if (!displayTextToTime(GetActiveTimeProperties(), VarToStr(ADisplayValue), time)) time = 0;
+  const TDateTime value = onDay(FDatePart, time);
   AEditValue = value != 0 ? VarFromDateTime(value) : Variant(0.0);
 }
 

@@ -27,8 +27,8 @@ public:
   // Focused: the table's display format; unfocused: empty for Null, the date too when
   // ShowDate and the value has one. A value that is no time raises EConvertError.
   void ConvertEditToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AFocused) override;
-  // Only the validation handler decides; its error without a text reads "Could not convert
-  // to time".
+  // A text that is no time is an error; so is whatever the validation handler refuses. An
+  // error without a text reads "Could not convert to time".
   void ValidateDisplayValue(Variant& ADisplayValue, std::string& AErrorText, bool& AError,
                             TcxCustomEdit* AEdit) override;
   TcxEditValueKind GetEditValueKind(bool AFocused) override {
@@ -111,7 +111,6 @@ public:
 private:
   // Where the designator begins in the text (its first non-blank character after the time).
   Integer designatorStart(const std::string& AText);
-  TDateTime textToTime(const std::string& AText);
 
   TDateTime FDatePart = 0;
   bool FSwallowBackspace = false;

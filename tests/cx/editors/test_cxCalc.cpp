@@ -2,7 +2,8 @@
 // the keyboard (a table of key sequences worked out by hand) and clicked with the mouse,
 // division by zero, results beyond the value range and a display that is no number, the
 // button layout from the control's size, the popup opened and closed by keys and clicks,
-// characters the editor refuses, and the painting in the standard and flat looks.
+// characters the editor refuses, copying and pasting through the clipboard, and the painting
+// in the standard and flat looks.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cx/editors/extra/cxCalc.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/foundation/cxEditConsts.h"
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
@@ -224,6 +226,73 @@ TEST_F(CalcTest, ADisplayThatIsNoNumberGivesTheErrorState) {
     EXPECT_EQ(calc->State(), csError);
   }
   EXPECT_TRUE(boxes().Calls().empty()) << "nothing escaped the key handler";
+}
+
+TEST_F(CalcTest, CtrlCCopiesTheDisplayAndCtrlVPastesANumberThroughTheClipboard) {
+  CurrencyString = "R$";
+  DisplayCalculator* calc = shownCalculator();
+  send({K(VK_ESCAPE), T("42")});
+  Clipboard()->Clear();
+  send({Ctrl('C')});
+  EXPECT_EQ(Clipboard()->AsText(), "42");
+  struct Case {
+    const char* Clip;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {"12,5", "12,5"},
+      {"  R$ 7,25 ", "7,25"},  // the money sign and the blanks go
+      {"-3", "-3"},
+      {"abc", "0"},            // no number
+      {"R$", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Clip);
+    send({K(VK_ESCAPE), T("9")});
+    Clipboard()->SetAsText(c.Clip);
+    send({Ctrl('V')});
+    EXPECT_EQ(calc->Text, c.Shown);
+  }
+  // A pasted number takes part in the calculation.
+  send({K(VK_ESCAPE), T("3+")});
+  Clipboard()->SetAsText("1,5");
+  send({Ctrl('V'), T("=")});
+  EXPECT_EQ(calc->Text, "4,5");
+  // A clipboard without text leaves the display alone.
+  Clipboard()->Clear();
+  send({Ctrl('V')});
+  EXPECT_EQ(calc->Text, "4,5");
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+TEST_F(CalcTest, ThePopupCalculatorCopiesWithCtrlInsertAndPastesWithShiftInsert) {
+  TForm* form = newForm();
+  TcxCalcEdit* edit = newEdit(form);
+  showAndActivate(form);
+  edit->SetValue(2);
+  focusEdit(edit);
+  pressKey(VK_F4);
+  waitOpen(edit);
+  typeText("8*4");
+  pumpUntilIdle();
+  Clipboard()->Clear();
+  pressWith({VK_CONTROL}, VK_INSERT);
+  pumpUntilIdle();
+  EXPECT_EQ(Clipboard()->AsText(), "4") << "Ctrl+Insert copies the display";
+  Clipboard()->SetAsText("2,5");
+  pressKey(VK_INSERT, true);
+  pumpUntilIdle();
+  EXPECT_EQ(edit->GetDisplayText(), "2,5") << "Shift+Insert pastes";
+  // Insert with both modifiers, or none, does neither.
+  Clipboard()->SetAsText("7");
+  pressWith({VK_CONTROL, VK_SHIFT}, VK_INSERT);
+  pressKey(VK_INSERT);
+  pumpUntilIdle();
+  EXPECT_EQ(edit->GetDisplayText(), "2,5");
+  EXPECT_EQ(Clipboard()->AsText(), "7");
+  pressKey(VK_RETURN);
+  waitClosed(edit);
+  EXPECT_EQ(edit->GetDisplayText(), "20") << "8 times the pasted 2,5";
 }
 
 TEST_F(CalcTest, ResultsAreAnnouncedAfterEqualsAndPercent) {

@@ -162,8 +162,16 @@ TEST(DefaultRepositoryItemsTest, FieldTypesGetTheirEditors) {
   // A lookup field, whatever its type, is edited by the lookup combo box.
   std::unique_ptr<TStringField> lookupField(New<TStringField>(nullptr));
   lookupField->SetFieldKind(fkLookup);
-  EXPECT_EQ(registry->GetItemForField(lookupField.get())->Properties()->ClassType(),
-            TcxLookupComboBoxProperties::StaticClass());
+  TcxEditRepositoryItem* lookupItem = registry->GetItemForField(lookupField.get());
+  ASSERT_EQ(lookupItem->Properties()->ClassType(), TcxLookupComboBoxProperties::StaticClass());
+  // The default lookup editor is a bare fixed list, unlike a new lookup combo box.
+  auto* lookupProperties = As<TcxLookupComboBoxProperties>(lookupItem->Properties());
+  EXPECT_EQ(lookupProperties->ListOptions()->GridLines(), glNone);
+  EXPECT_FALSE(lookupProperties->ListOptions()->ShowHeader());
+  EXPECT_EQ(lookupProperties->DropDownListStyle(), lsEditFixedList);
+  std::unique_ptr<TcxLookupComboBoxProperties, TObjectDeleter> fresh(New<TcxLookupComboBoxProperties>(nullptr));
+  EXPECT_EQ(fresh->ListOptions()->GridLines(), glBoth);
+  EXPECT_TRUE(fresh->ListOptions()->ShowHeader());
 }
 
 TEST(DefaultRepositoryItemsTest, ValueTypesGetTheirEditors) {

@@ -1,10 +1,12 @@
 // The lookup combo box over real tables: a SQLite file of states the test writes, and the
 // Access sample's customers as the list of its orders' CustomerID. Choosing by mouse and by
 // typing, incremental filtering of the open list, list keys, keys with no record, the grid
-// mode's cache, the settings a lookup field defines, and the circular-link check.
+// mode's cache, the settings a lookup field defines, the circular-link check, and the
+// painting closed and dropped in the standard and flat looks.
 #include <memory>
 #include <string>
 
+#include "../foundation/CxTestHelpers.h"
 #include "LookupTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxDBLookupEdit.h"
@@ -335,6 +337,52 @@ TEST_F(LookupComboBoxTest, OrdersCustomerIdShowsTheCustomersNameAndIsChosenByTyp
   combo->ActiveProperties()->SetGridMode(true);
   combo->SetEditValue(Variant(std::string("WOLZA")));
   EXPECT_EQ(combo->GetDisplayText(), "Wolski  Zajazd") << "found by locating in grid mode";
+}
+
+TEST_F(LookupComboBoxTest, PaintsClosedAndDroppedInTheStandardAndFlatLooks) {
+  newCombo(source, "Sigla", "Sigla;Nome", 1);
+  combo->SetEditValue(Variant(std::string("PE")));
+  moveMouseTo(TPoint{1270, 1010});
+  for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
+    const std::string name = kind == lfStandard ? "standard" : "flat";
+    SCOPED_TRACE(name);
+    combo->Style()->LookAndFeel()->SetKind(kind);
+    other->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == other->WindowHandle(); }));
+    pumpUntilIdle();
+    TBitmap closed;
+    captureClient(combo, closed);
+    savePng(closed, "lookup_combo_closed_" + name);
+    const TRect button = combo->GetViewInfo()->Button(0)->Bounds;
+    // The editor's frame and button are drawn alike in both looks: a raised button with its
+    // dark outer corner.
+    EXPECT_EQ(pixelOf(closed, button.right - 1, button.bottom - 1), rgbOfColor(cl3DDkShadow));
+    EXPECT_EQ(pixelOf(closed, button.left + 2, button.top + 2), rgbOfColor(clBtnFace));
+    EXPECT_GT(countNot(closed, TRect{4, 4, button.left - 2, combo->Height() - 4}, rgbOfColor(clWindow)), 10)
+        << "the text of the key is drawn";
+
+    focusCombo();
+    pressKey(VK_F4);
+    ASSERT_TRUE(pumpUntil([&] { return listShown(); }));
+    pumpUntilIdle();
+    TBitmap dropped;
+    captureWindow(GetDesktopWindow(), dropped);
+    savePng(dropped, "lookup_combo_dropped_" + name);
+    RECT popup;
+    GetWindowRect(combo->PopupWindow()->Handle(), &popup);
+    RECT listRect;
+    GetWindowRect(list()->WindowHandle(), &listRect);
+    TcxLookupGridViewInfo* info = list()->ViewInfo();
+    const TRect header = info->Columns()[1]->Bounds;
+    TcxLookupGridRowViewInfo* chosen = info->FindRow(list()->FocusedRowIndex());
+    ASSERT_NE(chosen, nullptr);
+    const auto onScreen = [&](Integer X, Integer Y) { return pixelOf(dropped, listRect.left + X, listRect.top + Y); };
+    EXPECT_EQ(onScreen(header.left + 20, header.top + 3), rgbOfColor(clBtnFace)) << "the header";
+    EXPECT_EQ(onScreen(header.right - 1, header.bottom - 1), rgbOfColor(cl3DDkShadow)) << "the header's raised edge";
+    EXPECT_EQ(onScreen(chosen->Bounds.right - 4, chosen->Bounds.top + 3), rgbOfColor(clHighlight)) << "the key's row";
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return !combo->HasPopupWindow(); }));
+  }
 }
 
 TEST_F(LookupComboBoxTest, TheRepositoryItemCarriesLookupComboSettings) {

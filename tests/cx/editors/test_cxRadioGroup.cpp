@@ -1,8 +1,10 @@
 // The radio group: the mapping between items, ItemIndex and the edit value, choices made
-// with real clicks and arrow keys, a read-only group, the buttons following the items, the
-// group box's caption positions, and the painting in two look-and-feel kinds (saved as PNG
-// for a person to look at).
+// with real clicks and arrow keys, a read-only group, the buttons following the items and
+// standing where the view info lays them out, the group box's caption positions, and the
+// painting in two look-and-feel kinds (saved as PNG for a person to look at).
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
@@ -236,6 +238,46 @@ TEST_F(RadioGroupTest, ButtonsFollowTheItemsOneForOne) {
   group->Properties()->Items()->Add()->SetCaption("Nova");
   EXPECT_EQ(group->ButtonCount(), 4);
   EXPECT_EQ(group->RadioButtons(3)->Caption(), "Nova");
+}
+
+TEST_F(RadioGroupTest, EachButtonStandsOnItsItemsViewInfoRectangle) {
+  TForm* form = newForm(460, 300);
+  TcxRadioGroup* group = newGroup(form, 10, 10, {"Uniforme", "Proporcional", "Ótima", "GRD", "Neyman"});
+  group->SetBounds(10, 10, 240, 130);
+  group->Properties()->SetColumns(2);
+  showAndActivate(form);
+  // Every change that lays the group out again moves the buttons with the view info.
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"shown", [] {}},
+      {"resized", [&] { group->SetBounds(10, 10, 300, 170); }},
+      {"three columns", [&] { group->Properties()->SetColumns(3); }},
+      {"caption on the left", [&] { group->SetAlignment(alLeftCenter); }},
+      {"item added", [&] { group->Properties()->Items()->Add()->SetCaption("Sexta"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
+    pumpFor(20);
+    auto* viewInfo = dynamic_cast<TcxButtonGroupViewInfo*>(group->GetViewInfo());
+    ASSERT_NE(viewInfo, nullptr);
+    ASSERT_EQ(static_cast<Integer>(viewInfo->Items.size()), group->ButtonCount());
+    const Integer columns = group->Properties()->GetColumnCount();
+    const Integer rows = (group->ButtonCount() + columns - 1) / columns;
+    for (Integer i = 0; i < group->ButtonCount(); ++i) {
+      const TRect r = viewInfo->Items[static_cast<size_t>(i)].Bounds;
+      TWinControl* button = group->Buttons(i);
+      EXPECT_GT(r.right - r.left, 0) << i;
+      EXPECT_EQ(button->Left(), r.left) << i;
+      EXPECT_EQ(button->Top(), r.top) << i;
+      EXPECT_EQ(button->Width(), r.right - r.left) << i;
+      EXPECT_EQ(button->Height(), r.bottom - r.top) << i;
+      EXPECT_TRUE(button->Visible()) << i;
+      // Items fill a column top to bottom; columns touch (no gap between radio columns).
+      const TRect first = viewInfo->Items[0].Bounds;
+      EXPECT_EQ(r.left, first.left + (i / rows) * (first.right - first.left)) << i;
+      EXPECT_EQ(r.top, first.top + (i % rows) * (first.bottom - first.top)) << i;
+    }
+  }
 }
 
 TEST_F(RadioGroupTest, CaptionPositionsOnEveryEdge) {

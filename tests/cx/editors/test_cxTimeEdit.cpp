@@ -1,7 +1,8 @@
 // The time editor on real windows: the part under the caret stepped by the keys, the spin
 // buttons and the wheel (24- and 12-hour formats, fast steps, the ends of the day, the AM/PM
 // designator), the digits each position takes, the date part kept while the time changes,
-// the texts of each TimeFormat, and an entry refused by a validation handler.
+// the texts of each TimeFormat, a text that is no time, and an entry refused by a
+// validation handler.
 #include <string>
 #include <vector>
 
@@ -242,6 +243,48 @@ TEST_F(TimeEditTest, AnEntryRefusedByTheHandlerReportsTheTimeErrorAndKeepsTheVal
   expectBoxes();
   EXPECT_GE(handler.Calls, 1);
   EXPECT_NEAR(edit->EditValue().AsDouble(), T(10, 0), 1e-9) << "the last valid value stays";
+}
+
+TEST_F(TimeEditTest, ATextThatIsNoTimeIsRefusedAndTheLastValidValueStays) {
+  TForm* form = newForm();
+  TcxTimeEdit* edit = newEdit(form);
+  showAndActivate(form);
+  // Backspace clears both hour digits: hour 00 is midnight in the 24-hour format but no
+  // hour at all in the 12-hour one.
+  struct Case {
+    bool Use24;
+    const char* Text;  // shown before Enter
+    bool Refused;
+    TDateTime Value;   // afterwards
+  };
+  const Case cases[] = {
+      {false, "00:00:00 AM", true, T(10, 0)},
+      {true, "00:00:00", false, T(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    edit->Properties()->SetUse24HourFormat(c.Use24);
+    edit->SetTime(T(10, 0));
+    focusEdit(edit);
+    edit->SetSelection(2, 0);
+    pressKey(VK_BACK);
+    pressKey(VK_BACK);
+    pumpFor(20);
+    ASSERT_EQ(edit->GetDisplayText(), c.Text);
+    pressKey(VK_RETURN);
+    pumpFor(30);
+    if (c.Refused) {
+      ASSERT_EQ(boxes().Calls().size(), 1u) << "the entry is refused with a message";
+      EXPECT_EQ(boxes().Calls()[0].Text.substr(0, 25), cxGetResourceString(&scxEditTimeConvertError));
+      EXPECT_EQ(edit->GetDisplayText(), c.Text) << "the text stays for mending";
+    } else {
+      EXPECT_TRUE(boxes().Calls().empty());
+    }
+    expectBoxes();
+    EXPECT_NEAR(edit->EditValue().AsDouble(), c.Value, 1e-9);
+    pressKey(VK_ESCAPE);
+    pumpFor(10);
+  }
 }
 
 TEST_F(TimeEditTest, PaintsTheTimeInEachLook) {

@@ -2,13 +2,15 @@
 // gives the rows the same conditions built by hand give (and the table's own query), for
 // text, number and date columns, Or pairs and blanks; Cancel and Esc leave the filter alone;
 // a bad value keeps the dialog open with a message; wildcards come and go with the operator;
-// the dialog reads back what it wrote; and the test of filters too complex for it.
+// the dialog reads back what it wrote; its controls paint in the grid's standard and flat
+// looks; and the test of filters too complex for it.
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../foundation/CxTestHelpers.h"
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
@@ -404,6 +406,37 @@ TEST_F(FilterDialogTest, TheDialogBelongsToTheActiveFormAndFollowsTheGridsLook) 
   EXPECT_EQ(radio, lfFlat);
   EXPECT_EQ(combo, lfFlat);
   EXPECT_EQ(editor, lfFlat);
+}
+
+TEST_F(FilterDialogTest, TheDialogsControlsPaintInTheGridsStandardAndFlatLooks) {
+  for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
+    const std::string name = kind == lfStandard ? "standard" : "flat";
+    SCOPED_TRACE(name);
+    grid->LookAndFeel()->SetKind(kind);
+    // The outer corner of a raised edge: the dark 3D shadow in the standard look, the plain
+    // shadow in the flat one.
+    const uint32_t corner = rgbOfColor(kind == lfStandard ? cl3DDkShadow : clBtnShadow);
+    EXPECT_FALSE(runDialog("regiao", [&](TcxFilterDialog* d) {
+      moveMouseTo(TPoint{1270, 1010});
+      pumpFor(30);
+      TBitmap shot;
+      captureWindow(d->Handle(), shot);
+      savePng(shot, "filter_dialog_" + name);
+      TBitmap cancel;
+      captureClient(d->btnCancel, cancel);
+      EXPECT_EQ(pixelOf(cancel, d->btnCancel->Width() - 1, d->btnCancel->Height() - 1), corner) << "Cancel";
+      EXPECT_EQ(pixelOf(cancel, 4, 4), rgbOfColor(clBtnFace)) << "Cancel's face";
+      TBitmap combo;
+      captureClient(d->cbOperator2, combo);
+      const TRect button = d->cbOperator2->GetViewInfo()->Button(0)->Bounds;
+      EXPECT_EQ(pixelOf(combo, button.right - 1, button.bottom - 1), corner) << "the operator's drop-down button";
+      TcxCustomEdit* value = d->ValueEditor1();
+      TBitmap edit;
+      captureClient(value, edit);
+      EXPECT_EQ(pixelOf(edit, 1, 1), pixelOf(combo, 1, 1)) << "the value editor's border is the combo's";
+      pressKey(VK_ESCAPE);
+    }));
+  }
 }
 
 TEST(FilterDialogCriteria, FiltersTheDialogCannotShowAreComplex) {

@@ -515,4 +515,27 @@ TEST_F(GridDBDefaultEditorTest, TheFirstEditorShownAfterADataChangeLiesOverItsCe
   pressKey(VK_ESCAPE);
 }
 
+TEST_F(GridDBDefaultEditorTest, AValueAcceptedByEnterShowsInItsCellWhileTheRecordIsStillEdited) {
+  open("select Quando, Peso, Ativo, Obs from Medidas order by Quando");
+  columnsForAllFields();
+  view->Site()->SetFocus();
+  pumpFor(30);
+  view->Controller()->SetFocusedItem(column(1));
+  q->First();
+  pumpFor(30);
+  pressKey(VK_F2);
+  TcxGridEditingController* editing = view->Controller()->EditingController();
+  ASSERT_TRUE(editing->IsEditing());
+  typeText("7");
+  pressKey(VK_RETURN);
+  ASSERT_FALSE(editing->IsEditing());
+  EXPECT_EQ(q->State(), dsEdit) << "Enter ends the cell's edit, not the record's";
+  EXPECT_EQ(q->FieldByName("Peso")->AsString(), "7");
+  EXPECT_EQ(texts(1), "7,10") << "the cell shows what its field now holds";
+  // Esc on the grid cancels the record: the cell shows the stored value again.
+  pressKey(VK_ESCAPE);
+  EXPECT_EQ(q->State(), dsBrowse);
+  EXPECT_EQ(texts(1), "2.5,10");
+}
+
 }  // namespace
