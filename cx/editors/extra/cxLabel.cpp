@@ -325,6 +325,7 @@ void TcxCustomLabelViewInfo::render(TCanvas* ACanvas, TRect R, TcxCanvas* ATarge
     TBitmap probe;
     probe.SetSize(1, 1);
     probe.Canvas()->Font()->Assign(&flat);
+    probe.Canvas()->RequiredState({csHandleValid, csFontValid});
     ::DrawTextA(probe.Canvas()->Handle(), plain.c_str(), static_cast<int>(plain.size()), &measure,
               DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
     const double w = measure.right - measure.left;
@@ -340,13 +341,16 @@ void TcxCustomLabelViewInfo::render(TCanvas* ACanvas, TRect R, TcxCanvas* ATarge
       cxMakeTextFlags(0, FAlignment->Horz(), FAlignment->Vert(), true, false, 0, WordWrap,
                       (TextFlags & DT_END_ELLIPSIS) != 0 && IsInplace);
   auto drawCaption = [&](const TPoint& P, TColor AColor) {
-    ACanvas->Font()->SetColor(AColor);
     ACanvas->Brush()->SetStyle(bsClear);
     if (angle != 0) {
+      // The turned font's handle is the canvas font's own: its colour goes to the device
+      // context, so that the font is not made again unturned.
+      ACanvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
       SetTextColor(dc, ColorToRGB(AColor));
       SetBkMode(dc, TRANSPARENT);
       ExtTextOutA(dc, P.x, P.y, 0, nullptr, plain.c_str(), static_cast<UINT>(plain.size()), nullptr);
     } else {
+      ACanvas->Font()->SetColor(AColor);
       TRect box{R.left + P.x, R.top + P.y, R.right - dx + P.x, R.bottom - dy + P.y};
       canvas.DrawFormattedText(Text, box, formatFlags, true);
     }
@@ -417,6 +421,7 @@ void TcxCustomLabelViewInfo::render(TCanvas* ACanvas, TRect R, TcxCanvas* ATarge
         ACanvas->Pen()->SetStyle(psSolid);
         ACanvas->Pen()->SetColor(TextColor);
         ACanvas->Pen()->SetWidth(PenWidth);
+        ACanvas->RequiredState({csHandleValid, csPenValid});
         StrokePath(dc);
         ACanvas->Pen()->SetWidth(1);
       }
@@ -484,6 +489,7 @@ TSize TcxCustomLabelViewData::GetEditContentSize(TcxCanvas* ACanvas, const Varia
   if (text.empty()) text = " ";
   TCanvas* canvas = ACanvas->Canvas();
   canvas->Font()->Assign(GetStyle()->Font());
+  canvas->RequiredState({csHandleValid, csFontValid});
   const Integer angle = isTrueType(canvas->Handle()) ? normalizedAngle(p->Angle()) : 0;
   TPoint depth;
   p->GetDepthOffset(depth);
