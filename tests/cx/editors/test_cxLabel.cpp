@@ -82,35 +82,50 @@ int CALLBACK collectRasterFont(const LOGFONTA* AFont, const TEXTMETRICA*, DWORD 
   return 1;
 }
 
-// A font that is not TrueType (a bitmap font of the system's), "" when there is none: one
-// whose name the font mapper resolves to a raster font.
-std::string bitmapFontName() {
-  TBitmap probe;
-  probe.SetSize(1, 1);
-  auto rasterNames = [&] {
+// A font that is not TrueType (a bitmap font of the system's) while it lives: one whose
+// name the font mapper resolves to a raster font; Name() is "" when there is none. Wine's
+// "System" bitmap font is added for this process when the prefix lists none (no editor's
+// font has that name, and font handles made meanwhile stay cached), and taken away again.
+class BitmapFont {
+public:
+  BitmapFont() {
+    if (rasterNames().empty())
+      for (const char* file : {"Z:\\usr\\share\\wine\\fonts\\vgasys.fon"})
+        if (AddFontResourceExA(file, FR_PRIVATE, nullptr) > 0) added_.push_back(file);
+    for (const std::string& name : rasterNames()) {
+      TBitmap probe;
+      probe.SetSize(1, 1);
+      probe.Canvas()->Font()->SetName(name);
+      probe.Canvas()->Font()->SetSize(8);
+      probe.Canvas()->RequiredState({csHandleValid, csFontValid});
+      TEXTMETRICA metrics{};
+      GetTextMetricsA(probe.Canvas()->Handle(), &metrics);
+      if ((metrics.tmPitchAndFamily & TMPF_TRUETYPE) == 0) {
+        name_ = name;
+        break;
+      }
+    }
+  }
+  ~BitmapFont() {
+    for (const std::string& file : added_) RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr);
+  }
+  BitmapFont(const BitmapFont&) = delete;
+  BitmapFont& operator=(const BitmapFont&) = delete;
+  const std::string& Name() const { return name_; }
+
+private:
+  static std::vector<std::string> rasterNames() {
+    TBitmap probe;
+    probe.SetSize(1, 1);
     std::vector<std::string> names;
     LOGFONTA all{};
     all.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExA(probe.Canvas()->Handle(), &all, collectRasterFont, reinterpret_cast<LPARAM>(&names), 0);
     return names;
-  };
-  std::vector<std::string> names = rasterNames();
-  if (names.empty()) {
-    // Wine's own bitmap fonts, for this process, when the prefix does not list them.
-    for (const char* file : {"Z:\\usr\\share\\wine\\fonts\\sserife.fon", "Z:\\usr\\share\\wine\\fonts\\vgasys.fon"})
-      AddFontResourceExA(file, FR_PRIVATE, nullptr);
-    names = rasterNames();
   }
-  for (const std::string& name : names) {
-    probe.Canvas()->Font()->SetName(name);
-    probe.Canvas()->Font()->SetSize(8);
-    probe.Canvas()->RequiredState({csHandleValid, csFontValid});
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(probe.Canvas()->Handle(), &metrics);
-    if ((metrics.tmPitchAndFamily & TMPF_TRUETYPE) == 0) return name;
-  }
-  return "";
-}
+  std::vector<std::string> added_;
+  std::string name_;
+};
 
 class LabelTest : public GuiTest {
 protected:
@@ -269,7 +284,8 @@ TEST_F(LabelTest, EffectsAndFacesPixelByPixelInBothLooks) {
       // Not TrueType: the outline draws the plain face and no outline.
       {"outline-bitmap-font", cxleNormal, cxlsOutLine, cxoRightBottom, 0, {}, {0, 0}, ""},
   };
-  const std::string bitmapFont = bitmapFontName();
+  const BitmapFont bitmap;
+  const std::string bitmapFont = bitmap.Name();
   ASSERT_NE("", bitmapFont);
   TForm* form = newForm();
   std::vector<TcxLabel*> labels;
@@ -322,7 +338,8 @@ TEST_F(LabelTest, EffectsAndFacesPixelByPixelInBothLooks) {
 // --- Rotation.
 
 TEST_F(LabelTest, RotatedTextIsCentredAndTurned) {
-  const std::string bitmapFont = bitmapFontName();
+  const BitmapFont bitmap;
+  const std::string bitmapFont = bitmap.Name();
   ASSERT_NE("", bitmapFont);
   TForm* form = newForm();
   struct Case {
@@ -445,7 +462,8 @@ TEST_F(LabelTest, WordWrapBreaksBetweenWords) {
 }
 
 TEST_F(LabelTest, AutoSizeFitsTheTextAndTheEffects) {
-  const std::string bitmapFont = bitmapFontName();
+  const BitmapFont bitmap;
+  const std::string bitmapFont = bitmap.Name();
   ASSERT_NE("", bitmapFont);
   TForm* form = newForm();
   struct Case {
