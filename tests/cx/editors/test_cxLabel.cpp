@@ -516,6 +516,30 @@ TEST_F(LabelTest, AutoSizeFitsTheTextAndTheEffects) {
   }
 }
 
+// Aligned to the top, an auto-sized label takes its parent's width and its text's height;
+// aligned to the left, its parent's height and its text's width.
+TEST_F(LabelTest, AutoSizeKeepsTheAlignedDimension) {
+  TForm* form = newForm();
+  TcxLabel* top = newLabel(form, 0, 0, "Topo");
+  top->SetAlign(alTop);
+  TcxLabel* left = newLabel(form, 0, 0, "Lado");
+  left->SetAlign(alLeft);
+  showAndActivate(form);
+  top->SetAutoSize(true);
+  left->SetAutoSize(true);
+  pumpUntilIdle();
+  TBitmap probe;
+  probe.SetSize(1, 1);
+  probe.Canvas()->Font()->Assign(top->Style()->Font());
+  const TSize topText = probe.Canvas()->TextExtent("Topo");
+  const TSize leftText = probe.Canvas()->TextExtent("Lado");
+  const Integer frame = 4;
+  EXPECT_EQ(form->ClientWidth(), top->Width());
+  EXPECT_EQ(topText.cy + frame, top->Height());
+  EXPECT_EQ(leftText.cx + frame, left->Width());
+  EXPECT_EQ(form->ClientHeight() - top->Height(), left->Height());
+}
+
 // --- Transparency.
 
 TEST_F(LabelTest, TransparentLabelShowsTheParentAndTheSiblingBehind) {
