@@ -302,7 +302,7 @@ void TcxCustomLabelViewInfo::render(TCanvas* ACanvas, TRect R, TcxCanvas* ATarge
   }
   if (IsInplace || Native) {
     const TRect margins = cxLookupTextMargins(FAlignment->Horz(), IsInplace);
-    R = inflateSides(R, -margins.left, -margins.top, -margins.right, -margins.bottom);
+    R = inflateSides(R, margins.left, margins.top, -margins.right, -margins.bottom);
   }
 
   // The font, turned when it is TrueType.

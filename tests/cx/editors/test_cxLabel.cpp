@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
+#include "cx/editors/cxEditUtils.h"
 #include "cx/editors/extra/cxLabel.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
@@ -663,6 +664,72 @@ TEST_F(LabelTest, AcceleratorFocusesTheFocusControlAndClickFires) {
   // A freed focus control is forgotten.
   edit->Free();
   EXPECT_EQ(nullptr, label->FocusControl());
+}
+
+}  // namespace
+
+namespace {
+
+// --- In place: the view data's text flags and a value drawn without an editor.
+
+TObjectPtr<TcxCustomEditStyle> newInplaceStyle() {
+  return TObjectPtr<TcxCustomEditStyle>(static_cast<TcxCustomEditStyle*>(
+      TcxContainerStyle::CreateOfClass(TcxLabelEditStyle::StaticClass(), nullptr, true)));
+}
+
+TEST(LabelInplace, DrawTextFlags) {
+  TObjectPtr<TcxLabelProperties> p(New<TcxLabelProperties>(nullptr));
+  TObjectPtr<TcxCustomEditStyle> style = newInplaceStyle();
+  TObjectPtr<TcxCustomLabelViewData> data(static_cast<TcxCustomLabelViewData*>(p->CreateViewData(style.get(), true)));
+  struct Case {
+    bool WordWrap;
+    Integer Angle;
+    Integer PaintOptions;
+    TAlignment Horz;
+    Integer Flags;
+  };
+  // No prefix 0x800; word break 0x10 only for an unturned angle; end ellipsis 0x8000; right 2.
+  const Case cases[] = {{false, 0, 0, taLeftJustify, 0x800},          {true, 0, 0, taLeftJustify, 0x810},
+                        {true, 360, 0, taLeftJustify, 0x810},         {true, 90, 0, taLeftJustify, 0x800},
+                        {false, 0, epoShowEndEllipsis, taRightJustify, 0x8802}};
+  for (const Case& c : cases) {
+    p->SetWordWrap(c.WordWrap);
+    p->SetAngle(c.Angle);
+    p->GetAlignment()->SetHorz(c.Horz);
+    data->PaintOptions = c.PaintOptions;
+    EXPECT_EQ(c.Flags, data->GetDrawTextFlags()) << c.WordWrap << " " << c.Angle;
+  }
+}
+
+TEST(LabelInplace, ValueDrawnInPlaceOnItsBackgroundOrTheTarget) {
+  TObjectPtr<TcxLabelProperties> p(New<TcxLabelProperties>(nullptr));
+  TObjectPtr<TcxCustomEditStyle> style = newInplaceStyle();
+  TObjectPtr<TcxCustomLabelViewData> data(static_cast<TcxCustomLabelViewData*>(p->CreateViewData(style.get(), true)));
+  TObjectPtr<TcxCustomLabelViewInfo> info(new TcxCustomLabelViewInfo());
+  info->IsInplace = true;
+  for (bool transparent : {false, true}) {
+    TBitmap target;
+    target.SetSize(100, 24);
+    target.Canvas()->Brush()->SetColor(clLime);
+    target.Canvas()->FillRect(TRect{0, 0, 100, 24});
+    TcxCanvas canvas(target.Canvas());
+    info->Font = style->Font();
+    data->Calculate(&canvas, TRect{0, 0, 100, 24}, TPoint{-1, -1}, cxmbNone, TShiftState(), info.get(), false);
+    data->PrepareDrawValue(&canvas, Variant(std::string("Valor")), info.get());
+    EXPECT_EQ("Valor", info->Text);
+    info->Transparent = transparent;
+    info->SetBackgroundColor(clWhite);
+    info->TextColor = clBlack;
+    info->DrawLabel(&canvas);
+    const TRect ink = inkBox(target, transparent ? clLime : clWhite, info->LabelRect);
+    ASSERT_GT(ink.right, ink.left) << transparent;
+    // The text starts after the in-place left margin.
+    const TRect margins = cxLookupTextMargins(taLeftJustify, true);
+    EXPECT_GE(ink.left, margins.left) << transparent;
+    const Integer background = countColor(target, transparent ? clLime : clWhite);
+    EXPECT_GT(background, 100 * 24 / 2) << transparent;
+    if (!transparent) EXPECT_EQ(0, countColor(target, clLime));
+  }
 }
 
 }  // namespace
