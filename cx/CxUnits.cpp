@@ -36,6 +36,7 @@ namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
 namespace cxTrackBarUnit { void Initialize(); void Finalize(); }
 namespace cxProgressBarUnit { void Initialize(); void Finalize(); }
+namespace cxLabelUnit { void Initialize(); void Finalize(); }
 namespace cxColorComboBoxUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
@@ -83,6 +84,7 @@ const TUnitList& CxUnits() {
       {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},
       {"cxTrackBar", cxTrackBarUnit::Initialize, cxTrackBarUnit::Finalize},
       {"cxProgressBar", cxProgressBarUnit::Initialize, cxProgressBarUnit::Finalize},
+      {"cxLabel", cxLabelUnit::Initialize, cxLabelUnit::Finalize},
       {"cxColorComboBox", cxColorComboBoxUnit::Initialize, cxColorComboBoxUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},

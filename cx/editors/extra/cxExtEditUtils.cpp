@@ -231,6 +231,8 @@ Integer cxMakeTextFlags(Integer ABase, TAlignment AHorzAlignment, TcxEditVertAli
 
 bool cxSelectRotatedFont(TCanvas* ACanvas, TFont* AFont, Integer AAngle) {
   ACanvas->Font()->Assign(AFont);
+  // The metrics are those of the font just assigned: it is selected first.
+  ACanvas->RequiredState({csHandleValid, csFontValid});
   TEXTMETRICA metrics{};
   GetTextMetricsA(ACanvas->Handle(), &metrics);
   const bool trueType = (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
