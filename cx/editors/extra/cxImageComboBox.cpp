@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cx/editors/cxEditUtils.h"
+#include "cx/editors/extra/cxExtEditUtils.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/gui/GdiGuards.h"
@@ -60,10 +61,7 @@ constexpr UINT singleLineFlags = 2084;  // no prefix, single line, vertically ce
 // Items.
 
 TcxImageComboBoxItem::TcxImageComboBoxItem(TCollection* Collection) : TCollectionItem(Collection) {
-  auto* items = dynamic_cast<TOwnedCollection*>(Collection);
-  auto* properties = items ? dynamic_cast<TcxCustomImageComboBoxProperties*>(items->Owner()) : nullptr;
-  if (properties && properties->Images() && properties->Images()->Count() >= Collection->Count())
-    FImageIndex = Collection->Count() - 1;
+  if (auto* items = dynamic_cast<TcxImageComboBoxItems*>(Collection)) FImageIndex = items->firstImageIndex();
 }
 
 RTL_BEGIN_CLASS(TcxImageComboBoxItem)
@@ -111,8 +109,19 @@ Integer TcxImageComboBoxItems::IndexOfValue(const Variant& AValue) const {
   return -1;
 }
 
+TImageIndex TcxImageComboBoxItems::firstImageIndex() {
+  auto* properties = dynamic_cast<TcxCustomImageComboBoxProperties*>(GetOwner());
+  TCustomImageList* images = properties ? properties->Images() : nullptr;
+  return images && images->Count() >= Count() ? Count() - 1 : -1;
+}
+
+void TcxImageComboBoxItems::Added(TCollectionItem* Item) {
+  TOwnedCollection::Added(Item);
+  static_cast<TcxImageComboBoxItem*>(Item)->SetImageIndex(firstImageIndex());
+}
+
 void TcxImageComboBoxItems::Update(TCollectionItem*) {
-  if (auto* properties = dynamic_cast<TcxCustomEditProperties*>(Owner())) properties->Changed();
+  if (auto* properties = dynamic_cast<TcxCustomEditProperties*>(GetOwner())) properties->Changed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -340,6 +349,22 @@ Integer TcxImageComboBoxListBox::GetHeightForRows(Integer ARowCount) {
   Integer h = 0;
   for (Integer i = 0; i < ARowCount; ++i) h += rowHeight(i, width);
   return h;
+}
+
+std::string TcxImageComboBoxListBox::measureKey() {
+  TcxCustomImageComboBoxProperties* properties = imageProperties();
+  if (!properties) return std::string();
+  TCustomImageList* images = properties->listImages();
+  return images ? IntToStr(images->Width()) + "x" + IntToStr(images->Height()) + (properties->MultiLineText() ? "w" : "")
+                : std::string(properties->MultiLineText() ? "w" : "-");
+}
+
+void TcxImageComboBoxListBox::ListAttached() {
+  const std::string key = measureKey();
+  const bool remeasure = !FMeasuredWith.empty() && key != FMeasuredWith && HandleAllocated();
+  FMeasuredWith = key;
+  TcxComboBoxListBox::ListAttached();
+  if (remeasure) RecreateWindow();
 }
 
 Integer TcxImageComboBoxListBox::GetItemsWidth() {

@@ -51,8 +51,12 @@ public:
   TcxImageComboBoxItem* Add() { return static_cast<TcxImageComboBoxItem*>(TCollection::Add()); }
   // The index of the first item whose Value equals AValue, -1 when none.
   Integer IndexOfValue(const Variant& AValue) const;
+  // The image index of the newest item: its own index when Images holds an image for every
+  // item, else -1.
+  TImageIndex firstImageIndex();
 
 protected:
+  void Added(TCollectionItem* Item) override;
   void Update(TCollectionItem* Item) override;
 };
 
@@ -146,6 +150,9 @@ public:
   bool CustomDrawItem(Integer AIndex, const TRect& ARect, TOwnerDrawState AState) override;
   Integer GetDefaultItemHeight(Integer AIndex = -1) override;
   Integer GetHeightForRows(Integer ARowCount) override;
+  // The native list keeps the row heights it measured: a list whose rows measure
+  // differently now (another image list or size, wrapping on or off) is made again.
+  void ListAttached() override;
   // The width the rows need: the image strip and the widest description, plus the
   // vertical scroll bar when the list scrolls.
   virtual Integer GetItemsWidth();
@@ -159,6 +166,10 @@ private:
   Integer rowHeight(Integer AIndex, Integer ATextWidth);
   // The text width the rows wrap in: 0 without MultiLineText.
   Integer wrapWidth(Integer ARowCount);
+  // What the row heights were measured with.
+  std::string measureKey();
+
+  std::string FMeasuredWith;
 };
 
 class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
