@@ -323,26 +323,35 @@ Integer TcxImageComboBoxListBox::rowHeight(Integer AIndex, Integer ATextWidth) {
 
 Integer TcxImageComboBoxListBox::wrapWidth(Integer ARowCount) {
   TcxCustomImageComboBoxProperties* properties = imageProperties();
-  if (!properties || !properties->MultiLineText() || !HandleAllocated()) return 0;
-  RECT client{};
-  ::GetClientRect(Handle(), &client);
-  Integer width = client.right - client.left;
-  // The client already leaves the bar out when it shows; otherwise take it off when the
-  // rows will not all fit.
-  const bool barShown = (GetWindowLongA(Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
-  if (!barShown && ARowCount < properties->Items()->Count()) width -= GetSystemMetrics(SM_CXVSCROLL);
+  TcxCustomComboBox* combo = Combo();
+  if (!properties || !combo || !properties->MultiLineText()) return 0;
+  // The popup's content width: the popup takes the editor's width (or DropDownWidth).
+  Integer width = properties->DropDownWidth() >= 1 ? properties->DropDownWidth() : combo->Width();
+  if (combo->PopupWindow()) {
+    const TRect border = combo->PopupWindow()->GetViewInfo()->GetBorderExtent();
+    width -= border.left + border.right;
+  }
+  // Rows that do not all show leave room for the vertical scroll bar.
+  if (ARowCount < properties->Items()->Count()) width -= GetSystemMetrics(SM_CXVSCROLL);
   return width;
 }
 
 Integer TcxImageComboBoxListBox::GetDefaultItemHeight(Integer AIndex) {
   TcxCustomComboBox* combo = Combo();
-  Integer h = rowHeight(AIndex, wrapWidth(0x7FFFFFFF));
+  Integer h = 0;
+  if (TcxCustomImageComboBoxProperties* properties = imageProperties())
+    h = rowHeight(AIndex, wrapWidth(std::min(properties->DropDownRows(), properties->Items()->Count())));
+  else
+    h = TcxComboBoxListBox::GetDefaultItemHeight(AIndex);
   if (combo && AIndex >= 0)
     if (const auto& event = combo->GetActiveComboProperties()->OnMeasureItem()) event(combo, AIndex, Canvas(), h);
   return h;
 }
 
-void TcxImageComboBoxListBox::MeasureItem(Integer Index, Integer& Height) { Height = GetDefaultItemHeight(Index); }
+void TcxImageComboBoxListBox::MeasureItem(Integer Index, Integer& Height) {
+  FMeasuredWith = measureKey();
+  Height = GetDefaultItemHeight(Index);
+}
 
 Integer TcxImageComboBoxListBox::GetHeightForRows(Integer ARowCount) {
   const Integer width = wrapWidth(ARowCount);
@@ -355,14 +364,13 @@ std::string TcxImageComboBoxListBox::measureKey() {
   TcxCustomImageComboBoxProperties* properties = imageProperties();
   if (!properties) return std::string();
   TCustomImageList* images = properties->listImages();
-  return images ? IntToStr(images->Width()) + "x" + IntToStr(images->Height()) + (properties->MultiLineText() ? "w" : "")
-                : std::string(properties->MultiLineText() ? "w" : "-");
+  std::string key = images ? IntToStr(images->Width()) + "x" + IntToStr(images->Height()) : std::string("-");
+  if (properties->MultiLineText()) key += " wrap " + IntToStr(wrapWidth(properties->DropDownRows()));
+  return key;
 }
 
 void TcxImageComboBoxListBox::ListAttached() {
-  const std::string key = measureKey();
-  const bool remeasure = !FMeasuredWith.empty() && key != FMeasuredWith && HandleAllocated();
-  FMeasuredWith = key;
+  const bool remeasure = HandleAllocated() && !FMeasuredWith.empty() && measureKey() != FMeasuredWith;
   TcxComboBoxListBox::ListAttached();
   if (remeasure) RecreateWindow();
 }
@@ -496,7 +504,16 @@ void TcxImageComboBoxViewData::layOut(TcxImageComboBoxViewInfo* AViewInfo) {
   AViewInfo->ImageAlign = properties->ImageAlign();
   AViewInfo->Images = properties->Images();
   AViewInfo->ShowDescriptions = properties->ShowDescriptions();
-  const TRect client = AViewInfo->ClientRect;
+  // In some looks the client rectangle runs under the buttons: the image and the text keep
+  // off them.
+  TRect client = AViewInfo->ClientRect;
+  const Integer middle = (client.left + client.right) / 2;
+  for (Integer i = 0; i < AViewInfo->ButtonCount(); ++i) {
+    const TRect& button = AViewInfo->Button(i)->Bounds;
+    if (button.right <= client.left || button.left >= client.right) continue;
+    if (button.left >= middle) client.right = button.left;
+    else client.left = button.right;
+  }
   TRect text = client;
   if (TCustomImageList* images = AViewInfo->Images) {
     TRect image{0, 0, images->Width(), images->Height()};
@@ -599,12 +616,18 @@ bool TcxCustomImageComboBox::IsValidChar(char AChar) { return static_cast<unsign
 
 void TcxCustomImageComboBox::CalculatePopupContentSize(TSize& ASize) {
   TcxCustomComboBox::CalculatePopupContentSize(ASize);
-  if (GetActiveImageProperties()->MultiLineText()) {
-    ASize.cx = 0;
-    return;
-  }
   TcxImageComboBoxLookupData* lookup = ImageLookupData();
   auto* list = lookup ? dynamic_cast<TcxImageComboBoxListBox*>(lookup->GetList()) : nullptr;
+  TcxCustomImageComboBoxProperties* properties = GetActiveImageProperties();
+  if (properties->MultiLineText()) {
+    // Wrapped rows never scroll sideways: no horizontal extent, and no room kept for a
+    // horizontal bar.
+    ASize.cx = 0;
+    if (!list) return;
+    if (list->HandleAllocated()) SendMessageA(list->WindowHandle(), LB_SETHORIZONTALEXTENT, 0, 0);
+    ASize.cy = list->GetHeightForRows(std::min(properties->DropDownRows(), properties->Items()->Count()));
+    return;
+  }
   if (list) ASize.cx = std::max<Integer>(ASize.cx, list->GetItemsWidth());
 }
 

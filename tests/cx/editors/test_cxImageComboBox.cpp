@@ -447,7 +447,10 @@ TEST_F(ImageComboTest, TheImageIsPlacedByAlignmentAndPaintedInTheStandardAndFlat
   const std::string path = savePng(shot, "cx-image-combo-edit");
   for (const Case& c : cases) {
     auto* info = static_cast<TcxImageComboBoxViewInfo*>(c.Combo->GetViewInfo());
-    const TRect client = info->ClientRect;
+    ASSERT_EQ(info->ButtonCount(), 1) << c.Name;
+    // The image and text share the client area left of the drop-down button.
+    TRect client = info->ClientRect;
+    client.right = std::min<Integer>(client.right, info->Button(0)->Bounds.left);
     const TRect image = info->ImageRect;
     EXPECT_EQ(image.right - image.left, 16) << c.Name;
     EXPECT_EQ(image.top, client.top + (client.bottom - client.top - 16) / 2) << c.Name;
@@ -540,6 +543,14 @@ TEST_F(ImageComboTest, MultiLineDescriptionsGrowTheirRows) {
   const Integer line = rows->Canvas()->TextHeight("Wg");
   EXPECT_EQ(first.bottom - first.top, std::max<Integer>(line + 2, 18)) << path;
   EXPECT_GE(second.bottom - second.top, 2 * line + 2) << "the long description wraps, " << path;
+  // Every wrapped line fits the row: the text as drawn beside the image strip (16 + 4).
+  const std::string text = p->Items()->Items(1)->Description();
+  RECT calc{0, 0, (second.right - second.left) - 20, 0};
+  rows->Canvas()->Font()->Assign(rows->Font());
+  DrawTextA(rows->Canvas()->Handle(), text.c_str(), static_cast<int>(text.size()), &calc,
+            DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
+  EXPECT_GE(second.bottom - second.top, calc.bottom - calc.top) << path;
+  EXPECT_EQ(rowRect(rows, 2).top, second.bottom) << "the next row starts under the wrapped text, " << path;
   pressKey(VK_ESCAPE);
   ASSERT_TRUE(waitPopup(combo, false));
 }
