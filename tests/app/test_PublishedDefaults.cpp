@@ -166,6 +166,8 @@ const Accepted kAccepted[] = {
     {"TcxComboBoxListBox.BorderStyle", "the drop-down list of a combo box, made by the editor"},
     {"TcxCustomColorComboBoxListBox.Style", "the drop-down list of a colour combo box, made by the editor"},
     {"TcxCustomColorComboBoxListBox.BorderStyle", "the drop-down list of a colour combo box, made by the editor"},
+    {"TcxImageComboBoxListBox.Style", "the drop-down list of an image combo box, made by the editor"},
+    {"TcxImageComboBoxListBox.BorderStyle", "the drop-down list of an image combo box, made by the editor"},
     {"TcxCustomEditListBox.Style", "an editor's inner list, made by the editor"},
     {"TcxCustomEditListBox.BorderStyle", "an editor's inner list, made by the editor"},
     {"TcxCustomInnerListBox.BorderStyle", "an editor's inner list, made by the editor"},

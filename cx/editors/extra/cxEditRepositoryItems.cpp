@@ -31,7 +31,19 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCalcItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryHyperLinkItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 
-#undef PUBLISH_TYPED_PROPERTIES
+// ---------------------------------------------------------------------------------------
+// The image combo box's item.
+
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryImageComboBoxItem)
+
+void TcxEditRepositoryImageComboBoxItem::Notification(TComponent* AComponent, TOperation Operation) {
+  RepositoryItemOf::Notification(AComponent, Operation);
+  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  TcxImageComboBoxProperties* properties = Properties();
+  if (!properties) return;
+  if (AComponent == properties->Images()) properties->SetImages(nullptr);
+  if (AComponent == properties->LargeImages()) properties->SetLargeImages(nullptr);
+}
 
 namespace {
 
@@ -314,10 +326,15 @@ TcxEditDBRegisteredRepositoryItems* cxGetEditDBRegisteredRepositoryItems() {
   return dbRegistry;
 }
 
+#undef PUBLISH_TYPED_PROPERTIES
+
 namespace cxEditRepositoryItemsUnit {
 
 void Initialize() {
   RegisterClasses(repositoryItemClasses());
+  // The image combo box's item.
+  RegisterClass(TcxEditRepositoryImageComboBoxItem::StaticClass());
+
   cxGetEditDataRegisteredRepositoryItems();
   cxGetEditDBRegisteredRepositoryItems();
 }
@@ -336,6 +353,9 @@ void Finalize() {
       dbRegistry->UnregisterItem(static_cast<RegistryKey>(entry.first), startupPriority);
     FreeAndNil(dbRegistry);
   }
+  // The image combo box's item.
+  UnRegisterClass(TcxEditRepositoryImageComboBoxItem::StaticClass());
+
   UnRegisterClasses(repositoryItemClasses());
 }
 

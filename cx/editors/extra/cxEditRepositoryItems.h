@@ -18,6 +18,7 @@
 #include "cx/editors/extra/cxCalc.h"
 #include "cx/editors/extra/cxCurrencyEdit.h"
 #include "cx/editors/extra/cxHyperLinkEdit.h"
+#include "cx/editors/extra/cxImageComboBox.h"
 #include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
@@ -134,6 +135,19 @@ class TcxEditRepositoryLookupComboBoxItem : public RepositoryItemOf<TcxLookupCom
   RTL_DECLARE_CLASS(TcxEditRepositoryLookupComboBoxItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryLookupComboBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+// ---------------------------------------------------------------------------------------
+// The image combo box's item.
+
+// Its properties reference image lists; a list removed from the form stops being one.
+class TcxEditRepositoryImageComboBoxItem : public RepositoryItemOf<TcxImageComboBoxProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryImageComboBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxHyperLinkEdit.h"
+#include "cx/editors/extra/cxImageComboBox.h"
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
@@ -502,6 +503,31 @@ void TcxFilterLookupComboBoxHelper::PrepareValueEditProperties(TcxCustomEditProp
 
 bool TcxFilterLookupComboBoxHelper::CheckValueForType(TcxValueTypeClass, const Variant&) { return true; }
 
+RTL_IMPLEMENT_CLASS(TcxFilterImageComboBoxHelper)
+
+TcxFilterImageComboBoxHelper* TcxFilterImageComboBoxHelper::Instance() {
+  static TcxFilterImageComboBoxHelper instance;
+  return &instance;
+}
+
+TClass TcxFilterImageComboBoxHelper::GetValueEditorClass() { return TcxImageComboBox::StaticClass(); }
+
+TcxFilterBuilderOperatorKinds TcxFilterImageComboBoxHelper::GetSupportedOperators(TcxCustomEditProperties*,
+                                                                                  bool AExtended) {
+  return AExtended ? 26118 : 1542;
+}
+
+void TcxFilterImageComboBoxHelper::PrepareValueEditProperties(TcxCustomEditProperties* AProperties,
+                                                              TcxCustomEditProperties* AEditProperties,
+                                                              bool AKeepButtons) {
+  TcxFilterComboBoxHelper::PrepareValueEditProperties(AProperties, AEditProperties, AKeepButtons);
+  if (auto* image = dynamic_cast<TcxCustomImageComboBoxProperties*>(AProperties)) {
+    image->SetDropDownListStyle(lsFixedList);
+    image->SetImmediateDropDown(true);
+    image->SetShowDescriptions(true);
+  }
+}
+
 RTL_IMPLEMENT_CLASS(TcxFilterMRUEditHelper)
 
 TcxFilterMRUEditHelper* TcxFilterMRUEditHelper::Instance() {
@@ -644,6 +670,7 @@ void Initialize() {
   c->Register(TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::Instance());
   c->Register(TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::Instance());
   c->Register(TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Instance());
+  c->Register(TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::Instance());
   c->Register(TcxLookupComboBoxProperties::StaticClass(), TcxFilterLookupComboBoxHelper::Instance());
   c->Register(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Instance());
   c->Register(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Instance());

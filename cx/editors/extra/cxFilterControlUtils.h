@@ -304,6 +304,20 @@ protected:
   TcxFilterHyperLinkEditHelper() = default;
 };
 
+// An image column's values are chosen from its fixed list of images and descriptions.
+class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
+  RTL_DECLARE_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
+public:
+  static TcxFilterImageComboBoxHelper* Instance();
+  TClass GetValueEditorClass() override;
+  TcxFilterBuilderOperatorKinds GetSupportedOperators(TcxCustomEditProperties* AProperties, bool AExtended) override;
+  void PrepareValueEditProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                                  bool AKeepButtons) override;
+
+protected:
+  TcxFilterImageComboBoxHelper() = default;
+};
+
 // A lookup column's values are keys chosen from the lookup list; any key is taken as it is.
 class TcxFilterLookupComboBoxHelper : public TcxFilterComboBoxHelper {
   RTL_DECLARE_CLASS(TcxFilterLookupComboBoxHelper, TcxFilterComboBoxHelper)
