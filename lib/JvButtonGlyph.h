@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Buttons.h"
+#include "platform/gui/ButtonsTypes.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/rtl/Classes.h"

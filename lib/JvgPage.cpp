@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/JvgUtils.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 

@@ -1,6 +1,7 @@
 #include "lib/JvgTabComm.h"
 
 #include "lib/JvgUtils.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GuiPublish.h"
 
 // =======================================================================================

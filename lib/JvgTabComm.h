@@ -3,7 +3,10 @@
 // (TJvgTabsWallpaper), as the gradient page control publishes them. Both tell their
 // control of every change through notifications it sets.
 #include "lib/JvgCommClasses.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ControlsTypes.h"
+
+class TControl;
+class TImage;
 
 // Background, sides and bevels, caption and glyph placement, 3-D text style, font and
 // gradient of a tab.

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gui/Mask.h"
+#include "platform/gui/MaskText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

@@ -8,15 +8,10 @@
 
 #include <windows.h>
 
+#include "platform/gui/ButtonsTypes.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
-
-RTL_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
-RTL_ENUM(TButtonState, bsUp, bsDisabled, bsDown, bsExclusive)
-RTL_ENUM(TButtonStyle, bsAutoDetect, bsWin31, bsNew)
-RTL_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll)
-using TNumGlyphs = Integer;  // 1 .. 4
 
 // Draws a push button's face into Client: a dark frame, the face colour and a 3D bevel of
 // BevelWidth (sunken when IsDown); bsWin31 buttons may have their corners rounded. Returns

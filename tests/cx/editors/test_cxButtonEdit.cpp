@@ -13,6 +13,10 @@
 
 using namespace guitest;
 using edittest::buttonRect;
+using edittest::captureAtRest;
+using edittest::editorsInEachLook;
+using edittest::LookCase;
+using edittest::pixelsOfColour;
 using edittest::centre;
 
 namespace {
@@ -182,41 +186,19 @@ TEST(ButtonEditRegistrationTest, TheEditorAndItsRepositoryItemAreRegistered) {
 // each look with its own button frame.
 TEST_F(ButtonEditTest, TheEllipsisButtonPaintsInTheStandardAndFlatLooks) {
   TForm* form = newForm();
-  struct Case {
-    const char* Name;
-    TcxLookAndFeelKind Kind;
-    TcxButtonEdit* Edit;
-  } cases[] = {{"standard", lfStandard, nullptr}, {"flat", lfFlat, nullptr}};
-  Integer y = 10;
-  for (Case& c : cases) {
-    c.Edit = newEdit(form, y);
-    c.Edit->Style()->LookAndFeel()->SetKind(c.Kind);
-    c.Edit->Style()->LookAndFeel()->SetNativeStyle(false);
-    c.Edit->SetText(c.Name);
-    y += 40;
-  }
+  const std::vector<LookCase> cases = editorsInEachLook([&](Integer Y) { return newEdit(form, Y); });
   TEdit* holder = New<TEdit>(form);
   holder->SetParent(form);
   holder->SetBounds(250, 100, 60, 22);
-  showAndActivate(form);
-  holder->SetFocus();
-  moveMouseTo(form->ClientToScreen(TPoint{form->ClientWidth() - 2, 2}));
-  pumpFor(60);
   TBitmap shot;
-  captureClient(form, shot);
-  const std::string path = savePng(shot, "cx-button-edit");
+  const std::string path = captureAtRest(form, holder, shot, "cx-button-edit");
   EXPECT_FALSE(path.empty());
   const uint32_t text = static_cast<uint32_t>(ColorToRGB(clBtnText));
   const uint32_t face = static_cast<uint32_t>(ColorToRGB(clBtnFace));
-  for (const Case& c : cases) {
+  for (const LookCase& c : cases) {
     const TRect r = buttonRect(c.Edit, 0);
-    Integer dots = 0, faces = 0;
-    for (Integer x = r.left + 2; x < r.right - 2; ++x)
-      for (Integer yy = r.top + 2; yy < r.bottom - 2; ++yy) {
-        const uint32_t p = pixelAt(shot, c.Edit->Left() + x, c.Edit->Top() + yy);
-        if (p == text) ++dots;
-        if (p == face) ++faces;
-      }
+    const Integer dots = pixelsOfColour(shot, c.Edit, r, text);
+    const Integer faces = pixelsOfColour(shot, c.Edit, r, face);
     EXPECT_GE(dots, 3) << c.Name << ": the three dots, " << path;
     EXPECT_GT(faces, dots * 3) << c.Name << ": on the face, " << path;
   }

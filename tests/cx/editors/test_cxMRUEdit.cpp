@@ -14,6 +14,10 @@
 
 using namespace guitest;
 using edittest::buttonRect;
+using edittest::captureAtRest;
+using edittest::editorsInEachLook;
+using edittest::LookCase;
+using edittest::pixelsOfColour;
 using edittest::centre;
 
 namespace {
@@ -264,38 +268,15 @@ TEST(MRUEditRegistrationTest, TheEditorAndItsRepositoryItemAreRegistered) {
 // The arrow and the ellipsis buttons both paint, in the standard and the flat looks.
 TEST_F(MRUEditTest, TheArrowAndEllipsisButtonsPaintInTheStandardAndFlatLooks) {
   TForm* form = newForm();
-  struct Case {
-    const char* Name;
-    TcxLookAndFeelKind Kind;
-    TcxMRUEdit* Edit;
-  } cases[] = {{"standard", lfStandard, nullptr}, {"flat", lfFlat, nullptr}};
-  Integer y = 10;
-  for (Case& c : cases) {
-    c.Edit = newEdit(form, y);
-    c.Edit->Style()->LookAndFeel()->SetKind(c.Kind);
-    c.Edit->Style()->LookAndFeel()->SetNativeStyle(false);
-    c.Edit->SetText(c.Name);
-    y += 40;
-  }
+  const std::vector<LookCase> cases = editorsInEachLook([&](Integer Y) { return newEdit(form, Y); });
   TEdit* holder = focusHolder(form);
-  showAndActivate(form);
-  holder->SetFocus();
-  moveMouseTo(form->ClientToScreen(TPoint{form->ClientWidth() - 2, 2}));
-  pumpFor(60);
   TBitmap shot;
-  captureClient(form, shot);
-  const std::string path = savePng(shot, "cx-mru-edit");
+  const std::string path = captureAtRest(form, holder, shot, "cx-mru-edit");
   const uint32_t text = static_cast<uint32_t>(ColorToRGB(clBtnText));
-  for (const Case& c : cases) {
+  for (const LookCase& c : cases) {
     const TRect arrow = buttonRect(c.Edit, 0), ellipsis = buttonRect(c.Edit, 1);
     EXPECT_LT(arrow.right, ellipsis.right) << c.Name << ": the ellipsis is the outer button";
-    auto ink = [&](const TRect& r) {
-      Integer n = 0;
-      for (Integer x = r.left + 2; x < r.right - 2; ++x)
-        for (Integer yy = r.top + 2; yy < r.bottom - 2; ++yy)
-          if (pixelAt(shot, c.Edit->Left() + x, c.Edit->Top() + yy) == text) ++n;
-      return n;
-    };
+    auto ink = [&](const TRect& r) { return pixelsOfColour(shot, c.Edit, r, text); };
     EXPECT_GE(ink(arrow), 4) << c.Name << ": the arrow, " << path;
     EXPECT_GE(ink(ellipsis), 3) << c.Name << ": the dots, " << path;
   }

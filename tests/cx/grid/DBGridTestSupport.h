@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the grid tests that read real tables: a form holding a data-set table view
-// bound to a query on a copy of an SQLite file, so that nothing a test does reaches the file
-// it was copied from.
+// bound to a query on a file in a temporary folder (a copy of an SQLite file, so that nothing
+// a test does reaches the file it was copied from, or a file the test writes there).
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +30,22 @@ protected:
   // column for each field.
   void openGrid(const std::string& AFile, const std::string& ASql, const TRect& AFormBounds,
                 const TRect& AGridBounds, const std::function<void()>& ABeforeOpen = {}) {
+    makeFile(ExtractFileName(AFile), [&](const std::string& ACopy) {
+      ASSERT_TRUE(CopyFileA(AFile.c_str(), ACopy.c_str(), FALSE)) << AFile;
+    });
+    if (HasFatalFailure()) return;
+    openGridOnFile(ASql, AFormBounds, AGridBounds, ABeforeOpen);
+  }
+  // Makes a temporary folder (dir, removed at the end of the test) and the file AName in it
+  // (path), written by AMake at the path it is given.
+  void makeFile(const std::string& AName, const std::function<void(const std::string&)>& AMake) {
+    dir = datatest::MakeTempDir();
+    path = dir + "\\" + AName;
+    AMake(path);
+  }
+  // Opens ASql on the file at path through the view of a new grid, as openGrid does.
+  void openGridOnFile(const std::string& ASql, const TRect& AFormBounds, const TRect& AGridBounds,
+                      const std::function<void()>& ABeforeOpen = {}) {
     form = TForm::CreateNew(nullptr);
     form->SetBounds(AFormBounds.left, AFormBounds.top, AFormBounds.right - AFormBounds.left,
                   AFormBounds.bottom - AFormBounds.top);
@@ -43,9 +59,6 @@ protected:
     level->SetParentComponent(grid);
     level->SetGridView(view);
     source = New<TDataSource>(form);
-    dir = datatest::MakeTempDir();
-    path = dir + "\\" + ExtractFileName(AFile);
-    ASSERT_TRUE(CopyFileA(AFile.c_str(), path.c_str(), FALSE)) << AFile;
     con = std::make_unique<TADOConnection>(nullptr);
     con->SetConnectionString(datatest::ConnectionStringFor(path));
     q = std::make_unique<TADOQuery>(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "cx/grid/GridLayoutStore.h"
@@ -118,22 +119,19 @@ struct ShownGrid {
   }
 };
 
-class GridLayoutStoreTest : public GuiTest {
+class GridLayoutStoreTest : public DBGridFileTest {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    dir = MakeTempDir();
-    const std::string path = dir + "\\amostra.db";
-    native::sample::writeSurveyDatabase(UnixPath(path), 200);
-    connection = std::make_unique<TADOConnection>(nullptr);
-    connection->SetConnectionString(ConnectionStringFor(path));
+    DBGridFileTest::SetUp();
+    makeFile("amostra.db",
+             [](const std::string& APath) { native::sample::writeSurveyDatabase(UnixPath(APath), 200); });
+    con = std::make_unique<TADOConnection>(nullptr);
+    con->SetConnectionString(ConnectionStringFor(path));
   }
   void TearDown() override {
-    connection.reset();
     TRegistry registry;
     registry.DeleteKey(kRegistryKey);
-    RemoveTree(dir);
-    GuiTest::TearDown();
+    DBGridFileTest::TearDown();
   }
 
   // Arranges the grid the way a user does: a click on the regiao header sorts by it, the zona
@@ -182,9 +180,6 @@ protected:
     g.view->DataController()->Filter()->SetActive(true);
     g.relayout();
   }
-
-  std::string dir;
-  std::unique_ptr<TADOConnection> connection;
 };
 
 struct StoreKind {
@@ -194,7 +189,7 @@ struct StoreKind {
 };
 
 TEST_F(GridLayoutStoreTest, AViewsLayoutAndFilterComeBackOnAFreshView) {
-  ShownGrid arranged(connection.get(), "Domicilios", 10);
+  ShownGrid arranged(con.get(), "Domicilios", 10);
   const std::string untouched = arranged.layout();
   arrangeByHand(arranged);
   if (HasFatalFailure()) return;
@@ -223,7 +218,7 @@ TEST_F(GridLayoutStoreTest, AViewsLayoutAndFilterComeBackOnAFreshView) {
   const std::string file = dir + "\\layout.ini";
   for (const StoreKind& kind : kinds) {
     kind.Save(arranged.view, file);
-    ShownGrid fresh(connection.get(), "Domicilios", 260);
+    ShownGrid fresh(con.get(), "Domicilios", 260);
     EXPECT_EQ(fresh.layout(), untouched) << kind.Name;
     kind.Restore(fresh.view, file);
     fresh.relayout();
@@ -253,7 +248,7 @@ void replaceFirst(std::string& AText, const std::string& AFrom, const std::strin
 // Each spoiled form of a good layout is refused; the view keeps its layout, filter, rows and
 // items, even where the refusal comes part way through applying it.
 TEST_F(GridLayoutStoreTest, ADamagedOrForeignLayoutIsRefusedAndTheViewStaysAsItWas) {
-  ShownGrid arranged(connection.get(), "Domicilios", 10);
+  ShownGrid arranged(con.get(), "Domicilios", 10);
   arrangeByHand(arranged);
   if (HasFatalFailure()) return;
   TStringStream saved;
@@ -261,7 +256,7 @@ TEST_F(GridLayoutStoreTest, ADamagedOrForeignLayoutIsRefusedAndTheViewStaysAsItW
   const std::string good = saved.DataString();
   ASSERT_NE(good.find("FilterActive=B:True"), std::string::npos) << good;
 
-  ShownGrid target(connection.get(), "Domicilios", 260);
+  ShownGrid target(con.get(), "Domicilios", 260);
   // A layout of its own, set in code: another width, order, sorting and filter.
   target.column("moradores")->SetWidth(150);
   target.view->ChangeItemIndex(target.column("internet"), 0);
@@ -327,7 +322,7 @@ TEST_F(GridLayoutStoreTest, ADamagedOrForeignLayoutIsRefusedAndTheViewStaysAsItW
 }
 
 TEST_F(GridLayoutStoreTest, AnIniFileKeepsItsOtherSectionsAndIsWrittenWhole) {
-  ShownGrid g(connection.get(), "Domicilios", 10);
+  ShownGrid g(con.get(), "Domicilios", 10);
   g.column("estado")->SetWidth(131);
   const std::string file = dir + "\\config.ini";
   WriteFile(file, "[Janela]\r\nLargura=800\r\n");
@@ -360,7 +355,7 @@ TEST_F(GridLayoutStoreTest, AnIniFileKeepsItsOtherSectionsAndIsWrittenWhole) {
 // Outside storage-name mode the items of a data-set view have no names to be found by: such a
 // layout could not come back, so it is not stored at all.
 TEST_F(GridLayoutStoreTest, ItemsWithoutNamesAreNotStoredOutsideStorageNameMode) {
-  ShownGrid g(connection.get(), "", 10);
+  ShownGrid g(con.get(), "", 10);
   g.view->SetName("tvDomicilios");
   const std::string file = dir + "\\layout.ini";
   EXPECT_THROW(GridLayoutStore::SaveToIniFile(g.view, file), ELayoutStoreError);

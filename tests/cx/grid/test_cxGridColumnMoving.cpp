@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "HeaderDragTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
@@ -29,18 +30,10 @@ struct PosChangedLog : TObject {
   std::vector<std::string> Columns;
 };
 
-class GridColumnMovingTest : public TableViewFixture<TMovingTableView> {
+class GridColumnMovingTest : public ThreeColumnViewFixture<TMovingTableView> {
 protected:
   void SetUp() override {
-    TableViewFixture<TMovingTableView>::SetUp();
-    grid->LookAndFeel()->SetKind(lfStandard);
-    grid->LookAndFeel()->SetNativeStyle(false);
-    form->SetBounds(100, 100, 460, 320);
-    grid->SetBounds(0, 0, 440, 280);
-    view->OptionsView()->SetDataRowHeight(20);
-    cidade = addTextColumn(view, "Cidade", 90);
-    nome = addTextColumn(view, "Nome", 90);
-    valor = addTextColumn(view, "Valor", 90);
+    ThreeColumnViewFixture<TMovingTableView>::SetUp();
     const char* cities[] = {"Rio", "SP", "Rio", "BH"};
     TcxCustomDataController* dc = view->DataController();
     dc->SetRecordCount(4);
@@ -52,27 +45,7 @@ protected:
     view->OnColumnPosChanged = TcxGridColumnEvent(&posChanged, &PosChangedLog::Changed);
     relayout();
   }
-  void relayout() {
-    grid->LayoutChanged();
-    pumpFor(20);
-  }
-  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view->ViewInfo()); }
-  TcxGridColumnContainerViewInfo* header() {
-    return static_cast<TcxGridColumnContainerViewInfo*>(viewInfo()->HeaderViewInfo());
-  }
   TcxGridGroupByBoxViewInfo* box() { return dynamic_cast<TcxGridGroupByBoxViewInfo*>(viewInfo()->GroupByBoxViewInfo()); }
-  TcxGridColumnHeaderViewInfo* headerCell(TcxGridColumn* AColumn) {
-    for (Integer i = 0; i < header()->GetItemCount(); ++i)
-      if (header()->GetItem(i)->Column() == AColumn) return header()->GetItem(i);
-    return nullptr;
-  }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
-  // The captions of the header's cells, left to right.
-  std::string headerOrder() {
-    std::string s;
-    for (Integer i = 0; i < header()->GetItemCount(); ++i) s += (s.empty() ? "" : " ") + header()->GetItem(i)->Column()->Caption();
-    return s;
-  }
   std::string grouping() {
     std::string s;
     for (Integer i = 0; i < view->GroupedItemCount(); ++i) s += (s.empty() ? "" : " ") + view->GroupedItems(i)->Caption();
@@ -89,26 +62,7 @@ protected:
     TRect r = header()->GetItem(AIndex)->Bounds;
     return TPoint{r.left + 3, (r.top + r.bottom) / 2};
   }
-  // Drags from AFrom to ATo, lets AWhile look at the running drag, then releases.
-  void drag(const TPoint& AFrom, const TPoint& ATo, const std::function<void()>& AWhile = nullptr) {
-    // A press where the last one was, within the double-click time, is a double click,
-    // which starts no drag: each drag waits that long first.
-    pumpFor(GetDoubleClickTime() + 50);
-    pressAndDrag(view->Site(), AFrom, ATo);
-    pumpFor(30);
-    if (AWhile) AWhile();
-    releaseMouse();
-    pumpFor(30);
-    relayout();
-  }
-  TcxGridColumnHeaderMovingObject* moving() {
-    if (view->Site()->DragAndDropState() != ddsInProcess) return nullptr;
-    return dynamic_cast<TcxGridColumnHeaderMovingObject*>(view->Site()->GetDragAndDropObject());
-  }
 
-  TcxGridColumn* cidade = nullptr;
-  TcxGridColumn* nome = nullptr;
-  TcxGridColumn* valor = nullptr;
   PosChangedLog posChanged;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "HeaderDragTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridCustomizationForm.h"
 #include "cx/grid/cxGridTableView.h"
@@ -29,18 +30,10 @@ struct EventLog : TObject {
   std::vector<std::string> Moved;
 };
 
-class GridCustomizationFormTest : public TableViewFixture<TCustomizedTableView> {
+class GridCustomizationFormTest : public ThreeColumnViewFixture<TCustomizedTableView> {
 protected:
   void SetUp() override {
-    TableViewFixture<TCustomizedTableView>::SetUp();
-    grid->LookAndFeel()->SetKind(lfStandard);
-    grid->LookAndFeel()->SetNativeStyle(false);
-    form->SetBounds(100, 100, 460, 320);
-    grid->SetBounds(0, 0, 440, 280);
-    view->OptionsView()->SetDataRowHeight(20);
-    cidade = addTextColumn(view, "Cidade", 90);
-    nome = addTextColumn(view, "Nome", 90);
-    valor = addTextColumn(view, "Valor", 90);
+    ThreeColumnViewFixture<TCustomizedTableView>::SetUp();
     TcxCustomDataController* dc = view->DataController();
     dc->SetRecordCount(3);
     for (Integer i = 0; i < 3; ++i)
@@ -49,26 +42,7 @@ protected:
     view->OnColumnPosChanged = TcxGridColumnEvent(&events, &EventLog::PosChanged);
     relayout();
   }
-  void relayout() {
-    grid->LayoutChanged();
-    pumpFor(20);
-  }
   TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view->Controller()); }
-  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view->ViewInfo()); }
-  TcxGridColumnContainerViewInfo* header() {
-    return static_cast<TcxGridColumnContainerViewInfo*>(viewInfo()->HeaderViewInfo());
-  }
-  TcxGridColumnHeaderViewInfo* headerCell(TcxGridColumn* AColumn) {
-    for (Integer i = 0; i < header()->GetItemCount(); ++i)
-      if (header()->GetItem(i)->Column() == AColumn) return header()->GetItem(i);
-    return nullptr;
-  }
-  std::string headerOrder() {
-    std::string s;
-    for (Integer i = 0; i < header()->GetItemCount(); ++i)
-      s += (s.empty() ? "" : " ") + header()->GetItem(i)->Column()->Caption();
-    return s;
-  }
   TcxGridTableColumnsListBox* list() {
     TcxGridTableCustomizationForm* f = controller()->CustomizationForm();
     return f ? f->ColumnsListBox() : nullptr;
@@ -80,7 +54,6 @@ protected:
     for (Integer i = 0; i < list()->Items()->Count(); ++i) s += (s.empty() ? "" : " ") + list()->Items()->Strings(i);
     return s;
   }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   // The middle of the open form's list, as a point of the site.
   TPoint overForm() {
     RECT r;
@@ -92,20 +65,9 @@ protected:
     pumpFor(150);
     ASSERT_NE(list(), nullptr);
   }
-  void waitForDoubleClickTime() { pumpFor(GetDoubleClickTime() + 50); }
-  TcxGridColumnHeaderMovingObject* moving() {
-    if (view->Site()->DragAndDropState() != ddsInProcess) return nullptr;
-    return dynamic_cast<TcxGridColumnHeaderMovingObject*>(view->Site()->GetDragAndDropObject());
-  }
   // A drag of the header of AColumn to the site point ATo; AWhile looks at the running drag.
   void dragHeader(TcxGridColumn* AColumn, const TPoint& ATo, const std::function<void()>& AWhile = nullptr) {
-    waitForDoubleClickTime();
-    pressAndDrag(view->Site(), centre(headerCell(AColumn)->Bounds), ATo);
-    pumpFor(30);
-    if (AWhile) AWhile();
-    releaseMouse();
-    pumpFor(30);
-    relayout();
+    drag(centre(headerCell(AColumn)->Bounds), ATo, AWhile);
   }
   // A drag of the listed item ACaption to the site point ATo.
   void dragItem(const std::string& ACaption, const TPoint& ATo, const std::function<void()>& AWhile = nullptr) {
@@ -130,9 +92,6 @@ protected:
     relayout();
   }
 
-  TcxGridColumn* cidade = nullptr;
-  TcxGridColumn* nome = nullptr;
-  TcxGridColumn* valor = nullptr;
   EventLog events;
 };
 

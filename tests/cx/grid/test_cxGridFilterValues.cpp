@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
@@ -42,43 +43,14 @@ public:
 RTL_IMPLEMENT_CLASS(TPlainController)
 
 // The people file (Id, Nome, Idade) in a bound view on a shown window.
-class GridFilterValuesTest : public GuiTest {
+class GridFilterValuesTest : public DBGridFileTest {
 protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    dir = MakeTempDir();
-    path = dir + "\\pessoas.db";
-    WritePeopleFile(path);
-    form = TForm::CreateNew(nullptr);
-    form->SetBounds(100, 100, 400, 300);
-    grid = New<TcxGrid>(form);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 300, 200);
-    view = New<TcxGridDBTableView>(form);
-    view->SetControl(grid);
-    auto* level = New<TcxGridLevel>(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
-    source = New<TDataSource>(form);
+    DBGridFileTest::SetUp();
+    makeFile("pessoas.db", WritePeopleFile);
+    openGridOnFile("select * from Pessoas", Bounds(100, 100, 400, 300), Bounds(0, 0, 300, 200));
     form->Show();
-    con = std::make_unique<TADOConnection>(nullptr);
-    con->SetConnectionString(ConnectionStringFor(path));
-    q = std::make_unique<TADOQuery>(nullptr);
-    q->SetConnection(con.get());
-    source->SetDataSet(q.get());
-    view->DataController()->SetDataSource(source);
-    q->SQL()->SetText("select * from Pessoas");
-    q->Open();
-    view->DataController()->CreateItemsForAllFields();
     grid->LayoutChanged();
-  }
-  void TearDown() override {
-    if (form) form->Free();
-    form = nullptr;
-    q.reset();
-    con.reset();
-    GuiTest::TearDown();
-    RemoveTree(dir);
   }
   TcxGridColumn* column(const std::string& AFieldName) {
     for (Integer i = 0; i < view->ItemCount(); ++i)
@@ -91,14 +63,6 @@ protected:
     native::JetDatabase(UnixPath(path)).execute(ASql);
     q->Open();
   }
-
-  std::string dir, path;
-  TForm* form = nullptr;
-  TcxGrid* grid = nullptr;
-  TcxGridDBTableView* view = nullptr;
-  TDataSource* source = nullptr;
-  std::unique_ptr<TADOConnection> con;
-  std::unique_ptr<TADOQuery> q;
 };
 
 TEST_F(GridFilterValuesTest, AColumnsFilterLinesAreItsValuesAsTheColumnShowsThem) {

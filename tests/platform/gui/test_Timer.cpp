@@ -1,4 +1,4 @@
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 
 #include <windows.h>
 
