@@ -11,22 +11,6 @@
 
 namespace {
 
-// One change notice for the work inside the bracket.
-class ChangeLock {
-public:
-  explicit ChangeLock(TcxCustomEditProperties* AProperties) : properties_(AProperties) { properties_->BeginUpdate(); }
-  ~ChangeLock() noexcept(false) {
-    auto end = [this] { properties_->EndUpdate(true); };
-    scoped_detail::runAtScopeEnd(end, exceptionsAtStart_);
-  }
-  ChangeLock(const ChangeLock&) = delete;
-  ChangeLock& operator=(const ChangeLock&) = delete;
-
-private:
-  TcxCustomEditProperties* properties_;
-  int exceptionsAtStart_ = std::uncaught_exceptions();
-};
-
 bool findName(const ColorList& AList, TColor AColor, std::string& AName) {
   for (size_t i = 0; i < AList.Colors.size(); ++i)
     if (AList.Colors[i] == AColor) {
@@ -192,7 +176,7 @@ TcxCustomColorComboBoxProperties::TcxCustomColorComboBoxProperties(TPersistent* 
     : TcxCustomComboBoxProperties(AOwner),
       FItems(std::make_unique<TcxColorComboBoxItems>(this)),
       FMRUColors(std::make_unique<TcxColorComboBoxItems>(this)) {
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   SetDropDownListStyle(lsFixedList);
   auto* ellipsis = static_cast<TcxEditButton*>(Buttons()->Add());
   MoveDropDownButton(SelectColorButtonIndex);
@@ -240,7 +224,7 @@ void TcxCustomColorComboBoxProperties::applyButtonKinds() {
 
 void TcxCustomColorComboBoxProperties::SetAllowSelectColor(bool Value) {
   if (Value == FAllowSelectColor) return;
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   FAllowSelectColor = Value;
   if (Buttons()->Count() > SelectColorButtonIndex) Buttons()->GetItem(SelectColorButtonIndex)->SetVisible(Value);
   MoveDropDownButton(Value ? SelectColorButtonIndex : 0);
@@ -425,7 +409,7 @@ void TcxCustomColorComboBoxProperties::Assign(TPersistent* Source) {
     TcxCustomComboBoxProperties::Assign(Source);
     return;
   }
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   TcxCustomComboBoxProperties::Assign(Source);
   SetColorBoxWidth(source->ColorBoxWidth());
   SetColorBoxAlign(source->ColorBoxAlign());

@@ -13,22 +13,6 @@
 
 namespace {
 
-// One change notice for the work inside the bracket.
-class ChangeLock {
-public:
-  explicit ChangeLock(TcxCustomEditProperties* AProperties) : properties_(AProperties) { properties_->BeginUpdate(); }
-  ~ChangeLock() noexcept(false) {
-    auto end = [this] { properties_->EndUpdate(true); };
-    scoped_detail::runAtScopeEnd(end, exceptionsAtStart_);
-  }
-  ChangeLock(const ChangeLock&) = delete;
-  ChangeLock& operator=(const ChangeLock&) = delete;
-
-private:
-  TcxCustomEditProperties* properties_;
-  int exceptionsAtStart_ = std::uncaught_exceptions();
-};
-
 // Saves the device context's clip region and puts it back at the end of the scope.
 class ClipRestore {
 public:
@@ -229,7 +213,7 @@ void TcxCustomImageComboBoxProperties::setImageList(TCustomImageList*& AField, T
 void TcxCustomImageComboBoxProperties::ComponentFreed(TComponent* Sender) {
   TcxCustomComboBoxProperties::ComponentFreed(Sender);
   // The list unregisters its links itself while it is freed.
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   if (Sender == FImages) {
     FImages = nullptr;
     Changed();
@@ -251,7 +235,7 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* Source) {
     TcxCustomComboBoxProperties::Assign(Source);
     return;
   }
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   TcxCustomComboBoxProperties::Assign(Source);
   SetDefaultDescription(source->DefaultDescription());
   SetDefaultImageIndex(source->DefaultImageIndex());

@@ -9,22 +9,6 @@
 
 namespace {
 
-// One change notice for the work inside the bracket.
-class ChangeLock {
-public:
-  explicit ChangeLock(TcxCustomEditProperties* AProperties) : properties_(AProperties) { properties_->BeginUpdate(); }
-  ~ChangeLock() noexcept(false) {
-    auto end = [this] { properties_->EndUpdate(true); };
-    scoped_detail::runAtScopeEnd(end, exceptionsAtStart_);
-  }
-  ChangeLock(const ChangeLock&) = delete;
-  ChangeLock& operator=(const ChangeLock&) = delete;
-
-private:
-  TcxCustomEditProperties* properties_;
-  int exceptionsAtStart_ = std::uncaught_exceptions();
-};
-
 bool isListKey(Word Key, TShiftState Shift) {
   if (Shift.Contains(ssAlt)) return false;
   switch (Key) {
@@ -48,7 +32,7 @@ bool isListKey(Word Key, TShiftState Shift) {
 RTL_IMPLEMENT_CLASS(TcxCustomMRUEditProperties)
 
 TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner) {
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   auto* ellipsis = static_cast<TcxEditButton*>(Buttons()->Add());
   ellipsis->SetKind(bkEllipsis);
   ellipsis->SetDefault(true);
@@ -86,7 +70,7 @@ void TcxCustomMRUEditProperties::TrimItems() {
 void TcxCustomMRUEditProperties::SetMaxItemCount(Integer Value) {
   Value = std::max<Integer>(Value, 0);
   if (Value == FMaxItemCount) return;
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   FMaxItemCount = Value;
   TrimItems();
   Changed();
@@ -94,7 +78,7 @@ void TcxCustomMRUEditProperties::SetMaxItemCount(Integer Value) {
 
 void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value) {
   if (Value == FShowEllipsis) return;
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   FShowEllipsis = Value;
   if (Buttons()->Count() > EllipsisButtonIndex) Buttons()->GetItem(EllipsisButtonIndex)->SetVisible(Value);
   MoveDropDownButton(Value ? EllipsisButtonIndex : 0);
@@ -107,7 +91,7 @@ void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
     TcxCustomComboBoxProperties::Assign(Source);
     return;
   }
-  ChangeLock lock(this);
+  UpdateLock lock(this);  // one change notice for the whole work
   TcxCustomComboBoxProperties::Assign(Source);
   SetMaxItemCount(source->MaxItemCount());
   SetShowEllipsis(source->ShowEllipsis());
