@@ -31,6 +31,7 @@ namespace cxCurrencyEditUnit { void Initialize(); void Finalize(); }
 namespace cxTimeEditUnit { void Initialize(); void Finalize(); }
 namespace cxCalcUnit { void Initialize(); void Finalize(); }
 namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
+namespace cxImageUnit { void Initialize(); void Finalize(); }
 namespace cxDBLookupEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
@@ -75,6 +76,7 @@ const TUnitList& CxUnits() {
       {"cxTimeEdit", cxTimeEditUnit::Initialize, cxTimeEditUnit::Finalize},
       {"cxCalc", cxCalcUnit::Initialize, cxCalcUnit::Finalize},
       {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
+      {"cxImage", cxImageUnit::Initialize, cxImageUnit::Finalize},
       {"cxDBLookupEdit", cxDBLookupEditUnit::Initialize, cxDBLookupEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},

@@ -31,6 +31,9 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCalcItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryHyperLinkItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 
+// Picture and binary-value items.
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryImageItem)
+
 #undef PUBLISH_TYPED_PROPERTIES
 
 namespace {
@@ -45,7 +48,9 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryMRUItem::StaticClass(),
           TcxEditRepositoryDateItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
           TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
-          TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass()};
+          TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass(),
+          // Picture and binary-value items.
+          TcxEditRepositoryImageItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -262,8 +267,7 @@ void fillDataRegistry(TcxEditDataRegisteredRepositoryItems* ARegistry) {
     ARegistry->RegisterItem(reinterpret_cast<RegistryKey>(valueType), startupPriority, newDefaultItem(itemClass));
 }
 
-// The field types keyed here; every other type takes the default mask item (the BLOB and
-// image editors are not among the kinds built here). Currency fields take the currency
+// The field types keyed here; every other type takes the default mask item. Currency fields take the currency
 // editor and lookup fields the lookup combo box, through their own registrations.
 const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
   static const std::vector<std::pair<TFieldType, TClass>> items = {
@@ -273,6 +277,8 @@ const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
       {ftDateTime, TcxEditRepositoryDateItem::StaticClass()},
       {ftTimeStamp, TcxEditRepositoryDateItem::StaticClass()},
       {ftTime, TcxEditRepositoryTimeItem::StaticClass()},
+      // Pictures and other binary values.
+      {ftGraphic, TcxEditRepositoryImageItem::StaticClass()},
   };
   return items;
 }
