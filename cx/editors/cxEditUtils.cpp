@@ -45,6 +45,19 @@ TColor themeFill(TdxThemeClassIndex AClass, int APart, int AState, TColor ADefau
   return ADefault;
 }
 
+// Saves the DC state for a scope (clipping changes are undone on every exit).
+class SavedDC {
+public:
+  explicit SavedDC(HDC ADC) : dc_(ADC), saved_(SaveDC(ADC)) {}
+  ~SavedDC() { RestoreDC(dc_, saved_); }
+  SavedDC(const SavedDC&) = delete;
+  SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+  HDC dc_;
+  int saved_;
+};
+
 }  // namespace
 
 Integer cxGetBorderWidth(TcxContainerBorderStyle AStyle) {

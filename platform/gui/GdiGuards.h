@@ -89,17 +89,3 @@ public:
 private:
   HDC dc_;
 };
-
-// Saves a device context's state for a scope (clipping, origins and selections made inside
-// are undone on every exit).
-class SavedDC {
-public:
-  explicit SavedDC(HDC ADC) : dc_(ADC), saved_(SaveDC(ADC)) {}
-  ~SavedDC() { RestoreDC(dc_, saved_); }
-  SavedDC(const SavedDC&) = delete;
-  SavedDC& operator=(const SavedDC&) = delete;
-
-private:
-  HDC dc_;
-  int saved_;
-};

@@ -10,7 +10,6 @@
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ExtDlgs.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/JPEG.h"
 #include "platform/rtl/Scoped.h"
@@ -358,7 +357,8 @@ void TcxImageViewInfo::Paint(TcxCanvas* ACanvas) {
     return;
   }
   {
-    SavedDC saved(dc);
+    const int saved = SaveDC(dc);
+    ScopeExit restore([&] { RestoreDC(dc, saved); });
     ExcludeClipRect(dc, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
     cxDrawEdit(ACanvas, this, true);
   }
@@ -372,7 +372,8 @@ void TcxImageViewInfo::Paint(TcxCanvas* ACanvas) {
     FTempBitmap->Canvas()->Draw(0, 0, graphic);
     drawn = FTempBitmap.get();
   }
-  SavedDC saved(dc);
+  const int saved = SaveDC(dc);
+  ScopeExit restore([&] { RestoreDC(dc, saved); });
   TRect clip = ClientRect;
   if (ShowFocusFrame) {
     ACanvas->SetBrushColor(clBlack);
@@ -658,7 +659,11 @@ void TcxCustomImage::applyScrollOffsets() {
 // --- Keys and the context menu.
 
 void TcxCustomImage::KeyDown(Word& Key, TShiftState Shift) {
+  TcxControl* guard = this;
+  AddDestroyGuard(&guard);
   TcxCustomEdit::KeyDown(Key, Shift);
+  if (!guard) return;  // a key handler freed the editor
+  RemoveDestroyGuard(&guard);
   ScopedRestore restore(FIsUserAction);
   FIsUserAction = true;
   const bool shiftOnly = Shift == TShiftState{ssShift};
@@ -669,7 +674,11 @@ void TcxCustomImage::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TcxCustomImage::KeyPress(char& Key) {
+  TcxControl* guard = this;
+  AddDestroyGuard(&guard);
   TcxCustomEdit::KeyPress(Key);
+  if (!guard) return;
+  RemoveDestroyGuard(&guard);
   ScopedRestore restore(FIsUserAction);
   FIsUserAction = true;
   switch (Key) {

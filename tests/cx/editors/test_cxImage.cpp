@@ -427,15 +427,19 @@ TEST_F(ImageTest, PicturesPaintCentredOrStretchedInBothLooks) {
 }
 
 TEST_F(ImageTest, StretchKeepsTheProportionsAndCentres) {
-  image->SetBounds(10, 10, 100, 100);
-  image->Style()->SetBorderStyle(ebsNone);
   setPicture(bitmapBytes(200, 100, clRed));
   image->Properties()->SetStretch(true);
   showAndActivate(form);
   pumpUntilIdle();
   auto* viewInfo = static_cast<TcxImageViewInfo*>(image->GetViewInfo());
+  // Bounds that leave a client area of 100 x 100 inside the border.
+  const Integer borderX = image->Width() - RectWidth(viewInfo->ClientRect);
+  const Integer borderY = image->Height() - RectHeight(viewInfo->ClientRect);
+  image->SetBounds(10, 10, 100 + borderX, 100 + borderY);
+  pumpUntilIdle();
   const TRect client = viewInfo->ClientRect;
   ASSERT_EQ(100, RectWidth(client));
+  ASSERT_EQ(100, RectHeight(client));
   const TRect r = viewInfo->PictureRect();
   EXPECT_EQ(100, RectWidth(r));
   EXPECT_EQ(50, RectHeight(r));
