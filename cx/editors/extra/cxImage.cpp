@@ -469,8 +469,13 @@ RTL_END_CLASS
 
 TcxCustomImage::TcxCustomImage(TComponent* AOwner) : TcxCustomEdit(AOwner), FPicture(New<TPicture>()) {
   FPicture->SetOnChange(TNotifyEvent(this, &TcxCustomImage::PictureChanged));
-  SetAutoSize(false);
   SetBounds(Left(), Top(), 140, 100);
+}
+
+void TcxCustomImage::AfterConstruction() {
+  TcxCustomEdit::AfterConstruction();
+  // The editor keeps the size it is given: the base sets auto size on while it constructs.
+  SetAutoSize(false);
 }
 
 RTL_BEGIN_CLASS(TcxImage)

@@ -196,6 +196,7 @@ class TcxCustomImage : public TcxCustomEdit {
   RTL_DECLARE_CLASS(TcxCustomImage, TcxCustomEdit)
 public:
   explicit TcxCustomImage(TComponent* AOwner);
+  void AfterConstruction() override;
   void BeforeDestruction() override;
   ~TcxCustomImage() override;
 

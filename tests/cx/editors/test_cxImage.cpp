@@ -170,7 +170,9 @@ TEST(ImageValueTest, ValueBytesAreReadWithTheGraphicHeaderSkippedOnlyWhenItIsExa
     picture.Assign(solidBitmap(2, 2, clBlue).get());
     cxLoadPictureFromValue(&picture, TBitmap::StaticClass(), Variant(c.Value));
     EXPECT_EQ(c.Width, picture.Width()) << c.What;
-    if (c.Width == 0) EXPECT_TRUE(!picture.Graphic() || picture.Graphic()->Empty()) << c.What;
+    if (c.Width == 0) {
+      EXPECT_TRUE(!picture.Graphic() || picture.Graphic()->Empty()) << c.What;
+    }
   }
 }
 
@@ -395,7 +397,7 @@ TEST_F(ImageTest, ADamagedOrForeignFileIsRefusedWithAMessageAndThePictureStays) 
 
 // --- Painting.
 
-TEST_F(ImageTest, DISABLED_PicturesPaintCentredOrStretchedInBothLooks) {
+TEST_F(ImageTest, PicturesPaintCentredOrStretchedInBothLooks) {
   showAndActivate(form);
   focusHolder(form)->SetFocus();
   setPicture(bitmapBytes(20, 10, clRed));
@@ -422,13 +424,13 @@ TEST_F(ImageTest, DISABLED_PicturesPaintCentredOrStretchedInBothLooks) {
     const Integer top = client.top + (ch - h) / 2;
     EXPECT_EQ(0x0000FFu, pixelAt(shot, client.left + 1, top + 1)) << "stretched to the left edge";
     EXPECT_EQ(0x0000FFu, pixelAt(shot, client.right - 2, top + h - 2));
-    if (top - 2 >= client.top)
-      EXPECT_EQ(static_cast<uint32_t>(ColorToRGB(clWindow)), pixelAt(shot, client.left + 5, top - 2))
-          << "above the stretched picture";
+    ASSERT_GE(top - 2, client.top) << "the editor's client is wider than tall";
+    EXPECT_EQ(static_cast<uint32_t>(ColorToRGB(clWindow)), pixelAt(shot, client.left + 5, top - 2))
+        << "above the stretched picture";
   }
 }
 
-TEST_F(ImageTest, DISABLED_StretchKeepsTheProportionsAndCentres) {
+TEST_F(ImageTest, StretchKeepsTheProportionsAndCentres) {
   setPicture(bitmapBytes(200, 100, clRed));
   image->Properties()->SetStretch(true);
   showAndActivate(form);
@@ -451,7 +453,7 @@ TEST_F(ImageTest, DISABLED_StretchKeepsTheProportionsAndCentres) {
   EXPECT_EQ(client.top, viewInfo->PictureRect().top);
 }
 
-TEST_F(ImageTest, DISABLED_ALargePictureScrollsWhenNotCentred) {
+TEST_F(ImageTest, ALargePictureScrollsWhenNotCentred) {
   setPicture(bitmapBytes(400, 300, clRed));
   image->Properties()->SetCenter(false);
   showAndActivate(form);
