@@ -32,6 +32,7 @@ namespace cxTimeEditUnit { void Initialize(); void Finalize(); }
 namespace cxCalcUnit { void Initialize(); void Finalize(); }
 namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
 namespace cxImageUnit { void Initialize(); void Finalize(); }
+namespace cxBlobEditUnit { void Initialize(); void Finalize(); }
 namespace cxDBLookupEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
@@ -77,6 +78,7 @@ const TUnitList& CxUnits() {
       {"cxCalc", cxCalcUnit::Initialize, cxCalcUnit::Finalize},
       {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
       {"cxImage", cxImageUnit::Initialize, cxImageUnit::Finalize},
+      {"cxBlobEdit", cxBlobEditUnit::Initialize, cxBlobEditUnit::Finalize},
       {"cxDBLookupEdit", cxDBLookupEditUnit::Initialize, cxDBLookupEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},

@@ -33,6 +33,7 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 
 // Picture and binary-value items.
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryImageItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryBlobItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
 
@@ -50,7 +51,7 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
           TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass(),
           // Picture and binary-value items.
-          TcxEditRepositoryImageItem::StaticClass()};
+          TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -279,6 +280,13 @@ const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
       {ftTime, TcxEditRepositoryTimeItem::StaticClass()},
       // Pictures and other binary values.
       {ftGraphic, TcxEditRepositoryImageItem::StaticClass()},
+      {ftBytes, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftVarBytes, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftBlob, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftFmtMemo, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftParadoxOle, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftDBaseOle, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftTypedBinary, TcxEditRepositoryBlobItem::StaticClass()},
   };
   return items;
 }

@@ -21,6 +21,7 @@
 #include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
+#include "cx/editors/extra/cxBlobEdit.h"
 #include "cx/editors/extra/cxImage.h"
 #include "cx/editors/extra/cxRadioGroup.h"
 #include "cx/editors/extra/cxTimeEdit.h"
@@ -143,6 +144,12 @@ class TcxEditRepositoryImageItem : public RepositoryItemOf<TcxImageProperties> {
   RTL_DECLARE_CLASS(TcxEditRepositoryImageItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryImageItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryBlobItem : public RepositoryItemOf<TcxBlobEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryBlobItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryBlobItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------

@@ -32,7 +32,7 @@ TEST(EditRepositoryItemsTest, ItemClassesStreamByName) {
                            TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
                            TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryDateItem::StaticClass(),
                            TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass(),
-                           TcxEditRepositoryImageItem::StaticClass()})
+                           TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass()})
     EXPECT_EQ(GetClass(itemClass->ClassName()), itemClass) << itemClass->ClassName();
 }
 
@@ -143,6 +143,8 @@ TEST(DefaultRepositoryItemsTest, FieldTypesGetTheirEditors) {
       {TDateField::StaticClass(), false, TcxDateEditProperties::StaticClass()},
       {TTimeField::StaticClass(), false, TcxTimeEditProperties::StaticClass()},
       {TGraphicField::StaticClass(), false, TcxImageProperties::StaticClass()},
+      {TBlobField::StaticClass(), false, TcxBlobEditProperties::StaticClass()},
+      {TVarBytesField::StaticClass(), false, TcxBlobEditProperties::StaticClass()},
       // Money columns, whatever their class, by their "currency" flag.
       {TFloatField::StaticClass(), true, TcxCurrencyEditProperties::StaticClass()},
       {TBCDField::StaticClass(), true, TcxCurrencyEditProperties::StaticClass()},
