@@ -33,6 +33,7 @@ namespace cxCalcUnit { void Initialize(); void Finalize(); }
 namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
 namespace cxImageUnit { void Initialize(); void Finalize(); }
 namespace cxBlobEditUnit { void Initialize(); void Finalize(); }
+namespace cxImageComboBoxUnit { void Initialize(); void Finalize(); }
 namespace cxDBLookupEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
 namespace cxFilterControlUtilsUnit { void Initialize(); void Finalize(); }
@@ -79,6 +80,7 @@ const TUnitList& CxUnits() {
       {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
       {"cxImage", cxImageUnit::Initialize, cxImageUnit::Finalize},
       {"cxBlobEdit", cxBlobEditUnit::Initialize, cxBlobEditUnit::Finalize},
+      {"cxImageComboBox", cxImageComboBoxUnit::Initialize, cxImageComboBoxUnit::Finalize},
       {"cxDBLookupEdit", cxDBLookupEditUnit::Initialize, cxDBLookupEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},
       {"cxFilterControlUtils", cxFilterControlUtilsUnit::Initialize, cxFilterControlUtilsUnit::Finalize},
