@@ -34,8 +34,18 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 // Picture and binary-value items.
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryImageItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryBlobItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryImageComboBoxItem)
 
 #undef PUBLISH_TYPED_PROPERTIES
+
+void TcxEditRepositoryImageComboBoxItem::Notification(TComponent* AComponent, TOperation Operation) {
+  RepositoryItemOf::Notification(AComponent, Operation);
+  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  TcxImageComboBoxProperties* properties = Properties();
+  if (!properties) return;
+  if (AComponent == properties->Images()) properties->SetImages(nullptr);
+  if (AComponent == properties->LargeImages()) properties->SetLargeImages(nullptr);
+}
 
 namespace {
 
@@ -51,7 +61,8 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
           TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass(),
           // Picture and binary-value items.
-          TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass()};
+          TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass(),
+          TcxEditRepositoryImageComboBoxItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'

@@ -23,6 +23,7 @@
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxBlobEdit.h"
 #include "cx/editors/extra/cxImage.h"
+#include "cx/editors/extra/cxImageComboBox.h"
 #include "cx/editors/extra/cxRadioGroup.h"
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "platform/data/DB.h"
@@ -150,6 +151,16 @@ class TcxEditRepositoryBlobItem : public RepositoryItemOf<TcxBlobEditProperties>
   RTL_DECLARE_CLASS(TcxEditRepositoryBlobItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryBlobItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+// An image list the item's properties use is dropped when it leaves the owner.
+class TcxEditRepositoryImageComboBoxItem : public RepositoryItemOf<TcxImageComboBoxProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryImageComboBoxItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryImageComboBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 };
 
 // ---------------------------------------------------------------------------------------

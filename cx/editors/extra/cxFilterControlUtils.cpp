@@ -16,6 +16,7 @@
 #include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxHyperLinkEdit.h"
+#include "cx/editors/extra/cxImageComboBox.h"
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxRadioGroup.h"
@@ -568,6 +569,34 @@ void TcxFilterRadioGroupHelper::PutValueIntoEditor(TcxCustomEdit* AEdit, TcxCust
 }
 
 // ---------------------------------------------------------------------------------------
+// TcxFilterImageComboBoxHelper
+
+RTL_IMPLEMENT_CLASS(TcxFilterImageComboBoxHelper)
+
+TcxFilterImageComboBoxHelper* TcxFilterImageComboBoxHelper::Instance() {
+  static TcxFilterImageComboBoxHelper instance;
+  return &instance;
+}
+
+TClass TcxFilterImageComboBoxHelper::GetValueEditorClass() { return TcxImageComboBox::StaticClass(); }
+
+TcxFilterBuilderOperatorKinds TcxFilterImageComboBoxHelper::GetSupportedOperators(TcxCustomEditProperties*,
+                                                                                  bool AExtended) {
+  return AExtended ? kindsEqualityInList : kindsEquality;
+}
+
+void TcxFilterImageComboBoxHelper::PrepareValueEditProperties(TcxCustomEditProperties* AProperties,
+                                                              TcxCustomEditProperties* AEditProperties,
+                                                              bool AKeepButtons) {
+  TcxFilterComboBoxHelper::PrepareValueEditProperties(AProperties, AEditProperties, AKeepButtons);
+  if (auto* combo = dynamic_cast<TcxCustomImageComboBoxProperties*>(AProperties)) {
+    combo->SetDropDownListStyle(lsFixedList);
+    combo->SetImmediateDropDown(true);
+    combo->SetShowDescriptions(true);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // TcxFilterEditsController
 
 RTL_IMPLEMENT_CLASS(TcxFilterEditsController)
@@ -644,6 +673,7 @@ void Initialize() {
   c->Register(TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::Instance());
   c->Register(TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::Instance());
   c->Register(TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Instance());
+  c->Register(TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::Instance());
   c->Register(TcxLookupComboBoxProperties::StaticClass(), TcxFilterLookupComboBoxHelper::Instance());
   c->Register(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Instance());
   c->Register(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Instance());

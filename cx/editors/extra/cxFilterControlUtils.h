@@ -321,6 +321,20 @@ protected:
   TcxFilterLookupComboBoxHelper() = default;
 };
 
+// An image combo column's values are chosen among its items, images and descriptions shown.
+class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
+  RTL_DECLARE_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
+public:
+  static TcxFilterImageComboBoxHelper* Instance();
+  TClass GetValueEditorClass() override;
+  TcxFilterBuilderOperatorKinds GetSupportedOperators(TcxCustomEditProperties* AProperties, bool AExtended) override;
+  void PrepareValueEditProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* AEditProperties,
+                                  bool AKeepButtons) override;
+
+protected:
+  TcxFilterImageComboBoxHelper() = default;
+};
+
 // ---------------------------------------------------------------------------------------
 // The registry: properties class -> helper class.
 

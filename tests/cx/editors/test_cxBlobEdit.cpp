@@ -140,7 +140,8 @@ protected:
 // --- Texts and icons.
 
 TEST(BlobTextTest, TextsByKindAndPaintStyle) {
-  TcxBlobEditProperties properties(nullptr);
+  TObjectPtr<TcxBlobEditProperties> owned(New<TcxBlobEditProperties>(nullptr));
+  TcxBlobEditProperties& properties = *owned;
   const std::string longText(100, 'a');
   struct Case {
     TcxBlobEditKind Kind;
@@ -189,9 +190,9 @@ TEST(BlobTextTest, TextsByKindAndPaintStyle) {
 
 TEST_F(BlobEditTest, TheKindComesFromTheBoundDataAndSetsTheButton) {
   FichasTable table;
-  TcxCustomEditDefaultValuesProvider neutral(nullptr);
-  TcxCustomDBEditDefaultValuesProvider dbProvider(nullptr);
-  dbProvider.SetField(table.field("Foto"));
+  TObjectPtr<TcxCustomEditDefaultValuesProvider> neutral(New<TcxCustomEditDefaultValuesProvider>(nullptr));
+  TObjectPtr<TcxCustomDBEditDefaultValuesProvider> dbProvider(New<TcxCustomDBEditDefaultValuesProvider>(nullptr));
+  dbProvider->SetField(table.field("Foto"));
   struct Case {
     const char* What;
     IcxEditDefaultValuesProvider* Provider;
@@ -199,11 +200,12 @@ TEST_F(BlobEditTest, TheKindComesFromTheBoundDataAndSetsTheButton) {
     TcxEditButtonKind Button;
   } cases[] = {
       {"no bound data", nullptr, bekBlob, bkEllipsis},
-      {"a memo field", &neutral, bekMemo, bkDown},
-      {"a binary column of the file", &dbProvider, bekBlob, bkEllipsis},
+      {"a memo field", neutral.get(), bekMemo, bkDown},
+      {"a binary column of the file", dbProvider.get(), bekBlob, bkEllipsis},
   };
   for (const Case& c : cases) {
-    TcxBlobEditProperties properties(nullptr);
+    TObjectPtr<TcxBlobEditProperties> owned(New<TcxBlobEditProperties>(nullptr));
+    TcxBlobEditProperties& properties = *owned;
     EXPECT_EQ(bkDown, properties.Buttons()->GetItem(0)->Kind()) << "the arrow until the kind is known";
     properties.SetDefaultValuesProvider(c.Provider);
     EXPECT_EQ(c.Kind == bekMemo ? evsText : evsValue, properties.GetEditValueKind(false)) << c.What;
@@ -211,7 +213,7 @@ TEST_F(BlobEditTest, TheKindComesFromTheBoundDataAndSetsTheButton) {
     EXPECT_EQ(c.Button, properties.Buttons()->GetItem(0)->Kind()) << c.What;
     properties.SetDefaultValuesProvider(nullptr);
   }
-  dbProvider.SetField(nullptr);
+  dbProvider->SetField(nullptr);
 
   // An editor on its own answers as a memo field does, from its first display.
   showAndActivate(form);

@@ -32,7 +32,8 @@ TEST(EditRepositoryItemsTest, ItemClassesStreamByName) {
                            TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
                            TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryDateItem::StaticClass(),
                            TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass(),
-                           TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass()})
+                           TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass(),
+                           TcxEditRepositoryImageComboBoxItem::StaticClass()})
     EXPECT_EQ(GetClass(itemClass->ClassName()), itemClass) << itemClass->ClassName();
 }
 

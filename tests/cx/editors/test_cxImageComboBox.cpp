@@ -5,6 +5,8 @@
 #include <string>
 
 #include "EditorFormTestSupport.h"
+#include "cx/editors/extra/cxEditRepositoryItems.h"
+#include "cx/editors/extra/cxFilterControlUtils.h"
 #include "cx/editors/extra/cxImageComboBox.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/ImgList.h"
@@ -72,8 +74,8 @@ protected:
 TEST(ImageComboBoxItemsTest, NewItemsTakeTheirOwnImageWhileTheListHasEnough) {
   std::unique_ptr<TComponent> owner(New<TComponent>(nullptr));
   for (Integer imageCount : {5, 2}) {
-    TcxImageComboBoxProperties properties(nullptr);
-    std::vector<TColor> colours(static_cast<size_t>(imageCount), clRed);
+    TObjectPtr<TcxImageComboBoxProperties> owned(New<TcxImageComboBoxProperties>(nullptr));
+    TcxImageComboBoxProperties& properties = *owned;
     TImageList* list = New<TImageList>(owner.get());
     list->SetWidth(8);
     list->SetHeight(8);
@@ -91,7 +93,8 @@ TEST(ImageComboBoxItemsTest, NewItemsTakeTheirOwnImageWhileTheListHasEnough) {
 }
 
 TEST(ImageComboBoxItemsTest, ValuesTextsAndLookupItems) {
-  TcxImageComboBoxProperties properties(nullptr);
+  TObjectPtr<TcxImageComboBoxProperties> owned(New<TcxImageComboBoxProperties>(nullptr));
+  TcxImageComboBoxProperties& properties = *owned;
   TcxImageComboBoxItem* first = properties.ComboItems()->Add();
   first->SetValue(Variant(1));
   first->SetDescription("Um");
@@ -225,4 +228,34 @@ TEST_F(ImageComboBoxTest, WithoutDescriptionsTheImageIsCentredAndLargeImagesGoTo
   EXPECT_EQ(rgbOf(clYellow), pixelAt(listClient, row.left + 12, (row.top + row.bottom) / 2)) << "large images";
   pressKey(VK_ESCAPE);
   ASSERT_TRUE(waitOpen(false));
+}
+
+TEST(ImageComboBoxFilterTest, TheFilterValueEditorIsAFixedImageComboWithDescriptions) {
+  TcxFilterEditHelperClass helper = cxGetFilterEditsController()->FindHelper(TcxImageComboBoxProperties::StaticClass());
+  ASSERT_EQ(TcxFilterImageComboBoxHelper::Instance(), helper);
+  TObjectPtr<TcxImageComboBoxProperties> columnOwner(New<TcxImageComboBoxProperties>(nullptr));
+  TcxImageComboBoxProperties& column = *columnOwner;
+  column.SetShowDescriptions(false);
+  column.SetImmediateDropDown(false);
+  column.ComboItems()->Add()->SetDescription("Urbana");
+  TObjectPtr<TcxCustomEdit> editor(helper->CreateValueEditor(&column));
+  auto* combo = dynamic_cast<TcxImageComboBox*>(editor.get());
+  ASSERT_NE(nullptr, combo);
+  EXPECT_TRUE(combo->Properties()->ShowDescriptions());
+  EXPECT_TRUE(combo->Properties()->ImmediateDropDown());
+  EXPECT_EQ(lsFixedList, combo->Properties()->DropDownListStyle());
+  EXPECT_EQ(1, combo->Properties()->ComboItems()->Count()) << "the column's items";
+  EXPECT_EQ(1542, helper->GetSupportedOperators(&column, false));
+  EXPECT_EQ(26118, helper->GetSupportedOperators(&column, true));
+}
+
+TEST(ImageComboBoxFilterTest, TheRepositoryItemDropsAnImageListThatLeaves) {
+  std::unique_ptr<TComponent> owner(New<TComponent>(nullptr));
+  auto* item = New<TcxEditRepositoryImageComboBoxItem>(owner.get());
+  auto* images = New<TImageList>(owner.get());
+  item->Properties()->SetImages(images);
+  item->Properties()->SetLargeImages(images);
+  delete images;
+  EXPECT_EQ(nullptr, item->Properties()->Images());
+  EXPECT_EQ(nullptr, item->Properties()->LargeImages());
 }
