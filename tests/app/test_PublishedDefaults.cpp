@@ -164,6 +164,8 @@ const Accepted kAccepted[] = {
     {"TcxControlScrollBar.Visible", "a scrolling control's own bar, shown when there is something to scroll"},
     {"TcxComboBoxListBox.Style", "the drop-down list of a combo box, made by the editor"},
     {"TcxComboBoxListBox.BorderStyle", "the drop-down list of a combo box, made by the editor"},
+    {"TcxImageComboBoxListBox.Style", "the drop-down list of an image combo box, made by the editor"},
+    {"TcxImageComboBoxListBox.BorderStyle", "the drop-down list of an image combo box, made by the editor"},
     {"TcxCustomEditListBox.Style", "an editor's inner list, made by the editor"},
     {"TcxCustomEditListBox.BorderStyle", "an editor's inner list, made by the editor"},
     {"TcxCustomInnerListBox.BorderStyle", "an editor's inner list, made by the editor"},

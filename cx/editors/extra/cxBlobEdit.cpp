@@ -173,9 +173,21 @@ TcxEditSupportedOperations TcxCustomBlobEditProperties::GetCapabilities() {
 }
 
 TcxEditValueKind TcxCustomBlobEditProperties::GetEditValueKind(bool) {
-  ResolveBlobEditKind();
   IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
-  return FBlobEditKind == bekMemo && (!provider || !provider->HasGetTextHandler()) ? evsText : evsValue;
+  return EffectiveBlobEditKind() == bekMemo && (!provider || !provider->HasGetTextHandler()) ? evsText : evsValue;
+}
+
+TcxBlobEditKind TcxCustomBlobEditProperties::EffectiveBlobEditKind() {
+  if (FBlobEditKind != bekAuto) return FBlobEditKind;
+  if (IcxEditDefaultValuesProvider* provider = DefaultValuesProvider()) {
+    switch (provider->DefaultBlobKind()) {
+      case 2: return bekPict;
+      case 3: return bekMemo;
+      case 4: return bekOle;
+      default: return bekBlob;
+    }
+  }
+  return bekBlob;
 }
 
 void TcxCustomBlobEditProperties::ResolveBlobEditKind() {
@@ -183,16 +195,7 @@ void TcxCustomBlobEditProperties::ResolveBlobEditKind() {
   const bool wasLocked = IsChangeLocked();
   SetChangeLocked(true);
   ScopeExit unlock([this, wasLocked] { SetChangeLocked(wasLocked); });
-  TcxBlobEditKind kind = bekBlob;
-  if (IcxEditDefaultValuesProvider* provider = DefaultValuesProvider()) {
-    switch (provider->DefaultBlobKind()) {
-      case 2: kind = bekPict; break;
-      case 3: kind = bekMemo; break;
-      case 4: kind = bekOle; break;
-      default: kind = bekBlob; break;
-    }
-  }
-  SetBlobEditKind(kind);
+  SetBlobEditKind(EffectiveBlobEditKind());
 }
 
 void TcxCustomBlobEditProperties::SetBlobEditKind(TcxBlobEditKind Value) {
@@ -308,7 +311,8 @@ void TcxBlobEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, co
   const Integer w = blobImages ? blobImages->Width() : 0, h = blobImages ? blobImages->Height() : 0;
   viewInfo->IconRect = ::Bounds(client.left + (RectWidth(client) - w) / 2, client.top + (RectHeight(client) - h) / 2, w, h);
   viewInfo->ShowFocus = false;
-  if (Edit) {
+  // An editor that has no window yet draws nothing: its kind stays unresolved until it shows.
+  if (Edit && Edit->HandleAllocated()) {
     auto* edit = dynamic_cast<TcxCustomBlobEdit*>(Edit);
     viewInfo->ShowFocus = Focused && !IsInplace() && !(edit && edit->HasPopupWindow());
     PrepareDrawValue(ACanvas, Edit->EditValue(), AViewInfo);
@@ -339,7 +343,6 @@ void TcxBlobEditViewData::PrepareDrawValue(TcxCanvas*, const Variant& AEditValue
 TSize TcxBlobEditViewData::InternalGetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
                                                       const TcxEditSizeProperties& AEditSizeProperties) {
   TcxCustomBlobEditProperties* properties = blobProperties();
-  properties->ResolveBlobEditKind();
   TSize size = TcxCustomDropDownEditViewData::InternalGetEditContentSize(
       ACanvas, Variant(cxGetBlobText(AEditValue, properties, false)), AEditSizeProperties);
   if (properties->BlobPaintStyle() == bpsIcon && blobImages) size.cx += blobImages->Width();

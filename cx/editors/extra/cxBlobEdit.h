@@ -52,7 +52,11 @@ public:
   TcxEditValueKind GetEditValueKind(bool AFocused) override;
   bool ClickInTextOpensPopup() override { return true; }
 
-  // bekAuto becomes the kind of the bound data (bekBlob without it), without a change notice.
+  // The kind of the bound data for bekAuto (bekBlob without bound data), else BlobEditKind.
+  // Asking does not store it: a value's kind may be asked before the editor shows.
+  TcxBlobEditKind EffectiveBlobEditKind();
+  // bekAuto becomes the kind of the bound data, without a change notice (on first display
+  // and when the popup is prepared).
   void ResolveBlobEditKind();
 
   bool AlwaysSaveData() const { return FAlwaysSaveData; }

@@ -209,6 +209,8 @@ TEST_F(BlobEditTest, TheKindComesFromTheBoundDataAndSetsTheButton) {
     EXPECT_EQ(bkDown, properties.Buttons()->GetItem(0)->Kind()) << "the arrow until the kind is known";
     properties.SetDefaultValuesProvider(c.Provider);
     EXPECT_EQ(c.Kind == bekMemo ? evsText : evsValue, properties.GetEditValueKind(false)) << c.What;
+    EXPECT_EQ(bekAuto, properties.BlobEditKind()) << c.What << ": asking stores nothing";
+    properties.ResolveBlobEditKind();
     EXPECT_EQ(c.Kind, properties.BlobEditKind()) << c.What;
     EXPECT_EQ(c.Button, properties.Buttons()->GetItem(0)->Kind()) << c.What;
     properties.SetDefaultValuesProvider(nullptr);
@@ -216,6 +218,7 @@ TEST_F(BlobEditTest, TheKindComesFromTheBoundDataAndSetsTheButton) {
   dbProvider->SetField(nullptr);
 
   // An editor on its own answers as a memo field does, from its first display.
+  EXPECT_EQ(bekAuto, edit->Properties()->BlobEditKind()) << "not shown yet";
   showAndActivate(form);
   pumpUntilIdle();
   EXPECT_EQ(bekMemo, edit->Properties()->BlobEditKind());
