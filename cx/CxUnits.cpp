@@ -31,6 +31,8 @@ namespace cxCurrencyEditUnit { void Initialize(); void Finalize(); }
 namespace cxTimeEditUnit { void Initialize(); void Finalize(); }
 namespace cxCalcUnit { void Initialize(); void Finalize(); }
 namespace cxHyperLinkEditUnit { void Initialize(); void Finalize(); }
+namespace cxImageUnit { void Initialize(); void Finalize(); }
+namespace cxBlobEditUnit { void Initialize(); void Finalize(); }
 namespace cxImageComboBoxUnit { void Initialize(); void Finalize(); }
 namespace cxDBLookupEditUnit { void Initialize(); void Finalize(); }
 namespace cxEditRepositoryItemsUnit { void Initialize(); void Finalize(); }
@@ -80,6 +82,8 @@ const TUnitList& CxUnits() {
       {"cxTimeEdit", cxTimeEditUnit::Initialize, cxTimeEditUnit::Finalize},
       {"cxCalc", cxCalcUnit::Initialize, cxCalcUnit::Finalize},
       {"cxHyperLinkEdit", cxHyperLinkEditUnit::Initialize, cxHyperLinkEditUnit::Finalize},
+      {"cxImage", cxImageUnit::Initialize, cxImageUnit::Finalize},
+      {"cxBlobEdit", cxBlobEditUnit::Initialize, cxBlobEditUnit::Finalize},
       {"cxImageComboBox", cxImageComboBoxUnit::Initialize, cxImageComboBoxUnit::Finalize},
       {"cxDBLookupEdit", cxDBLookupEditUnit::Initialize, cxDBLookupEditUnit::Finalize},
       {"cxEditRepositoryItems", cxEditRepositoryItemsUnit::Initialize, cxEditRepositoryItemsUnit::Finalize},

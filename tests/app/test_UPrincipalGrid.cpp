@@ -450,13 +450,14 @@ TEST_F(MainWindowGridTest, EveryKindOfValueShowsInTheCellsAsTheTableHoldsIt) {
   TcxGridDBTableView* view = form->GradeDBTableView1;
   ASSERT_EQ(view->ItemCount(), 9);
   ASSERT_EQ(view->ViewData()->RecordCount(), 3);
-  // A memo shows its first line; a picture column its kind, in capitals when it holds a value;
-  // money in the user's currency format (the test prefix's: dollars, negatives in brackets).
+  // A memo shows its first line; a binary column goes to the BLOB editor, whose text is its
+  // kind when it holds a value (even an empty one) and nothing for a null; money in the user's
+  // currency format (the test prefix's: dollars, negatives in brackets).
   const std::vector<std::vector<std::string>> cells = {
       {"São João – “Ção” €", "-32768", "2147483647", "$1,234.57", "0.1", "Verdadeiro", "8/4/1994 6:00:00 PM",
-       "Observação", "(BLOB)"},
-      {"", "", "", "", "", "", "", "", "(Blob)"},
-      {"Ré", "0", "-2147483648", "($0.50)", "-1.5E300", "Falso", "1/1/1900", "", "(BLOB)"},
+       "Observação", "BLOB"},
+      {"", "", "", "", "", "", "", "", ""},
+      {"Ré", "0", "-2147483648", "($0.50)", "-1.5E300", "Falso", "1/1/1900", "", "BLOB"},
   };
   for (Integer r = 0; r < 3; ++r) {
     std::vector<std::string> shown;

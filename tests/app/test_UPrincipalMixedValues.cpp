@@ -141,11 +141,14 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
         const TRect b = header->GetItem(view->Items(1)->VisibleIndex())->Bounds;
         // Near its left edge: a narrow header is mostly its filter button.
         const TPoint valor(b.left + 8, (b.top + b.bottom) / 2);
+        // A binary column's editor offers no sorting: its header click leaves the order.
+        const bool sortable = (view->Items(1)->GetProperties()->GetCapabilities() & esoSorting) != 0;
         for (TcxDataSortOrder order : {soAscending, soDescending}) {
           guitest::pumpFor(GetDoubleClickTime() + 50);
           guitest::clickAt(site, valor);
           guitest::pumpFor(50);
-          if (opened) EXPECT_EQ(view->Items(1)->SortOrder(), order) << "the header click sorts the rows";
+          if (opened)
+            EXPECT_EQ(view->Items(1)->SortOrder(), sortable ? order : soNone) << "the header click sorts the rows";
         }
       }
       TBitmap shot;

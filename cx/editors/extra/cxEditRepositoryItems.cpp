@@ -31,10 +31,12 @@ PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryCalcItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryHyperLinkItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryLookupComboBoxItem)
 
-// ---------------------------------------------------------------------------------------
-// The image combo box's item.
-
+// Picture and binary-value items, and the image combo box's item.
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryImageItem)
+PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryBlobItem)
 PUBLISH_TYPED_PROPERTIES(TcxEditRepositoryImageComboBoxItem)
+
+#undef PUBLISH_TYPED_PROPERTIES
 
 void TcxEditRepositoryImageComboBoxItem::Notification(TComponent* AComponent, TOperation Operation) {
   RepositoryItemOf::Notification(AComponent, Operation);
@@ -57,7 +59,9 @@ std::vector<TClass> repositoryItemClasses() {
           TcxEditRepositoryMRUItem::StaticClass(),
           TcxEditRepositoryDateItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
           TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
-          TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass()};
+          TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass(),
+          // Picture and binary-value items.
+          TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass()};
 }
 
 // Three-way comparison of a wanted (key, priority) with a record's, in the lists'
@@ -285,6 +289,15 @@ const std::vector<std::pair<TFieldType, TClass>>& dbKeyedItems() {
       {ftDateTime, TcxEditRepositoryDateItem::StaticClass()},
       {ftTimeStamp, TcxEditRepositoryDateItem::StaticClass()},
       {ftTime, TcxEditRepositoryTimeItem::StaticClass()},
+      // Pictures and other binary values.
+      {ftGraphic, TcxEditRepositoryImageItem::StaticClass()},
+      {ftBytes, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftVarBytes, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftBlob, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftFmtMemo, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftParadoxOle, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftDBaseOle, TcxEditRepositoryBlobItem::StaticClass()},
+      {ftTypedBinary, TcxEditRepositoryBlobItem::StaticClass()},
   };
   return items;
 }

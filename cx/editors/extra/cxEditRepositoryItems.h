@@ -22,6 +22,8 @@
 #include "cx/editors/extra/cxDBLookupEdit.h"
 #include "cx/editors/extra/cxMRUEdit.h"
 #include "cx/editors/extra/cxDateEdit.h"
+#include "cx/editors/extra/cxBlobEdit.h"
+#include "cx/editors/extra/cxImage.h"
 #include "cx/editors/extra/cxRadioGroup.h"
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "platform/data/DB.h"
@@ -135,6 +137,20 @@ class TcxEditRepositoryLookupComboBoxItem : public RepositoryItemOf<TcxLookupCom
   RTL_DECLARE_CLASS(TcxEditRepositoryLookupComboBoxItem, TcxEditRepositoryItem)
 public:
   explicit TcxEditRepositoryLookupComboBoxItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+// Picture and binary-value items.
+
+class TcxEditRepositoryImageItem : public RepositoryItemOf<TcxImageProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryImageItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryImageItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
+};
+
+class TcxEditRepositoryBlobItem : public RepositoryItemOf<TcxBlobEditProperties> {
+  RTL_DECLARE_CLASS(TcxEditRepositoryBlobItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryBlobItem(TComponent* AOwner) : RepositoryItemOf(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------------------

@@ -31,7 +31,9 @@ TEST(EditRepositoryItemsTest, ItemClassesStreamByName) {
                            TcxEditRepositoryCheckBoxItem::StaticClass(), TcxEditRepositoryMemoItem::StaticClass(),
                            TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
                            TcxEditRepositoryTimeItem::StaticClass(), TcxEditRepositoryDateItem::StaticClass(),
-                           TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass()})
+                           TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass(),
+                           TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryBlobItem::StaticClass(),
+                           TcxEditRepositoryImageComboBoxItem::StaticClass()})
     EXPECT_EQ(GetClass(itemClass->ClassName()), itemClass) << itemClass->ClassName();
 }
 
@@ -141,6 +143,9 @@ TEST(DefaultRepositoryItemsTest, FieldTypesGetTheirEditors) {
       {TDateTimeField::StaticClass(), false, TcxDateEditProperties::StaticClass()},
       {TDateField::StaticClass(), false, TcxDateEditProperties::StaticClass()},
       {TTimeField::StaticClass(), false, TcxTimeEditProperties::StaticClass()},
+      {TGraphicField::StaticClass(), false, TcxImageProperties::StaticClass()},
+      {TBlobField::StaticClass(), false, TcxBlobEditProperties::StaticClass()},
+      {TVarBytesField::StaticClass(), false, TcxBlobEditProperties::StaticClass()},
       // Money columns, whatever their class, by their "currency" flag.
       {TFloatField::StaticClass(), true, TcxCurrencyEditProperties::StaticClass()},
       {TBCDField::StaticClass(), true, TcxCurrencyEditProperties::StaticClass()},
