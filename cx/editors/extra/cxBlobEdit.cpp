@@ -13,7 +13,7 @@
 
 namespace {
 
-TCustomImageList* blobImages = nullptr;
+std::unique_ptr<TImageList> blobImages;
 
 const char* const blobImageNames[] = {"CXBMBLOB_BLOB_NULL", "CXBMBLOB_BLOB", "CXBMBLOB_MEMO_NULL", "CXBMBLOB_MEMO",
                                       "CXBMBLOB_PICT_NULL", "CXBMBLOB_PICT", "CXBMBLOB_OLE_NULL",  "CXBMBLOB_OLE"};
@@ -749,30 +749,17 @@ void TcxCustomBlobEdit::SetTextAsUserInput(const std::string& AText) {
     TcxCustomPopupEdit::SetTextAsUserInput(AText);
 }
 
-TCustomImageList* cxBlobEditImages() { return blobImages; }
+TCustomImageList* cxBlobEditImages() { return blobImages.get(); }
 
 namespace cxBlobEditUnit {
 
 void Initialize() {
-  blobImages = New<TImageList>(nullptr);
-  const HINSTANCE instance = GetModuleHandleA(nullptr);
-  bool first = true;
-  for (const char* name : blobImageNames) {
-    TBitmap bitmap;
-    bitmap.LoadFromResourceName(instance, name);
-    if (first) {
-      blobImages->SetWidth(bitmap.Width());
-      blobImages->SetHeight(bitmap.Height());
-      first = false;
-    }
-    blobImages->AddMasked(&bitmap, clOlive);
-  }
+  blobImages = cxLoadResourceImageList(blobImageNames, clOlive);
   cxGetEditorRegistry()->Register(TcxBlobEditProperties::StaticClass(), cxGetResourceString(&scxEditRegBlobEdit));
 }
 
 void Finalize() {
-  delete blobImages;
-  blobImages = nullptr;
+  blobImages.reset();
 }
 
 }  // namespace cxBlobEditUnit

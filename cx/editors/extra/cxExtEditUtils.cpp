@@ -1,6 +1,8 @@
 // Drawing routines of the extended editors.
 #include "cx/editors/extra/cxExtEditUtils.h"
 
+#include "platform/gui/ImgList.h"
+
 #include <algorithm>
 #include <array>
 
@@ -281,6 +283,23 @@ TRect inflateSides(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, 
 Integer clampedWidth(const TRect& R) { return std::max<Integer>(0, R.right - R.left); }
 
 Integer clampedHeight(const TRect& R) { return std::max<Integer>(0, R.bottom - R.top); }
+
+std::unique_ptr<TImageList> cxLoadResourceImageList(std::span<const char* const> ANames, TColor AMaskColor) {
+  auto images = std::unique_ptr<TImageList>(New<TImageList>(nullptr));
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  bool first = true;
+  for (const char* name : ANames) {
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(instance, name);
+    if (first) {
+      images->SetWidth(bitmap.Width());
+      images->SetHeight(bitmap.Height());
+      first = false;
+    }
+    images->AddMasked(&bitmap, AMaskColor);
+  }
+  return images;
+}
 
 // ---------------------------------------------------------------------------------------
 // Integer texts and variants.

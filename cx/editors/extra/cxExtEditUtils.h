@@ -4,6 +4,8 @@
 // text-flag builder, a rotated-font selector, the painting of a parent's background under
 // a transparent editor, the current shift state, and small rectangle helpers. None keeps
 // state between calls.
+#include <memory>
+#include <span>
 #include <string>
 
 #include "cx/editors/cxEdit.h"
@@ -44,22 +46,14 @@ void cxDrawParentBackground(TControl* AControl, HDC ADC, bool ADraw);
 // Shift, Alt, Ctrl and the three mouse buttons as they are held now.
 TShiftState cxGetShiftState();
 
+class TImageList;
+
+// An image list of the program's bitmap resources ANames, in order: each as large as the first,
+// the colour AMaskColor transparent.
+std::unique_ptr<TImageList> cxLoadResourceImageList(std::span<const char* const> ANames, TColor AMaskColor);
+
 // Rectangle helpers: the four deltas added to the four sides, and width and height never
 // below 0.
-// ---------------------------------------------------------------------------------------
-// Integer text and integer variants (shared with the track bar).
-
-// The text, blanks and control characters around it removed, is a whole 32-bit integer
-// literal: an optional sign and decimal digits, or "$" and hexadecimal digits.
-bool cxIsIntegerText(const std::string& AText);
-// The text's "-" signs and decimal digits collected in order (other characters skipped, or
-// ending the scan with AStopAtOther), converted; nothing collected gives 0, and a collection
-// that is no integer ("-" alone, or a number beyond 32 bits) gives 0 as well.
-Integer cxTextToInteger(const std::string& AText, bool AStopAtOther);
-// The variant holds one of the integer kinds (8, 16, 32 bits signed or unsigned, 64 bits
-// signed); floating-point, currency and Boolean values do not count.
-bool cxIsIntegerVariant(const Variant& AValue);
-
 TRect inflateSides(const TRect& R, Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
 Integer clampedWidth(const TRect& R);
 Integer clampedHeight(const TRect& R);

@@ -17,8 +17,8 @@
 
 namespace {
 
-std::vector<TGraphicClass>* graphicClasses = nullptr;
-TCustomImageList* menuImages = nullptr;
+std::unique_ptr<std::vector<TGraphicClass>> graphicClasses;
+std::unique_ptr<TImageList> menuImages;
 
 // The graphic header data-aware graphic fields put before the graphic's stream.
 constexpr Word graphicHeaderCount = 1;
@@ -46,7 +46,7 @@ const char* const menuImageNames[] = {"CXMENUIMAGE_CUT",    "CXMENUIMAGE_COPY", 
 
 const std::vector<TGraphicClass>& cxGraphicClassList() {
   if (!graphicClasses) {
-    graphicClasses = new std::vector<TGraphicClass>();
+    graphicClasses = std::make_unique<std::vector<TGraphicClass>>();
     for (TGraphicClass cls : {TBitmap::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass(),
                               TJPEGImage::StaticClass()})
       if (std::find(graphicClasses->begin(), graphicClasses->end(), cls) == graphicClasses->end())
@@ -707,7 +707,7 @@ void TcxCustomImage::DoContextPopup(TPoint MousePos, bool& Handled) {
 
 void TcxCustomImage::createPopupMenu() {
   FPopupMenu.reset(New<TPopupMenu>(nullptr));
-  FPopupMenu->SetImages(menuImages);
+  FPopupMenu->SetImages(menuImages.get());
   for (Integer tag = cmdCut; tag <= cmdCustom; ++tag) {
     auto* item = New<TMenuItem>(FPopupMenu.get());
     item->SetTag(tag);
@@ -805,32 +805,18 @@ void TcxCustomImage::SavePicture() {
   if (dialog->Execute()) FPicture->SaveToFile(dialog->FileName());
 }
 
-TCustomImageList* cxImageMenuImages() { return menuImages; }
+TCustomImageList* cxImageMenuImages() { return menuImages.get(); }
 
 namespace cxImageUnit {
 
 void Initialize() {
-  menuImages = New<TImageList>(nullptr);
-  const HINSTANCE instance = GetModuleHandleA(nullptr);
-  bool first = true;
-  for (const char* name : menuImageNames) {
-    TBitmap bitmap;
-    bitmap.LoadFromResourceName(instance, name);
-    if (first) {
-      menuImages->SetWidth(bitmap.Width());
-      menuImages->SetHeight(bitmap.Height());
-      first = false;
-    }
-    menuImages->AddMasked(&bitmap, clDefault);
-  }
+  menuImages = cxLoadResourceImageList(menuImageNames, clDefault);
   cxGetEditorRegistry()->Register(TcxImageProperties::StaticClass(), cxGetResourceString(&scxEditRegImage));
 }
 
 void Finalize() {
-  delete menuImages;
-  menuImages = nullptr;
-  delete graphicClasses;
-  graphicClasses = nullptr;
+  menuImages.reset();
+  graphicClasses.reset();
 }
 
 }  // namespace cxImageUnit
