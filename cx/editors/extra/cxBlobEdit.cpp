@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cx/editors/cxEditUtils.h"
+#include "cx/editors/extra/cxExtEditUtils.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxVariants.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cx/editors/cxEditUtils.h"
+#include "cx/editors/extra/cxExtEditUtils.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/Clipbrd.h"
