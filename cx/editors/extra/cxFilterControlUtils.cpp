@@ -593,6 +593,16 @@ void TcxFilterRadioGroupHelper::PutValueIntoEditor(TcxCustomEdit* AEdit, TcxCust
   combo->SetItemIndex(index.IsNull() || index.IsEmpty() ? -1 : index.AsInteger());
 }
 
+TcxCustomSpinEditProperties* cxPrepareRangeSpin(TcxCustomEditProperties* AProperties, double AMin, double AMax) {
+  auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties);
+  if (!spin) return nullptr;
+  spin->Buttons()->Add();
+  spin->Buttons()->Add();
+  spin->SetMinValue(AMin);
+  spin->SetMaxValue(AMax);
+  return spin;
+}
+
 // ---------------------------------------------------------------------------------------
 // TcxFilterEditsController
 

@@ -211,6 +211,12 @@ protected:
   TcxFilterDateEditHelper() = default;
 };
 
+class TcxCustomSpinEditProperties;
+
+// Makes a spin value editor stand for a bar's range: its two spin buttons and the bar's limits.
+// The spin properties, or null when AProperties is no spin editor's.
+TcxCustomSpinEditProperties* cxPrepareRangeSpin(TcxCustomEditProperties* AProperties, double AMin, double AMax);
+
 class TcxFilterSpinEditHelper : public TcxFilterMaskEditHelper {
   RTL_DECLARE_CLASS(TcxFilterSpinEditHelper, TcxFilterMaskEditHelper)
 public:

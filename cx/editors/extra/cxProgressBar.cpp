@@ -715,13 +715,7 @@ void TcxFilterProgressBarHelper::PrepareValueEditProperties(TcxCustomEditPropert
                                                             TcxCustomEditProperties* AEditProperties,
                                                             bool AKeepButtons) {
   TcxFilterSpinEditHelper::PrepareValueEditProperties(AProperties, AEditProperties, AKeepButtons);
-  auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties);
-  auto* bar = dynamic_cast<TcxCustomProgressBarProperties*>(AEditProperties);
-  if (!spin || !bar) return;
-  spin->Buttons()->Add();
-  spin->Buttons()->Add();
-  spin->SetMinValue(bar->Min());
-  spin->SetMaxValue(bar->Max());
+  if (auto* bar = dynamic_cast<TcxCustomProgressBarProperties*>(AEditProperties)) cxPrepareRangeSpin(AProperties, bar->Min(), bar->Max());
 }
 
 namespace cxProgressBarUnit {

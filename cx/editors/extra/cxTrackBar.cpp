@@ -987,14 +987,9 @@ void TcxFilterTrackBarHelper::PrepareValueEditProperties(TcxCustomEditProperties
                                                          TcxCustomEditProperties* AEditProperties,
                                                          bool AKeepButtons) {
   TcxFilterSpinEditHelper::PrepareValueEditProperties(AProperties, AEditProperties, AKeepButtons);
-  auto* spin = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties);
   auto* track = dynamic_cast<TcxCustomTrackBarProperties*>(AEditProperties);
-  if (!spin || !track) return;
-  spin->Buttons()->Add();
-  spin->Buttons()->Add();
-  spin->SetMinValue(track->Min());
-  spin->SetMaxValue(track->Max());
-  spin->SetLargeIncrement(track->PageSize());
+  if (!track) return;
+  if (auto* spin = cxPrepareRangeSpin(AProperties, track->Min(), track->Max())) spin->SetLargeIncrement(track->PageSize());
 }
 
 namespace cxTrackBarUnit {
