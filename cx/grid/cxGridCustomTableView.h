@@ -150,6 +150,10 @@ public:
   // The number of lines a drop-down shows for ACount values: the maximum, when set and
   // reached, else the count.
   Integer GetDropDownCount(Integer ACount) const;
+  // Lets the user edit the view's filter: the column's filter dialog for AItem when the
+  // filter can be shown per column, else the filter builder dialog for the whole filter.
+  // A confirmed dialog switches the filter on.
+  void RunCustomizeDialog(TcxCustomGridTableItem* AItem);
 
 private:
   bool FCustomizeDialog = true;

@@ -5,6 +5,8 @@
 
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
+#include "cx/grid/cxFilterDialog.h"
+#include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
@@ -52,6 +54,15 @@ void TcxCustomGridTableFiltering::SetVisible(TcxGridTableFilterVisible Value) {
 
 Integer TcxCustomGridTableFiltering::GetDropDownCount(Integer ACount) const {
   return FMaxDropDownCount != 0 && ACount >= FMaxDropDownCount ? FMaxDropDownCount : ACount;
+}
+
+void TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AItem) {
+  auto* view = static_cast<TcxCustomGridTableView*>(GridView());
+  TcxDataFilterCriteria* filter = view->DataController()->Filter();
+  if (AItem == nullptr || cxIsComplexFilterCriteria(filter)) return;
+  if (cxShowFilterDialog(filter, AItem, AItem->GetProperties(), view->Control()->LookAndFeel(),
+                         AItem->DataBinding()->ValueTypeClass(), AItem->Caption()))
+    filter->SetActive(true);
 }
 
 RTL_BEGIN_CLASS(TcxCustomGridTableOptionsBehavior)
