@@ -190,6 +190,10 @@ const Accepted kAccepted[] = {
     {"TfrmProgress.BorderIcons", "the progress dialog, made in code"},
     {"TfrmProgress.BorderStyle", "the progress dialog, made in code"},
     {"TfrmProgress.Scaled", "the progress dialog, made in code"},
+    {"TcxFilterDialog.AutoScroll", "the column filter dialog, which takes a dialog's look when made"},
+    {"TcxFilterDialog.BorderIcons", "the column filter dialog, which takes a dialog's look when made"},
+    {"TcxFilterDialog.BorderStyle", "the column filter dialog, which takes a dialog's look when made"},
+    {"TcxFilterDialog.Position", "the column filter dialog, which takes a dialog's look when made"},
     // Not settled: whether the radio controls should follow their parent's background
     // from the start (the declared default) or not (what their constructors do).
     {"TcxCustomRadioGroupButton.ParentBackground", "not settled"},
