@@ -6,6 +6,7 @@
 
 #include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
@@ -146,8 +147,14 @@ void Destroy() { ditherBrush.Reset(); }
 
 }  // namespace dxBarPaintObjects
 
-const TdxBarItemControlPainter* dxBarPainterOf(TdxBarManagerStyle Style) {
-  return Style == bmsStandard ? static_cast<const TdxBarItemControlPainter*>(&standardPainter) : &enhancedPainter;
+const TdxBarItemControlPainter* dxBarPainterOf(TdxBarManagerStyle Style, bool ThemesUsable) {
+  switch (Style) {
+    case bmsStandard: return &standardPainter;
+    case bmsFlat: return dxBarInternal::FlatPainter();
+    case bmsOffice11: return dxBarInternal::Office11Painter();
+    case bmsXP: return ThemesUsable ? dxBarInternal::XPPainter() : &enhancedPainter;
+    default: return &enhancedPainter;
+  }
 }
 
 // =======================================================================================
@@ -683,6 +690,9 @@ void TdxBarItemControlPainter::DrawFloatingCaption(const TdxBarControl* Bar, HDC
   Integer left = r.left + 2;
   if (hasMark) GetCaptionTextStart(Bar, left, r);
   TRect text = Rect(left, r.top, r.right, r.bottom);
+  TRect mark = hasMark ? GetCaptionMarkRect(Bar, r) : Rect(0, 0, 0, 0);
+  // A mark at the right end ends the text.
+  if (hasMark && mark.left > text.left) text.right = std::min(text.right, mark.left);
   COLORREF background = GetCaptionColor(Bar, Bar->IsFormActive());
   // The band in front of the text (mark and gap) takes the caption colour too.
   if (!DrawsCaptionBackground()) fillColor(DC, Rect(r.left, r.top, std::min(text.left, r.right), r.bottom), background);
@@ -709,7 +719,7 @@ void TdxBarItemControlPainter::DrawFloatingCaption(const TdxBarControl* Bar, HDC
     SetTextColor(DC, oldText);
   }
   if (hasMark) {
-    DrawCaptionMark(Bar, DC, Rect(r.left, r.top, r.left + CaptionMarkWidth, r.bottom));
+    DrawCaptionMark(Bar, DC, mark);
   }
 }
 
