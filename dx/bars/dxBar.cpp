@@ -347,6 +347,12 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   StyleChanged();
   SetUseSystemFont(true);
   createPaintObjects();
+  themeNotificator_ = std::make_unique<TdxThemeChangedNotificator>();
+  themeNotificator_->SetOnThemeChanged(TEvent<void()>(this, &TdxBarManager::themeChanged));
+}
+
+void TdxBarManager::themeChanged() {
+  if (!IsDestroying()) StyleChanged();
 }
 
 void TdxBarManager::BeforeDestruction() {
@@ -359,6 +365,7 @@ void TdxBarManager::BeforeDestruction() {
 
 TdxBarManager::~TdxBarManager() {
   if (constructing_) return;
+  themeNotificator_.reset();
   bars_.reset();
   destroyPaintObjects();
   themeToolbarBrush_.Reset();

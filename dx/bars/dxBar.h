@@ -55,6 +55,7 @@ using TdxBarItemLinkEvent = TEvent<void(TObject* Sender, TdxBarItemLink* AItemLi
 
 // What a menu window tells the painter for one paint.
 struct BarMenuView {
+  const TCustomdxBarControl* Control = nullptr;  // the menu window (its manager's brushes)
   TSize Client{0, 0};           // client size
   TSize Window{0, 0};           // window size (the border is drawn in window coordinates)
   Integer BandWidth = 0;        // the side band at the left; 0 when none
@@ -402,7 +403,6 @@ public:
   TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
                           HDC DC) const override;
   Integer GetExpandChevronSize(Integer Height) const override;
-  void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const override;
   void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
                          bool Pressed) const override;
   // Whether rarely-used rows have a look of their own (their separators then keep the
@@ -874,6 +874,9 @@ private:
   GdiBrush themeToolbarBrush_;
   bool office11ColorsHeld_ = false;
   void rebuildThemeToolbarBrush();
+  // A theme change chooses the painter again (themes may have become usable or not).
+  std::unique_ptr<TdxThemeChangedNotificator> themeNotificator_;
+  void themeChanged();
   Integer imageSize_ = 16, buttonGlyphWidth_ = 23, buttonGlyphHeight_ = 22, arrowWidth_ = 11;
   Integer dragMarkOffset_ = 0, dragMarkSize_ = 0;
   GdiFont fontHandle_;

@@ -964,8 +964,8 @@ void TdxBarItemControlFlatPainter::GetMenuSize(const BarMenuView& Menu, TSize& S
 }
 
 void TdxBarItemControlFlatPainter::DrawMenuBorder(const BarMenuView& Menu, HDC DC, const TRect& R) const {
-  FrameRect(DC, &R, managerBrush(nullptr, TdxBarManager::pbFlatFrame, COLOR_BTNSHADOW));
-  if (!isEmptyRect(Menu.OwnerEdge)) FillRect(DC, &Menu.OwnerEdge, GetOwnerBrush(nullptr));
+  FrameRect(DC, &R, managerBrush(Menu.Control, TdxBarManager::pbFlatFrame, COLOR_BTNSHADOW));
+  if (!isEmptyRect(Menu.OwnerEdge)) FillRect(DC, &Menu.OwnerEdge, GetOwnerBrush(Menu.Control));
   if (!Menu.HasDetachCaption) return;
   TRect r = R;
   InflateRect(&r, -1, -1);
@@ -989,11 +989,11 @@ void TdxBarItemControlFlatPainter::DrawMenuFrame(const BarMenuView&, HDC DC, HBR
 void TdxBarItemControlFlatPainter::DrawDetachCaption(const BarMenuView& Menu, HDC DC, const TRect& R) const {
   TRect r = R;
   if (Menu.Active) {
-    DrawHighlightFrame(nullptr, DC, r);
+    DrawHighlightFrame(Menu.Control, DC, r);
     InflateRect(&r, -1, -1);
-    FillRect(DC, &r, GetSelectedBrush(nullptr));
+    FillRect(DC, &r, GetSelectedBrush(Menu.Control));
   } else {
-    FillRect(DC, &r, GetBarBrush(nullptr));
+    FillRect(DC, &r, GetBarBrush(Menu.Control));
   }
   Integer left = (R.left + R.right - 33) / 2;
   COLORREF color = sys(Menu.Active ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
@@ -1008,7 +1008,7 @@ TRect TdxBarItemControlFlatPainter::DrawMenuSeparator(const BarMenuView& Menu, c
   bool selected = Row.NonRecent && !Row.StartsRun && !ownLook;
   TRect column = Rect(s.left, s.top, s.left + Row.TextIndent, s.bottom);
   if (ownLook) FillMenuFace(Menu, DC, false, brush, Row.NonRecent, column);
-  else FillRect(DC, &column, GetBarBrush(nullptr));
+  else FillRect(DC, &column, GetBarBrush(Menu.Control));
   FillMenuFace(Menu, DC, selected, brush, Row.NonRecent, Rect(column.right, s.top, s.right, s.bottom));
   Integer middle = (s.top + s.bottom) / 2;
   TRect line = Rect(column.right + GetMenuSeparatorIndent(), middle, s.right + 1, middle + 1);
@@ -1020,16 +1020,6 @@ Integer TdxBarItemControlFlatPainter::GetExpandChevronSize(Integer Height) const
   Integer n = (Height - 4) / 2;
   if (n >= 5) n -= n % 2;
   return n;
-}
-
-void TdxBarItemControlFlatPainter::DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const {
-  TRect band = R;
-  if (Hot) {
-    DrawHighlightFrame(nullptr, DC, band);
-    InflateRect(&band, -1, -1);
-    FillMenuFace(Menu, DC, true, GetSelectedBrush(nullptr), false, band);
-  }
-  TdxBarItemControlPainter::DrawExpandButton(Menu, DC, Hot, R);
 }
 
 void TdxBarItemControlFlatPainter::DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect,
