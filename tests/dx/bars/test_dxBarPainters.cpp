@@ -107,6 +107,21 @@ protected:
     return Point(p.x - w.left, p.y - w.top);
   }
 
+  // What a 1-pixel-bordered menu of W x H tells the painters.
+  BarMenuView view(Integer W, Integer H) {
+    BarMenuView v;
+    v.Control = window();
+    v.Client = TSize{W - 2, H - 2};
+    v.Window = TSize{W, H};
+    v.TextSize = 19;
+    v.GlyphColumnWidth = 24;
+    v.SeparatorHeight = 9;
+    return v;
+  }
+  void checkToolbarLooks(const std::string& Suffix);
+  void checkMenuLooks(const std::string& Suffix);
+  void checkDropDownFrames(const std::string& Suffix);
+
   std::unique_ptr<TForm> form;
   TdxBarManager* manager = nullptr;
   TdxBarButton* gera = nullptr;
@@ -203,23 +218,24 @@ TEST_F(UnthemedLookTest, SwitchingThemesOnAndOffChoosesThePainterAgain) {
 
 // --- A docked toolbar in each look.
 
-TEST_F(UnthemedLookTest, ToolbarPixelsInEachLook) {
+// A docked toolbar's pixels in each look; Suffix names the screenshots.
+void LookTest::checkToolbarLooks(const std::string& Suffix) {
   showToolbar();
   TBitmap shot;
   COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), face = GetSysColor(COLOR_BTNFACE);
 
   // Standard: two grip bars; Enhanced: one; the raised frame lights the left column.
-  shoot(bmsStandard, shot, "looks-standard");
+  shoot(bmsStandard, shot, "looks-standard" + Suffix);
   EXPECT_EQ(hexOf(pixelAt(shot, 4, 10)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
   EXPECT_EQ(hexOf(pixelAt(shot, 7, 10)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
-  shoot(bmsEnhanced, shot, "looks-enhanced");
+  shoot(bmsEnhanced, shot, "looks-enhanced" + Suffix);
   TBitmap enhanced;
   captureWindow(window()->Handle(), enhanced);
   EXPECT_EQ(hexOf(pixelAt(shot, 3, 10)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
 
   // Flat: a face frame with cut corners, and a grip band that starts with a shadow row at
   // x 3..5 from y 5 (frame 2, then 3 short of the ends), alternating with the bar brush.
-  shoot(bmsFlat, shot, "looks-flat");
+  shoot(bmsFlat, shot, "looks-flat" + Suffix);
   COLORREF flatBar = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
   EXPECT_EQ(hexOf(pixelAt(shot, 0, 10)), hexOf(face)) << "the frame";
   EXPECT_EQ(hexOf(pixelAt(shot, 1, 1)), hexOf(face)) << "a cut corner";
@@ -229,7 +245,7 @@ TEST_F(UnthemedLookTest, ToolbarPixelsInEachLook) {
 
   // Office11: the dock shows a left-to-right gradient, the bar a gradient across it with a
   // shadow line under it and grip dots; its mark is the mark gradient.
-  shoot(bmsOffice11, shot, "looks-office11");
+  shoot(bmsOffice11, shot, "looks-office11" + Suffix);
   TPoint origin = clientOffset();
   EXPECT_EQ(origin.x, 2 + 8) << "frame and the 8-pixel grip";
   Integer h = window()->Height(), w = window()->Width();
@@ -261,12 +277,15 @@ TEST_F(UnthemedLookTest, ToolbarPixelsInEachLook) {
       << "the dock's gradient beyond the bar";
 
   // XP without themes: the Enhanced look, pixel for pixel.
+  if (manager->ThemesUsable()) return;
   shoot(bmsXP, shot, "looks-xp-unthemed");
   Integer differences = 0;
   for (Integer y = 0; y < shot.Height(); ++y)
     for (Integer x = 0; x < shot.Width(); ++x) differences += pixelAt(shot, x, y) != pixelAt(enhanced, x, y);
   EXPECT_EQ(differences, 0);
 }
+
+TEST_F(UnthemedLookTest, ToolbarPixelsInEachLook) { checkToolbarLooks(""); }
 
 TEST_F(UnthemedLookTest, HotAndDownFacesInTheFlatAndOffice11Looks) {
   showToolbar();
@@ -368,19 +387,7 @@ TEST_F(UnthemedLookTest, FlatCaptionKeepsTheInactiveColourAndPutsTheMarkAtTheRig
 
 // --- Menus drawn by the painters.
 
-class MenuPaintTest : public UnthemedLookTest {
-protected:
-  BarMenuView view(Integer W, Integer H) {
-    BarMenuView v;
-    v.Control = window();
-    v.Client = TSize{W - 2, H - 2};
-    v.Window = TSize{W, H};
-    v.TextSize = 19;
-    v.GlyphColumnWidth = 24;
-    v.SeparatorHeight = 9;
-    return v;
-  }
-};
+class MenuPaintTest : public UnthemedLookTest {};
 
 TEST_F(MenuPaintTest, RowAreaAndSizeFollowTheLook) {
   showToolbar();
@@ -446,7 +453,8 @@ TEST_F(MenuPaintTest, ExpandChevronsAreSizedByTheLook) {
   EXPECT_EQ(hexOf(c.at(x0, start + n)), hexOf(text)) << "the second chevron";
 }
 
-TEST_F(MenuPaintTest, BordersFramesAndSeparatorsInEachLook) {
+// The border, background and a group separator of a menu in each unthemed-drawing look.
+void LookTest::checkMenuLooks(const std::string& Suffix) {
   showToolbar();
   const Integer W = 120, H = 80;
   COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
@@ -462,7 +470,7 @@ TEST_F(MenuPaintTest, BordersFramesAndSeparatorsInEachLook) {
     BarMenuRow row;
     row.TextIndent = v.GlyphColumnWidth;
     TRect separator = p->DrawMenuSeparator(v, row, true, Rect(1, 40, W - 1, 59), c.dc());
-    savePng(c.bmp, std::string("menu-") + p->Name());
+    savePng(c.bmp, std::string("menu-") + p->Name() + Suffix);
     EXPECT_EQ(separator.top, 40 - v.SeparatorHeight) << p->Name() << ": the separator's room above the row";
     EXPECT_EQ(separator.bottom, 40) << p->Name();
     Integer middle = (separator.top + separator.bottom) / 2;
@@ -500,6 +508,8 @@ TEST_F(MenuPaintTest, BordersFramesAndSeparatorsInEachLook) {
     }
   }
 }
+
+TEST_F(MenuPaintTest, BordersFramesAndSeparatorsInEachLook) { checkMenuLooks(""); }
 
 TEST_F(MenuPaintTest, RarelyUsedRowsDarkenTheOfficeGlyphColumn) {
   showToolbar();
@@ -637,7 +647,9 @@ TEST(DropDownFrame, CornerBandHeightAndTheirRules) {
 
 class DropDownFrameTest : public UnthemedLookTest {};
 
-TEST_F(DropDownFrameTest, FrameGripAndCloseButtonInEachUnthemedLook) {
+// Frame, band, grip and close button of a drop-down window in each look that draws them
+// with the system's frame controls.
+void LookTest::checkDropDownFrames(const std::string& Suffix) {
   showToolbar();
   struct Case {
     TdxBarManagerStyle style;
@@ -646,6 +658,8 @@ TEST_F(DropDownFrameTest, FrameGripAndCloseButtonInEachUnthemedLook) {
   for (const Case& c : {Case{bmsStandard, GetSysColor(COLOR_WINDOWFRAME)}, Case{bmsEnhanced, GetSysColor(COLOR_WINDOWFRAME)},
                         Case{bmsFlat, GetSysColor(COLOR_BTNSHADOW)}, Case{bmsOffice11, GetSysColor(COLOR_BTNSHADOW)},
                         Case{bmsXP, GetSysColor(COLOR_WINDOWFRAME)}}) {
+    // The themed look's frame has a test of its own.
+    if (c.style == bmsXP && manager->ThemesUsable()) continue;
     const TdxBarItemControlPainter* p = dxBarPainterOf(c.style, false);
     Integer band = p->GetDropDownFrameHeight();
     EXPECT_EQ(band, DropDownGripBandHeight()) << p->Name();
@@ -654,7 +668,7 @@ TEST_F(DropDownFrameTest, FrameGripAndCloseButtonInEachUnthemedLook) {
     p->DrawDropDownFrame(popup.handle, true, false, grip, close, 3, false);
     TBitmap shot;
     captureWindow(popup.handle, shot);
-    savePng(shot, std::string("dropdown-") + p->Name() + (c.style == bmsXP ? "-unthemed" : ""));
+    savePng(shot, std::string("dropdown-") + (c.style == bmsXP ? "XP-unthemed" : p->Name()) + Suffix);
     RECT w;
     GetWindowRect(popup.handle, &w);
     Integer W = w.right - w.left, H = w.bottom - w.top;
@@ -683,6 +697,8 @@ TEST_F(DropDownFrameTest, FrameGripAndCloseButtonInEachUnthemedLook) {
     EXPECT_GT(gripLines, 3) << p->Name() << ": the size grip's lines";
   }
 }
+
+TEST_F(DropDownFrameTest, FrameGripAndCloseButtonInEachUnthemedLook) { checkDropDownFrames(""); }
 
 TEST_F(DropDownFrameTest, BandAtTheTopWithoutBandAndTheScrollBarCorner) {
   showToolbar();
@@ -765,6 +781,12 @@ TEST_F(ThemedLookTest, ThemedDropDownFrameUsesTheThemeParts) {
   EXPECT_EQ(differences, 0);
   EXPECT_GT(grip.right, (w.left + w.right) / 2) << "the grip at the right";
 }
+
+// --- The same looks with the visual style switched on (its system colours).
+
+TEST_F(ThemedLookTest, ToolbarPixelsInEachLookWithTheVisualStyle) { checkToolbarLooks("-themed"); }
+TEST_F(ThemedLookTest, MenuDrawingInEachLookWithTheVisualStyle) { checkMenuLooks("-themed"); }
+TEST_F(ThemedLookTest, DropDownFramesInEachLookWithTheVisualStyle) { checkDropDownFrames("-themed"); }
 
 // --- Shared routines.
 
