@@ -511,14 +511,7 @@ void paintDropDownFrame(HWND Window, bool HasBand, bool Flat, bool Themed, Integ
   // The close button at the other end.
   TRect close = band;
   if (Themed) {
-    SIZE part = themePartSize(totWindow, WP_SMALLCLOSEBUTTON_, 1);
-    Integer inset = std::max<Integer>((heightOf(band) - part.cy) / 2, 0);
-    bool atLeft = Corner == 1 || Corner == 3;
-    close = Rect(atLeft ? band.left + inset : band.right - inset - part.cx, band.top + inset, 0, 0);
-    close.right = close.left + part.cx;
-    close.bottom = close.top + part.cy;
-    fillColor(dc, close, sys(COLOR_BTNFACE));
-    drawThemePart(totWindow, dc, WP_SMALLCLOSEBUTTON_, Pressed ? 3 : Hot ? 2 : 1, close);
+    DrawThemedSmallCloseButton(dc, close, Hot, Corner, Pressed);
   } else {
     PaintDropDownCloseButton(dc, close, Hot || Pressed, Corner, Flat, Hot && Pressed);
   }
@@ -1346,9 +1339,12 @@ void TdxBarItemControlOffice11Painter::DrawDragMark(const TdxBarControl* Bar, HD
   if (Bar->HasMark()) {
     TRect mark = Bar->MarkRect();
     OffsetRect(&mark, nc.left, nc.top);
-    TRect face = vertical ? Rect(mark.left - 1, mark.top + 2, mark.right + 1, R.bottom - 1)
-                          : Rect(mark.left + 2, mark.top - 1, R.right - 1, mark.bottom + 1);
+    // The same gradient as the mark's face in the client area, which it continues.
+    TRect face = vertical ? Rect(mark.left - 2, mark.top + 2, mark.right + 2, R.bottom - 1)
+                          : Rect(mark.left + 2, mark.top - 2, R.right - 1, mark.bottom + 2);
     Integer state = Bar->MarkState();
+    ClipScope clip(DC);
+    IntersectClipRect(DC, face.left, face.top, face.right, face.bottom);
     dxFillDoubleGradientRect(DC, face, office11MarkColor1(state), vertical, office11MarkColor2(state));
   }
   // The grip.
@@ -1378,7 +1374,17 @@ void TdxBarItemControlOffice11Painter::DrawMarkFace(const TdxBarControl* Bar, HD
     if (vertical) face.top += 2;
     else face.left += 2;
   }
-  fillAcross(Bar, DC, face, office11MarkColor1(state), office11MarkColor2(state), true);
+  // The gradient reaches 2 pixels into the border on both sides across the bar.
+  TRect gradient = face;
+  if (single) {
+    if (vertical) InflateRect(&gradient, 2, 0);
+    else InflateRect(&gradient, 0, 2);
+  }
+  {
+    ClipScope clip(DC);
+    IntersectClipRect(DC, face.left, face.top, face.right, face.bottom);
+    fillAcross(Bar, DC, gradient, office11MarkColor1(state), office11MarkColor2(state), true);
+  }
   if (single) {
     TColor bar = dxGetGradientColorAt(Rect(0, 0, clientWidthOf(Bar), clientHeightOf(Bar)), vertical ? R.left + 2 : R.top + 2,
                                       Office11BarColor1, vertical, Office11BarColor2);

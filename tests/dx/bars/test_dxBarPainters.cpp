@@ -260,14 +260,16 @@ void LookTest::checkToolbarLooks(const std::string& Suffix) {
     for (Integer x = 4; x < 8; ++x) dots += pixelAt(shot, x, y) == brushRgb(dxOffice11Brushes[0]);
   EXPECT_GT(dots, 3) << "the grip dots";
   // The mark: after two columns of the bar's own background, the double gradient of the
-  // mark colours from top to bottom of the client area.
+  // mark colours across the bar, reaching 2 pixels into the frame above and below.
   TRect mark = window()->MarkRect();
-  Canvas expectedMark(1, mark.bottom - mark.top);
-  dxFillDoubleGradientRect(expectedMark.dc(), Rect(0, 0, 1, mark.bottom - mark.top), dxOffice11Colors[4], false,
-                           dxOffice11Colors[7]);
-  for (Integer y : {mark.top + 1, (mark.top + mark.bottom) / 2, mark.bottom - 2})
-    EXPECT_EQ(hexOf(pixelAt(shot, origin.x + mark.left + 4, origin.y + y)), hexOf(expectedMark.at(0, y - mark.top)))
+  Integer span = mark.bottom - mark.top + 4;
+  Canvas expectedMark(1, span);
+  dxFillDoubleGradientRect(expectedMark.dc(), Rect(0, 0, 1, span), dxOffice11Colors[4], false, dxOffice11Colors[7]);
+  for (Integer y : {mark.top - 1, mark.top + 1, (mark.top + mark.bottom) / 2, mark.bottom + 1})
+    EXPECT_EQ(hexOf(pixelAt(shot, origin.x + mark.left + 4, origin.y + y)), hexOf(expectedMark.at(0, y - mark.top + 2)))
         << "the mark gradient at row " << y;
+  EXPECT_NE(hexOf(pixelAt(shot, origin.x + mark.left + 4, origin.y + mark.top + 1)),
+            hexOf(pixelAt(shot, origin.x + mark.left + 4, origin.y + mark.bottom - 2)));
   TBitmap dock;
   captureClient(manager->BuiltInDockControl(dsTop), dock);
   Integer dockW = manager->BuiltInDockControl(dsTop)->Width();
@@ -798,6 +800,25 @@ TEST(BarRoutines, GradientRunsFromTheStartToTheEndColour) {
   // Band 128 of 256 covers rows 256 and 257: each channel start + MulDiv(128, end - start, 255).
   EXPECT_EQ(hexOf(c.at(5, 256)), hexOf(RGB(MulDiv(128, 255, 255), 0, MulDiv(128, 100, 255))));
   EXPECT_EQ(c.at(5, 256), c.at(5, 257));
+}
+
+// Only the grip's lines are put over what the DC shows; its face colour stays out.
+TEST(BarRoutines, TheTransparentSizeGripKeepsTheBackground) {
+  const Integer size = 16;
+  Canvas c(size, size, RGB(200, 0, 0));
+  DrawSizeGripTransparent(c.dc(), Rect(0, 0, size, size));
+  Canvas plain(size, size, GetSysColor(COLOR_BTNFACE));
+  TRect all = Rect(0, 0, size, size);
+  DrawFrameControl(plain.dc(), &all, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  Integer lines = 0, wrong = 0;
+  for (Integer y = 0; y < size; ++y)
+    for (Integer x = 0; x < size; ++x) {
+      bool line = plain.at(x, y) != GetSysColor(COLOR_BTNFACE);
+      lines += line;
+      wrong += c.at(x, y) != (line ? plain.at(x, y) : RGB(200, 0, 0));
+    }
+  ASSERT_GT(lines, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(BarRoutines, ClipRegionsAreSavedAndRestored) {
