@@ -2500,10 +2500,7 @@ bool TdxBarControl::IsFormActive() const {
 void TdxBarControl::SetMarkState(Integer Value) {
   if (markState_ == Value) return;
   markState_ = Value;
-  if (HandleAllocated() && hasMark_) {
-    TRect r = MarkRect();
-    InvalidateRect(Handle(), &r, FALSE);
-  }
+  if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {

@@ -234,6 +234,8 @@ public:
   virtual void DrawHighlightFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const;
   // Whether the look paints a docked bar's background itself (DrawDockedBarBackground)
   // instead of letting the dock site's colour run on under it.
+  // Repaints a docked bar's mark after its state changed.
+  virtual void InvalidateMark(const TdxBarControl* Bar) const;
   virtual bool DrawsDockedBarBackground(const TdxBarControl* Bar) const { return false; }
   // Paint in client coordinates of the bar window.
   virtual void DrawDockedBarBackground(const TdxBarControl* Bar, HDC DC, const TRect& Paint) const {}
@@ -445,6 +447,8 @@ public:
   // The scheme frame (the office colours' one-pixel frame) around hot and pressed faces.
   void DrawHighlightFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const override;
   void DrawBarControlFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  // The mark reaches into the frame: the frame is repainted with it.
+  void InvalidateMark(const TdxBarControl* Bar) const override;
   bool DrawsDockedBarBackground(const TdxBarControl* Bar) const override;
   void DrawDockedBarBackground(const TdxBarControl* Bar, HDC DC, const TRect& Paint) const override;
   bool DrawDockBackground(const TdxDockControl* Dock, HDC DC, const TRect& Paint) const override;

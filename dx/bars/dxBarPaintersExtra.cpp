@@ -548,6 +548,11 @@ void TdxBarItemControlPainter::DrawHighlightFrame(const TCustomdxBarControl*, HD
   DrawFocusFrame(DC, R);
 }
 
+void TdxBarItemControlPainter::InvalidateMark(const TdxBarControl* Bar) const {
+  TRect r = Bar->MarkRect();
+  InvalidateRect(const_cast<TdxBarControl*>(Bar)->Handle(), &r, FALSE);
+}
+
 Integer TdxBarItemControlPainter::GetDropDownFrameHeight() const { return DropDownGripBandHeight(); }
 
 void TdxBarItemControlPainter::DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect,
@@ -1103,6 +1108,11 @@ void TdxBarItemControlOffice11Painter::DrawHighlightFrame(const TCustomdxBarCont
 
 void TdxBarItemControlOffice11Painter::DrawBarControlFrame(const TCustomdxBarControl*, HDC DC, const TRect& R) const {
   FrameRect(DC, &R, office11FrameBrush());
+}
+
+void TdxBarItemControlOffice11Painter::InvalidateMark(const TdxBarControl* Bar) const {
+  TdxBarItemControlFlatPainter::InvalidateMark(Bar);
+  if (Bar->DockingStyle() != dsNone) SendMessageA(const_cast<TdxBarControl*>(Bar)->Handle(), WM_NCPAINT, 1, 0);
 }
 
 bool TdxBarItemControlOffice11Painter::DrawsDockedBarBackground(const TdxBarControl* Bar) const {

@@ -323,6 +323,42 @@ TEST_F(UnthemedLookTest, HotAndDownFacesInTheFlatAndOffice11Looks) {
   EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top + 3)), hexOf(rgb(Office11DownColor)));
 }
 
+// The Office11 mark reaches into the frame, so a hot mark repaints its part of the frame
+// in the hot colours too.
+TEST_F(UnthemedLookTest, TheOffice11MarkTurnsHotInsideTheFrameToo) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  pumpUntilIdle();
+  TRect mark = window()->MarkRect();
+  TPoint origin = clientOffset();
+  Integer x = origin.x + mark.left + 4, aboveMark = origin.y + mark.top - 1;
+  Integer span = mark.bottom - mark.top + 4;
+  auto expectedAt = [&](Integer State, Integer Y) {
+    Canvas c(1, span);
+    dxFillDoubleGradientRect(c.dc(), Rect(0, 0, 1, span), dxOffice11Colors[4 + State], false, dxOffice11Colors[7 + State]);
+    return c.at(0, Y - (origin.y + mark.top) + 2);
+  };
+  TBitmap shot;
+  captureWindow(window()->Handle(), shot);
+  EXPECT_EQ(hexOf(pixelAt(shot, x, aboveMark)), hexOf(expectedAt(0, aboveMark)));
+  TPoint p = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  ClientToScreen(window()->Handle(), &p);
+  moveMouseTo(p);
+  ASSERT_TRUE(pumpUntil([&] { return window()->MarkState() == 1; }));
+  pumpUntilIdle();
+  captureWindow(window()->Handle(), shot);
+  savePng(shot, "looks-office11-mark-hot");
+  ASSERT_NE(expectedAt(0, aboveMark), expectedAt(1, aboveMark)) << "normal and hot mark colours differ";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, aboveMark)), hexOf(expectedAt(1, aboveMark))) << "the frame's part of the mark";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, origin.y + mark.top + 3)), hexOf(expectedAt(1, origin.y + mark.top + 3)))
+      << "the client's part";
+  moveMouseTo(Point(5, 700));
+  ASSERT_TRUE(pumpUntil([&] { return window()->MarkState() == 0; }));
+  pumpUntilIdle();
+  captureWindow(window()->Handle(), shot);
+  EXPECT_EQ(hexOf(pixelAt(shot, x, aboveMark)), hexOf(expectedAt(0, aboveMark))) << "back to normal";
+}
+
 TEST_F(ThemedLookTest, ThemedToolbarDrawsTheRebarGripperAndToolbarParts) {
   showToolbar();
   TBitmap shot;
