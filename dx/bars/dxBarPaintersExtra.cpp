@@ -1692,15 +1692,53 @@ void TdxBarItemControlXPPainter::DrawFloatingBorder(const TdxBarControl* Bar, HD
   flatPainter.DrawFloatingBorder(Bar, DC, Brush, R);
 }
 
-// The rebar's background; rows are not told apart here (no lines between them).
+// The rebar's background, each row of bars set off by a highlight line along its start and
+// a shadow line along its end; the outer edges of the dock get none where they touch the
+// form's border (the first row of a top or left dock, the last of a top, bottom or right
+// dock), and rows of borderless bars get none.
 bool TdxBarItemControlXPPainter::DrawDockBackground(const TdxDockControl* Dock, HDC DC, const TRect& Paint) const {
   TdxTheme theme = dxGetThemeHandle(totRebar);
   if (!theme) return false;
-  TRect whole = Rect(0, 0, const_cast<TdxDockControl*>(Dock)->Width(), const_cast<TdxDockControl*>(Dock)->Height());
+  auto* dock = const_cast<TdxDockControl*>(Dock);
+  TRect whole = Rect(0, 0, dock->Width(), dock->Height());
   ClipScope clip(DC);
   IntersectClipRect(DC, Paint.left, Paint.top, Paint.right, Paint.bottom);
   fillColor(DC, whole, sys(COLOR_BTNFACE));
   dxDrawThemeBackground(theme, DC, 0, 1, &whole, nullptr);
+  struct DockRow {
+    Integer row, start, end;
+    bool bordered;
+  };
+  std::vector<DockRow> rows;
+  bool vertical = Dock->IsVertical();
+  TdxBars* bars = Dock->BarManager()->Bars();
+  for (Integer i = 0; i < bars->Count(); ++i) {
+    TdxBar* bar = bars->Items(i);
+    TdxBarControl* window = bar->Control();
+    if (!window || window->Parent() != dock || !window->Visible()) continue;
+    Integer start = vertical ? window->Left() : window->Top();
+    Integer end = start + (vertical ? window->Width() : window->Height());
+    bool bordered = bar->BorderStyle() != bbsNone;
+    auto found = std::find_if(rows.begin(), rows.end(), [&](const DockRow& r) { return r.row == bar->Row(); });
+    if (found == rows.end()) rows.push_back(DockRow{bar->Row(), start, end, bordered});
+    else {
+      found->start = std::min(found->start, start);
+      found->end = std::max(found->end, end);
+      found->bordered = found->bordered || bordered;
+    }
+  }
+  std::sort(rows.begin(), rows.end(), [](const DockRow& a, const DockRow& b) { return a.start < b.start; });
+  TdxBarDockingStyle style = Dock->DockingStyle();
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const DockRow& r = rows[k];
+    if (!r.bordered) continue;
+    bool first = k == 0, last = k + 1 == rows.size();
+    auto line = [&](Integer At) {
+      return vertical ? Rect(At, 0, At + 1, whole.bottom) : Rect(0, At, whole.right, At + 1);
+    };
+    if (!(first && (style == dsTop || style == dsLeft))) fillColor(DC, line(r.start), sys(COLOR_BTNHIGHLIGHT));
+    if (!(last && style != dsLeft)) fillColor(DC, line(r.end - 1), sys(COLOR_BTNSHADOW));
+  }
   return true;
 }
 

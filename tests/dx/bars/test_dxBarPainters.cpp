@@ -395,6 +395,48 @@ TEST_F(ThemedLookTest, ThemedToolbarDrawsTheRebarGripperAndToolbarParts) {
       << "the hot part's left edge";
 }
 
+// The themed dock: the rebar background, with lines between rows but none against the
+// form's border.
+TEST_F(ThemedLookTest, ThemedDockRowsAreSetOffByLinesExceptAtTheOuterEdges) {
+  showToolbar();
+  TdxBar* second = manager->Bars()->Add();
+  second->SetCaption("Segunda");
+  second->SetDockingStyle(dsTop);
+  second->SetRow(1);
+  second->ItemLinks()->Add()->SetItem(salva);
+  second->SetVisible(true);
+  TdxBar* bottom = manager->Bars()->Add();
+  bottom->SetCaption("Baixo");
+  bottom->SetDockingStyle(dsBottom);
+  bottom->ItemLinks()->Add()->SetItem(gera);
+  bottom->SetVisible(true);
+  manager->SetStyle(bmsXP);
+  pumpUntilIdle();
+  ASSERT_STREQ(manager->PainterClass()->Name(), "XP");
+  TdxDockControl* top = manager->BuiltInDockControl(dsTop);
+  ASSERT_EQ(second->Control()->Top(), window()->Height()) << "the second bar is on a row of its own";
+  RedrawWindow(top->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  TBitmap shot;
+  captureClient(top, shot);
+  savePng(shot, "dock-xp-themed");
+  Integer x = top->Width() - 3, rowEnd = window()->Height();
+  Canvas rebar(top->Width(), top->Height());
+  TRect all = Rect(0, 0, top->Width(), top->Height());
+  FillRect(rebar.dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
+  dxDrawThemeBackground(dxGetThemeHandle(totRebar), rebar.dc(), 0, 1, &all, nullptr);
+  EXPECT_EQ(hexOf(pixelAt(shot, x, 0)), hexOf(rebar.at(x, 0))) << "no highlight above the first row of a top dock";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, rowEnd - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "shadow below row 1";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, rowEnd)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "highlight above row 2";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, top->Height() - 1)), hexOf(rebar.at(x, top->Height() - 1)))
+      << "no shadow below the last row of a top dock";
+  TdxDockControl* low = manager->BuiltInDockControl(dsBottom);
+  captureClient(low, shot);
+  Integer lx = low->Width() - 3;
+  EXPECT_EQ(hexOf(pixelAt(shot, lx, 0)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "a bottom dock's first row";
+  EXPECT_NE(hexOf(pixelAt(shot, lx, low->Height() - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW)))
+      << "no shadow against the form's bottom border";
+}
+
 // --- The floating caption of the flat looks.
 
 TEST_F(UnthemedLookTest, FlatCaptionKeepsTheInactiveColourAndPutsTheMarkAtTheRight) {
