@@ -1315,9 +1315,11 @@ void TdxBarItemControlOffice11Painter::DrawDragMark(const TdxBarControl* Bar, HD
   TColor shadow = Office11BarShadowColor;
   if (vertical) {
     dockFill(Rect(R.right - 1, body.top, R.right, R.bottom));
+    dockFill(Rect(body.left, R.bottom - 1, R.right, R.bottom));
     dxFillRectColor(DC, Rect(R.right - 2, body.top + 2, R.right - 1, R.bottom - std::max<Integer>(markRoom, 2)), shadow);
   } else {
     dockFill(Rect(body.left, R.bottom - 1, R.right, R.bottom));
+    dockFill(Rect(R.right - 1, body.top, R.right, R.bottom));
     dxFillRectColor(DC, Rect(body.left + 2, R.bottom - 2, R.right - std::max<Integer>(markRoom, 2), R.bottom - 1), shadow);
   }
   // Rounded corners: blends of the edge with the dock and of the dock with the bar.
@@ -1356,6 +1358,24 @@ void TdxBarItemControlOffice11Painter::DrawDragMark(const TdxBarControl* Bar, HD
     ClipScope clip(DC);
     IntersectClipRect(DC, face.left, face.top, face.right, face.bottom);
     dxFillDoubleGradientRect(DC, face, office11MarkColor1(state), vertical, office11MarkColor2(state));
+  }
+  // The far end's corners: half the shadow over the colour below (the mark's when it has
+  // one, which is drawn after them).
+  {
+    TRect farEnd = vertical ? Rect(body.left, R.bottom - 2, body.right, R.bottom - 1)
+                         : Rect(R.right - 2, body.top, R.right - 1, body.bottom);
+    Integer state = Bar->MarkState();
+    auto under = [&](Integer X, Integer Y) {
+      if (!Bar->HasMark()) return barAt(X, Y);
+      return dxGetGradientColorAt(R, vertical ? X : Y, office11MarkColor1(state), vertical, office11MarkColor2(state));
+    };
+    if (vertical) {
+      put(farEnd.left + 1, farEnd.top, blend50(Office11BarShadowColor, under(farEnd.left + 1, farEnd.top)));
+      put(farEnd.right - 2, farEnd.top, blend50(Office11BarShadowColor, under(farEnd.right - 2, farEnd.top)));
+    } else {
+      put(farEnd.left, farEnd.top + 1, blend50(Office11BarShadowColor, under(farEnd.left, farEnd.top + 1)));
+      put(farEnd.left, farEnd.bottom - 2, blend50(Office11BarShadowColor, under(farEnd.left, farEnd.bottom - 2)));
+    }
   }
   // The grip.
   TRect inner = R;
