@@ -172,6 +172,15 @@ public:
   virtual Integer GetSubItemWidth(const TdxBarItemControl* Control) const;
   virtual void DrawSubItem(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType Kind, bool Down, bool Selected,
                            const TRect& R) const;
+  // How a sub-item's caption and arrow are drawn in this look.
+  struct SubItemLook {
+    bool Plain = false;            // the caption without embossing
+    bool CaptionSelected = false;  // in the selected text colour
+    bool MovesWhenDown = true;     // the caption moves one pixel right and down while down
+    bool FlatArrow = false;
+    bool ArrowHighlighted = false;
+  };
+  virtual SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const { return SubItemLook(); }
   virtual void OffsetPressedButtonGlyph(bool Down, bool Pressed, TRect& R) const {}
 
   // Bars.
@@ -350,6 +359,7 @@ public:
     return TdxBarItemControlPainter::GetButtonArrowWidth(Manager) - 1;
   }
   Integer GetSubItemArrowSize(const TdxBarItemControl* Control) const override;
+  SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const override;
   bool HasSplitDropDown() const override { return true; }
   bool IsFlatPainting() const override { return true; }
   bool SupportsMark() const override { return true; }

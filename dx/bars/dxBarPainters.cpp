@@ -604,15 +604,16 @@ void TdxBarItemControlPainter::DrawSubItem(const TdxBarItemControl* Control, HDC
   TRect text = R;
   if (Kind == ptVert) text.top += hasGlyph ? manager->ButtonGlyphHeight() : GetSubItemArrowSize(Control);
   else text.left += hasGlyph ? manager->ButtonGlyphWidth() : GetSubItemArrowSize(Control);
-  if (Down) OffsetRect(&text, 1, 1);
-  DrawCaption(Control, DC, false, false, Kind == ptVert && bar->IsRotated(), false, Control->GetEnabled(), 0, text,
-              Control->GetCaption());
+  SubItemLook look = GetSubItemLook(Kind, Down, Selected);
+  if (Down && look.MovesWhenDown) OffsetRect(&text, 1, 1);
+  DrawCaption(Control, DC, look.Plain, false, Kind == ptVert && bar->IsRotated(), look.CaptionSelected,
+              Control->GetEnabled(), 0, text, Control->GetCaption());
   auto* toolbar = dynamic_cast<TdxBarControl*>(bar);
   if (toolbar && toolbar->Bar()->IsMainMenu()) return;
   Integer size = bar->SeparatorBase() - 1;
   Integer box = bar->TextSize() / 2 + std::abs(manager->Font()->Height()) / 2;
   TRect arrow = Kind == ptVert ? Rect(R.left, R.bottom - box, R.right, R.bottom) : Rect(R.right - box, R.top, R.right, R.bottom);
-  DrawItemArrowSized(DC, arrow, false, Control->GetEnabled(), false, size, Kind != ptVert);
+  DrawItemArrowSized(DC, arrow, look.FlatArrow, Control->GetEnabled(), look.ArrowHighlighted, size, Kind != ptVert);
 }
 
 // An etched line across the middle of the separator's room, the bar's own background on

@@ -669,6 +669,19 @@ Integer TdxBarItemControlFlatPainter::GetSubItemArrowSize(const TdxBarItemContro
   return TdxBarItemControlPainter::GetSubItemArrowSize(Control);
 }
 
+// Plain captions (selected only on a white face), which stay put while down; flat arrows.
+TdxBarItemControlPainter::SubItemLook TdxBarItemControlFlatPainter::GetSubItemLook(TdxBarPaintType Kind, bool Down,
+                                                                                  bool Selected) const {
+  bool white = dxIsButtonFaceWhite();
+  SubItemLook look;
+  look.Plain = !white;
+  look.CaptionSelected = Selected && !Down && white;
+  look.MovesWhenDown = false;
+  look.FlatArrow = true;
+  look.ArrowHighlighted = Selected && white && (Kind == ptMenu || !Down);
+  return look;
+}
+
 HBRUSH TdxBarItemControlFlatPainter::GetBarBrush(const TCustomdxBarControl* Bar) const {
   return managerBrush(Bar, TdxBarManager::pbFlatBar, COLOR_BTNFACE);
 }

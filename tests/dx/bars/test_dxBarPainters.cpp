@@ -437,6 +437,41 @@ TEST_F(ThemedLookTest, ThemedDockRowsAreSetOffByLinesExceptAtTheOuterEdges) {
       << "no shadow against the form's bottom border";
 }
 
+// A disabled sub-item: embossed caption and arrow in the Enhanced look, plain grey text and
+// a flat arrow in the Flat look.
+TEST_F(UnthemedLookTest, FlatSubItemsAreDrawnPlain) {
+  showToolbar();
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("Mais");
+  sub->SetCaption("Mais");
+  sub->SetEnabled(false);
+  bar->ItemLinks()->Add()->SetItem(sub);
+  pumpUntilIdle();
+  TdxBarItemLink* link = bar->ItemLinks()->Items(2);
+  ASSERT_NE(link->Control(), nullptr);
+  for (TdxBarManagerStyle style : {bmsEnhanced, bmsFlat}) {
+    manager->SetStyle(style);
+    pumpUntilIdle();
+    RedrawWindow(window()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    TBitmap shot;
+    captureClient(window(), shot);
+    savePng(shot, std::string("looks-subitem-") + manager->PainterClass()->Name());
+    const TRect& r = link->ItemRect();
+    Integer light = 0, grey = 0;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) {
+        light += pixelAt(shot, x, y) == GetSysColor(COLOR_BTNHIGHLIGHT);
+        grey += pixelAt(shot, x, y) == GetSysColor(COLOR_GRAYTEXT);
+      }
+    if (style == bmsFlat) {
+      EXPECT_EQ(light, 0) << "no embossing in the flat look";
+      EXPECT_GT(grey, 5) << "grey text";
+    } else {
+      EXPECT_GT(light, 5) << "embossed caption and arrow";
+    }
+  }
+}
+
 // --- The floating caption of the flat looks.
 
 TEST_F(UnthemedLookTest, FlatCaptionKeepsTheInactiveColourAndPutsTheMarkAtTheRight) {
