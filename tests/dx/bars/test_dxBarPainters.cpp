@@ -500,6 +500,36 @@ TEST_F(UnthemedLookTest, FlatCaptionKeepsTheInactiveColourAndPutsTheMarkAtTheRig
   EXPECT_GT(c.count(Rect(width - h, 0, width, h), arrow), 8);
 }
 
+// The borders of floating bars: Flat's frame, highlight ring and brush rings to the frame's
+// width; Office11's two outer rings and an inner ring with its corners in the outer colour.
+TEST_F(UnthemedLookTest, FloatingBordersOfTheFlatLooks) {
+  showToolbar();
+  GdiBrush brush(CreateSolidBrush(RGB(10, 200, 30)));
+  const TRect all = Rect(0, 0, 40, 30);
+  {
+    const TdxBarItemControlPainter* flat = dxBarPainterOf(bmsFlat);
+    Canvas c(40, 30);
+    flat->DrawFloatingBorder(window(), c.dc(), brush.Handle(), all);
+    EXPECT_EQ(hexOf(c.at(20, 0)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatFrame))));
+    EXPECT_EQ(hexOf(c.at(20, 1)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    Integer width = flat->GetFloatingFrameWidth();
+    for (Integer i = 2; i < width; ++i) EXPECT_EQ(hexOf(c.at(20, i)), hexOf(RGB(10, 200, 30))) << "ring " << i;
+    EXPECT_EQ(hexOf(c.at(20, width)), hexOf(RGB(255, 255, 255))) << "nothing inside the frame";
+  }
+  {
+    const TdxBarItemControlPainter* office = dxBarPainterOf(bmsOffice11);
+    EXPECT_EQ(office->GetFloatingFrameWidth(), 3);
+    Canvas c(40, 30);
+    office->DrawFloatingBorder(window(), c.dc(), brush.Handle(), all);
+    COLORREF outer = rgb(Office11FloatBorderColor), inner = rgb(Office11FloatBorderInnerColor);
+    EXPECT_EQ(hexOf(c.at(20, 0)), hexOf(outer));
+    EXPECT_EQ(hexOf(c.at(20, 1)), hexOf(outer));
+    EXPECT_EQ(hexOf(c.at(20, 2)), hexOf(inner));
+    EXPECT_EQ(hexOf(c.at(2, 2)), hexOf(outer)) << "the inner ring's corner";
+    EXPECT_EQ(hexOf(c.at(37, 27)), hexOf(outer));
+  }
+}
+
 // --- Menus drawn by the painters.
 
 class MenuPaintTest : public UnthemedLookTest {};
@@ -622,6 +652,27 @@ void LookTest::checkMenuLooks(const std::string& Suffix) {
         break;
     }
   }
+}
+
+// The Office11 expand button is the office expand glyph, centred in the band.
+TEST_F(MenuPaintTest, TheOfficeExpandButtonIsTheExpandGlyph) {
+  showToolbar();
+  ASSERT_NE(dxOffice11SubMenuExpandBitmap, nullptr);
+  Integer gw = dxOffice11SubMenuExpandBitmap->Width(), gh = dxOffice11SubMenuExpandBitmap->Height();
+  const Integer W = 60, H = gh + 6;
+  Canvas c(W, H, RGB(0, 0, 255));
+  dxBarPainterOf(bmsOffice11)->DrawExpandButton(view(W, H), c.dc(), false, Rect(0, 0, W, H));
+  savePng(c.bmp, "menu-expand-office11");
+  TRect place = Bounds((1 + W - 1 - gw) / 2, 1 + (H - 2 - gh) / 2, gw, gh);
+  Integer inside = 0, outside = 0;
+  for (Integer y = 0; y < H; ++y)
+    for (Integer x = 0; x < W; ++x) {
+      bool changed = c.at(x, y) != RGB(0, 0, 255);
+      POINT p{x, y};
+      (PtInRect(&place, p) ? inside : outside) += changed;
+    }
+  EXPECT_GT(inside, 4) << "the glyph";
+  EXPECT_EQ(outside, 0) << "nothing around it";
 }
 
 TEST_F(MenuPaintTest, BordersFramesAndSeparatorsInEachLook) { checkMenuLooks(""); }
