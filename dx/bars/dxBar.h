@@ -72,6 +72,14 @@ struct BarMenuView {
   Integer MarkState = 0;        // of the expand band: 0 normal, 1 hot, 2 expanding
   HBRUSH Brush = nullptr;       // the menu's current brush
   TRect OwnerEdge{0, 0, 0, 0};  // where the border touches the item that opened the menu
+  // The rows as laid out for this paint (client coordinates).
+  TRect TopScrollBand{0, 0, 0, 0};  // the band above the rows while the menu is scrolled down
+  TRect LastRow{0, 0, 0, 0};        // the last visible row (the bottom scroll band when shown)
+  bool BottomScrollShown = false;
+  bool LastRowStartsRun = false;    // its recency differs from the row above
+  bool LastRowRecent = true;
+  Integer ExpandBandHeight = 0;     // of the expand button, inside the bottom text size
+  HBRUSH RarelyUsedBrush = nullptr; // the hot expand band's face
 };
 
 struct BarMenuRow {
@@ -285,6 +293,14 @@ public:
   virtual Integer GetExpandChevronSize(Integer Height) const { return (Height - 6) / 2; }
   // The chevrons of the band that shows a menu's hidden rows.
   virtual void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const;
+  // Below the last row, above the bottom edge.
+  virtual Integer GetMenuBottomMargin() const { return 2; }
+  // A triangle in the top (Up) or bottom scroll band; it is then left out of DC's clip
+  // region so that the band's background does not cover it.
+  virtual void DrawScrollArrow(const BarMenuView& Menu, HDC DC, bool Up, const TRect& R) const;
+  // Everything of the menu's client area that is not a row: the scroll bands, the space
+  // under the last row and the expand band.
+  virtual void DrawMenu(const BarMenuView& Menu, HDC DC) const;
 
 protected:
   void drawVerticalCaption(const TdxBarItemControl* Control, HDC DC, bool Plain, bool Clip, bool Selected,
@@ -415,6 +431,8 @@ public:
   TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
                           HDC DC) const override;
   Integer GetExpandChevronSize(Integer Height) const override;
+  Integer GetMenuBottomMargin() const override { return 1; }
+  void DrawMenu(const BarMenuView& Menu, HDC DC) const override;
   void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
                          bool Pressed) const override;
   // Whether rarely-used rows have a look of their own (their separators then keep the
@@ -556,6 +574,7 @@ public:
   void DrawMenuFrame(const BarMenuView& Menu, HDC DC, HBRUSH Brush, const TRect& R) const override;
   TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
                           HDC DC) const override;
+  Integer GetMenuBottomMargin() const override { return 1; }
   Integer GetDropDownFrameHeight() const override;
   void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
                          bool Pressed) const override;

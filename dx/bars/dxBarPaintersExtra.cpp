@@ -660,6 +660,91 @@ void TdxBarItemControlPainter::DrawExpandButton(const BarMenuView&, HDC DC, bool
   }
 }
 
+void TdxBarItemControlPainter::DrawScrollArrow(const BarMenuView& Menu, HDC DC, bool Up, const TRect& R) const {
+  Integer x = (Menu.Client.cx - Menu.BandWidth) / 2;
+  Integer c = Menu.TextSize / 3 - 1;
+  Integer y;
+  if (Up) y = (Menu.TextSize - c) / 2 + c - 1;
+  else if (Menu.ExpandShown) y = R.bottom - (Menu.TextSize - c) / 2 - c;
+  else y = Menu.Client.cy - (Menu.TextSize - c) / 2 - c;
+  Integer h = Menu.TextSize / 3 - 2;
+  Integer tip = Up ? y - h : y + h;
+  polygonIn(DC, sys(COLOR_BTNTEXT), {{x - h, y}, {x + h, y}, {x, tip}}, true);
+  // One pixel larger, so that the fill around it leaves the whole arrow alone.
+  std::vector<POINT> larger = {{x - h - 1, Up ? y + 1 : y - 1}, {x + h + 2, Up ? y + 1 : y - 1},
+                               {x, Up ? tip - 1 : tip + 2}};
+  GdiRegion arrow(CreatePolygonRgn(larger.data(), 3, ALTERNATE));
+  ExtSelectClipRgn(DC, arrow.Handle(), RGN_DIFF);
+}
+
+namespace {
+
+// The parts of DrawMenu the looks share; Flat changes the run-start line, the bottom limit
+// and the hot expand band.
+void drawMenuParts(const TdxBarItemControlPainter& Painter, const BarMenuView& Menu, HDC DC, bool RunStartLine,
+                   bool FlatExpandBand) {
+  HBRUSH brush = Menu.Brush ? Menu.Brush : Painter.GetMenuBrush();
+  auto background = [&](const TRect& R) { Painter.FillMenuFace(Menu, DC, false, brush, false, R); };
+  bool scrolled = false;
+  if (!isEmptyRect(Menu.TopScrollBand)) {
+    ClipScope clip(DC);
+    Painter.DrawScrollArrow(Menu, DC, true, Menu.TopScrollBand);
+    Painter.FillMenuFace(Menu, DC, false, Painter.GetMenuBrush(), false, Menu.TopScrollBand);
+    scrolled = true;
+  }
+  ClipScope clip(DC);
+  TRect last = Menu.LastRow;
+  if (Menu.BottomScrollShown && !isEmptyRect(last)) {
+    Painter.DrawScrollArrow(Menu, DC, false, last);
+    if (RunStartLine && Menu.LastRowStartsRun) {
+      TRect line = Rect(last.left - 1, last.top - 1, last.right + 1, last.top);
+      fillColor(DC, line, sys(Menu.LastRowRecent ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+      last.top += 1;
+    }
+    background(last);
+    scrolled = true;
+  }
+  Integer limit = Menu.Client.cy - Painter.GetMenuBottomMargin() - (Menu.ExpandShown ? Menu.TextSize : 0);
+  TRect rows;
+  Integer ignored = 0;
+  Painter.GetMenuClientRect(Menu, nullptr, ignored, rows);
+  background(Rect(rows.left, Menu.LastRow.bottom, rows.right, limit));
+  if (scrolled) SelectClipRgn(DC, nullptr);
+  if (!Menu.ExpandShown) return;
+  TRect area = Rect(rows.left, limit, rows.right, limit + Menu.TextSize);
+  TRect band = Rect(area.left, area.bottom - Menu.ExpandBandHeight, area.right, area.bottom);
+  background(Rect(area.left, area.top, area.right, band.top));
+  bool hot = Menu.MarkState == 1;
+  if (FlatExpandBand) {
+    background(Rect(band.left - 1, band.top, band.left, band.bottom));
+    if (hot) {
+      Painter.DrawHighlightFrame(Menu.Control, DC, band);
+      TRect inner = band;
+      InflateRect(&inner, -1, -1);
+      Painter.FillMenuFace(Menu, DC, true, Painter.GetSelectedBrush(Menu.Control), false, inner);
+    } else {
+      background(band);
+    }
+    Painter.DrawExpandButton(Menu, DC, hot, band);
+    return;
+  }
+  if (hot) {
+    TRect edge = band;
+    DrawEdge(DC, &edge, BDR_RAISEDINNER, BF_RECT);
+    InflateRect(&edge, -1, -1);
+    FillRect(DC, &edge, Menu.RarelyUsedBrush ? Menu.RarelyUsedBrush : Painter.GetDownBrush(Menu.Control));
+  } else {
+    background(band);
+  }
+  Painter.DrawExpandButton(Menu, DC, false, band);
+}
+
+}  // namespace
+
+void TdxBarItemControlPainter::DrawMenu(const BarMenuView& Menu, HDC DC) const {
+  drawMenuParts(*this, Menu, DC, true, false);
+}
+
 // =======================================================================================
 // Flat look
 // =======================================================================================
@@ -1025,6 +1110,10 @@ TRect TdxBarItemControlFlatPainter::DrawMenuSeparator(const BarMenuView& Menu, c
   TRect line = Rect(column.right + GetMenuSeparatorIndent(), middle, s.right + 1, middle + 1);
   FillRect(DC, &line, GetMenuSeparatorBrush());
   return s;
+}
+
+void TdxBarItemControlFlatPainter::DrawMenu(const BarMenuView& Menu, HDC DC) const {
+  drawMenuParts(*this, Menu, DC, false, true);
 }
 
 Integer TdxBarItemControlFlatPainter::GetExpandChevronSize(Integer Height) const {

@@ -696,6 +696,57 @@ TEST_F(MenuPaintTest, RarelyUsedRowsDarkenTheOfficeGlyphColumn) {
   EXPECT_EQ(hexOf(c.at(60, 25)), hexOf(brushRgb(dxOffice11Brushes[4]))) << "the menu brush beyond the column";
 }
 
+// A menu scrolled down with hidden rows: both scroll arrows, the line where the last row
+// starts a run of rarely-used rows, the space under it and the hot expand band; worked out
+// for a 120 x 120 client, text size 19, no side band.
+TEST_F(MenuPaintTest, MenuBandsScrollArrowsAndTheExpandBand) {
+  showToolbar();
+  const COLORREF paper = RGB(250, 250, 200), rare = RGB(0, 128, 0), untouched = RGB(1, 2, 3);
+  GdiBrush menuBrush(CreateSolidBrush(paper)), rareBrush(CreateSolidBrush(rare));
+  BarMenuView v = view(122, 122);
+  v.Brush = menuBrush.Handle();
+  v.RarelyUsedBrush = rareBrush.Handle();
+  v.TopScrollBand = Rect(2, 2, 118, 21);
+  v.LastRow = Rect(2, 60, 118, 79);
+  v.BottomScrollShown = true;
+  v.LastRowStartsRun = true;
+  v.LastRowRecent = false;
+  v.ExpandShown = true;
+  v.ExpandBandHeight = 9;
+  v.MarkState = 1;
+  COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  {
+    Canvas c(120, 120, untouched);
+    dxBarPainterOf(bmsEnhanced)->DrawMenu(v, c.dc());
+    savePng(c.bmp, "menu-bands-enhanced");
+    // Up arrow: x 60, c = 5, base line y = 11, half width 4, tip at y 7.
+    EXPECT_EQ(hexOf(c.at(60, 8)), hexOf(text)) << "the up arrow";
+    EXPECT_EQ(hexOf(c.at(57, 11)), hexOf(text));
+    EXPECT_EQ(hexOf(c.at(20, 10)), hexOf(GetSysColor(COLOR_BTNFACE))) << "the top band in the menu brush";
+    // Down arrow in the last row: base line 79 - 7 - 5 = 67, tip at 71.
+    EXPECT_EQ(hexOf(c.at(60, 70)), hexOf(text)) << "the down arrow";
+    EXPECT_EQ(hexOf(c.at(20, 59)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "a rarely-used run starts";
+    EXPECT_EQ(hexOf(c.at(1, 59)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "one pixel wider";
+    EXPECT_EQ(hexOf(c.at(20, 65)), hexOf(paper)) << "the rest of the band";
+    EXPECT_EQ(hexOf(c.at(20, 90)), hexOf(paper)) << "under the last row, down to 120 - 2 - 19";
+    EXPECT_EQ(hexOf(c.at(20, 99)), hexOf(paper)) << "above the expand band";
+    EXPECT_EQ(hexOf(c.at(2, 109)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "hot: a raised edge";
+    EXPECT_EQ(hexOf(c.at(4, 111)), hexOf(rare)) << "on the rarely-used brush";
+    EXPECT_EQ(hexOf(c.at(20, 119)), hexOf(untouched)) << "the bottom margin is left alone";
+  }
+  {
+    Canvas c(120, 120, untouched);
+    dxBarPainterOf(bmsFlat)->DrawMenu(v, c.dc());
+    savePng(c.bmp, "menu-bands-flat");
+    EXPECT_EQ(hexOf(c.at(20, 59)), hexOf(untouched)) << "no run-start line in the flat look";
+    EXPECT_EQ(hexOf(c.at(20, 100)), hexOf(paper)) << "limit 120 - 1 - 19";
+    EXPECT_EQ(hexOf(c.at(1, 110)), hexOf(GetSysColor(COLOR_HIGHLIGHT))) << "hot: the highlight frame";
+    EXPECT_EQ(hexOf(c.at(3, 112)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected))))
+        << "on the selected brush";
+    EXPECT_EQ(hexOf(c.at(0, 112)), hexOf(paper)) << "the band's left column is background";
+  }
+}
+
 TEST_F(MenuPaintTest, DetachCaptionsShowActiveAndInactive) {
   showToolbar();
   struct Case {
