@@ -293,6 +293,11 @@ public:
   virtual Integer GetExpandChevronSize(Integer Height) const { return (Height - 6) / 2; }
   // The chevrons of the band that shows a menu's hidden rows.
   virtual void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const;
+  // A menu's row metrics from its text size and DC (the menu's font selected): the arrow
+  // size of drop-down rows, the expand band's height and the face size glyphs are
+  // stretched against.
+  virtual void GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize, Integer& ExpandBandHeight,
+                                 Integer& GlyphReferenceSize) const;
   // Below the last row, above the bottom edge.
   virtual Integer GetMenuBottomMargin() const { return 2; }
   // A triangle in the top (Up) or bottom scroll band; it is then left out of DC's clip
@@ -432,6 +437,8 @@ public:
                           HDC DC) const override;
   Integer GetExpandChevronSize(Integer Height) const override;
   Integer GetMenuBottomMargin() const override { return 1; }
+  void GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize, Integer& ExpandBandHeight,
+                         Integer& GlyphReferenceSize) const override;
   void DrawMenu(const BarMenuView& Menu, HDC DC) const override;
   void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
                          bool Pressed) const override;
@@ -509,6 +516,8 @@ public:
   void DrawMenuFrame(const BarMenuView& Menu, HDC DC, HBRUSH Brush, const TRect& R) const override;
   void DrawDetachCaption(const BarMenuView& Menu, HDC DC, const TRect& R) const override;
   void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const override;
+  void GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize, Integer& ExpandBandHeight,
+                         Integer& GlyphReferenceSize) const override;
 
 private:
   // The gradient a toolbar's face runs along its cross direction.

@@ -660,6 +660,24 @@ void TdxBarItemControlPainter::DrawExpandButton(const BarMenuView&, HDC DC, bool
   }
 }
 
+namespace {
+Integer zeroHeight(HDC DC) {
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(DC, "0", 1, &size);
+  return size.cy;
+}
+}  // namespace
+
+// The expand band fits two chevrons with a gap: an odd chevron size takes 2 n + 4.
+void TdxBarItemControlPainter::GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize,
+                                                 Integer& ExpandBandHeight, Integer& GlyphReferenceSize) const {
+  ArrowSize = (TextSize / 4) * 3 + 1;
+  ExpandBandHeight = zeroHeight(DC) + 1;
+  Integer n = GetExpandChevronSize(ExpandBandHeight);
+  if (n % 2 != 0) ExpandBandHeight = 2 * n + 4;
+  GlyphReferenceSize = 19;
+}
+
 void TdxBarItemControlPainter::DrawScrollArrow(const BarMenuView& Menu, HDC DC, bool Up, const TRect& R) const {
   Integer x = (Menu.Client.cx - Menu.BandWidth) / 2;
   Integer c = Menu.TextSize / 3 - 1;
@@ -1110,6 +1128,17 @@ TRect TdxBarItemControlFlatPainter::DrawMenuSeparator(const BarMenuView& Menu, c
   TRect line = Rect(column.right + GetMenuSeparatorIndent(), middle, s.right + 1, middle + 1);
   FillRect(DC, &line, GetMenuSeparatorBrush());
   return s;
+}
+
+void TdxBarItemControlFlatPainter::GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize,
+                                                     Integer& ExpandBandHeight, Integer& GlyphReferenceSize) const {
+  TextSize += 1;
+  ArrowSize = (TextSize / 4) * 3 + 1;
+  Integer height = zeroHeight(DC);
+  ExpandBandHeight = height + 1;
+  Integer n = GetExpandChevronSize(height - 1);
+  if (n % 2 != 0) ExpandBandHeight = 2 * n + 4;
+  GlyphReferenceSize = 20;
 }
 
 void TdxBarItemControlFlatPainter::DrawMenu(const BarMenuView& Menu, HDC DC) const {
@@ -1650,6 +1679,15 @@ void TdxBarItemControlOffice11Painter::DrawDetachCaption(const BarMenuView& Menu
   TRect dots = R;
   InflateRect(&dots, -quarter, Menu.Active ? -1 : -2);
   dxDrawOffice11GripDots(DC, dots, false);
+}
+
+// As Flat, but the band holds the expand glyph.
+void TdxBarItemControlOffice11Painter::GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize,
+                                                         Integer& ExpandBandHeight,
+                                                         Integer& GlyphReferenceSize) const {
+  TdxBarItemControlFlatPainter::GetMenuRowMetrics(DC, TextSize, ArrowSize, ExpandBandHeight, GlyphReferenceSize);
+  TBitmap* glyph = dxOffice11SubMenuExpandBitmap;
+  ExpandBandHeight = (glyph ? glyph->Height() : 0) + 2;
 }
 
 void TdxBarItemControlOffice11Painter::DrawExpandButton(const BarMenuView&, HDC DC, bool, const TRect& R) const {

@@ -574,6 +574,34 @@ TEST_F(MenuPaintTest, RowAreaAndSizeFollowTheLook) {
   }
 }
 
+TEST_F(MenuPaintTest, RowMetricsFollowTheLook) {
+  showToolbar();
+  Canvas c(10, 10);
+  GdiSelection font(c.dc(), manager->FontHandle());
+  SIZE zero{0, 0};
+  GetTextExtentPoint32A(c.dc(), "0", 1, &zero);
+  // The base band fits its chevrons: an odd chevron size takes 2 n + 4.
+  Integer baseBand = zero.cy + 1, n = (baseBand - 6) / 2;
+  if (n % 2 != 0) baseBand = 2 * n + 4;
+  // Flat measures its chevrons for the "0" height less 1 (and makes sizes from 5 even).
+  Integer flatBand = zero.cy + 1, f = (zero.cy - 1 - 4) / 2;
+  if (f >= 5) f -= f % 2;
+  if (f % 2 != 0) flatBand = 2 * f + 4;
+  struct Case {
+    TdxBarManagerStyle style;
+    Integer text, arrow, band, glyph;
+  };
+  for (const Case& k : {Case{bmsEnhanced, 19, 13, baseBand, 19}, Case{bmsFlat, 20, 16, flatBand, 20},
+                        Case{bmsOffice11, 20, 16, dxOffice11SubMenuExpandBitmap->Height() + 2, 20}}) {
+    Integer text = 19, arrow = 0, band = 0, glyph = 0;
+    dxBarPainterOf(k.style)->GetMenuRowMetrics(c.dc(), text, arrow, band, glyph);
+    EXPECT_EQ(text, k.text) << k.style;
+    EXPECT_EQ(arrow, k.arrow) << k.style;
+    EXPECT_EQ(band, k.band) << k.style;
+    EXPECT_EQ(glyph, k.glyph) << k.style;
+  }
+}
+
 TEST_F(MenuPaintTest, ExpandChevronsAreSizedByTheLook) {
   showToolbar();
   struct Case {
