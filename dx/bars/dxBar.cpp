@@ -347,6 +347,12 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   StyleChanged();
   SetUseSystemFont(true);
   createPaintObjects();
+  themeNotificator_ = std::make_unique<TdxThemeChangedNotificator>();
+  themeNotificator_->SetOnThemeChanged(TEvent<void()>(this, &TdxBarManager::themeChanged));
+}
+
+void TdxBarManager::themeChanged() {
+  if (!IsDestroying()) StyleChanged();
 }
 
 void TdxBarManager::BeforeDestruction() {
@@ -359,8 +365,11 @@ void TdxBarManager::BeforeDestruction() {
 
 TdxBarManager::~TdxBarManager() {
   if (constructing_) return;
+  themeNotificator_.reset();
   bars_.reset();
   destroyPaintObjects();
+  themeToolbarBrush_.Reset();
+  if (office11ColorsHeld_) dxOffice11ColorsRelease();
   if (managerList) eraseFrom(managerList->managers_, this);
 }
 
@@ -411,7 +420,24 @@ void TdxBarManager::createPaintObjects() {
   HDC screen = GetDC(nullptr);
   for (Integer i = 0; i < pbCount; ++i) brushes_[i].Reset(CreateSolidBrush(GetNearestColor(screen, colors[i])));
   ReleaseDC(nullptr, screen);
+  rebuildThemeToolbarBrush();
+  // The office colours are shared by every manager: each holds one reference while it lives.
+  if (!office11ColorsHeld_) {
+    dxOffice11ColorsAddRef();
+    office11ColorsHeld_ = true;
+  }
   RefreshDockControlsAndBars();
+}
+
+void TdxBarManager::rebuildThemeToolbarBrush() {
+  themeToolbarBrush_.Reset();
+  if (!themesUsable_) return;
+  COLORREF color = GetSysColor(COLOR_BTNFACE);
+  if (TdxTheme theme = dxGetThemeHandle(totToolBar)) {
+    COLORREF fill = 0;
+    if (SUCCEEDED(dxGetThemeColor(theme, 0, 0, 3802, &fill))) color = fill;
+  }
+  themeToolbarBrush_.Reset(CreateSolidBrush(color));
 }
 
 void TdxBarManager::destroyPaintObjects() {
@@ -420,6 +446,7 @@ void TdxBarManager::destroyPaintObjects() {
 
 void TdxBarManager::RefreshPaintObjects() {
   dxBarPaintObjects::Create();
+  if (office11ColorsHeld_) dxOffice11ColorsRecalculate();
   createPaintObjects();
 }
 
@@ -487,7 +514,8 @@ void TdxBarManager::lookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {
 void TdxBarManager::StyleChanged() {
   themesUsable_ = dxCanUseThemes(TdxThemeClasses{totComboBox, totEdit, totProgress, totRebar, totScrollBar, totSpin,
                                                  totStatus, totToolBar, totWindow});
-  painter_ = dxBarPainterOf(GetEffectiveStyle());
+  painter_ = dxBarPainterOf(GetEffectiveStyle(), themesUsable_);
+  if (!constructing_ && brushes_[0]) rebuildThemeToolbarBrush();
   dragMarkOffset_ = painter_->GetDragMarkOffset();
   dragMarkSize_ = painter_->GetDragMarkSize();
   CalcImageMetrics();
@@ -1956,6 +1984,7 @@ void TdxDockControl::arrangeRows() {
 
 void TdxDockControl::Paint() {
   TRect r = ClientRect();
+  if (manager_->PainterClass()->DrawDockBackground(this, Canvas()->Handle(), r)) return;
   GdiBrush brush(CreateSolidBrush(ColorToRGB(manager_->DockColor())));
   FillRect(Canvas()->Handle(), &r, brush.Handle());
 }
@@ -2214,6 +2243,10 @@ bool TdxBarControl::IsLastControl(const TdxBarItemControl* Control) const {
 // colour running on under the bar.
 void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
   if (isEmpty(R)) return;
+  if (Painter()->DrawsDockedBarBackground(this)) {
+    Painter()->DrawDockedBarBackground(this, DC, R);
+    return;
+  }
   if (!bar_->BackgroundBitmap()->Empty()) {
     RECT client;
     ::GetClientRect(const_cast<TdxBarControl*>(this)->Handle(), &client);
@@ -2226,7 +2259,7 @@ void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
 }
 
 bool TdxBarControl::NeedsDoubleBuffering() const {
-  if (!bar_->BackgroundBitmap()->Empty()) return true;
+  if (!bar_->BackgroundBitmap()->Empty() || Painter()->DrawsDockedBarBackground(this)) return true;
   TColor color = bar_->Color() != clDefault ? bar_->Color() : manager_->DockColor();
   return static_cast<COLORREF>(ColorToRGB(color)) != GetSysColor(COLOR_BTNFACE);
 }
@@ -2467,10 +2500,7 @@ bool TdxBarControl::IsFormActive() const {
 void TdxBarControl::SetMarkState(Integer Value) {
   if (markState_ == Value) return;
   markState_ = Value;
-  if (HandleAllocated() && hasMark_) {
-    TRect r = MarkRect();
-    InvalidateRect(Handle(), &r, FALSE);
-  }
+  if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {

@@ -50,6 +50,45 @@ using TdxBarEvent = TEvent<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarItemLinkEvent = TEvent<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
 
 // =======================================================================================
+// Menus as the painters see them
+// =======================================================================================
+
+// What a menu window tells the painter for one paint.
+struct BarMenuView {
+  const TCustomdxBarControl* Control = nullptr;  // the menu window (its manager's brushes)
+  TSize Client{0, 0};           // client size
+  TSize Window{0, 0};           // window size (the border is drawn in window coordinates)
+  Integer BandWidth = 0;        // the side band at the left; 0 when none
+  Integer TextSize = 19;        // row height metric
+  Integer GlyphColumnWidth = 0; // the column of glyphs (Office11 paints it in a gradient)
+  Integer ExtraColumnWidth = 0; // a column after the glyph column, 0 when none
+  Integer DetachBandSize = 0;
+  Integer SeparatorHeight = 0;  // the window's group-separator height
+  bool HasDetachCaption = false;
+  bool Active = false;          // the menu window is the active window
+  bool ExpandShown = false;     // the band that shows hidden rows is at the bottom
+  TBitmap* BackgroundBitmap = nullptr;  // the menu's background picture, null when none
+  bool HasSideBand = false;
+  Integer MarkState = 0;        // of the expand band: 0 normal, 1 hot, 2 expanding
+  HBRUSH Brush = nullptr;       // the menu's current brush
+  TRect OwnerEdge{0, 0, 0, 0};  // where the border touches the item that opened the menu
+  // The rows as laid out for this paint (client coordinates).
+  TRect TopScrollBand{0, 0, 0, 0};  // the band above the rows while the menu is scrolled down
+  TRect LastRow{0, 0, 0, 0};        // the last visible row (the bottom scroll band when shown)
+  bool BottomScrollShown = false;
+  bool LastRowStartsRun = false;    // its recency differs from the row above
+  bool LastRowRecent = true;
+  Integer ExpandBandHeight = 0;     // of the expand button, inside the bottom text size
+  HBRUSH RarelyUsedBrush = nullptr; // the hot expand band's face
+};
+
+struct BarMenuRow {
+  bool NonRecent = false;       // a rarely-used row
+  bool StartsRun = false;       // its recency differs from the row above
+  Integer TextIndent = 0;       // the control's menu text indent (the glyph column)
+};
+
+// =======================================================================================
 // Painters: one stateless instance per look; every operation gets what it draws on.
 // Brushes given to the painters are borrowed (system, dither or manager brushes).
 // =======================================================================================
@@ -141,6 +180,15 @@ public:
   virtual Integer GetSubItemWidth(const TdxBarItemControl* Control) const;
   virtual void DrawSubItem(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType Kind, bool Down, bool Selected,
                            const TRect& R) const;
+  // How a sub-item's caption and arrow are drawn in this look.
+  struct SubItemLook {
+    bool Plain = false;            // the caption without embossing
+    bool CaptionSelected = false;  // in the selected text colour
+    bool MovesWhenDown = true;     // the caption moves one pixel right and down while down
+    bool FlatArrow = false;
+    bool ArrowHighlighted = false;
+  };
+  virtual SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const { return SubItemLook(); }
   virtual void OffsetPressedButtonGlyph(bool Down, bool Pressed, TRect& R) const {}
 
   // Bars.
@@ -177,6 +225,10 @@ public:
   // The caption's mark: the leftmost 13 pixels of the band.
   static constexpr Integer CaptionMarkWidth = 13;
   virtual void GetCaptionTextStart(const TdxBarControl* Bar, Integer& Left, const TRect& R) const;
+  // Where the caption's mark goes in the band R (the close button left out).
+  virtual TRect GetCaptionMarkRect(const TdxBarControl* Bar, const TRect& R) const {
+    return Rect(R.left, R.top, R.left + CaptionMarkWidth, R.bottom);
+  }
   virtual void DrawCaptionBackground(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {
     FillRect(DC, &R, Brush);
   }
@@ -189,6 +241,71 @@ public:
     DrawCaptionMarkArrow(Bar, DC, R);
   }
   virtual void DrawCaptionMarkArrow(const TdxBarControl* Bar, HDC DC, const TRect& R) const;
+
+  // --- Flat, Office11 and themed looks: frames, bar and dock backgrounds, menus and the
+  // frame of drop-down windows.
+  virtual HBRUSH GetFrameBrush(const TCustomdxBarControl* Bar) const { return GetSysColorBrush(COLOR_BTNSHADOW); }
+  // The face of an item whose popup is open.
+  virtual HBRUSH GetOwnerBrush(const TCustomdxBarControl* Bar) const;
+  // The one-pixel frame of a hot or pressed face.
+  virtual void DrawHighlightFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const;
+  // Whether the look paints a docked bar's background itself (DrawDockedBarBackground)
+  // instead of letting the dock site's colour run on under it.
+  // Repaints a docked bar's mark after its state changed.
+  virtual void InvalidateMark(const TdxBarControl* Bar) const;
+  virtual bool DrawsDockedBarBackground(const TdxBarControl* Bar) const { return false; }
+  // Paint in client coordinates of the bar window.
+  virtual void DrawDockedBarBackground(const TdxBarControl* Bar, HDC DC, const TRect& Paint) const {}
+  // The dock site's background in Paint (client coordinates of the site); false when the
+  // look leaves the site to its colour.
+  virtual bool DrawDockBackground(const TdxDockControl* Dock, HDC DC, const TRect& Paint) const { return false; }
+  // The non-client band of drop-down windows: its height, and the frame, size grip and
+  // close button painted into Window's frame (Corner 0-3: where the grip is). GripRect and
+  // CloseRect come back in screen coordinates, empty without band.
+  virtual Integer GetDropDownFrameHeight() const;
+  virtual void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
+                                 bool Pressed) const;
+
+  // Menus. The menu window describes itself in a BarMenuView (sizes and state of one
+  // paint); rows are described by BarMenuRow.
+  virtual HBRUSH GetMenuBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
+  // The row area: Left and Right bound the rows, Top is the first row's top (Bottom equals
+  // Top). With Width given (the caller measures), Width becomes 0 and the limit MaxInt.
+  virtual void GetMenuClientRect(const BarMenuView& Menu, Integer* Width, Integer& BottomLimit, TRect& R) const;
+  virtual void GetMenuSize(const BarMenuView& Menu, TSize& Size, Integer Extra) const;
+  virtual Integer GetDetachCaptionHeight(const BarMenuView& Menu) const { return Menu.DetachBandSize + 3; }
+  // How far the detach caption sits inside the window on each side.
+  virtual TRect GetDetachCaptionInset() const { return Rect(3, 3, 3, 3); }
+  // The menu's background in R; RarelyUsed while a non-recent row's background is painted.
+  virtual void DrawMenuBackground(const BarMenuView& Menu, HDC DC, HBRUSH Brush, bool RarelyUsed,
+                                  const TRect& R) const;
+  // Fills R as a row face: the brush when Selected, else the menu's background.
+  void FillMenuFace(const BarMenuView& Menu, HDC DC, bool Selected, HBRUSH Brush, bool RarelyUsed,
+                    const TRect& R) const;
+  // R: the window rectangle at the origin.
+  virtual void DrawMenuBorder(const BarMenuView& Menu, HDC DC, const TRect& R) const;
+  virtual void DrawMenuFrame(const BarMenuView& Menu, HDC DC, HBRUSH Brush, const TRect& R) const;
+  virtual void DrawDetachCaption(const BarMenuView& Menu, HDC DC, const TRect& R) const;
+  // The group separator in the separator height above the row's rectangle R; answers its
+  // rectangle, which the row's control keeps.
+  virtual TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
+                                  HDC DC) const;
+  virtual Integer GetExpandChevronSize(Integer Height) const { return (Height - 6) / 2; }
+  // The chevrons of the band that shows a menu's hidden rows.
+  virtual void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const;
+  // A menu's row metrics from its text size and DC (the menu's font selected): the arrow
+  // size of drop-down rows, the expand band's height and the face size glyphs are
+  // stretched against.
+  virtual void GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize, Integer& ExpandBandHeight,
+                                 Integer& GlyphReferenceSize) const;
+  // Below the last row, above the bottom edge.
+  virtual Integer GetMenuBottomMargin() const { return 2; }
+  // A triangle in the top (Up) or bottom scroll band; it is then left out of DC's clip
+  // region so that the band's background does not cover it.
+  virtual void DrawScrollArrow(const BarMenuView& Menu, HDC DC, bool Up, const TRect& R) const;
+  // Everything of the menu's client area that is not a row: the scroll bands, the space
+  // under the last row and the expand band.
+  virtual void DrawMenu(const BarMenuView& Menu, HDC DC) const;
 
 protected:
   void drawVerticalCaption(const TdxBarItemControl* Control, HDC DC, bool Plain, bool Clip, bool Selected,
@@ -248,8 +365,272 @@ public:
   void DrawMarkChevron(const TdxBarControl* Bar, HDC DC, Integer Position) const override;
 };
 
-// The painter of each look; a look this unit does not draw uses the Enhanced one.
-const TdxBarItemControlPainter* dxBarPainterOf(TdxBarManagerStyle Style);
+// --- The Flat, Office11 and XP looks.
+
+class TdxBarItemControlFlatPainter : public TdxBarItemControlPainter {
+public:
+  const char* Name() const override { return "Flat"; }
+  Integer GetDragMarkOffset() const override { return 1; }
+  Integer GetDragMarkSize() const override { return 6; }
+  Integer GetMenuSeparatorIndent() const override { return 8; }
+  Integer GetSeparatorSize() const override { return 5; }
+  Integer GetSeparatorIndent(const TCustomdxBarControl*, bool) const override { return (GetSeparatorSize() - 1) / 2; }
+  Integer GetLoweredExtra() const override { return 1; }
+  Integer GetButtonArrowWidth(const TdxBarManager* Manager) const override {
+    return TdxBarItemControlPainter::GetButtonArrowWidth(Manager) - 1;
+  }
+  Integer GetSubItemArrowSize(const TdxBarItemControl* Control) const override;
+  SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const override;
+  bool HasSplitDropDown() const override { return true; }
+  bool IsFlatPainting() const override { return true; }
+  bool SupportsMark() const override { return true; }
+  HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetToolbarBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetDownBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetDownSelectedBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetSelectedBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetMenuBrush() const override { return GetSysColorBrush(COLOR_WINDOW); }
+  HBRUSH GetOwnerBrush(const TCustomdxBarControl* Bar) const override;
+  virtual HBRUSH GetMenuSeparatorBrush() const { return GetSysColorBrush(COLOR_BTNSHADOW); }
+  COLORREF GetCaptionColor(const TdxBarControl* Bar, bool Active) const override {
+    return GetSysColor(COLOR_INACTIVECAPTION);
+  }
+  COLORREF GetCaptionButtonColor(const TdxBarControl* Bar, Integer State) const override;
+  Integer GetMarkArrowColorIndex(const TdxBarControl* Bar) const override;
+  void GetItemTextColorAndBrush(const TdxBarItemControl* Control, TdxBarPaintType PaintType, bool Pressed,
+                                bool Selected, bool Enabled, COLORREF& TextColor, HBRUSH& Brush) const override;
+  HBRUSH GetGlyphBrush(const TdxBarItemControl* Control, TdxBarPaintType Kind, bool DropDown, bool Pressed, bool Down,
+                       bool Hot, bool NoGlyph) const override;
+  void DrawHighlightFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  // The frame of an item whose popup is open: open on the side where the popup touches it.
+  virtual void DrawBarControlFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const;
+  void DrawButtonFrame(const TdxBarItemControl* Control, HDC DC, bool DropDown, bool Pressed, bool Down, bool Hot,
+                       bool NoGlyph, TdxBarPaintType Kind, const TRect& R, bool Fits, HBRUSH Brush) const override;
+  void DrawGlyph(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType Kind, bool Pressed, bool Down, bool Hot,
+                 Integer ImageIndex, TCustomImageList* Images, TBitmap* Glyph, const TRect& GlyphRect,
+                 const TRect& Face, bool Fits, HBRUSH Brush) const override;
+  void DrawLoweredBorder(const TdxBarItemControl* Control, HDC DC, TRect& R) const override;
+  void DrawDropDownPart(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool DropDownEnabled,
+                        bool DroppedDown, bool PressedLook, bool Selected, HBRUSH Brush,
+                        const TRect& R) const override;
+  void DrawSeparator(const TCustomdxBarControl* Bar, HDC DC, bool HorizontalLine, HBRUSH Brush,
+                     const TRect& R) const override;
+  void DrawDragMark(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  TRect GetMarkRect(const TdxBarControl* Bar) const override;
+  void DrawMarkFace(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawMarkGlyphs(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void DrawMarkChevron(const TdxBarControl* Bar, HDC DC, Integer Position) const override;
+  void GetCaptionTextStart(const TdxBarControl* Bar, Integer& Left, const TRect& R) const override;
+  // A square at the right end of the caption, before the close button.
+  TRect GetCaptionMarkRect(const TdxBarControl* Bar, const TRect& R) const override;
+  void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void DrawCaptionMark(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void GetMenuClientRect(const BarMenuView& Menu, Integer* Width, Integer& BottomLimit, TRect& R) const override;
+  void GetMenuSize(const BarMenuView& Menu, TSize& Size, Integer Extra) const override;
+  Integer GetDetachCaptionHeight(const BarMenuView& Menu) const override { return Menu.DetachBandSize + 1; }
+  TRect GetDetachCaptionInset() const override { return Rect(2, 2, 2, 2); }
+  void DrawMenuBorder(const BarMenuView& Menu, HDC DC, const TRect& R) const override;
+  void DrawMenuFrame(const BarMenuView& Menu, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawDetachCaption(const BarMenuView& Menu, HDC DC, const TRect& R) const override;
+  TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
+                          HDC DC) const override;
+  Integer GetExpandChevronSize(Integer Height) const override;
+  Integer GetMenuBottomMargin() const override { return 1; }
+  void GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize, Integer& ExpandBandHeight,
+                         Integer& GlyphReferenceSize) const override;
+  void DrawMenu(const BarMenuView& Menu, HDC DC) const override;
+  void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
+                         bool Pressed) const override;
+  // Whether rarely-used rows have a look of their own (their separators then keep the
+  // menu's brush).
+  virtual bool HasOwnRarelyUsedLook() const { return false; }
+};
+
+class TdxBarItemControlOffice11Painter : public TdxBarItemControlFlatPainter {
+public:
+  const char* Name() const override { return "Office11"; }
+  // The strip before the grip that shows the dock background.
+  Integer GetDragMarkExtraOffset() const { return 2; }
+  Integer GetDragMarkOffset() const override { return 1 + GetDragMarkExtraOffset(); }
+  Integer GetDragMarkSize() const override { return 8; }
+  Integer GetFloatingFrameWidth() const override { return 3; }
+  Integer GetFloatingFrameHeight() const override { return 3; }
+  TRect GetBarBorderRect(const TdxBar* Bar, TdxBarDockingStyle Style) const override;
+  bool PaintsFaceFirst() const override { return true; }
+  bool HasOwnRarelyUsedLook() const override { return true; }
+  bool HasDropDownHotPart() const override;
+  HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetToolbarBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetDownBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetDownSelectedBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetSelectedBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetMenuBrush() const override;
+  HBRUSH GetOwnerBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetFrameBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetMenuSeparatorBrush() const override;
+  TColor GetDisabledFadeColor(const TCustomdxBarControl* Bar) const override;
+  COLORREF GetCaptionColor(const TdxBarControl* Bar, bool Active) const override;
+  COLORREF GetCaptionTextColor(const TdxBarControl* Bar) const override;
+  COLORREF GetCaptionButtonColor(const TdxBarControl* Bar, Integer State) const override;
+  void GetTextColors(const TdxBarItemControl* Control, bool Enabled, bool Selected, bool FlatPlain, COLORREF& Main,
+                     COLORREF& Offset) const override;
+  void GetItemTextColorAndBrush(const TdxBarItemControl* Control, TdxBarPaintType PaintType, bool Pressed,
+                                bool Selected, bool Enabled, COLORREF& TextColor, HBRUSH& Brush) const override;
+  HBRUSH GetGlyphBrush(const TdxBarItemControl* Control, TdxBarPaintType Kind, bool DropDown, bool Pressed, bool Down,
+                       bool Hot, bool NoGlyph) const override;
+  // The scheme frame (the office colours' one-pixel frame) around hot and pressed faces.
+  void DrawHighlightFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void DrawBarControlFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  // The mark reaches into the frame: the frame is repainted with it.
+  void InvalidateMark(const TdxBarControl* Bar) const override;
+  bool DrawsDockedBarBackground(const TdxBarControl* Bar) const override;
+  void DrawDockedBarBackground(const TdxBarControl* Bar, HDC DC, const TRect& Paint) const override;
+  bool DrawDockBackground(const TdxDockControl* Dock, HDC DC, const TRect& Paint) const override;
+  void DrawButtonFrame(const TdxBarItemControl* Control, HDC DC, bool DropDown, bool Pressed, bool Down, bool Hot,
+                       bool NoGlyph, TdxBarPaintType Kind, const TRect& R, bool Fits, HBRUSH Brush) const override;
+  void DrawGlyph(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType Kind, bool Pressed, bool Down, bool Hot,
+                 Integer ImageIndex, TCustomImageList* Images, TBitmap* Glyph, const TRect& GlyphRect,
+                 const TRect& Face, bool Fits, HBRUSH Brush) const override;
+  void DrawItemArrow(HDC DC, const TRect& R, bool Flat, bool Selected, bool Enabled, bool PointsDown) const override;
+  void DrawItemArrowSized(HDC DC, const TRect& R, bool Flat, bool Enabled, bool Selected, Integer Size,
+                          bool PointsDown) const override;
+  void DrawDropDownPart(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool DropDownEnabled,
+                        bool DroppedDown, bool PressedLook, bool Selected, HBRUSH Brush,
+                        const TRect& R) const override;
+  void DrawSeparator(const TCustomdxBarControl* Bar, HDC DC, bool HorizontalLine, HBRUSH Brush,
+                     const TRect& R) const override;
+  void DrawDragMark(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawMarkFace(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawMarkGlyphs(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  virtual void DrawGripDots(const TdxBarControl* Bar, HDC DC, bool Column, const TRect& R) const;
+  void DrawCloseButtonFace(const TdxBarControl* Bar, HDC DC, Integer State, const TRect& R) const override;
+  void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawFloatingCaption(const TdxBarControl* Bar, HDC DC, HBRUSH LineBrush, HBRUSH Brush,
+                           const TRect& R) const override;
+  Integer GetDetachCaptionHeight(const BarMenuView& Menu) const override { return Menu.DetachBandSize + 5; }
+  TRect GetDetachCaptionInset() const override { return Rect(2, 4, 2, 4); }
+  void DrawMenuBackground(const BarMenuView& Menu, HDC DC, HBRUSH Brush, bool RarelyUsed,
+                          const TRect& R) const override;
+  void DrawMenuBorder(const BarMenuView& Menu, HDC DC, const TRect& R) const override;
+  void DrawMenuFrame(const BarMenuView& Menu, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawDetachCaption(const BarMenuView& Menu, HDC DC, const TRect& R) const override;
+  void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const override;
+  void GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize, Integer& ExpandBandHeight,
+                         Integer& GlyphReferenceSize) const override;
+
+private:
+  // The gradient a toolbar's face runs along its cross direction.
+  void fillAcross(const TdxBarControl* Bar, HDC DC, const TRect& R, TColor C1, TColor C2, bool Double) const;
+};
+
+// The themed look; the manager takes it only while the theme library serves every class it
+// draws with.
+class TdxBarItemControlXPPainter : public TdxBarItemControlPainter {
+public:
+  const char* Name() const override { return "XP"; }
+  Integer GetDragMarkOffset() const override { return 0; }
+  Integer GetDragMarkWidth() const override;
+  Integer GetDragMarkSize() const override { return GetDragMarkOffset() + GetDragMarkWidth() + 2; }
+  Integer GetSeparatorSize() const override;
+  Integer GetSeparatorIndent(const TCustomdxBarControl*, bool) const override { return (GetSeparatorSize() - 1) / 2; }
+  Integer GetButtonExtraWidth() const override;
+  Integer GetButtonExtraHeight() const override { return GetButtonExtraWidth(); }
+  Integer GetButtonArrowWidth(const TdxBarManager* Manager) const override {
+    return TdxBarItemControlPainter::GetButtonArrowWidth(Manager) + 3;
+  }
+  Integer GetDockedBorderWidth() const override { return 0; }
+  Integer GetPressedGlyphOffset() const override { return 1; }
+  Integer GetDownGlyphOffset(bool Pressed) const override { return Pressed ? 0 : 1; }
+  bool PaintsFaceFirst() const override { return true; }
+  bool SupportsMark() const override { return true; }
+  bool DrawsCaptionBackground() const override { return true; }
+  HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetMenuBrush() const override { return GetSysColorBrush(COLOR_MENU); }
+  TColor GetDisabledFadeColor(const TCustomdxBarControl* Bar) const override;
+  HBRUSH GetGlyphBrush(const TdxBarItemControl* Control, TdxBarPaintType Kind, bool DropDown, bool Pressed, bool Down,
+                       bool Hot, bool NoGlyph) const override;
+  TSize GetCloseButtonSize() const override;
+  // A sub-item on the main menu bar.
+  bool IsMenuBarSubItem(const TdxBarItemControl* Control) const;
+  void DrawButtonFrame(const TdxBarItemControl* Control, HDC DC, bool DropDown, bool Pressed, bool Down, bool Hot,
+                       bool NoGlyph, TdxBarPaintType Kind, const TRect& R, bool Fits, HBRUSH Brush) const override;
+  void DrawGlyph(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType Kind, bool Pressed, bool Down, bool Hot,
+                 Integer ImageIndex, TCustomImageList* Images, TBitmap* Glyph, const TRect& GlyphRect,
+                 const TRect& Face, bool Fits, HBRUSH Brush) const override;
+  void DrawLoweredBorder(const TdxBarItemControl* Control, HDC DC, TRect& R) const override;
+  void OffsetPressedButtonGlyph(bool Down, bool Pressed, TRect& R) const override;
+  void DrawDropDownPart(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool DropDownEnabled,
+                        bool DroppedDown, bool PressedLook, bool Selected, HBRUSH Brush,
+                        const TRect& R) const override;
+  void DrawSeparator(const TCustomdxBarControl* Bar, HDC DC, bool HorizontalLine, HBRUSH Brush,
+                     const TRect& R) const override;
+  void DrawDragMark(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  TRect GetMarkRect(const TdxBarControl* Bar) const override;
+  void DrawMarkFace(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawMarkGlyphs(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void DrawMarkChevron(const TdxBarControl* Bar, HDC DC, Integer Position) const override;
+  void GetCaptionTextStart(const TdxBarControl* Bar, Integer& Left, const TRect& R) const override;
+  void DrawCaptionBackground(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  bool DrawDockBackground(const TdxDockControl* Dock, HDC DC, const TRect& Paint) const override;
+  void GetMenuClientRect(const BarMenuView& Menu, Integer* Width, Integer& BottomLimit, TRect& R) const override;
+  void GetMenuSize(const BarMenuView& Menu, TSize& Size, Integer Extra) const override;
+  Integer GetDetachCaptionHeight(const BarMenuView& Menu) const override { return Menu.DetachBandSize + 1; }
+  TRect GetDetachCaptionInset() const override { return Rect(2, 2, 2, 2); }
+  void DrawMenuBorder(const BarMenuView& Menu, HDC DC, const TRect& R) const override;
+  void DrawMenuFrame(const BarMenuView& Menu, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
+                          HDC DC) const override;
+  Integer GetMenuBottomMargin() const override { return 1; }
+  Integer GetDropDownFrameHeight() const override;
+  void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
+                         bool Pressed) const override;
+};
+
+// The painter of each look; bmsXP draws with the Enhanced painter unless themes are usable.
+const TdxBarItemControlPainter* dxBarPainterOf(TdxBarManagerStyle Style, bool ThemesUsable = false);
+
+// --- Drop-down window frames.
+// The band's height: the larger of the horizontal scroll bar's height + 2 and the caption
+// buttons' height, plus 1.
+Integer DropDownGripBandHeight();
+// Where the size grip of a drop-down goes: 0 top left, 1 top right, 2 bottom left, 3 bottom
+// right (a drop-down below and right of its item gets 3).
+Byte DropDownCorner(const TRect& EditRect, const TRect& DropDownRect);
+void PaintDropDownSizeGrip(HDC DC, TRect& R, Byte Corner);
+void PaintDropDownCloseButton(HDC DC, TRect& R, bool Active, Byte Corner, bool Flat, bool Pressed);
+void PaintDropDownNonClient(HWND Window, bool HasBand, bool Flat, Byte Corner, TRect& GripRect, TRect& CloseRect,
+                            bool Hot, bool Pressed);
+
+// --- Shared drawing and window routines of the bar unit.
+void DrawFocusFrame(HDC DC, const TRect& R);
+// The system size grip's lines over what DC already shows.
+void DrawSizeGripTransparent(HDC DC, const TRect& R);
+// The themed small close button at its true size, centred vertically in R at its left end
+// (Side 1 or 3) or right end; R comes back as the button's rectangle.
+void DrawThemedSmallCloseButton(HDC DC, TRect& R, bool Hot, Byte Side, bool Pressed);
+// The themed size box facing the corner of R chosen by Corner, on button face.
+void DrawThemedSizeGrip(HDC DC, const TRect& R, Byte Corner);
+// 256 bands from top to bottom between the two colours.
+void FillGradient(TCanvas* Canvas, const TRect& R, TColor StartColor, TColor EndColor);
+// Region is a new region the caller hands back to RestoreClipRegion, which deletes it.
+void SaveClipRegion(HDC DC, HRGN& Region, bool& Exists);
+void RestoreClipRegion(HDC DC, HRGN Region, bool Exists);
+void IncludeClipRect(HDC DC, const TRect& R);
+void ExcludeRectFromRegion(HRGN Region, const TRect& R);
+// Below 255 the window becomes layered with that opacity; 255 makes it opaque again.
+void SetWindowAlpha(HWND Window, Byte Alpha);
+// WM_MOUSELEAVE reaches Window when the mouse leaves it; ending the tracking sends it too.
+void BeginMouseTracking(HWND Window);
+void EndMouseTracking(HWND Window);
+bool IsMouseTracked(HWND Window);
+// 0 plays the "MenuPopup" sound, 1 "MenuCommand".
+void PlayBarSound(Integer Kind);
+// The class name without its first letter followed by the smallest number from 1 that no
+// item of the manager carries (compared without regard to case).
+void MakeUniqueItemName(TdxBarManager* Manager, TClass ItemClass, std::string& Name);
 
 // Shared bar routines.
 // Draws Glyph into GlyphRect inside R, on BackgroundBrush (or on what DC already shows
@@ -464,6 +845,9 @@ public:
   // The paint objects the looks share, rebuilt from the system colours.
   enum PaintBrush { pbFlatFrame, pbFlatBar, pbFlatDown, pbFlatDownSelected, pbFlatSelected, pbCount };
   HBRUSH Brush(PaintBrush Which) const { return brushes_[Which].Handle(); }
+  // The themed look's bar brush: the toolbar theme's fill colour (button face when the theme
+  // gives none); null while themes are not usable.
+  HBRUSH ThemeToolbarBrush() const { return themeToolbarBrush_.Handle(); }
   void RefreshPaintObjects();
   // Every dock site and bar window takes new colours and frames and repaints.
   void RefreshDockControlsAndBars();
@@ -529,6 +913,12 @@ private:
   TColor imageListBkColor_ = clFuchsia;
   bool useLargeImagesForLargeIcons_ = false;
   GdiBrush brushes_[pbCount];
+  GdiBrush themeToolbarBrush_;
+  bool office11ColorsHeld_ = false;
+  void rebuildThemeToolbarBrush();
+  // A theme change chooses the painter again (themes may have become usable or not).
+  std::unique_ptr<TdxThemeChangedNotificator> themeNotificator_;
+  void themeChanged();
   Integer imageSize_ = 16, buttonGlyphWidth_ = 23, buttonGlyphHeight_ = 22, arrowWidth_ = 11;
   Integer dragMarkOffset_ = 0, dragMarkSize_ = 0;
   GdiFont fontHandle_;

@@ -6,6 +6,7 @@
 
 #include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
@@ -146,8 +147,14 @@ void Destroy() { ditherBrush.Reset(); }
 
 }  // namespace dxBarPaintObjects
 
-const TdxBarItemControlPainter* dxBarPainterOf(TdxBarManagerStyle Style) {
-  return Style == bmsStandard ? static_cast<const TdxBarItemControlPainter*>(&standardPainter) : &enhancedPainter;
+const TdxBarItemControlPainter* dxBarPainterOf(TdxBarManagerStyle Style, bool ThemesUsable) {
+  switch (Style) {
+    case bmsStandard: return &standardPainter;
+    case bmsFlat: return dxBarInternal::FlatPainter();
+    case bmsOffice11: return dxBarInternal::Office11Painter();
+    case bmsXP: return ThemesUsable ? dxBarInternal::XPPainter() : &enhancedPainter;
+    default: return &enhancedPainter;
+  }
 }
 
 // =======================================================================================
@@ -597,15 +604,16 @@ void TdxBarItemControlPainter::DrawSubItem(const TdxBarItemControl* Control, HDC
   TRect text = R;
   if (Kind == ptVert) text.top += hasGlyph ? manager->ButtonGlyphHeight() : GetSubItemArrowSize(Control);
   else text.left += hasGlyph ? manager->ButtonGlyphWidth() : GetSubItemArrowSize(Control);
-  if (Down) OffsetRect(&text, 1, 1);
-  DrawCaption(Control, DC, false, false, Kind == ptVert && bar->IsRotated(), false, Control->GetEnabled(), 0, text,
-              Control->GetCaption());
+  SubItemLook look = GetSubItemLook(Kind, Down, Selected);
+  if (Down && look.MovesWhenDown) OffsetRect(&text, 1, 1);
+  DrawCaption(Control, DC, look.Plain, false, Kind == ptVert && bar->IsRotated(), look.CaptionSelected,
+              Control->GetEnabled(), 0, text, Control->GetCaption());
   auto* toolbar = dynamic_cast<TdxBarControl*>(bar);
   if (toolbar && toolbar->Bar()->IsMainMenu()) return;
   Integer size = bar->SeparatorBase() - 1;
   Integer box = bar->TextSize() / 2 + std::abs(manager->Font()->Height()) / 2;
   TRect arrow = Kind == ptVert ? Rect(R.left, R.bottom - box, R.right, R.bottom) : Rect(R.right - box, R.top, R.right, R.bottom);
-  DrawItemArrowSized(DC, arrow, false, Control->GetEnabled(), false, size, Kind != ptVert);
+  DrawItemArrowSized(DC, arrow, look.FlatArrow, Control->GetEnabled(), look.ArrowHighlighted, size, Kind != ptVert);
 }
 
 // An etched line across the middle of the separator's room, the bar's own background on
@@ -683,6 +691,9 @@ void TdxBarItemControlPainter::DrawFloatingCaption(const TdxBarControl* Bar, HDC
   Integer left = r.left + 2;
   if (hasMark) GetCaptionTextStart(Bar, left, r);
   TRect text = Rect(left, r.top, r.right, r.bottom);
+  TRect mark = hasMark ? GetCaptionMarkRect(Bar, r) : Rect(0, 0, 0, 0);
+  // A mark at the right end ends the text.
+  if (hasMark && mark.left > text.left) text.right = std::min(text.right, mark.left);
   COLORREF background = GetCaptionColor(Bar, Bar->IsFormActive());
   // The band in front of the text (mark and gap) takes the caption colour too.
   if (!DrawsCaptionBackground()) fillColor(DC, Rect(r.left, r.top, std::min(text.left, r.right), r.bottom), background);
@@ -709,7 +720,7 @@ void TdxBarItemControlPainter::DrawFloatingCaption(const TdxBarControl* Bar, HDC
     SetTextColor(DC, oldText);
   }
   if (hasMark) {
-    DrawCaptionMark(Bar, DC, Rect(r.left, r.top, r.left + CaptionMarkWidth, r.bottom));
+    DrawCaptionMark(Bar, DC, mark);
   }
 }
 

@@ -439,8 +439,8 @@ TEST_F(BarTest, AFontSetByHandEndsTheSystemFontAndScaledKeepsTheSystemHeight) {
 }
 
 // With Style bmsUseLookAndFeel the look-and-feel decides: its kind maps standard to the
-// Standard look and flat to Enhanced; the native style needs usable themes, else the kind
-// decides. Looks this unit does not draw (flat, themed) fall back to Enhanced.
+// Standard look, flat to Enhanced and ultra-flat to Flat; the native style needs usable
+// themes (then the themed look), else the kind decides.
 TEST_F(BarTest, TheLookAndFeelDecidesTheLookWhenAsked) {
   struct Case {
     TcxLookAndFeelKind kind;
@@ -452,8 +452,9 @@ TEST_F(BarTest, TheLookAndFeelDecidesTheLookWhenAsked) {
   manager->SetStyle(bmsUseLookAndFeel);
   bool themes = manager->ThemesUsable();
   for (const Case& c : {Case{lfStandard, false, bmsStandard, "Standard", 9}, Case{lfFlat, false, bmsEnhanced, "Enhanced", 6},
-                        Case{lfUltraFlat, false, bmsFlat, "Enhanced", 6},
-                        Case{lfStandard, true, themes ? bmsXP : bmsStandard, themes ? "Enhanced" : "Standard", themes ? 6 : 9}}) {
+                        Case{lfUltraFlat, false, bmsFlat, "Flat", 6},
+                        Case{lfStandard, true, themes ? bmsXP : bmsStandard, themes ? "XP" : "Standard",
+                             themes ? dxBarPainterOf(bmsXP, true)->GetDragMarkSize() : 9}}) {
     manager->LookAndFeel()->SetKind(c.kind);
     manager->LookAndFeel()->SetNativeStyle(c.native);
     EXPECT_EQ(manager->GetEffectiveStyle(), c.effective) << c.kind << (c.native ? " native" : "");

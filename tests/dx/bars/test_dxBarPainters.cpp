@@ -1,0 +1,1154 @@
+// The looks of the bars: which painter each style gets (with and without the visual style
+// Wine ships), a docked toolbar's pixels in each look, the painters' menu drawing on a
+// bitmap, the frame of drop-down windows, and the bar unit's shared window routines.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFramework.h"
+#include "cx/foundation/dxOffice11.h"
+#include "cx/foundation/dxThemeManager.h"
+#include "cx/foundation/dxUxTheme.h"
+#include "dx/bars/dxBar.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/Themes.h"
+
+using namespace guitest;
+
+namespace {
+
+COLORREF rgb(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)) & 0xFFFFFF; }
+
+COLORREF brushRgb(HBRUSH Brush) {
+  LOGBRUSH lb{};
+  GetObjectA(Brush, sizeof(lb), &lb);
+  return lb.lbColor & 0xFFFFFF;
+}
+
+// Switches the light visual style on or off; true when the switch took effect.
+bool switchThemes(bool On) {
+  bool switched = SwitchTestVisualStyle(On);
+  pumpFor(30);
+  return switched && dxCanUseThemes() == On;
+}
+
+// A bitmap to paint on, filled with one colour.
+struct Canvas {
+  TBitmap bmp;
+  Canvas(Integer W, Integer H, COLORREF Fill = RGB(255, 255, 255)) {
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(W, H);
+    TRect all = Rect(0, 0, W, H);
+    HBRUSH brush = CreateSolidBrush(Fill);
+    FillRect(dc(), &all, brush);
+    DeleteObject(brush);
+  }
+  HDC dc() { return bmp.Canvas()->Handle(); }
+  uint32_t at(Integer X, Integer Y) { return pixelAt(bmp, X, Y); }
+  Integer count(const TRect& R, uint32_t Color) {
+    Integer n = 0;
+    for (Integer y = R.top; y < R.bottom; ++y)
+      for (Integer x = R.left; x < R.right; ++x) n += at(x, y) == Color;
+    return n;
+  }
+};
+
+class LookTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form.reset(New<TForm>(nullptr));
+    form->SetBounds(40, 40, 460, 200);
+    form->SetCaption("Estilos");
+    manager = new TdxBarManager(form.get());
+  }
+  void TearDown() override { form.reset(); }
+
+  // A docked toolbar with two caption buttons, shown on the form.
+  void showToolbar() {
+    gera = new TdxBarButton(form.get());
+    gera->SetName("Gera");
+    gera->SetCaption("Gerar estrato");
+    salva = new TdxBarButton(form.get());
+    salva->SetName("Salva");
+    salva->SetCaption("Salvar");
+    bar = manager->Bars()->Add();
+    bar->SetCaption("Principal");
+    bar->SetDockingStyle(dsTop);
+    bar->ItemLinks()->Add()->SetItem(gera);
+    bar->ItemLinks()->Add()->SetItem(salva);
+    bar->SetVisible(true);
+    showAndActivate(form.get());
+    pumpUntilIdle();
+  }
+  TdxBarControl* window() { return bar->Control(); }
+  TPoint screenCentre(Integer i) {
+    const TRect& r = bar->ItemLinks()->Items(i)->ItemRect();
+    TPoint p = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ClientToScreen(window()->Handle(), &p);
+    return p;
+  }
+  // The whole toolbar window (frame and grip included) in Style, the mouse away from it.
+  void shoot(TdxBarManagerStyle Style, TBitmap& Shot, const std::string& Name) {
+    manager->SetStyle(Style);
+    moveMouseTo(Point(5, 700));
+    pumpUntil([&] { return window()->SelectedControl() == nullptr; });
+    RedrawWindow(window()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    pumpUntilIdle();
+    captureWindow(window()->Handle(), Shot);
+    savePng(Shot, Name);
+  }
+  // Where the client area starts inside the window.
+  TPoint clientOffset() {
+    RECT w;
+    GetWindowRect(window()->Handle(), &w);
+    TPoint p = Point(0, 0);
+    ClientToScreen(window()->Handle(), &p);
+    return Point(p.x - w.left, p.y - w.top);
+  }
+
+  // What a 1-pixel-bordered menu of W x H tells the painters.
+  BarMenuView view(Integer W, Integer H) {
+    BarMenuView v;
+    v.Control = window();
+    v.Client = TSize{W - 2, H - 2};
+    v.Window = TSize{W, H};
+    v.TextSize = 19;
+    v.GlyphColumnWidth = 24;
+    v.SeparatorHeight = 9;
+    return v;
+  }
+  void checkToolbarLooks(const std::string& Suffix);
+  void checkMenuLooks(const std::string& Suffix);
+  void checkDropDownFrames(const std::string& Suffix);
+
+  std::unique_ptr<TForm> form;
+  TdxBarManager* manager = nullptr;
+  TdxBarButton* gera = nullptr;
+  TdxBarButton* salva = nullptr;
+  TdxBar* bar = nullptr;
+};
+
+// Runs the test body with the visual style off (the usual state), switching it off when a
+// previous test left it on.
+class UnthemedLookTest : public LookTest {
+protected:
+  void SetUp() override {
+    wasOn_ = dxCanUseThemes();
+    if (wasOn_ && !switchThemes(false)) FAIL() << "the visual style could not be switched off";
+    LookTest::SetUp();
+  }
+  void TearDown() override {
+    LookTest::TearDown();
+    if (wasOn_) switchThemes(true);
+  }
+
+private:
+  bool wasOn_ = false;
+};
+
+class ThemedLookTest : public LookTest {
+protected:
+  void SetUp() override {
+    wasOn_ = dxCanUseThemes();
+    if (!wasOn_ && !switchThemes(true)) FAIL() << "the light visual style could not be switched on";
+    LookTest::SetUp();
+  }
+  void TearDown() override {
+    LookTest::TearDown();
+    if (!wasOn_) switchThemes(false);
+  }
+
+private:
+  bool wasOn_ = false;
+};
+
+// --- Choosing the painter.
+
+TEST_F(UnthemedLookTest, EachStyleHasItsPainterAndXPFallsBackToEnhancedWithoutThemes) {
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* painter;
+    Integer dragMarkSize;
+  };
+  ASSERT_FALSE(manager->ThemesUsable());
+  for (const Case& c : {Case{bmsStandard, "Standard", 9}, Case{bmsEnhanced, "Enhanced", 6}, Case{bmsFlat, "Flat", 6},
+                        Case{bmsOffice11, "Office11", 8}, Case{bmsXP, "Enhanced", 6}}) {
+    manager->SetStyle(c.style);
+    EXPECT_STREQ(manager->PainterClass()->Name(), c.painter) << c.style;
+    EXPECT_EQ(manager->DragMarkSize(), c.dragMarkSize) << c.style;
+  }
+  EXPECT_EQ(manager->ThemeToolbarBrush(), nullptr) << "no theme brush without themes";
+  EXPECT_GT(dxOffice11ColorsRefCount(), 0) << "a live manager holds the office colours";
+  Integer held = dxOffice11ColorsRefCount();
+  form.reset();
+  EXPECT_EQ(dxOffice11ColorsRefCount(), held - 1) << "and gives them back when it goes";
+}
+
+TEST_F(ThemedLookTest, WithThemesXPDrawsThemedAndTheBarBrushIsTheToolbarFillColour) {
+  ASSERT_TRUE(manager->ThemesUsable());
+  manager->SetStyle(bmsXP);
+  EXPECT_STREQ(manager->PainterClass()->Name(), "XP");
+  SIZE gripper{0, 0};
+  HDC screen = GetDC(nullptr);
+  dxGetThemePartSize(dxGetThemeHandle(totRebar), screen, 1, 1, nullptr, TS_TRUE, &gripper);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(manager->DragMarkSize(), gripper.cx + 2) << "the themed gripper's width, and two";
+  ASSERT_NE(manager->ThemeToolbarBrush(), nullptr);
+  COLORREF fill = 0;
+  COLORREF expected = SUCCEEDED(dxGetThemeColor(dxGetThemeHandle(totToolBar), 0, 0, 3802, &fill)) ? fill
+                                                                                                 : GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(hexOf(brushRgb(manager->ThemeToolbarBrush())), hexOf(expected & 0xFFFFFF));
+  manager->SetStyle(bmsUseLookAndFeel);
+  manager->LookAndFeel()->SetNativeStyle(true);
+  EXPECT_STREQ(manager->PainterClass()->Name(), "XP") << "the native look-and-feel gives the themed look";
+}
+
+// The manager follows a theme switch made while it lives.
+TEST_F(UnthemedLookTest, SwitchingThemesOnAndOffChoosesThePainterAgain) {
+  manager->SetStyle(bmsXP);
+  ASSERT_STREQ(manager->PainterClass()->Name(), "Enhanced");
+  if (!switchThemes(true)) FAIL() << "the light visual style could not be switched on";
+  pumpUntil([&] { return manager->ThemesUsable(); });
+  EXPECT_STREQ(manager->PainterClass()->Name(), "XP");
+  ASSERT_TRUE(switchThemes(false));
+  pumpUntil([&] { return !manager->ThemesUsable(); });
+  EXPECT_STREQ(manager->PainterClass()->Name(), "Enhanced");
+}
+
+// --- A docked toolbar in each look.
+
+// A docked toolbar's pixels in each look; Suffix names the screenshots.
+void LookTest::checkToolbarLooks(const std::string& Suffix) {
+  showToolbar();
+  TBitmap shot;
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), face = GetSysColor(COLOR_BTNFACE);
+
+  // Standard: two grip bars; Enhanced: one; the raised frame lights the left column.
+  shoot(bmsStandard, shot, "looks-standard" + Suffix);
+  EXPECT_EQ(hexOf(pixelAt(shot, 4, 10)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  EXPECT_EQ(hexOf(pixelAt(shot, 7, 10)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  shoot(bmsEnhanced, shot, "looks-enhanced" + Suffix);
+  TBitmap enhanced;
+  captureWindow(window()->Handle(), enhanced);
+  EXPECT_EQ(hexOf(pixelAt(shot, 3, 10)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+
+  // Flat: a face frame with cut corners, and a grip band that starts with a shadow row at
+  // x 3..5 from y 5 (frame 2, then 3 short of the ends), alternating with the bar brush.
+  shoot(bmsFlat, shot, "looks-flat" + Suffix);
+  COLORREF flatBar = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
+  EXPECT_EQ(hexOf(pixelAt(shot, 0, 10)), hexOf(face)) << "the frame";
+  EXPECT_EQ(hexOf(pixelAt(shot, 1, 1)), hexOf(face)) << "a cut corner";
+  for (Integer y = 5; y < 11; ++y)
+    EXPECT_EQ(hexOf(pixelAt(shot, 4, y)), hexOf((y - 5) % 2 == 0 ? shadow : flatBar)) << "grip row " << y;
+  EXPECT_EQ(hexOf(pixelAt(shot, 4, 4)), hexOf(pixelAt(shot, 4, 3))) << "the band stops 3 short of the top";
+
+  // Office11: the dock shows a left-to-right gradient, the bar a gradient across it with a
+  // shadow line under it and grip dots; its mark is the mark gradient.
+  shoot(bmsOffice11, shot, "looks-office11" + Suffix);
+  TPoint origin = clientOffset();
+  EXPECT_EQ(origin.x, 2 + 8) << "frame and the 8-pixel grip";
+  Integer h = window()->Height(), w = window()->Width();
+  EXPECT_EQ(hexOf(pixelAt(shot, w / 2, h - 2)), hexOf(rgb(Office11BarShadowColor))) << "the shadow line";
+  uint32_t top = pixelAt(shot, w / 2 - 20, origin.y), bottom = pixelAt(shot, w / 2 - 20, h - 3);
+  EXPECT_NE(hexOf(top), hexOf(bottom)) << "a gradient across the bar";
+  EXPECT_EQ(hexOf(top), hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, 1, window()->ClientHeight()), 0, Office11BarColor1,
+                                                    false, Office11BarColor2))))
+      << "starting from the first bar colour";
+  Integer dots = 0;
+  for (Integer y = 2; y < h - 2; ++y)
+    for (Integer x = 4; x < 8; ++x) dots += pixelAt(shot, x, y) == brushRgb(dxOffice11Brushes[0]);
+  EXPECT_GT(dots, 3) << "the grip dots";
+  // The mark: after two columns of the bar's own background, the double gradient of the
+  // mark colours across the bar, reaching 2 pixels into the frame above and below.
+  TRect mark = window()->MarkRect();
+  Integer span = mark.bottom - mark.top + 4;
+  Canvas expectedMark(1, span);
+  dxFillDoubleGradientRect(expectedMark.dc(), Rect(0, 0, 1, span), dxOffice11Colors[4], false, dxOffice11Colors[7]);
+  for (Integer y : {mark.top - 1, mark.top + 1, (mark.top + mark.bottom) / 2, mark.bottom + 1})
+    EXPECT_EQ(hexOf(pixelAt(shot, origin.x + mark.left + 4, origin.y + y)), hexOf(expectedMark.at(0, y - mark.top + 2)))
+        << "the mark gradient at row " << y;
+  EXPECT_NE(hexOf(pixelAt(shot, origin.x + mark.left + 4, origin.y + mark.top + 1)),
+            hexOf(pixelAt(shot, origin.x + mark.left + 4, origin.y + mark.bottom - 2)));
+  TBitmap dock;
+  captureClient(manager->BuiltInDockControl(dsTop), dock);
+  Integer dockW = manager->BuiltInDockControl(dsTop)->Width();
+  EXPECT_EQ(hexOf(pixelAt(dock, dockW - 2, 1)),
+            hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, dockW, 1), dockW - 2, Office11DockColor1, true,
+                                           Office11DockColor2))))
+      << "the dock's gradient beyond the bar";
+
+  // XP without themes: the Enhanced look, pixel for pixel.
+  if (manager->ThemesUsable()) return;
+  shoot(bmsXP, shot, "looks-xp-unthemed");
+  Integer differences = 0;
+  for (Integer y = 0; y < shot.Height(); ++y)
+    for (Integer x = 0; x < shot.Width(); ++x) differences += pixelAt(shot, x, y) != pixelAt(enhanced, x, y);
+  EXPECT_EQ(differences, 0);
+}
+
+TEST_F(UnthemedLookTest, ToolbarPixelsInEachLook) { checkToolbarLooks(""); }
+
+TEST_F(UnthemedLookTest, HotAndDownFacesInTheFlatAndOffice11Looks) {
+  showToolbar();
+  const TRect r = bar->ItemLinks()->Items(0)->ItemRect();
+  for (TdxBarManagerStyle style : {bmsFlat, bmsOffice11}) {
+    manager->SetStyle(style);
+    moveMouseTo(screenCentre(0));
+    pumpUntil([&] { return window()->SelectedControl() != nullptr; });
+    pumpUntilIdle();
+    TBitmap shot;
+    captureClient(window(), shot);
+    savePng(shot, std::string("looks-hot-") + (style == bmsFlat ? "flat" : "office11"));
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    EXPECT_EQ(hexOf(pixelAt(shot, r.left, (r.top + r.bottom) / 2)), hexOf(frame)) << style << ": the hot frame";
+    uint32_t inside = pixelAt(shot, r.left + 2, r.top + 2);
+    if (style == bmsFlat)
+      EXPECT_EQ(hexOf(inside), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected)))) << "the selected brush";
+    else
+      EXPECT_EQ(hexOf(inside), hexOf(rgb(dxGetGradientColorAt(Rect(0, r.top + 1, 1, r.bottom - 1), r.top + 2,
+                                                              dxOffice11Colors[42], false, dxOffice11Colors[43]))))
+          << "the hot gradient";
+    moveMouseTo(Point(5, 700));
+    pumpUntil([&] { return window()->SelectedControl() == nullptr; });
+  }
+  // A checked button that is down, not hot: without a colour scheme the pressed pair is one
+  // colour, so the face shows the down colour.
+  gera->SetButtonStyle(bsChecked);
+  gera->SetDown(true);
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(window(), shot);
+  ASSERT_FALSE(dxIsOffice11ThemeScheme());
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top + 3)), hexOf(rgb(Office11DownColor)));
+}
+
+// The Office11 mark reaches into the frame, so a hot mark repaints its part of the frame
+// in the hot colours too.
+TEST_F(UnthemedLookTest, TheOffice11MarkTurnsHotInsideTheFrameToo) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  pumpUntilIdle();
+  TRect mark = window()->MarkRect();
+  TPoint origin = clientOffset();
+  Integer x = origin.x + mark.left + 4, aboveMark = origin.y + mark.top - 1;
+  Integer span = mark.bottom - mark.top + 4;
+  auto expectedAt = [&](Integer State, Integer Y) {
+    Canvas c(1, span);
+    dxFillDoubleGradientRect(c.dc(), Rect(0, 0, 1, span), dxOffice11Colors[4 + State], false, dxOffice11Colors[7 + State]);
+    return c.at(0, Y - (origin.y + mark.top) + 2);
+  };
+  TBitmap shot;
+  captureWindow(window()->Handle(), shot);
+  EXPECT_EQ(hexOf(pixelAt(shot, x, aboveMark)), hexOf(expectedAt(0, aboveMark)));
+  TPoint p = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  ClientToScreen(window()->Handle(), &p);
+  moveMouseTo(p);
+  ASSERT_TRUE(pumpUntil([&] { return window()->MarkState() == 1; }));
+  pumpUntilIdle();
+  captureWindow(window()->Handle(), shot);
+  savePng(shot, "looks-office11-mark-hot");
+  ASSERT_NE(expectedAt(0, aboveMark), expectedAt(1, aboveMark)) << "normal and hot mark colours differ";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, aboveMark)), hexOf(expectedAt(1, aboveMark))) << "the frame's part of the mark";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, origin.y + mark.top + 3)), hexOf(expectedAt(1, origin.y + mark.top + 3)))
+      << "the client's part";
+  moveMouseTo(Point(5, 700));
+  ASSERT_TRUE(pumpUntil([&] { return window()->MarkState() == 0; }));
+  pumpUntilIdle();
+  captureWindow(window()->Handle(), shot);
+  EXPECT_EQ(hexOf(pixelAt(shot, x, aboveMark)), hexOf(expectedAt(0, aboveMark))) << "back to normal";
+}
+
+TEST_F(ThemedLookTest, ThemedToolbarDrawsTheRebarGripperAndToolbarParts) {
+  showToolbar();
+  TBitmap shot;
+  shoot(bmsXP, shot, "looks-xp-themed");
+  ASSERT_STREQ(manager->PainterClass()->Name(), "XP");
+  // The gripper: the rebar part drawn in the frame shrunk by 2, from offset 0.
+  Integer h = window()->Height();
+  Integer width = manager->PainterClass()->GetDragMarkWidth();
+  // The part is drawn over the bar's background, which shows in the frame's outer ring.
+  Canvas expected(width, h - 4, pixelAt(shot, 1, 1));
+  Canvas bare(width, h - 4, pixelAt(shot, 1, 1));
+  TRect part = Rect(0, 0, width, h - 4);
+  dxDrawThemeBackground(dxGetThemeHandle(totRebar), expected.dc(), 1, 1, &part, nullptr);
+  Integer drawn = 0, differences = 0;
+  for (Integer y = 0; y < h - 4; ++y)
+    for (Integer x = 0; x < width; ++x) {
+      drawn += expected.at(x, y) != bare.at(x, y);
+      differences += pixelAt(shot, 2 + x, 2 + y) != expected.at(x, y);
+    }
+  ASSERT_GT(drawn, 0) << "the theme draws a gripper";
+  EXPECT_EQ(differences, 0);
+  // A hot button is the toolbar's hot button part.
+  moveMouseTo(screenCentre(0));
+  pumpUntil([&] { return window()->SelectedControl() != nullptr; });
+  pumpUntilIdle();
+  TBitmap hot;
+  captureClient(window(), hot);
+  savePng(hot, "looks-xp-themed-hot");
+  const TRect r = bar->ItemLinks()->Items(0)->ItemRect();
+  Canvas button(r.right - r.left, r.bottom - r.top, 0x123456);
+  TRect face = Rect(0, 0, r.right - r.left, r.bottom - r.top);
+  dxDrawThemeBackground(dxGetThemeHandle(totToolBar), button.dc(), 1, 2, &face, nullptr);
+  EXPECT_EQ(hexOf(pixelAt(hot, r.left, (r.top + r.bottom) / 2)), hexOf(button.at(0, face.bottom / 2)))
+      << "the hot part's left edge";
+}
+
+// The themed dock: the rebar background, with lines between rows but none against the
+// form's border.
+TEST_F(ThemedLookTest, ThemedDockRowsAreSetOffByLinesExceptAtTheOuterEdges) {
+  showToolbar();
+  TdxBar* second = manager->Bars()->Add();
+  second->SetCaption("Segunda");
+  second->SetDockingStyle(dsTop);
+  second->SetRow(1);
+  second->ItemLinks()->Add()->SetItem(salva);
+  second->SetVisible(true);
+  TdxBar* bottom = manager->Bars()->Add();
+  bottom->SetCaption("Baixo");
+  bottom->SetDockingStyle(dsBottom);
+  bottom->ItemLinks()->Add()->SetItem(gera);
+  bottom->SetVisible(true);
+  manager->SetStyle(bmsXP);
+  pumpUntilIdle();
+  ASSERT_STREQ(manager->PainterClass()->Name(), "XP");
+  TdxDockControl* top = manager->BuiltInDockControl(dsTop);
+  ASSERT_EQ(second->Control()->Top(), window()->Height()) << "the second bar is on a row of its own";
+  RedrawWindow(top->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  TBitmap shot;
+  captureClient(top, shot);
+  savePng(shot, "dock-xp-themed");
+  Integer x = top->Width() - 3, rowEnd = window()->Height();
+  Canvas rebar(top->Width(), top->Height());
+  TRect all = Rect(0, 0, top->Width(), top->Height());
+  FillRect(rebar.dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
+  dxDrawThemeBackground(dxGetThemeHandle(totRebar), rebar.dc(), 0, 1, &all, nullptr);
+  EXPECT_EQ(hexOf(pixelAt(shot, x, 0)), hexOf(rebar.at(x, 0))) << "no highlight above the first row of a top dock";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, rowEnd - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "shadow below row 1";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, rowEnd)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "highlight above row 2";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, top->Height() - 1)), hexOf(rebar.at(x, top->Height() - 1)))
+      << "no shadow below the last row of a top dock";
+  TdxDockControl* low = manager->BuiltInDockControl(dsBottom);
+  captureClient(low, shot);
+  Integer lx = low->Width() - 3;
+  EXPECT_EQ(hexOf(pixelAt(shot, lx, 0)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "a bottom dock's first row";
+  EXPECT_NE(hexOf(pixelAt(shot, lx, low->Height() - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW)))
+      << "no shadow against the form's bottom border";
+}
+
+// A disabled sub-item: embossed caption and arrow in the Enhanced look, plain grey text and
+// a flat arrow in the Flat look.
+TEST_F(UnthemedLookTest, FlatSubItemsAreDrawnPlain) {
+  showToolbar();
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("Mais");
+  sub->SetCaption("Mais");
+  sub->SetEnabled(false);
+  bar->ItemLinks()->Add()->SetItem(sub);
+  pumpUntilIdle();
+  TdxBarItemLink* link = bar->ItemLinks()->Items(2);
+  ASSERT_NE(link->Control(), nullptr);
+  for (TdxBarManagerStyle style : {bmsEnhanced, bmsFlat}) {
+    manager->SetStyle(style);
+    pumpUntilIdle();
+    RedrawWindow(window()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    TBitmap shot;
+    captureClient(window(), shot);
+    savePng(shot, std::string("looks-subitem-") + manager->PainterClass()->Name());
+    const TRect& r = link->ItemRect();
+    Integer light = 0, grey = 0;
+    for (Integer y = r.top; y < r.bottom; ++y)
+      for (Integer x = r.left; x < r.right; ++x) {
+        light += pixelAt(shot, x, y) == GetSysColor(COLOR_BTNHIGHLIGHT);
+        grey += pixelAt(shot, x, y) == GetSysColor(COLOR_GRAYTEXT);
+      }
+    if (style == bmsFlat) {
+      EXPECT_EQ(light, 0) << "no embossing in the flat look";
+      EXPECT_GT(grey, 5) << "grey text";
+    } else {
+      EXPECT_GT(light, 5) << "embossed caption and arrow";
+    }
+  }
+}
+
+// --- The floating caption of the flat looks.
+
+TEST_F(UnthemedLookTest, FlatCaptionKeepsTheInactiveColourAndPutsTheMarkAtTheRight) {
+  showToolbar();
+  ASSERT_TRUE(window()->IsFormActive());
+  bar->SetAllowClose(true);
+  bar->SetShowMark(true);
+  const TdxBarItemControlPainter* flat = dxBarPainterOf(bmsFlat);
+  Integer h = flat->GetCaptionHeight();
+  Integer width = 200;
+  Canvas c(width, h + 1);
+  GdiBrush line(CreateSolidBrush(RGB(255, 0, 0)));
+  flat->DrawFloatingCaption(window(), c.dc(), line.Handle(), window()->BackgroundBrush(), Rect(0, 0, width, h));
+  savePng(c.bmp, "looks-flat-caption");
+  COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTION);
+  EXPECT_EQ(hexOf(c.at(width / 2, h / 2)), hexOf(inactive)) << "inactive colour although the form is active";
+  EXPECT_EQ(hexOf(c.at(width / 2, h)), hexOf(RGB(255, 0, 0))) << "the line under the band";
+  // The mark's arrow sits in the square before the close button, not at the left.
+  TRect mark = flat->GetCaptionMarkRect(window(), Rect(0, 0, width - h, h));
+  EXPECT_EQ(mark.right, width - h - 1);
+  EXPECT_EQ(mark.right - mark.left, h);
+  COLORREF arrow = GetSysColor(COLOR_CAPTIONTEXT);
+  EXPECT_GT(c.count(mark, arrow), 3) << "the mark's arrow";
+  EXPECT_GT(c.count(Rect(2, 0, 13, h), arrow), 0) << "the caption text starts at the left";
+  // The close button's cross: two pixels thick in the caption text colour at rest.
+  EXPECT_GT(c.count(Rect(width - h, 0, width, h), arrow), 8);
+}
+
+// The borders of floating bars: Flat's frame, highlight ring and brush rings to the frame's
+// width; Office11's two outer rings and an inner ring with its corners in the outer colour.
+TEST_F(UnthemedLookTest, FloatingBordersOfTheFlatLooks) {
+  showToolbar();
+  GdiBrush brush(CreateSolidBrush(RGB(10, 200, 30)));
+  const TRect all = Rect(0, 0, 40, 30);
+  {
+    const TdxBarItemControlPainter* flat = dxBarPainterOf(bmsFlat);
+    Canvas c(40, 30);
+    flat->DrawFloatingBorder(window(), c.dc(), brush.Handle(), all);
+    EXPECT_EQ(hexOf(c.at(20, 0)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatFrame))));
+    EXPECT_EQ(hexOf(c.at(20, 1)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    Integer width = flat->GetFloatingFrameWidth();
+    for (Integer i = 2; i < width; ++i) EXPECT_EQ(hexOf(c.at(20, i)), hexOf(RGB(10, 200, 30))) << "ring " << i;
+    EXPECT_EQ(hexOf(c.at(20, width)), hexOf(RGB(255, 255, 255))) << "nothing inside the frame";
+  }
+  {
+    const TdxBarItemControlPainter* office = dxBarPainterOf(bmsOffice11);
+    EXPECT_EQ(office->GetFloatingFrameWidth(), 3);
+    Canvas c(40, 30);
+    office->DrawFloatingBorder(window(), c.dc(), brush.Handle(), all);
+    COLORREF outer = rgb(Office11FloatBorderColor), inner = rgb(Office11FloatBorderInnerColor);
+    EXPECT_EQ(hexOf(c.at(20, 0)), hexOf(outer));
+    EXPECT_EQ(hexOf(c.at(20, 1)), hexOf(outer));
+    EXPECT_EQ(hexOf(c.at(20, 2)), hexOf(inner));
+    EXPECT_EQ(hexOf(c.at(2, 2)), hexOf(outer)) << "the inner ring's corner";
+    EXPECT_EQ(hexOf(c.at(37, 27)), hexOf(outer));
+  }
+}
+
+// --- Menus drawn by the painters.
+
+class MenuPaintTest : public UnthemedLookTest {};
+
+TEST_F(MenuPaintTest, RowAreaAndSizeFollowTheLook) {
+  showToolbar();
+  struct Case {
+    TdxBarManagerStyle style;
+    TRect rows;           // with a 10-pixel side band, in a 120 x 200 client
+    Integer limit;        // bottom limit with the expand band shown
+    TSize size;           // for a measured width of 80 and extra height 50, with a detach caption of 8
+  };
+  for (const Case& c : {Case{bmsStandard, Rect(12, 2, 118, 2), 200 - 2 - 19, TSize{80 + 10 + 6, 50 + 19 + 4 + 11}},
+                        Case{bmsEnhanced, Rect(12, 2, 118, 2), 200 - 2 - 19, TSize{96, 50 + 19 + 4 + 11}},
+                        Case{bmsFlat, Rect(11, 1, 119, 1), 200 - 1 - 19, TSize{80 + 10 + 4, 50 + 19 + 3 + 9}},
+                        Case{bmsOffice11, Rect(11, 1, 119, 1), 200 - 1 - 19, TSize{94, 50 + 19 + 3 + 13}}}) {
+    const TdxBarItemControlPainter* p = dxBarPainterOf(c.style);
+    BarMenuView v = view(122, 202);
+    v.BandWidth = 10;
+    v.ExpandShown = true;
+    TRect r;
+    Integer limit = 0;
+    p->GetMenuClientRect(v, nullptr, limit, r);
+    EXPECT_EQ(r.left, c.rows.left) << p->Name();
+    EXPECT_EQ(r.right, c.rows.right) << p->Name();
+    EXPECT_EQ(r.top, c.rows.top) << p->Name();
+    EXPECT_EQ(r.bottom, r.top) << p->Name();
+    EXPECT_EQ(limit, c.limit) << p->Name();
+    Integer width = 5;
+    p->GetMenuClientRect(v, &width, limit, r);
+    EXPECT_EQ(width, 0) << p->Name() << ": measuring";
+    EXPECT_EQ(limit, std::numeric_limits<Integer>::max()) << p->Name();
+    v.HasDetachCaption = true;
+    v.DetachBandSize = 8;
+    TSize size{80, 0};
+    p->GetMenuSize(v, size, 50);
+    EXPECT_EQ(size.cx, c.size.cx) << p->Name();
+    EXPECT_EQ(size.cy, c.size.cy) << p->Name();
+    TSize empty{0, 0};
+    p->GetMenuSize(v, empty, 50);
+    EXPECT_EQ(empty.cx, 100) << p->Name() << ": an empty menu is 100 wide";
+  }
+}
+
+TEST_F(MenuPaintTest, RowMetricsFollowTheLook) {
+  showToolbar();
+  Canvas c(10, 10);
+  GdiSelection font(c.dc(), manager->FontHandle());
+  SIZE zero{0, 0};
+  GetTextExtentPoint32A(c.dc(), "0", 1, &zero);
+  // The base band fits its chevrons: an odd chevron size takes 2 n + 4.
+  Integer baseBand = zero.cy + 1, n = (baseBand - 6) / 2;
+  if (n % 2 != 0) baseBand = 2 * n + 4;
+  // Flat measures its chevrons for the "0" height less 1 (and makes sizes from 5 even).
+  Integer flatBand = zero.cy + 1, f = (zero.cy - 1 - 4) / 2;
+  if (f >= 5) f -= f % 2;
+  if (f % 2 != 0) flatBand = 2 * f + 4;
+  struct Case {
+    TdxBarManagerStyle style;
+    Integer text, arrow, band, glyph;
+  };
+  for (const Case& k : {Case{bmsEnhanced, 19, 13, baseBand, 19}, Case{bmsFlat, 20, 16, flatBand, 20},
+                        Case{bmsOffice11, 20, 16, dxOffice11SubMenuExpandBitmap->Height() + 2, 20}}) {
+    Integer text = 19, arrow = 0, band = 0, glyph = 0;
+    dxBarPainterOf(k.style)->GetMenuRowMetrics(c.dc(), text, arrow, band, glyph);
+    EXPECT_EQ(text, k.text) << k.style;
+    EXPECT_EQ(arrow, k.arrow) << k.style;
+    EXPECT_EQ(band, k.band) << k.style;
+    EXPECT_EQ(glyph, k.glyph) << k.style;
+  }
+}
+
+TEST_F(MenuPaintTest, ExpandChevronsAreSizedByTheLook) {
+  showToolbar();
+  struct Case {
+    Integer height, base, flat;
+  };
+  // Base: (h - 6) div 2. Flat: (h - 4) div 2, made even from 5 up.
+  for (const Case& c : {Case{12, 3, 4}, Case{14, 4, 4}, Case{16, 5, 6}, Case{18, 6, 6}, Case{8, 1, 2}}) {
+    EXPECT_EQ(dxBarPainterOf(bmsEnhanced)->GetExpandChevronSize(c.height), c.base) << c.height;
+    EXPECT_EQ(dxBarPainterOf(bmsFlat)->GetExpandChevronSize(c.height), c.flat) << c.height;
+  }
+  // Two chevrons in button text, pointing down, with a gap between them.
+  Canvas c(40, 20, GetSysColor(COLOR_WINDOW));
+  BarMenuView v = view(40, 20);
+  dxBarPainterOf(bmsFlat)->DrawExpandButton(v, c.dc(), false, Rect(0, 0, 40, 20));
+  savePng(c.bmp, "menu-expand-flat");
+  Integer n = dxBarPainterOf(bmsFlat)->GetExpandChevronSize(20);  // 8
+  Integer x0 = (40 - n - 1) / 2, start = (20 - 2 * n) / 2;
+  uint32_t text = GetSysColor(COLOR_BTNTEXT);
+  EXPECT_EQ(hexOf(c.at(x0, start)), hexOf(text)) << "first chevron's first line";
+  EXPECT_EQ(hexOf(c.at(x0 + n / 2, start + n / 2)), hexOf(text)) << "its point";
+  EXPECT_EQ(hexOf(c.at(x0, start + n / 2)), hexOf(GetSysColor(COLOR_WINDOW))) << "the gap";
+  EXPECT_EQ(hexOf(c.at(x0, start + n)), hexOf(text)) << "the second chevron";
+}
+
+// The border, background and a group separator of a menu in each unthemed-drawing look.
+void LookTest::checkMenuLooks(const std::string& Suffix) {
+  showToolbar();
+  const Integer W = 120, H = 80;
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11}) {
+    const TdxBarItemControlPainter* p = dxBarPainterOf(style);
+    BarMenuView v = view(W, H);
+    v.Brush = p->GetMenuBrush();
+    Canvas c(W, H, RGB(1, 2, 3));
+    TRect all = Rect(0, 0, W, H);
+    p->DrawMenuBorder(v, c.dc(), all);
+    TRect client = Rect(1, 1, W - 1, H - 1);
+    p->DrawMenuBackground(v, c.dc(), v.Brush, false, client);
+    BarMenuRow row;
+    row.TextIndent = v.GlyphColumnWidth;
+    TRect separator = p->DrawMenuSeparator(v, row, true, Rect(1, 40, W - 1, 59), c.dc());
+    savePng(c.bmp, std::string("menu-") + p->Name() + Suffix);
+    EXPECT_EQ(separator.top, 40 - v.SeparatorHeight) << p->Name() << ": the separator's room above the row";
+    EXPECT_EQ(separator.bottom, 40) << p->Name();
+    Integer middle = (separator.top + separator.bottom) / 2;
+    switch (style) {
+      case bmsStandard:
+      case bmsEnhanced:
+        EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(GetSysColor(COLOR_BTNFACE))) << p->Name() << ": left column";
+        EXPECT_EQ(hexOf(c.at(W - 1, 10)), hexOf(GetSysColor(COLOR_3DDKSHADOW))) << p->Name() << ": raised outer edge";
+        EXPECT_EQ(hexOf(c.at(60, separator.top + 4)), hexOf(shadow)) << p->Name() << ": etched line";
+        EXPECT_EQ(hexOf(c.at(60, separator.top + 5)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << p->Name();
+        break;
+      case bmsFlat:
+        EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatFrame)))) << "flat frame";
+        EXPECT_EQ(hexOf(c.at(10, middle)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatBar))))
+            << "the glyph column of the separator";
+        EXPECT_EQ(hexOf(c.at(v.GlyphColumnWidth + 1 + 8, middle)), hexOf(shadow)) << "the line after the indent";
+        EXPECT_EQ(hexOf(c.at(v.GlyphColumnWidth + 1 + 7, middle)), hexOf(GetSysColor(COLOR_WINDOW)))
+            << "not before it";
+        EXPECT_EQ(hexOf(c.at(60, 20)), hexOf(GetSysColor(COLOR_WINDOW))) << "window-coloured menu";
+        break;
+      default:
+        EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(brushRgb(dxOffice11Brushes[10]))) << "office frame";
+        {
+          Canvas column(v.GlyphColumnWidth, 1);
+          dxFillDoubleGradientRect(column.dc(), Rect(0, 0, v.GlyphColumnWidth, 1), Office11BarColor1, true,
+                                   Office11BarColor2);
+          for (Integer x : {1, 12, 23})
+            EXPECT_EQ(hexOf(c.at(x, 20)), hexOf(column.at(x, 0))) << "the glyph column's gradient at " << x;
+          EXPECT_NE(hexOf(c.at(1, 20)), hexOf(c.at(23, 20))) << "runs across the column";
+        }
+        EXPECT_EQ(hexOf(c.at(60, 20)), hexOf(brushRgb(dxOffice11Brushes[4]))) << "the menu brush after it";
+        EXPECT_EQ(hexOf(c.at(v.GlyphColumnWidth + 1 + 8, middle)), hexOf(brushRgb(dxOffice11Brushes[0])))
+            << "the dark separator line";
+        break;
+    }
+  }
+}
+
+// The Office11 expand button is the office expand glyph, centred in the band.
+TEST_F(MenuPaintTest, TheOfficeExpandButtonIsTheExpandGlyph) {
+  showToolbar();
+  ASSERT_NE(dxOffice11SubMenuExpandBitmap, nullptr);
+  Integer gw = dxOffice11SubMenuExpandBitmap->Width(), gh = dxOffice11SubMenuExpandBitmap->Height();
+  const Integer W = 60, H = gh + 6;
+  Canvas c(W, H, RGB(0, 0, 255));
+  dxBarPainterOf(bmsOffice11)->DrawExpandButton(view(W, H), c.dc(), false, Rect(0, 0, W, H));
+  savePng(c.bmp, "menu-expand-office11");
+  TRect place = Bounds((1 + W - 1 - gw) / 2, 1 + (H - 2 - gh) / 2, gw, gh);
+  Integer inside = 0, outside = 0;
+  for (Integer y = 0; y < H; ++y)
+    for (Integer x = 0; x < W; ++x) {
+      bool changed = c.at(x, y) != RGB(0, 0, 255);
+      POINT p{x, y};
+      (PtInRect(&place, p) ? inside : outside) += changed;
+    }
+  EXPECT_GT(inside, 4) << "the glyph";
+  EXPECT_EQ(outside, 0) << "nothing around it";
+}
+
+TEST_F(MenuPaintTest, BordersFramesAndSeparatorsInEachLook) { checkMenuLooks(""); }
+
+TEST_F(MenuPaintTest, RarelyUsedRowsDarkenTheOfficeGlyphColumn) {
+  showToolbar();
+  const TdxBarItemControlPainter* p = dxBarPainterOf(bmsOffice11);
+  BarMenuView v = view(80, 40);
+  Canvas c(80, 40);
+  p->DrawMenuBackground(v, c.dc(), p->GetMenuBrush(), false, Rect(0, 0, 80, 20));
+  p->DrawMenuBackground(v, c.dc(), p->GetMenuBrush(), true, Rect(0, 20, 80, 40));
+  Canvas recent(v.GlyphColumnWidth, 1), rare(v.GlyphColumnWidth, 1);
+  dxFillDoubleGradientRect(recent.dc(), Rect(0, 0, v.GlyphColumnWidth, 1), Office11BarColor1, true, Office11BarColor2);
+  dxFillDoubleGradientRect(rare.dc(), Rect(0, 0, v.GlyphColumnWidth, 1), Office11RarelyUsedColumnColor1, true,
+                           Office11RarelyUsedColumnColor2);
+  for (Integer x : {0, 20}) {
+    EXPECT_EQ(hexOf(c.at(x, 5)), hexOf(recent.at(x, 0))) << x;
+    EXPECT_EQ(hexOf(c.at(x, 25)), hexOf(rare.at(x, 0))) << x;
+  }
+  EXPECT_NE(hexOf(c.at(0, 5)), hexOf(c.at(0, 25))) << "rarely-used rows get the darker column";
+  EXPECT_EQ(hexOf(c.at(60, 25)), hexOf(brushRgb(dxOffice11Brushes[4]))) << "the menu brush beyond the column";
+}
+
+// A menu scrolled down with hidden rows: both scroll arrows, the line where the last row
+// starts a run of rarely-used rows, the space under it and the hot expand band; worked out
+// for a 120 x 120 client, text size 19, no side band.
+TEST_F(MenuPaintTest, MenuBandsScrollArrowsAndTheExpandBand) {
+  showToolbar();
+  const COLORREF paper = RGB(250, 250, 200), rare = RGB(0, 128, 0), untouched = RGB(1, 2, 3);
+  GdiBrush menuBrush(CreateSolidBrush(paper)), rareBrush(CreateSolidBrush(rare));
+  BarMenuView v = view(122, 122);
+  v.Brush = menuBrush.Handle();
+  v.RarelyUsedBrush = rareBrush.Handle();
+  v.TopScrollBand = Rect(2, 2, 118, 21);
+  v.LastRow = Rect(2, 60, 118, 79);
+  v.BottomScrollShown = true;
+  v.LastRowStartsRun = true;
+  v.LastRowRecent = false;
+  v.ExpandShown = true;
+  v.ExpandBandHeight = 9;
+  v.MarkState = 1;
+  COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  {
+    Canvas c(120, 120, untouched);
+    dxBarPainterOf(bmsEnhanced)->DrawMenu(v, c.dc());
+    savePng(c.bmp, "menu-bands-enhanced");
+    // Up arrow: x 60, c = 5, base line y = 11, half width 4, tip at y 7.
+    EXPECT_EQ(hexOf(c.at(60, 8)), hexOf(text)) << "the up arrow";
+    EXPECT_EQ(hexOf(c.at(57, 11)), hexOf(text));
+    EXPECT_EQ(hexOf(c.at(20, 10)), hexOf(GetSysColor(COLOR_BTNFACE))) << "the top band in the menu brush";
+    // Down arrow in the last row: base line 79 - 7 - 5 = 67, tip at 71.
+    EXPECT_EQ(hexOf(c.at(60, 70)), hexOf(text)) << "the down arrow";
+    EXPECT_EQ(hexOf(c.at(20, 59)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "a rarely-used run starts";
+    EXPECT_EQ(hexOf(c.at(1, 59)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "one pixel wider";
+    EXPECT_EQ(hexOf(c.at(20, 65)), hexOf(paper)) << "the rest of the band";
+    EXPECT_EQ(hexOf(c.at(20, 90)), hexOf(paper)) << "under the last row, down to 120 - 2 - 19";
+    EXPECT_EQ(hexOf(c.at(20, 99)), hexOf(paper)) << "above the expand band";
+    EXPECT_EQ(hexOf(c.at(2, 109)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "hot: a raised edge";
+    EXPECT_EQ(hexOf(c.at(4, 111)), hexOf(rare)) << "on the rarely-used brush";
+    EXPECT_EQ(hexOf(c.at(20, 119)), hexOf(untouched)) << "the bottom margin is left alone";
+  }
+  {
+    Canvas c(120, 120, untouched);
+    dxBarPainterOf(bmsFlat)->DrawMenu(v, c.dc());
+    savePng(c.bmp, "menu-bands-flat");
+    EXPECT_EQ(hexOf(c.at(20, 59)), hexOf(untouched)) << "no run-start line in the flat look";
+    EXPECT_EQ(hexOf(c.at(20, 100)), hexOf(paper)) << "limit 120 - 1 - 19";
+    EXPECT_EQ(hexOf(c.at(1, 110)), hexOf(GetSysColor(COLOR_HIGHLIGHT))) << "hot: the highlight frame";
+    EXPECT_EQ(hexOf(c.at(3, 112)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected))))
+        << "on the selected brush";
+    EXPECT_EQ(hexOf(c.at(0, 112)), hexOf(paper)) << "the band's left column is background";
+  }
+}
+
+TEST_F(MenuPaintTest, DetachCaptionsShowActiveAndInactive) {
+  showToolbar();
+  struct Case {
+    TdxBarManagerStyle style;
+    bool active;
+    COLORREF face;  // in the caption away from its grip
+  };
+  COLORREF flatSelected = brushRgb(manager->Brush(TdxBarManager::pbFlatSelected));
+  COLORREF flatBar = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
+  for (const Case& c : {Case{bmsEnhanced, true, GetSysColor(COLOR_ACTIVECAPTION)},
+                        Case{bmsEnhanced, false, GetSysColor(COLOR_INACTIVECAPTION)},
+                        Case{bmsFlat, true, flatSelected}, Case{bmsFlat, false, flatBar},
+                        Case{bmsOffice11, true, brushRgb(dxOffice11Brushes[6])},
+                        Case{bmsOffice11, false, brushRgb(dxOffice11Brushes[12])}}) {
+    const TdxBarItemControlPainter* p = dxBarPainterOf(c.style);
+    BarMenuView v = view(120, 40);
+    v.Active = c.active;
+    v.DetachBandSize = 8;
+    Canvas canvas(120, 20);
+    p->DrawDetachCaption(v, canvas.dc(), Rect(2, 2, 118, 12));
+    EXPECT_EQ(hexOf(canvas.at(5, 6)), hexOf(c.face)) << p->Name() << (c.active ? " active" : " inactive");
+    if (c.style == bmsFlat) {
+      // A 33-pixel grip of every other row, centred.
+      COLORREF grip = GetSysColor(c.active ? COLOR_BTNTEXT : COLOR_BTNSHADOW);
+      Integer left = (2 + 118 - 33) / 2;
+      EXPECT_EQ(hexOf(canvas.at(left, 3)), hexOf(grip));
+      EXPECT_EQ(hexOf(canvas.at(left + 32, 5)), hexOf(grip));
+      EXPECT_NE(hexOf(canvas.at(left, 4)), hexOf(grip));
+      EXPECT_NE(hexOf(canvas.at(left - 1, 3)), hexOf(grip));
+    }
+  }
+}
+
+TEST_F(ThemedLookTest, ThemedMenuSeparatorIsTheToolbarSeparatorPart) {
+  showToolbar();
+  manager->SetStyle(bmsXP);
+  const TdxBarItemControlPainter* p = manager->PainterClass();
+  ASSERT_STREQ(p->Name(), "XP");
+  BarMenuView v;
+  v.Control = window();
+  v.SeparatorHeight = 8;
+  v.Brush = p->GetMenuBrush();
+  Canvas c(100, 30, 0x123456), expected(100, 30, 0x123456);
+  BarMenuRow row;
+  TRect s = p->DrawMenuSeparator(v, row, true, Rect(0, 20, 100, 30), c.dc());
+  EXPECT_EQ(s.top, 12);
+  TRect face = s;
+  FillRect(expected.dc(), &face, GetSysColorBrush(COLOR_MENU));
+  dxDrawThemeBackground(dxGetThemeHandle(totToolBar), expected.dc(), 6, 1, &face, nullptr);
+  Integer differences = 0;
+  for (Integer y = s.top; y < s.bottom; ++y)
+    for (Integer x = 0; x < 100; ++x) differences += c.at(x, y) != expected.at(x, y);
+  EXPECT_EQ(differences, 0);
+  Canvas border(60, 40, 0x123456);
+  p->DrawMenuBorder(v, border.dc(), Rect(0, 0, 60, 40));
+  EXPECT_EQ(hexOf(border.at(0, 20)), hexOf(GetSysColor(COLOR_BTNSHADOW)));
+  savePng(c.bmp, "menu-xp-separator");
+}
+
+// --- Drop-down window frames.
+
+// A popup whose non-client area holds a one-pixel border and the band at the bottom or top.
+class DropDownWindow {
+public:
+  DropDownWindow(Integer BandHeight, bool BandAtTop, DWORD ExtraStyle = 0) {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &DropDownWindow::proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "Paint46DropDown";
+      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    band_ = BandHeight;
+    top_ = BandAtTop;
+    handle = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Paint46DropDown", "", WS_POPUP | ExtraStyle, 300, 300,
+                             160, 120, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(handle, SW_SHOWNOACTIVATE);
+    UpdateWindow(handle);
+    pumpUntilIdle();
+  }
+  ~DropDownWindow() { DestroyWindow(handle); }
+  HWND handle = nullptr;
+
+private:
+  static inline Integer band_ = 0;
+  static inline bool top_ = false;
+  static LRESULT CALLBACK proc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
+    if (Msg == WM_NCCALCSIZE) {
+      auto* r = reinterpret_cast<RECT*>(LP);
+      InflateRect(r, -1, -1);
+      if (top_) r->top += band_;
+      else r->bottom -= band_;
+      return 0;
+    }
+    if (Msg == WM_NCPAINT) return 0;
+    return DefWindowProcA(W, Msg, WP, LP);
+  }
+};
+
+TEST(DropDownFrame, CornerBandHeightAndTheirRules) {
+  struct Case {
+    TRect edit, dropDown;
+    Byte corner;
+  };
+  for (const Case& c : {Case{Rect(10, 10, 50, 30), Rect(10, 30, 80, 90), 3}, Case{Rect(10, 10, 50, 30), Rect(-40, 30, 5, 90), 2},
+                        Case{Rect(10, 100, 50, 120), Rect(10, 20, 80, 100), 1},
+                        Case{Rect(10, 100, 50, 120), Rect(-60, 20, 5, 100), 0}})
+    EXPECT_EQ(DropDownCorner(c.edit, c.dropDown), c.corner);
+  EXPECT_EQ(DropDownGripBandHeight(),
+            std::max(GetSystemMetrics(SM_CYHSCROLL) + 2, GetSystemMetrics(SM_CYSIZE)) + 1);
+}
+
+class DropDownFrameTest : public UnthemedLookTest {};
+
+// Frame, band, grip and close button of a drop-down window in each look that draws them
+// with the system's frame controls.
+void LookTest::checkDropDownFrames(const std::string& Suffix) {
+  showToolbar();
+  struct Case {
+    TdxBarManagerStyle style;
+    COLORREF frame;
+  };
+  for (const Case& c : {Case{bmsStandard, GetSysColor(COLOR_WINDOWFRAME)}, Case{bmsEnhanced, GetSysColor(COLOR_WINDOWFRAME)},
+                        Case{bmsFlat, GetSysColor(COLOR_BTNSHADOW)}, Case{bmsOffice11, GetSysColor(COLOR_BTNSHADOW)},
+                        Case{bmsXP, GetSysColor(COLOR_WINDOWFRAME)}}) {
+    // The themed look's frame has a test of its own.
+    if (c.style == bmsXP && manager->ThemesUsable()) continue;
+    const TdxBarItemControlPainter* p = dxBarPainterOf(c.style, false);
+    Integer band = p->GetDropDownFrameHeight();
+    EXPECT_EQ(band, DropDownGripBandHeight()) << p->Name();
+    DropDownWindow popup(band, false);
+    TRect grip, close;
+    p->DrawDropDownFrame(popup.handle, true, false, grip, close, 3, false);
+    TBitmap shot;
+    captureWindow(popup.handle, shot);
+    savePng(shot, std::string("dropdown-") + (c.style == bmsXP ? "XP-unthemed" : p->Name()) + Suffix);
+    RECT w;
+    GetWindowRect(popup.handle, &w);
+    Integer W = w.right - w.left, H = w.bottom - w.top;
+    EXPECT_EQ(hexOf(pixelAt(shot, 0, 0)), hexOf(c.frame)) << p->Name() << ": the frame";
+    EXPECT_EQ(hexOf(pixelAt(shot, W / 2, H - band - 1)), hexOf(c.frame)) << p->Name() << ": the line above the band";
+    EXPECT_EQ(hexOf(pixelAt(shot, W / 2, H - band / 2)), hexOf(GetSysColor(COLOR_BTNFACE))) << p->Name() << ": band";
+    // The grip at the bottom right, the close button at the left, both in screen
+    // coordinates; the grip grown by 2 and kept inside the band.
+    Integer gw = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(grip.right, w.right - 1 + 2) << p->Name();
+    EXPECT_EQ(grip.left, w.right - 1 - gw - 2) << p->Name();
+    EXPECT_EQ(grip.bottom, w.bottom - 1) << p->Name();
+    EXPECT_GE(grip.top, w.bottom - band) << p->Name();
+    EXPECT_LT(close.right, w.left + W / 2) << p->Name() << ": the close button opposite the grip";
+    EXPECT_GE(close.top, w.bottom - band) << p->Name();
+    TRect closeInWindow = close;
+    OffsetRect(&closeInWindow, -w.left, -w.top);
+    Integer cross = 0;
+    for (Integer y = closeInWindow.top; y < closeInWindow.bottom; ++y)
+      for (Integer x = closeInWindow.left; x < closeInWindow.right; ++x)
+        cross += pixelAt(shot, x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(cross, 4) << p->Name() << ": the close glyph";
+    Integer gripLines = 0;
+    for (Integer y = H - band; y < H - 1; ++y)
+      for (Integer x = W - 1 - gw; x < W - 1; ++x) gripLines += pixelAt(shot, x, y) == GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_GT(gripLines, 3) << p->Name() << ": the size grip's lines";
+  }
+}
+
+TEST_F(DropDownFrameTest, FrameGripAndCloseButtonInEachUnthemedLook) { checkDropDownFrames(""); }
+
+TEST_F(DropDownFrameTest, BandAtTheTopWithoutBandAndTheScrollBarCorner) {
+  showToolbar();
+  const TdxBarItemControlPainter* p = dxBarPainterOf(bmsFlat);
+  Integer band = p->GetDropDownFrameHeight();
+  {
+    // Opened above its item and to its right: corner 1, band and grip at the top right.
+    DropDownWindow popup(band, true);
+    TRect grip, close;
+    p->DrawDropDownFrame(popup.handle, true, false, grip, close, 1, false);
+    RECT w;
+    GetWindowRect(popup.handle, &w);
+    EXPECT_EQ(grip.top, w.top + 1);
+    EXPECT_EQ(grip.right, w.right + 1);
+    EXPECT_LT(close.right, (w.left + w.right) / 2);
+    TBitmap shot;
+    captureWindow(popup.handle, shot);
+    savePng(shot, "dropdown-corner1");
+    EXPECT_EQ(hexOf(pixelAt(shot, (w.right - w.left) / 2, band)), hexOf(GetSysColor(COLOR_BTNSHADOW)))
+        << "the line under a top band";
+  }
+  {
+    DropDownWindow popup(0, false);
+    TRect grip = Rect(1, 1, 2, 2), close = Rect(1, 1, 2, 2);
+    p->DrawDropDownFrame(popup.handle, false, false, grip, close, 3, false);
+    EXPECT_TRUE(IsRectEmpty(&grip)) << "no band, no grip";
+    EXPECT_TRUE(IsRectEmpty(&close));
+    TBitmap shot;
+    captureWindow(popup.handle, shot);
+    EXPECT_EQ(hexOf(pixelAt(shot, 0, 30)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "only the frame";
+  }
+  {
+    DropDownWindow popup(band, false, WS_VSCROLL | WS_HSCROLL);
+    TRect grip, close;
+    p->DrawDropDownFrame(popup.handle, true, false, grip, close, 3, false);
+    TBitmap shot;
+    captureWindow(popup.handle, shot);
+    savePng(shot, "dropdown-scrollbars");
+    RECT w;
+    GetWindowRect(popup.handle, &w);
+    Integer W = w.right - w.left, H = w.bottom - w.top;
+    Integer cw = GetSystemMetrics(SM_CXVSCROLL), ch = GetSystemMetrics(SM_CYHSCROLL);
+    Integer bandTop = H - 1 - band + 1;
+    EXPECT_EQ(hexOf(pixelAt(shot, W - 1 - cw / 2, bandTop - 1 - ch / 2)), hexOf(GetSysColor(COLOR_BTNFACE)))
+        << "the square where the scroll bars meet";
+  }
+}
+
+TEST_F(ThemedLookTest, ThemedDropDownFrameUsesTheThemeParts) {
+  showToolbar();
+  manager->SetStyle(bmsXP);
+  const TdxBarItemControlPainter* p = manager->PainterClass();
+  ASSERT_STREQ(p->Name(), "XP");
+  HDC screen = GetDC(nullptr);
+  SIZE closeSize{0, 0}, boxSize{0, 0};
+  dxGetThemePartSize(dxGetThemeHandle(totWindow), screen, 19, 1, nullptr, TS_TRUE, &closeSize);
+  dxGetThemePartSize(dxGetThemeHandle(totScrollBar), screen, 10, 1, nullptr, TS_TRUE, &boxSize);
+  ReleaseDC(nullptr, screen);
+  Integer band = p->GetDropDownFrameHeight();
+  EXPECT_EQ(band, std::max<Integer>(closeSize.cy + 4, boxSize.cy + 2) + 1);
+  DropDownWindow popup(band, false);
+  TRect grip, close;
+  p->DrawDropDownFrame(popup.handle, true, true, grip, close, 3, false);
+  TBitmap shot;
+  captureWindow(popup.handle, shot);
+  savePng(shot, "dropdown-XP-themed");
+  RECT w;
+  GetWindowRect(popup.handle, &w);
+  EXPECT_EQ(hexOf(pixelAt(shot, 0, 0)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "the themed frame is button shadow";
+  EXPECT_EQ(close.right - close.left, closeSize.cx) << "the close part at its true size";
+  EXPECT_EQ(close.bottom - close.top, closeSize.cy);
+  // The hot close part as the theme draws it.
+  Canvas expected(closeSize.cx, closeSize.cy, GetSysColor(COLOR_BTNFACE));
+  TRect part = Rect(0, 0, closeSize.cx, closeSize.cy);
+  dxDrawThemeBackground(dxGetThemeHandle(totWindow), expected.dc(), 19, 2, &part, nullptr);
+  Integer differences = 0;
+  for (Integer y = 0; y < closeSize.cy; ++y)
+    for (Integer x = 0; x < closeSize.cx; ++x)
+      differences += pixelAt(shot, close.left - w.left + x, close.top - w.top + y) != expected.at(x, y);
+  EXPECT_EQ(differences, 0);
+  EXPECT_GT(grip.right, (w.left + w.right) / 2) << "the grip at the right";
+}
+
+// --- The same looks with the visual style switched on (its system colours).
+
+TEST_F(ThemedLookTest, ToolbarPixelsInEachLookWithTheVisualStyle) { checkToolbarLooks("-themed"); }
+TEST_F(ThemedLookTest, MenuDrawingInEachLookWithTheVisualStyle) { checkMenuLooks("-themed"); }
+TEST_F(ThemedLookTest, DropDownFramesInEachLookWithTheVisualStyle) { checkDropDownFrames("-themed"); }
+
+// --- Shared routines.
+
+TEST(BarRoutines, GradientRunsFromTheStartToTheEndColour) {
+  Canvas c(10, 512);
+  FillGradient(c.bmp.Canvas(), Rect(0, 0, 10, 512), static_cast<TColor>(RGB(0, 0, 0)), static_cast<TColor>(RGB(255, 0, 100)));
+  EXPECT_EQ(hexOf(c.at(5, 0)), hexOf(RGB(0, 0, 0)));
+  EXPECT_EQ(hexOf(c.at(5, 511)), hexOf(RGB(255, 0, 100)));
+  // Band 128 of 256 covers rows 256 and 257: each channel start + MulDiv(128, end - start, 255).
+  EXPECT_EQ(hexOf(c.at(5, 256)), hexOf(RGB(MulDiv(128, 255, 255), 0, MulDiv(128, 100, 255))));
+  EXPECT_EQ(c.at(5, 256), c.at(5, 257));
+}
+
+// Only the grip's lines are put over what the DC shows; its face colour stays out.
+TEST(BarRoutines, TheTransparentSizeGripKeepsTheBackground) {
+  const Integer size = 16;
+  Canvas c(size, size, RGB(200, 0, 0));
+  DrawSizeGripTransparent(c.dc(), Rect(0, 0, size, size));
+  Canvas plain(size, size, GetSysColor(COLOR_BTNFACE));
+  TRect all = Rect(0, 0, size, size);
+  DrawFrameControl(plain.dc(), &all, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  Integer lines = 0, wrong = 0;
+  for (Integer y = 0; y < size; ++y)
+    for (Integer x = 0; x < size; ++x) {
+      bool line = plain.at(x, y) != GetSysColor(COLOR_BTNFACE);
+      lines += line;
+      wrong += c.at(x, y) != (line ? plain.at(x, y) : RGB(200, 0, 0));
+    }
+  ASSERT_GT(lines, 0);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(BarRoutines, ClipRegionsAreSavedAndRestored) {
+  Canvas c(40, 40);
+  HDC dc = c.dc();
+  HRGN region = nullptr;
+  bool exists = true;
+  SaveClipRegion(dc, region, exists);
+  EXPECT_FALSE(exists) << "a fresh DC has no clip region";
+  IntersectClipRect(dc, 0, 0, 10, 10);
+  IncludeClipRect(dc, Rect(20, 20, 30, 30));
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  TRect all = Rect(0, 0, 40, 40);
+  FillRect(dc, &all, black);
+  EXPECT_EQ(c.at(5, 5), 0u);
+  EXPECT_EQ(c.at(25, 25), 0u) << "the included rectangle";
+  EXPECT_EQ(c.at(15, 15), 0xFFFFFFu) << "outside both";
+  RestoreClipRegion(dc, region, exists);
+  FillRect(dc, &all, black);
+  EXPECT_EQ(c.at(15, 15), 0u) << "no clip after restoring";
+  GdiRegion r(CreateRectRgn(0, 0, 20, 20));
+  ExcludeRectFromRegion(r.Handle(), Rect(0, 0, 20, 10));
+  EXPECT_FALSE(PtInRegion(r.Handle(), 5, 5));
+  EXPECT_TRUE(PtInRegion(r.Handle(), 5, 15));
+}
+
+TEST(BarRoutines, WindowAlphaOf255LeavesNoLayeredStyle) {
+  std::unique_ptr<TForm> form(New<TForm>(nullptr));
+  form->Show();
+  HWND h = form->Handle();
+  SetWindowAlpha(h, 128);
+  EXPECT_TRUE(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  GetLayeredWindowAttributes(h, nullptr, &alpha, &flags);
+  EXPECT_EQ(alpha, 128);
+  SetWindowAlpha(h, 255);
+  EXPECT_FALSE(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+// Counts WM_MOUSELEAVE messages of its window.
+class LeaveCounter : public TCustomControl {
+public:
+  explicit LeaveCounter(TComponent* AOwner) : TCustomControl(AOwner) {}
+  Integer leaves = 0;
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_MOUSELEAVE) ++leaves;
+    TCustomControl::WndProc(Message);
+  }
+};
+
+TEST(BarRoutines, MouseTrackingEndsWithAMouseLeave) {
+  std::unique_ptr<TForm> form(New<TForm>(nullptr));
+  form->SetBounds(100, 100, 200, 150);
+  auto* target = new LeaveCounter(form.get());
+  target->SetParent(form.get());
+  target->SetBounds(0, 0, 100, 100);
+  showAndActivate(form.get());
+  TPoint inside = Point(50, 50);
+  ClientToScreen(target->Handle(), &inside);
+  moveMouseTo(inside);
+  pumpUntilIdle();
+  BeginMouseTracking(target->Handle());
+  EXPECT_TRUE(IsMouseTracked(target->Handle()));
+  target->leaves = 0;
+  EndMouseTracking(target->Handle());
+  EXPECT_EQ(target->leaves, 1) << "ending sends the leave";
+  EXPECT_FALSE(IsMouseTracked(target->Handle()));
+  BeginMouseTracking(target->Handle());
+  moveMouseTo(Point(5, 700));
+  EXPECT_TRUE(pumpUntil([&] { return target->leaves == 2; })) << "leaving the window ends the tracking";
+}
+
+TEST(BarRoutines, UniqueItemNamesTakeTheSmallestFreeNumber) {
+  std::unique_ptr<TForm> form(New<TForm>(nullptr));
+  auto* manager = new TdxBarManager(form.get());
+  std::string name;
+  MakeUniqueItemName(manager, TdxBarButton::StaticClass(), name);
+  EXPECT_EQ(name, "dxBarButton1");
+  auto* taken = new TdxBarButton(form.get());
+  taken->SetName("DXBARBUTTON1");
+  auto* third = new TdxBarButton(form.get());
+  third->SetName("dxBarButton3");
+  MakeUniqueItemName(manager, TdxBarButton::StaticClass(), name);
+  EXPECT_EQ(name, "dxBarButton2") << "names compare without regard to case; the smallest free number";
+}
+
+}  // namespace
