@@ -1602,6 +1602,8 @@ private:
   TdxBarDrawItemEvent onDrawItem_;
   TdxBarMeasureItemEvent onMeasureItem_;
   TCanvas* drawCanvas_ = nullptr;
+  std::unique_ptr<MemoryDC> measureDC_;
+  std::unique_ptr<TCanvas> measureCanvas_;
 };
 
 class TdxBarCombo : public TdxBarCustomCombo {
@@ -1699,6 +1701,7 @@ private:
   WNDPROC prevProc_ = nullptr;
   HWND prevFocus_ = nullptr;
   TRect windowRect_{0, 0, 0, 0};
+  TRect placedRect_{0, 0, 0, 0};
 };
 
 // The view of an edit item: an "EDIT" window with an optional caption part in front.
@@ -1747,6 +1750,7 @@ private:
   // the combo shows no editor).
   bool inButton(const TPoint& BarPoint) const;
   TRect editArea_{0, 0, 0, 0};
+  bool altArrowTaken_ = false;
   TRect buttonRect_{0, 0, 0, 0};
   bool wasDroppedDown_ = false;
   bool droppedDown_ = false;

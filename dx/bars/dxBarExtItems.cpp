@@ -25,6 +25,16 @@ TSize zeroSize(const TCustomdxBarControl* Bar) {
   return TSize{size.cx, size.cy};
 }
 
+// Font takes a copy of the manager's bar font: a font adopts the handle it is given and
+// frees it, and the manager's stays the manager's.
+void takeBarFont(TFont* Font, TdxBarManager* Manager) {
+  LOGFONTA lf{};
+  if (!Manager || GetObjectA(Manager->FontHandle(), sizeof(lf), &lf) != sizeof(lf)) return;
+  TColor color = Font->Color();
+  Font->SetHandle(CreateFontIndirectA(&lf));
+  Font->SetColor(color);
+}
+
 Integer textWidthIn(const TCustomdxBarControl* Bar, const std::string& Text) {
   HDC dc = GetDC(nullptr);
   ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
@@ -140,7 +150,7 @@ void TdxBarItemControlPainter::DrawEditContent(const TdxBarItemControl* Control,
   canvas.SetHandle(DC);
   ScopeExit detach([&canvas] { canvas.SetHandle(nullptr); });
   canvas.Brush()->SetColor(static_cast<TColor>(background));
-  canvas.Font()->SetHandle(Control->BarManager()->FontHandle());
+  takeBarFont(canvas.Font(), Control->BarManager());
   canvas.Font()->SetColor(static_cast<TColor>(text));
   edit->DrawValue(const_cast<TdxBarItemControl*>(Control), &canvas, R, Control->ItemLink());
 }
@@ -433,12 +443,16 @@ void TdxBarWinControl::GetWindowRectForEdit(TRect& R) const {
   if (WindowItem()->NoEditor()) R.right = R.left;
 }
 
+// Painting places the window: it moves only when its rectangle changed, since the move
+// and the new margins repaint it.
 void TdxBarWinControl::PlaceWindow(const TRect& R) {
   windowRect_ = R;
   ensureWindow();
   if (!windowHandle_ || !IsWindowVisible(windowHandle_)) return;
   TRect r;
   GetWindowRectForEdit(r);
+  if (EqualRect(&r, &placedRect_)) return;
+  placedRect_ = r;
   SetWindowPos(windowHandle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   if (auto* edit = dynamic_cast<TdxBarEditControl*>(this)) Painter()->SetEditMargins(edit, windowHandle_);
@@ -482,6 +496,7 @@ void TdxBarWinControl::SetFocused(bool Value) {
     if (parent_) parent_->ForgetPressed();
     TRect r;
     GetWindowRectForEdit(r);
+    placedRect_ = r;
     SetWindowPos(windowHandle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (auto* edit = dynamic_cast<TdxBarEditControl*>(this)) Painter()->SetEditMargins(edit, windowHandle_);
@@ -525,6 +540,11 @@ void TdxBarWinControl::restoreFocus() {
 void TdxBarWinControl::WndProc(TMessage& Message) {
   TdxBarWindowItem* item = WindowItem();
   switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      // Tab, Enter and Esc are the view's keys, not the form's dialog keys.
+      callDefault(Message);
+      Message.Result |= DLGC_WANTALLKEYS | DLGC_WANTTAB;
+      return;
     case WM_SETFOCUS:
       item->Enter();
       callDefault(Message);
@@ -826,6 +846,7 @@ TdxBarCustomCombo::TdxBarCustomCombo(TComponent* AOwner)
 
 TdxBarCustomCombo::~TdxBarCustomCombo() {
   list_.reset();
+  if (measureCanvas_) measureCanvas_->SetHandle(nullptr);
   items_->SetOnChange(TNotifyEvent());
 }
 
@@ -927,14 +948,17 @@ void TdxBarCustomCombo::MeasureItemWidth(Integer Index, Integer& Width) {
   Width = GetDrawCanvas()->TextWidth(items_->Strings(Index)) + 2;
 }
 
-// Outside drawing, the list's canvas measures; it needs a device context and the font
-// the list shows.
+// Outside drawing, rows are measured on a canvas of the combo's own over a memory device
+// context, in the bar font.
 TCanvas* TdxBarCustomCombo::GetDrawCanvas() {
   if (drawCanvas_) return drawCanvas_;
-  TCanvas* canvas = list_->Canvas();
-  if (!canvas->HandleAllocated()) canvas->SetHandle(list_->Handle() ? GetDC(list_->Handle()) : nullptr);
-  if (BarManager()) canvas->Font()->SetHandle(BarManager()->FontHandle());
-  return canvas;
+  if (!measureCanvas_) {
+    measureDC_ = std::make_unique<MemoryDC>(nullptr);
+    measureCanvas_ = std::make_unique<TCanvas>();
+    measureCanvas_->SetHandle(measureDC_->Handle());
+  }
+  takeBarFont(measureCanvas_->Font(), BarManager());
+  return measureCanvas_.get();
 }
 
 void TdxBarCustomCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
@@ -1036,7 +1060,7 @@ void TdxBarDropDownListBox::CreateParams(TCreateParams& Params) {
 void TdxBarDropDownListBox::CreateWnd() {
   TCustomListBox::CreateWnd();
   if (combo_ && combo_->BarManager()) {
-    Font()->SetHandle(combo_->BarManager()->FontHandle());
+    takeBarFont(Font(), combo_->BarManager());
     Font()->SetColor(clWindowText);
   }
 }
@@ -1259,6 +1283,14 @@ void TCustomdxBarComboControl::WndProc(TMessage& Message) {
   if ((msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) && (Message.WParam == VK_UP || Message.WParam == VK_DOWN) &&
       GetKeyState(VK_MENU) < 0) {
     if (msg == WM_SYSKEYDOWN) SetDroppedDown(!droppedDown_);
+    altArrowTaken_ = true;
+    Message.Result = 0;
+    return;
+  }
+  // The window never saw the arrow: its Alt release would read as a lone Alt tap and open
+  // the form's menu.
+  if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && Message.WParam == VK_MENU && altArrowTaken_) {
+    altArrowTaken_ = false;
     Message.Result = 0;
     return;
   }
@@ -1587,7 +1619,11 @@ RTL_BEGIN_CLASS(TdxBarGroup)
   PUBLISH(Visible).Default(ivAlways);
 RTL_END_CLASS
 
-TdxBarGroup::TdxBarGroup(TComponent* AOwner) : TComponent(AOwner) {}
+// A group made on a form belongs to the form's bar manager.
+TdxBarGroup::TdxBarGroup(TComponent* AOwner) : TComponent(AOwner) {
+  if (TdxBarManagerList* managers = dxBarManagerList())
+    if (TdxBarManager* manager = managers->ManagerOf(AOwner)) SetParentComponent(manager);
+}
 
 TdxBarGroup::~TdxBarGroup() {
   if (manager_) {
