@@ -1844,6 +1844,7 @@ private:
   void itemsChange(TObject* Sender);
   void generatedClick(TObject* Sender);
   void freeButtons();
+  void pruneButtons();
   Integer entryCount() const;
   Integer itemIndex_ = -1;
   std::vector<TdxBarButton*> buttons_;

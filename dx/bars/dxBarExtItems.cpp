@@ -1476,13 +1476,22 @@ void TdxBarListItem::SetDataIndex(Integer Value) {
 
 bool TdxBarListItem::HasContent() const { return OnGetData() || items_->Count() > 0; }
 
+// The buttons belong to the form, which may free them first (it frees its components
+// while this item still lists them).
 void TdxBarListItem::freeButtons() {
   while (!buttons_.empty()) {
     TdxBarButton* button = buttons_.back();
     buttons_.pop_back();
+    if (!TdxBarItem::IsAlive(button)) continue;
     button->RemoveFreeNotification(this);
     button->Free();
   }
+}
+
+void TdxBarListItem::pruneButtons() {
+  buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(),
+                                [](TdxBarButton* b) { return !TdxBarItem::IsAlive(b); }),
+                 buttons_.end());
 }
 
 void TdxBarListItem::Notification(TComponent* AComponent, TOperation Operation) {
@@ -1491,6 +1500,7 @@ void TdxBarListItem::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TdxBarListItem::ClearGeneratedData() {
+  pruneButtons();
   if (!buttons_.empty() && buttons_.front()->LinkCount() == 0) freeButtons();
   TCustomdxBarContainerItem::ClearGeneratedData();
 }
@@ -1502,6 +1512,7 @@ static std::string entryNumber(Integer Ordinal) {
 
 void TdxBarListItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink) {
   TCustomdxBarContainerItem::AddLinks(Links, Index, CallGetData, SourceLink);
+  pruneButtons();
   if (buttons_.empty()) {
     TComponent* owner = BarManager() && BarManager()->OwnerForm() ? static_cast<TComponent*>(BarManager()->OwnerForm())
                                                                  : Owner();
