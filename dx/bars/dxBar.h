@@ -1167,8 +1167,9 @@ protected:
   // Notifications of the views' in-place windows.
   void WMCommand(TMessage& Message);
 
-  // The navigation keys, Enter and Esc are the window's own, not the form's dialog keys.
-  void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+  // The navigation keys, Tab, Enter and Esc are the window's own (and its in-place
+  // windows'), not the form's dialog keys.
+  void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; }
 
 private:
   friend class TdxBarItemLinks;
