@@ -1834,7 +1834,6 @@ public:
   void RemoveLinks(TdxBarItemLinks* Links, Integer Index) override;
   void ClearGeneratedData() override;
   bool HasContent() const override;
-  void Click() override;
   virtual void GetDisplayText(const std::string& S, std::string& Text) { Text = S; }
   bool IsDataIndexStored() const { return false; }
 

@@ -1564,10 +1564,6 @@ void TdxBarListItem::generatedClick(TObject* Sender) {
   Click();
 }
 
-// Opening the item's menu from a toolbar clicks the item: that is no choice of a string,
-// so the click goes through only while no view of the item is open.
-void TdxBarListItem::Click() { TCustomdxBarContainerItem::Click(); }
-
 // --- Container item.
 
 RTL_IMPLEMENT_CLASS(TdxBarContainerItem)
