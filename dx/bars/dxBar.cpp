@@ -305,6 +305,7 @@ RTL_BEGIN_CLASS(TdxBarManager)
   using T = TdxBarManager;
   PUBLISH(Font);
   PUBLISH(Bars);
+  PUBLISH(AlwaysSaveText).Default(false);
   PUBLISH(ButtonArrowWidth).Default(11);
   PUBLISH(AutoDockColor).Default(true);
   PUBLISH(CanCustomize).Default(true);
@@ -358,9 +359,12 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
-  // The windows go first, then the bars and links, then the items.
+  // The windows go first, then the bars and links, then the items; the groups, which
+  // belong to the form, are unlisted.
   if (bars_) bars_->Clear();
   DestroyItems();
+  for (TdxBarGroup* group : groups_) group->manager_ = nullptr;
+  groups_.clear();
 }
 
 TdxBarManager::~TdxBarManager() {
@@ -1295,6 +1299,7 @@ TdxBarItemLink::TdxBarItemLink(TCollection* Collection)
     : TCollectionItem(Collection), userGlyph_(std::make_unique<TBitmap>()) {}
 
 TdxBarItemLink::~TdxBarItemLink() {
+  dxBarForgetSourceLink(this);
   DestroyControl();
   if (item_) eraseFrom(item_->links_, this);
   item_ = nullptr;
@@ -1474,6 +1479,7 @@ void TdxBarItemLink::UseLink(Integer Count) {
   eraseFrom(links->recency_, this);
   links->recency_.insert(links->recency_.begin(), this);
   if (Count == 1) ++useCount_;
+  if (sourceLink_) sourceLink_->UseLink(Count);
 }
 
 void TdxBarItemLink::MoveToRecentEnd() {
@@ -1997,6 +2003,7 @@ RTL_BEGIN_CLASS(TCustomdxBarControl)
   b.Message(WM_MOUSELEAVE, &TCustomdxBarControl::WMMouseLeave);
   b.Message(CM_RELEASE, &TCustomdxBarControl::CMRelease);
   b.Message(WM_GETDLGCODE, &TCustomdxBarControl::WMGetDlgCode);
+  b.Message(WM_COMMAND, &TCustomdxBarControl::WMCommand);
 RTL_END_CLASS
 
 TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* Manager, TdxBarItemLinks* Links)
@@ -2854,20 +2861,43 @@ RTL_IMPLEMENT_CLASS(TdxBarSubItemControl)
 
 namespace dxBarUnit {
 
+// Start and end are counted: only the first start and the last end do the work.
+Integer startCount = 0;
+
+// The views of each item class; the first seven are the kinds the customizing offers,
+// in this order.
+template <class View> std::unique_ptr<TdxBarItemControl> makeView(TdxBarItemLink* Link) {
+  return std::make_unique<View>(Link);
+}
+
 void Initialize() {
+  if (startCount++ > 0) return;
   dxBarPaintObjects::Create();
   managerList = std::make_unique<TdxBarManagerList>();
+  RegisterClasses({TdxBarManager::StaticClass(), TdxBarGroup::StaticClass()});
   registrations = std::make_unique<std::vector<ItemRegistration>>();
-  dxBarRegisterItem(TdxBarButton::StaticClass(), [](TdxBarItemLink* link) -> std::unique_ptr<TdxBarItemControl> {
-    return std::make_unique<TdxBarButtonControl>(link);
-  });
-  dxBarRegisterItem(TdxBarSubItem::StaticClass(), [](TdxBarItemLink* link) -> std::unique_ptr<TdxBarItemControl> {
-    return std::make_unique<TdxBarSubItemControl>(link);
-  });
-  RegisterClasses({TdxBarManager::StaticClass(), TdxBarButton::StaticClass(), TdxBarSubItem::StaticClass()});
+  const std::pair<TClass, TdxBarItemControlFactory> items[] = {
+      {TdxBarButton::StaticClass(), &makeView<TdxBarButtonControl>},
+      {TdxBarEdit::StaticClass(), &makeView<TdxBarEditControl>},
+      {TCustomdxBarCombo::StaticClass(), &makeView<TCustomdxBarComboControl>},
+      {TdxBarCombo::StaticClass(), &makeView<TdxBarComboControl>},
+      {TdxBarSubItem::StaticClass(), &makeView<TdxBarSubItemControl>},
+      {TdxBarListItem::StaticClass(), &makeView<TdxBarContainerItemControl>},
+      {TdxBarContainerItem::StaticClass(), &makeView<TdxBarContainerItemControl>}};
+  for (const auto& [itemClass, factory] : items) {
+    dxBarRegisterItem(itemClass, factory);
+    RegisterClasses({itemClass});
+  }
+  dxBarExtItems::Register();
 }
 
 void Finalize() {
+  if (startCount == 0 || --startCount > 0) return;
+  const TClass items[] = {TdxBarContainerItem::StaticClass(), TdxBarListItem::StaticClass(),
+                          TdxBarSubItem::StaticClass(),       TdxBarCombo::StaticClass(),
+                          TCustomdxBarCombo::StaticClass(),   TdxBarEdit::StaticClass(),
+                          TdxBarButton::StaticClass()};
+  for (TClass itemClass : items) dxBarUnregisterItem(itemClass);
   managerList.reset();
   registrations.reset();
   dxBarPaintObjects::Destroy();

@@ -21,6 +21,7 @@
 #include "platform/gui/ActnList.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 
 class TdxBarManager;
 class TdxBar;
@@ -33,6 +34,10 @@ class TCustomdxBarControl;
 class TdxBarControl;
 class TdxDockControl;
 class TdxBarItemControlPainter;
+class TdxBarEdit;
+class TdxBarCustomCombo;
+class TdxBarDropDownListBox;
+class TdxBarGroup;
 
 RTL_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel)
 RTL_ENUM(TdxBarDockingStyle, dsNone, dsLeft, dsTop, dsRight, dsBottom)
@@ -307,6 +312,44 @@ public:
   // under the last row and the expand band.
   virtual void DrawMenu(const BarMenuView& Menu, HDC DC) const;
 
+  // --- Edit and combo views and the combo's drop-down list.
+  virtual Integer GetEditExtraHeight() const { return 6; }
+  Integer GetEditHeight(Integer ZeroHeight) const { return ZeroHeight + GetEditExtraHeight(); }
+  virtual Integer GetComboButtonWidth(Integer ZeroWidth) const { return 2 * ZeroWidth - 1; }
+  virtual Integer GetEditCaptionWidth(const TdxBarItemControl* Control, Integer TextWidth) const {
+    return TextWidth + 6;
+  }
+  // The in-place edit's style bits.
+  virtual DWORD GetEditStyle() const { return ES_AUTOHSCROLL; }
+  virtual void GetEditColors(const TdxBarItemControl* Control, COLORREF& Text, COLORREF& Background) const;
+  // Each draws its part and shrinks R past it.
+  virtual void DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
+                             TRect& R) const;
+  virtual void DrawEditCaption(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
+                               TRect& R) const;
+  // The value of an edit view drawn by its item, in the edit colours (when Show or the
+  // view is enabled; else the background).
+  virtual void DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool Show, const TRect& R) const;
+  virtual void DrawEditText(const TdxBarItemControl* Control, TdxBarEdit* Item, TCanvas* Canvas,
+                            const TRect& R) const;
+  virtual void AdjustEditTextRect(TRect& R) const {}
+  virtual void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const {}
+  virtual void SelectEditText(const TdxBarItemControl* Control, HWND EditWindow, bool Changed) const;
+  virtual bool DrawsComboButtonFlat() const { return true; }
+  // Draws the drop-down button at the right end of R; answers the button's rectangle.
+  virtual TRect DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool Selected,
+                                const TRect& R) const;
+  virtual void GetComboButtonColors(const TdxBarItemControl* Control, TdxBarPaintType PaintType, COLORREF& Color,
+                                    HBRUSH& Brush, bool Pressed, bool Selected, bool Enabled) const {
+    GetItemTextColorAndBrush(Control, PaintType, Pressed, Selected, Enabled, Color, Brush);
+  }
+  virtual Integer GetListBorderWidth() const { return 0; }
+  // The non-client border of the list, in window coordinates.
+  virtual void DrawListBorder(const TdxBarDropDownListBox* List, HDC DC, const TRect& R) const {}
+  // One row of a combo's list, or the combo's value while DrawingValue.
+  virtual void DrawComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index, const TRect& R,
+                                 TOwnerDrawState State, bool DrawingValue) const;
+
 protected:
   void drawVerticalCaption(const TdxBarItemControl* Control, HDC DC, bool Plain, bool Clip, bool Selected,
                            bool Enabled, Integer Alignment, const TRect& R, const std::string& Text) const;
@@ -344,6 +387,12 @@ public:
   Integer GetCaptionExtraBottom() const override { return 1; }
   void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
   void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  // Edit and combo views.
+  Integer GetListBorderWidth() const override { return 2; }
+  void DrawListBorder(const TdxBarDropDownListBox* List, HDC DC, const TRect& R) const override;
+  TRect DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool Selected,
+                        const TRect& R) const override;
+  void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const override;
 
 protected:
   // One grip bar: a raised edge, its corner pixel lit, its inside in the face colour.
@@ -761,6 +810,13 @@ public:
   void SetShowHint(bool Value) { showHint_ = Value; }
   bool CanCustomize() const { return canCustomize_; }
   void SetCanCustomize(bool Value) { canCustomize_ = Value; }
+  // Leaving an in-place edit other than by Esc commits its text.
+  bool AlwaysSaveText() const { return alwaysSaveText_; }
+  void SetAlwaysSaveText(bool Value) { alwaysSaveText_ = Value; }
+  // Item groups.
+  Integer GroupCount() const { return static_cast<Integer>(groups_.size()); }
+  TdxBarGroup* Groups(Integer Index) const { return groups_[Index]; }
+  TdxBarGroup* AddGroup();
   // The dock sites' colour: the owner form's Color while AutoDockColor is set.
   bool AutoDockColor() const { return autoDockColor_; }
   void SetAutoDockColor(bool Value);
@@ -924,6 +980,9 @@ private:
   GdiFont fontHandle_;
   GdiFont rotatedFontHandle_;
   TdxBarItemControl* selectedItemControl_ = nullptr;
+  bool alwaysSaveText_ = false;
+  friend class TdxBarGroup;
+  std::vector<TdxBarGroup*> groups_;
   TdxBarClickItemEvent onClickItem_;
   TdxBarEvent onBarVisibleChange_;
   TdxBarItemLinkEvent onItemLinkAdd_, onItemLinkDelete_;
@@ -1190,6 +1249,12 @@ public:
   void CreateControl();
   void DestroyControl();
 
+  // A link generated for a container item's link stands for it: its use counts there.
+  TdxBarItemLink* SourceLink() const { return sourceLink_; }
+  void SetSourceLink(TdxBarItemLink* Value);
+  // Takes Source's use count and recency.
+  void CopyUsage(TdxBarItemLink* Source);
+
 protected:
   void Changed();
 
@@ -1209,6 +1274,7 @@ private:
   std::unique_ptr<TBitmap> userGlyph_;
   TdxBarPaintStyle userPaintStyle_ = psStandard;
   Integer userWidth_ = 0;
+  TdxBarItemLink* sourceLink_ = nullptr;
 };
 
 class TdxBarItemLinks : public TCollection {
@@ -1466,6 +1532,8 @@ public:
   virtual Integer BeginGroupSize() const { return Painter()->GetSeparatorSize(); }
   // The window's own background differs from its brush, so faces are painted over it.
   virtual bool NeedsDoubleBuffering() const { return false; }
+  // A view that hands the mouse to a window of its own drops the press the window began.
+  void ForgetPressed() { pressed_ = nullptr; }
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -1486,9 +1554,12 @@ protected:
 
   void WMMouseLeave(TMessage& Message);
   void CMRelease(TMessage& Message);
+  // Notifications of the views' in-place windows.
+  void WMCommand(TMessage& Message);
 
-  // The navigation keys, Enter and Esc are the window's own, not the form's dialog keys.
-  void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+  // The navigation keys, Tab, Enter and Esc are the window's own (and its in-place
+  // windows'), not the form's dialog keys.
+  void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; }
 
 private:
   friend class TdxBarItemLinks;
@@ -1703,6 +1774,556 @@ public:
   Integer GetHeight() const override { return Painter()->GetSubItemHeight(this); }
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
 };
+
+// =======================================================================================
+// Window items: the edit and combo items, their views with an in-place window, and the
+// combo's drop-down list
+// =======================================================================================
+
+// The views' window operations keep their own names; the Win32 macros of those names
+// would rename them.
+#undef CreateWindow
+#undef GetWindowText
+#undef SetWindowText
+
+class TdxBarWinControl;
+class TCustomdxBarCombo;
+class TCustomdxBarComboControl;
+class TdxBarComboControl;
+class TdxBarDropDownListBox;
+class TdxBarCustomCombo;
+
+// The bar window's edit height: the look's extra height over the height of "0" in the
+// manager's font; the combo button's width from the width of "0".
+Integer dxBarEditHeight(const TCustomdxBarControl* Bar);
+Integer dxBarComboButtonWidth(const TCustomdxBarControl* Bar);
+
+// An item whose views host an in-place window: a committed Text, a change event while the
+// user types and the window's key events. Such items are never run by their shortcut.
+class TdxBarWindowItem : public TdxBarItem {
+  RTL_DECLARE_CLASS(TdxBarWindowItem, TdxBarItem)
+public:
+  explicit TdxBarWindowItem(TComponent* AOwner);
+
+  // The views never show the in-place window and draw the text instead.
+  bool NoEditor() const { return noEditor_; }
+  const std::string& Text() const { return text_; }
+  virtual void SetText(const std::string& Value);
+  // Puts the first window view (on a visible bar, when VisibleOnly) into editing.
+  virtual void SetFocus(bool VisibleOnly = false);
+  // The text being edited: the active window view's window text, else Text.
+  void CurrentText(std::string& S) const;
+  // The link whose view is active, null when none.
+  TdxBarItemLink* ActiveLink() const;
+  // The active link while its view's window is focused for editing, else null.
+  TdxBarItemLink* EditingLink() const;
+  bool CanClickByShortCut() const override { return false; }
+  void RepaintViews();
+
+  const TNotifyEvent& OnChange() const { return onChange_; }
+  void SetOnChange(const TNotifyEvent& Value) { onChange_ = Value; }
+  const TNotifyEvent& OnCurChange() const { return onCurChange_; }
+  void SetOnCurChange(const TNotifyEvent& Value) { onCurChange_ = Value; }
+  const TNotifyEvent& OnEnter() const { return onEnter_; }
+  void SetOnEnter(const TNotifyEvent& Value) { onEnter_ = Value; }
+  const TNotifyEvent& OnExit() const { return onExit_; }
+  void SetOnExit(const TNotifyEvent& Value) { onExit_ = Value; }
+  const TKeyEvent& OnKeyDown() const { return onKeyDown_; }
+  void SetOnKeyDown(const TKeyEvent& Value) { onKeyDown_ = Value; }
+  const TKeyPressEvent& OnKeyPress() const { return onKeyPress_; }
+  void SetOnKeyPress(const TKeyPressEvent& Value) { onKeyPress_ = Value; }
+  const TKeyEvent& OnKeyUp() const { return onKeyUp_; }
+  void SetOnKeyUp(const TKeyEvent& Value) { onKeyUp_ = Value; }
+
+  // What the views report.
+  virtual void Change();
+  virtual void CurChange();
+  virtual void Enter();
+  virtual void Exit();
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+
+protected:
+  void setNoEditor(bool Value) { noEditor_ = Value; }
+  bool isLoading() const { return ComponentState().Contains(csLoading); }
+
+private:
+  bool noEditor_ = false;
+  std::string text_;
+  TNotifyEvent onChange_, onCurChange_, onEnter_, onExit_;
+  TKeyEvent onKeyDown_, onKeyUp_;
+  TKeyPressEvent onKeyPress_;
+};
+
+class TdxBarEdit : public TdxBarWindowItem {
+  RTL_DECLARE_CLASS(TdxBarEdit, TdxBarWindowItem)
+public:
+  explicit TdxBarEdit(TComponent* AOwner);
+  // The text limit a new in-place window gets; 0 = none.
+  Integer MaxLength() const { return maxLength_; }
+  void SetMaxLength(Integer Value) { maxLength_ = Value < 0 ? 0 : Value; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool Value) { readOnly_ = Value; }
+  // The caption in front of the edit part on toolbars (menus always show it).
+  bool ShowCaption() const { return showCaption_; }
+  void SetShowCaption(bool Value);
+  // The width of the edit part, never below 20.
+  Integer Width() const { return width_; }
+  void SetWidth(Integer Value);
+  // A link's edit width: its own when its user settings hold one, else Width.
+  Integer EffectiveWidth(const TdxBarItemLink* Link) const;
+  // Draws the value into a view's rectangle while no in-place window shows.
+  virtual void DrawValue(TdxBarItemControl* View, TCanvas* Canvas, const TRect& R, TdxBarItemLink* Link);
+  virtual void WidthChanged();
+
+protected:
+  void relayoutViews();
+
+private:
+  Integer maxLength_ = 0;
+  bool readOnly_ = false;
+  bool showCaption_ = false;
+  Integer width_ = 100;
+};
+
+using TdxBarCheckKeyForDropDownWindowEvent =
+    TEvent<void(TCustomdxBarCombo* Sender, Word Key, TShiftState Shift, bool& AcceptKey)>;
+using TdxBarGetDropDownWindowEvent = TEvent<void(TCustomdxBarCombo* Sender, HWND& Window)>;
+using TdxBarDrawItemEvent = TEvent<void(TdxBarCustomCombo* Sender, Integer AIndex, TRect ARect, TOwnerDrawState AState)>;
+using TdxBarMeasureItemEvent = TEvent<void(TdxBarCustomCombo* Sender, Integer AIndex, Integer& AHeight)>;
+
+// An edit item with a drop-down window that the application supplies through an event.
+class TCustomdxBarCombo : public TdxBarEdit {
+  RTL_DECLARE_CLASS(TCustomdxBarCombo, TdxBarEdit)
+public:
+  explicit TCustomdxBarCombo(TComponent* AOwner) : TdxBarEdit(AOwner) {}
+  bool ShowEditor() const { return !NoEditor(); }
+  void SetShowEditor(bool Value);
+  // Whether the key goes to the open drop-down window.
+  virtual bool CheckKeyForDropDownWindow(Word Key, TShiftState Shift);
+  virtual HWND GetDropDownWindow();
+  virtual void InitDropDownWindow() {}
+  // Shows the drop-down window at the screen point (X, Y), kept on the work area.
+  virtual void DropDown(Integer X, Integer Y);
+  virtual void AfterDropDown() {}
+  virtual void CloseUp();
+  bool IsDroppedDown() const;
+
+  const TdxBarCheckKeyForDropDownWindowEvent& OnCheckKeyForDropDownWindow() const { return onCheckKey_; }
+  void SetOnCheckKeyForDropDownWindow(const TdxBarCheckKeyForDropDownWindowEvent& Value) { onCheckKey_ = Value; }
+  const TNotifyEvent& OnCloseUp() const { return onCloseUp_; }
+  void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
+  const TNotifyEvent& OnDropDown() const { return onDropDown_; }
+  void SetOnDropDown(const TNotifyEvent& Value) { onDropDown_ = Value; }
+  const TdxBarGetDropDownWindowEvent& OnGetDropDownWindow() const { return onGetDropDownWindow_; }
+  void SetOnGetDropDownWindow(const TdxBarGetDropDownWindowEvent& Value) { onGetDropDownWindow_ = Value; }
+
+private:
+  TdxBarCheckKeyForDropDownWindowEvent onCheckKey_;
+  TNotifyEvent onCloseUp_, onDropDown_;
+  TdxBarGetDropDownWindowEvent onGetDropDownWindow_;
+};
+
+// A combo with its own list of strings, owner-drawn through events or the look, with
+// prefix search while typing.
+class TdxBarCustomCombo : public TCustomdxBarCombo {
+  RTL_DECLARE_CLASS(TdxBarCustomCombo, TCustomdxBarCombo)
+public:
+  explicit TdxBarCustomCombo(TComponent* AOwner);
+  ~TdxBarCustomCombo() override;
+
+  Integer DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(Integer Value) { dropDownCount_ = Value; }
+  Integer DropDownWidth() const { return dropDownWidth_; }
+  void SetDropDownWidth(Integer Value) { dropDownWidth_ = Value; }
+  // True while a row is drawn as a view's value rather than in the list.
+  bool DrawingValue() const { return drawingValue_; }
+  Integer ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(Integer Value) { itemHeight_ = Value; }
+  Integer ItemIndex() const { return itemIndex_; }
+  // An index outside Items gives -1; the text follows, and a change is reported also when
+  // the text stays the same.
+  void SetItemIndex(Integer Value);
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* Value) { items_->Assign(Value); }
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool Value);
+  TdxBarDropDownListBox* DropDownList() const { return list_.get(); }
+  const TdxBarDrawItemEvent& OnDrawItem() const { return onDrawItem_; }
+  void SetOnDrawItem(const TdxBarDrawItemEvent& Value) { onDrawItem_ = Value; }
+  const TdxBarMeasureItemEvent& OnMeasureItem() const { return onMeasureItem_; }
+  void SetOnMeasureItem(const TdxBarMeasureItemEvent& Value) { onMeasureItem_ = Value; }
+
+  bool CheckKeyForDropDownWindow(Word Key, TShiftState Shift) override;
+  HWND GetDropDownWindow() override;
+  void InitDropDownWindow() override;
+  void DropDown(Integer X, Integer Y) override;
+  void AfterDropDown() override;
+  void CloseUp() override;
+  void SetText(const std::string& Value) override;
+  void CurChange() override;
+  void DrawValue(TdxBarItemControl* View, TCanvas* Canvas, const TRect& R, TdxBarItemLink* Link) override;
+
+  virtual void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State);
+  virtual TCanvas* GetDrawCanvas();
+  virtual Integer GetDropDownWidth();
+  virtual void MeasureItemHeight(Integer Index, Integer& Height);
+  virtual void MeasureItemWidth(Integer Index, Integer& Width);
+  // The first row sharing the longest prefix with S (ignoring case); -1 when none.
+  Integer FindByPrefix(const std::string& S) const;
+  // The active string view's current row follows its window text; the open list shows it.
+  void SyncListSelection();
+
+protected:
+  virtual void ItemsChanged();
+
+private:
+  friend class TdxBarDropDownListBox;
+  void itemsChange(TObject* Sender) { ItemsChanged(); }
+  TdxBarComboControl* activeStringView() const;
+  Integer dropDownCount_ = 8;
+  Integer dropDownWidth_ = 0;
+  bool drawingValue_ = false;
+  Integer itemHeight_ = 0;
+  Integer itemIndex_ = -1;
+  std::unique_ptr<TStringList> items_;
+  std::unique_ptr<TdxBarDropDownListBox> list_;
+  bool sorted_ = false;
+  TdxBarDrawItemEvent onDrawItem_;
+  TdxBarMeasureItemEvent onMeasureItem_;
+  TCanvas* drawCanvas_ = nullptr;
+  std::unique_ptr<MemoryDC> measureDC_;
+  std::unique_ptr<TCanvas> measureCanvas_;
+};
+
+class TdxBarCombo : public TdxBarCustomCombo {
+  RTL_DECLARE_CLASS(TdxBarCombo, TdxBarCustomCombo)
+public:
+  explicit TdxBarCombo(TComponent* AOwner) : TdxBarCustomCombo(AOwner) {}
+};
+
+// The list that drops down under a combo: a top-level owner-drawn list that follows the
+// mouse without taking the focus and commits the row the button is released on.
+class TdxBarDropDownListBox : public TCustomListBox {
+  RTL_DECLARE_CLASS(TdxBarDropDownListBox, TCustomListBox)
+public:
+  explicit TdxBarDropDownListBox(TComponent* AOwner);
+  TdxBarCustomCombo* Combo() const { return combo_; }
+  void SetCombo(TdxBarCustomCombo* Value) { combo_ = Value; }
+  // The list was opened with the button down: it holds the mouse until the button goes up.
+  void StartPendingPress();
+  bool PressPending() const { return pending_; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(Integer Index, Integer& Height) override;
+  void Click() override;
+  void WndProc(TMessage& Message) override;
+
+  void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
+  void WMMouseActivate(TMessage& Message) { Message.Result = MA_NOACTIVATE; }
+  void WMCaptureChanged(TMessage& Message);
+
+private:
+  void selectAt(const TPoint& ClientPoint);
+  void commit();
+  TdxBarCustomCombo* combo_ = nullptr;
+  bool pending_ = false;
+  bool tracking_ = false;
+};
+
+// The view of a window item: it owns an in-place child window of the bar window, hidden
+// until the view is activated for editing, and gives the focus back afterwards.
+class TdxBarWinControl : public TdxBarItemControl {
+  RTL_DECLARE_CLASS(TdxBarWinControl, TdxBarItemControl)
+public:
+  explicit TdxBarWinControl(TdxBarItemLink* Link);
+  ~TdxBarWinControl() override;
+
+  TdxBarWindowItem* WindowItem() const { return static_cast<TdxBarWindowItem*>(Item()); }
+  HWND WindowHandle() const { return windowHandle_; }
+  bool Focused() const { return focused_; }
+  bool Active() const { return active_; }
+  bool SettingText() const { return settingText_; }
+  const TRect& WindowRect() const { return windowRect_; }
+
+  virtual void CreateWindow() {}
+  virtual void DestroyWindow();
+  // The window's text (at most 254 characters); S stays as passed without a window.
+  virtual void GetWindowText(std::string& S) const;
+  virtual void SetFocused(bool Value);
+  virtual void SetWindowText(const std::string& S);
+  virtual void WndProc(TMessage& Message);
+  // Leaves editing: the window hides and the focus goes back.
+  virtual void CloseUp(bool ByMouse);
+  void GetWindowRectForEdit(TRect& R) const;
+  void PlaceWindow(const TRect& R);
+
+  bool CanClick() const override;
+  bool ClosesMenusOnClick() const override { return false; }
+  void ControlActivate(bool ByMouse) override { SetFocused(true); }
+  void EnabledChanged() override;
+
+protected:
+  // Makes the window when there is none and the bar window has its own.
+  void ensureWindow();
+  // Installs the view's procedure into the window, keeping the previous one.
+  void subclassWindow();
+  void callDefault(TMessage& Message);
+  void setActive(bool Value) { active_ = Value; }
+  // Removes the window's pending character messages.
+  void discardChars();
+  // Closes this view and every open bar window of the chain.
+  void hideAll();
+  HWND windowHandle_ = nullptr;
+  bool settingText_ = false;
+
+private:
+  void safeWndProc(TMessage& Message);
+  void restoreFocus();
+  bool focused_ = false;
+  bool active_ = false;
+  Integer sysKeyCount_ = 0;
+  WNDPROC prevProc_ = nullptr;
+  HWND prevFocus_ = nullptr;
+  TRect windowRect_{0, 0, 0, 0};
+  TRect placedRect_{0, 0, 0, 0};
+};
+
+// The view of an edit item: an "EDIT" window with an optional caption part in front.
+class TdxBarEditControl : public TdxBarWinControl {
+  RTL_DECLARE_CLASS(TdxBarEditControl, TdxBarWinControl)
+public:
+  explicit TdxBarEditControl(TdxBarItemLink* Link);
+  TdxBarEdit* Edit() const { return static_cast<TdxBarEdit*>(Item()); }
+  bool ShowsCaption() const;
+  Integer CaptionWidth() const;
+  void CreateWindow() override;
+  void SetFocused(bool Value) override;
+  void SetWindowText(const std::string& S) override;
+  void WndProc(TMessage& Message) override;
+  virtual void WidthChanged() { VisibleChanged(); }
+  Integer GetHeight() const override;
+  Integer GetWidth() const override;
+  Integer GetMinWidth() const override { return CaptionWidth() + 20; }
+  bool IsDrawnSelected() const override { return IsSelected(); }
+  void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
+  // The change notification of the window.
+  void WindowChanged();
+
+protected:
+  // The value drawn into R through the item (no window shows there).
+  void drawContent(HDC DC, bool Show, const TRect& R);
+};
+
+// The view of a combo item: an edit view with a drop-down button at its right end.
+class TCustomdxBarComboControl : public TdxBarEditControl {
+  RTL_DECLARE_CLASS(TCustomdxBarComboControl, TdxBarEditControl)
+public:
+  explicit TCustomdxBarComboControl(TdxBarItemLink* Link) : TdxBarEditControl(Link) {}
+  TCustomdxBarCombo* Combo() const { return static_cast<TCustomdxBarCombo*>(Item()); }
+  const TRect& ButtonRect() const { return buttonRect_; }
+  bool DroppedDown() const { return droppedDown_; }
+  virtual void SetDroppedDown(bool Value);
+  void CloseUp(bool ByMouse) override;
+  void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
+  void WndProc(TMessage& Message) override;
+  void ControlActivate(bool ByMouse) override;
+  void ControlClick(bool ByMouse) override;
+
+private:
+  // Whether a point of the bar window lies on the button (on the whole edit area when
+  // the combo shows no editor).
+  bool inButton(const TPoint& BarPoint) const;
+  TRect editArea_{0, 0, 0, 0};
+  bool altArrowTaken_ = false;
+  TRect buttonRect_{0, 0, 0, 0};
+  bool wasDroppedDown_ = false;
+  bool droppedDown_ = false;
+};
+
+// The view of a string combo: it keeps its own row while the user steps through the
+// strings, committed on Enter or Tab.
+class TdxBarComboControl : public TCustomdxBarComboControl {
+  RTL_DECLARE_CLASS(TdxBarComboControl, TCustomdxBarComboControl)
+public:
+  explicit TdxBarComboControl(TdxBarItemLink* Link) : TCustomdxBarComboControl(Link) {}
+  TdxBarCustomCombo* StringCombo() const { return static_cast<TdxBarCustomCombo*>(Item()); }
+  Integer CurItemIndex() const { return curItemIndex_; }
+  void SetCurItemIndex(Integer I);
+  // The row without touching the window (the window's text already shows it).
+  void StoreCurItemIndex(Integer I) { curItemIndex_ = I; }
+  void SetFocused(bool Value) override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  Integer curItemIndex_ = -1;
+};
+
+// =======================================================================================
+// Container and list items: links generated when their menu opens
+// =======================================================================================
+
+// An item that stands for links it generates: inline in a menu, or in the menu its
+// toolbar view opens. OnGetData runs before the links are generated.
+class TCustomdxBarContainerItem : public TdxBarSubItem {
+  RTL_DECLARE_CLASS(TCustomdxBarContainerItem, TdxBarSubItem)
+public:
+  explicit TCustomdxBarContainerItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+  ~TCustomdxBarContainerItem() override;
+  // Inserts the generated links into Links from Index on, each standing for SourceLink.
+  virtual void AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink);
+  virtual void RemoveLinks(TdxBarItemLinks* Links, Integer Index) {}
+  virtual void ClearGeneratedData() { hasGeneratedLinks_ = false; }
+  virtual bool InsertsInline() const { return true; }
+  virtual void DataChanged();
+  bool HasContent() const override { return bool(onGetData_); }
+  bool DataFromEvent() const { return dataFromEvent_; }
+  bool HasGeneratedLinks() const { return hasGeneratedLinks_; }
+  void SetHasGeneratedLinks(bool Value) { hasGeneratedLinks_ = Value; }
+  const TNotifyEvent& OnGetData() const { return onGetData_; }
+  void SetOnGetData(const TNotifyEvent& Value) { onGetData_ = Value; }
+
+protected:
+  void BeforeDestruction() override;
+  bool dataFromEvent_ = false;
+  bool hasGeneratedLinks_ = false;
+
+private:
+  TNotifyEvent onGetData_;
+};
+
+// One numbered button per string of Items ("-" starts a group); the chosen string is
+// reported through ItemIndex and OnClick.
+class TdxBarListItem : public TCustomdxBarContainerItem {
+  RTL_DECLARE_CLASS(TdxBarListItem, TCustomdxBarContainerItem)
+public:
+  explicit TdxBarListItem(TComponent* AOwner);
+  ~TdxBarListItem() override;
+  // The chosen string's position among the strings that are not "-".
+  Integer DataIndex() const;
+  void SetDataIndex(Integer Value);
+  Integer ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(Integer Value) { itemIndex_ = Value; }
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* Value) { items_->Assign(Value); }
+  bool ShowCheck() const { return showCheck_; }
+  void SetShowCheck(bool Value) { showCheck_ = Value; }
+  bool ShowNumbers() const { return showNumbers_; }
+  void SetShowNumbers(bool Value) { showNumbers_ = Value; }
+  // The buttons generated for the strings, in order.
+  Integer ButtonCount() const { return static_cast<Integer>(buttons_.size()); }
+  TdxBarButton* Buttons(Integer Index) const { return buttons_[Index]; }
+
+  void AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink) override;
+  void RemoveLinks(TdxBarItemLinks* Links, Integer Index) override;
+  void ClearGeneratedData() override;
+  bool HasContent() const override;
+  virtual void GetDisplayText(const std::string& S, std::string& Text) { Text = S; }
+  bool IsDataIndexStored() const { return false; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void itemsChange(TObject* Sender);
+  void generatedClick(TObject* Sender);
+  void freeButtons();
+  void pruneButtons();
+  Integer entryCount() const;
+  Integer itemIndex_ = -1;
+  std::vector<TdxBarButton*> buttons_;
+  std::unique_ptr<TStringList> items_;
+  bool showCheck_ = false;
+  bool showNumbers_ = true;
+};
+
+// Inserts copies of its own ItemLinks.
+class TdxBarContainerItem : public TCustomdxBarContainerItem {
+  RTL_DECLARE_CLASS(TdxBarContainerItem, TCustomdxBarContainerItem)
+public:
+  explicit TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {}
+  void AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink) override;
+  void RemoveLinks(TdxBarItemLinks* Links, Integer Index) override;
+  bool HasContent() const override;
+  virtual bool HasVisibleLinks() const;
+};
+
+// The view of a container or list item: a sub-item view on toolbars; in a menu the row
+// that stands for the inline links while customizing.
+class TdxBarContainerItemControl : public TdxBarSubItemControl {
+  RTL_DECLARE_CLASS(TdxBarContainerItemControl, TdxBarSubItemControl)
+public:
+  explicit TdxBarContainerItemControl(TdxBarItemLink* Link) : TdxBarSubItemControl(Link) {}
+  bool ActsAsSubItem() const;
+  std::string GetCaption() const override;
+  bool HandlesDblClick() const override;
+};
+
+// =======================================================================================
+// Item groups: items and groups enabled, disabled, shown or hidden together
+// =======================================================================================
+
+class TdxBarGroup : public TComponent {
+  RTL_DECLARE_CLASS(TdxBarGroup, TComponent)
+public:
+  explicit TdxBarGroup(TComponent* AOwner);
+  ~TdxBarGroup() override;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool Value);
+  TdxBarItemVisible Visible() const { return visible_; }
+  void SetVisible(TdxBarItemVisible Value);
+  Integer Count() const { return static_cast<Integer>(members_.size()); }
+  TComponent* Items(Integer Index) const { return members_[Index]; }
+  Integer IndexOfMember(TComponent* Member) const;
+  // Items and groups only; a group that would contain itself raises an error.
+  void AddMember(TComponent* Member);
+  void RemoveMember(TComponent* Member);
+  void MoveMember(Integer CurIndex, Integer NewIndex);
+  // The position in the manager's group list; writing it moves the group there.
+  Integer Index() const;
+  void SetIndex(Integer Value);
+  TdxBarManager* BarManager() const { return manager_; }
+  // Whether Group is among the members, at any depth.
+  bool Contains(const TdxBarGroup* Group) const;
+
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return manager_ != nullptr; }
+  void SetParentComponent(TComponent* Value) override;
+  void DefineProperties(TFiler* Filer) override;
+
+protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TdxBarManager;
+  bool busy() const { return ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying); }
+  TdxBarManager* manager_ = nullptr;
+  bool enabled_ = true;
+  std::vector<TComponent*> members_;
+  std::unique_ptr<TStringList> memberNames_;
+  TdxBarItemVisible visible_ = ivAlways;
+};
+
+// A link that goes is forgotten by the links that stood for it.
+void dxBarForgetSourceLink(TdxBarItemLink* Link);
+// Loads the customizing cursors into the screen's cursor list.
+namespace dxBarExtItems {
+void Register();
+}  // namespace dxBarExtItems
+
+// Cursors the customizing uses, in the screen's cursor list.
+constexpr TCursor crdxBarDrag = static_cast<TCursor>(1041);
+constexpr TCursor crdxBarDragCopy = static_cast<TCursor>(1042);
+constexpr TCursor crdxBarDragNoDrop = static_cast<TCursor>(1043);
+constexpr TCursor crdxBarEditSizing = static_cast<TCursor>(1044);
 
 // The item-control class registered for an item class (exact class match); null when none.
 // The factory hands the new view to the link, which owns it.

@@ -5,3 +5,4 @@ const TResStringRec dxSBAR_BARMANAGERBADOWNER = {nullptr, 65043};
 const TResStringRec dxSBAR_NOBARMANAGERS = {nullptr, 65044};
 const TResStringRec dxSBAR_RECURSIVESUBITEMS = {nullptr, 65048};
 const TResStringRec dxSBAR_DEFAULTCATEGORYNAME = {nullptr, 65052};
+const TResStringRec dxSBAR_RECURSIVEGROUPS = {nullptr, 65051};

@@ -9,3 +9,4 @@ extern const TResStringRec dxSBAR_BARMANAGERBADOWNER;      // "TdxBarManager sho
 extern const TResStringRec dxSBAR_NOBARMANAGERS;           // "There are no TdxBarManagers available"
 extern const TResStringRec dxSBAR_RECURSIVESUBITEMS;       // "You cannot create recursive subitems"
 extern const TResStringRec dxSBAR_DEFAULTCATEGORYNAME;     // "Default"
+extern const TResStringRec dxSBAR_RECURSIVEGROUPS;         // "You cannot create recursive groups"
