@@ -101,7 +101,7 @@ void TcxGridFilterPopup::SetFilterButton(TcxGridColumnHeaderFilterButtonViewInfo
 void TcxGridFilterPopup::CloseDropDown() { CloseUp(false); }
 
 void TcxGridFilterPopup::CreateListBox() {
-  FListBox = new TcxListBox(this);
+  FListBox = New<TcxListBox>(this);
   FListBox->Style()->LookAndFeel()->SetMasterLookAndFeel(FGridView->Control()->LookAndFeel());
   FListBox->SetListStyle(lbOwnerDrawFixed);
   FListBox->Style()->SetBorderStyle(cbsNone);
