@@ -19,8 +19,8 @@ RTL_IMPLEMENT_CLASS(TcxGridFilterCloseButtonPainter)
 RTL_IMPLEMENT_CLASS(TcxGridFilterActivateButtonPainter)
 RTL_IMPLEMENT_CLASS(TcxGridFilterCustomizeButtonPainter)
 
-const TResStringRec scxGridFilterIsEmpty = {nullptr, 64699};
-const TResStringRec scxGridFilterCustomizeButtonCaption = {nullptr, 64700};
+const TResStringRec scxGridFilterIsEmpty = {nullptr, 64686};
+const TResStringRec scxGridFilterCustomizeButtonCaption = {nullptr, 64687};
 
 TClass TcxGridTableViewInfo::GetFilterViewInfoClass() { return TcxGridFilterViewInfo::StaticClass(); }
 
