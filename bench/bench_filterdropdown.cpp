@@ -27,14 +27,8 @@ namespace {
 
 using window_bench::pump;
 using window_bench::seconds;
+using window_bench::sendMouse;
 
-void sendMouse(DWORD AFlags, const TPoint& AScreen) {
-  SetCursorPos(AScreen.x, AScreen.y);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = AFlags;
-  SendInput(1, &in, sizeof(INPUT));
-}
 
 TcxGridColumnHeaderAreaViewInfo* filterButtonOf(TcxGridDBTableView* AView, const std::string& ACaption) {
   auto* viewInfo = static_cast<TcxGridTableViewInfo*>(AView->ViewInfo());

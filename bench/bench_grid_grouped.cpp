@@ -28,15 +28,7 @@ namespace {
 
 using window_bench::pump;
 using window_bench::seconds;
-
-void sendMouse(DWORD AFlags, const TPoint& AScreen) {
-  SetCursorPos(AScreen.x, AScreen.y);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = AFlags;
-  SendInput(1, &in, sizeof(INPUT));
-  pump();
-}
+using window_bench::sendMouse;
 
 }  // namespace
 

@@ -14,42 +14,16 @@ using namespace guitest;
 
 namespace {
 
-std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
-
-class MainWindowFilterTest : public MainWindowTestBase {
+class MainWindowFilterTest : public SampleWindowTestBase {
 protected:
-  void SetUp() override {
-    MainWindowTestBase::SetUp();
-    form->EdArquivo->SetFileName(sampleDatabase());
-    form->edTabela->SetText("domicilios");
-    form->BtnAbrirBanco->Click();
-    ASSERT_TRUE(form->Tabela->Active()) << "the sample table should open";
-    form->Paginas->SetActivePage(form->Dados);
-    pumpUntil([&] { return site()->HandleAllocated() && IsWindowVisible(site()->Handle()); });
-    pumpUntilIdle(1000);
-  }
-  TcxGridDBTableView* view() { return form->GradeDBTableView1; }
-  TcxGridSite* site() { return view()->Site(); }
-  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view()->ViewInfo()); }
   TcxGridTableController* controller() { return static_cast<TcxGridTableController*>(view()->Controller()); }
   TcxGridFilterViewInfo* box() { return dynamic_cast<TcxGridFilterViewInfo*>(viewInfo()->FilterViewInfo()); }
-  TcxGridColumn* column(const std::string& AFieldName) {
-    for (Integer i = 0; i < view()->ItemCount(); ++i)
-      if (auto* c = dynamic_cast<TcxGridDBColumn*>(view()->Items(i)); c && c->DataBinding()->FieldName() == AFieldName)
-        return c;
-    return nullptr;
-  }
   TcxGridColumnHeaderAreaViewInfo* filterButton(TcxGridColumn* AColumn) {
-    auto* header = dynamic_cast<TcxGridHeaderViewInfo*>(viewInfo()->HeaderViewInfo());
-    for (Integer i = 0; header && i < header->GetItemCount(); ++i) {
-      TcxGridColumnHeaderViewInfo* cell = header->GetItem(i);
-      if (cell->Column() != AColumn) continue;
-      for (Integer a = 0; a < cell->GetAreaCount(); ++a)
-        if (dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(cell->GetArea(a))) return cell->GetArea(a);
-    }
+    TcxGridColumnHeaderViewInfo* cell = headerCell(AColumn);
+    for (Integer a = 0; cell && a < cell->GetAreaCount(); ++a)
+      if (dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(cell->GetArea(a))) return cell->GetArea(a);
     return nullptr;
   }
-  static TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   // The households of a state, counted on the table itself.
   Integer householdsOf(const std::string& AState) {
     Integer n = 0;
@@ -71,7 +45,7 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   ASSERT_NE(estado, nullptr);
   TcxGridColumnHeaderAreaViewInfo* button = filterButton(estado);
   ASSERT_NE(button, nullptr) << "the header of estado has a filter button";
-  clickAt(site(), centreOf(button->Bounds));
+  clickAt(site(), centre(button->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return controller()->IsFilterPopupOpen(); })) << "the drop-down opens";
   pumpUntilIdle(500);
   TcxListBox* list = controller()->ExistingFilterPopup()->ListBox();
@@ -107,7 +81,7 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   savePng(filtered, "main_filter_box");
 
   const TRect close = box()->Buttons()->GetItem(0)->Bounds;
-  clickAt(site(), centreOf(close));
+  clickAt(site(), centre(close));
   ASSERT_TRUE(pumpUntil([&] { return view()->DataController()->Filter()->IsEmpty(); }));
   pumpUntilIdle(1000);
   EXPECT_EQ(dc->GetRowCount(), all);

@@ -3,6 +3,7 @@
 // leaves, the entry that stands for the present condition, its size, and a list that
 // cannot be built.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "FilterTestSupport.h"
@@ -25,14 +26,7 @@ protected:
   // letter beside its plain one), and whether a null was met.
   std::vector<std::string> distinctTexts(const std::string& AField, bool& AHasNull) {
     std::set<std::string> seen;
-    AHasNull = false;
-    for (q->First(); !q->Eof(); q->Next()) {
-      TField* f = q->FieldByName(AField);
-      if (f->IsNull())
-        AHasNull = true;
-      else
-        seen.insert(f->AsString());
-    }
+    eachValue(AField, AHasNull, [&](TField* F) { seen.insert(F->AsString()); });
     std::vector<std::string> result(seen.begin(), seen.end());
     std::sort(result.begin(), result.end(),
               [](const std::string& A, const std::string& B) { return AnsiCompareStr(A, B) < 0; });
@@ -40,15 +34,19 @@ protected:
   }
   std::set<double> distinctNumbers(const std::string& AField, bool& AHasNull) {
     std::set<double> result;
+    eachValue(AField, AHasNull, [&](TField* F) { result.insert(F->AsFloat()); });
+    return result;
+  }
+  // Hands every non-null value of a field over the query's records to AOnValue.
+  void eachValue(const std::string& AField, bool& AHasNull, const std::function<void(TField*)>& AOnValue) {
     AHasNull = false;
     for (q->First(); !q->Eof(); q->Next()) {
       TField* f = q->FieldByName(AField);
       if (f->IsNull())
         AHasNull = true;
       else
-        result.insert(f->AsFloat());
+        AOnValue(f);
     }
-    return result;
   }
   Integer countOf(const std::string& AField, const std::string& AText) {
     Integer n = 0;
