@@ -1511,9 +1511,9 @@ protected:
 };
 
 // =======================================================================================
-// The remaining places of the tabular view a hit test can name, with their codes. The
-// group-by box, footer, filter box and customization form they belong to are not made by
-// this view's layout, so only a descendant that makes those parts answers with them.
+// The remaining places of the tabular view a hit test can name, with their codes: the
+// group-by box, the footer and group footers, the filter box and its buttons, the indicator
+// and the customization form.
 
 class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
   RTL_DECLARE_CLASS(TcxGridGroupByBoxHitTest, TcxCustomGridViewHitTest)
