@@ -22,41 +22,19 @@
 #include "bench/bench_window.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
-#include "platform/native/JetEngine.h"
 #include "platform/native/SampleData.h"
 
 namespace {
 
 using window_bench::pump;
 using window_bench::seconds;
-
-void ensureGroupingTable(const std::string& AFile) {
-  native::JetDatabase db(AFile, native::OpenOptions{});
-  try {
-    db.execute("select count(*) from agrupar");
-    return;
-  } catch (const std::exception&) {
-  }
-  db.execute("create table agrupar (id " + native::jetTypeDeclaration(native::JetType::Long) + ", cidade " +
-             native::jetTypeDeclaration(native::JetType::Text, 20) + ", renda " +
-             native::jetTypeDeclaration(native::JetType::Currency) + ")");
-  db.execute("insert into agrupar select id, 'cidade ' || (id % 3000), renda from domicilios");
-}
-
-void sendMouse(DWORD AFlags, const TPoint& AScreen) {
-  SetCursorPos(AScreen.x, AScreen.y);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = AFlags;
-  SendInput(1, &in, sizeof(INPUT));
-  pump();
-}
+using window_bench::sendMouse;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return window_bench::run("bench_grid_grouped", argc, argv, 100000, [](TFrmPrincipal* form, const std::string& file) {
-    ensureGroupingTable(file);
+    memory_bench::ensureGroupingTable(file);
     form->EdArquivo->SetFileName(memory_bench::drivePath(file));
     form->edTabela->SetText("agrupar");
     form->BtnAbrirBanco->Click();

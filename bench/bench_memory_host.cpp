@@ -42,6 +42,19 @@ int64_t fileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
+void ensureGroupingTable(const std::string& path) {
+  native::JetDatabase db(path, native::OpenOptions{});
+  try {
+    db.execute("select count(*) from agrupar");
+    return;
+  } catch (const std::exception&) {
+  }
+  db.execute("create table agrupar (id " + native::jetTypeDeclaration(native::JetType::Long) + ", cidade " +
+             native::jetTypeDeclaration(native::JetType::Text, 20) + ", renda " +
+             native::jetTypeDeclaration(native::JetType::Currency) + ")");
+  db.execute("insert into agrupar select id, 'cidade ' || (id % 3000), renda from domicilios");
+}
+
 void ensureSampleDatabase(const std::string& path, int32_t rows) {
   if (fileSize(path) > 0) return;
   native::sample::writeSurveyDatabase(path, rows);

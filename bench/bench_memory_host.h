@@ -17,6 +17,9 @@ int64_t heapInUseBytes();
 int64_t fileSize(const std::string& path);
 // Writes the sample survey database with this many rows at path unless a file is there.
 void ensureSampleDatabase(const std::string& path, int32_t rows);
+// Adds to the sample database at path, once, the table "agrupar": the sample's id and income
+// and a text column "cidade" of 3 000 values ("cidade 0" .. "cidade 2999").
+void ensureGroupingTable(const std::string& path);
 // The drive-letter path Wine gives a host path ("Z:\\tmp\\x.db" for "/tmp/x.db").
 std::string drivePath(const std::string& unixPath);
 // Runs "select * from" the sample table through the engine alone; returns the row count.

@@ -32,6 +32,16 @@ inline void pump() {
   }
 }
 
+// One mouse event at a screen point, as the system delivers it, then the messages it caused.
+inline void sendMouse(DWORD AFlags, const TPoint& AScreen) {
+  SetCursorPos(AScreen.x, AScreen.y);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = AFlags;
+  SendInput(1, &in, sizeof(INPUT));
+  pump();
+}
+
 // The texts of the message boxes shown so far (each answered OK).
 inline std::vector<std::string>& shownBoxes() {
   static std::vector<std::string> boxes;

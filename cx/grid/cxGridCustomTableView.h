@@ -153,7 +153,7 @@ public:
   // Lets the user edit the view's filter: the column's filter dialog for AItem when the
   // filter can be shown per column, else the filter builder dialog for the whole filter.
   // A confirmed dialog switches the filter on.
-  void RunCustomizeDialog(TcxCustomGridTableItem* AItem);
+  virtual void RunCustomizeDialog(TcxCustomGridTableItem* AItem);
 
 private:
   bool FCustomizeDialog = true;

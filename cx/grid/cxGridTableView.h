@@ -14,8 +14,9 @@
 // group footers (cxGridTableViewGroupFooter.cpp), the previews of data rows
 // (cxGridTableViewPreview.cpp) and the new-item row (cxGridTableViewNewItemRow.cpp); the
 // layout cache (cxGridTableViewInfoCache.cpp) keeps the rows' measured sizes between
-// calculations. It has no filter box; the options and styles of that are kept and stored
-// all the same.
+// calculations. The filter box at the bottom (cxGridTableViewFilterBox.cpp) shows the
+// view's filter with its buttons; a column header's filter button drops down the column's
+// values (cxGridTableViewFilterPopup.cpp).
 #include <functional>
 #include <memory>
 #include <string>
@@ -321,6 +322,7 @@ constexpr Integer cxGridHorzScrollStep = 10;
 
 class TcxGridTableCustomizationForm;
 class TcxCustomGridTableItemsListBox;
+class TcxGridFilterPopup;
 
 class TcxGridTableController : public TcxCustomGridTableController {
   RTL_DECLARE_CLASS(TcxGridTableController, TcxCustomGridTableController)
@@ -431,7 +433,20 @@ public:
   // The form tells its controller it is going.
   void customizationFormDestroyed(TcxGridTableCustomizationForm* AForm);
 
+  // --- The column filter drop-down, made on first use with GetFilterPopupClass.
+  virtual TClass GetFilterPopupClass();
+  TcxGridFilterPopup* FilterPopup();
+  // The drop-down when it was made, else null (a question that does not make it).
+  TcxGridFilterPopup* ExistingFilterPopup() const { return FFilterPopup.get(); }
+  bool IsFilterPopupOpen() const;
+  // While a press is handled: it closed the drop-down from the drop-down's own header, so it
+  // must not open the drop-down again.
+  bool FilterPopupClosedByPress() const { return FFilterPopupClosedByPress; }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
 private:
+  std::unique_ptr<TcxGridFilterPopup, TObjectDeleter> FFilterPopup;
+  bool FFilterPopupClosedByPress = false;
   bool FCustomization = false;
   TcxGridTableCustomizationForm* FCustomizationForm = nullptr;
   bool FCustomizationFormDestroying = false;
@@ -556,6 +571,8 @@ public:
 
   // --- Questions.
   bool DependsOnSiteSize() override;
+  // The open column filter drop-down holds the grid's focus.
+  bool IsControlFocused() override;
   virtual bool CanScrollWindowHorizontally();
   bool IsEqualHeightRecords();
 
@@ -831,9 +848,8 @@ public:
 };
 
 // The base of the view's parts: a part is placed by the view layout above (alignment 0) or
-// below (1) the rows, in the order the parts were made. The header is the part this unit
-// makes; the layout keeps slots for a group-by box, a footer and a filter box, filled only
-// when a descendant names their classes.
+// below (1) the rows, in the order the parts were made: group-by box, header, filter box,
+// footer (a part whose class the layout does not name is not made).
 class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
   RTL_DECLARE_CLASS(TcxCustomGridPartViewInfo, TcxCustomGridViewCellViewInfo)
 public:
@@ -891,7 +907,7 @@ public:
   virtual TClass GetFooterPainterClass();
   virtual Integer CalculateDataWidth();
   virtual void GetPartBounds(TcxCustomGridPartViewInfo* APart, TRect& R);
-  virtual TClass GetFilterViewInfoClass() { return nullptr; }
+  virtual TClass GetFilterViewInfoClass();
   virtual Integer GetLevelIndentsWidth();
   virtual TClass GetFooterViewInfoClass();
   virtual Integer GetGridLineWidth() { return 1; }
@@ -1199,6 +1215,10 @@ public:
   bool IsMouseSensitive() override { return true; }
   bool IsHotTrackEnabled() override { return true; }
   bool KeepsPressedState() override { return true; }
+  // Pressed, it opens the table controller's filter drop-down for itself.
+  void StateChanged() override;
+  // A drop-down that belongs to the button lets it go (an open one closes).
+  void BeforeDestruction() override;
 };
 
 class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -1491,9 +1511,9 @@ protected:
 };
 
 // =======================================================================================
-// The remaining places of the tabular view a hit test can name, with their codes. The
-// group-by box, footer, filter box and customization form they belong to are not made by
-// this view's layout, so only a descendant that makes those parts answers with them.
+// The remaining places of the tabular view a hit test can name, with their codes: the
+// group-by box, the footer and group footers, the filter box and its buttons, the indicator
+// and the customization form.
 
 class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
   RTL_DECLARE_CLASS(TcxGridGroupByBoxHitTest, TcxCustomGridViewHitTest)
@@ -1547,6 +1567,267 @@ class TcxGridFilterCustomizeButtonHitTest : public TcxCustomGridViewHitTest {
   RTL_DECLARE_CLASS(TcxGridFilterCustomizeButtonHitTest, TcxCustomGridViewHitTest)
 public:
   Integer HitTestCode() const override { return 212; }
+};
+
+// =======================================================================================
+// The filter box: the bottom-most part of the view, with the caption of the view's filter
+// and up to three buttons: close (clears the filter) and a check box (switches it on and
+// off) on the left, "Customizar..." (the filter builder) on the right.
+
+class TcxGridFilterViewInfo;
+class TcxGridFilterButtonsViewInfo;
+
+// A button of the filter box. Pressed, it holds the mouse until the release, which clicks
+// it when the release is over the button.
+class TcxCustomGridFilterButtonViewInfo : public TcxCustomGridViewCellViewInfo {
+  RTL_DECLARE_CLASS(TcxCustomGridFilterButtonViewInfo, TcxCustomGridViewCellViewInfo)
+public:
+  using TConstructorArg = TcxGridFilterButtonsViewInfo*;
+  explicit TcxCustomGridFilterButtonViewInfo(TcxGridFilterButtonsViewInfo* AButtonsViewInfo);
+
+  TcxGridFilterButtonsViewInfo* ButtonsViewInfo() const { return FButtonsViewInfo; }
+  TcxGridFilterViewInfo* FilterViewInfo() const;
+  TcxDataFilterCriteria* GetFilterCriteria() const;
+
+  virtual bool IsRightAligned() { return false; }
+
+  // Shown while the view has a filter.
+  bool GetVisible() override;
+  bool IsMouseSensitive() override { return true; }
+  TcxCanvas* GetCanvas() override;
+  void StateChanged() override;
+  TColor GetBorderColor(TcxBorder) override { return clNone; }
+  Integer GetBorderWidth(TcxBorder) override { return 0; }
+
+private:
+  TcxGridFilterButtonsViewInfo* FButtonsViewInfo;
+};
+
+class TcxGridFilterCloseButtonViewInfo : public TcxCustomGridFilterButtonViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFilterCloseButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+public:
+  using TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo;
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  void Click() override;
+  TClass GetHitTestClass() override { return TcxGridFilterCloseButtonHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+};
+
+class TcxGridFilterActivateButtonViewInfo : public TcxCustomGridFilterButtonViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFilterActivateButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+public:
+  using TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo;
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  void Click() override;
+  TClass GetHitTestClass() override { return TcxGridFilterActivateButtonHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+};
+
+// Shown whenever the view offers the filter builder, filter or no filter.
+class TcxGridFilterCustomizeButtonViewInfo : public TcxCustomGridFilterButtonViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFilterCustomizeButtonViewInfo, TcxCustomGridFilterButtonViewInfo)
+public:
+  using TcxCustomGridFilterButtonViewInfo::TcxCustomGridFilterButtonViewInfo;
+  // The painter's button state for the cell's state.
+  TcxButtonState ButtonState();
+
+  bool IsRightAligned() override { return true; }
+  bool GetVisible() override;
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  void Click() override;
+  TAlignment GetAlignmentHorz() override { return taCenter; }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxGridBorders GetBorders() override { return TcxGridBorders{bLeft, bTop, bRight, bBottom}; }
+  Integer GetBorderWidth(TcxBorder) override;
+  std::string GetText() override;
+  void GetTextAreaBounds(TRect& R) override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TClass GetHitTestClass() override { return TcxGridFilterCustomizeButtonHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+};
+
+// Lays out the filter box's buttons: the left-aligned ones from the left edge rightwards,
+// the right-aligned ones from the right edge leftwards, 4 pixels apart, vertically centred.
+class TcxGridFilterButtonsViewInfo : public TObject {
+  RTL_DECLARE_CLASS(TcxGridFilterButtonsViewInfo, TObject)
+public:
+  using TConstructorArg = TcxGridFilterViewInfo*;
+  explicit TcxGridFilterButtonsViewInfo(TcxGridFilterViewInfo* AFilterViewInfo);
+  void AfterConstruction() override;
+
+  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo; }
+
+  // Close, activate, customize.
+  virtual void CreateItems();
+  virtual void Calculate(const TRect& ABounds);
+  // The first button (in order) under P; null when none.
+  virtual TcxCustomGridHitTest* GetHitTest(const TPoint& P);
+
+  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+  TcxCustomGridFilterButtonViewInfo* GetItem(Integer AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  // The tallest visible button + 8; 0 when no button is visible.
+  Integer GetHeight();
+  // The room the visible buttons of one side take, gaps included; 0 when none.
+  Integer GetAlignedWidth(bool ARightAligned);
+  Integer GetLeftWidth() { return GetAlignedWidth(false); }
+  Integer GetRightWidth() { return GetAlignedWidth(true); }
+
+protected:
+  void AddItem(TClass AClass);
+
+private:
+  TcxGridFilterViewInfo* FFilterViewInfo;
+  std::vector<TObjectPtr<TcxCustomGridFilterButtonViewInfo>> FItems;
+};
+
+class TcxGridFilterViewInfo : public TcxCustomGridPartViewInfo {
+  RTL_DECLARE_CLASS(TcxGridFilterViewInfo, TcxCustomGridPartViewInfo)
+public:
+  explicit TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  void AfterConstruction() override;
+
+  TcxGridFilterButtonsViewInfo* Buttons() const { return FButtons.get(); }
+  TcxDataFilterCriteria* GetFilterCriteria() const;
+  TcxCustomGridTableFiltering* GetFiltering() const;
+
+  virtual void GetButtonsAreaBounds(TRect& R) { R = Bounds; }
+  virtual TClass GetButtonsViewInfoClass() { return TcxGridFilterButtonsViewInfo::StaticClass(); }
+
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  Integer GetAlignment() override { return 1; }
+  bool IsAutoWidth() override { return true; }
+  bool IsScrollable() override { return false; }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TBitmap* GetBackgroundBitmap() override;
+  TColor GetBorderColor(TcxBorder) override { return clNone; }
+  Integer GetBorderWidth(TcxBorder) override { return 0; }
+  std::string GetText() override;
+  void GetTextAreaBounds(TRect& R) override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetVisible() override;
+  TClass GetHitTestClass() override { return TcxGridFilterHitTest::StaticClass(); }
+  TClass GetPainterClass() override;
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+
+private:
+  TObjectPtr<TcxGridFilterButtonsViewInfo> FButtons;
+};
+
+// The box (background and caption), then its buttons.
+class TcxGridFilterPainter : public TcxCustomGridPartPainter {
+  RTL_DECLARE_CLASS(TcxGridFilterPainter, TcxCustomGridPartPainter)
+public:
+  using TcxCustomGridPartPainter::TcxCustomGridPartPainter;
+
+protected:
+  virtual void DrawButtons();
+  void DoPaint() override;
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxCustomGridFilterButtonPainter : public TcxCustomGridCellPainter {
+  RTL_DECLARE_CLASS(TcxCustomGridFilterButtonPainter, TcxCustomGridCellPainter)
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxCustomGridFilterButtonViewInfo* ButtonViewInfo() const;
+
+protected:
+  void DrawBorders() override {}
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxGridFilterCloseButtonPainter : public TcxCustomGridFilterButtonPainter {
+  RTL_DECLARE_CLASS(TcxGridFilterCloseButtonPainter, TcxCustomGridFilterButtonPainter)
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+class TcxGridFilterActivateButtonPainter : public TcxCustomGridFilterButtonPainter {
+  RTL_DECLARE_CLASS(TcxGridFilterActivateButtonPainter, TcxCustomGridFilterButtonPainter)
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+class TcxGridFilterCustomizeButtonPainter : public TcxCustomGridFilterButtonPainter {
+  RTL_DECLARE_CLASS(TcxGridFilterCustomizeButtonPainter, TcxCustomGridFilterButtonPainter)
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+
+protected:
+  void DrawContent() override;
+};
+
+// =======================================================================================
+// The column filter drop-down: pressing a header's filter button drops a list of the
+// column's values under the header; choosing an entry filters the view by it at once.
+
+class TcxListBox;
+
+class TcxGridFilterPopup : public TcxCustomPopupWindow {
+  RTL_DECLARE_CLASS(TcxGridFilterPopup, TcxCustomPopupWindow)
+public:
+  using TConstructorArg = TcxCustomGridView*;
+  explicit TcxGridFilterPopup(TcxCustomGridView* AGridView);
+  void AfterConstruction() override;
+  ~TcxGridFilterPopup() override;
+
+  TcxCustomGridView* GridView() const { return FGridView; }
+  TcxListBox* ListBox() const { return FListBox; }
+  // The lines shown, each with its value-list entry as the object.
+  TStringList* Texts() const { return FTexts.get(); }
+  TcxDataFilterValueList* Values() const { return FValues.get(); }
+  TcxGridColumnHeaderFilterButtonViewInfo* FilterButton() const { return FFilterButton; }
+  // Clearing the button of an open drop-down closes it first.
+  void SetFilterButton(TcxGridColumnHeaderFilterButtonViewInfo* Value);
+  TcxGridColumn* GetColumn() const;
+  TcxDataFilterCriteria* GetFilterCriteria() const;
+  void CloseDropDown();
+
+  virtual void FillValues();
+  virtual void AdjustListSize();
+  // Applies the entry at AIndex (-1: none) to the column's filter, after closing.
+  virtual void ApplyEntry(Integer AIndex);
+  virtual void GetOwnerRect(TRect& R);
+  virtual void CreateListBox();
+  // Opens for the button, the list box taking the focus.
+  virtual void Popup(TcxGridColumnHeaderFilterButtonViewInfo* AFilterButton);
+
+  void InitPopup() override;
+  void CloseUp(bool ACloseQuery) override;
+  void VisibleChanged() override;
+
+protected:
+  void Paint() override;
+  void DrawItem(TcxListBox* AControl, TcxCanvas* ACanvas, Integer AIndex, TRect ARect, TOwnerDrawState AState);
+  void KeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void MouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
+  void MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  using TcxCustomPopupWindow::KeyDown;
+  using TcxCustomPopupWindow::MouseMove;
+  using TcxCustomPopupWindow::MouseUp;
+
+private:
+  // The entry that stands for the column's present condition; -1 for none.
+  Integer currentEntryIndex();
+  // Replaces the column's conditions by one: column AOperator AValue.
+  void replaceCondition(TcxFilterOperatorKind AOperator, const Variant& AValue, const std::string& ADisplayText);
+
+  TcxCustomGridView* FGridView;
+  TcxListBox* FListBox = nullptr;
+  std::unique_ptr<TStringList, TObjectDeleter> FTexts;
+  TcxGridColumnHeaderFilterButtonViewInfo* FFilterButton = nullptr;
+  std::unique_ptr<TcxDataFilterValueList, TObjectDeleter> FValues;
 };
 
 // A row's cell in the indicator column.

@@ -25,6 +25,38 @@ protected:
   TFrmPrincipal* form = nullptr;
 };
 
+// The main window with the sample survey table (the build's sample database, read only) open
+// on the "Dados" page, and the paths to its grid's columns and header cells.
+class SampleWindowTestBase : public MainWindowTestBase {
+protected:
+  void SetUp() override {
+    MainWindowTestBase::SetUp();
+    form->EdArquivo->SetFileName(ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"));
+    form->edTabela->SetText("domicilios");
+    form->BtnAbrirBanco->Click();
+    ASSERT_TRUE(form->Tabela->Active()) << "the sample table should open";
+    form->Paginas->SetActivePage(form->Dados);
+    guitest::pumpUntil([&] { return site()->HandleAllocated() && IsWindowVisible(site()->Handle()); });
+    guitest::pumpFor(100);
+  }
+  TcxGridDBTableView* view() { return form->GradeDBTableView1; }
+  TcxGridSite* site() { return view()->Site(); }
+  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view()->ViewInfo()); }
+  TcxGridColumn* column(const std::string& AFieldName) {
+    for (Integer i = 0; i < view()->ItemCount(); ++i)
+      if (auto* c = dynamic_cast<TcxGridDBColumn*>(view()->Items(i)); c && c->DataBinding()->FieldName() == AFieldName)
+        return c;
+    return nullptr;
+  }
+  TcxGridColumnHeaderViewInfo* headerCell(TcxGridColumn* AColumn) {
+    auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo()->HeaderViewInfo());
+    for (Integer i = 0; i < header->GetItemCount(); ++i)
+      if (header->GetItem(i)->Column() == AColumn) return header->GetItem(i);
+    return nullptr;
+  }
+  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+};
+
 // The main window and a temporary folder (dir), made before the window and removed after it.
 class MainWindowFilesTestBase : public MainWindowTestBase {
 protected:

@@ -14,37 +14,9 @@
 
 namespace {
 
-std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
-
-class MainWindowGroupingTest : public MainWindowTestBase {
+class MainWindowGroupingTest : public SampleWindowTestBase {
 protected:
-  void SetUp() override {
-    MainWindowTestBase::SetUp();
-    form->EdArquivo->SetFileName(sampleDatabase());
-    form->edTabela->SetText("domicilios");
-    form->BtnAbrirBanco->Click();
-    ASSERT_TRUE(form->Tabela->Active()) << "the sample table should open";
-    form->Paginas->SetActivePage(form->Dados);
-    guitest::pumpUntil([&] { return site()->HandleAllocated() && IsWindowVisible(site()->Handle()); });
-    guitest::pumpFor(100);
-  }
-  TcxGridDBTableView* view() { return form->GradeDBTableView1; }
-  TcxGridSite* site() { return view()->Site(); }
-  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view()->ViewInfo()); }
   TcxGridGroupByBoxViewInfo* box() { return dynamic_cast<TcxGridGroupByBoxViewInfo*>(viewInfo()->GroupByBoxViewInfo()); }
-  TcxGridColumn* column(const std::string& AFieldName) {
-    for (Integer i = 0; i < view()->ItemCount(); ++i)
-      if (auto* c = dynamic_cast<TcxGridDBColumn*>(view()->Items(i)); c && c->DataBinding()->FieldName() == AFieldName)
-        return c;
-    return nullptr;
-  }
-  TcxGridColumnHeaderViewInfo* headerCell(TcxGridColumn* AColumn) {
-    auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo()->HeaderViewInfo());
-    for (Integer i = 0; i < header->GetItemCount(); ++i)
-      if (header->GetItem(i)->Column() == AColumn) return header->GetItem(i);
-    return nullptr;
-  }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   void drag(const TPoint& AFrom, const TPoint& ATo) {
     guitest::pumpFor(GetDoubleClickTime() + 50);  // not a double click with the last press
     guitest::pressAndDrag(site(), AFrom, ATo);

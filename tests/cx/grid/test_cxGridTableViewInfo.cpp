@@ -425,6 +425,8 @@ public:
   TClass GetGroupByBoxViewInfoClass() override { return TBoxPart::StaticClass(); }
   TClass GetHeaderViewInfoClass() override { return TTopPart::StaticClass(); }
   TClass GetFooterViewInfoClass() override { return TBottomPart::StaticClass(); }
+  // Only the three parts above: no filter box.
+  TClass GetFilterViewInfoClass() override { return nullptr; }
 };
 RTL_IMPLEMENT_CLASS(TPartsViewInfo)
 

@@ -1,0 +1,89 @@
+// bench_filterdropdown: the main window's "Dados" page on the sample's 100 000 households with
+// a text column of about 3 000 values: the time from a real click on that column's header
+// filter button to its drop-down open with every value listed, over several openings.
+//
+//   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+//   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_filterdropdown.exe [rows] [file]
+//
+// It opens the table "agrupar" that bench_grid_grouped makes beside the sample table (the
+// sample's id and income, and "cidade" of 3 000 values).
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/UPrincipal.h"
+#include "bench/bench_memory_host.h"
+#include "bench/bench_window.h"
+#include "cx/editors/extra/cxListBox.h"
+#include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridDBTableView.h"
+
+namespace {
+
+using window_bench::pump;
+using window_bench::seconds;
+using window_bench::sendMouse;
+
+
+TcxGridColumnHeaderAreaViewInfo* filterButtonOf(TcxGridDBTableView* AView, const std::string& ACaption) {
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(AView->ViewInfo());
+  auto* header = dynamic_cast<TcxGridHeaderViewInfo*>(viewInfo->HeaderViewInfo());
+  for (Integer i = 0; header && i < header->GetItemCount(); ++i) {
+    TcxGridColumnHeaderViewInfo* cell = header->GetItem(i);
+    if (cell->Column()->Caption() != ACaption) continue;
+    for (Integer a = 0; a < cell->GetAreaCount(); ++a)
+      if (dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(cell->GetArea(a))) return cell->GetArea(a);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return window_bench::run("bench_filterdropdown", argc, argv, 100000, [](TFrmPrincipal* form, const std::string& file) {
+    memory_bench::ensureGroupingTable(file);
+    form->EdArquivo->SetFileName(memory_bench::drivePath(file));
+    form->edTabela->SetText("agrupar");
+    form->BtnAbrirBanco->Click();
+    if (!form->Tabela->Active()) throw std::runtime_error("Abrir did not open the table" + window_bench::lastBox());
+    SetForegroundWindow(form->Handle());
+    form->Paginas->SetActivePage(form->Dados);
+    TcxGridDBTableView* view = form->GradeDBTableView1;
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+    auto* controller = static_cast<TcxGridTableController*>(view->Controller());
+
+    constexpr int openings = 5;
+    std::vector<double> times;
+    Integer lines = 0;
+    for (int run = 0; run < openings; ++run) {
+      TcxGridColumnHeaderAreaViewInfo* button = filterButtonOf(view, "cidade");
+      if (!button) throw std::runtime_error("no filter button on the cidade header");
+      const TRect r = button->Bounds;
+      const TPoint at = view->Site()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      auto start = std::chrono::steady_clock::now();
+      sendMouse(MOUSEEVENTF_LEFTDOWN, at);
+      sendMouse(MOUSEEVENTF_LEFTUP, at);
+      while (!controller->IsFilterPopupOpen()) {
+        pump();
+        if (seconds(std::chrono::steady_clock::now() - start) > 120) throw std::runtime_error("the drop-down did not open");
+      }
+      TcxGridFilterPopup* popup = controller->ExistingFilterPopup();
+      RedrawWindow(popup->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      times.push_back(seconds(std::chrono::steady_clock::now() - start));
+      lines = popup->ListBox()->Items()->Count();
+      popup->CloseDropDown();
+      pump();
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%d records, drop-down of cidade with %d lines: click to open and painted, %d openings: "
+                "min %.3f s, median %.3f s, max %.3f s\n",
+                static_cast<int>(form->Tabela->RecordCount()), static_cast<int>(lines), openings, times.front(),
+                times[times.size() / 2], times.back());
+  });
+}
