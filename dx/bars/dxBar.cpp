@@ -321,9 +321,16 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(MostRecentItemsPercents).Default(95);
   PUBLISH(Scaled).Default(true);
   PUBLISH(ShowHint).Default(true);
+  PUBLISH(IniFileName);
+  PUBLISH(RegistryPath);
+  PUBLISH(StoreInIniFile).Default(false);
+  PUBLISH(StoreInRegistry).Default(false);
   PUBLISH(Style).Default(bmsEnhanced);
+  PUBLISH(UseFullReset).Default(false);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
   PUBLISH(UseSystemFont);
+  PUBLISH(OnBarAfterReset);
+  PUBLISH(OnBarBeforeReset);
   PUBLISH(OnBarVisibleChange);
   PUBLISH(OnClickItem);
   PUBLISH(OnItemLinkAdd);
@@ -358,6 +365,7 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
+  saveStoredLayout();
   // The windows go first, then the bars and links, then the items.
   if (bars_) bars_->Clear();
   DestroyItems();
@@ -798,6 +806,7 @@ void TdxBarManager::Loaded() {
     bars_->Items(i)->ItemLinks()->ApplyRecentData(true);
     bars_->Items(i)->ApplyLoadedState();
   }
+  loadStoredLayout();
 }
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
