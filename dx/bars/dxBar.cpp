@@ -365,7 +365,6 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
-  saveStoredLayout();
   // The windows go first, then the bars and links, then the items.
   if (bars_) bars_->Clear();
   DestroyItems();
@@ -812,6 +811,7 @@ void TdxBarManager::Loaded() {
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (AComponent == ownerForm_) saveStoredLayout();
   bool listGone = false;
   for (ImageListRef& ref : imageLists_)
     if (ref.list && ref.list == AComponent) {

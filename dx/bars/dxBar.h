@@ -866,9 +866,9 @@ public:
   // loading and written when the manager goes with its form. A layout is read and checked
   // whole before any of it is applied: a damaged or foreign one changes nothing.
   bool StoreInRegistry() const { return storeInRegistry_; }
-  void SetStoreInRegistry(bool Value) { storeInRegistry_ = Value; }
+  void SetStoreInRegistry(bool Value);
   bool StoreInIniFile() const { return storeInIniFile_; }
-  void SetStoreInIniFile(bool Value) { storeInIniFile_ = Value; }
+  void SetStoreInIniFile(bool Value);
   const std::string& RegistryPath() const { return registryPath_; }
   void SetRegistryPath(const std::string& Value) { registryPath_ = Value; }
   const std::string& IniFileName() const { return iniFileName_; }
@@ -976,6 +976,8 @@ private:
   std::string registryPath_, iniFileName_;
   void loadStoredLayout();
   void saveStoredLayout();
+  // The layout is written as the owner form goes, while its items and bars still exist.
+  void watchOwnerForm();
   bool useFullReset_ = false;
   TdxBarEvent onBarBeforeReset_, onBarAfterReset_;
 };

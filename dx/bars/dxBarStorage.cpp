@@ -122,7 +122,7 @@ std::vector<TdxBarSubItem*> namedSubItems(const TdxBarManager* Manager) {
 
 void applyLinks(TdxBarManager* Manager, TdxBarItemLinks* Links, const LinksLayout& Layout, bool BarLinks) {
   Links->Clear();
-  std::vector<std::pair<Integer, TdxBarItemLink*>> recent;
+  std::vector<std::pair<Integer, TdxBarItemLink*>> recent, counts;
   const bool recentMode = Links->IsRecentMode();
   for (const LinkLayout& data : Layout) {
     // A link whose item is gone under its stored name is dropped; the others keep their order.
@@ -139,15 +139,17 @@ void applyLinks(TdxBarManager* Manager, TdxBarItemLinks* Links, const LinksLayou
     if (defines.Contains(udWidth)) link->SetUserWidth(data.UserWidth);
     if (BarLinks && data.Visible) link->SetVisible(*data.Visible);
     if (recentMode) {
-      if (data.UseCount) link->SetUseCount(*data.UseCount);
+      if (data.UseCount) counts.emplace_back(*data.UseCount, link);
       if (data.RecentIndex && *data.RecentIndex >= 0) recent.emplace_back(*data.RecentIndex, link);
     }
   }
+  // The designed most-recently-used flags first; the stored usage then overrides them.
+  Links->ApplyRecentData(true);
+  for (std::size_t i = 0; i < counts.size(); ++i) counts[i].second->SetUseCount(counts[i].first);
   // Placed in rising order, each link lands at its stored position.
   std::stable_sort(recent.begin(), recent.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [position, link] : recent) link->MoveInRecency(position);
-  Links->ApplyRecentData(true);
 }
 
 void applyLayout(TdxBarManager* Manager, const ManagerLayout& Layout) {
@@ -579,14 +581,28 @@ TControl* TdxBarManager::FindDockControlByPath(const std::string& Path) {
 // At loading and at the form's end
 // =======================================================================================
 
+void TdxBarManager::SetStoreInRegistry(bool Value) {
+  storeInRegistry_ = Value;
+  watchOwnerForm();
+}
+
+void TdxBarManager::SetStoreInIniFile(bool Value) {
+  storeInIniFile_ = Value;
+  watchOwnerForm();
+}
+
+void TdxBarManager::watchOwnerForm() {
+  if ((storeInRegistry_ || storeInIniFile_) && ownerForm_) ownerForm_->FreeNotification(this);
+}
+
 void TdxBarManager::loadStoredLayout() {
   if (IsDesigning() || readingTemporaryForm) return;
   if (storeInRegistry_) LoadLayoutFromRegistry(registryPath_);
   if (storeInIniFile_) LoadLayoutFromIni(iniFileName_);
 }
 
-// Runs while the form and its manager go: a layout that cannot be written is reported to
-// the application and the form's destruction goes on.
+// Runs as the owner form goes (its window is gone, its components are not): a layout
+// that cannot be written is reported to the application and the form's destruction goes on.
 void TdxBarManager::saveStoredLayout() {
   if (IsDesigning() || (!storeInRegistry_ && !storeInIniFile_)) return;
   try {

@@ -51,19 +51,19 @@ std::string linksOf(TdxBarItemLinks* Links) {
   for (Integer j = 0; j < Links->Count(); ++j) {
     TdxBarItemLink* l = Links->Items(j);
     text += Format("  %s bg=%d ud=%d cap='%s' ps=%d w=%d vis=%d use=%d rec=%d\n", l->Item() ? l->Item()->Name() : "-",
-                   Integer(Integer(l->BeginGroup())), static_cast<Integer>(l->UserDefine().ToBits()), l->UserCaption(),
-                   static_cast<Integer>(l->UserPaintStyle()), l->UserWidth(), Integer(Integer(l->Visible())), l->UseCount(),
+                   Integer(l->BeginGroup()), static_cast<Integer>(l->UserDefine().ToBits()), l->UserCaption(),
+                   static_cast<Integer>(l->UserPaintStyle()), l->UserWidth(), Integer(l->Visible()), l->UseCount(),
                    l->RecentIndex());
   }
   return text;
 }
 
 std::string layoutOf(TdxBarManager* M) {
-  std::string text = Format("large=%d hint=%d\n", Integer(Integer(M->LargeIcons())), Integer(M->ShowHint()));
+  std::string text = Format("large=%d hint=%d\n", Integer(M->LargeIcons()), Integer(M->ShowHint()));
   for (Integer i = 0; i < M->Bars()->Count(); ++i) {
     TdxBar* b = M->Bars()->Items(i);
     text += Format("bar '%s' docked=%d %d,%d one=%d row=%d float=%d,%d %dx%d dock=%d vis=%d\n", b->Caption(),
-                   static_cast<Integer>(b->DockedDockingStyle()), b->DockedLeft(), b->DockedTop(), Integer(Integer(b->OneOnRow())),
+                   static_cast<Integer>(b->DockedDockingStyle()), b->DockedLeft(), b->DockedTop(), Integer(b->OneOnRow()),
                    b->Row(), b->FloatLeft(), b->FloatTop(), b->FloatClientWidth(), b->FloatClientHeight(),
                    static_cast<Integer>(b->DockingStyle()), Integer(b->Visible()));
     text += linksOf(b->ItemLinks());
