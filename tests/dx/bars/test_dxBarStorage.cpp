@@ -591,6 +591,28 @@ TEST_F(BarResetTest, PlainResetRestoresTheLinksAndKeepsTheBarWhereTheUserPutIt) 
   EXPECT_EQ(manager->ItemCount(), 3);
 }
 
+TEST_F(BarResetTest, ResetToolbarShowsTheDesignedButtonsAgain) {
+  guitest::showAndActivate(form.get());
+  customize();
+  bar->ItemLinks()->Delete(0);
+  guitest::pumpUntilIdle();
+  bar->Reset();
+  guitest::pumpUntilIdle();
+  ASSERT_NE(bar->Control(), nullptr) << "the visible bar keeps its window";
+  const auto& shown = bar->ItemLinks()->ShownLinks();
+  ASSERT_EQ(shown.size(), 3u);
+  // Laid out one after the other down the left edge, Gerar after its group separator.
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const TRect& r = shown[i]->ItemRect();
+    EXPECT_GT(r.bottom - r.top, 0) << "link " << i << " has no room";
+    if (i > 0) EXPECT_GT(r.top, shown[i - 1]->ItemRect().top) << "link " << i << " out of order";
+  }
+  EXPECT_GT(shown[1]->ItemRect().top, shown[0]->ItemRect().bottom) << "the separator before Gerar takes room";
+  TBitmap shot;
+  guitest::captureWindow(form->Handle(), shot);
+  guitest::savePng(shot, "bar_reset_plain");
+}
+
 TEST_F(BarResetTest, FullResetRestoresCaptionDockingAndOptionsAndKeepsVisibility) {
   manager->SetUseFullReset(true);
   customize();
