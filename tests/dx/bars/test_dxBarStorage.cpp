@@ -530,9 +530,18 @@ TEST(BarDockControlPath, PathNamesTheOwnerChainAndResolvesBack) {
 
 // --- Reset from the stored form.
 
+// The registry path the stored form keeps its layout under.
+const std::string kResetPath = "\\Software\\GeradorDeEstratosTestes\\BarrasReset";
+
+void clearResetKey() {
+  TRegistry reg;
+  reg.DeleteKey(kResetPath);
+}
+
 class BarResetTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    clearResetKey();
     form.reset(New<TBarResetForm>(nullptr));
     manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Gerente"));
     ASSERT_NE(manager, nullptr);
@@ -543,6 +552,10 @@ protected:
     designed = linksOf(bar->ItemLinks());
     manager->SetOnBarBeforeReset(TdxBarEvent(&log, &ResetLog::Before));
     manager->SetOnBarAfterReset(TdxBarEvent(&log, &ResetLog::After));
+  }
+  void TearDown() override {
+    form.reset();
+    clearResetKey();
   }
   struct ResetLog : TObject {
     std::vector<std::string> events;
@@ -626,6 +639,24 @@ TEST_F(BarResetTest, FullResetRestoresCaptionDockingAndOptionsAndKeepsVisibility
   EXPECT_EQ(bar->FloatLeft(), 276);
   EXPECT_FALSE(bar->Visible()) << "a reset keeps the bar's visibility";
   EXPECT_EQ(events, (std::vector<std::string>{"before:Minha", "after:Principal"}));
+}
+
+TEST_F(BarResetTest, TemporaryFormLoadsNoStoredLayout) {
+  // The user's layout is under the path the form names; a new form reads it at its loading end.
+  manager->SetUseFullReset(true);
+  customize();
+  form.reset();
+  ASSERT_TRUE(TRegistry().KeyExists(kResetPath + "\\Bar0")) << "the form's end writes the layout it names";
+  form.reset(New<TBarResetForm>(nullptr));
+  manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Gerente"));
+  ASSERT_NE(manager, nullptr);
+  bar = manager->Bars()->Items(0);
+  ASSERT_EQ(bar->Caption(), "Minha") << "the stored layout is read when the form is made";
+  manager->SetUseFullReset(true);
+  // The designed state, not the stored layout, comes back.
+  bar->Reset();
+  EXPECT_EQ(bar->Caption(), "Principal");
+  EXPECT_EQ(linksOf(bar->ItemLinks()), designed);
 }
 
 TEST_F(BarResetTest, BarAddedAtRunTimeOrFormWithoutDescriptionIsLeftAlone) {
