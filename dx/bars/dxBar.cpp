@@ -322,9 +322,16 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(MostRecentItemsPercents).Default(95);
   PUBLISH(Scaled).Default(true);
   PUBLISH(ShowHint).Default(true);
+  PUBLISH(IniFileName);
+  PUBLISH(RegistryPath);
+  PUBLISH(StoreInIniFile).Default(false);
+  PUBLISH(StoreInRegistry).Default(false);
   PUBLISH(Style).Default(bmsEnhanced);
+  PUBLISH(UseFullReset).Default(false);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
   PUBLISH(UseSystemFont);
+  PUBLISH(OnBarAfterReset);
+  PUBLISH(OnBarBeforeReset);
   PUBLISH(OnBarVisibleChange);
   PUBLISH(OnClickItem);
   PUBLISH(OnItemLinkAdd);
@@ -802,11 +809,13 @@ void TdxBarManager::Loaded() {
     bars_->Items(i)->ItemLinks()->ApplyRecentData(true);
     bars_->Items(i)->ApplyLoadedState();
   }
+  loadStoredLayout();
 }
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (AComponent == ownerForm_) saveStoredLayout();
   bool listGone = false;
   for (ImageListRef& ref : imageLists_)
     if (ref.list && ref.list == AComponent) {

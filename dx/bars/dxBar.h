@@ -917,6 +917,50 @@ public:
   // The dock sites' initial sizes: left width, right width, top height, bottom height.
   void DefineProperties(TFiler* Filer) override;
 
+  // --- Layout storage: the user's arrangement of bars, links and usage kept in the
+  // registry (under RegistryPath, current user) and/or an INI file, read at the end of
+  // loading and written when the manager goes with its form. A layout is read and checked
+  // whole before any of it is applied: a damaged or foreign one changes nothing.
+  bool StoreInRegistry() const { return storeInRegistry_; }
+  void SetStoreInRegistry(bool Value);
+  bool StoreInIniFile() const { return storeInIniFile_; }
+  void SetStoreInIniFile(bool Value);
+  const std::string& RegistryPath() const { return registryPath_; }
+  void SetRegistryPath(const std::string& Value) { registryPath_ = Value; }
+  const std::string& IniFileName() const { return iniFileName_; }
+  void SetIniFileName(const std::string& Value) { iniFileName_ = Value; }
+  // Whether a stored layout was found, well formed and applied.
+  bool LoadLayoutFromRegistry(const std::string& Path);
+  void SaveLayoutToRegistry(const std::string& Path);
+  bool LoadLayoutFromIni(const std::string& FileName);
+  // The file is written whole or not at all; a failed write raises and keeps the old file.
+  void SaveLayoutToIni(const std::string& FileName);
+  // A dock site's name preceded by its named owners, joined with "."; resolved back from
+  // the global component lookup (the form first) by FindDockControlByPath.
+  static std::string GetDockControlPath(TControl* DockControl);
+  static TControl* FindDockControlByPath(const std::string& Path);
+
+  // --- Reset from the stored form: the designed bars, links and usage flags are read
+  // again from the owner form's stored description.
+  // A full reset restores a bar's caption, docking, position and options with its links;
+  // a plain one its links only.
+  bool UseFullReset() const { return useFullReset_; }
+  void SetUseFullReset(bool Value) { useFullReset_ = Value; }
+  const TdxBarEvent& OnBarBeforeReset() const { return onBarBeforeReset_; }
+  void SetOnBarBeforeReset(const TdxBarEvent& Value) { onBarBeforeReset_ = Value; }
+  const TdxBarEvent& OnBarAfterReset() const { return onBarAfterReset_; }
+  void SetOnBarAfterReset(const TdxBarEvent& Value) { onBarAfterReset_ = Value; }
+  virtual void DoBarBeforeReset(TdxBar* Bar);
+  virtual void DoBarAfterReset(TdxBar* Bar);
+  // A form holding this manager as it was designed (its items are the owner form's), or
+  // null when the owner form's class has no stored description or it has no such manager.
+  std::unique_ptr<TCustomForm> ResetFromFormResource();
+  // Every menu and toolbar takes back the designed most-recently-used flags.
+  void ResetUsageData();
+  void ResetUsageDataWithConfirmation();
+  // While a temporary form is read for a reset: a manager then loads no stored layout.
+  static bool IsReadingTemporaryForm();
+
 protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -986,6 +1030,15 @@ private:
   TdxBarClickItemEvent onClickItem_;
   TdxBarEvent onBarVisibleChange_;
   TdxBarItemLinkEvent onItemLinkAdd_, onItemLinkDelete_;
+  // --- Layout storage.
+  bool storeInRegistry_ = false, storeInIniFile_ = false;
+  std::string registryPath_, iniFileName_;
+  void loadStoredLayout();
+  void saveStoredLayout();
+  // The layout is written as the owner form goes, while its items and bars still exist.
+  void watchOwnerForm();
+  bool useFullReset_ = false;
+  TdxBarEvent onBarBeforeReset_, onBarAfterReset_;
 };
 
 // =======================================================================================
@@ -1307,6 +1360,8 @@ public:
   void SetUseRecentItems(bool Value) { useRecentItems_ = Value; }
   void ApplyRecentData(bool ApplyVisible);
   void PackRecencyList();
+  // --- Reset: each link takes, by position, the most-recently-used flag of Source's link.
+  void CopyMostRecentlyUsed(TdxBarItemLinks* Source);
   bool ContainsItem(const TdxBarItem* Item) const;
 
   // The window of a bar's links; freeing it frees the item controls.
@@ -1414,6 +1469,10 @@ public:
   TdxDockControl* RealDockControl() const;
   // What the bar recorded while its manager was being read, applied by the manager.
   void ApplyLoadedState();
+  // --- Reset: the bar takes back its designed state from the owner form's stored
+  // description; a bar the description does not hold stays as it is.
+  void Reset();
+  void ResetWithConfirmation();
 
 private:
   friend class TdxBars;

@@ -1,5 +1,7 @@
 #include "dx/bars/dxBarStrs.h"
 
+const TResStringRec dxSBAR_WANTTORESETTOOLBAR = {nullptr, 65040};
+const TResStringRec dxSBAR_WANTTORESETUSAGEDATA = {nullptr, 65041};
 const TResStringRec dxSBAR_BARMANAGERMORETHANONE = {nullptr, 65042};
 const TResStringRec dxSBAR_BARMANAGERBADOWNER = {nullptr, 65043};
 const TResStringRec dxSBAR_NOBARMANAGERS = {nullptr, 65044};

@@ -4,6 +4,8 @@
 // which honours run-time overrides.
 #include "platform/rtl/System.h"
 
+extern const TResStringRec dxSBAR_WANTTORESETTOOLBAR;      // "Are you sure you want to reset the changes made to the '%s' toolbar?"
+extern const TResStringRec dxSBAR_WANTTORESETUSAGEDATA;    // "This will delete the record of the commands you've used ..."
 extern const TResStringRec dxSBAR_BARMANAGERMORETHANONE;   // "A Form should contain only a single TdxBarManager"
 extern const TResStringRec dxSBAR_BARMANAGERBADOWNER;      // "TdxBarManager should have as its Owner - TForm (TCustomForm)"
 extern const TResStringRec dxSBAR_NOBARMANAGERS;           // "There are no TdxBarManagers available"
