@@ -580,7 +580,9 @@ bool TcxCustomGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, 
                                                   TcxGridTableCellViewInfo* ACell) {
   if (!ARecord || !ACell) return false;
   if (!(DrawRecordSelected(ARecord) || ACell->RecordViewInfo()->IsSelected())) return false;
-  if (!Focused() && OptionsSelection()->HideSelection()) return false;
+  // HideSelection hides it while the keyboard is elsewhere (the grid and its in-place
+  // editor both count as the view's).
+  if (!IsControlFocused() && OptionsSelection()->HideSelection()) return false;
   if (ACell->AlwaysSelected()) return true;
   auto* dataCell = dynamic_cast<TcxGridTableDataCellViewInfo*>(ACell);
   const bool focusedCell = dataCell && dataCell->IsFocusedCellForSelection();
