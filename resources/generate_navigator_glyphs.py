@@ -6,7 +6,8 @@ colour.
 
 Run it again after changing a picture; the output is kept in the tree."""
 import os
-import struct
+
+from generate_control_resources import write_bmp
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OLIVE, BLACK = (128, 128, 0), (0, 0, 0)
@@ -193,19 +194,6 @@ GLYPHS = [
      "............",
      "............"],
 ]
-
-
-def write_bmp(path, rows):
-    h, w = len(rows), len(rows[0])
-    stride = (w * 3 + 3) & ~3
-    data = b''
-    for row in reversed(rows):
-        line = b''.join(struct.pack('BBB', b, g, r) for (r, g, b) in row)
-        data += line + b'\0' * (stride - len(line))
-    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    head = struct.pack('<2sIHHI', b'BM', 14 + 40 + len(data), 0, 0, 14 + 40)
-    with open(path, 'wb') as f:
-        f.write(head + info + data)
 
 
 def main():

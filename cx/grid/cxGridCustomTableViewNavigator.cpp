@@ -38,9 +38,9 @@ ULONG STDMETHODCALLTYPE TcxCustomGridTableView::_Release() { return TcxCustomGri
 void TcxCustomGridTableView::CreateHandlers() {
   FNavigatorNotifier.reset(new TcxNavigatorControlNotifier());
   inherited::CreateHandlers();
-  auto* owner = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
-  FNavigatorButtons.reset(
-      As<TcxNavigatorControlButtons>(GetNavigatorButtonsClass()->CreateInstance(static_cast<IcxNavigatorOwner*>(owner))));
+  // A view whose layout is not a record layout has no bar: its buttons have no owner.
+  IcxNavigatorOwner* owner = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  FNavigatorButtons.reset(As<TcxNavigatorControlButtons>(GetNavigatorButtonsClass()->CreateInstance(owner)));
   FNavigatorButtons->OnGetNavigator = TcxGetNavigatorEvent(this, &TcxCustomGridTableView::getNavigator);
   FNavigatorButtons->SetConfirmDelete(false);
 }
@@ -128,7 +128,7 @@ void TcxCustomGridTableView::DoAction(Integer AButtonIndex) {
 }
 
 void TcxCustomGridTableView::RefreshNavigators() {
-  auto* viewInfo = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
   if (viewInfo && viewInfo->NavigatorSiteViewInfo() && viewInfo->NavigatorSiteViewInfo()->GetVisible())
     viewInfo->RefreshButtonStates();
   if (FNavigatorNotifier) FNavigatorNotifier->Notify();

@@ -237,7 +237,9 @@ std::string TcxCustomNavigatorButtons::GetButtonHint(Integer AIndex) { return De
 
 RTL_BEGIN_CLASS(TcxNavigatorControlButtons)
   using T = TcxNavigatorControlButtons;
-  b.Property("ConfirmDelete", &T::ConfirmDelete, &T::SetConfirmDelete).Default(true);
+  // Always stored: record views make their buttons with False, so a True left out of a
+  // stored form as the class's default would come back False.
+  b.Property("ConfirmDelete", &T::ConfirmDelete, &T::SetConfirmDelete);
   b.Property("Images", &T::Images, &T::SetImages);
   b.Property("First", &T::First, &T::SetFirst);
   b.Property("PriorPage", &T::PriorPage, &T::SetPriorPage);

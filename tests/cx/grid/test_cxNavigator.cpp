@@ -401,6 +401,42 @@ TEST_F(NavigatorTest, NoHintWhileNavigatorHintsIsOff) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Stored forms.
+
+// The buttons of a record view start with ConfirmDelete off while the class's default is on:
+// a value set on must still be written, or the form would read it back off.
+TEST_F(NavigatorTest, TheButtonsSettingsGoThroughAStoredFormAndComeBack) {
+  openPeople();
+  form->SetName("Janela");
+  grid->SetName("Grade");
+  view->SetName("Vista");
+  TcxNavigatorControlButtons* buttons = view->NavigatorButtons();
+  EXPECT_FALSE(buttons->ConfirmDelete()) << "a view makes its buttons without the question";
+  buttons->SetConfirmDelete(true);
+  buttons->Edit()->SetVisible(false);
+  buttons->Next()->SetHint("Seguinte");
+  TMemoryStream binary;
+  binary.WriteComponent(form);
+  binary.SetPosition(0);
+  TStringStream text("");
+  ObjectBinaryToText(&binary, &text);
+  const std::string written = text.DataString();
+  EXPECT_NE(written.find("NavigatorButtons.ConfirmDelete = True"), std::string::npos) << written;
+  EXPECT_NE(written.find("NavigatorButtons.Edit.Visible = False"), std::string::npos) << written;
+  EXPECT_EQ(written.find("NavigatorButtons.Insert.Visible"), std::string::npos) << "never set: not stored";
+
+  TForm* copy = own(TForm::CreateNew(nullptr));
+  binary.SetPosition(0);
+  binary.ReadComponent(copy);
+  auto* read = dynamic_cast<TcxGridDBTableView*>(copy->FindComponent("Vista"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->NavigatorButtons()->ConfirmDelete());
+  EXPECT_FALSE(read->NavigatorButtons()->Edit()->Visible());
+  EXPECT_TRUE(read->NavigatorButtons()->Insert()->Visible());
+  EXPECT_EQ(read->NavigatorButtons()->Next()->Hint(), "Seguinte");
+}
+
+// ---------------------------------------------------------------------------------------
 // Painting.
 
 TEST_F(NavigatorTest, GlyphsShowBlackWhenEnabledAndGreyWhenDisabledOnTheButtonFace) {
