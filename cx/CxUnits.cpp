@@ -45,6 +45,7 @@ namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridLevelUnit { void Initialize(); void Finalize(); }
 namespace cxGridUnit { void Initialize(); void Finalize(); }
+namespace cxNavigatorUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomTableViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridTableViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridDBDataDefinitionsUnit { void Initialize(); void Finalize(); }
@@ -96,6 +97,7 @@ const TUnitList& CxUnits() {
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},
       {"cxGridLevel", cxGridLevelUnit::Initialize, cxGridLevelUnit::Finalize},
       {"cxGrid", cxGridUnit::Initialize, cxGridUnit::Finalize},
+      {"cxNavigator", cxNavigatorUnit::Initialize, cxNavigatorUnit::Finalize},
       {"cxGridCustomTableView", cxGridCustomTableViewUnit::Initialize, cxGridCustomTableViewUnit::Finalize},
       {"cxGridTableView", cxGridTableViewUnit::Initialize, cxGridTableViewUnit::Finalize},
       {"cxGridDBDataDefinitions", cxGridDBDataDefinitionsUnit::Initialize, cxGridDBDataDefinitionsUnit::Finalize},

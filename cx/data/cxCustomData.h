@@ -1107,6 +1107,8 @@ public:
   virtual void EnsureBrowseMode() {}
   virtual void RefreshRowList();
   virtual void CancelAndRefresh();
+  // Reloads the records from where they come from; nothing for records held here.
+  virtual void RefreshExternalData() {}
   virtual void Refresh();
   virtual void LayoutChanged() { RefreshRowList(); }
   void ResetNewItemRowFocus();

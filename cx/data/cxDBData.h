@@ -563,7 +563,7 @@ public:
   // The data set moved in grid mode over a data set that numbers its records.
   virtual void DoSequencedGridModeScroll() {}
   virtual Integer FindRecordIndexByDataSetKey();
-  virtual void RefreshExternalData();
+  void RefreshExternalData() override;
 
   // --- Field binding and the data set's records.
   void SetFieldNameOfField(TcxDBDataField* AField, const std::string& AFieldNames, bool AIsLookupKeyOnly);

@@ -560,6 +560,21 @@ void cxDrawEditButtonFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, T
   }
 }
 
+void cxDrawImageListImage(TcxCanvas* ACanvas, TCustomImageList* AImages, Integer AImageIndex, TBitmap* ABitmap,
+                          bool AEnabled, TColor ABackgroundColor, const TRect& R) {
+  if (!AImages) return;
+  TBitmap own;
+  TBitmap* bitmap = ABitmap;
+  if (!bitmap) {
+    own.SetSize(AImages->Width(), AImages->Height());
+    own.Canvas()->Brush()->SetColor(ABackgroundColor);
+    own.Canvas()->FillRect(TRect{0, 0, AImages->Width(), AImages->Height()});
+    bitmap = &own;
+  }
+  AImages->Draw(bitmap->Canvas(), 0, 0, AImageIndex, AEnabled);
+  ACanvas->Canvas()->Draw(R.left, R.top, bitmap);
+}
+
 void cxDrawEllipsisDots(TcxCanvas* ACanvas, const TRect& R, bool APressed, bool ADisabled, TColor AColor) {
   Integer size = (R.right - R.left) > 11 ? 2 : 1;
   Integer total = size * 3 + 2 * 2;

@@ -77,6 +77,11 @@ void cxDrawEditButtonFrame(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, T
                            TColor& AFaceColor);
 void cxDrawEditButtonContent(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton, const TRect& R, TColor AFaceColor,
                              TColor AGlyphColor);
+// One image of AImages drawn (enabled or disabled) into ABitmap, or into a bitmap of the
+// image's size filled with ABackgroundColor when ABitmap is null, and that bitmap put at
+// R's top-left.
+void cxDrawImageListImage(TcxCanvas* ACanvas, TCustomImageList* AImages, Integer AImageIndex, TBitmap* ABitmap,
+                          bool AEnabled, TColor ABackgroundColor, const TRect& R);
 // Three square dots (2 pixels wide when R is wider than 11, else 1) with 2-pixel gaps,
 // centred; embossed when disabled.
 void cxDrawEllipsisDots(TcxCanvas* ACanvas, const TRect& R, bool APressed, bool ADisabled, TColor AColor);

@@ -112,7 +112,9 @@ void TcxCustomGridTableView::DestroyOptions() {
 
 void TcxCustomGridTableView::DestroyHandlers() {
   if (DataController()) ClearItems();
+  FNavigatorButtons.reset();
   inherited::DestroyHandlers();
+  FNavigatorNotifier.reset();
 }
 
 TClass TcxCustomGridTableView::GetItemDataBindingClass() {
@@ -446,7 +448,9 @@ void TcxCustomGridTableView::DoAssign(TcxCustomGridView* ASource) {
     FOptionsBehavior->Assign(source->OptionsBehavior());
     FOptionsCustomize->Assign(source->OptionsCustomize());
     FOptionsData->Assign(source->OptionsData());
+    FNavigatorButtons->Assign(source->NavigatorButtons());
     OnCanSelectRecord = source->OnCanSelectRecord;
+    OnCellClick = source->OnCellClick;
     OnCustomDrawCell = source->OnCustomDrawCell;
     OnEditing = source->OnEditing;
     OnFocusedItemChanged = source->OnFocusedItemChanged;
@@ -482,6 +486,7 @@ void TcxCustomGridTableView::DataControllerNotify(TcxUpdateControlInfo* AInfo) {
   } else if (auto* info = dynamic_cast<TcxUpdateRecordInfo*>(AInfo)) {
     RecordChanged(info->RecordIndex);
   }
+  RefreshNavigators();
 }
 
 void TcxCustomGridTableView::DataChanged() {
@@ -571,7 +576,32 @@ bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* ARecord) {
          Controller()->DragHighlightedRecord() == ARecord;
 }
 
+bool TcxCustomGridTableView::DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                  TcxGridTableCellViewInfo* ACell) {
+  if (!ARecord || !ACell) return false;
+  if (!(DrawRecordSelected(ARecord) || ACell->RecordViewInfo()->IsSelected())) return false;
+  // HideSelection hides it while the keyboard is elsewhere (the grid and its in-place
+  // editor both count as the view's).
+  if (!IsControlFocused() && OptionsSelection()->HideSelection()) return false;
+  if (ACell->AlwaysSelected()) return true;
+  auto* dataCell = dynamic_cast<TcxGridTableDataCellViewInfo*>(ACell);
+  const bool focusedCell = dataCell && dataCell->IsFocusedCellForSelection();
+  if (DataController()->MultiSelect()) {
+    // Every cell of a selected record, but the one the in-place editor covers.
+    TcxGridEditingController* editing = Controller()->EditingController();
+    return !(focusedCell && editing && editing->IsEditing());
+  }
+  return OptionsSelection()->InvertSelect() ? !focusedCell : focusedCell;
+}
+
 // --- Event wrappers.
+
+bool TcxCustomGridTableView::DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                         TShiftState AShift) {
+  bool handled = false;
+  if (OnCellClick) OnCellClick(this, ACellViewInfo, AButton, AShift, handled);
+  return handled;
+}
 
 bool TcxCustomGridTableView::DoCanSelectRecord(Integer ARecordIndex) {
   bool allow = true;
@@ -619,7 +649,6 @@ Integer TcxCustomGridTableView::GetDefaultActiveDetailIndex() {
 RTL_IMPLEMENT_CLASS(TcxGridDataChange)
 RTL_IMPLEMENT_CLASS(TcxGridRecordChange)
 RTL_IMPLEMENT_CLASS(TcxGridFocusedRecordChange)
-RTL_IMPLEMENT_CLASS(TcxCustomGridTableView)
 
 namespace cxGridCustomTableViewUnit {
 void Initialize() { RegisterClasses({TcxGridItemDataBinding::StaticClass()}); }

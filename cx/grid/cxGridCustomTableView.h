@@ -18,6 +18,7 @@
 #include "cx/editors/cxEdit.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
+#include "cx/grid/cxNavigator.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/rtl/Scoped.h"
 
@@ -74,6 +75,9 @@ using TcxGridInitEditEvent =
 using TcxGridGetFilterDisplayTextEvent =
     TEvent<void(TcxCustomGridTableItem* Sender, const Variant& AValue, std::string& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = TEvent<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
+// A click on a data cell: set AHandled to keep the grid from acting on it (no editing).
+using TcxGridCellClickEvent = TEvent<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                          TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
 // Drawing a data cell: set ADone when the handler painted the whole cell.
 using TcxGridTableDataCellCustomDrawEvent = TEvent<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
                                                         TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
@@ -265,6 +269,7 @@ public:
   void SetInserting(bool Value);
 
 private:
+  void refreshNavigators();
   bool FAppending = false;
   bool FCancelOnExit = true;
   bool FDeleting = true;
@@ -1287,11 +1292,31 @@ public:
 // ---------------------------------------------------------------------------------------
 // The view.
 
-class TcxCustomGridTableView : public TcxCustomGridView {
+class TcxCustomGridTableView : public TcxCustomGridView, public IcxNavigator {
   RTL_DECLARE_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
-  explicit TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGridView(AOwner) {}
+  explicit TcxCustomGridTableView(TComponent* AOwner);
   void BeforeDestruction() override;
+  RTL_IINTERFACE_METHODS
+
+  // --- Navigator: what the view's navigator buttons ask, and their actions.
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  void DoAction(Integer AButtonIndex) override;
+  TcxNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier.get(); }
+  bool IsActive() override { return true; }
+  TcxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons.get(); }
+  void SetNavigatorButtons(TcxNavigatorControlButtons* Value) { FNavigatorButtons->Assign(Value); }
+  virtual TClass GetNavigatorButtonsClass() { return TcxNavigatorControlButtons::StaticClass(); }
+  // The navigator site is laid out again, the attached navigators refresh, and so does the
+  // grid's when this is its focused view.
+  void RefreshNavigators();
 
   TcxCustomGridTableController* Controller() const;
   TcxCustomGridTableViewData* ViewData() const;
@@ -1369,6 +1394,9 @@ public:
   virtual bool DrawRecordActive(TcxCustomGridRecord* ARecord);
   virtual bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
   virtual bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
+  // Whether a cell of a record draws selected (AItem may be null: the cell's own item).
+  virtual bool DrawDataCellSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                    TcxGridTableCellViewInfo* ACell);
 
   // --- Event wrappers.
   virtual bool DoCanSelectRecord(Integer ARecordIndex);
@@ -1380,6 +1408,8 @@ public:
   virtual void DoTopRecordIndexChanged();
   virtual void DoGetDisplayText(TcxCustomGridRecord* ARecord, Integer AItemIndex, std::string& AText);
   virtual void DoCustomDrawCell(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
+  // Whether OnCellClick handled the click.
+  virtual bool DoCellClick(TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
   virtual Integer GetDefaultActiveDetailIndex();
   virtual void RestoreDefaults();
 
@@ -1394,6 +1424,7 @@ public:
   void GetStoredChildren(TStrings* AChildren) override;
 
   TcxGridCanSelectRecordEvent OnCanSelectRecord;
+  TcxGridCellClickEvent OnCellClick;
   TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridEditingEvent OnEditing;
   TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
@@ -1406,8 +1437,10 @@ public:
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetName(const std::string& NewName) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
+  void CreateHandlers() override;
   void CreateOptions() override;
   void DestroyOptions() override;
   void DestroyHandlers() override;
@@ -1427,6 +1460,9 @@ private:
   std::unique_ptr<TcxCustomGridTableOptionsBehavior, TObjectDeleter> FOptionsBehavior;
   std::unique_ptr<TcxCustomGridTableOptionsCustomize, TObjectDeleter> FOptionsCustomize;
   std::unique_ptr<TcxCustomGridTableOptionsData, TObjectDeleter> FOptionsData;
+  IcxNavigator* getNavigator() { return this; }
+  TObjectPtr<TcxNavigatorControlNotifier> FNavigatorNotifier;
+  TObjectPtr<TcxNavigatorControlButtons> FNavigatorButtons;
 };
 
 // =======================================================================================
@@ -1460,8 +1496,8 @@ public:
   TClass GetItemClass() override { return TcxCustomGridTableViewInfoCacheItem::StaticClass(); }
 };
 
-// The cell left of the horizontal scroll bar where a navigator bar goes. No bar is made in
-// it (the layout's NavigatorWidth is 0), so a shown site is the navigator offset alone.
+// The cell left of the horizontal scroll bar that hosts the navigator bar: the bar's
+// buttons, then the navigator offset before the scroll bar. It hands the mouse to the bar.
 class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
   RTL_DECLARE_CLASS(TcxNavigatorSiteViewInfo, TcxCustomGridViewCellViewInfo)
 public:
@@ -1476,7 +1512,14 @@ public:
   TClass GetPainterClass() override;
   bool GetVisible() override;
   bool IsHotTrackEnabled() override { return true; }
+  bool IsMouseSensitive() override { return true; }
+  // The bar repaints its own buttons.
+  bool InvalidateOnStateChange() override { return false; }
   void GetViewParams(TcxViewParams& AParams) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  bool MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  void MouseLeave() override;
 };
 
 class TcxNavigatorSitePainter : public TcxCustomGridCellPainter {
@@ -1488,11 +1531,27 @@ protected:
   bool ExcludeFromClipRect() override { return true; }
 };
 
-// The layout object of a record view: the records area and the navigator site.
-class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo {
+// The layout object of a record view: the records area and the navigator site with its
+// bar, whose owner it is.
+class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public IcxNavigatorOwner {
   RTL_DECLARE_CLASS(TcxCustomGridTableViewInfo, TcxCustomGridViewInfo)
 public:
   using TcxCustomGridViewInfo::TcxCustomGridViewInfo;
+  RTL_IINTERFACE_METHODS
+
+  // --- Owner of the navigator bar.
+  void GetBarBounds(TRect& R) override { GetNavigatorBarBounds(R); }
+  TcxCustomNavigatorButtons* GetButtons() override;
+  TCanvas* GetHostCanvas() override;
+  TWinControl* GetHostControl() override;
+  bool IsBarFocused() override { return false; }
+  TcxLookAndFeel* GetLookAndFeel() override;
+  TComponent* GetOwnerComponent() override;
+  bool ShowsHints() override;
+  bool CanFocusBar() override { return false; }
+  void RefreshButtonStates() override;
+  void BarChanged() override;
+  TcxNavigatorViewInfo* NavigatorViewInfo() const { return FNavigatorViewInfo.get(); }
 
   TcxCustomGridTableView* GridView() const;
   TcxCustomGridTableController* Controller() const;
@@ -1542,6 +1601,7 @@ public:
 
 private:
   TObjectPtr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
+  TObjectPtr<TcxNavigatorViewInfo> FNavigatorViewInfo;
   TObjectPtr<TcxCustomGridRecordsViewInfo> FRecordsViewInfo;
   Integer FNavigatorWidth = 0;
   Integer FNavigatorHeight = 0;

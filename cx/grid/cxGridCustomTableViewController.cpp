@@ -1379,6 +1379,10 @@ void TcxCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shif
   bool wasFocused = FMouseDownCellWasFocused;
   FMouseDownItem = nullptr;
   FMouseDownCellWasFocused = false;
+  // A click on a data cell goes to the view's OnCellClick first, which may take it over.
+  if (cellHit && item && cellHit->Item == item)
+    if (auto* cell = dynamic_cast<TcxGridTableDataCellViewInfo*>(cellHit->ViewInfo))
+      if (GridView()->DoCellClick(cell, Button, Shift)) return;
   if (Button != mbLeft || !cellHit || !item || cellHit->Item != item || item != FFocusedItem) return;
   if (Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || FEditingController->IsEditing()) return;
   if (GridView()->OptionsBehavior()->ImmediateEditor())

@@ -52,11 +52,14 @@ bool TcxCustomGridTableViewInfo::IsInternalState() { return IsInternalUse() || F
 void TcxCustomGridTableViewInfo::CreateViewInfos() {
   inherited::CreateViewInfos();
   FNavigatorSiteViewInfo.reset(As<TcxNavigatorSiteViewInfo>(GetNavigatorSiteViewInfoClass()->CreateInstance(static_cast<TcxCustomGridViewInfo*>(this))));
+  if (!FNavigatorViewInfo) FNavigatorViewInfo.reset(new TcxNavigatorViewInfo(this, true));
   FRecordsViewInfo.reset(As<TcxCustomGridRecordsViewInfo>(GetRecordsViewInfoClass()->CreateInstance(this)));
 }
 
 void TcxCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
   FRecordsViewInfo.reset();
+  // A re-created set of layouts finds the bar as it was.
+  if (!AIsRecreating) FNavigatorViewInfo.reset();
   FNavigatorSiteViewInfo.reset();
   inherited::DestroyViewInfos(AIsRecreating);
 }
@@ -125,8 +128,11 @@ void TcxCustomGridTableViewInfo::DoCalculate() {
     TRect r;
     GetNavigatorSiteBounds(r);
     FNavigatorHeight = r.bottom - r.top;
+    // The bar takes its buttons' natural width and at least the scroll bar's height.
+    FNavigatorViewInfo->Calculate(FNavigatorWidth, FNavigatorHeight);
     GetNavigatorSiteBounds(r);
     FNavigatorSiteViewInfo->CalculateBounds(r);
+    FNavigatorViewInfo->CalculateStates();
   }
 }
 
@@ -172,7 +178,9 @@ bool TcxCustomGridTablePainter::CanScrollRecordsRegion() {
 
 void TcxCustomGridTablePainter::DrawNavigator() {
   TcxNavigatorSiteViewInfo* site = ViewInfo()->NavigatorSiteViewInfo();
-  if (site && site->GetVisible()) site->Paint(Canvas());
+  if (!site || !site->GetVisible()) return;
+  if (TcxNavigatorViewInfo* bar = ViewInfo()->NavigatorViewInfo()) bar->Paint();
+  site->Paint(Canvas());
 }
 
 void TcxCustomGridTablePainter::DrawRecords() {
@@ -540,7 +548,7 @@ TcxGridTableCellViewInfo::TcxGridTableCellViewInfo(TcxCustomGridRecordViewInfo* 
 
 bool TcxGridTableCellViewInfo::GetSelected() {
   if (!FSelectedKnown) {
-    FSelected = AlwaysSelected() || GridView()->DrawRecordSelected(GridRecord());
+    FSelected = GridView()->DrawDataCellSelected(GridRecord(), nullptr, this);
     FSelectedKnown = true;
   }
   return FSelected;

@@ -138,18 +138,33 @@ void TcxCustomGridTableOptionsData::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
-void TcxCustomGridTableOptionsData::SetDeleting(bool Value) { FDeleting = Value; }
+// What the navigator buttons may do follows Deleting, Editing and Inserting.
+void TcxCustomGridTableOptionsData::refreshNavigators() {
+  if (TcxCustomGridTableView* view = tableView(GridView())) view->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsData::SetDeleting(bool Value) {
+  if (FDeleting == Value) return;
+  FDeleting = Value;
+  refreshNavigators();
+}
 // Switching editing off ends a running in-place edit; the typed value is written into the
 // record first so that the user's input is not lost.
 void TcxCustomGridTableOptionsData::SetEditing(bool Value) {
   if (FEditing == Value) return;
   FEditing = Value;
-  if (Value) return;
-  TcxCustomGridTableView* view = tableView(GridView());
-  if (!view || !view->Controller() || !view->Controller()->EditingController()) return;
-  view->Controller()->EditingController()->HideEdit(true);
+  if (!Value) {
+    TcxCustomGridTableView* view = tableView(GridView());
+    if (view && view->Controller() && view->Controller()->EditingController())
+      view->Controller()->EditingController()->HideEdit(true);
+  }
+  refreshNavigators();
 }
-void TcxCustomGridTableOptionsData::SetInserting(bool Value) { FInserting = Value; }
+void TcxCustomGridTableOptionsData::SetInserting(bool Value) {
+  if (FInserting == Value) return;
+  FInserting = Value;
+  refreshNavigators();
+}
 
 RTL_BEGIN_CLASS(TcxCustomGridTableOptionsSelection)
   using T = TcxCustomGridTableOptionsSelection;

@@ -197,8 +197,10 @@ void TcxGridTableController::SetPressedColumn(TcxGridColumn* Value) {
 void TcxGridTableController::InitScrollBarsParameters() {
   TcxGridTableViewInfo* viewInfo = tableViewInfo();
   if (!viewInfo) return;
+  // The horizontal bar stays (disabled when there is nothing to scroll) while the navigator
+  // sits beside it.
   SetScrollBarInfo(sbHorizontal, 0, viewInfo->GetDataWidth() - 1, cxGridHorzScrollStep, viewInfo->ClientWidth(),
-                   FLeftPos, true, true);
+                   FLeftPos, true, !GridView()->OptionsView()->Navigator());
   SetScrollBarInfo(sbVertical, 0, GetScrollBarRecordCount() - 1, 1, VisibleRecordCount(), GetScrollBarPos(), true,
                    true);
 }

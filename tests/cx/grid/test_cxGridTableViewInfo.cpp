@@ -14,6 +14,7 @@
 #include "cx/editors/cxCheckBox.h"
 #include "cx/editors/cxTextEdit.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 
 using namespace gridtest;
 using namespace guitest;
@@ -264,7 +265,8 @@ TEST_F(GridTableViewInfoTest, SelectionAndFocusReachTheCellsOfTheFocusedRecord) 
   pumpUntil([&] { return view->IsControlFocused(); });
   relayout();
   TcxGridDataCellViewInfo* focused = row(2)->FindCell(1);
-  EXPECT_TRUE(focused->GetSelected());
+  EXPECT_FALSE(focused->GetSelected()) << "InvertSelect: the focused cell stands out of its selected row";
+  EXPECT_TRUE(row(2)->FindCell(0)->GetSelected());
   EXPECT_TRUE(focused->IsFocusedCell());
   EXPECT_FALSE(row(2)->FindCell(0)->IsFocusedCell());
   EXPECT_FALSE(row(1)->FindCell(1)->GetSelected());
@@ -272,6 +274,89 @@ TEST_F(GridTableViewInfoTest, SelectionAndFocusReachTheCellsOfTheFocusedRecord) 
   // A plain text cell shows no buttons and is not always hot-tracked: the mouse does not
   // recalculate it.
   EXPECT_FALSE(row(1)->FindCell(0)->IsHotTrackable());
+}
+
+// Which cells of the focused record draw selected, by InvertSelect, multi-select, the in-place
+// editor, HideSelection and whether the view has the focus.
+TEST_F(GridTableViewInfoTest, TheCellsThatDrawSelectedFollowTheSelectionOptions) {
+  fill(4);
+  auto* other = New<TEdit>(form);
+  other->SetParent(form);
+  other->SetBounds(310, 10, 60, 20);
+  struct Case {
+    const char* name;
+    bool invertSelect, multiSelect, editing, hideSelection, viewFocused;
+    bool focusedCellSelected, otherCellSelected;
+  } cases[] = {
+      {"invert", true, false, false, false, true, false, true},
+      {"no invert: the focused cell alone", false, false, false, false, true, true, false},
+      {"multi-select: every cell", false, true, false, false, true, true, true},
+      {"unfocused view keeps its selection", true, true, false, false, false, true, true},
+      {"unfocused view hides it", true, true, false, true, false, false, false},
+      {"focused view shows it despite HideSelection", false, false, false, true, true, true, false},
+      {"multi-select: not the cell under the editor", true, true, true, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->OptionsSelection()->SetInvertSelect(c.invertSelect);
+    view->OptionsSelection()->SetMultiSelect(c.multiSelect);
+    view->OptionsSelection()->SetHideSelection(c.hideSelection);
+    view->Controller()->SetFocusedRecordIndex(2);
+    view->Controller()->SetFocusedItem(idade);
+    if (c.multiSelect) view->DataController()->ChangeRowSelection(2, true);
+    if (c.viewFocused) {
+      view->Site()->SetFocus();
+      ASSERT_TRUE(pumpUntil([&] { return view->IsControlFocused(); }));
+    } else {
+      other->SetFocus();
+      ASSERT_TRUE(pumpUntil([&] { return !view->IsControlFocused(); }));
+    }
+    if (c.editing) {
+      view->Controller()->EditingController()->ShowEdit(idade);
+      ASSERT_TRUE(view->Controller()->EditingController()->IsEditing());
+    }
+    relayout();
+    TcxCustomGridRecord* record = row(2)->GridRecord();
+    EXPECT_EQ(view->DrawDataCellSelected(record, nullptr, row(2)->FindCell(1)), c.focusedCellSelected) << "focused cell";
+    EXPECT_EQ(view->DrawDataCellSelected(record, nullptr, row(2)->FindCell(0)), c.otherCellSelected) << "other cell";
+    EXPECT_FALSE(view->DrawDataCellSelected(row(1)->GridRecord(), nullptr, row(1)->FindCell(0))) << "unselected row";
+    if (c.editing) view->Controller()->EditingController()->HideEdit(false);
+  }
+}
+
+// A click on a data cell reaches OnCellClick with the cell; a handler that takes it keeps
+// the grid from starting the editor there.
+TEST_F(GridTableViewInfoTest, OnCellClickSeesTheCellAndCanTakeTheClickOver) {
+  fill(4);
+  view->Site()->SetFocus();
+  pumpUntil([&] { return view->Focused(); });
+  struct Catcher : TObject {
+    TcxGridTableDataCellViewInfo* cell = nullptr;
+    TMouseButton button = mbRight;
+    bool handle = true;
+    void CellClick(TcxCustomGridTableView*, TcxGridTableDataCellViewInfo* ACell, TMouseButton AButton, TShiftState,
+                   bool& AHandled) {
+      cell = ACell;
+      button = AButton;
+      AHandled = handle;
+    }
+  } catcher;
+  view->OnCellClick = TcxGridCellClickEvent(&catcher, &Catcher::CellClick);
+  TRect bounds = row(1)->FindCell(0)->Bounds;
+  TPoint centre{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  clickAt(view->Site(), centre);
+  pumpUntilIdle();
+  ASSERT_NE(catcher.cell, nullptr);
+  EXPECT_EQ(catcher.cell->Item(), nome);
+  EXPECT_EQ(catcher.cell->GridRecord()->Index(), 1);
+  EXPECT_EQ(catcher.button, mbLeft);
+  EXPECT_FALSE(view->Controller()->EditingController()->IsEditing()) << "the handler took the click";
+  catcher.handle = false;
+  clickAt(view->Site(), centre);
+  pumpUntilIdle();
+  EXPECT_TRUE(view->Controller()->EditingController()->IsEditing()) << "an unhandled click edits the focused cell";
+  // The mouse leaves the cells, so that no later look at the grid finds one hot.
+  moveMouseTo(TPoint{5, 5});
 }
 
 TEST_F(GridTableViewInfoTest, AFocusedRowPaintsInTheSelectionColourAndOthersInTheContentColour) {
@@ -289,7 +374,9 @@ TEST_F(GridTableViewInfoTest, AFocusedRowPaintsInTheSelectionColourAndOthersInTh
     return static_cast<uint32_t>(rgb);
   };
   EXPECT_EQ(hexOf(pixelAt(shot, client.left + 40, client.top + 10)), hexOf(colour(clWindow))) << "row 0 cell";
-  EXPECT_EQ(hexOf(pixelAt(shot, client.left + 40, client.top + 30)), hexOf(colour(clHighlight))) << "focused row cell";
+  EXPECT_EQ(hexOf(pixelAt(shot, client.left + 110, client.top + 30)), hexOf(colour(clHighlight))) << "focused row cell";
+  EXPECT_EQ(hexOf(pixelAt(shot, client.left + 40, client.top + 30)), hexOf(colour(clWindow)))
+      << "the focused cell stands out of its row (InvertSelect)";
   EXPECT_EQ(hexOf(pixelAt(shot, client.left + 79, client.top + 10)), hexOf(colour(viewInfo()->GetGridLineColor())))
       << "the first cell's right grid line";
   EXPECT_EQ(hexOf(pixelAt(shot, client.left + 40, client.top + 19)), hexOf(colour(viewInfo()->GetGridLineColor())))
@@ -461,6 +548,10 @@ TEST_F(GridTablePartsTest, PartsStackAboveAndBelowTheRowsInTheirListOrder) {
 }
 
 TEST_F(GridTableViewInfoTest, TheNavigatorSiteTakesWidthOnlyWhenShown) {
+  form->SetBounds(100, 100, 600, 300);
+  grid->SetBounds(0, 0, 560, 200);
+  grid->LookAndFeel()->SetNativeStyle(false);
+  grid->LookAndFeel()->SetKind(lfStandard);
   fill(3);
   TcxGridSite* site = view->Site();
   TRect bar = site->GetHScrollBarBounds();
@@ -469,11 +560,12 @@ TEST_F(GridTableViewInfoTest, TheNavigatorSiteTakesWidthOnlyWhenShown) {
   view->OptionsView()->SetNavigator(true);
   relayout();
   bar = site->GetHScrollBarBounds();
-  EXPECT_EQ(bar.left, withoutNavigator.left + 50) << "the site reserves the navigator offset before the bar";
+  // Fifteen standard buttons of 12 + 2 + 2 + 1 pixels, then the offset of 50.
+  EXPECT_EQ(bar.left, withoutNavigator.left + 15 * 17 + 50) << "the site reserves the buttons and the offset";
   TRect siteBounds;
   viewInfo()->GetNavigatorSiteBounds(siteBounds);
   EXPECT_EQ(siteBounds.right, bar.left);
-  EXPECT_EQ(siteBounds.right - siteBounds.left, 50);
+  EXPECT_EQ(siteBounds.right - siteBounds.left, 15 * 17 + 50);
 }
 
 // ---------------------------------------------------------------------------------------
