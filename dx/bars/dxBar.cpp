@@ -307,6 +307,7 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(Bars);
   PUBLISH(ButtonArrowWidth).Default(11);
   PUBLISH(AutoDockColor).Default(true);
+  PUBLISH(AllowCallFromAnotherForm).Default(false);
   PUBLISH(CanCustomize).Default(true);
   PUBLISH(Categories);
   PUBLISH(DockColor).Stored(&T::IsDockColorStored);
@@ -322,6 +323,7 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(Scaled).Default(true);
   PUBLISH(ShowHint).Default(true);
   PUBLISH(Style).Default(bmsEnhanced);
+  PUBLISH(UseF10ForMenu).Default(true);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
   PUBLISH(UseSystemFont);
   PUBLISH(OnBarVisibleChange);
@@ -347,11 +349,13 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   StyleChanged();
   SetUseSystemFont(true);
   createPaintObjects();
+  InstallHooks();
 }
 
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
+  dxBarHooks::Release(this);
   // The windows go first, then the bars and links, then the items.
   if (bars_) bars_->Clear();
   DestroyItems();
@@ -359,6 +363,7 @@ void TdxBarManager::BeforeDestruction() {
 
 TdxBarManager::~TdxBarManager() {
   if (constructing_) return;
+  dxBarHooks::Release(this);
   bars_.reset();
   destroyPaintObjects();
   if (managerList) eraseFrom(managerList->managers_, this);
@@ -694,6 +699,9 @@ void TdxBarManager::DoClickItem(TdxBarItem* Item) {
 }
 
 void TdxBarManager::HideAll() {
+  // An open chain of this manager's windows closes from its head.
+  TCustomdxBarControl* head = dxBarActiveBarControl();
+  if (head && head->BarManager() == this) head->HideAll();
   for (Integer i = 0; i < bars_->Count(); ++i)
     if (TdxBarControl* control = bars_->Items(i)->Control())
       if (!control->PressedControl()) control->SelectControl(nullptr, false);
@@ -1236,6 +1244,8 @@ RTL_BEGIN_CLASS(TdxBarSubItem)
   PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
   PUBLISH(ItemLinks);
   PUBLISH(OnClick);
+  PUBLISH(OnCloseUp);
+  PUBLISH(OnPopup);
 RTL_END_CLASS
 
 TdxBarSubItem::TdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
@@ -1977,6 +1987,7 @@ TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* Manager, TdxBarItemLinks
 }
 
 TCustomdxBarControl::~TCustomdxBarControl() {
+  dropFromChain();
   eraseFrom(liveBarControls(), this);
   DestroyControls();
   if (links_ && links_->barControl_ == this) links_->barControl_ = nullptr;
@@ -2071,7 +2082,13 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   manager_->SetSelectedItemControl(Control);
 }
 
-void TCustomdxBarControl::HideAll() { manager_->HideAll(); }
+// Closing climbs the chain: each window leaves it, then the one it was opened from closes.
+void TCustomdxBarControl::HideAll() {
+  SetActive(false);
+  if (!IsBarControlAlive(this)) return;
+  if (parentBar_ && IsBarControlAlive(parentBar_)) parentBar_->HideAll();
+  else if (!IsMenu()) manager_->HideAll();
+}
 
 void TCustomdxBarControl::trackLeave() {
   if (tracking_ || !HandleAllocated()) return;
@@ -2084,7 +2101,10 @@ void TCustomdxBarControl::trackLeave() {
 
 void TCustomdxBarControl::WMMouseLeave(TMessage& Message) {
   tracking_ = false;
-  if (!pressed_) SelectControl(nullptr, true);
+  // Coming back to the same point is a move again.
+  lastCursor_ = Point(-1, -1);
+  // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection.
+  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu())) SelectControl(nullptr, true);
   INHERITED_MESSAGE(Message);
 }
 
@@ -2093,6 +2113,7 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (locked_) return;
   trackLeave();
+  if (!pressed_ && IsMouseStill(X, Y)) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
   if (pressed_) {
     // The pressed look follows the cursor in and out of the pressed control.
@@ -2104,7 +2125,7 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     return;
   }
   if (control && !control->CanSelect()) control = nullptr;
-  SelectControl(control, true);
+  SelectControlByMouse(control);
 }
 
 void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -2141,6 +2162,7 @@ void TCustomdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  if (active_ && NavigateByKey(Key, Shift)) return;
   switch (Key) {
     case VK_RETURN:
       if (TdxBarItemControl* control = selected_) {
@@ -2698,6 +2720,7 @@ TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
 }
 
 Integer TdxBarButtonControl::GetButtonHeight() const {
+  if (parent_->IsMenu()) return parent_->TextSize();
   TdxBarManager* manager = BarManager();
   TdxBarPaintStyle style = EffectivePaintStyle();
   bool rotated = parent_->IsRotated();
@@ -2709,6 +2732,7 @@ Integer TdxBarButtonControl::GetButtonHeight() const {
 }
 
 Integer TdxBarButtonControl::GetButtonWidth() const {
+  if (parent_->IsMenu()) return menuRowWidth();
   TdxBarManager* manager = BarManager();
   Integer caption = measureText(manager->FontHandle(), RemoveAmpersands(GetCaption())).cx;
   Integer w;
@@ -2761,6 +2785,10 @@ bool TdxBarButtonControl::ClosesMenusOnClick() const {
 // arrow part of a drop-down button.
 void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType PaintType) {
   if (isEmpty(Rect)) return;
+  if (PaintType == ptMenu) {
+    paintMenuRow(DC, Rect);
+    return;
+  }
   const TdxBarItemControlPainter* painter = Painter();
   TRect r = Rect;
   if (Lowered()) painter->DrawLoweredBorder(this, DC, r);
@@ -2802,7 +2830,18 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
 
 void TdxBarSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
   if (isEmpty(R)) return;
-  Painter()->DrawSubItem(this, DC, PaintType, false, IsDrawnSelected(), R);
+  bool open = Active() && GetSubMenu();
+  if (PaintType == ptMenu) {
+    // In a menu: the glyph column and caption, then the arrow pointing at the sub-menu.
+    TRect text = R;
+    bool selected = IsDrawnSelected();
+    Painter()->DrawMenuItemHeader(this, DC, false, HasImage(), selected, text);
+    Integer size = parent_->SeparatorBase();
+    TRect arrow = Rect(R.right - (parent_->TextSize() - size), R.top, R.right, R.bottom);
+    Painter()->DrawItemArrowSized(DC, arrow, false, GetEnabled(), selected, size, false);
+    return;
+  }
+  Painter()->DrawSubItem(this, DC, PaintType, open, IsDrawnSelected(), R);
 }
 
 // =======================================================================================
@@ -2834,7 +2873,8 @@ void Initialize() {
   dxBarRegisterItem(TdxBarSubItem::StaticClass(), [](TdxBarItemLink* link) -> std::unique_ptr<TdxBarItemControl> {
     return std::make_unique<TdxBarSubItemControl>(link);
   });
-  RegisterClasses({TdxBarManager::StaticClass(), TdxBarButton::StaticClass(), TdxBarSubItem::StaticClass()});
+  RegisterClasses({TdxBarManager::StaticClass(), TdxBarButton::StaticClass(), TdxBarSubItem::StaticClass(),
+                   TdxBarPopupMenu::StaticClass()});
 }
 
 void Finalize() {
