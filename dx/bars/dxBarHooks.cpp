@@ -36,11 +36,15 @@ Integer shiftState() {
   return result;
 }
 
+// Some key other than Alt is held. The hook runs before the thread's key state takes the
+// release of Alt itself, so Alt's own keys do not count.
 bool isAnyKeyDown() {
   BYTE keys[256];
   if (!GetKeyboardState(keys)) return false;
-  for (BYTE k : keys)
-    if (k & 0x80) return true;
+  for (int k = 0; k < 256; ++k) {
+    if (k == VK_MENU || k == VK_LMENU || k == VK_RMENU) continue;
+    if (keys[k] & 0x80) return true;
+  }
   return false;
 }
 
