@@ -27,12 +27,14 @@ HookState& state() {
   return s;
 }
 
-// Bit 1 Shift, bit 2 Alt, bit 4 Ctrl.
+// Bit 1 Shift, bit 2 Alt, bit 4 Ctrl: the state the thread has seen. The keyboard hook
+// runs for a key before the thread's key state takes that key, but after every key before
+// it, so the shift keys held for it are there.
 Integer shiftState() {
   Integer result = 0;
-  if (GetAsyncKeyState(VK_SHIFT) < 0) result |= 1;
-  if (GetAsyncKeyState(VK_MENU) < 0) result |= 2;
-  if (GetAsyncKeyState(VK_CONTROL) < 0) result |= 4;
+  if (GetKeyState(VK_SHIFT) < 0) result |= 1;
+  if (GetKeyState(VK_MENU) < 0) result |= 2;
+  if (GetKeyState(VK_CONTROL) < 0) result |= 4;
   return result;
 }
 
@@ -152,9 +154,9 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
     } else {
       SendMessageA(active->Handle(), WM_KEYUP, Key, Flags);
     }
-    // A key whose window closed the chain while it is still held keeps its key-up away
-    // from the application.
-    if (dxBarActiveBarControl() || GetAsyncKeyState(static_cast<int>(Key)) >= 0) s.forwardedKey = false;
+    // A key whose window closed the chain keeps its key-up away from the application: the
+    // key went down just now, so its release is still to come.
+    if (dxBarActiveBarControl()) s.forwardedKey = false;
     return true;
   }
   if (GetCapture()) return false;
