@@ -322,6 +322,8 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(MostRecentItemsPercents).Default(95);
   PUBLISH(Scaled).Default(true);
   PUBLISH(ShowHint).Default(true);
+  PUBLISH(ShowHintForDisabledItems).Default(true);
+  PUBLISH(ShowShortCutInHint).Default(false);
   PUBLISH(Style).Default(bmsEnhanced);
   PUBLISH(UseF10ForMenu).Default(true);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
@@ -2080,6 +2082,7 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   if (previous) InvalidateItem(previous);
   if (Control) InvalidateItem(Control);
   manager_->SetSelectedItemControl(Control);
+  manager_->UpdateHint(true, "");
 }
 
 // Closing climbs the chain: each window leaves it, then the one it was opened from closes.

@@ -520,6 +520,18 @@ public:
   // The toolbar window in menu mode, null when none.
   TdxBarControl* MenuModeBar() const { return menuModeBar_; }
 
+  // --- Hints of the selected item: shown after the cursor rested on it, hidden after a
+  // while; the next one shows at once when it comes soon after.
+  static constexpr UINT HintShowDelay = 1000;
+  static constexpr UINT HintHideDelay = 10000;
+  static constexpr UINT HintRecentDelay = 400;
+  bool ShowHintForDisabledItems() const { return showHintForDisabledItems_; }
+  void SetShowHintForDisabledItems(bool Value) { showHintForDisabledItems_ = Value; }
+  bool ShowShortCutInHint() const { return showShortCutInHint_; }
+  void SetShowShortCutInHint(bool Value) { showShortCutInHint_ = Value; }
+  void UpdateHint(bool Active, const std::string& CustomText);
+  void ShowHintNow();
+
   // The dock sites' initial sizes: left width, right width, top height, bottom height.
   void DefineProperties(TFiler* Filer) override;
 
@@ -581,6 +593,8 @@ private:
   GdiFont rotatedFontHandle_;
   TdxBarItemControl* selectedItemControl_ = nullptr;
   bool useF10ForMenu_ = true;
+  bool showHintForDisabledItems_ = true;
+  bool showShortCutInHint_ = false;
   bool allowCallFromAnotherForm_ = false;
   TdxBarControl* menuModeBar_ = nullptr;
   friend class TdxBarControl;
@@ -1606,6 +1620,29 @@ private:
   bool poppedUp_ = false;
   TNotifyEvent onPopup_, onCloseUp_;
 };
+
+// The one hint window of the bar managers: it measures, places and draws the text; the
+// managers decide when it shows.
+class TdxBarHintWindow : public TCustomControl {
+  RTL_DECLARE_CLASS(TdxBarHintWindow, TCustomControl)
+public:
+  explicit TdxBarHintWindow(TComponent* AOwner);
+  // Shows Text at the screen point, below it or, near the bottom, 20 pixels above it.
+  void ShowHintAt(const TPoint& P, const std::string& Text, TdxBarManager* Manager);
+  bool IsShowing() { return HandleAllocated() && IsWindowVisible(Handle()); }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  // The mouse passes through the hint.
+  void WMNCHitTest(TMessage& Message) { Message.Result = HTTRANSPARENT; }
+
+private:
+  GdiFont font_;
+};
+
+// The shared hint window while a manager exists, else null.
+TdxBarHintWindow* dxBarHintWindow();
 
 // Unit-wide keyboard and mouse routing (the thread's hooks).
 namespace dxBarHooks {

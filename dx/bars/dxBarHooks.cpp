@@ -4,7 +4,7 @@
 // open bar window, and a press outside the open menus closes them.
 #include <algorithm>
 
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 
 namespace {
 
@@ -20,6 +20,7 @@ struct HookState {
   WPARAM forwardedVirtualKey = 0;
   bool inMouseHook = false;
   bool inCallWndProc = false;
+  TdxBarHintWindow* hintWindow = nullptr;
 };
 
 HookState& state() {
@@ -282,9 +283,12 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
 
 }  // namespace
 
+TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
+
 void TdxBarManager::InstallHooks() {
   HookState& s = state();
   if (!isLiveManager(this)) s.managers.push_back(this);
+  if (!IsDesigning() && !s.hintWindow) s.hintWindow = new TdxBarHintWindow(nullptr);
   DWORD thread = GetCurrentThreadId();
   if (!s.keyboard) s.keyboard = SetWindowsHookExA(WH_KEYBOARD, dxBarKeyboardHook, nullptr, thread);
   if (!s.mouse) s.mouse = SetWindowsHookExA(WH_MOUSE, dxBarMouseHook, nullptr, thread);
@@ -298,7 +302,10 @@ void Release(TdxBarManager* Manager) {
   auto it = std::find(s.managers.begin(), s.managers.end(), Manager);
   if (it == s.managers.end()) return;
   s.managers.erase(it);
+  dxBarHintsRelease(Manager);
   if (!s.managers.empty()) return;
+  delete s.hintWindow;
+  s.hintWindow = nullptr;
   if (s.callWndProc) UnhookWindowsHookEx(s.callWndProc);
   if (s.mouse) UnhookWindowsHookEx(s.mouse);
   if (s.keyboard) UnhookWindowsHookEx(s.keyboard);

@@ -94,6 +94,7 @@ TCustomdxBarControl* dxBarActiveBarControl() { return activeBarControl; }
 // =======================================================================================
 
 void TCustomdxBarControl::SetActive(bool Value) {
+  manager_->UpdateHint(false, "");
   if (active_ == Value) return;
   if (Value) {
     active_ = true;

@@ -571,3 +571,80 @@ TEST_F(MenuTest, MenusAreDrawnInTheStandardAndEnhancedLooks) {
 }
 
 }  // namespace
+
+// --- Hints.
+
+namespace {
+
+class HintTest : public MenuTest {
+public:
+  void SetUp() override {
+    MenuTest::SetUp();
+    gera = button("Gera", "Gerar estrato");
+    gera->SetHint("Gerar estrato|Gera os estratos da pesquisa");
+    grava = button("Grava", "Salvar Configuração");
+    grava->SetHint("Salvar Configuração");
+    grava->SetShortCut(ShortCut('G', TShiftState{ssCtrl}));
+    tools = manager->Bars()->Add();
+    tools->SetCaption("Ferramentas");
+    tools->SetDockingStyle(dsTop);
+    tools->SetRow(1);
+    tools->ItemLinks()->Add()->SetItem(gera);
+    tools->ItemLinks()->Add()->SetItem(grava);
+    tools->SetVisible(true);
+    pumpUntilIdle();
+  }
+  bool hintShowing() { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }
+  std::string hintText() { return dxBarHintWindow() ? dxBarHintWindow()->Text() : std::string(); }
+
+  TdxBarButton *gera = nullptr, *grava = nullptr;
+  TdxBar* tools = nullptr;
+};
+
+TEST_F(HintTest, AHintShowsAfterTheDelayMovesOnAtOnceAndHidesAfterItsTime) {
+  manager->SetShowShortCutInHint(true);
+  TPoint first = screenCentreOf(tools->ItemLinks()->Items(0));
+  moveMouseTo(first);
+  DWORD start = GetTickCount();
+  pumpFor(TdxBarManager::HintShowDelay / 2);
+  EXPECT_FALSE(hintShowing()) << "not before the delay";
+  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, 3000));
+  EXPECT_GE(GetTickCount() - start, TdxBarManager::HintShowDelay - 100);
+  EXPECT_EQ(hintText(), "Gerar estrato") << "the short part of the hint";
+  EXPECT_EQ(dxBarHintWindow()->Top(), first.y + 20) << "20 pixels below the cursor";
+  EXPECT_EQ(dxBarHintWindow()->Left(), first.x);
+
+  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  pumpFor(100);
+  EXPECT_TRUE(hintShowing()) << "the next button's hint shows at once";
+  EXPECT_EQ(hintText(), "Salvar Configuração (Ctrl+G)") << "with its shortcut";
+
+  DWORD shown = GetTickCount();
+  ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }, TdxBarManager::HintHideDelay + 2000)) << "it hides by itself";
+  EXPECT_GE(GetTickCount() - shown, TdxBarManager::HintHideDelay - 500);
+}
+
+TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
+  grava->SetEnabled(false);
+  manager->SetShowHintForDisabledItems(false);
+  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  pumpFor(TdxBarManager::HintShowDelay + 400);
+  EXPECT_FALSE(hintShowing()) << "a disabled item shows no hint unless asked";
+
+  manager->SetShowHintForDisabledItems(true);
+  moveMouseTo(Point(700, 700));
+  ASSERT_TRUE(pumpUntil([&] { return tools->Control()->SelectedControl() == nullptr; }));
+  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, 3000)) << "and shows it when asked";
+  moveMouseTo(Point(700, 700));
+  ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }));
+
+  // The rows of an open menu show no hints.
+  abrir->SetHint("Abre um projeto");
+  openArquivos();
+  moveMouseTo(screenCentreOf(linkIn(arquivos, 0)));
+  pumpFor(TdxBarManager::HintShowDelay + 400);
+  EXPECT_FALSE(hintShowing());
+}
+
+}  // namespace
