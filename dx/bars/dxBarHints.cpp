@@ -110,6 +110,7 @@ void TdxBarManager::UpdateHint(bool Active, const std::string& CustomText) {
   if (window && window->IsShowing()) ShowWindow(window->Handle(), SW_HIDE);
   if (Active) {
     killRecentHintTimer();
+    h.manager = this;
     h.recentlyHidden = true;
     h.recentTimer = SetTimer(nullptr, 0, HintRecentDelay, recentTimerProc);
   }
