@@ -1615,6 +1615,9 @@ protected:
 private:
   friend class TdxBarSubMenuControl;
   void menuClosed();
+  // Cleared when the menu is freed, so that a modal loop whose handlers freed it ends
+  // without touching it again.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TdxBarManager* barManager_ = nullptr;
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   bool poppedUp_ = false;

@@ -22,6 +22,7 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TdxBarPopupMenu::~TdxBarPopupMenu() {
+  *alive_ = false;
   if (TdxBarSubMenuControl* menu = MenuWindow()) menu->CloseAndFree();
   itemLinks_.reset();
   if (barManager_) barManager_->RemoveFreeNotification(this);
@@ -72,14 +73,16 @@ void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
   if (!poppedUp_ || MenuWindow() != menu) return;
   menu->ShowAt(X, Y);
   // The menu's own loop: commands for the form wait until it closed; the message that
-  // comes after it closed goes back to the queue for the application's loop.
+  // comes after it closed goes back to the queue for the application's loop. A handler
+  // may free the menu (with its form) meanwhile.
+  std::shared_ptr<bool> alive = alive_;
   MSG msg;
-  while (poppedUp_) {
+  while (*alive && poppedUp_) {
     if (!GetMessageA(&msg, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    if (!poppedUp_) {
+    if (!*alive || !poppedUp_) {
       if (msg.hwnd) PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
       else PostThreadMessageA(GetCurrentThreadId(), msg.message, msg.wParam, msg.lParam);
       break;

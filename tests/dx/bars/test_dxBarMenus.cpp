@@ -436,6 +436,17 @@ TEST_F(PopupMenuTest, PopupAtAPointRunsUntilAnItemIsChosen) {
   }
 }
 
+TEST_F(PopupMenuTest, FreeingTheFormWhileThePopupRunsEndsItsLoop) {
+  runLater([&] {
+    ASSERT_NE(popup->MenuWindow(), nullptr);
+    form.reset();
+  });
+  popup->Popup(300, 300);
+  pumpUntilIdle();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  EXPECT_FALSE(dxBarHooks::Installed());
+}
+
 TEST_F(PopupMenuTest, MenusNearTheScreenEdgesOpenTowardsTheRoom) {
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
