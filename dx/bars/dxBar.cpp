@@ -308,6 +308,7 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(AlwaysSaveText).Default(false);
   PUBLISH(ButtonArrowWidth).Default(11);
   PUBLISH(AutoDockColor).Default(true);
+  PUBLISH(AllowCallFromAnotherForm).Default(false);
   PUBLISH(CanCustomize).Default(true);
   PUBLISH(Categories);
   PUBLISH(DockColor).Stored(&T::IsDockColorStored);
@@ -324,9 +325,12 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(ShowHint).Default(true);
   PUBLISH(IniFileName);
   PUBLISH(RegistryPath);
+  PUBLISH(ShowHintForDisabledItems).Default(true);
+  PUBLISH(ShowShortCutInHint).Default(false);
   PUBLISH(StoreInIniFile).Default(false);
   PUBLISH(StoreInRegistry).Default(false);
   PUBLISH(Style).Default(bmsEnhanced);
+  PUBLISH(UseF10ForMenu).Default(true);
   PUBLISH(UseFullReset).Default(false);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
   PUBLISH(UseSystemFont);
@@ -357,6 +361,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   createPaintObjects();
   themeNotificator_ = std::make_unique<TdxThemeChangedNotificator>();
   themeNotificator_->SetOnThemeChanged(TEvent<void()>(this, &TdxBarManager::themeChanged));
+  InstallHooks();
 }
 
 void TdxBarManager::themeChanged() {
@@ -366,6 +371,7 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
+  dxBarHooks::Release(this);
   // The windows go first, then the bars and links, then the items; the groups, which
   // belong to the form, are unlisted.
   if (bars_) bars_->Clear();
@@ -377,6 +383,7 @@ void TdxBarManager::BeforeDestruction() {
 TdxBarManager::~TdxBarManager() {
   if (constructing_) return;
   themeNotificator_.reset();
+  dxBarHooks::Release(this);
   bars_.reset();
   destroyPaintObjects();
   themeToolbarBrush_.Reset();
@@ -733,6 +740,9 @@ void TdxBarManager::DoClickItem(TdxBarItem* Item) {
 }
 
 void TdxBarManager::HideAll() {
+  // An open chain of this manager's windows closes from its head.
+  TCustomdxBarControl* head = dxBarActiveBarControl();
+  if (head && head->BarManager() == this) head->HideAll();
   for (Integer i = 0; i < bars_->Count(); ++i)
     if (TdxBarControl* control = bars_->Items(i)->Control())
       if (!control->PressedControl()) control->SelectControl(nullptr, false);
@@ -1277,6 +1287,8 @@ RTL_BEGIN_CLASS(TdxBarSubItem)
   PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
   PUBLISH(ItemLinks);
   PUBLISH(OnClick);
+  PUBLISH(OnCloseUp);
+  PUBLISH(OnPopup);
 RTL_END_CLASS
 
 TdxBarSubItem::TdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
@@ -2022,6 +2034,7 @@ TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* Manager, TdxBarItemLinks
 }
 
 TCustomdxBarControl::~TCustomdxBarControl() {
+  dropFromChain();
   eraseFrom(liveBarControls(), this);
   DestroyControls();
   if (links_ && links_->barControl_ == this) links_->barControl_ = nullptr;
@@ -2114,9 +2127,16 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   if (previous) InvalidateItem(previous);
   if (Control) InvalidateItem(Control);
   manager_->SetSelectedItemControl(Control);
+  manager_->UpdateHint(true, "");
 }
 
-void TCustomdxBarControl::HideAll() { manager_->HideAll(); }
+// Closing climbs the chain: each window leaves it, then the one it was opened from closes.
+void TCustomdxBarControl::HideAll() {
+  SetActive(false);
+  if (!IsBarControlAlive(this)) return;
+  if (parentBar_ && IsBarControlAlive(parentBar_)) parentBar_->HideAll();
+  else if (!IsMenu()) manager_->HideAll();
+}
 
 void TCustomdxBarControl::trackLeave() {
   if (tracking_ || !HandleAllocated()) return;
@@ -2129,7 +2149,10 @@ void TCustomdxBarControl::trackLeave() {
 
 void TCustomdxBarControl::WMMouseLeave(TMessage& Message) {
   tracking_ = false;
-  if (!pressed_) SelectControl(nullptr, true);
+  // Coming back to the same point is a move again.
+  lastCursor_ = Point(-1, -1);
+  // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection.
+  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu())) SelectControl(nullptr, true);
   INHERITED_MESSAGE(Message);
 }
 
@@ -2138,6 +2161,7 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (locked_) return;
   trackLeave();
+  if (!pressed_ && IsMouseStill(X, Y)) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
   if (pressed_) {
     // The pressed look follows the cursor in and out of the pressed control.
@@ -2149,7 +2173,7 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     return;
   }
   if (control && !control->CanSelect()) control = nullptr;
-  SelectControl(control, true);
+  SelectControlByMouse(control);
 }
 
 void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -2186,6 +2210,7 @@ void TCustomdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  if (active_ && NavigateByKey(Key, Shift)) return;
   switch (Key) {
     case VK_RETURN:
       if (TdxBarItemControl* control = selected_) {
@@ -2744,6 +2769,7 @@ TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
 }
 
 Integer TdxBarButtonControl::GetButtonHeight() const {
+  if (parent_->IsMenu()) return parent_->TextSize();
   TdxBarManager* manager = BarManager();
   TdxBarPaintStyle style = EffectivePaintStyle();
   bool rotated = parent_->IsRotated();
@@ -2755,6 +2781,7 @@ Integer TdxBarButtonControl::GetButtonHeight() const {
 }
 
 Integer TdxBarButtonControl::GetButtonWidth() const {
+  if (parent_->IsMenu()) return menuRowWidth();
   TdxBarManager* manager = BarManager();
   Integer caption = measureText(manager->FontHandle(), RemoveAmpersands(GetCaption())).cx;
   Integer w;
@@ -2807,6 +2834,10 @@ bool TdxBarButtonControl::ClosesMenusOnClick() const {
 // arrow part of a drop-down button.
 void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType PaintType) {
   if (isEmpty(Rect)) return;
+  if (PaintType == ptMenu) {
+    paintMenuRow(DC, Rect);
+    return;
+  }
   const TdxBarItemControlPainter* painter = Painter();
   TRect r = Rect;
   if (Lowered()) painter->DrawLoweredBorder(this, DC, r);
@@ -2848,7 +2879,18 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
 
 void TdxBarSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
   if (isEmpty(R)) return;
-  Painter()->DrawSubItem(this, DC, PaintType, false, IsDrawnSelected(), R);
+  bool open = Active() && GetSubMenu();
+  if (PaintType == ptMenu) {
+    // In a menu: the glyph column and caption, then the arrow pointing at the sub-menu.
+    TRect text = R;
+    bool selected = IsDrawnSelected();
+    Painter()->DrawMenuItemHeader(this, DC, false, HasImage(), selected, text);
+    Integer size = parent_->SeparatorBase();
+    TRect arrow = Rect(R.right - (parent_->TextSize() - size), R.top, R.right, R.bottom);
+    Painter()->DrawItemArrowSized(DC, arrow, false, GetEnabled(), selected, size, false);
+    return;
+  }
+  Painter()->DrawSubItem(this, DC, PaintType, open, IsDrawnSelected(), R);
 }
 
 // =======================================================================================
@@ -2898,6 +2940,7 @@ void Initialize() {
     RegisterClasses({itemClass});
   }
   dxBarExtItems::Register();
+  RegisterClasses({TdxBarPopupMenu::StaticClass()});
 }
 
 void Finalize() {

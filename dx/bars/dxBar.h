@@ -38,6 +38,8 @@ class TdxBarEdit;
 class TdxBarCustomCombo;
 class TdxBarDropDownListBox;
 class TdxBarGroup;
+class TdxBarSubMenuControl;
+class TdxBarPopupMenu;
 
 RTL_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel)
 RTL_ENUM(TdxBarDockingStyle, dsNone, dsLeft, dsTop, dsRight, dsBottom)
@@ -349,6 +351,27 @@ public:
   // One row of a combo's list, or the combo's value while DrawingValue.
   virtual void DrawComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index, const TRect& R,
                                  TOwnerDrawState State, bool DrawingValue) const;
+  // --- Menus: row metrics, the frame, group separators, scroll bands and the glyph column
+  // with the caption of a menu row.
+  virtual Integer GetMenuLeftMargin() const { return 1; }
+  virtual Integer GetMenuSeparatorHeight() const { return 10; }
+  // A child menu opened from a row starts this far above the row's top.
+  virtual Integer GetMenuEdgeSize() const { return 3; }
+  virtual void GetMenuRowMetrics(const TdxBarSubMenuControl* Menu, Integer& TextSize, Integer& ArrowSize,
+                                 Integer& ExpandHeight, Integer& GlyphReference) const;
+  virtual HBRUSH GetMenuBrush(const TdxBarSubMenuControl* Menu) const { return GetSysColorBrush(COLOR_BTNFACE); }
+  // The one-pixel non-client border, in window coordinates.
+  virtual void DrawMenuBorder(const TdxBarSubMenuControl* Menu, HDC DC, const TRect& R) const;
+  // The client frame: a raised inner edge, then a ring of the brush.
+  virtual void DrawMenuFrame(const TdxBarSubMenuControl* Menu, HDC DC, HBRUSH Brush, const TRect& R) const;
+  // The group separator in the separator height above Row; its room is stored in Control.
+  virtual void DrawMenuSeparator(const TdxBarSubMenuControl* Menu, TdxBarItemControl* Control, const TRect& Row,
+                                 HDC DC) const;
+  // The arrow of a scroll band; R is the band.
+  virtual void DrawScrollArrow(const TdxBarSubMenuControl* Menu, HDC DC, bool Up, const TRect& R) const;
+  // The glyph column and caption of a menu row; R's left moves past the caption's start.
+  virtual void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
+                                  TRect& R) const;
 
 protected:
   void drawVerticalCaption(const TdxBarItemControl* Control, HDC DC, bool Plain, bool Clip, bool Selected,
@@ -362,6 +385,7 @@ public:
   // Two grip bars after the offset, and one pixel.
   Integer GetDragMarkSize() const override { return GetDragMarkOffset() + 2 * GetDragMarkWidth() + 1; }
   Integer GetMenuSeparatorIndent() const override { return 2; }
+  Integer GetMenuLeftMargin() const override { return 2; }
   Integer GetPressedGlyphOffset() const override { return 1; }
   Integer GetDownGlyphOffset(bool) const override { return 1; }
   Integer GetLoweredExtra() const override { return 1; }
@@ -393,6 +417,8 @@ public:
   TRect DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool Selected,
                         const TRect& R) const override;
   void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const override;
+  void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
+                          TRect& R) const override;
 
 protected:
   // One grip bar: a raised edge, its corner pixel lit, its inside in the face colour.
@@ -914,6 +940,36 @@ public:
   TdxBarItemControl* SelectedItemControl() const { return selectedItemControl_; }
   void SetSelectedItemControl(TdxBarItemControl* Control) { selectedItemControl_ = Control; }
 
+  // --- Keyboard routing and menus.
+  // The thread's keyboard, mouse and call-window hooks serve every manager of the thread;
+  // the first manager sets them, the last one removes them.
+  void InstallHooks();
+  // F10 (without a shift key) opens the main menu as Alt does.
+  bool UseF10ForMenu() const { return useF10ForMenu_; }
+  void SetUseF10ForMenu(bool Value) { useF10ForMenu_ = Value; }
+  // The main form's manager also serves the keys of other normal forms without a manager.
+  bool AllowCallFromAnotherForm() const { return allowCallFromAnotherForm_; }
+  void SetAllowCallFromAnotherForm(bool Value) { allowCallFromAnotherForm_ = Value; }
+  // The first bar marked as the main menu, null when none.
+  TdxBar* MainMenuBar() const;
+  // Runs the item whose shortcut is ShortCut (a key and its Shift, Ctrl and Alt bits) on
+  // the main menu, then on the other visible bars; whether one ran.
+  bool ExecuteShortCut(TShortCut ShortCut);
+  // The toolbar window in menu mode, null when none.
+  TdxBarControl* MenuModeBar() const { return menuModeBar_; }
+
+  // --- Hints of the selected item: shown after the cursor rested on it, hidden after a
+  // while; the next one shows at once when it comes soon after.
+  static constexpr UINT HintShowDelay = 1000;
+  static constexpr UINT HintHideDelay = 10000;
+  static constexpr UINT HintRecentDelay = 400;
+  bool ShowHintForDisabledItems() const { return showHintForDisabledItems_; }
+  void SetShowHintForDisabledItems(bool Value) { showHintForDisabledItems_ = Value; }
+  bool ShowShortCutInHint() const { return showShortCutInHint_; }
+  void SetShowShortCutInHint(bool Value) { showShortCutInHint_ = Value; }
+  void UpdateHint(bool Active, const std::string& CustomText);
+  void ShowHintNow();
+
   // The dock sites' initial sizes: left width, right width, top height, bottom height.
   void DefineProperties(TFiler* Filer) override;
 
@@ -1027,6 +1083,12 @@ private:
   bool alwaysSaveText_ = false;
   friend class TdxBarGroup;
   std::vector<TdxBarGroup*> groups_;
+  bool useF10ForMenu_ = true;
+  bool showHintForDisabledItems_ = true;
+  bool showShortCutInHint_ = false;
+  bool allowCallFromAnotherForm_ = false;
+  TdxBarControl* menuModeBar_ = nullptr;
+  friend class TdxBarControl;
   TdxBarClickItemEvent onClickItem_;
   TdxBarEvent onBarVisibleChange_;
   TdxBarItemLinkEvent onItemLinkAdd_, onItemLinkDelete_;
@@ -1226,9 +1288,8 @@ private:
   bool unclickAfterDoing_ = true;
 };
 
-// An item that holds links of its own (a menu); it is not clicked by shortcut. On a
-// toolbar it shows as a button with an arrow whose click runs the item's OnClick; no menu
-// window opens.
+// An item that holds links of its own and opens them as a menu next to its view; it is
+// not clicked by shortcut, but the shortcuts of the items in its menu work.
 class TdxBarSubItem : public TdxBarItem {
   RTL_DECLARE_CLASS(TdxBarSubItem, TdxBarItem)
 public:
@@ -1238,8 +1299,18 @@ public:
   void SetItemLinks(TdxBarItemLinks* Value);
   bool CanClickByShortCut() const override { return false; }
 
+  // --- Menus.
+  // The menu is about to open (OnPopup, then the item's click) and has closed (OnCloseUp).
+  const TNotifyEvent& OnPopup() const { return onPopup_; }
+  void SetOnPopup(const TNotifyEvent& Value) { onPopup_ = Value; }
+  const TNotifyEvent& OnCloseUp() const { return onCloseUp_; }
+  void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
+  virtual void Popup();
+  virtual void CloseUp();
+
 private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
+  TNotifyEvent onPopup_, onCloseUp_;
 };
 
 // =======================================================================================
@@ -1367,6 +1438,21 @@ public:
   // The window of a bar's links; freeing it frees the item controls.
   TdxBarControl* CreateBarWindow();
   void FreeBarWindow();
+
+  // --- Keyboard and menus.
+  // The menu window of a sub-item's or popup menu's links (made hidden, not yet placed).
+  TdxBarSubMenuControl* CreateMenuWindow();
+  // Clicks the first enabled item, searching sub-items' links too, whose shortcut is
+  // ShortCut; whether one was clicked.
+  bool ExecuteShortCut(TShortCut ShortCut);
+  // The next link after Start whose caption's mnemonic is Key (with the Shift and Ctrl
+  // bits of Shift: 1 Shift, 4 Ctrl), cyclic over the shown links; null when none.
+  TdxBarItemLink* FindLinkByAccelerator(Word Key, Integer Shift, TdxBarItemLink* Start) const;
+  // Cyclic selection order over the shown links whose views can be selected.
+  TdxBarItemLink* FirstSelectable() const;
+  TdxBarItemLink* LastSelectable() const;
+  TdxBarItemLink* NextSelectable(TdxBarItemLink* Link) const;
+  TdxBarItemLink* PrevSelectable(TdxBarItemLink* Link) const;
   bool IsAssigning() const { return assigning_; }
 
 protected:
@@ -1376,6 +1462,7 @@ protected:
 private:
   friend class TdxBarItemLink;
   friend class TCustomdxBarControl;
+  friend class TdxBarSubMenuControl;
   TdxBarManager* manager_;
   TPersistent* owner_;
   // A component of the manager, made by CreateBarWindow and released by FreeBarWindow; a
@@ -1571,8 +1658,11 @@ public:
   virtual bool IsLastControl(const TdxBarItemControl* Control) const { return false; }
 
   void SelectControl(TdxBarItemControl* Control, bool ByMouse);
-  void SelectControlByMouse(TdxBarItemControl* Control) { SelectControl(Control, true); }
-  void HideAll();
+  // Selection under the mouse: a sub-item's view drops its menu down (at once or after
+  // the hover delay), and the old selection's menu closes.
+  virtual void SelectControlByMouse(TdxBarItemControl* Control);
+  // Closes this window and every window it was opened from, up to the root.
+  virtual void HideAll();
   TdxBarItemControl* ControlAt(const TPoint& ClientPoint) const;
   void CreateControls();
   void DestroyControls();
@@ -1593,6 +1683,24 @@ public:
   virtual bool NeedsDoubleBuffering() const { return false; }
   // A view that hands the mouse to a window of its own drops the press the window began.
   void ForgetPressed() { pressed_ = nullptr; }
+
+  // --- The chain of open bar windows (a toolbar in menu mode and the menus opened from
+  // it, or a popup menu and its sub-menus); its head is dxBarActiveBarControl().
+  bool IsActive() const { return active_; }
+  virtual void SetActive(bool Value);
+  // The window this one was opened from, null for the root of a chain.
+  TCustomdxBarControl* ParentBarControl() const { return parentBar_; }
+  void SetParentBarControl(TCustomdxBarControl* Value) { parentBar_ = Value; }
+  // The menu opened from one of this window's views, null when none.
+  TdxBarSubMenuControl* ChildSubMenu() const { return childSubMenu_; }
+  void SetChildSubMenu(TdxBarSubMenuControl* Value) { childSubMenu_ = Value; }
+  // Selection from the keyboard: an open menu of the old selection closes at once.
+  virtual void SelectControlByKey(TdxBarItemControl* Control);
+  // Whether this window lies on the chain of parents of Control (or is Control).
+  bool IsChildOf(const TCustomdxBarControl* Control) const;
+  // The views' keyboard order: arrows, Home and End, Tab and Shift+Tab, mnemonic letters;
+  // whether the key was used.
+  bool NavigateByKey(Word& Key, TShiftState Shift);
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -1620,9 +1728,25 @@ protected:
   // windows'), not the form's dialog keys.
   void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; }
 
+  // Bar windows never take activation, and while a chain is open the mouse only reaches
+  // the windows of the chain.
+  void WndProc(TMessage& Message) override;
+  // A mouse move to the same screen point as the last one (a window appearing under a
+  // still cursor) changes nothing.
+  bool IsMouseStill(Integer X, Integer Y);
+  Integer& HandlerDepth() { return inHandler_; }
+
 private:
   friend class TdxBarItemLinks;
   friend class TdxBarItemControl;
+  friend class TdxBarSubMenuControl;
+  friend class TdxBarControl;
+  void dropFromChain();
+  bool active_ = false;
+  TCustomdxBarControl* parentBar_ = nullptr;
+  TdxBarSubMenuControl* childSubMenu_ = nullptr;
+  TCustomdxBarControl* previousActive_ = nullptr;
+  TPoint lastCursor_{-1, -1};
   void trackLeave();
   void releaseLinks();
   void forgetControl(const TdxBarItemControl* Control) {
@@ -1684,10 +1808,21 @@ public:
   // The window's text is the bar's caption.
   void UpdateCaption();
 
+  // --- Menu mode: the bar takes the keyboard; the focused window is given back after.
+  void EnterMenuMode(TdxBarItemControl* Control);
+  void LeaveMenuMode();
+  // One of the bar's menus is open, so moving the selection opens the next one.
+  bool MenusOpen() const { return menusOpen_; }
+  void SetMenusOpen(bool Value) { menusOpen_ = Value; }
+  void SetActive(bool Value) override;
+  void SelectControlByKey(TdxBarItemControl* Control) override;
+
 protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void CreateWnd() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
@@ -1702,6 +1837,8 @@ private:
   bool hasMark_ = false;
   Integer markState_ = 0;
   Integer closeButtonState_ = 0;
+  bool menusOpen_ = false;
+  HWND savedFocus_ = nullptr;
 };
 
 // =======================================================================================
@@ -1786,9 +1923,17 @@ public:
   bool AcceptsMouse() const { return CanSelect() || CanClick(); }
   void Repaint();
 
+  // --- Drop-down: a view that opens a menu is Active while it is open.
+  bool Active() const { return active_; }
+  virtual void DropDown(bool ByMouse) { active_ = true; }
+  virtual void CloseUp(bool ByMouse) { active_ = false; }
+  // The menu this view has open, null when none.
+  virtual TdxBarSubMenuControl* GetSubMenu() const { return nullptr; }
+
 protected:
   TdxBarItemLink* link_;
   TCustomdxBarControl* parent_;
+  bool active_ = false;
 
 private:
   bool pressed_ = false;
@@ -1821,17 +1966,42 @@ public:
 
 private:
   bool liesAlong() const;
+  // A menu row: the glyph column, the caption and the shortcut text.
+  Integer menuRowWidth() const;
+  void paintMenuRow(HDC DC, const TRect& R);
 };
 
-// The view of a sub-item on a toolbar: its caption (and glyph) with an arrow; a click runs
-// the item's click like a button's.
+// The view of a sub-item: its caption (and glyph) with an arrow. It opens the item's menu
+// beside it, at once from a press or a key, and after the hover delay while the mouse
+// moves across a menu; opening runs the item's OnPopup and then its click.
 class TdxBarSubItemControl : public TdxBarItemControl {
   RTL_DECLARE_CLASS(TdxBarSubItemControl, TdxBarItemControl)
 public:
   explicit TdxBarSubItemControl(TdxBarItemLink* Link) : TdxBarItemControl(Link) {}
+  ~TdxBarSubItemControl() override;
   Integer GetWidth() const override { return Painter()->GetSubItemWidth(this); }
   Integer GetHeight() const override { return Painter()->GetSubItemHeight(this); }
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
+
+  // The hover delay of opening and closing, in milliseconds.
+  static constexpr UINT HoverDelay = 400;
+  void DropDown(bool ByMouse) override;
+  void CloseUp(bool ByMouse) override;
+  void ControlActivate(bool ByMouse) override;
+  // The click runs on opening, and a completed click closes nothing.
+  bool CanClick() const override { return false; }
+  bool ClosesMenusOnClick() const override { return false; }
+  bool WantsKey(Word Key) const override;
+  void KeyDown(Word Key) override;
+  TdxBarSubMenuControl* GetSubMenu() const override;
+  // The view waiting for its delayed opening or closing, null when none.
+  static TdxBarSubItemControl* PendingSubItem();
+
+private:
+  void startPending(bool Open);
+  void cancelPending();
+  static void CALLBACK pendingTimerProc(HWND, UINT, UINT_PTR, DWORD);
+  bool pendingOpen_ = false;
 };
 
 // =======================================================================================
@@ -2383,6 +2553,175 @@ constexpr TCursor crdxBarDrag = static_cast<TCursor>(1041);
 constexpr TCursor crdxBarDragCopy = static_cast<TCursor>(1042);
 constexpr TCursor crdxBarDragNoDrop = static_cast<TCursor>(1043);
 constexpr TCursor crdxBarEditSizing = static_cast<TCursor>(1044);
+
+// =======================================================================================
+// Menus
+// =======================================================================================
+
+// The head of the chain of open bar windows (the innermost), null when none is open.
+TCustomdxBarControl* dxBarActiveBarControl();
+
+// The drop-down menu window: a sub-item's menu or a popup menu's. Its links lie top to
+// bottom; it places itself against the work area of its monitor and its owner item
+// (opening on the other side when there is more room there) and scrolls through scroll
+// bands when it is taller than the work area.
+class TdxBarSubMenuControl : public TCustomdxBarControl {
+  RTL_DECLARE_CLASS(TdxBarSubMenuControl, TCustomdxBarControl)
+public:
+  TdxBarSubMenuControl(TdxBarManager* Manager, TdxBarItemLinks* Links);
+  ~TdxBarSubMenuControl() override;
+  bool IsMenu() const override { return true; }
+  Integer BeginGroupSize() const override { return Painter()->GetMenuSeparatorHeight(); }
+  void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  void CalcLayout() override;
+  void SetActive(bool Value) override;
+  void HideAll() override;
+  void SelectControlByKey(TdxBarItemControl* Control) override;
+  void SelectControlByMouse(TdxBarItemControl* Control) override;
+
+  // The sub-item view that opened the menu (null for a popup menu at a point).
+  TdxBarSubItemControl* OwnerSubItemControl() const { return ownerSubItem_; }
+  void SetOwnerSubItemControl(TdxBarSubItemControl* Value) { ownerSubItem_ = Value; }
+  // The popup menu whose window this is, null for a sub-item's menu.
+  TdxBarPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TdxBarPopupMenu* Value) { popupMenu_ = Value; }
+  // The size of the owner item along the side the menu opens on: its width when the menu
+  // opens beside it, its height when it opens below it; both 0 for a popup at a point.
+  void SetOwnerSize(Integer Width, Integer Height) {
+    ownerWidth_ = Width;
+    ownerHeight_ = Height;
+  }
+  // Places the menu with its top-left corner at the screen point (or flipped, see
+  // CalcPosition) and shows it without activation; the menu joins the chain.
+  void ShowAt(Integer X, Integer Y);
+  // Closes the menu (and the menus opened from it) and frees it once its handlers have
+  // returned; the links forget it at once.
+  void CloseAndFree();
+  bool IsClosing() const { return closing_; }
+
+  // Layout results: the window's size asked for by the rows, the sub-menu arrow size, the
+  // index of the first link shown and the scroll bands.
+  TSize MenuSize() const { return menuSize_; }
+  Integer ArrowSize() const { return arrowSize_; }
+  Integer TopIndex() const { return topIndex_; }
+  bool HasScrollUp() const { return topIndex_ > 0; }
+  bool HasScrollDown() const { return scrollDown_; }
+  TRect ScrollUpRect() const;
+  TRect ScrollDownRect() const;
+  // Where the menu was placed and whether it was turned to the other side.
+  bool FlippedHorizontally() const { return flippedH_; }
+  bool FlippedVertically() const { return flippedV_; }
+  // Scrolling: one link per tick while the cursor rests on a band.
+  static constexpr UINT ScrollInterval = 80;
+  void ScrollBy(Integer Delta);
+  // Keeps Control's row in the window, scrolling as needed.
+  void MakeVisible(TdxBarItemControl* Control);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMTimer(TMessage& Message);
+  void WMMouseLeave(TMessage& Message);
+  // Menus never take activation: the focus stays in the form.
+  void WMMouseActivate(TMessage& Message) { Message.Result = MA_NOACTIVATE; }
+
+private:
+  void calcItemRects(Integer AvailableHeight);
+  void calcPosition(Integer X, Integer Y, Integer& W, Integer& H);
+  void stopScrollTimer();
+  // A popup at a point (and the menus opened from it) takes the right button as the left.
+  bool rightButtonActsAsLeft() const;
+  TdxBarSubItemControl* ownerSubItem_ = nullptr;
+  TdxBarPopupMenu* popupMenu_ = nullptr;
+  Integer ownerWidth_ = 0, ownerHeight_ = 0;
+  Integer arrowSize_ = 0, expandHeight_ = 0, glyphReference_ = 19;
+  TSize menuSize_{0, 0};
+  Integer topIndex_ = 0;
+  bool scrollDown_ = false;
+  Integer scrollDirection_ = 0;
+  bool flippedH_ = false, flippedV_ = false;
+  bool closing_ = false;
+  Integer requestedLeft_ = 0, requestedTop_ = 0;
+  TRect bandDown_{0, 0, 0, 0};
+};
+
+using TdxBarPaintSubMenuBarEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
+
+// A context or drop-down menu made of item links of a bar manager. Popup opens it at a
+// screen point and returns once it has closed, the chosen item having been clicked.
+class TdxBarPopupMenu : public TComponent {
+  RTL_DECLARE_CLASS(TdxBarPopupMenu, TComponent)
+public:
+  explicit TdxBarPopupMenu(TComponent* AOwner);
+  ~TdxBarPopupMenu() override;
+
+  TdxBarManager* BarManager() const { return barManager_; }
+  void SetBarManager(TdxBarManager* Value);
+  TdxBarItemLinks* ItemLinks() const { return itemLinks_.get(); }
+  void SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
+  const TNotifyEvent& OnPopup() const { return onPopup_; }
+  void SetOnPopup(const TNotifyEvent& Value) { onPopup_ = Value; }
+  const TNotifyEvent& OnCloseUp() const { return onCloseUp_; }
+  void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
+
+  // Opens the menu at (X, Y) and runs a modal loop until it closes; nothing when it is
+  // already open.
+  void Popup(Integer X, Integer Y);
+  // The menu window while the menu is open, else null.
+  TdxBarSubMenuControl* MenuWindow() const;
+  bool PoppedUp() const { return poppedUp_; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TdxBarSubMenuControl;
+  void menuClosed();
+  // Cleared when the menu is freed, so that a modal loop whose handlers freed it ends
+  // without touching it again.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  TdxBarManager* barManager_ = nullptr;
+  std::unique_ptr<TdxBarItemLinks> itemLinks_;
+  bool poppedUp_ = false;
+  TNotifyEvent onPopup_, onCloseUp_;
+};
+
+// The one hint window of the bar managers: it measures, places and draws the text; the
+// managers decide when it shows.
+class TdxBarHintWindow : public TCustomControl {
+  RTL_DECLARE_CLASS(TdxBarHintWindow, TCustomControl)
+public:
+  explicit TdxBarHintWindow(TComponent* AOwner);
+  // Shows Text at the screen point, below it or, near the bottom, 20 pixels above it.
+  void ShowHintAt(const TPoint& P, const std::string& Text, TdxBarManager* Manager);
+  bool IsShowing() { return HandleAllocated() && IsWindowVisible(Handle()); }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  // The mouse passes through the hint.
+  void WMNCHitTest(TMessage& Message) { Message.Result = HTTRANSPARENT; }
+
+private:
+  GdiFont font_;
+};
+
+// The shared hint window while a manager exists, else null.
+TdxBarHintWindow* dxBarHintWindow();
+
+// Unit-wide keyboard and mouse routing (the thread's hooks).
+namespace dxBarHooks {
+// Removes Manager from the hooked managers; the last one takes the hooks away.
+void Release(TdxBarManager* Manager);
+// Whether the hooks are set.
+bool Installed();
+}  // namespace dxBarHooks
 
 // The item-control class registered for an item class (exact class match); null when none.
 // The factory hands the new view to the link, which owns it.

@@ -8,3 +8,7 @@ const TdxBarItemControlPainter* FlatPainter();
 const TdxBarItemControlPainter* Office11Painter();
 const TdxBarItemControlPainter* XPPainter();
 }  // namespace dxBarInternal
+
+// --- Menus, hooks and hints.
+// The hint timers of a manager that goes away stop, and its hint hides.
+void dxBarHintsRelease(TdxBarManager* Manager);

@@ -230,6 +230,7 @@ const NotMadeHere kNotMadeHere[] = {
     {"TApplication", "one application object runs the program; a second one would take over its windows"},
     {"TJvForm", "a base for forms that have a description of their own; alone it has none to read"},
     {"TJvExForm", "a base for forms that have a description of their own; alone it has none to read"},
+    {"TdxBarPopupMenu", "takes its links from a bar manager; with none in the process it refuses to be made"},
 };
 
 bool madeHere(TClass c) {

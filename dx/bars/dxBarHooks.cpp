@@ -1,0 +1,318 @@
+// dxBarHooks: the GUI thread's keyboard, mouse and call-window hooks that give the bar
+// managers the keys and clicks delivered to other windows: Alt and F10 open the main
+// menu, item shortcuts and menu accelerators work wherever the focus is, keys go to the
+// open bar window, and a press outside the open menus closes them.
+#include <algorithm>
+
+#include "dx/bars/dxBarInternal.h"
+
+namespace {
+
+struct HookState {
+  HHOOK keyboard = nullptr;
+  HHOOK mouse = nullptr;
+  HHOOK callWndProc = nullptr;
+  std::vector<TdxBarManager*> managers;
+  // An Alt key went down with no other key in between.
+  bool pendingAlt = false;
+  // A key-down sent to the open bar window whose key-up must not reach the application.
+  bool forwardedKey = false;
+  WPARAM forwardedVirtualKey = 0;
+  bool inMouseHook = false;
+  bool inCallWndProc = false;
+  TdxBarHintWindow* hintWindow = nullptr;
+};
+
+HookState& state() {
+  static HookState s;
+  return s;
+}
+
+// Bit 1 Shift, bit 2 Alt, bit 4 Ctrl: the state the thread has seen. The keyboard hook
+// runs for a key before the thread's key state takes that key, but after every key before
+// it, so the shift keys held for it are there.
+Integer shiftState() {
+  Integer result = 0;
+  if (GetKeyState(VK_SHIFT) < 0) result |= 1;
+  if (GetKeyState(VK_MENU) < 0) result |= 2;
+  if (GetKeyState(VK_CONTROL) < 0) result |= 4;
+  return result;
+}
+
+// Some key other than Alt is held. The hook runs before the thread's key state takes the
+// release of Alt itself, so Alt's own keys do not count.
+bool isAnyKeyDown() {
+  BYTE keys[256];
+  if (!GetKeyboardState(keys)) return false;
+  for (int k = 0; k < 256; ++k) {
+    if (k == VK_MENU || k == VK_LMENU || k == VK_RMENU) continue;
+    if (keys[k] & 0x80) return true;
+  }
+  return false;
+}
+
+bool isLiveManager(const TdxBarManager* Manager) {
+  const auto& list = state().managers;
+  return Manager && std::find(list.begin(), list.end(), Manager) != list.end();
+}
+
+TdxBarManager* managerOfForm(TCustomForm* Form) {
+  TdxBarManagerList* list = dxBarManagerList();
+  if (!Form || !list) return nullptr;
+  TdxBarManager* manager = list->ManagerOf(Form);
+  return isLiveManager(manager) ? manager : nullptr;
+}
+
+// Closes the innermost window of the chain: a sub-item's menu through its view, a popup
+// menu by itself, a toolbar by leaving menu mode.
+void closeInnermost(TCustomdxBarControl* Head) {
+  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(Head)) menu->CloseAndFree();
+  else Head->HideAll();
+}
+
+// Whether Window is one of the open bar windows (or a direct child of one).
+bool isInActiveChain(HWND Window) {
+  for (TCustomdxBarControl* c = dxBarActiveBarControl(); c; c = c->ParentBarControl()) {
+    if (!TCustomdxBarControl::IsBarControlAlive(c) || !c->HandleAllocated()) break;
+    if (c->Handle() == Window || GetParent(Window) == c->Handle()) return true;
+  }
+  return false;
+}
+
+// The selected view of the bar window Window is, when the point lies on it.
+bool isOverItemControl(HWND Window, const POINT& ScreenPoint) {
+  for (TCustomdxBarControl* c = dxBarActiveBarControl(); c; c = c->ParentBarControl()) {
+    if (!TCustomdxBarControl::IsBarControlAlive(c) || !c->HandleAllocated()) break;
+    if (c->Handle() != Window) continue;
+    POINT p = ScreenPoint;
+    ScreenToClient(Window, &p);
+    return c->SelectedControl() && c->ControlAt(Point(p.x, p.y)) == c->SelectedControl();
+  }
+  return false;
+}
+
+// Alt+letter: the link found in the key manager's bars, then in the menu manager's. A
+// unique mnemonic runs its view as from the keyboard; a shared one selects it.
+bool processAccelerator(TdxBarManager* Manager, Word Key, Integer Shift) {
+  TdxBar* main = Manager->MainMenuBar();
+  std::vector<TdxBar*> bars;
+  if (main) bars.push_back(main);
+  for (Integer i = 0; i < Manager->Bars()->Count(); ++i) {
+    TdxBar* bar = Manager->Bars()->Items(i);
+    if (bar != main && bar->Visible()) bars.push_back(bar);
+  }
+  for (TdxBar* bar : bars) {
+    TdxBarItemLinks* links = bar->ItemLinks();
+    TdxBarItemLink* link = links->FindLinkByAccelerator(Key, Shift, nullptr);
+    if (!link || !link->Item() || !link->Item()->Enabled()) continue;
+    TdxBarControl* window = bar->Control();
+    TdxBarItemControl* control = link->Control();
+    if (!window || !control) return true;
+    bool unique = links->FindLinkByAccelerator(Key, Shift, link) == link;
+    if (unique && dynamic_cast<TdxBarSubItemControl*>(control)) {
+      window->SetMenusOpen(true);
+      window->EnterMenuMode(control);
+    } else if (unique) {
+      control->Execute(false);
+    } else {
+      window->EnterMenuMode(control);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool processAccelerators(TdxBarManager* KeyManager, TdxBarManager* MenuManager, Word Key) {
+  Integer shift = shiftState();
+  TShortCut shortCut = static_cast<TShortCut>((Key & 0xFF) + ((shift & 1) ? 0x2000 : 0) + ((shift & 4) ? 0x4000 : 0) +
+                                              ((shift & 2) ? 0x8000 : 0));
+  if (KeyManager->ExecuteShortCut(shortCut)) return true;
+  if (MenuManager != KeyManager && isLiveManager(MenuManager) && MenuManager->ExecuteShortCut(shortCut)) return true;
+  if (!(shift & 2)) return false;
+  if (!isLiveManager(KeyManager)) return true;
+  if (processAccelerator(KeyManager, Key, shift & ~2)) return true;
+  return MenuManager != KeyManager && isLiveManager(MenuManager) && processAccelerator(MenuManager, Key, shift & ~2);
+}
+
+// Whether the key is swallowed.
+bool handleKey(WPARAM Key, LPARAM Flags) {
+  HookState& s = state();
+  bool up = (Flags & 0x80000000) != 0;
+  if (s.forwardedKey && Key == s.forwardedVirtualKey && up) {
+    s.forwardedKey = false;
+    return true;
+  }
+  if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+    if (active->BarManager()->IsCustomizing()) {
+      if (Key == VK_ESCAPE && active->HandleAllocated() && GetCapture() == active->Handle()) ReleaseCapture();
+      return true;
+    }
+    if (!active->HandleAllocated()) return true;
+    if (!up) {
+      s.forwardedKey = true;
+      s.forwardedVirtualKey = Key;
+      SendMessageA(active->Handle(), WM_KEYDOWN, Key, Flags);
+    } else {
+      SendMessageA(active->Handle(), WM_KEYUP, Key, Flags);
+    }
+    // A key whose window closed the chain keeps its key-up away from the application: the
+    // key went down just now, so its release is still to come.
+    if (dxBarActiveBarControl()) s.forwardedKey = false;
+    return true;
+  }
+  if (GetCapture()) return false;
+  // The form whose keys these are: the active window, when it is an enabled form of ours.
+  auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
+  if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return false;
+  TdxBarManager* keyManager = managerOfForm(form);
+  TdxBarManager* menuManager = keyManager;
+  if (!keyManager && (form->FormStyle() == fsNormal || form->FormStyle() == fsStayOnTop) && Application) {
+    TCustomForm* mainForm = Application->MainForm();
+    TdxBarManager* mainManager = mainForm && mainForm != form ? managerOfForm(mainForm) : nullptr;
+    if (mainManager && mainManager->AllowCallFromAnotherForm() && mainForm->HandleAllocated() &&
+        IsWindowEnabled(mainForm->Handle()))
+      menuManager = mainManager;
+  }
+  if (!keyManager) keyManager = menuManager;
+  if (!menuManager || menuManager->IsCustomizing()) return false;
+  if (!up) {
+    if (Key == VK_MENU) {
+      s.pendingAlt = true;
+      return false;
+    }
+    s.pendingAlt = false;
+    return processAccelerators(keyManager, menuManager, static_cast<Word>(Key));
+  }
+  TdxBar* main = menuManager->MainMenuBar();
+  bool alt = Key == VK_MENU && s.pendingAlt && !isAnyKeyDown();
+  bool f10 = menuManager->UseF10ForMenu() && Key == VK_F10 && shiftState() == 0;
+  s.pendingAlt = false;
+  if (main && main->Control() && main->Control()->HandleAllocated() && (alt || f10)) {
+    main->Control()->EnterMenuMode(nullptr);
+    return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK dxBarKeyboardHook(int Code, WPARAM Key, LPARAM Flags) {
+  HookState& s = state();
+  bool swallow = false;
+  if (Code >= 0 && Key != VK_PROCESSKEY) {
+    try {
+      swallow = handleKey(Key, Flags);
+    } catch (Exception&) {
+      if (Application) Application->HandleException(nullptr);
+    } catch (...) {
+    }
+  }
+  LRESULT next = CallNextHookEx(s.keyboard, Code, Key, Flags);
+  return swallow ? 1 : next;
+}
+
+bool isButtonPress(WPARAM Message) {
+  switch (Message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDBLCLK:
+      return true;
+  }
+  return false;
+}
+
+// Whether the mouse message is swallowed.
+bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
+  if (!dxBarActiveBarControl()) return false;
+  HWND target = Info->hwnd;
+  bool otherRelease = Message == WM_RBUTTONUP || Message == WM_NCRBUTTONUP || Message == WM_MBUTTONUP ||
+                      Message == WM_NCMBUTTONUP;
+  bool counts = !otherRelease || isOverItemControl(target, Info->pt) || isInActiveChain(target);
+  if (!counts) return true;
+  bool leftRelease = Message == WM_LBUTTONUP || Message == WM_NCLBUTTONUP;
+  while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
+    if (leftRelease) {
+      bool canClose = !head->BarManager()->IsCustomizing() && (!head->IsMenu() || head->ParentBarControl());
+      if (!canClose || isOverItemControl(target, Info->pt) || isInActiveChain(target)) break;
+    } else if (isButtonPress(Message)) {
+      if (isInActiveChain(target)) break;
+    } else {
+      break;
+    }
+    closeInnermost(head);
+    if (dxBarActiveBarControl() == head) break;
+  }
+  return target && IsWindow(target) && !IsWindowVisible(target);
+}
+
+LRESULT CALLBACK dxBarMouseHook(int Code, WPARAM Message, LPARAM Info) {
+  HookState& s = state();
+  bool swallow = false;
+  if (Code >= 0 && !s.inMouseHook) {
+    s.inMouseHook = true;
+    try {
+      swallow = handleMouse(Message, reinterpret_cast<const MOUSEHOOKSTRUCT*>(Info));
+    } catch (Exception&) {
+      if (Application) Application->HandleException(nullptr);
+    } catch (...) {
+    }
+    s.inMouseHook = false;
+  }
+  LRESULT next = CallNextHookEx(s.mouse, Code, Message, Info);
+  return swallow ? 1 : next;
+}
+
+// The application losing activation closes the open bar windows.
+LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
+  HookState& s = state();
+  if (Code >= 0 && !s.inCallWndProc) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(Message);
+    if (message->message == WM_ACTIVATEAPP && !message->wParam && dxBarActiveBarControl()) {
+      s.inCallWndProc = true;
+      try {
+        while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
+          closeInnermost(head);
+          if (dxBarActiveBarControl() == head) break;
+        }
+      } catch (...) {
+      }
+      s.inCallWndProc = false;
+    }
+  }
+  return CallNextHookEx(s.callWndProc, Code, Flag, Message);
+}
+
+}  // namespace
+
+TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
+
+void TdxBarManager::InstallHooks() {
+  HookState& s = state();
+  if (!isLiveManager(this)) s.managers.push_back(this);
+  if (!IsDesigning() && !s.hintWindow) s.hintWindow = new TdxBarHintWindow(nullptr);
+  DWORD thread = GetCurrentThreadId();
+  if (!s.keyboard) s.keyboard = SetWindowsHookExA(WH_KEYBOARD, dxBarKeyboardHook, nullptr, thread);
+  if (!s.mouse) s.mouse = SetWindowsHookExA(WH_MOUSE, dxBarMouseHook, nullptr, thread);
+  if (!s.callWndProc) s.callWndProc = SetWindowsHookExA(WH_CALLWNDPROC, dxBarCallWndProcHook, nullptr, thread);
+}
+
+namespace dxBarHooks {
+
+void Release(TdxBarManager* Manager) {
+  HookState& s = state();
+  auto it = std::find(s.managers.begin(), s.managers.end(), Manager);
+  if (it == s.managers.end()) return;
+  s.managers.erase(it);
+  dxBarHintsRelease(Manager);
+  if (!s.managers.empty()) return;
+  delete s.hintWindow;
+  s.hintWindow = nullptr;
+  if (s.callWndProc) UnhookWindowsHookEx(s.callWndProc);
+  if (s.mouse) UnhookWindowsHookEx(s.mouse);
+  if (s.keyboard) UnhookWindowsHookEx(s.keyboard);
+  s.callWndProc = s.mouse = s.keyboard = nullptr;
+  s.pendingAlt = s.forwardedKey = false;
+}
+
+bool Installed() { return state().keyboard != nullptr; }
+
+}  // namespace dxBarHooks
