@@ -213,6 +213,24 @@ void TcxCustomGridTableView::RefreshFilterableItemsList() {
     if (item->GetFilterable()) FFilterableItems.push_back(item);
 }
 
+std::string TcxCustomGridTableView::GetItemCaption(Integer AIndex) { return FilterableItems(AIndex)->Caption(); }
+
+TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() { return DataController()->Filter(); }
+
+TObject* TcxCustomGridTableView::GetItemLink(Integer AIndex) {
+  // The ID travels in a pointer-sized cell: the builder's criteria write it into the
+  // criteria stream unchanged, where the data controller's criteria read it back as the item.
+  return reinterpret_cast<TObject*>(static_cast<intptr_t>(FilterableItems(AIndex)->ID()));
+}
+
+TcxCustomEditProperties* TcxCustomGridTableView::GetItemProperties(Integer AIndex) {
+  return FilterableItems(AIndex)->GetProperties();
+}
+
+TcxValueTypeClass TcxCustomGridTableView::GetItemValueType(Integer AIndex) {
+  return FilterableItems(AIndex)->DataBinding()->ValueTypeClass();
+}
+
 Integer TcxCustomGridTableView::IndexOfItem(TcxCustomGridTableItem* AItem) const {
   auto it = std::find(FItems.begin(), FItems.end(), AItem);
   return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
@@ -619,7 +637,15 @@ Integer TcxCustomGridTableView::GetDefaultActiveDetailIndex() {
 RTL_IMPLEMENT_CLASS(TcxGridDataChange)
 RTL_IMPLEMENT_CLASS(TcxGridRecordChange)
 RTL_IMPLEMENT_CLASS(TcxGridFocusedRecordChange)
-RTL_IMPLEMENT_CLASS(TcxCustomGridTableView)
+RTL_BEGIN_CLASS(TcxCustomGridTableView)
+  b.Interface<IcxFilterControl>();
+RTL_END_CLASS
+
+HRESULT STDMETHODCALLTYPE TcxCustomGridTableView::QueryInterface(const ::IID& riid, void** obj) {
+  return TcxCustomGridView::QueryInterface(riid, obj);
+}
+ULONG STDMETHODCALLTYPE TcxCustomGridTableView::_AddRef() { return TcxCustomGridView::_AddRef(); }
+ULONG STDMETHODCALLTYPE TcxCustomGridTableView::_Release() { return TcxCustomGridView::_Release(); }
 
 namespace cxGridCustomTableViewUnit {
 void Initialize() { RegisterClasses({TcxGridItemDataBinding::StaticClass()}); }
