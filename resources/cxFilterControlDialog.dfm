@@ -89,12 +89,8 @@ object fmFilterControlDialog: TfmFilterControlDialog
     end
   end
   object OpenDialog: TOpenDialog
-    Left = 16
-    Top = 8
   end
   object SaveDialog: TSaveDialog
     Options = [ofOverwritePrompt, ofHideReadOnly, ofEnableSizing]
-    Left = 48
-    Top = 8
   end
 end

@@ -384,7 +384,7 @@ void TcxConditionViewInfo::InitValueEditing() {
     propertiesClass = probe->GetPropertiesClass();
   }
   FEditorProperties.reset(As<TcxCustomEditProperties>(propertiesClass->CreateInstance(nullptr)));
-  Helper->PrepareValueEditProperties(properties, FEditorProperties.get(), true);
+  Helper->PrepareValueEditProperties(FEditorProperties.get(), properties, true);
   SupportedOperators = Helper->GetSupportedOperators(properties, true);
   ValueType = valid ? link->GetItemValueType(ItemIndex) : nullptr;
   control->AdjustSupportedOperators(SupportedOperators);
@@ -417,11 +417,13 @@ void TcxConditionViewInfo::SetItemIndex(Integer AIndex) {
       }
   }
   FitValues(false);
+  if (!IsRectEmpty(&RowRect)) Calculate(RowRect);
 }
 
 void TcxConditionViewInfo::SetOperator(TcxFilterBuilderOperatorKind AKind) {
   Operator = AKind;
   FitValues(true);
+  if (!IsRectEmpty(&RowRect)) Calculate(RowRect);
 }
 
 void TcxConditionViewInfo::FitValues(bool AKeepValues) {
@@ -1751,9 +1753,14 @@ void TcxCustomFilterControl::EditValue(Integer AActivateKind, char AKey) {
   IcxFilterControl* link = GetLink();
   TcxCustomEditProperties* itemProperties = link->GetItemProperties(condition->ItemIndex);
   if (!itemProperties) itemProperties = GetDefaultProperties();
-  FValueEditor = FEditList->GetEdit(properties);
+  FValueEditor = condition->Helper->CreateValueEditor(itemProperties, FEditList.get());
+  if (!FValueEditor) FValueEditor = FEditList->GetEdit(properties);
+  TcxCustomEditStyle* style = FValueEditor->GetStyle();
+  style->SetFont(FontValue());
+  style->SetTextColor(FontValue()->Color());
+  style->SetColor(clWindow);
+  style->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
   TcxValueInfo* value = condition->Values()->Values(FFocused.ValueIndex);
-  condition->Helper->InitValueEditor(FValueEditor, itemProperties);
   condition->Helper->PutValueIntoEditor(FValueEditor, itemProperties, value->Value);
   if (auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(FValueEditor)) {
     TcxCustomTextEditProperties* textProperties = textEdit->GetActiveTextProperties();
@@ -1770,8 +1777,7 @@ void TcxCustomFilterControl::EditValue(Integer AActivateKind, char AKey) {
     }
   }
   FValueEditor->SetParent(this);
-  FValueEditor->GetStyle()->Assign(FValueStyle);
-  FValueEditor->GetStyle()->SetColor(clWindow);
+
   FValueEditor->SetBoundsRect(value->ValueRect);
   FValueEditor->SendToBack();
   FValueEditor->SetOnExit(TNotifyEvent(this, &TcxCustomFilterControl::EditorExit));

@@ -380,8 +380,9 @@ TEST_F(FilterControlTest, ChangingTheOperatorFitsTheValuesAndChangingTheItemRese
     b->Refresh();
     EXPECT_EQ(condition->Values()->Count(), c.Values) << cxGetFilterOperatorText(c.Kind);
     EXPECT_EQ(IsRectEmpty(&condition->Values()->Values(0)->ValueRect), !c.Drawn) << cxGetFilterOperatorText(c.Kind);
+    if (c.Drawn) EXPECT_EQ(condition->Values()->Values(0)->Value.AsInteger(), 1) << "the first value is kept";
   }
-  EXPECT_EQ(condition->Values()->Values(0)->Value.AsInteger(), 1) << "the first value is kept";
+  EXPECT_TRUE(condition->Values()->Values(0)->Value.IsNull()) << "is blank leaves one blank value";
   // A number item offers no like; a text item does, unless the criteria refuse LIKE.
   EXPECT_FALSE(bokOffered(condition->SupportedOperators, bokLike));
   condition->SetItemIndex(1);  // regiao
@@ -424,7 +425,6 @@ TEST_F(FilterControlTest, AValueThatDoesNotFitIsKeptAndRefusedWithTheBuildersMes
   condition->SetItemIndex(2);  // moradores, an integer
   condition->SetOperator(bokEqual);
   b->Refresh();
-  expectBoxes();
   clickPart(b, condition->Values()->Values(0)->ValueRect);
   pumpUntil([&] { return b->ValueEditor() != nullptr; });
   typeText("abc");
@@ -432,6 +432,8 @@ TEST_F(FilterControlTest, AValueThatDoesNotFitIsKeptAndRefusedWithTheBuildersMes
   pumpFor(50);
   ASSERT_FALSE(boxes().Calls().empty());
   EXPECT_EQ(boxes().Calls().back().Text, "Valor inválido.");
+  expectBoxes();
+  EXPECT_NE(b->ValueEditor(), nullptr) << "the editor stays open";
   EXPECT_EQ(condition->Values()->Values(0)->Value.AsString(), "abc") << "what was typed is kept";
   pressKey(VK_ESCAPE);
   pumpUntil([&] { return b->ValueEditor() == nullptr; });
@@ -552,9 +554,11 @@ TEST_F(FilterControlTest, RowsAreLaidOutByTheirTextsIndentedOneRowHeightPerLevel
   };
   const Integer h = vi->RowHeight;
   const TRect client = b->ClientBounds();
-  // MS Sans Serif of height -11 is 13 pixels high; the value editor needs no more, so the
-  // rows are 13 * 3 / 2 = 20 (rounded) high.
-  EXPECT_EQ(h, MulDiv(std::max(13, height(b->Font(), "Yy")), 3, 2));
+  // MS Sans Serif of height -11 measures 12 pixels here (the font height, ascent plus
+  // descent, is 13); a text value editor in place needs 14, the tallest, so the rows are
+  // MulDiv(14, 3, 2) = 21 high.
+  EXPECT_EQ(height(b->Font(), "Yy"), 12);
+  EXPECT_EQ(h, 21);
   EXPECT_EQ(vi->MinValueWidth, 12 * width(b->Font(), "0"));
   TcxGroupViewInfo* root = b->Root();
   EXPECT_EQ(rectText(root->RowRect), rectText(TRect{client.left, client.top, client.right, client.top + h}));
