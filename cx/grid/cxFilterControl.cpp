@@ -2,6 +2,7 @@
 #include "cx/grid/cxFilterControl.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxFilterConsts.h"
@@ -1567,6 +1568,20 @@ void TcxCustomFilterControl::MouseDown(TMouseButton Button, TShiftState Shift, I
   if (FHot.HitPart == fhpNone || FPopupState != fpsNone || Button != mbLeft) return;
   FFocused = FHot;
   MakeFocusedPartVisible();
+  // A word list opens on the release: opened on the press, the list would take the release
+  // of the same click as a choice of the entry under the mouse.
+  const TcxFilterControlHitPart part = FFocused.HitPart;
+  if (part == fhpBoolOperator || part == fhpItem || part == fhpOperator)
+    FPendingListPart = part;
+  else
+    DoActionForPart(FFocused, 2, 0);
+}
+
+void TcxCustomFilterControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  const TcxFilterControlHitPart pending = FPendingListPart;
+  FPendingListPart = fhpNone;
+  if (pending == fhpNone || Button != mbLeft || FPopupState != fpsNone || FFocused.HitPart != pending) return;
   DoActionForPart(FFocused, 2, 0);
 }
 
@@ -1648,12 +1663,21 @@ void TcxCustomFilterControl::showWordList(TcxFilterControlPopupState AState, con
   FCombo->SetPopupOpen(true);
 }
 
+void TcxCustomFilterControl::fillCombo(const std::function<void(TStringList*)>& AFill) {
+  FCombo->SetItemIndex(-1);
+  TcxComboBoxProperties* properties = FCombo->Properties();
+  properties->BeginUpdate();
+  ScopeExit endUpdate([properties] { properties->EndUpdate(); });
+  properties->Items()->Clear();
+  AFill(properties->Items());
+}
+
 void TcxCustomFilterControl::SelectBoolOperator() {
   auto* group = dynamic_cast<TcxGroupViewInfo*>(FFocused.Row);
   if (!IsLinked() || !group) return;
-  TStringList* items = FCombo->Properties()->Items();
-  items->Clear();
-  for (Integer kind = fboAnd; kind <= fboNotOr; ++kind) items->AddObject(BoolOperatorText(kind), indexObject(kind));
+  fillCombo([](TStringList* AItems) {
+    for (Integer kind = fboAnd; kind <= fboNotOr; ++kind) AItems->AddObject(BoolOperatorText(kind), indexObject(kind));
+  });
   showWordList(fpsBoolOperatorList, group->BoolOperatorRect, FontBoolOperator(), group->BoolOperatorText);
 }
 
@@ -1670,8 +1694,7 @@ void TcxCustomFilterControl::FillItemList(TStrings* AStrings) {
 void TcxCustomFilterControl::SelectItem() {
   auto* condition = dynamic_cast<TcxConditionViewInfo*>(FFocused.Row);
   if (!IsLinked() || !condition) return;
-  FCombo->Properties()->Items()->Clear();
-  FillItemList(FCombo->Properties()->Items());
+  fillCombo([this](TStringList* AItems) { FillItemList(AItems); });
   showWordList(fpsItemList, condition->ItemRect, FontItem(), condition->ItemText);
 }
 
@@ -1691,8 +1714,7 @@ void TcxCustomFilterControl::FillOperatorList(TStrings* AStrings) {
 void TcxCustomFilterControl::SelectOperator() {
   auto* condition = dynamic_cast<TcxConditionViewInfo*>(FFocused.Row);
   if (!IsLinked() || !condition) return;
-  FCombo->Properties()->Items()->Clear();
-  FillOperatorList(FCombo->Properties()->Items());
+  fillCombo([this](TStringList* AItems) { FillOperatorList(AItems); });
   showWordList(fpsOperatorList, condition->OperatorRect, FontCondition(), condition->OperatorText());
 }
 

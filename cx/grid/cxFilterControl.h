@@ -14,6 +14,7 @@
 // Layout, hit testing and painting are TcxFilterControlViewInfo's: every row is laid out
 // on one line, painted into an off-screen bitmap and copied to the window at once.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -489,6 +490,7 @@ protected:
   void KeyPress(char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void WMGetDlgCode(TMessage& Message);
 
   // Rebuilds the rows from the own criteria.
@@ -519,6 +521,8 @@ private:
   void writeGroup(TcxGroupViewInfo* AGroup, TcxFilterCriteriaItemList* AList);
   void showWordList(TcxFilterControlPopupState AState, const TRect& ARect, TFont* AFont, const std::string& AText);
   void hideCombo();
+  // Refills the shared combo's entries with its change notices held.
+  void fillCombo(const std::function<void(TStringList*)>& AFill);
   TcxGroupViewInfo* nearestGroup(TcxCustomRowViewInfo* ARow);
   void updateHot(TShiftState AShift, const TPoint& P);
 
@@ -544,6 +548,7 @@ private:
   bool FShowLevelLines = true;
   bool FWantTabs = false;
   bool FEndingEditing = false;
+  TcxFilterControlHitPart FPendingListPart = fhpNone;
   TNotifyEvent FOnApplyFilter;
 };
 

@@ -197,7 +197,7 @@ protected:
   static void chooseInList(TcxCustomFilterControl* AControl, const std::string& AText) {
     TStringList* items = AControl->Combo()->Properties()->Items();
     const Integer target = items->IndexOf(AText);
-    ASSERT_GE(target, 0) << AText << " is offered";
+    ASSERT_GE(target, 0) << AText << " is offered among: " << items->Text();
     Integer current = AControl->Combo()->GetItemIndex();
     if (current < 0) {
       pressKey(VK_DOWN);
