@@ -1849,6 +1849,16 @@ void TcxCustomFilterControl::EndEditing(bool AAccept) {
       target->ValueText = text;
     });
     cxValidateFilterValue(editor, value, condition->Operator, condition->Helper, condition->ValueType);
+    // A value typed as text for an item of another type is kept in that type, so that the
+    // two ends of a between are ordered as numbers or dates, not as texts.
+    const bool pattern = condition->Operator == bokLike || condition->Operator == bokNotLike;
+    if (condition->ValueType && !condition->ValueType->IsStringType() && VarIsStr(value) && !pattern) {
+      try {
+        value = VarAsType(value, condition->ValueType->GetVariantType());
+      } catch (const Exception&) {
+        // The helper took the value as it is (a lookup key ...): it stays as typed.
+      }
+    }
   }
   release();
 }

@@ -320,23 +320,24 @@ TEST_F(FilterControlTest, ABetweenEnteredHighFirstIsWrittenLowFirstAndRemovingAN
             }));
 
   // A group inside a group, each holding one condition: removing the inner condition removes
-  // both groups; the first condition stays.
-  b->FocusedInfo().Row = b->Root();
-  b->AddGroup();
-  b->AddGroup();
-  ASSERT_EQ(b->RowCount(), 6);
-  TcxConditionViewInfo* inner = conditionAt(b, 5);
+  // both groups; the between condition stays.
+  b->ApplyFilter();
+  TcxFilterCriteriaItemList* outer = filter()->Root()->AddItemList(fboOr);
+  filter()->AddItem(outer->AddItemList(fboAnd), column("renda"), foLess, Variant(500), "500");
+  b->SetLinkComponent(nullptr);
+  b->SetLinkComponent(view);
+  ASSERT_EQ(b->RowCount(), 5);
+  TcxConditionViewInfo* inner = conditionAt(b, 4);
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->Level(), 3);
-  clickPart(b, inner->ItemRect);
-  pumpUntil([&] { return b->PopupState() == fpsItemList; });
-  pressKey(VK_ESCAPE);
-  pumpUntil([&] { return b->PopupState() == fpsNone; });
   b->SetFocus();
-  b->FocusedInfo().Row = inner;
+  clickPart(b, inner->Values()->Values(0)->ValueRect);
+  pumpUntil([&] { return b->ValueEditor() != nullptr; });
   pressWith({VK_CONTROL}, VK_DELETE);
+  EXPECT_EQ(b->ValueEditor(), nullptr);
   EXPECT_EQ(b->RowCount(), 2);
   EXPECT_EQ(b->Root()->RowCount(), 1);
+  EXPECT_EQ(b->FocusedRow(), b->Rows(1)) << "the row before the removed one takes the focus";
   // The root itself is never removed.
   b->FocusedInfo().Row = b->Root();
   pressWith({VK_CONTROL}, VK_DELETE);
@@ -709,7 +710,7 @@ TEST_F(FilterControlTest, TheViewOffersItsFilterableItemsByIDAndADestroyedLinkIs
 TEST_F(FilterControlTest, ApplyKeepsTheDialogOpenCancelKeepsWhatWasAppliedAndTheNextDialogOpensWhereTheLastClosed) {
   TRect firstBounds{0, 0, 0, 0}, secondBounds{0, 0, 0, 0};
   bool filteredWhileOpen = false;
-  BuilderDialogDriver first(form, {[&](TfmFilterControlDialog* d) {
+  auto first = std::make_unique<BuilderDialogDriver>(form, std::vector<BuilderDialogDriver::Step>{[&](TfmFilterControlDialog* d) {
     firstBounds = d->BoundsRect();
     EXPECT_EQ(d->btSave->Caption(), "&Salvar como...");
     EXPECT_EQ(d->btOpen->Caption(), "&Abrir...");
@@ -726,7 +727,8 @@ TEST_F(FilterControlTest, ApplyKeepsTheDialogOpenCancelKeepsWhatWasAppliedAndThe
     pressKey(VK_ESCAPE);
   }});
   view->Filtering()->RunCustomizeDialog(nullptr);
-  EXPECT_TRUE(first.Ran);
+  EXPECT_TRUE(first->Ran);
+  first.reset();
   EXPECT_TRUE(filteredWhileOpen) << "Apply puts the filter in effect and keeps the dialog open";
   EXPECT_EQ(filter()->Root()->Count(), 1) << "Cancel does not undo the applied filter";
   const TRect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -738,5 +740,6 @@ TEST_F(FilterControlTest, ApplyKeepsTheDialogOpenCancelKeepsWhatWasAppliedAndThe
     d->SetModalResult(mrCancel);
   }});
   view->Filtering()->RunCustomizeDialog(nullptr);
+  EXPECT_TRUE(second.Ran);
   EXPECT_EQ(rectText(secondBounds), rectText(TRect{100, 80, 700, 480}));
 }
