@@ -41,6 +41,7 @@ namespace cxTrackBarUnit { void Initialize(); void Finalize(); }
 namespace cxProgressBarUnit { void Initialize(); void Finalize(); }
 namespace cxLabelUnit { void Initialize(); void Finalize(); }
 namespace cxColorComboBoxUnit { void Initialize(); void Finalize(); }
+namespace cxFilterControlUnit { void Initialize(); void Finalize(); }
 namespace cxGridCommonUnit { void Initialize(); void Finalize(); }
 namespace cxGridCustomViewUnit { void Initialize(); void Finalize(); }
 namespace cxGridLevelUnit { void Initialize(); void Finalize(); }
@@ -93,6 +94,7 @@ const TUnitList& CxUnits() {
       {"cxProgressBar", cxProgressBarUnit::Initialize, cxProgressBarUnit::Finalize},
       {"cxLabel", cxLabelUnit::Initialize, cxLabelUnit::Finalize},
       {"cxColorComboBox", cxColorComboBoxUnit::Initialize, cxColorComboBoxUnit::Finalize},
+      {"cxFilterControl", cxFilterControlUnit::Initialize, cxFilterControlUnit::Finalize},
       {"cxGridCommon", cxGridCommonUnit::Initialize, cxGridCommonUnit::Finalize},
       {"cxGridCustomView", cxGridCustomViewUnit::Initialize, cxGridCustomViewUnit::Finalize},
       {"cxGridLevel", cxGridLevelUnit::Initialize, cxGridLevelUnit::Finalize},

@@ -21,10 +21,7 @@ RTL_BEGIN_CLASS(TcxFilterDialog)
 #undef METHOD
 RTL_END_CLASS
 
-namespace {
-
-// The owner window a new dialog takes: the active form's, unless a form stays on top.
-HWND dialogParentWindow() {
+HWND cxFilterDialogOwnerWindow() {
   if (!Screen) return nullptr;
   for (Integer i = 0; i < Screen->CustomFormCount(); ++i) {
     TCustomForm* form = Screen->CustomForms(i);
@@ -34,6 +31,8 @@ HWND dialogParentWindow() {
   return active && active->HandleAllocated() ? active->Handle() : nullptr;
 }
 
+namespace {
+
 TObject* kindObject(TcxFilterBuilderOperatorKind AKind) {
   return reinterpret_cast<TObject*>(static_cast<intptr_t>(AKind));
 }
@@ -42,7 +41,7 @@ bool isLikeKind(TcxFilterBuilderOperatorKind AKind) { return AKind == bokLike ||
 
 }  // namespace
 
-TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner), FParentWnd(dialogParentWindow()) {
+TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner), FParentWnd(cxFilterDialogOwnerWindow()) {
   SetBorderStyle(bsDialog);
 }
 

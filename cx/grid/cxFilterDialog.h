@@ -19,6 +19,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 
+// The owner window a new filter dialog takes: the active form's, unless a form of the program
+// stays on top (then none).
+HWND cxFilterDialogOwnerWindow();
+
 class TcxFilterDialog : public TForm {
   RTL_DECLARE_CLASS(TcxFilterDialog, TForm)
 public:

@@ -215,6 +215,24 @@ void TcxCustomGridTableView::RefreshFilterableItemsList() {
     if (item->GetFilterable()) FFilterableItems.push_back(item);
 }
 
+std::string TcxCustomGridTableView::GetItemCaption(Integer AIndex) { return FilterableItems(AIndex)->Caption(); }
+
+TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() { return DataController()->Filter(); }
+
+TObject* TcxCustomGridTableView::GetItemLink(Integer AIndex) {
+  // The ID travels in a pointer-sized cell: the builder's criteria write it into the
+  // criteria stream unchanged, where the data controller's criteria read it back as the item.
+  return reinterpret_cast<TObject*>(static_cast<intptr_t>(FilterableItems(AIndex)->ID()));
+}
+
+TcxCustomEditProperties* TcxCustomGridTableView::GetItemProperties(Integer AIndex) {
+  return FilterableItems(AIndex)->GetProperties();
+}
+
+TcxValueTypeClass TcxCustomGridTableView::GetItemValueType(Integer AIndex) {
+  return FilterableItems(AIndex)->DataBinding()->ValueTypeClass();
+}
+
 Integer TcxCustomGridTableView::IndexOfItem(TcxCustomGridTableItem* AItem) const {
   auto it = std::find(FItems.begin(), FItems.end(), AItem);
   return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());

@@ -18,6 +18,7 @@
 #include "cx/editors/cxEdit.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
+#include "cx/grid/cxFilterControl.h"
 #include "cx/grid/cxNavigator.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/rtl/Scoped.h"
@@ -158,6 +159,10 @@ public:
   // filter can be shown per column, else the filter builder dialog for the whole filter.
   // A confirmed dialog switches the filter on.
   virtual void RunCustomizeDialog(TcxCustomGridTableItem* AItem);
+
+protected:
+  // The filter builder's apply handler: the applied filter is switched on.
+  void filterControlApplied(TObject* Sender);
 
 private:
   bool FCustomizeDialog = true;
@@ -1292,7 +1297,7 @@ public:
 // ---------------------------------------------------------------------------------------
 // The view.
 
-class TcxCustomGridTableView : public TcxCustomGridView, public IcxNavigator {
+class TcxCustomGridTableView : public TcxCustomGridView, public IcxNavigator, public IcxFilterControl {
   RTL_DECLARE_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
   explicit TcxCustomGridTableView(TComponent* AOwner);
@@ -1317,6 +1322,15 @@ public:
   // The navigator site is laid out again, the attached navigators refresh, and so does the
   // grid's when this is its focused view.
   void RefreshNavigators();
+
+  // The filter builder's link, over the filterable items: the item's ID is its link.
+  std::string GetItemCaption(Integer AIndex) override;
+  Integer GetItemCount() override { return FilterableItemCount(); }
+  TcxFilterCriteria* GetCriteria() override;
+  TObject* GetItemLink(Integer AIndex) override;
+  std::string GetItemFieldName(Integer) override { return std::string(); }
+  TcxCustomEditProperties* GetItemProperties(Integer AIndex) override;
+  TcxValueTypeClass GetItemValueType(Integer AIndex) override;
 
   TcxCustomGridTableController* Controller() const;
   TcxCustomGridTableViewData* ViewData() const;
@@ -1434,6 +1448,9 @@ public:
   TcxGridCustomTableItemEvent OnEditValueChanged;
   TcxGridCustomTableViewEvent OnTopRecordIndexChanged;
   TcxGridInitEditEvent OnInitEdit;
+  // Runs when the filter builder dialog opened for the view shows.
+  const TNotifyEvent& OnFilterControlDialogShow() const { return FOnFilterControlDialogShow; }
+  void SetOnFilterControlDialogShow(const TNotifyEvent& Value) { FOnFilterControlDialogShow = Value; }
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void SetName(const std::string& NewName) override;
@@ -1456,6 +1473,7 @@ private:
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
   std::vector<TcxCustomGridTableItem*> FFilterableItems;
   Integer FNextID = 0;
+  TNotifyEvent FOnFilterControlDialogShow;
   std::unique_ptr<TcxCustomGridTableFiltering, TObjectDeleter> FFiltering;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior, TObjectDeleter> FOptionsBehavior;
   std::unique_ptr<TcxCustomGridTableOptionsCustomize, TObjectDeleter> FOptionsCustomize;

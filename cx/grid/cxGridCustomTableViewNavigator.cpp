@@ -13,6 +13,7 @@
 RTL_BEGIN_CLASS(TcxCustomGridTableView)
   using T = TcxCustomGridTableView;
   b.Interface<IcxNavigator>();
+  b.Interface<IcxFilterControl>();
   b.Property("NavigatorButtons", &T::NavigatorButtons, &T::SetNavigatorButtons);
   b.Property("OnCanSelectRecord", &T::OnCanSelectRecord, &T::OnCanSelectRecord);
   b.Property("OnCellClick", &T::OnCellClick, &T::OnCellClick);

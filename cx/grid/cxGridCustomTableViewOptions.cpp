@@ -5,6 +5,7 @@
 
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
+#include "cx/grid/cxFilterControlDialog.h"
 #include "cx/grid/cxFilterDialog.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"
@@ -56,10 +57,19 @@ Integer TcxCustomGridTableFiltering::GetDropDownCount(Integer ACount) const {
   return FMaxDropDownCount != 0 && ACount >= FMaxDropDownCount ? FMaxDropDownCount : ACount;
 }
 
+void TcxCustomGridTableFiltering::filterControlApplied(TObject*) {
+  static_cast<TcxCustomGridTableView*>(GridView())->DataController()->Filter()->SetActive(true);
+}
+
 void TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AItem) {
   auto* view = static_cast<TcxCustomGridTableView*>(GridView());
   TcxDataFilterCriteria* filter = view->DataController()->Filter();
-  if (AItem == nullptr || cxIsComplexFilterCriteria(filter)) return;
+  if (AItem == nullptr || cxIsComplexFilterCriteria(filter)) {
+    cxRunFilterControlDialogDefault(view, view->Control() ? view->Control()->LookAndFeel() : nullptr, std::string(),
+                                    clDefault, view->OnFilterControlDialogShow(),
+                                    TNotifyEvent(this, &TcxCustomGridTableFiltering::filterControlApplied));
+    return;
+  }
   if (cxShowFilterDialog(filter, AItem, AItem->GetProperties(), view->Control()->LookAndFeel(),
                          AItem->DataBinding()->ValueTypeClass(), AItem->Caption()))
     filter->SetActive(true);

@@ -32,6 +32,7 @@ RTL_BEGIN_CLASS(TcxGridTableView)
   b.Property("OptionsView", &T::OptionsView, &T::SetOptionsView);
   b.Property("Preview", &T::Preview, &T::SetPreview);
   b.Property("Styles", &T::Styles, &T::SetStyles);
+  b.Property("OnFilterControlDialogShow", &T::OnFilterControlDialogShow, &T::SetOnFilterControlDialogShow);
 RTL_END_CLASS
 
 TcxGridTableBackgroundBitmaps* TcxGridTableView::BackgroundBitmaps() const {

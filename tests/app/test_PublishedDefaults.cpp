@@ -196,10 +196,11 @@ const Accepted kAccepted[] = {
     {"TfrmProgress.BorderIcons", "the progress dialog, made in code"},
     {"TfrmProgress.BorderStyle", "the progress dialog, made in code"},
     {"TfrmProgress.Scaled", "the progress dialog, made in code"},
-    {"TcxFilterDialog.AutoScroll", "the column filter dialog, which takes a dialog's look when made"},
-    {"TcxFilterDialog.BorderIcons", "the column filter dialog, which takes a dialog's look when made"},
-    {"TcxFilterDialog.BorderStyle", "the column filter dialog, which takes a dialog's look when made"},
-    {"TcxFilterDialog.Position", "the column filter dialog, which takes a dialog's look when made"},
+    // Dialogs whose look comes from their stored description, read by the constructor.
+    {"TfmFilterControlDialog.BorderIcons", "the filter builder dialog, read from its stored description"},
+    {"TfmFilterControlDialog.Constraints.MinHeight", "the filter builder dialog, read from its stored description"},
+    {"TfmFilterControlDialog.Constraints.MinWidth", "the filter builder dialog, read from its stored description"},
+    {"TfmFilterControlDialog.Position", "the filter builder dialog, read from its stored description"},
     // Not settled: whether the radio controls should follow their parent's background
     // from the start (the declared default) or not (what their constructors do).
     {"TcxCustomRadioGroupButton.ParentBackground", "not settled"},
