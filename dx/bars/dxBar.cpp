@@ -2392,7 +2392,8 @@ void TdxBarControl::CreateWnd() {
 }
 
 void TdxBarControl::WMNCCalcSize(TWMNCCalcSize& Message) {
-  INHERITED_MESSAGE(Message);
+  // A floating window's whole frame is the bar's own, not the system's.
+  if (!IsFloating()) INHERITED_MESSAGE(Message);
   auto* r = reinterpret_cast<RECT*>(Message.CalcSize_Params);
   if (!r) return;
   TRect nc = NonClientExtent();

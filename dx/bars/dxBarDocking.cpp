@@ -574,7 +574,11 @@ void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
     KillTimer(nullptr, dockingTimer_);
     dockingTimer_ = 0;
   }
+  // The grab offset holds the cursor in the middle of the row it started in; along the
+  // rows of a site turned the other way it has no meaning.
   if (!target) p = Point - grabOffset_;
+  else if (target->IsVertical()) p.y = Point.y - grabOffset_.y;
+  else p.x = Point.x - grabOffset_.x;
   if (target == window->dockControl_ && style == window->DockingStyle()) {
     if (target) target->MoveBar(window, p);
     else {
@@ -1809,6 +1813,17 @@ void TdxBarControl::WMSizing(TMessage& Message) {
     return;
   }
   Integer bw = bar_->GetBorderWidth(dsNone), bh = bar_->GetBorderHeight(dsNone);
+  // The asked size is where the cursor holds the edge: the system moves its rectangle by
+  // the mouse's steps from the last answer, so an edge that snapped to the links would
+  // otherwise run ahead of the cursor.
+  POINT cursor;
+  GetCursorPos(&cursor);
+  switch (Message.WParam) {
+    case WMSZ_LEFT: r->left = cursor.x; break;
+    case WMSZ_RIGHT: r->right = cursor.x + 1; break;
+    case WMSZ_TOP: r->top = cursor.y; break;
+    case WMSZ_BOTTOM: r->bottom = cursor.y + 1; break;
+  }
   switch (Message.WParam) {
     case WMSZ_LEFT:
     case WMSZ_RIGHT: {
