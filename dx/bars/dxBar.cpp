@@ -1960,7 +1960,7 @@ void TCustomdxBarControl::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomdxBarControl::CalcDrawingConsts() {
-  textSize_ = measureText(manager_->FontHandle(), "0").cy + 6;
+  textSize_ = measureText(GetFontHandle(), "0").cy + 6;
 }
 
 Integer TCustomdxBarControl::PointSize() const { return manager_->Font()->Size(); }
@@ -2691,7 +2691,8 @@ Integer TdxBarButtonControl::GetButtonHeight() const {
 
 Integer TdxBarButtonControl::GetButtonWidth() const {
   TdxBarManager* manager = BarManager();
-  Integer caption = measureText(manager->FontHandle(), RemoveAmpersands(GetCaption())).cx;
+  Integer caption = measureText(parent_ ? parent_->GetFontHandle() : manager->FontHandle(),
+                                RemoveAmpersands(GetCaption())).cx;
   Integer w;
   switch (EffectivePaintStyle()) {
     case psCaption: w = caption + parent_->PointSize(); break;

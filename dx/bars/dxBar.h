@@ -1329,6 +1329,8 @@ public:
   bool IsPaintLocked() const { return locked_; }
   // Height of "0" in the window's font plus 6.
   Integer TextSize() const { return textSize_; }
+  // The font the window's captions are measured and drawn in.
+  virtual HFONT GetFontHandle() const { return manager_->FontHandle(); }
   // A fifth of the text size, at least 4: the size of small arrows.
   Integer SeparatorBase() const { return std::max<Integer>(textSize_ / 5, 4); }
   Integer PointSize() const;
@@ -1450,6 +1452,8 @@ public:
 
   // --- Docking and floating.
   bool IsFloating() const { return DockingStyle() == dsNone; }
+  // The bar's own font while it has UseOwnFont.
+  HFONT GetFontHandle() const override;
   // The site the window lies on (null while floating).
   TdxDockControl* DockControl() const { return dockControl_; }
   // Moves the window to Style on DockControl (the form's own site of Style when null).

@@ -1494,6 +1494,10 @@ void TdxBars::ToggleDocking(TdxBar* Bar) {
 // Toolbar window: floating, sizing and the switch between forms
 // =======================================================================================
 
+HFONT TdxBarControl::GetFontHandle() const {
+  return bar_->UseOwnFont() && bar_->OwnFontHandle() ? bar_->OwnFontHandle() : manager_->FontHandle();
+}
+
 TdxBarControl::~TdxBarControl() {
   if (dockControl_) dockControl_->RemoveBar(this, nullptr, false);
   dockControl_ = nullptr;

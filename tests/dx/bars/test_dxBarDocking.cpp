@@ -201,6 +201,27 @@ TEST_F(DockTest, AWholeRowBarNeverSharesItsRow) {
   EXPECT_EQ(top->Height(), menu->Control()->Height() + window()->Height());
 }
 
+// --- The bar's own font.
+
+TEST_F(DockTest, ChangingTheBarsFontGivesItsWindowThatFont) {
+  Integer before = linkWidth(bar, 0);
+  EXPECT_FALSE(bar->UseOwnFont());
+  bar->Font()->SetSize(manager->Font()->Size() * 2);
+  pumpUntilIdle();
+  EXPECT_TRUE(bar->UseOwnFont()) << "a font change makes the font the bar's own";
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bar->OwnFontHandle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, "Gerar estrato", 13, &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(linkWidth(bar, 0), size.cx + manager->Font()->Size()) << "the caption is measured in the bar's font";
+  EXPECT_GT(linkWidth(bar, 0), before);
+  bar->SetUseOwnFont(false);
+  pumpUntilIdle();
+  EXPECT_EQ(linkWidth(bar, 0), before) << "back to the manager's font";
+}
+
 // --- Application dock sites and docking permission.
 
 TEST_F(DockTest, AnApplicationSiteTakesBarsAndTurnsThemWithItsAlign) {
