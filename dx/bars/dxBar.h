@@ -1250,7 +1250,6 @@ protected:
   void WMNCPaint(TMessage& Message);
   void WMSize(TMessage& Message);
   void WMWindowPosChanged(TWMWindowPosChanged& Message);
-  void WMLButtonDblClk(TMessage& Message);
 
   TdxBarManager* manager_ = nullptr;
   TdxBarDockingStyle ownEdge_ = dsNone;

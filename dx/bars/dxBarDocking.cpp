@@ -714,7 +714,6 @@ RTL_BEGIN_CLASS(TdxDockControl)
   b.Message(WM_NCPAINT, &T::WMNCPaint);
   b.Message(WM_SIZE, &T::WMSize);
   b.Message(WM_WINDOWPOSCHANGED, &T::WMWindowPosChanged);
-  b.Message(WM_LBUTTONDBLCLK, &T::WMLButtonDblClk);
 RTL_END_CLASS
 
 TdxDockControl::TdxDockControl(TComponent* AOwner)
@@ -1215,8 +1214,6 @@ void TdxDockControl::ArrangeBars() {
       window->CalcLayout();
       window->RepaintBar();
     }
-    // A row's thickness may have changed: the next rows start after it.
-    (void)thickness;
   }
   Invalidate();
 }
@@ -1288,8 +1285,6 @@ void TdxDockControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
     RepaintBars();
   }
 }
-
-void TdxDockControl::WMLButtonDblClk(TMessage& Message) { INHERITED_MESSAGE(Message); }
 
 // =======================================================================================
 // The application's dock site
