@@ -1297,6 +1297,7 @@ protected:
   void WMCreate(TMessage& Message);
   void WMSize(TMessage& Message);
   void CMColorChanged(TMessage& Message);
+  void CMParentColorChanged(TMessage& Message);
 
 private:
   TdxBarDockAlign dockAlign_ = dalTop;

@@ -1295,6 +1295,7 @@ RTL_BEGIN_CLASS(TdxBarDockControl)
   b.Message(WM_CREATE, &T::WMCreate);
   b.Message(WM_SIZE, &T::WMSize);
   b.Message(CM_COLORCHANGED, &T::CMColorChanged);
+  b.Message(CM_PARENTCOLORCHANGED, &T::CMParentColorChanged);
   PUBLISH(Align).Default(dalTop);
   PUBLISH(AllowDocking).Default(true);
   PUBLISH(AllowZeroSizeInDesignTime).Default(false);
@@ -1384,8 +1385,16 @@ void TdxBarDockControl::SetUseOwnColor(bool Value) {
 void TdxBarDockControl::CMColorChanged(TMessage& Message) {
   INHERITED_MESSAGE(Message);
   TdxBars* bars = manager_ ? manager_->Bars() : nullptr;
-  if (!settingColor_ && !ComponentState().Contains(csLoading) && !(bars && bars->Dragging())) useOwnColor_ = true;
+  if (!settingColor_ && !ComponentState().Contains(csLoading) && !(bars && bars->Dragging()))
+    useOwnColor_ = true;
   Invalidate();
+}
+
+// A colour taken from the parent is not the site's own.
+void TdxBarDockControl::CMParentColorChanged(TMessage& Message) {
+  ScopedRestore<bool> restore(settingColor_);
+  settingColor_ = true;
+  INHERITED_MESSAGE(Message);
 }
 
 void TdxBarDockControl::BarManagerChanged() {
