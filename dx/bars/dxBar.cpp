@@ -12,6 +12,11 @@
 // Our own message for a stored description whose link names no item of the form.
 const char* const dxBarMissingLinkItemMessage = "The bar or menu '%s' links to the item '%s', which does not exist";
 
+// The docking unit's thread-wide pieces (the owner-form hook, the helper window), held
+// while a manager exists.
+void dxBarDockingAttach();
+void dxBarDockingDetach();
+
 namespace {
 
 // Both exist between the unit's start and end.
@@ -334,8 +339,15 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(UseFullReset).Default(false);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
   PUBLISH(UseSystemFont);
+  PUBLISH(HideFloatingBarsWhenInactive).Default(true);
+  PUBLISH(NotDocking).Default(TdxBarDockingStyles{});
+  PUBLISH(SunkenBorder).Default(false);
+  PUBLISH(WaitForDockingTime).Default(21);
   PUBLISH(OnBarAfterReset);
   PUBLISH(OnBarBeforeReset);
+  PUBLISH(OnBarClose);
+  PUBLISH(OnBarDockingStyleChange);
+  PUBLISH(OnDocking);
   PUBLISH(OnBarVisibleChange);
   PUBLISH(OnClickItem);
   PUBLISH(OnItemLinkAdd);
@@ -362,6 +374,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   themeNotificator_ = std::make_unique<TdxThemeChangedNotificator>();
   themeNotificator_->SetOnThemeChanged(TEvent<void()>(this, &TdxBarManager::themeChanged));
   InstallHooks();
+  dxBarDockingAttach();
 }
 
 void TdxBarManager::themeChanged() {
@@ -385,6 +398,10 @@ TdxBarManager::~TdxBarManager() {
   themeNotificator_.reset();
   dxBarHooks::Release(this);
   bars_.reset();
+  // The sites outlive this body (they are components of the manager).
+  for (TdxDockControl* dock : std::vector<TdxDockControl*>(dockControls_)) dock->manager_ = nullptr;
+  dockControls_.clear();
+  dxBarDockingDetach();
   destroyPaintObjects();
   themeToolbarBrush_.Reset();
   if (office11ColorsHeld_) dxOffice11ColorsRelease();
@@ -815,11 +832,17 @@ void TdxBarManager::Loaded() {
   for (TdxBarItem* item : items_)
     if (auto* sub = dynamic_cast<TdxBarSubItem*>(item)) sub->ItemLinks()->ApplyRecentData(true);
   rebuildFontHandle();
-  for (Integer i = 0; i < bars_->Count(); ++i) {
-    bars_->Items(i)->ItemLinks()->ApplyRecentData(true);
-    bars_->Items(i)->ApplyLoadedState();
+  {
+    // Loaded bars land in their stored rows.
+    ScopedRestore<bool> restoring(bars_->restoring_);
+    bars_->restoring_ = true;
+    for (Integer i = 0; i < bars_->Count(); ++i) {
+      bars_->Items(i)->ItemLinks()->ApplyRecentData(true);
+      bars_->Items(i)->ApplyLoadedState();
+    }
   }
   loadStoredLayout();
+  for (TdxDockControl* dock : dockControls_) dock->UpdateDock();
 }
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
@@ -1701,19 +1724,23 @@ RTL_BEGIN_CLASS(TdxBar)
   PUBLISH(BorderStyle).Default(bbsSingle);
   PUBLISH(Caption);
   PUBLISH(Color).Default(clDefault);
-  PUBLISH(DockedDockingStyle);
+  PUBLISH(DockControl);
+  PUBLISH(DockedDockControl);
+  PUBLISH(DockedDockingStyle).Stored(&T::IsDockedDockingStyleStored);
   PUBLISH(DockedLeft);
   PUBLISH(DockedTop);
-  PUBLISH(DockingStyle);
+  PUBLISH(DockingStyle).Stored(&T::IsDockingStyleStored);
   PUBLISH(FloatLeft);
   PUBLISH(FloatTop);
   PUBLISH(FloatClientWidth);
   PUBLISH(FloatClientHeight);
+  PUBLISH(Font).Stored(&T::IsFontStored);
   PUBLISH(Hidden).Default(false);
   PUBLISH(IsMainMenu).Default(false);
   PUBLISH(ItemLinks);
   PUBLISH(MultiLine).Default(false);
   PUBLISH(Name);
+  PUBLISH(NotDocking).Default(TdxBarDockingStyles{});
   PUBLISH(OneOnRow);
   PUBLISH(RotateWhenVertical).Default(true);
   PUBLISH(Row);
@@ -1724,11 +1751,15 @@ RTL_BEGIN_CLASS(TdxBar)
   PUBLISH(UseRestSpace).Default(false);
   PUBLISH(Visible);
   PUBLISH(WholeRow);
+  PUBLISH(AlphaBlendValue).Default(255);
 RTL_END_CLASS
 
 TdxBar::TdxBar(TCollection* Collection)
     : TCollectionItem(Collection), backgroundBitmap_(std::make_unique<TBitmap>()) {
   backgroundBitmap_->SetOnChange(TNotifyEvent(this, &TdxBar::backgroundChanged));
+  font_ = std::make_unique<TFont>();
+  if (TdxBarManager* manager = BarManager()) font_->Assign(manager->Font());
+  font_->SetOnChange(TNotifyEvent(this, &TdxBar::fontChanged));
 }
 
 void TdxBar::backgroundChanged(TObject*) {
@@ -1748,7 +1779,10 @@ TdxBarControl* TdxBar::Control() const {
   return itemLinks_ ? dynamic_cast<TdxBarControl*>(itemLinks_->BarControl()) : nullptr;
 }
 
-TdxDockControl* TdxBar::RealDockControl() const { return Bars() ? Bars()->DockControls(dockingStyle_) : nullptr; }
+TdxDockControl* TdxBar::RealDockControl() const {
+  if (dockControl_) return dockControl_;
+  return Bars() ? Bars()->DockControls(dockingStyle_) : nullptr;
+}
 
 void TdxBar::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TdxBar*>(Source);
@@ -1866,12 +1900,14 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
     dockingStyle_ = Value;
     return;
   }
-  bool reshow = Control() != nullptr;
+  bool reshow = Control() != nullptr && Control()->DockingStyle() != Value;
   if (reshow) hideWindow();
   dockingStyle_ = Value;
   if (Value != dsNone) dockedDockingStyle_ = Value;
+  if (!dockingChange_) dockControl_ = nullptr;
   if (itemLinks_) itemLinks_->SetRecentCount(-1);
   if (reshow) showWindow();
+  if (manager && !dockingChange_) manager->DoBarDockingStyleChange(this);
 }
 
 void TdxBar::SetVisible(bool Value) {
@@ -1895,24 +1931,7 @@ void TdxBar::ApplyLoadedState() {
   SetVisible(loadedVisible_);
 }
 
-// Docked: the window goes on the dock site of the docking style, in its row. A floating
-// bar (dsNone) gets no window; it stays recorded as visible.
-void TdxBar::showWindow() {
-  TdxDockControl* dock = RealDockControl();
-  if (!dock || !itemLinks_) return;
-  TdxBarControl* window = itemLinks_->CreateBarWindow();
-  if (!window) return;
-  window->SetParent(dock);
-  window->Rebuild();
-  window->SetVisible(true);
-  dock->ArrangeBars();
-}
-
-void TdxBar::hideWindow() {
-  TdxDockControl* dock = Control() ? dynamic_cast<TdxDockControl*>(Control()->Parent()) : nullptr;
-  if (itemLinks_) itemLinks_->FreeBarWindow();
-  if (dock) dock->ArrangeBars();
-}
+// Showing and hiding the bar's window are in dxBarDocking.cpp.
 
 // --- The collection.
 
@@ -1944,77 +1963,7 @@ void TdxBars::Notify(TCollectionItem* Item, TCollectionNotification Action) {
 // Dock sites
 // =======================================================================================
 
-TdxDockControl::TdxDockControl(TdxBarManager* Manager, TdxBarDockingStyle Style)
-    : TCustomControl(Manager), manager_(Manager), dockingStyle_(Style) {
-  static const TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
-  SetAlign(aligns[Style]);
-  if (IsVertical()) SetWidth(0);
-  else SetHeight(0);
-  SetParent(Manager->OwnerForm());
-}
-
-// Rows of bars (columns on the left and right): the bars of one row side by side in the
-// order of their docked offsets; the site is as thick as its rows.
-void TdxDockControl::ArrangeBars() {
-  if (!manager_->Bars() || arranging_) return;
-  ScopedRestore<bool> restoreArranging(arranging_);
-  arranging_ = true;
-  arrangeRows();
-}
-
-void TdxDockControl::Resize() {
-  TCustomControl::Resize();
-  ArrangeBars();
-}
-
-void TdxDockControl::arrangeRows() {
-  std::vector<TdxBar*> bars;
-  for (Integer i = 0; i < manager_->Bars()->Count(); ++i) {
-    TdxBar* bar = manager_->Bars()->Items(i);
-    if (bar->Control() && bar->Control()->Parent() == this) bars.push_back(bar);
-  }
-  std::stable_sort(bars.begin(), bars.end(), [](const TdxBar* a, const TdxBar* b) {
-    return a->Row() != b->Row() ? a->Row() < b->Row() : a->DockedLeft() < b->DockedLeft();
-  });
-  bool vertical = IsVertical();
-  Integer across = 0, along = 0, rowThickness = 0, row = bars.empty() ? 0 : bars.front()->Row();
-  Integer siteLength = vertical ? ClientHeight() : ClientWidth();
-  for (TdxBar* bar : bars) {
-    if (bar->Row() != row) {
-      across += rowThickness;
-      along = 0;
-      rowThickness = 0;
-      row = bar->Row();
-    }
-    TdxBarControl* window = bar->Control();
-    along = std::max(along, vertical ? bar->DockedTop() : bar->DockedLeft());
-    TSize size = window->CalcFullSize();
-    Integer length = vertical ? size.cy : size.cx, thickness = vertical ? size.cx : size.cy;
-    // A whole-row bar takes the site's length. A bar that does not fit in the room left
-    // gets that room: a multi-line bar wraps its links into more lines, another shows the
-    // links that fit (and its mark).
-    Integer room = bar->WholeRow() ? siteLength : siteLength - along;
-    if (bar->WholeRow()) length = std::max(length, siteLength);
-    if (room > 0 && length > room) {
-      length = room;
-      thickness = window->CalcThicknessForLength(length);
-    }
-    if (vertical) window->SetBounds(across, along, thickness, length);
-    else window->SetBounds(along, across, length, thickness);
-    along += length;
-    rowThickness = std::max(rowThickness, thickness);
-  }
-  across += rowThickness;
-  if (vertical) SetWidth(across);
-  else SetHeight(across);
-}
-
-void TdxDockControl::Paint() {
-  TRect r = ClientRect();
-  if (manager_->PainterClass()->DrawDockBackground(this, Canvas()->Handle(), r)) return;
-  GdiBrush brush(CreateSolidBrush(ColorToRGB(manager_->DockColor())));
-  FillRect(Canvas()->Handle(), &r, brush.Handle());
-}
+// The sites, their rows and the arrangement of their bars are in dxBarDocking.cpp.
 
 // =======================================================================================
 // Bar windows
@@ -2068,7 +2017,7 @@ void TCustomdxBarControl::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomdxBarControl::CalcDrawingConsts() {
-  textSize_ = measureText(manager_->FontHandle(), "0").cy + 6;
+  textSize_ = measureText(GetFontHandle(), "0").cy + 6;
 }
 
 Integer TCustomdxBarControl::PointSize() const { return manager_->Font()->Size(); }
@@ -2270,6 +2219,13 @@ RTL_BEGIN_CLASS(TdxBarControl)
   b.Message(WM_NCPAINT, &TdxBarControl::WMNCPaint);
   b.Message(WM_NCHITTEST, &TdxBarControl::WMNCHitTest);
   b.Message(WM_MOUSELEAVE, &TdxBarControl::WMMouseLeave);
+  b.Message(WM_SIZING, &TdxBarControl::WMSizing);
+  b.Message(WM_GETMINMAXINFO, &TdxBarControl::WMGetMinMaxInfo);
+  b.Message(WM_WINDOWPOSCHANGING, &TdxBarControl::WMWindowPosChanging);
+  b.Message(WM_WINDOWPOSCHANGED, &TdxBarControl::WMWindowPosChanged);
+  b.Message(WM_NCACTIVATE, &TdxBarControl::WMNCActivate);
+  b.Message(WM_CLOSE, &TdxBarControl::WMClose);
+  b.Message(WM_DESTROY, &TdxBarControl::WMDestroy);
 RTL_END_CLASS
 
 TdxBarControl::TdxBarControl(TdxBarManager* Manager, TdxBar* Bar)
@@ -2306,7 +2262,8 @@ bool TdxBarControl::NeedsDoubleBuffering() const {
 }
 
 TRect TdxBarControl::NonClientExtent() const {
-  if (bar_->BorderStyle() != bbsSingle || DockingStyle() == dsNone) return Rect(0, 0, 0, 0);
+  if (DockingStyle() == dsNone) return FloatingExtent();
+  if (bar_->BorderStyle() != bbsSingle) return Rect(0, 0, 0, 0);
   TRect r = Painter()->GetBarBorderRect(bar_, DockingStyle());
   if (IsVertical()) r.top += manager_->DragMarkSize();
   else r.left += manager_->DragMarkSize();
@@ -2314,6 +2271,7 @@ TRect TdxBarControl::NonClientExtent() const {
 }
 
 bool TdxBarControl::markWanted(bool Hidden) const {
+  if (IsFloating()) return false;
   return bar_->ShowMark() && (Hidden || (Painter()->SupportsMark() && bar_->AllowQuickCustomizing()));
 }
 
@@ -2475,7 +2433,11 @@ void TdxBarControl::Rebuild() {
   if (!links_) return;
   CalcDrawingConsts();
   CreateControls();
-  if (auto* dock = dynamic_cast<TdxDockControl*>(Parent())) dock->ArrangeBars();
+  if (dockControl_) dockControl_->UpdateDock();
+  else if (IsFloating() && HandleAllocated() && !dragging_) {
+    TSize client = CalcFloatingClientSize(ClientWidth());
+    SetBounds(Left(), Top(), client.cx + bar_->GetBorderWidth(dsNone), client.cy + bar_->GetBorderHeight(dsNone));
+  }
   CalcLayout();
   RepaintBar();
 }
@@ -2503,7 +2465,8 @@ void TdxBarControl::CreateWnd() {
 }
 
 void TdxBarControl::WMNCCalcSize(TWMNCCalcSize& Message) {
-  INHERITED_MESSAGE(Message);
+  // A floating window's whole frame is the bar's own, not the system's.
+  if (!IsFloating()) INHERITED_MESSAGE(Message);
   auto* r = reinterpret_cast<RECT*>(Message.CalcSize_Params);
   if (!r) return;
   TRect nc = NonClientExtent();
@@ -2516,6 +2479,10 @@ void TdxBarControl::WMNCCalcSize(TWMNCCalcSize& Message) {
 // The frame and the grip: the ring around the client area gets the bar's background,
 // then the look draws its edge and grip over it.
 void TdxBarControl::WMNCPaint(TMessage&) {
+  if (IsFloating()) {
+    paintFloatingFrame();
+    return;
+  }
   TRect nc = NonClientExtent();
   if (nc.left == 0 && nc.top == 0 && nc.right == 0 && nc.bottom == 0) return;
   HDC dc = GetWindowDC(Handle());
@@ -2530,8 +2497,21 @@ void TdxBarControl::WMNCPaint(TMessage&) {
   ReleaseDC(Handle(), dc);
 }
 
-// A docked bar is all client to the mouse: the frame and grip are its drag area.
-void TdxBarControl::WMNCHitTest(TWMNCHitTest& Message) { Message.Result = HTCLIENT; }
+// A docked bar is all client to the mouse; what is not a usable item control or the mark
+// (the frame, the grip, the empty rest) is its drag area.
+void TdxBarControl::WMNCHitTest(TWMNCHitTest& Message) {
+  TPoint screen = Point(Message.XPos, Message.YPos);
+  if (IsFloating()) {
+    Message.Result = floatingHitTest(screen);
+    return;
+  }
+  TPoint p = ScreenToClient(screen);
+  TdxBarItemControl* control = ControlAt(p);
+  TRect mark = MarkRect();
+  bool onMark = hasMark_ && PtInRect(&mark, p);
+  hitCode_ = onMark || (control && control->AcceptsMouse()) ? 1 : 2;
+  Message.Result = HTCLIENT;
+}
 
 bool TdxBarControl::IsFormActive() const {
   TCustomForm* form = manager_->OwnerForm();
@@ -2783,7 +2763,8 @@ Integer TdxBarButtonControl::GetButtonHeight() const {
 Integer TdxBarButtonControl::GetButtonWidth() const {
   if (parent_->IsMenu()) return menuRowWidth();
   TdxBarManager* manager = BarManager();
-  Integer caption = measureText(manager->FontHandle(), RemoveAmpersands(GetCaption())).cx;
+  Integer caption = measureText(parent_ ? parent_->GetFontHandle() : manager->FontHandle(),
+                                RemoveAmpersands(GetCaption())).cx;
   Integer w;
   switch (EffectivePaintStyle()) {
     case psCaption: w = caption + parent_->PointSize(); break;
@@ -2900,7 +2881,6 @@ void TdxBarSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintTy
 RTL_IMPLEMENT_CLASS(TdxBarItemLinks)
 
 RTL_IMPLEMENT_CLASS(TdxBars)
-RTL_IMPLEMENT_CLASS(TdxDockControl)
 
 RTL_IMPLEMENT_CLASS(TdxBarItemControl)
 RTL_IMPLEMENT_CLASS(TdxBarButtonControl)
@@ -2940,7 +2920,7 @@ void Initialize() {
     RegisterClasses({itemClass});
   }
   dxBarExtItems::Register();
-  RegisterClasses({TdxBarPopupMenu::StaticClass()});
+  RegisterClasses({TdxBarPopupMenu::StaticClass(), TdxBarDockControl::StaticClass()});
 }
 
 void Finalize() {

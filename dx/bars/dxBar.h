@@ -40,6 +40,10 @@ class TdxBarDropDownListBox;
 class TdxBarGroup;
 class TdxBarSubMenuControl;
 class TdxBarPopupMenu;
+// Docking: sites, their rows and columns.
+class TdxBarDockControl;
+class TdxDockRow;
+class TdxDockCol;
 
 RTL_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel)
 RTL_ENUM(TdxBarDockingStyle, dsNone, dsLeft, dsTop, dsRight, dsBottom)
@@ -51,10 +55,16 @@ RTL_ENUM(TdxBarBorderStyle, bbsNone, bbsSingle)
 RTL_ENUM(TdxBarPaintType, ptHorz, ptMenu, ptVert)
 RTL_ENUM(TdxBarUserDefine, udCaption, udGlyph, udPaintStyle, udWidth)
 using TdxBarUserDefines = Set<TdxBarUserDefine>;
+// Docking: where a site lies on its parent, and sets of docking styles.
+RTL_ENUM(TdxBarDockAlign, dalNone, dalTop, dalBottom, dalLeft, dalRight)
+using TdxBarDockingStyles = Set<TdxBarDockingStyle>;
 
 using TdxBarClickItemEvent = TEvent<void(TObject* Sender, TdxBarItem* ClickedItem)>;
 using TdxBarEvent = TEvent<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarItemLinkEvent = TEvent<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
+// Docking: the last word on whether a bar may take a style or site (Sender is the bar).
+using TdxBarCanDockingEvent =
+    TEvent<void(TObject* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
 
 // =======================================================================================
 // Menus as the painters see them
@@ -1017,6 +1027,47 @@ public:
   // While a temporary form is read for a reset: a manager then loads no stored layout.
   static bool IsReadingTemporaryForm();
 
+  // --- Docking, floating bars and owner-form messages.
+  bool HideFloatingBarsWhenInactive() const { return hideFloatingBarsWhenInactive_; }
+  void SetHideFloatingBarsWhenInactive(bool Value);
+  // Styles no bar may take on the form's own dock sites.
+  TdxBarDockingStyles NotDocking() const { return notDocking_; }
+  void SetNotDocking(TdxBarDockingStyles Value) { notDocking_ = Value; }
+  bool SunkenBorder() const { return sunkenBorder_; }
+  void SetSunkenBorder(bool Value);
+  // How long a floating bar dragged over a site rests before it docks (milliseconds).
+  Integer WaitForDockingTime() const { return waitForDockingTime_; }
+  void SetWaitForDockingTime(Integer Value) {
+    if (Value >= 0) waitForDockingTime_ = Value;
+  }
+  const TdxBarCanDockingEvent& OnDocking() const { return onDocking_; }
+  void SetOnDocking(const TdxBarCanDockingEvent& Value) { onDocking_ = Value; }
+  const TdxBarEvent& OnBarClose() const { return onBarClose_; }
+  void SetOnBarClose(const TdxBarEvent& Value) { onBarClose_ = Value; }
+  const TdxBarEvent& OnBarDockingStyleChange() const { return onBarDockingStyleChange_; }
+  void SetOnBarDockingStyleChange(const TdxBarEvent& Value) { onBarDockingStyleChange_ = Value; }
+  // Whether Bar may take Style on DockControl (null: the form's own site of Style).
+  virtual bool CanDocking(TdxBar* Bar, TdxBarDockingStyle Style, TdxDockControl* DockControl);
+  virtual void DoBarClose(TdxBar* Bar);
+  virtual void DoBarDockingStyleChange(TdxBar* Bar);
+  // While locked the dock sites do not redraw and the bars defer their rebuilding.
+  bool LockUpdate() const { return lockUpdate_; }
+  void SetLockUpdate(bool Value);
+  // Every dock site of the manager: the form's four and each application site.
+  Integer DockControlCount() const { return static_cast<Integer>(dockControls_.size()); }
+  TdxDockControl* DockControls(Integer Index) const { return dockControls_[Index]; }
+  void AddDockControl(TdxDockControl* DockControl);
+  void RemoveDockControl(TdxDockControl* DockControl);
+  // The messages sent to the owner form's window, seen before the form handles them.
+  void OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+  bool FormActive() const { return formActive_; }
+  void SetFormActive(bool Active, bool Forced, HWND ActivatedWindow);
+  void UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWindow);
+  // Moves every floating bar back inside the work area of the form's monitor.
+  void CheckFloatingBarsOnScreen();
+  // Bars whose windows went with a destroyed window, shown again when it is made anew.
+  std::vector<TdxBar*>& BarsToReshow() { return barsToReshow_; }
+
 protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1038,6 +1089,18 @@ private:
   void readDockControlHeights(TReader* Reader);
   void writeDockControlHeights(TWriter* Writer);
   static TComponent* ownerFor(TComponent* AOwner);
+  // Docking state.
+  bool hideFloatingBarsWhenInactive_ = true;
+  TdxBarDockingStyles notDocking_;
+  bool sunkenBorder_ = false;
+  Integer waitForDockingTime_ = 21;
+  TdxBarCanDockingEvent onDocking_;
+  TdxBarEvent onBarClose_, onBarDockingStyleChange_;
+  bool lockUpdate_ = false;
+  std::vector<TdxDockControl*> dockControls_;
+  bool formActive_ = false;
+  bool updatingFloatingBars_ = false;
+  std::vector<TdxBar*> barsToReshow_;
 
   bool constructing_ = true;
   TCustomForm* ownerForm_ = nullptr;
@@ -1539,7 +1602,7 @@ public:
   bool SizeGrip() const { return sizeGrip_; }
   void SetSizeGrip(bool Value) { sizeGrip_ = Value; }
   bool UseOwnFont() const { return useOwnFont_; }
-  void SetUseOwnFont(bool Value) { useOwnFont_ = Value; }
+  void SetUseOwnFont(bool Value);
   bool UseRecentItems() const { return useRecentItems_; }
   void SetUseRecentItems(bool Value);
   bool UseRestSpace() const { return useRestSpace_; }
@@ -1547,7 +1610,34 @@ public:
   bool Visible() const { return visible_; }
   void SetVisible(bool Value);
   bool WholeRow() const { return wholeRow_; }
-  void SetWholeRow(bool Value) { wholeRow_ = Value; }
+  void SetWholeRow(bool Value);
+
+  // --- Docking and floating.
+  // An application dock site of the same manager, or null for the form's own sites.
+  TdxBarDockControl* DockControl() const { return dockControl_; }
+  void SetDockControl(TdxBarDockControl* Value);
+  // Where the bar returns when docked again (null: the form's own site).
+  TdxBarDockControl* DockedDockControl() const { return dockedDockControl_; }
+  void SetDockedDockControl(TdxBarDockControl* Value);
+  bool IsDockedDockingStyleStored() const { return !dockedDockControl_; }
+  bool IsDockingStyleStored() const { return !dockControl_; }
+  TdxBarDockingStyles NotDocking() const { return notDocking_; }
+  void SetNotDocking(TdxBarDockingStyles Value) { notDocking_ = Value; }
+  // The bar's own font, used by its window while UseOwnFont is set.
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* Value) { font_->Assign(Value); }
+  bool IsFontStored() const { return useOwnFont_; }
+  HFONT OwnFontHandle() const { return ownFontHandle_.Handle(); }
+  // Opacity of the floating window (255 opaque).
+  Byte AlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(Byte Value);
+  // A form site counts as none: the style decides unless another site is named.
+  void SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl* DockControl);
+  // A bar may move unless every style is refused.
+  bool CanMove() const;
+  // Window extent around the client area for Style, across both sides.
+  Integer GetBorderWidth(TdxBarDockingStyle Style) const;
+  Integer GetBorderHeight(TdxBarDockingStyle Style) const;
 
   TdxBars* Bars() const;
   TdxBarManager* BarManager() const;
@@ -1563,8 +1653,25 @@ public:
 
 private:
   friend class TdxBars;
+  friend class TdxBarManager;
+  friend class TdxBarControl;
+  friend class TdxDockControl;
+  friend class TdxBarDockControl;
   void showWindow();
   void hideWindow();
+  // Docking state.
+  void fontChanged(TObject* Sender);
+  void rebuildOwnFont();
+  TdxBarDockControl* dockControl_ = nullptr;
+  TdxBarDockControl* dockedDockControl_ = nullptr;
+  TdxBarDockingStyles notDocking_;
+  std::unique_ptr<TFont> font_;
+  GdiFont ownFontHandle_;
+  bool fontGuard_ = false;
+  bool dockingChange_ = false;
+  bool windowClosing_ = false;
+  bool wasDocked_ = false;
+  Byte alphaBlendValue_ = 255;
   bool allowClose_ = true, allowCustomizing_ = true, allowQuickCustomizing_ = true, allowReset_ = true;
   TdxBarBorderStyle borderStyle_ = bbsSingle;
   std::string caption_, name_;
@@ -1595,37 +1702,213 @@ public:
 protected:
   void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
+public:
+  // --- Bar drag.
+  // Moves BarWindow with the mouse until the button is released (Esc puts it back where
+  // it started); the window docks on the site under the cursor or floats.
+  void DragBar(TdxBarControl* BarWindow);
+  // Puts the dragged window where the cursor is: on the site whose zone holds Point, or
+  // floating.
+  void PlaceDraggedBar(const TPoint& Point, bool FromTimer);
+  bool Dragging() const { return dragging_; }
+  // A docked bar floats, a floating one goes back to where it was docked (the top site,
+  // in a new last row, when it never was).
+  void ToggleDocking(TdxBar* Bar);
+  TdxBarControl* DraggingBarControl() const { return draggingBarControl_; }
+  TdxBarDockingStyle DragStartStyle() const { return dragStartStyle_; }
+  static constexpr Integer ZoneDepth = 23;
+
 private:
   friend class TdxBarManager;
+  friend class TdxDockControl;
   TdxBarManager* manager_;
   TdxDockControl* docks_[5] = {};  // by docking style; dsNone has none
+  bool dragging_ = false;
+  bool restoring_ = false;
+  TdxBarControl* draggingBarControl_ = nullptr;
+  TdxBarDockingStyle dragStartStyle_ = dsNone;
+  TPoint grabOffset_{0, 0};
+  TPoint lastDragPoint_{0, 0};
+  UINT_PTR dockingTimer_ = 0;
+  TdxDockControl* findTarget(const TPoint& Point, TdxBarDockingStyle& Style);
+  static void CALLBACK dockingTimerProc(HWND, UINT, UINT_PTR, DWORD);
 };
 
 // =======================================================================================
 // Dock sites
 // =======================================================================================
 
-// A strip along one edge of the form that holds the docked bars' windows in rows.
+// One docked bar in a row: its window and where it was put (client coordinates of the
+// site); the arrangement tries to keep bars at their positions.
+class TdxDockCol : public TObject {
+public:
+  TdxDockCol(TdxDockRow* Row, TdxBarControl* BarControl) : row_(Row), barControl_(BarControl) {}
+  TdxBarControl* BarControl() const { return barControl_; }
+  TdxDockRow* Row() const { return row_; }
+  const TPoint& Pos() const { return pos_; }
+  void SetPos(const TPoint& Value) { pos_ = Value; }
+  // Position := the bar window's current Left and Top.
+  void RememberPosition();
+
+private:
+  TdxDockRow* row_;
+  TdxBarControl* barControl_;
+  TPoint pos_{0, 0};
+};
+
+// One row of a site (a column of bars on a vertical site), its bars in order along it.
+class TdxDockRow : public TObject {
+public:
+  explicit TdxDockRow(TdxDockControl* DockControl) : dockControl_(DockControl) {}
+  TdxDockControl* DockControl() const { return dockControl_; }
+  Integer ColCount() const { return static_cast<Integer>(cols_.size()); }
+  TdxDockCol* Cols(Integer Index) const { return cols_[Index].get(); }
+  Integer IndexOf(const TdxDockCol* Col) const;
+  TdxDockCol* InsertCol(Integer Index, TdxBarControl* BarControl);
+  void RemoveCol(TdxDockCol* Col);
+
+private:
+  TdxDockControl* dockControl_;
+  std::vector<std::unique_ptr<TdxDockCol>> cols_;
+};
+
+// A site that holds docked toolbar windows in rows. The manager has four of its own, one
+// along each edge of its form; the application adds TdxBarDockControl sites.
 class TdxDockControl : public TCustomControl {
   RTL_DECLARE_CLASS(TdxDockControl, TCustomControl)
 public:
+  // An application site.
+  explicit TdxDockControl(TComponent* AOwner);
+  // One of the manager's own sites, along the form edge of Style.
   TdxDockControl(TdxBarManager* Manager, TdxBarDockingStyle Style);
-  TdxBarDockingStyle DockingStyle() const { return dockingStyle_; }
+  ~TdxDockControl() override;
+  void BeforeDestruction() override;
+
+  // The side the bars take: the own edge, else from Align.
+  TdxBarDockingStyle DockingStyle() const;
   TdxBarManager* BarManager() const { return manager_; }
-  bool IsVertical() const { return dockingStyle_ == dsLeft || dockingStyle_ == dsRight; }
-  // Places the bar windows of this site in their rows and sizes the site to hold them.
+  bool IsVertical() const { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
+  bool IsBuiltIn() const { return ownEdge_ != dsNone; }
+  bool AllowDocking() const { return allowDocking_; }
+  void SetAllowDocking(bool Value) { allowDocking_ = Value; }
+  TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { backgroundBitmap_->Assign(Value); }
+
+  Integer RowCount() const { return static_cast<Integer>(rows_.size()); }
+  TdxDockRow* Rows(Integer Index) const { return rows_[Index].get(); }
+  Integer IndexOfRow(const TdxDockRow* Row) const;
+  // The column of a docked bar window here, else null.
+  TdxDockCol* FindCol(const TdxBarControl* BarControl) const;
+
+  virtual void BarManagerChanged();
+  virtual bool CanDockBar(TdxBar* Bar);
+  virtual void UpdateColor();
+  // The sum of the rows' thicknesses.
+  virtual Integer GetRowsSize();
+  virtual bool SunkenBorder() const;
+  // The own bitmap tiled, else the manager's bars' bitmap, else the look's dock
+  // background; tiles line up with Origin so bar windows continue the pattern.
+  virtual void DrawBackground(HDC DC, const TRect& R, TColor Color, HBRUSH Brush, const TRect& Origin);
+  virtual bool HasBackgroundBitmap() const;
+  virtual bool HasBackground() const;
+  virtual void RepaintBars();
+  virtual void ClearBackgroundCache();
+  virtual void UpdateDoubleBuffered();
+
+  // The rows plus a sunken border's two pixels when there are any.
+  Integer GetDockSize();
+  // The site's thickness becomes GetDockSize; a right or bottom site keeps its outer edge.
+  void UpdateSize();
+  void UpdateDock();
+  void UpdateFrame();
+  void RememberPositions();
+
+  // Layout of the bars in rows.
+  void GetDockingZone(TRect& R);
+  void GetRowRect(Integer Row, TRect& R);
+  void GetRowZone(Integer Row, Integer Part, Integer& Start, Integer& End);
+  Integer RowAtPoint(const TPoint& ScreenPoint, bool& NewRow);
+  Integer ColumnAtPoint(Integer Row, const TPoint& ScreenPoint);
+  void InsertBar(TdxBarControl* BarControl, TPoint ScreenPoint, bool Update);
+  void RemoveBar(TdxBarControl* BarControl, TdxDockCol* Col, bool Update);
+  void MoveBar(TdxBarControl* BarControl, const TPoint& ScreenPoint);
+  void SnapToRow(Integer Row, bool OneOnRow, TPoint& ScreenPoint);
+  // Places the bar windows in their rows, shortening those that do not fit.
   void ArrangeBars();
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
-  // Whole-row bars follow the site's length.
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  // A new length re-arranges the rows.
   void Resize() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Sets the manager; the published site exposes it.
+  void setBarManager(TdxBarManager* Value);
+
+  void WMEraseBkgnd(TMessage& Message);
+  void WMMouseActivate(TMessage& Message);
+  void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMNCPaint(TMessage& Message);
+  void WMSize(TMessage& Message);
+  void WMWindowPosChanged(TWMWindowPosChanged& Message);
+
+  TdxBarManager* manager_ = nullptr;
+  TdxBarDockingStyle ownEdge_ = dsNone;
 
 private:
-  TdxBarManager* manager_;
-  TdxBarDockingStyle dockingStyle_;
-  void arrangeRows();
+  friend class TdxBarManager;
+  bool allowDocking_ = true;
+  std::unique_ptr<TBitmap> backgroundBitmap_;
+  std::unique_ptr<TBitmap> backgroundCache_;
+  std::vector<std::unique_ptr<TdxDockRow>> rows_;
   bool arranging_ = false;
+  void backgroundChanged(TObject* Sender);
+  Integer rowStart(Integer Row);
+  Integer rowThickness(Integer Row) const;
+  void freeColumn(TdxDockCol* Col);
+};
+
+// A dock site the application places itself, with its own alignment, colour and border.
+class TdxBarDockControl : public TdxDockControl {
+  RTL_DECLARE_CLASS(TdxBarDockControl, TdxDockControl)
+public:
+  explicit TdxBarDockControl(TComponent* AOwner);
+
+  TdxBarDockAlign Align() const { return dockAlign_; }
+  void SetAlign(TdxBarDockAlign Value);
+  bool AllowZeroSizeInDesignTime() const { return allowZeroSizeInDesignTime_; }
+  void SetAllowZeroSizeInDesignTime(bool Value);
+  void SetBarManager(TdxBarManager* Value) { setBarManager(Value); }
+  bool IsColorStored() const { return useOwnColor_ && !ParentColor(); }
+  bool SunkenBorder() const override;
+  void SetSunkenBorder(bool Value);
+  bool UseOwnColor() const { return useOwnColor_; }
+  void SetUseOwnColor(bool Value);
+  bool UseOwnSunkenBorder() const { return useOwnSunkenBorder_; }
+  void SetUseOwnSunkenBorder(bool Value);
+
+  void BarManagerChanged() override;
+  bool CanDockBar(TdxBar* Bar) override;
+  void UpdateColor() override;
+  Integer GetRowsSize() override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void WMCreate(TMessage& Message);
+  void WMSize(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMParentColorChanged(TMessage& Message);
+
+private:
+  TdxBarDockAlign dockAlign_ = dalTop;
+  bool allowZeroSizeInDesignTime_ = false;
+  bool ownSunkenBorder_ = false;
+  bool useOwnColor_ = false;
+  bool useOwnSunkenBorder_ = false;
+  bool settingColor_ = false;
+  Integer emptySize() const;
 };
 
 // =======================================================================================
@@ -1648,6 +1931,8 @@ public:
   bool IsPaintLocked() const { return locked_; }
   // Height of "0" in the window's font plus 6.
   Integer TextSize() const { return textSize_; }
+  // The font the window's captions are measured and drawn in.
+  virtual HFONT GetFontHandle() const { return manager_->FontHandle(); }
   // A fifth of the text size, at least 4: the size of small arrows.
   Integer SeparatorBase() const { return std::max<Integer>(textSize_ / 5, 4); }
   Integer PointSize() const;
@@ -1771,10 +2056,11 @@ public:
   static constexpr Integer MarkSize = 11;
 
   TdxBarControl(TdxBarManager* Manager, TdxBar* Bar);
+  ~TdxBarControl() override;
   TdxBar* Bar() const { return bar_; }
-  TdxBarDockingStyle DockingStyle() const { return bar_->DockingStyle(); }
+  TdxBarDockingStyle DockingStyle() const { return dockingStyle_; }
   bool IsVertical() const override { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
-  bool IsWrapping() const { return bar_->MultiLine(); }
+  bool IsWrapping() const { return DockingStyle() == dsNone || bar_->MultiLine(); }
   bool IsRotated() const override { return IsVertical() && bar_->RotateWhenVertical(); }
   bool IsLastControl(const TdxBarItemControl* Control) const override;
   void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const override;
@@ -1817,22 +2103,82 @@ public:
   void SetActive(bool Value) override;
   void SelectControlByKey(TdxBarItemControl* Control) override;
 
+  // --- Docking and floating.
+  bool IsFloating() const { return DockingStyle() == dsNone; }
+  // The bar's own font while it has UseOwnFont.
+  HFONT GetFontHandle() const override;
+  // The site the window lies on (null while floating).
+  TdxDockControl* DockControl() const { return dockControl_; }
+  // Moves the window to Style on DockControl (the form's own site of Style when null).
+  void Redock(TdxBarDockingStyle Style, TdxDockControl* DockControl);
+  // The outer size the window takes in Style.
+  TSize CalcSizeForDockingStyle(TdxBarDockingStyle Style);
+  // The client size of a floating window Width wide (wrapped lines).
+  TSize CalcFloatingClientSize(Integer Width);
+  // The smallest and the full length along a docked row for Style, borders included.
+  Integer CalcMinLength(TdxBarDockingStyle Style);
+  Integer CalcFullLength(TdxBarDockingStyle Style);
+  // Where the cursor holds the window in Style during a drag.
+  TPoint GetGrabPoint(TdxBarDockingStyle Style);
+  // The window's place written back into the bar.
+  void SaveBarPosition();
+  // The frame of a floating window: left, top (with the caption), right, bottom.
+  TRect FloatingExtent() const;
+  // The caption band and its close button, in window coordinates.
+  TRect CaptionRect() const;
+  TRect CloseButtonRect() const;
+  // The last non-client hit: 0 nothing, 1 client, 2 caption or drag area, 20 close button.
+  Integer HitCode() const { return hitCode_; }
+  bool IsDragging() const { return dragging_; }
+  void SetDragging(bool Value);
+  bool IsRecreating() const { return recreateLock_ > 0; }
+  void UpdateTransparency();
+  // Closes a floating bar by its caption button.
+  void CloseByButton();
+
 protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // A press on a sub-item starts menu mode, any other closes the open menus; false when
+  // that freed the window.
+  bool MenuModeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
   void WMNCHitTest(TWMNCHitTest& Message);
   void WMMouseLeave(TMessage& Message);
+  // Docking and floating.
+  void CreateParams(TCreateParams& Params) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void WMSizing(TMessage& Message);
+  void WMGetMinMaxInfo(TMessage& Message);
+  void WMWindowPosChanging(TMessage& Message);
+  void WMWindowPosChanged(TWMWindowPosChanged& Message);
+  void WMClose(TMessage& Message);
+  void WMDestroy(TMessage& Message);
+  void WMNCActivate(TMessage& Message);
 
 private:
+  friend class TdxBars;
+  friend class TdxDockControl;
+  friend class TdxBarDockControl;
+  friend class TdxBar;
+  Integer floatingHitTest(const TPoint& ScreenPoint);
+  void paintFloatingFrame();
+  void closeButtonLoop();
+  TdxDockControl* dockControl_ = nullptr;
+  Integer hitCode_ = 0;
+  Integer recreateLock_ = 0;
+  bool dragging_ = false;
+  // Where the bar was taken when a drag began, and the window's size then.
+  Integer grabOffsetX_ = 0, grabWidth_ = 1, grabOffsetY_ = 0, grabHeight_ = 1;
+
   bool markWanted(bool Hidden) const;
   Integer layoutLinks(const TRect& Client, bool Mark);
   TdxBar* bar_;
+  TdxBarDockingStyle dockingStyle_ = dsNone;
   bool linksHidden_ = false;
   bool hasMark_ = false;
   Integer markState_ = 0;

@@ -441,7 +441,7 @@ void TdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
 
 // A press on a sub-item takes the bar into menu mode with its menus open; a press on
 // anything else ends menu mode first.
-void TdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+bool TdxBarControl::MenuModeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft && !locked_ && !manager_->IsCustomizing()) {
     TdxBarItemControl* control = ControlAt(Point(X, Y));
     bool usable = control && control->GetEnabled() && control->AcceptsMouse();
@@ -455,10 +455,10 @@ void TdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
       menusOpen_ = true;
     } else if (active_) {
       HideAll();
-      if (!IsBarControlAlive(this)) return;
+      if (!IsBarControlAlive(this)) return false;
     }
   }
-  TCustomdxBarControl::MouseDown(Button, Shift, X, Y);
+  return true;
 }
 
 // =======================================================================================

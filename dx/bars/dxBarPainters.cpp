@@ -466,7 +466,7 @@ void TdxBarItemControlPainter::DrawCaption(const TdxBarItemControl* Control, HDC
     return;
   }
   static const UINT aligns[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
-  GdiSelection font(DC, Control->BarManager()->FontHandle());
+  GdiSelection font(DC, Control->Parent() ? Control->Parent()->GetFontHandle() : Control->BarManager()->FontHandle());
   int oldMode = SetBkMode(DC, TRANSPARENT);
   COLORREF oldColor = GetTextColor(DC);
   // Without DT_NOPREFIX the text routine underlines the mnemonic and shows "&&" as "&".

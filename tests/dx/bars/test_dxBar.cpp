@@ -703,12 +703,13 @@ TEST_F(ToolbarTest, StandardAndEnhancedLooksDrawTheirGripsOutsideTheClientArea) 
         text = pixelAt(shot, ox + x, oy + y) == GetSysColor(COLOR_BTNTEXT);
     EXPECT_TRUE(text) << c.name << ": the caption is drawn";
     // The grip answers as client area (it is where a bar is taken to be dragged), and a
-    // press there selects and clicks nothing.
+    // press there selects and clicks nothing. The press starts a bar drag, which runs its
+    // own message loop: the input comes from another thread.
     TPoint grip = Point(windowRect.left + 4, windowRect.top + midY);
     EXPECT_EQ(SendMessageA(window()->Handle(), WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCLIENT) << c.name;
-    moveMouseTo(grip);
-    clickAt(window(), Point(-3, midY - 2));
+    dragWithOwnInput(grip, grip);
     pumpUntilIdle();
+    EXPECT_EQ(bar->DockingStyle(), dsTop) << c.name << ": a press without a move leaves the bar in place";
     EXPECT_TRUE(rec.log.empty()) << c.name;
     EXPECT_EQ(window()->PressedControl(), nullptr) << c.name;
   }

@@ -402,6 +402,7 @@ TEST_F(ThemedLookTest, ThemedDockRowsAreSetOffByLinesExceptAtTheOuterEdges) {
   TdxBar* second = manager->Bars()->Add();
   second->SetCaption("Segunda");
   second->SetDockingStyle(dsTop);
+  second->SetOneOnRow(true);
   second->SetRow(1);
   second->ItemLinks()->Add()->SetItem(salva);
   second->SetVisible(true);

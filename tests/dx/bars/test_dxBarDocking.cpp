@@ -1,0 +1,590 @@
+// Docking: the row zones of a dock site, the arrangement of a row too short for its bars,
+// application dock sites, bars dragged by real mouse input between the top site, the left
+// site and the floating state, the floating window's edge sizing, caption, close button
+// and double click, floating bars following their form, and the pixels of the sites and
+// the floating caption in the Standard and Enhanced looks.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFramework.h"
+#include "dx/bars/dxBar.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace guitest;
+
+namespace {
+
+struct Recorder : TObject {
+  std::vector<std::string> log;
+  void BarClose(TObject*, TdxBar* Bar) { log.push_back("close:" + Bar->Caption()); }
+  void Docking(TObject* Sender, TdxBarDockingStyle Style, TdxDockControl*, bool& CanDocking) {
+    if (Style == dsBottom) CanDocking = false;
+  }
+};
+
+class DockTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form.reset(New<TForm>(nullptr));
+    form->SetBounds(60, 60, 520, 340);
+    form->SetCaption("Docas");
+    manager = new TdxBarManager(form.get());
+    gera = button("Gera", "Gerar estrato");
+    salva = button("Salva", "Salvar Configuração");
+    abre = button("Abre", "Abrir");
+    bar = addBar("Principal", {gera, salva, abre});
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    showAndActivate(form.get());
+    pumpUntilIdle();
+  }
+  void TearDown() override { form.reset(); }
+
+  TdxBarButton* button(const std::string& Name, const std::string& Caption) {
+    auto* b = new TdxBarButton(form.get());
+    b->SetName(Name);
+    b->SetCaption(Caption);
+    b->SetCategory(0);
+    return b;
+  }
+  TdxBar* addBar(const std::string& Caption, std::initializer_list<TdxBarItem*> Items) {
+    TdxBar* b = manager->Bars()->Add();
+    b->SetCaption(Caption);
+    for (TdxBarItem* item : Items) b->ItemLinks()->Add()->SetItem(item);
+    return b;
+  }
+  TdxDockControl* site(TdxBarDockingStyle Style) { return manager->BuiltInDockControl(Style); }
+  TdxBarControl* window() { return bar->Control(); }
+  TRect screenRect(TWinControl* Control) {
+    RECT r;
+    GetWindowRect(Control->Handle(), &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+  }
+  Integer linkWidth(TdxBar* Bar, Integer Index) { return Bar->ItemLinks()->Items(Index)->Control()->RealWidth(); }
+  // The docked frame: the look's 2-pixel border on each side and the grip along the bar.
+  Integer dockedBorder() { return 4 + manager->DragMarkSize(); }
+
+  Recorder rec;
+  std::unique_ptr<TForm> form;
+  TdxBarManager* manager = nullptr;
+  TdxBarButton *gera = nullptr, *salva = nullptr, *abre = nullptr;
+  TdxBar* bar = nullptr;
+};
+
+// --- Rows and zones.
+
+// Each row is cut into three bands by a marker 9 pixels after its start: a bar whose
+// leading edge lies in the first band joins the row, in the next 5 pixels opens a row
+// after it, further on joins the next row. The gap before the first row works the same
+// way, its first band opening a new first row.
+TEST_F(DockTest, RowZonesDecideWhetherABarJoinsOrOpensARow) {
+  TdxBar* dados = addBar("Dados", {button("Filtra", "Filtrar")});
+  dados->SetDockingStyle(dsTop);
+  dados->SetRow(1);
+  dados->SetOneOnRow(true);
+  dados->SetVisible(true);
+  pumpUntilIdle();
+  TdxDockControl* top = site(dsTop);
+  ASSERT_EQ(top->RowCount(), 2);
+  Integer t0 = window()->Height(), t1 = dados->Control()->Height();
+  ASSERT_EQ(t0, 26);
+  ASSERT_EQ(top->GetRowsSize(), t0 + t1);
+  struct Case {
+    Integer y;  // client coordinate across the site
+    Integer row;
+    bool newRow;
+  };
+  const Case cases[] = {
+      {-23, 0, true}, {-15, 0, true}, {-14, 0, true}, {-10, 0, true}, {-9, 0, false}, {-1, 0, false},
+      {0, 0, false},  {8, 0, false},  {9, 1, true},   {13, 1, true},  {14, 1, false}, {25, 1, false},
+      {26, 1, false}, {34, 1, false}, {35, 2, true},  {39, 2, true},  {40, 2, true},  {51, 2, true},
+  };
+  for (const Case& c : cases) {
+    bool newRow = false;
+    Integer row = top->RowAtPoint(top->ClientToScreen(Point(30, c.y)), newRow);
+    EXPECT_EQ(row, c.row) << "y=" << c.y;
+    EXPECT_EQ(newRow, c.newRow) << "y=" << c.y;
+  }
+  TRect r;
+  top->GetRowRect(1, r);
+  EXPECT_EQ(r.top, t0);
+  EXPECT_EQ(r.bottom, t0 + t1);
+  EXPECT_EQ(r.right, top->ClientWidth());
+  top->GetRowRect(2, r);
+  EXPECT_TRUE(r.left == 0 && r.right == 0 && r.top == 0 && r.bottom == 0) << "no third row";
+
+  // An empty site: the first bar always opens row 0.
+  bool newRow = false;
+  EXPECT_EQ(site(dsLeft)->RowAtPoint(Point(0, 0), newRow), 0);
+  EXPECT_TRUE(newRow);
+  EXPECT_EQ(site(dsLeft)->Width(), 0) << "an empty site takes no room";
+}
+
+// The smallest length of a docked bar is one link with its frame and grip plus the mark;
+// in a row too short for both bars, the last bar is shortened first and reaches the row
+// end with its mark, and each keeps at least its smallest length however short the row.
+TEST_F(DockTest, ARowTooShortShortensItsBarsButKeepsTheirMinimum) {
+  TdxBar* dados = addBar("Dados", {button("Filtra", "Filtrar dados"), button("Ordena", "Ordenar dados")});
+  dados->SetDockingStyle(dsTop);
+  dados->SetRow(0);
+  dados->SetDockedLeft(1000);
+  // The most recently used link gives a bar its smallest length.
+  bar->ItemLinks()->Items(0)->UseLink(1);
+  dados->ItemLinks()->Items(0)->UseLink(1);
+  dados->SetVisible(true);
+  pumpUntilIdle();
+  TdxDockControl* top = site(dsTop);
+  ASSERT_EQ(top->RowCount(), 1) << "both bars share the first row";
+  TdxBarControl* w1 = window();
+  TdxBarControl* w2 = dados->Control();
+  Integer mark = TdxBarControl::MarkSize;
+  Integer full1 = dockedBorder() + linkWidth(bar, 0) + linkWidth(bar, 1) + linkWidth(bar, 2) + mark;
+  Integer full2 = dockedBorder() + linkWidth(dados, 0) + linkWidth(dados, 1) + mark;
+  Integer min1 = dockedBorder() + linkWidth(bar, 0) + mark;
+  Integer min2 = dockedBorder() + linkWidth(dados, 0) + mark;
+  EXPECT_EQ(w1->CalcFullLength(dsTop), full1);
+  EXPECT_EQ(w1->CalcMinLength(dsTop), min1);
+  EXPECT_EQ(w2->CalcMinLength(dsTop), min2);
+  EXPECT_EQ(w1->Left(), 0);
+  EXPECT_EQ(w1->Width(), full1);
+  EXPECT_EQ(w2->Left(), top->ClientWidth() - full2) << "put far along, the second bar keeps to the row end";
+  EXPECT_EQ(w2->Width(), full2);
+
+  Integer frame = form->Width() - form->ClientWidth();
+  // 30 pixels short: the last bar gives them up and ends at the row end.
+  form->SetWidth(full1 + full2 - 30 + frame);
+  pumpUntilIdle();
+  Integer L = top->ClientWidth();
+  ASSERT_EQ(L, full1 + full2 - 30);
+  EXPECT_EQ(w1->Width(), full1);
+  EXPECT_EQ(w2->Left(), full1);
+  EXPECT_EQ(w2->Width(), full2 - 30);
+  EXPECT_EQ(w2->Left() + w2->Width(), L) << "the shortened bar reaches the row end";
+  EXPECT_TRUE(w2->LinksHidden());
+  EXPECT_TRUE(w2->HasMark());
+
+  // Barely room for the two smallest lengths: the first bar takes what the second leaves.
+  form->SetWidth(min1 + min2 + 5 + frame);
+  pumpUntilIdle();
+  L = top->ClientWidth();
+  ASSERT_EQ(L, min1 + min2 + 5);
+  EXPECT_EQ(w1->Left(), 0);
+  EXPECT_EQ(w1->Width(), min1 + 5);
+  EXPECT_EQ(w2->Left(), min1 + 5);
+  EXPECT_EQ(w2->Width(), min2);
+  EXPECT_EQ(top->Height(), 26) << "still one row";
+
+  // Narrower than both minimums: neither goes below its minimum.
+  form->SetWidth(min1 + 10 + frame);
+  pumpUntilIdle();
+  EXPECT_GE(w1->Width(), min1);
+  EXPECT_GE(w2->Width(), min2);
+}
+
+TEST_F(DockTest, AWholeRowBarNeverSharesItsRow) {
+  TdxBar* menu = addBar("Menu", {button("Arquivo", "Arquivo")});
+  menu->SetDockingStyle(dsTop);
+  menu->SetWholeRow(true);
+  menu->SetRow(0);
+  menu->SetVisible(true);
+  bar->SetVisible(false);
+  bar->SetRow(0);
+  bar->SetOneOnRow(false);
+  bar->SetVisible(true);
+  pumpUntilIdle();
+  TdxDockControl* top = site(dsTop);
+  ASSERT_EQ(top->RowCount(), 2) << "joining the whole-row bar's row opens a new row";
+  EXPECT_EQ(menu->Control()->Width(), top->ClientWidth()) << "a whole-row bar spans the site";
+  EXPECT_EQ(top->Height(), menu->Control()->Height() + window()->Height());
+}
+
+// --- The bar's own font.
+
+TEST_F(DockTest, ChangingTheBarsFontGivesItsWindowThatFont) {
+  Integer before = linkWidth(bar, 0);
+  EXPECT_FALSE(bar->UseOwnFont());
+  bar->Font()->SetSize(manager->Font()->Size() * 2);
+  pumpUntilIdle();
+  EXPECT_TRUE(bar->UseOwnFont()) << "a font change makes the font the bar's own";
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bar->OwnFontHandle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, "Gerar estrato", 13, &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(linkWidth(bar, 0), size.cx + manager->Font()->Size()) << "the caption is measured in the bar's font";
+  EXPECT_GT(linkWidth(bar, 0), before);
+  bar->SetUseOwnFont(false);
+  pumpUntilIdle();
+  EXPECT_EQ(linkWidth(bar, 0), before) << "back to the manager's font";
+}
+
+// --- Application dock sites and docking permission.
+
+TEST_F(DockTest, AnApplicationSiteTakesBarsAndTurnsThemWithItsAlign) {
+  auto* dock = new TdxBarDockControl(form.get());
+  dock->SetParent(form.get());
+  dock->SetBarManager(manager);
+  pumpUntilIdle();
+  EXPECT_EQ(dock->Height(), 0) << "an empty application site is not seen at run time";
+  EXPECT_EQ(dock->DockingStyle(), dsTop);
+
+  bar->SetDockControl(dock);
+  pumpUntilIdle();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->Parent(), dock);
+  EXPECT_EQ(dock->RowCount(), 1);
+  EXPECT_EQ(dock->Height(), window()->Height());
+  EXPECT_EQ(site(dsTop)->RowCount(), 0);
+
+  dock->SetSunkenBorder(true);
+  pumpUntilIdle();
+  EXPECT_EQ(dock->Height(), window()->Height() + 2) << "a sunken border takes a pixel on each side";
+  EXPECT_EQ(dock->ClientHeight(), window()->Height());
+
+  dock->SetAlign(dalLeft);
+  pumpUntilIdle();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(bar->DockingStyle(), dsLeft);
+  EXPECT_TRUE(window()->IsVertical());
+  EXPECT_GT(window()->Height(), window()->Width()) << "the bar stands along the site";
+  EXPECT_EQ(dock->Width(), window()->Width() + 2);
+
+  // Docking permission: the site's own switch, the styles refused, the event.
+  EXPECT_TRUE(manager->CanDocking(bar, dsLeft, dock));
+  dock->SetAllowDocking(false);
+  EXPECT_FALSE(manager->CanDocking(bar, dsLeft, dock));
+  manager->SetNotDocking(TdxBarDockingStyles{dsRight});
+  EXPECT_FALSE(manager->CanDocking(bar, dsRight, nullptr));
+  EXPECT_TRUE(manager->CanDocking(bar, dsTop, nullptr));
+  bar->SetNotDocking(TdxBarDockingStyles{dsTop});
+  EXPECT_FALSE(manager->CanDocking(bar, dsTop, nullptr));
+  manager->SetOnDocking(TdxBarCanDockingEvent(&rec, &Recorder::Docking));
+  EXPECT_FALSE(manager->CanDocking(bar, dsBottom, nullptr)) << "the event has the last word";
+}
+
+TEST_F(DockTest, ASiteInsideAFloatingBarRefusesThatBar) {
+  bar->SetDockingStyle(dsNone);
+  pumpUntilIdle();
+  ASSERT_NE(window(), nullptr);
+  ASSERT_TRUE(window()->IsFloating());
+  auto* dock = new TdxBarDockControl(form.get());
+  dock->SetBarManager(manager);
+  dock->SetParent(window());
+  dock->HandleNeeded();
+  EXPECT_FALSE(dock->CanDockBar(bar));
+  TdxBar* other = addBar("Outra", {button("Fecha", "Fechar")});
+  EXPECT_TRUE(dock->CanDockBar(other));
+  dock->SetParent(nullptr);
+  delete dock;
+}
+
+// --- Dragging by real input.
+
+// The bar is taken by its grip 4 pixels in and 13 down. Dropped at the left edge it
+// stands in the left site with its middle (13 of 26, scaled to its new length) under the
+// cursor; dropped in the middle of the form it floats with the same share of its floating
+// size under the cursor; dropped back on the top edge it docks there in row 0.
+TEST_F(DockTest, ABarIsDraggedFromTheTopToTheLeftToFloatingAndBack) {
+  TdxDockControl* top = site(dsTop);
+  TdxDockControl* left = site(dsLeft);
+  TRect start = screenRect(window());
+  ASSERT_EQ(start.bottom - start.top, 26);
+  TPoint grip = Point(start.left + 4, start.top + 13);
+  TPoint origin = form->ClientToScreen(Point(0, 0));
+
+  // To the left edge.
+  TPoint atLeft = Point(origin.x + 6, origin.y + 150);
+  dragWithOwnInput(grip, atLeft);
+  pumpUntil([&] { return bar->DockingStyle() == dsLeft; });
+  pumpUntilIdle();
+  ASSERT_EQ(bar->DockingStyle(), dsLeft);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->Parent(), left);
+  EXPECT_EQ(top->Height(), 0) << "the top site is empty";
+  EXPECT_EQ(left->RowCount(), 1);
+  Integer length = window()->CalcFullLength(dsLeft);
+  EXPECT_EQ(window()->Height(), length);
+  EXPECT_EQ(left->Width(), window()->Width());
+  EXPECT_EQ(window()->Left(), 0);
+  Integer cursorY = left->ScreenToClient(atLeft).y;
+  Integer expectedTop = std::clamp<Integer>(cursorY - MulDiv(length, 13, 26), 0, left->ClientHeight() - length);
+  EXPECT_EQ(window()->Top(), expectedTop);
+  EXPECT_EQ(bar->Row(), 0);
+  EXPECT_TRUE(bar->OneOnRow());
+  EXPECT_EQ(bar->DockedDockingStyle(), dsLeft);
+  EXPECT_EQ(bar->DockedTop(), expectedTop) << "the place is written back into the bar";
+  TBitmap docked;
+  captureWindow(form->Handle(), docked);
+  savePng(docked, "docking-left");
+
+  // To the middle of the form: floating.
+  TRect vertical = screenRect(window());
+  Integer vh = vertical.bottom - vertical.top, vw = vertical.right - vertical.left;
+  TPoint vgrip = Point(vertical.left + vw / 2, vertical.top + 4);
+  TPoint middle = Point(origin.x + 260, origin.y + 150);
+  dragWithOwnInput(vgrip, middle);
+  pumpUntil([&] { return bar->DockingStyle() == dsNone; });
+  pumpUntilIdle();
+  ASSERT_EQ(bar->DockingStyle(), dsNone);
+  ASSERT_TRUE(window()->IsFloating());
+  EXPECT_EQ(left->Width(), 0);
+  Integer lineLength = linkWidth(bar, 0) + linkWidth(bar, 1) + linkWidth(bar, 2);
+  Integer lineHeight = bar->ItemLinks()->Items(0)->Control()->RealHeight();
+  Integer bw = bar->GetBorderWidth(dsNone), bh = bar->GetBorderHeight(dsNone);
+  TRect floating = screenRect(window());
+  Integer fw = floating.right - floating.left, fh = floating.bottom - floating.top;
+  EXPECT_EQ(window()->ClientWidth(), lineLength) << "a bar that never floated shows its links in one line";
+  EXPECT_EQ(window()->ClientHeight(), lineHeight);
+  EXPECT_EQ(fw, lineLength + bw);
+  EXPECT_EQ(fh, lineHeight + bh);
+  EXPECT_EQ(floating.left, middle.x - MulDiv(fw, vw / 2, vw));
+  EXPECT_EQ(floating.top, middle.y - MulDiv(fh, 4, vh));
+  EXPECT_EQ(bar->FloatLeft(), floating.left);
+  EXPECT_EQ(bar->FloatTop(), floating.top);
+  EXPECT_EQ(bar->FloatClientWidth(), lineLength);
+
+  // By the caption back to the top edge.
+  TRect caption = window()->CaptionRect();
+  TPoint cgrip = Point(floating.left + caption.left + 30, floating.top + caption.top + 4);
+  TPoint atTop = Point(origin.x + 200, origin.y + 4);
+  dragWithOwnInput(cgrip, atTop);
+  pumpUntil([&] { return bar->DockingStyle() == dsTop; });
+  pumpUntilIdle();
+  ASSERT_EQ(bar->DockingStyle(), dsTop);
+  EXPECT_EQ(window()->Parent(), top);
+  EXPECT_EQ(top->RowCount(), 1);
+  EXPECT_EQ(top->Height(), 26);
+  EXPECT_EQ(window()->Width(), dockedBorder() + lineLength + TdxBarControl::MarkSize);
+  EXPECT_EQ(window()->Top(), 0);
+}
+
+// --- The floating window.
+
+class FloatingTest : public DockTest {
+protected:
+  void SetUp() override {
+    DockTest::SetUp();
+    bar->SetFloatLeft(form->Left() + 120);
+    bar->SetFloatTop(form->Top() + 120);
+    bar->SetDockingStyle(dsNone);
+    pumpUntil([&] { return window() && IsWindowVisible(window()->Handle()); });
+    pumpUntilIdle();
+  }
+  TRect bounds() { return screenRect(window()); }
+};
+
+TEST_F(FloatingTest, EdgesSizeTheWrappedBarAndCornersDoNot) {
+  ASSERT_TRUE(window()->IsFloating());
+  Integer w0 = linkWidth(bar, 0), w1 = linkWidth(bar, 1), w2 = linkWidth(bar, 2);
+  Integer h = bar->ItemLinks()->Items(0)->Control()->RealHeight();
+  Integer bw = bar->GetBorderWidth(dsNone), bh = bar->GetBorderHeight(dsNone);
+  TRect r = bounds();
+  ASSERT_EQ(r.right - r.left, w0 + w1 + w2 + bw);
+
+  // The frame answers edges only: a corner sizes the edge of the band it lies in.
+  Integer frameH = manager->PainterClass()->GetFloatingFrameHeight();
+  Integer frameW = manager->PainterClass()->GetFloatingFrameWidth();
+  struct Hit {
+    TPoint p;
+    LRESULT code;
+  };
+  const Hit hits[] = {{Point(r.left, r.top), HTTOP},
+                      {Point(r.left, r.top + frameH), HTLEFT},
+                      {Point(r.right - 1, r.bottom - 1), HTBOTTOM},
+                      {Point(r.right - 1, r.bottom - frameH - 1), HTRIGHT},
+                      {Point(r.left + frameW + 20, r.top + frameH + 5), HTCLIENT}};
+  for (const Hit& hit : hits)
+    EXPECT_EQ(SendMessageA(window()->Handle(), WM_NCHITTEST, 0, MAKELPARAM(hit.p.x, hit.p.y)), hit.code)
+        << hit.p.x << "," << hit.p.y;
+  EXPECT_EQ(window()->HitCode(), 2) << "the caption is the drag area";
+
+  // The right edge dragged in by a little less than the last link's width: that link
+  // goes to a second line and the edge snaps to the first line's end.
+  Integer y = (r.top + r.bottom) / 2;
+  dragWithOwnInput(Point(r.right - 1, y), Point(r.right - 1 - w2 + 5, y));
+  pumpUntilIdle();
+  r = bounds();
+  EXPECT_EQ(r.right - r.left, w0 + w1 + bw);
+  EXPECT_EQ(r.bottom - r.top, 2 * h + bh);
+  EXPECT_EQ(bar->ItemLinks()->Items(2)->ItemRect().top, h) << "the last link starts the second line";
+  EXPECT_EQ(bar->FloatClientWidth(), w0 + w1);
+
+  // A corner is refused; a top above -15 is moved down to -15.
+  RECT asked{r.left - 50, r.top - 50, r.right + 50, r.bottom + 50};
+  SendMessageA(window()->Handle(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&asked));
+  EXPECT_TRUE(asked.left == r.left && asked.top == r.top && asked.right == r.right && asked.bottom == r.bottom);
+  RECT high{100, -60, 100 + (r.right - r.left), -60 + (r.bottom - r.top)};
+  moveMouseTo(Point(high.right - 1, 300));  // the cursor holds the right edge
+  SendMessageA(window()->Handle(), WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&high));
+  EXPECT_EQ(high.top, -15);
+  EXPECT_EQ(high.bottom - high.top, r.bottom - r.top);
+}
+
+TEST_F(FloatingTest, TheFloatingBarFollowsItsForm) {
+  TdxBar* dados = addBar("Dados", {button("Filtra", "Filtrar")});
+  dados->SetDockingStyle(dsTop);
+  dados->SetVisible(true);
+  pumpUntilIdle();
+  HWND floating = window()->Handle();
+  HWND docked = dados->Control()->Handle();
+  ASSERT_TRUE(IsWindowVisible(floating));
+
+  SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(floating); })) << "minimizing hides the floating bar";
+  EXPECT_TRUE(GetWindowLongA(docked, GWL_STYLE) & WS_VISIBLE) << "docked bars are not touched";
+  SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(floating); })) << "restoring shows it again";
+  pumpUntilIdle();
+  EXPECT_NE(GetActiveWindow(), floating) << "without taking the activation";
+
+  form->Hide();
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(floating); })) << "a hidden form hides its floating bars";
+  showAndActivate(form.get());
+  EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(floating); })) << "and shows them with itself";
+  EXPECT_EQ(window()->Handle(), floating) << "the same window";
+}
+
+// A double click on the caption docks the bar back where it was; a bar that never was
+// docked goes to the top site in a new last row on its own.
+TEST_F(FloatingTest, ADoubleClickOnTheCaptionDocksAndOnTheGripFloats) {
+  TdxBar* novo = addBar("Novo", {button("Conta", "Contar")});
+  novo->SetFloatLeft(form->Left() + 200);
+  novo->SetFloatTop(form->Top() + 200);
+  novo->SetVisible(true);
+  bar->SetDockingStyle(dsTop);
+  pumpUntil([&] { return novo->Control() && IsWindowVisible(novo->Control()->Handle()); });
+  pumpUntilIdle();
+  ASSERT_EQ(novo->DockingStyle(), dsNone);
+  TdxDockControl* top = site(dsTop);
+  ASSERT_EQ(top->RowCount(), 1);
+
+  TRect caption = novo->Control()->CaptionRect();
+  TRect w = screenRect(novo->Control());
+  TPoint p = novo->Control()->ScreenToClient(Point(w.left + caption.left + 20, w.top + caption.top + 4));
+  doubleClickAt(novo->Control(), p);
+  pumpUntil([&] { return novo->DockingStyle() == dsTop; });
+  pumpUntilIdle();
+  ASSERT_EQ(novo->DockingStyle(), dsTop);
+  EXPECT_EQ(top->RowCount(), 2) << "a new last row";
+  EXPECT_EQ(novo->Row(), 1);
+  EXPECT_TRUE(novo->OneOnRow());
+  EXPECT_EQ(novo->Control()->Top(), window()->Height());
+
+  // The grip floats it again, the caption docks it back in its row.
+  doubleClickAt(novo->Control(), Point(-3, 10));
+  pumpUntil([&] { return novo->DockingStyle() == dsNone; });
+  pumpUntilIdle();
+  ASSERT_EQ(novo->DockingStyle(), dsNone);
+  EXPECT_EQ(top->RowCount(), 1);
+  caption = novo->Control()->CaptionRect();
+  w = screenRect(novo->Control());
+  p = novo->Control()->ScreenToClient(Point(w.left + caption.left + 20, w.top + caption.top + 4));
+  doubleClickAt(novo->Control(), p);
+  pumpUntil([&] { return novo->DockingStyle() == dsTop; });
+  pumpUntilIdle();
+  EXPECT_EQ(top->RowCount(), 2);
+  EXPECT_EQ(novo->Row(), 1);
+}
+
+TEST_F(FloatingTest, TheCloseButtonHidesTheBarAndTellsTheManager) {
+  manager->SetOnBarClose(TdxBarEvent(&rec, &Recorder::BarClose));
+  TRect close = window()->CloseButtonRect();
+  TRect w = bounds();
+  TPoint centre = Point(w.left + (close.left + close.right) / 2, w.top + (close.top + close.bottom) / 2);
+  EXPECT_EQ(SendMessageA(window()->Handle(), WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), HTCLIENT);
+  EXPECT_EQ(window()->HitCode(), 20);
+  // Pressed and released away from the button: nothing.
+  dragWithOwnInput(centre, Point(centre.x - 60, centre.y + 40));
+  pumpUntilIdle();
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_TRUE(rec.log.empty());
+  dragWithOwnInput(centre, centre);
+  pumpUntil([&] { return !bar->Visible(); });
+  EXPECT_FALSE(bar->Visible());
+  EXPECT_EQ(bar->Control(), nullptr);
+  EXPECT_EQ(rec.log, std::vector<std::string>{"close:Principal"});
+  EXPECT_EQ(bar->DockingStyle(), dsNone) << "the bar stays floating, only hidden";
+}
+
+TEST_F(FloatingTest, ABarLeftOutsideTheWorkAreaComesBack) {
+  RECT area;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  bar->SetVisible(false);
+  bar->SetFloatLeft(area.left - 500);
+  bar->SetFloatTop(area.bottom + 300);
+  bar->SetFloatClientWidth(100);
+  bar->SetFloatClientHeight(40);
+  SendMessageA(form->Handle(), WM_DISPLAYCHANGE, 24, MAKELPARAM(1280, 1024));
+  Integer height = 40 + bar->GetBorderHeight(dsNone);
+  EXPECT_EQ(bar->FloatLeft(), area.left);
+  EXPECT_EQ(bar->FloatTop(), area.bottom - height);
+}
+
+// --- Pixels.
+
+// The sites' background is the dock colour; the floating caption band takes the caption
+// colour around its text and the raised frame lies outside it. In the Standard and
+// Enhanced looks.
+TEST_F(FloatingTest, SitesAndTheFloatingCaptionArePainted) {
+  for (TdxBarManagerStyle style : {bmsStandard, bmsEnhanced}) {
+    const char* name = style == bmsStandard ? "standard" : "enhanced";
+    manager->SetStyle(style);
+    manager->SetDockColor(clTeal);
+    TdxBar* dados = addBar(std::string("Dados ") + name, {button(std::string("F") + name, "Filtrar")});
+    dados->SetDockingStyle(dsTop);
+    dados->SetVisible(true);
+    pumpUntilIdle();
+    TdxDockControl* top = site(dsTop);
+    TBitmap siteShot;
+    captureClient(top, siteShot);
+    EXPECT_EQ(hexOf(pixelAt(siteShot, top->ClientWidth() - 3, 3)), hexOf(ColorToRGB(clTeal)))
+        << name << ": the site's free room shows the dock colour";
+
+    TBitmap shot;
+    captureWindow(window()->Handle(), shot);
+    savePng(shot, std::string("docking-floating-") + name);
+    TRect caption = window()->CaptionRect();
+    COLORREF captionColor = manager->PainterClass()->GetCaptionColor(window(), window()->IsFormActive());
+    Integer midY = (caption.top + caption.bottom) / 2;
+    EXPECT_EQ(hexOf(pixelAt(shot, caption.left + 1, caption.top + 1)), hexOf(captionColor)) << name;
+    EXPECT_EQ(hexOf(pixelAt(shot, caption.left + 15, midY)), hexOf(captionColor))
+        << name << ": the gap between mark and text";
+    TRect close = window()->CloseButtonRect();
+    EXPECT_EQ(hexOf(pixelAt(shot, close.left, midY)), hexOf(captionColor)) << name << ": the close button's frame";
+    EXPECT_EQ(hexOf(pixelAt(shot, 0, 20)), hexOf(GetSysColor(COLOR_3DLIGHT))) << name << ": the raised frame";
+    EXPECT_EQ(hexOf(pixelAt(shot, 1, 20)), hexOf(GetSysColor(COLOR_3DHILIGHT))) << name;
+    dados->SetVisible(false);
+  }
+}
+
+TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
+  auto* dock = new TdxBarDockControl(form.get());
+  dock->SetParent(form.get());
+  dock->SetBarManager(manager);
+  dock->SetAlign(dalBottom);
+  auto tile = std::make_unique<TBitmap>();
+  tile->SetWidth(2);
+  tile->SetHeight(2);
+  HDC tileDC = tile->Canvas()->Handle();
+  SetPixel(tileDC, 0, 0, ColorToRGB(clRed));
+  SetPixel(tileDC, 1, 0, ColorToRGB(clBlue));
+  SetPixel(tileDC, 0, 1, ColorToRGB(clBlue));
+  SetPixel(tileDC, 1, 1, ColorToRGB(clRed));
+  dock->SetBackgroundBitmap(tile.get());
+  bar->SetDockControl(dock);
+  pumpUntilIdle();
+  ASSERT_EQ(dock->RowCount(), 1);
+  TBitmap shot;
+  captureClient(dock, shot);
+  savePng(shot, "docking-site-bitmap");
+  Integer x = dock->ClientWidth() - 6, y = 4;
+  EXPECT_EQ(hexOf(pixelAt(shot, x, y)), hexOf(ColorToRGB(clRed)));
+  EXPECT_EQ(hexOf(pixelAt(shot, x + 1, y)), hexOf(ColorToRGB(clBlue)));
+  EXPECT_EQ(hexOf(pixelAt(shot, x, y + 1)), hexOf(ColorToRGB(clBlue)));
+}
+
+}  // namespace
