@@ -513,6 +513,13 @@ void TcxCustomDataController::AfterConstruction() {
 
 void TcxCustomDataController::BeforeDestruction() {
   FDestroying = true;
+  // A pattern leaves its relation; the clones of this controller's records go with the
+  // relations, while the records are still there.
+  if (FMasterRelation && FMasterRelation->FDetailDataController == this) FMasterRelation->FDetailDataController = nullptr;
+  FMasterRelation = nullptr;
+  if (FRelations && FRelations->DataField())
+    for (Integer i = 0; i < GetRecordCount(); ++i) FRelations->ClearDetailObject(i, -1);
+  FRelations.reset();
   inherited::BeforeDestruction();
 }
 
@@ -648,6 +655,7 @@ void TcxCustomDataController::GetFilterFieldName(TObject* AItem, std::string& S)
 }
 
 void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField) {
+  if (FRelations) FRelations->RemoveDataField(AField);
   if (FFilter && AField->Item()) FFilter->RemoveItemByItemLink(AField->Item());
   if (AField == FIncrementalFilterField) ResetIncrementalFilter();
   if (AField == FSearchField) {
@@ -728,6 +736,7 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   // The bookmark and the selection stay with their records, which moved up by one.
   if (FBookmarkRecordIndex >= ARecordIndex) ++FBookmarkRecordIndex;
   FDataControllerInfo->RecordIndexesShifted(ARecordIndex, 1);
+  renumberCloneMasterIndexes(ARecordIndex);
   DoRecordInserted(ARecordIndex);
   DataChanged(dcRecordsAdded, -1, -1);
   return ARecordIndex;
@@ -740,7 +749,10 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
   bool newItem = IsNewItemRecord(ARecordIndex);
   if (ARecordIndex >= 0 || FDataStorage->IsInternalRecordInUse(ARecordIndex)) FDataStorage->DeleteRecord(ARecordIndex);
   DoRecordDeleted(ARecordIndex);
-  if (ARecordIndex >= 0) FDataControllerInfo->RecordIndexesShifted(ARecordIndex, -1);
+  if (ARecordIndex >= 0) {
+    FDataControllerInfo->RecordIndexesShifted(ARecordIndex, -1);
+    renumberCloneMasterIndexes(ARecordIndex);
+  }
   FDataControllerInfo->Refresh();
   // The bookmark stays with its record: a later record moved down by one.
   if (ARecordIndex >= 0 && FBookmarkRecordIndex > ARecordIndex) --FBookmarkRecordIndex;
@@ -873,7 +885,8 @@ Integer TcxCustomDataController::AppendRecordFromReader(TcxValueDefReader* ARead
 void TcxCustomDataController::LoadData() {
   std::exception_ptr restoreError;
   FDataStorage->Clear(false);
-  if (FProvider->CanLoadData()) {
+  // A detail pattern holds the level's structure only; its clones hold the records.
+  if (FProvider->CanLoadData() && !IsPattern()) {
     if (IsGridMode()) {
       FDataStorage->BeginLoad();
       FProvider->LoadGridModeBuffer();
