@@ -443,7 +443,7 @@ void TcxDBDataLink::BeginControllerInsert() {
 }
 
 void TcxDBDataLink::ActiveChanged() {
-  if (FProvider->FDetaching) return;
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
   ScopedRestore<bool> flag(FProvider->FInActiveChange);
   FProvider->FInActiveChange = true;
   FProvider->ActiveChanged(Active());
@@ -457,7 +457,7 @@ void TcxDBDataLink::DataEvent(TDataEvent Event, NativeInt Info) {
 }
 
 void TcxDBDataLink::DataSetChanged() {
-  if (FProvider->FDetaching) return;
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
   if (FPendingLayout) {
     LayoutChanged();
     return;
@@ -466,7 +466,11 @@ void TcxDBDataLink::DataSetChanged() {
 }
 
 void TcxDBDataLink::DataSetScrolled(Integer Distance) {
-  if (!FProvider->FDetaching) FProvider->DataScrolled(Distance);
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
+  // A detail clone follows the shared data set only while it serves that clone's master.
+  TcxDBDataController* dc = FProvider->DBDataController();
+  if (dc->GetDetailMode() == 2 && !FProvider->IsActiveDetailClone()) return;
+  FProvider->DataScrolled(Distance);
 }
 
 void TcxDBDataLink::EditingChanged() {
@@ -484,7 +488,7 @@ void TcxDBDataLink::FocusControl(TField** Field) {
 }
 
 void TcxDBDataLink::LayoutChanged() {
-  if (FProvider->FDetaching) return;
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
   FProvider->StructureChanged();
   FPendingLayout = false;
 }
@@ -701,7 +705,16 @@ bool TcxDBDataProvider::HasDataFields() {
 }
 
 bool TcxDBDataProvider::IsBOF() { return DataSet() ? DataSet()->BOF() : inherited::IsBOF(); }
-bool TcxDBDataProvider::IsEOF() { return DataSet() ? DataSet()->Eof() : inherited::IsEOF(); }
+bool TcxDBDataProvider::IsEOF() {
+  TDataSet* ds = DataSet();
+  if (!ds) return inherited::IsEOF();
+  TcxDBDataController* dc = DBDataController();
+  if (dc->GetDetailMode() != 2 || IsGridMode()) return ds->Eof();
+  // A clone reads while the records belong to its master.
+  if (VarIsEmpty(dc->MasterKeyValue()) || ds->Eof()) return true;
+  if (dc->GetEffectiveDetailKeyFieldNames().empty()) return false;
+  return !isEditMode(ds) && !isCurrentDetailOfMaster();
+}
 bool TcxDBDataProvider::IsEditing() { return DataSet() ? isEditMode(DataSet()) : inherited::IsEditing(); }
 
 bool TcxDBDataProvider::IsInserting() {
@@ -721,7 +734,30 @@ void TcxDBDataProvider::First() {
   FInFirst = true;
   inherited::First();
   FCurrentRecordIndex = 0;
-  if (TDataSet* ds = DataSet()) ds->First();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  TcxDBDataController* dc = DBDataController();
+  if (dc->GetDetailMode() != 2 || IsGridMode()) {
+    ds->First();
+    return;
+  }
+  // A detail clone puts the shared data set on its master's detail records. The other
+  // providers of the data set ignore what a re-opening tells them: their records stay as
+  // they were read.
+  if (!VarIsEmpty(dc->MasterKeyValue())) {
+    std::vector<TcxDBDataProvider*> providers = providersOnDataSet(true);
+    for (TcxDBDataProvider* provider : providers) provider->FInDetailReopen = true;
+    ScopeExit reopened([&providers] {
+      for (TcxDBDataProvider* provider : providers) provider->FInDetailReopen = false;
+    });
+    bool reopenedQuery = false;
+    dc->DataModeController()->DetailFirst(dc->GetEffectiveDetailKeyFieldNames(), dc->MasterKeyValue(), reopenedQuery);
+    if (reopenedQuery) {
+      FFieldsRecreatedAfterFirst = true;
+      SavePosition();
+    }
+  }
+  SetActiveDetailClone();
 }
 
 void TcxDBDataProvider::FieldFreed() {
@@ -1126,6 +1162,8 @@ void TcxDBDataProvider::ReplayDeferred() {
 void TcxDBDataProvider::dataSetChanged() {
   TDataSet* ds = DataSet();
   TcxDBDataController* dc = DBDataController();
+  // The shared detail data set serves another master now: this clone keeps its records.
+  if (dc->IsDetailDataSetForOtherMaster()) return;
   bool keyNavigation = IsKeyNavigation();
   // Another provider reading the data set: this one waits for it to finish and is told
   // afterwards. A data set that another view merely moves to a record (a locate) is
