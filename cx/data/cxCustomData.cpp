@@ -515,6 +515,7 @@ void TcxCustomDataController::BeforeDestruction() {
   FDestroying = true;
   // A pattern leaves its relation; the clones of this controller's records go with the
   // relations, while the records are still there.
+  forgetOwnLinkObject();
   if (FMasterRelation && FMasterRelation->FDetailDataController == this) FMasterRelation->FDetailDataController = nullptr;
   FMasterRelation = nullptr;
   if (FRelations && FRelations->DataField())
@@ -564,6 +565,10 @@ void TcxCustomDataController::Assign(TPersistent* ASource) {
   if (FSummary && source->FSummary) FSummary->Assign(source->FSummary.get());
   OnCompare = source->OnCompare;
   OnDataChanged = source->OnDataChanged;
+  OnDetailCollapsing = source->OnDetailCollapsing;
+  OnDetailCollapsed = source->OnDetailCollapsed;
+  OnDetailExpanding = source->OnDetailExpanding;
+  OnDetailExpanded = source->OnDetailExpanded;
   OnGroupingChanged = source->OnGroupingChanged;
   OnRecordChanged = source->OnRecordChanged;
   OnSortingChanged = source->OnSortingChanged;

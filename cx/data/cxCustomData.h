@@ -1558,6 +1558,9 @@ protected:
   // Master-detail.
   friend class TcxCustomDataRelationList;
   friend class TcxCustomDataRelation;
+  // A clone that goes before its master frees it (its owner, the link object, is being
+  // destroyed by someone else): the master's detail object forgets it.
+  void forgetOwnLinkObject();
   // The records from AFromRecordIndex on moved: their clones learn their new master record index.
   void renumberCloneMasterIndexes(Integer AFromRecordIndex);
   std::unique_ptr<TcxCustomDataRelationList, TObjectDeleter> FRelations;

@@ -393,8 +393,9 @@ TObject* TcxCustomDataController::GetDetailLinkObject(Integer ARecordIndex, Inte
   TObject* result = nullptr;
   if (!FCreatingLinkObject) {
     TcxCustomDataController* pattern = GetPatternDataController();
-    FCreatingLinkObject = true;
+    if (pattern == this) pattern = nullptr;
     const bool patternWasCreating = pattern ? pattern->FCreatingLinkObject : false;
+    FCreatingLinkObject = true;
     if (pattern) pattern->FCreatingLinkObject = true;
     ScopeExit clearMarks([&] {
       FCreatingLinkObject = false;
@@ -524,7 +525,8 @@ void TcxCustomDataController::ForEachDetail(TcxCustomDataRelation* ARelation,
 }
 
 void TcxCustomDataController::DetachDetailClones(TcxCustomDataRelation* ARelation) {
-  if (!FRelations || !FRelations->DataField() || IsDestroying()) return;
+  // Also while the owner goes: no clone may outlive the relation it is bound to.
+  if (!FRelations || !FRelations->DataField()) return;
   const Integer index = FRelations->IndexOf(ARelation);
   if (index < 0) return;
   for (Integer i = 0; i < GetRecordCount(); ++i) FRelations->ClearDetailObject(i, index);
@@ -536,6 +538,14 @@ void TcxCustomDataController::RelationsChanged(TcxCustomDataRelation* ARelation)
   } else {
     Change(dccData);
   }
+}
+
+void TcxCustomDataController::forgetOwnLinkObject() {
+  if (!FMasterRelation || FMasterRecordIndex < 0 || !FMasterRelation->FRelationList) return;
+  TcxCustomDataController* master = FMasterRelation->DataController();
+  TcxDetailObject* object = master->FRelations ? master->FRelations->PeekDetailObject(FMasterRecordIndex) : nullptr;
+  TcxDetailInfoObject* info = object ? object->GetInfo(FMasterRelation->Index()) : nullptr;
+  if (info && info->LinkObject && info->LinkObject == static_cast<TObject*>(FOwner)) info->LinkObject = nullptr;
 }
 
 void TcxCustomDataController::renumberCloneMasterIndexes(Integer AFromRecordIndex) {

@@ -396,6 +396,9 @@ void TcxDBDataModeController::Assign(TPersistent* ASource) {
   }
   FSyncInsert = source->FSyncInsert;
   FDetailInSQLMode = source->FDetailInSQLMode;
+  FDetailInSync = source->FDetailInSync;
+  OnDetailFirst = source->OnDetailFirst;
+  OnDetailIsCurrentQuery = source->OnDetailIsCurrentQuery;
   SetGridModeBufferCount(source->FGridModeBufferCount);
   SetSmartRefresh(source->FSmartRefresh);
   SetSyncMode(source->FSyncMode);
@@ -489,6 +492,11 @@ void TcxDBDataLink::FocusControl(TField** Field) {
 
 void TcxDBDataLink::LayoutChanged() {
   if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
+  // The shared detail query was re-opened for another master: this clone keeps its records.
+  if (FProvider->DBDataController()->IsDetailDataSetForOtherMaster()) {
+    FPendingLayout = false;
+    return;
+  }
   FProvider->StructureChanged();
   FPendingLayout = false;
 }
@@ -710,9 +718,10 @@ bool TcxDBDataProvider::IsEOF() {
   if (!ds) return inherited::IsEOF();
   TcxDBDataController* dc = DBDataController();
   if (dc->GetDetailMode() != 2 || IsGridMode()) return ds->Eof();
-  // A clone reads while the records belong to its master.
+  // A clone of a relation without detail key names is not filtered; otherwise it reads
+  // while the records belong to its master.
+  if (dc->GetEffectiveDetailKeyFieldNames().empty()) return ds->Eof();
   if (VarIsEmpty(dc->MasterKeyValue()) || ds->Eof()) return true;
-  if (dc->GetEffectiveDetailKeyFieldNames().empty()) return false;
   return !isEditMode(ds) && !isCurrentDetailOfMaster();
 }
 bool TcxDBDataProvider::IsEditing() { return DataSet() ? isEditMode(DataSet()) : inherited::IsEditing(); }
@@ -754,6 +763,7 @@ void TcxDBDataProvider::First() {
     dc->DataModeController()->DetailFirst(dc->GetEffectiveDetailKeyFieldNames(), dc->MasterKeyValue(), reopenedQuery);
     if (reopenedQuery) {
       FFieldsRecreatedAfterFirst = true;
+      if (FLockCount > 0) FReopenedWhileLocked = true;
       SavePosition();
     }
   }
@@ -1005,7 +1015,23 @@ void TcxDBDataProvider::LockNotify() {
 void TcxDBDataProvider::UnlockNotify() {
   // The lock count drops even when the data set's notifications fail.
   ScopeExit unlock([this] { inherited::UnlockNotify(); });
-  if (TDataSet* ds = DataSet()) ds->EnableControls();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  // A detail re-opened the shared query under this lock and read it already: what enabling
+  // the controls reports of that re-opening is news to no provider of the data set.
+  std::vector<TcxDBDataProvider*> quiet;
+  if (FReopenedWhileLocked && FLockCount == 1) {
+    FReopenedWhileLocked = false;
+    for (TcxDBDataProvider* provider : providersOnDataSet(true))
+      if (!provider->FInDetailReopen) {
+        provider->FInDetailReopen = true;
+        quiet.push_back(provider);
+      }
+  }
+  ScopeExit loud([&quiet] {
+    for (TcxDBDataProvider* provider : quiet) provider->FInDetailReopen = false;
+  });
+  ds->EnableControls();
 }
 
 Integer TcxDBDataProvider::GetFocusedRecordIndex() {

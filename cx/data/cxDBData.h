@@ -359,6 +359,7 @@ private:
   bool FInSearchCompare = false;
   bool FActiveDetailClone = false;
   bool FInDetailReopen = false;
+  bool FReopenedWhileLocked = false;
   // Whether the data set's current record belongs to this detail clone's master.
   bool isCurrentDetailOfMaster();
   // Reads a field of a window record: the link's active record is switched for the call.

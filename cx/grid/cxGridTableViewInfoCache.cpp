@@ -30,8 +30,9 @@ void TcxGridMasterTableViewInfoCacheItem::UnassignValues(bool AMasterUnchanged) 
   FIsDetailsNormalHeightAssigned = false;
   FIsDetailsWidthAssigned = false;
   if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(GetDataRow()))
-    if (TcxCustomGridView* detail = row->ActiveDetailGridView())
-      if (detail->ViewInfoCache()) detail->ViewInfoCache()->UnassignValues(AMasterUnchanged);
+    if (row->ActiveDetailGridViewExists())
+      if (TcxCustomGridView* detail = row->ActiveDetailGridView())
+        if (detail->ViewInfoCache()) detail->ViewInfoCache()->UnassignValues(AMasterUnchanged);
 }
 
 void TcxGridMasterTableViewInfoCacheItem::SetDetailsHeight(Integer Value) {
