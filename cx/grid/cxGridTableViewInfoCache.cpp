@@ -30,9 +30,8 @@ void TcxGridMasterTableViewInfoCacheItem::UnassignValues(bool AMasterUnchanged) 
   FIsDetailsNormalHeightAssigned = false;
   FIsDetailsWidthAssigned = false;
   if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(GetDataRow()))
-    if (row->ActiveDetailGridViewExists())
-      if (TcxCustomGridView* detail = row->ActiveDetailGridView())
-        if (detail->ViewInfoCache()) detail->ViewInfoCache()->UnassignValues(AMasterUnchanged);
+    if (TcxCustomGridView* detail = row->ExistingActiveDetailGridView())
+      if (detail->ViewInfoCache()) detail->ViewInfoCache()->UnassignValues(AMasterUnchanged);
 }
 
 void TcxGridMasterTableViewInfoCacheItem::SetDetailsHeight(Integer Value) {

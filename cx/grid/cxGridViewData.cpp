@@ -98,6 +98,10 @@ bool TcxGridMasterDataRow::HasChildren() {
   return false;
 }
 
+TcxCustomGridView* TcxGridMasterDataRow::ExistingActiveDetailGridView() {
+  return ActiveDetailGridViewExists() ? ActiveDetailGridView() : nullptr;
+}
+
 TcxCustomGridView* TcxGridMasterDataRow::ActiveDetailGridView() {
   Integer index = ActiveDetailIndex();
   return index == -1 ? nullptr : DetailGridViews(index);

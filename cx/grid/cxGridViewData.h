@@ -63,6 +63,8 @@ public:
   virtual bool HasChildren();
   // The detail view of the row's active detail level (made on demand); null without one.
   virtual TcxCustomGridView* ActiveDetailGridView();
+  // The active detail view when it is made already; null otherwise (nothing is made).
+  virtual TcxCustomGridView* ExistingActiveDetailGridView();
 };
 
 // A row of a grouping level.
