@@ -513,6 +513,14 @@ void TcxCustomDataController::AfterConstruction() {
 
 void TcxCustomDataController::BeforeDestruction() {
   FDestroying = true;
+  // A pattern leaves its relation; the clones of this controller's records go with the
+  // relations, while the records are still there.
+  forgetOwnLinkObject();
+  if (FMasterRelation && FMasterRelation->FDetailDataController == this) FMasterRelation->FDetailDataController = nullptr;
+  FMasterRelation = nullptr;
+  if (FRelations && FRelations->DataField())
+    for (Integer i = 0; i < GetRecordCount(); ++i) FRelations->ClearDetailObject(i, -1);
+  FRelations.reset();
   inherited::BeforeDestruction();
 }
 
@@ -557,6 +565,10 @@ void TcxCustomDataController::Assign(TPersistent* ASource) {
   if (FSummary && source->FSummary) FSummary->Assign(source->FSummary.get());
   OnCompare = source->OnCompare;
   OnDataChanged = source->OnDataChanged;
+  OnDetailCollapsing = source->OnDetailCollapsing;
+  OnDetailCollapsed = source->OnDetailCollapsed;
+  OnDetailExpanding = source->OnDetailExpanding;
+  OnDetailExpanded = source->OnDetailExpanded;
   OnGroupingChanged = source->OnGroupingChanged;
   OnRecordChanged = source->OnRecordChanged;
   OnSortingChanged = source->OnSortingChanged;
@@ -648,6 +660,7 @@ void TcxCustomDataController::GetFilterFieldName(TObject* AItem, std::string& S)
 }
 
 void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField) {
+  if (FRelations) FRelations->RemoveDataField(AField);
   if (FFilter && AField->Item()) FFilter->RemoveItemByItemLink(AField->Item());
   if (AField == FIncrementalFilterField) ResetIncrementalFilter();
   if (AField == FSearchField) {
@@ -728,6 +741,7 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   // The bookmark and the selection stay with their records, which moved up by one.
   if (FBookmarkRecordIndex >= ARecordIndex) ++FBookmarkRecordIndex;
   FDataControllerInfo->RecordIndexesShifted(ARecordIndex, 1);
+  renumberCloneMasterIndexes(ARecordIndex);
   DoRecordInserted(ARecordIndex);
   DataChanged(dcRecordsAdded, -1, -1);
   return ARecordIndex;
@@ -740,7 +754,10 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
   bool newItem = IsNewItemRecord(ARecordIndex);
   if (ARecordIndex >= 0 || FDataStorage->IsInternalRecordInUse(ARecordIndex)) FDataStorage->DeleteRecord(ARecordIndex);
   DoRecordDeleted(ARecordIndex);
-  if (ARecordIndex >= 0) FDataControllerInfo->RecordIndexesShifted(ARecordIndex, -1);
+  if (ARecordIndex >= 0) {
+    FDataControllerInfo->RecordIndexesShifted(ARecordIndex, -1);
+    renumberCloneMasterIndexes(ARecordIndex);
+  }
   FDataControllerInfo->Refresh();
   // The bookmark stays with its record: a later record moved down by one.
   if (ARecordIndex >= 0 && FBookmarkRecordIndex > ARecordIndex) --FBookmarkRecordIndex;
@@ -873,7 +890,8 @@ Integer TcxCustomDataController::AppendRecordFromReader(TcxValueDefReader* ARead
 void TcxCustomDataController::LoadData() {
   std::exception_ptr restoreError;
   FDataStorage->Clear(false);
-  if (FProvider->CanLoadData()) {
+  // A detail pattern holds the level's structure only; its clones hold the records.
+  if (FProvider->CanLoadData() && !IsPattern()) {
     if (IsGridMode()) {
       FDataStorage->BeginLoad();
       FProvider->LoadGridModeBuffer();

@@ -416,6 +416,9 @@ public:
   virtual void DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex);
   virtual void LayoutChanged();
   virtual void StructureChanged();
+  // Whether the master record has detail records for the relation (asked once per record
+  // and relation until the answers are reset).
+  virtual bool GetDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex) { return true; }
 
   // Copies the record into the saved internal record (made on first use).
   void SaveRecord(Integer ARecordIndex);
@@ -968,6 +971,148 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
+// Master-detail. A master controller keeps one relation per detail level; the controller
+// attached to a relation is the level's pattern (its structure, no records). For every
+// master record whose details are asked for, the view makes a link object (in the grid a
+// clone of the detail view) whose own controller holds that record's detail records. Per
+// master record a detail object, kept in a hidden object column of the master's storage,
+// remembers whether the details are expanded, the active relation and, per relation, the
+// link object and whether detail records exist; it moves, sorts and goes with its record.
+
+class TcxCustomDataRelationList;
+
+// The arguments of a relation's virtual constructor: the owning list and the detail level.
+struct TcxDataRelationArgs {
+  TcxCustomDataRelationList* RelationList;
+  TObject* Item;
+};
+
+class TcxCustomDataRelation : public TObject {
+  RTL_DECLARE_CLASS(TcxCustomDataRelation, TObject)
+public:
+  using TConstructorArg = const TcxDataRelationArgs*;
+  // Sets Item and joins the list.
+  explicit TcxCustomDataRelation(const TcxDataRelationArgs* AArgs);
+  // An attached pattern becomes stand-alone; then the relation leaves its list.
+  void BeforeDestruction() override;
+  TcxCustomDataRelation(const TcxCustomDataRelation&) = delete;
+  TcxCustomDataRelation& operator=(const TcxCustomDataRelation&) = delete;
+
+  virtual void RemoveDataField(TcxCustomDataField* AField) {}
+  virtual void Assign(TcxCustomDataRelation* ARelation) {}
+  TObject* Item() const { return FItem; }
+  TcxCustomDataRelationList* RelationList() const { return FRelationList; }
+  TcxCustomDataController* DetailDataController() const { return FDetailDataController; }
+  Integer Index() const;
+  // The master: the list's controller.
+  TcxCustomDataController* DataController() const;
+  void Changed();
+
+private:
+  friend class TcxCustomDataController;
+  friend class TcxCustomDataRelationList;
+  TcxCustomDataRelationList* FRelationList;
+  TObject* FItem;
+  TcxCustomDataController* FDetailDataController = nullptr;
+};
+
+// What a master record remembers of one relation: its link object (owned) and the cached
+// answer whether detail records exist.
+class TcxDetailInfoObject : public TObject {
+  RTL_DECLARE_CLASS(TcxDetailInfoObject, TObject)
+public:
+  TcxDetailInfoObject() = default;
+  ~TcxDetailInfoObject() override;
+  TcxDetailInfoObject(const TcxDetailInfoObject&) = delete;
+  TcxDetailInfoObject& operator=(const TcxDetailInfoObject&) = delete;
+  TObject* LinkObject = nullptr;
+  bool HasChildren = false;
+  bool HasChildrenAssigned = false;
+};
+
+// The details state of one master record.
+class TcxDetailObject : public TObject {
+  RTL_DECLARE_CLASS(TcxDetailObject, TObject)
+public:
+  TcxDetailObject() = default;
+  ~TcxDetailObject() override;
+  TcxDetailObject(const TcxDetailObject&) = delete;
+  TcxDetailObject& operator=(const TcxDetailObject&) = delete;
+
+  Integer ActiveRelationIndex = -1;
+  bool Expanded = false;
+  // Frees every info and empties the list.
+  void Clear();
+  // Forgets every cached has-children answer; whether any was set.
+  bool ResetHasChildren();
+  void ClearInfo(Integer AIndex);
+  // Grows the list to ACount entries and clamps ActiveRelationIndex into it (-1 when empty).
+  void SetInfoCount(Integer ACount);
+  TcxDetailInfoObject* GetInfo(Integer AIndex) const;
+  Integer InfoCount() const { return static_cast<Integer>(FInfoObjects.size()); }
+  bool HasNoLinkObjects() const;
+  TObject* GetLinkObject(Integer AIndex) const;
+  void SetInfo(Integer AIndex, TcxDetailInfoObject* AInfo);
+  void SetLinkObject(Integer AIndex, TObject* ALinkObject);
+
+private:
+  std::vector<TcxDetailInfoObject*> FInfoObjects;
+};
+
+class TcxCustomDataRelationList : public TObject {
+  RTL_DECLARE_CLASS(TcxCustomDataRelationList, TObject)
+public:
+  using TConstructorArg = TcxCustomDataController*;
+  explicit TcxCustomDataRelationList(TcxCustomDataController* ADataController) : FDataController(ADataController) {}
+  void BeforeDestruction() override;
+  TcxCustomDataRelationList(const TcxCustomDataRelationList&) = delete;
+  TcxCustomDataRelationList& operator=(const TcxCustomDataRelationList&) = delete;
+
+  // A relation of the master's GetRelationClass for the detail level AItem.
+  TcxCustomDataRelation* Add(TObject* AItem);
+  void Assign(TcxCustomDataRelationList* AList);
+  void BeginUpdate() { ++FLockCount; }
+  void EndUpdate();
+  void Clear();
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TcxCustomDataRelation* Items(Integer AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+  TcxCustomDataRelation* FindByItem(TObject* AItem) const;
+  Integer IndexOf(const TcxCustomDataRelation* ARelation) const;
+  void Changed(TcxCustomDataRelation* ARelation);
+  TcxCustomDataController* DataController() const { return FDataController; }
+  TcxCustomDataField* DataField() const { return FDataField; }
+  Integer LockCount() const { return FLockCount; }
+
+  // The record's detail object: made on first use while a detail level is connected; freed
+  // (and null answered) once none is.
+  TcxDetailObject* GetDetailObject(Integer ARecordIndex);
+  // The detail object stored in the record, without making or dropping one.
+  TcxDetailObject* PeekDetailObject(Integer ARecordIndex);
+  bool ClearDetailObject(Integer ARecordIndex, Integer ARelationIndex);
+  bool HasDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+  void RemoveDataField(TcxCustomDataField* AField);
+
+protected:
+  virtual void Update(TcxCustomDataRelation* ARelation);
+
+private:
+  friend class TcxCustomDataRelation;
+  void AddRelation(TcxCustomDataRelation* ARelation);
+  void RemoveRelation(TcxCustomDataRelation* ARelation);
+  void freeDetailObject(Integer ARecordIndex, TcxDetailObject* AObject);
+
+  TcxCustomDataController* FDataController;
+  std::vector<TcxCustomDataRelation*> FItems;
+  Integer FLockCount = 0;
+  TcxCustomDataField* FDataField = nullptr;
+};
+
+using TcxDataDetailExpandingEvent =
+    TEvent<void(TcxCustomDataController* ADataController, Integer ARecordIndex, bool& AAllow)>;
+using TcxDataDetailExpandedEvent = TEvent<void(TcxCustomDataController* ADataController, Integer ARecordIndex)>;
+using TcxDataControllerEachDetailProc = std::function<void(void* AUserData, TcxCustomDataController* ADataController)>;
+
+// ---------------------------------------------------------------------------------------
 // The data controller.
 class TcxCustomDataController : public TPersistent, public IInterface {
   RTL_DECLARE_CLASS(TcxCustomDataController, TPersistent)
@@ -1245,6 +1390,60 @@ public:
   // The comparison of two texts under dcoAnsiSort and dcoCaseInsensitive.
   Integer CompareTexts(const std::string& A, const std::string& B);
 
+  // --- Master-detail.
+  // The relations of this controller as a master, made on first use.
+  TcxCustomDataRelationList* GetRelations();
+  bool HasRelations() const { return FRelations && FRelations->Count() > 0; }
+  virtual TClass GetRelationClass();
+  // Binds this controller to a relation of its master as the level's pattern (AIsPattern)
+  // or as a stand-alone controller (null relation).
+  void SetMasterRelation(TcxCustomDataRelation* ARelation, bool AIsPattern);
+  // Binds this controller to ARelation: as the pattern (AMasterRecordIndex -1) or as the
+  // clone of one master record.
+  virtual void ChangeMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex);
+  void SetIsPattern(bool AValue);
+  // 0 none, 1 pattern, 2 clone.
+  Integer GetDetailMode() const;
+  bool IsPattern() const { return GetDetailMode() == 1; }
+  bool IsDetailMode() const { return FMasterRelation != nullptr; }
+  TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
+  Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
+  TcxCustomDataController* GetMasterDataController() const;
+  TcxCustomDataController* GetRootDataController();
+  TcxCustomDataController* GetPatternDataController();
+  // Whether a link object is being made for this controller (or its pattern) right now.
+  bool IsCreatingLinkObject() const { return FCreatingLinkObject; }
+
+  bool GetDetailExpanding(Integer ARecordIndex);
+  virtual bool ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded);
+  Integer GetDetailActiveRelationIndex(Integer ARecordIndex);
+  void ChangeDetailActiveRelationIndex(Integer ARecordIndex, Integer ARelationIndex);
+  TObject* GetDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+  bool HasDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+  TcxCustomDataController* GetDetailDataController(Integer ARecordIndex, Integer ARelationIndex);
+  bool HasDetailRecords(Integer ARecordIndex, Integer ARelationIndex);
+  // -1 for every relation.
+  void ClearDetailLinkObjects(Integer ARecordIndex, Integer ARelationIndex);
+  void ClearAllDetailLinkObjects();
+  void CollapseDetails();
+  void ClearDetailLinks(TObject* ARelationItem);
+  void ResetDetailHasChildren();
+  void ForEachDetail(TcxCustomDataRelation* ARelation, const TcxDataControllerEachDetailProc& AProc, void* AUserData);
+  void DetachDetailClones(TcxCustomDataRelation* ARelation);
+  virtual void RelationsChanged(TcxCustomDataRelation* ARelation);
+  virtual bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpanding);
+  // Hooks of the view: the link object of a master record, its controller, and the
+  // relation a new detail object starts on.
+  virtual TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) { return nullptr; }
+  virtual TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) { return nullptr; }
+  virtual Integer GetDefaultActiveRelationIndex() { return 0; }
+  virtual void DoDetailExpanding(Integer ARecordIndex, bool& AAllow);
+  virtual void DoDetailExpanded(Integer ARecordIndex);
+  virtual void DoDetailCollapsing(Integer ARecordIndex, bool& AAllow);
+  virtual void DoDetailCollapsed(Integer ARecordIndex);
+  TcxDataDetailExpandingEvent OnDetailExpanding, OnDetailCollapsing;
+  TcxDataDetailExpandedEvent OnDetailExpanded, OnDetailCollapsed;
+
   // --- Change notifications and update locking.
   void BeginUpdate();
   void EndUpdate();
@@ -1358,6 +1557,20 @@ protected:
   bool FActive = false;
   Integer FPrevSelectedCount = 0;
   Integer FPrevSelectedRowIndex = -1;
+  // Master-detail.
+  friend class TcxCustomDataRelationList;
+  friend class TcxCustomDataRelation;
+  // A clone that goes before its master frees it (its owner, the link object, is being
+  // destroyed by someone else): the master's detail object forgets it.
+  void forgetOwnLinkObject();
+  // The records from AFromRecordIndex on moved: their clones learn their new master record index.
+  void renumberCloneMasterIndexes(Integer AFromRecordIndex);
+  std::unique_ptr<TcxCustomDataRelationList, TObjectDeleter> FRelations;
+  TcxCustomDataRelation* FMasterRelation = nullptr;
+  Integer FMasterRecordIndex = -1;
+  bool FIsPattern = false;
+  bool FCreatingLinkObject = false;
+  bool FInLinkObjectRetry = false;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -396,6 +396,9 @@ void TcxDBDataModeController::Assign(TPersistent* ASource) {
   }
   FSyncInsert = source->FSyncInsert;
   FDetailInSQLMode = source->FDetailInSQLMode;
+  FDetailInSync = source->FDetailInSync;
+  OnDetailFirst = source->OnDetailFirst;
+  OnDetailIsCurrentQuery = source->OnDetailIsCurrentQuery;
   SetGridModeBufferCount(source->FGridModeBufferCount);
   SetSmartRefresh(source->FSmartRefresh);
   SetSyncMode(source->FSyncMode);
@@ -443,7 +446,7 @@ void TcxDBDataLink::BeginControllerInsert() {
 }
 
 void TcxDBDataLink::ActiveChanged() {
-  if (FProvider->FDetaching) return;
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
   ScopedRestore<bool> flag(FProvider->FInActiveChange);
   FProvider->FInActiveChange = true;
   FProvider->ActiveChanged(Active());
@@ -457,7 +460,7 @@ void TcxDBDataLink::DataEvent(TDataEvent Event, NativeInt Info) {
 }
 
 void TcxDBDataLink::DataSetChanged() {
-  if (FProvider->FDetaching) return;
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
   if (FPendingLayout) {
     LayoutChanged();
     return;
@@ -466,7 +469,11 @@ void TcxDBDataLink::DataSetChanged() {
 }
 
 void TcxDBDataLink::DataSetScrolled(Integer Distance) {
-  if (!FProvider->FDetaching) FProvider->DataScrolled(Distance);
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
+  // A detail clone follows the shared data set only while it serves that clone's master.
+  TcxDBDataController* dc = FProvider->DBDataController();
+  if (dc->GetDetailMode() == 2 && !FProvider->IsActiveDetailClone()) return;
+  FProvider->DataScrolled(Distance);
 }
 
 void TcxDBDataLink::EditingChanged() {
@@ -484,7 +491,12 @@ void TcxDBDataLink::FocusControl(TField** Field) {
 }
 
 void TcxDBDataLink::LayoutChanged() {
-  if (FProvider->FDetaching) return;
+  if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
+  // The shared detail query was re-opened for another master: this clone keeps its records.
+  if (FProvider->DBDataController()->IsDetailDataSetForOtherMaster()) {
+    FPendingLayout = false;
+    return;
+  }
   FProvider->StructureChanged();
   FPendingLayout = false;
 }
@@ -701,7 +713,17 @@ bool TcxDBDataProvider::HasDataFields() {
 }
 
 bool TcxDBDataProvider::IsBOF() { return DataSet() ? DataSet()->BOF() : inherited::IsBOF(); }
-bool TcxDBDataProvider::IsEOF() { return DataSet() ? DataSet()->Eof() : inherited::IsEOF(); }
+bool TcxDBDataProvider::IsEOF() {
+  TDataSet* ds = DataSet();
+  if (!ds) return inherited::IsEOF();
+  TcxDBDataController* dc = DBDataController();
+  if (dc->GetDetailMode() != 2 || IsGridMode()) return ds->Eof();
+  // A clone of a relation without detail key names is not filtered; otherwise it reads
+  // while the records belong to its master.
+  if (dc->GetEffectiveDetailKeyFieldNames().empty()) return ds->Eof();
+  if (VarIsEmpty(dc->MasterKeyValue()) || ds->Eof()) return true;
+  return !isEditMode(ds) && !isCurrentDetailOfMaster();
+}
 bool TcxDBDataProvider::IsEditing() { return DataSet() ? isEditMode(DataSet()) : inherited::IsEditing(); }
 
 bool TcxDBDataProvider::IsInserting() {
@@ -721,7 +743,31 @@ void TcxDBDataProvider::First() {
   FInFirst = true;
   inherited::First();
   FCurrentRecordIndex = 0;
-  if (TDataSet* ds = DataSet()) ds->First();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  TcxDBDataController* dc = DBDataController();
+  if (dc->GetDetailMode() != 2 || IsGridMode()) {
+    ds->First();
+    return;
+  }
+  // A detail clone puts the shared data set on its master's detail records. The other
+  // providers of the data set ignore what a re-opening tells them: their records stay as
+  // they were read.
+  if (!VarIsEmpty(dc->MasterKeyValue())) {
+    std::vector<TcxDBDataProvider*> providers = providersOnDataSet(true);
+    for (TcxDBDataProvider* provider : providers) provider->FInDetailReopen = true;
+    ScopeExit reopened([&providers] {
+      for (TcxDBDataProvider* provider : providers) provider->FInDetailReopen = false;
+    });
+    bool reopenedQuery = false;
+    dc->DataModeController()->DetailFirst(dc->GetEffectiveDetailKeyFieldNames(), dc->MasterKeyValue(), reopenedQuery);
+    if (reopenedQuery) {
+      FFieldsRecreatedAfterFirst = true;
+      if (FLockCount > 0) FReopenedWhileLocked = true;
+      SavePosition();
+    }
+  }
+  SetActiveDetailClone();
 }
 
 void TcxDBDataProvider::FieldFreed() {
@@ -969,7 +1015,23 @@ void TcxDBDataProvider::LockNotify() {
 void TcxDBDataProvider::UnlockNotify() {
   // The lock count drops even when the data set's notifications fail.
   ScopeExit unlock([this] { inherited::UnlockNotify(); });
-  if (TDataSet* ds = DataSet()) ds->EnableControls();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  // A detail re-opened the shared query under this lock and read it already: what enabling
+  // the controls reports of that re-opening is news to no provider of the data set.
+  std::vector<TcxDBDataProvider*> quiet;
+  if (FReopenedWhileLocked && FLockCount == 1) {
+    FReopenedWhileLocked = false;
+    for (TcxDBDataProvider* provider : providersOnDataSet(true))
+      if (!provider->FInDetailReopen) {
+        provider->FInDetailReopen = true;
+        quiet.push_back(provider);
+      }
+  }
+  ScopeExit loud([&quiet] {
+    for (TcxDBDataProvider* provider : quiet) provider->FInDetailReopen = false;
+  });
+  ds->EnableControls();
 }
 
 Integer TcxDBDataProvider::GetFocusedRecordIndex() {
@@ -1126,6 +1188,8 @@ void TcxDBDataProvider::ReplayDeferred() {
 void TcxDBDataProvider::dataSetChanged() {
   TDataSet* ds = DataSet();
   TcxDBDataController* dc = DBDataController();
+  // The shared detail data set serves another master now: this clone keeps its records.
+  if (dc->IsDetailDataSetForOtherMaster()) return;
   bool keyNavigation = IsKeyNavigation();
   // Another provider reading the data set: this one waits for it to finish and is told
   // afterwards. A data set that another view merely moves to a record (a locate) is

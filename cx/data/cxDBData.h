@@ -77,6 +77,21 @@ private:
 
 class TcxDBDataController;
 class TcxDBDataProvider;
+class TcxDBDataModeController;
+
+// Positions a detail data set on the first detail record of a master key value (a locate,
+// or re-opening a query with the value as its parameter); AReopened tells which.
+using TcxDBDataDetailFirstEvent =
+    TEvent<void(TcxDBDataModeController* Sender, TDataSet* ADataSet, const std::string& AMasterDetailKeyFieldNames,
+                const Variant& AMasterDetailKeyValues, bool& AReopened)>;
+// Whether the detail data set's query already serves the master key value.
+using TcxDBDataDetailIsCurrentQueryEvent =
+    TEvent<bool(TcxDBDataModeController* Sender, TDataSet* ADataSet, const std::string& AMasterDetailKeyFieldNames,
+                const Variant& AMasterDetailKeyValues)>;
+// Whether a master record has detail records; AHasChildren is True on entry.
+using TcxDBDataDetailHasChildrenEvent =
+    TEvent<void(TcxDBDataController* Sender, Integer ARecordIndex, Integer ARelationIndex,
+                const std::string& ADetailKeyFieldNames, const Variant& AMasterDetailKeyValues, bool& AHasChildren)>;
 
 // The settings of how a data-set controller holds and follows its records.
 class TcxDBDataModeController : public TPersistent {
@@ -100,8 +115,19 @@ public:
   void SetSyncInsert(bool AValue) { FSyncInsert = AValue; }
   bool DetailInSQLMode() const { return FDetailInSQLMode; }
   void SetDetailInSQLMode(bool AValue) { FDetailInSQLMode = AValue; }
+  // Whether a detail keeps the shared detail data set on its own master (not published).
+  bool DetailInSync() const { return FDetailInSync; }
+  void SetDetailInSync(bool AValue) { FDetailInSync = AValue; }
+  // The handler when assigned, else the detail adapter of the data set's class.
+  bool IsDetailCurrentQuery(const std::string& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues);
+  void DetailFirst(const std::string& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues,
+                   bool& AReopened);
+  TcxDBDataController* DataController() const { return FDataController; }
+  TcxDBDataDetailFirstEvent OnDetailFirst;
+  TcxDBDataDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
 
 private:
+  bool FDetailInSync = true;
   TcxDBDataController* FDataController;
   bool FGridMode = false;
   Integer FGridModeBufferCount = 0;
@@ -239,6 +265,14 @@ public:
   Integer GetFocusedRecordIndex() override;
   TClass GetValueDefReaderClass() override;
   void ActiveChanged(bool AActive) override;
+  bool GetDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex) override;
+  // The clone the shared detail data set currently serves; marking one unmarks the other
+  // clones of the same relation.
+  bool IsActiveDetailClone() const { return FActiveDetailClone; }
+  void SetActiveDetailClone();
+  // Set on every provider of the data set while a detail re-opens it for one master: they
+  // ignore what the data set tells them meanwhile.
+  bool InDetailReopen() const { return FInDetailReopen; }
 
   // --- Grid mode. The storage holds one empty record per record of the data link's window
   // (record index = the window row); values are read from the window when asked for.
@@ -323,6 +357,11 @@ private:
   // Set while the controller goes away: the link passes nothing on.
   bool FDetaching = false;
   bool FInSearchCompare = false;
+  bool FActiveDetailClone = false;
+  bool FInDetailReopen = false;
+  bool FReopenedWhileLocked = false;
+  // Whether the data set's current record belongs to this detail clone's master.
+  bool isCurrentDetailOfMaster();
   // Reads a field of a window record: the link's active record is switched for the call.
   template <typename F>
   void readWindowRecord(Integer ARecordIndex, TcxCustomDataField* AField, F AReadField, bool& AOutside);
@@ -464,6 +503,45 @@ TcxDBAdapterList* cxFilterOperatorAdapters();
 // the data set's fields by name, its focus follows the data set's current record and back,
 // and its edits are the data set's edits. A view reaches the controller through the hooks
 // below (DoDataSourceChanged, GetDefaultGridModeBufferCount ...), never the other way.
+// How a detail data set is put on one master's detail records: through a published
+// "Params" list of the data set's class (a query re-opened with the master's key), else by
+// locating the first record with the master's key.
+class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
+  RTL_DECLARE_CLASS(TcxDBProviderDetailFilterAdapter, TcxDBAdapterItem)
+public:
+  using TcxDBAdapterItem::TcxDBAdapterItem;
+  virtual bool IsCurrentQuery(TDataSet* ADataSet, const std::string& AParamNames, const Variant& AParamValues);
+  virtual void ReopenSQL(TDataSet* ADataSet, const std::string& AParamNames, bool& AReopened,
+                         const Variant& AParamValues);
+  virtual void DetailFirst(TDataSet* ADataSet, const std::string& AParamNames, const Variant& AParamValues,
+                           bool ASQLMode, bool& AReopened);
+};
+
+// The detail adapters by data-set class (TDataSet: TcxDBProviderDetailFilterAdapter).
+TcxDBAdapterList* cxDetailFilterControllers();
+
+// A detail level of a data-set master: the master key field object is an internal field of
+// the master named by the level's MasterKeyFieldNames.
+class TcxDBDataRelation : public TcxCustomDataRelation {
+  RTL_DECLARE_CLASS(TcxDBDataRelation, TcxCustomDataRelation)
+public:
+  using TcxCustomDataRelation::TcxCustomDataRelation;
+  void BeforeDestruction() override;
+  void RemoveDataField(TcxCustomDataField* AField) override;
+  // Null, one value or a variant array in key order; Empty while the relation is not linked.
+  void GetMasterKeyValue(Integer AMasterRecordIndex, Variant& AMasterKeyValue);
+  std::string GetDetailKeyFieldNames();
+  std::string GetMasterKeyFieldNames();
+  // Linked: the master key field object exists and the detail key names are not empty.
+  bool IsLinked();
+  void UpdateMasterDetailKeyFieldNames();
+  TcxDBDataField* MasterKeyField() const { return FMasterKeyField; }
+
+private:
+  friend class TcxDBDataController;
+  TcxDBDataField* FMasterKeyField = nullptr;  // owned through the master's field list
+};
+
 class TcxDBDataController : public TcxCustomDataController {
   RTL_DECLARE_CLASS(TcxDBDataController, TcxCustomDataController)
 public:
@@ -479,9 +557,30 @@ public:
   const std::string& KeyFieldNames() const { return FKeyFieldNames; }
   void SetKeyFieldNames(const std::string& AValue);
   const std::string& DetailKeyFieldNames() const { return FDetailKeyFieldNames; }
-  void SetDetailKeyFieldNames(const std::string& AValue) { FDetailKeyFieldNames = AValue; }
+  void SetDetailKeyFieldNames(const std::string& AValue);
   const std::string& MasterKeyFieldNames() const { return FMasterKeyFieldNames; }
-  void SetMasterKeyFieldNames(const std::string& AValue) { FMasterKeyFieldNames = AValue; }
+  void SetMasterKeyFieldNames(const std::string& AValue);
+  TcxDBDataDetailHasChildrenEvent OnDetailHasChildren;
+
+  // --- Master-detail.
+  TClass GetRelationClass() override;
+  void ChangeMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex) override;
+  void RelationsChanged(TcxCustomDataRelation* ARelation) override;
+  bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpanding) override;
+  // DetailKeyFieldNames when MasterKeyFieldNames is set, else empty.
+  std::string GetEffectiveDetailKeyFieldNames() const;
+  // The master key of a clone's master record (Empty before it is bound to one).
+  const Variant& MasterKeyValue() const { return FMasterKeyValue; }
+  // The detail data set's fields named by the effective detail key names; a name the data
+  // set lacks is refused with the data set's own message naming it.
+  void GetDetailKeyFields(std::vector<TField*>& AList);
+  // The adapter registered for the data set's class or its nearest ancestor.
+  TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
+  // A clone in SQL mode whose query serves another master re-opens it for its own.
+  void DoDetailFirst();
+  bool IsDetailDataSetForOtherMaster();
+  // Makes, renames or frees the master key field object of every relation.
+  void UpdateMasterKeyFields();
 
   TDataSet* GetDataSet() const;
   Integer GetDataSetRecordCount() const;
@@ -583,6 +682,10 @@ private:
   std::string FKeyFieldNames;
   std::string FDetailKeyFieldNames;
   std::string FMasterKeyFieldNames;
+  Variant FMasterKeyValue;
+  std::vector<TField*> FDetailKeyFields;
+  bool FDetailKeyFieldsAssigned = false;
+  bool FInDetailFirst = false;
   TcxDBDataField* FKeyField = nullptr;
   TBookmarkStr FGridModeBookmark;
   bool FInEnsureBrowseMode = false;

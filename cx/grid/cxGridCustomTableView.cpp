@@ -659,7 +659,10 @@ void TcxCustomGridTableView::DoGetDisplayText(TcxCustomGridRecord* ARecord, Inte
 }
 
 Integer TcxCustomGridTableView::GetDefaultActiveDetailIndex() {
-  return Level() && Level()->Count() > 0 ? 0 : -1;
+  if (!Level()) return -1;
+  for (Integer i = 0; i < Level()->Count(); ++i)
+    if (Level()->Items(i)->Visible()) return i;
+  return -1;
 }
 
 // =======================================================================================

@@ -434,6 +434,8 @@ protected:
 
 // Asks the data controller who owns it; null when it does not say.
 IcxGridDataControllerOwner* cxGridDataControllerOwner(TcxCustomDataController* ADataController);
+// The view that owns the data controller; null for a controller without the owner link.
+TcxCustomGridView* cxGridViewOfDataController(TcxCustomDataController* ADataController);
 
 // The questions a record view's data controller passes on to its view; shared by the
 // unbound grid data controller and the data-set one.
@@ -502,7 +504,18 @@ public:
   TClass GetSummaryGroupItemLinkClass() override;
   void UpdateEditorValue() override;
   bool FocusItemControl(Integer AItemIndex) override;
+
+  // --- Detail clones: the relation's level makes the clone view of a master record.
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override;
+  Integer GetDefaultActiveRelationIndex() override;
 };
+
+// What both grid data controllers answer for detail clones.
+TObject* cxGridCreateDetailLinkObject(TcxCustomDataController* AMaster, TcxCustomDataRelation* ARelation,
+                                      Integer ARecordIndex);
+TcxCustomDataController* cxGridDetailDataControllerByLinkObject(TObject* ALinkObject);
+Integer cxGridDefaultActiveRelationIndex(TcxCustomDataController* AMaster);
 
 // Asks the data controller for its grid link; null when it offers none.
 IcxGridDataControllerLink* cxGridDataControllerLink(TcxCustomDataController* ADataController);

@@ -45,6 +45,11 @@ public:
 
 }  // namespace
 
+TcxCustomGridView* cxGridViewOfDataController(TcxCustomDataController* ADataController) {
+  IcxGridDataControllerOwner* owner = cxGridDataControllerOwner(ADataController);
+  return owner ? owner->GetGridView() : nullptr;
+}
+
 IcxGridDataControllerOwner* cxGridDataControllerOwner(TcxCustomDataController* ADataController) {
   return dynamic_cast<IcxGridDataControllerOwner*>(ADataController);
 }
@@ -152,6 +157,30 @@ bool TcxGridDataController::FocusItemControl(Integer AItemIndex) {
 }
 
 TcxCustomGridView* TcxGridDataController::GetGridView() { return GridView(); }
+
+TObject* TcxGridDataController::CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) {
+  return cxGridCreateDetailLinkObject(this, ARelation, ARecordIndex);
+}
+TcxCustomDataController* TcxGridDataController::GetDetailDataControllerByLinkObject(TObject* ALinkObject) {
+  return cxGridDetailDataControllerByLinkObject(ALinkObject);
+}
+Integer TcxGridDataController::GetDefaultActiveRelationIndex() { return cxGridDefaultActiveRelationIndex(this); }
+
+TObject* cxGridCreateDetailLinkObject(TcxCustomDataController*, TcxCustomDataRelation* ARelation,
+                                      Integer ARecordIndex) {
+  auto* level = dynamic_cast<TcxGridLevel*>(ARelation->Item());
+  return level ? level->CreateDetailView(ARelation, ARecordIndex) : nullptr;
+}
+
+TcxCustomDataController* cxGridDetailDataControllerByLinkObject(TObject* ALinkObject) {
+  auto* view = dynamic_cast<TcxCustomGridView*>(ALinkObject);
+  return view ? view->DataController() : nullptr;
+}
+
+Integer cxGridDefaultActiveRelationIndex(TcxCustomDataController* AMaster) {
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(cxGridViewOfDataController(AMaster));
+  return view ? view->GetDefaultActiveDetailIndex() : 0;
+}
 
 TcxCustomGridTableView* TcxGridDataController::GridView() const {
   return GridViewAnswers::View(const_cast<TcxGridDataController*>(this));

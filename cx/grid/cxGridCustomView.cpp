@@ -1476,6 +1476,13 @@ bool TcxCustomGridView::HasAsMaster(TcxCustomGridView* AView) const {
 
 bool TcxCustomGridView::IsMaster() const { return FLevel && FLevel->HasVisibleItems(); }
 
+TcxCustomGridView* TcxCustomGridView::MasterGridView() const {
+  TcxCustomDataController* master = FDataController ? FDataController->GetMasterDataController() : nullptr;
+  return master ? cxGridViewOfDataController(master) : nullptr;
+}
+
+bool TcxCustomGridView::IsPattern() const { return FDataController && FDataController->IsPattern(); }
+
 void TcxCustomGridView::AssignPattern(TcxCustomGridView* APattern) {
   FAssigningPattern = true;
   runThen([&] { Assign(APattern); }, [this] { FAssigningPattern = false; });

@@ -893,12 +893,13 @@ public:
   bool Focused() const;
   void SetFocused(bool AValue);
   bool IsDetail() const { return MasterGridView() != nullptr; }
-  // The master view of a detail; null for a stand-alone view (the data controller
-  // binds no master relation).
-  virtual TcxCustomGridView* MasterGridView() const { return nullptr; }
+  // The master view of a detail (the view of the master data controller); null for a
+  // stand-alone view.
+  virtual TcxCustomGridView* MasterGridView() const;
   bool HasAsMaster(TcxCustomGridView* AView) const;
   bool IsMaster() const;
-  bool IsPattern() const { return false; }
+  // A detail level's own view: it holds the structure its clones copy, no records.
+  bool IsPattern() const;
   TcxCustomGridView* PatternGridView() const { return FPatternGridView ? FPatternGridView : const_cast<TcxCustomGridView*>(this); }
   bool AssigningPattern() const { return FAssigningPattern; }
   void AssignPattern(TcxCustomGridView* APattern);

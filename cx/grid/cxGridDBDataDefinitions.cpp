@@ -130,6 +130,14 @@ bool TcxGridDBDataController::FocusItemControl(Integer AItemIndex) {
 
 TcxCustomGridView* TcxGridDBDataController::GetGridView() { return GridView(); }
 
+TObject* TcxGridDBDataController::CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) {
+  return cxGridCreateDetailLinkObject(this, ARelation, ARecordIndex);
+}
+TcxCustomDataController* TcxGridDBDataController::GetDetailDataControllerByLinkObject(TObject* ALinkObject) {
+  return cxGridDetailDataControllerByLinkObject(ALinkObject);
+}
+Integer TcxGridDBDataController::GetDefaultActiveRelationIndex() { return cxGridDefaultActiveRelationIndex(this); }
+
 void TcxGridDBDataController::GetFakeComponentLinks(TList* AList) {
   TDataSource* source = DataSource();
   TComponent* owner = source ? source->Owner() : nullptr;

@@ -59,6 +59,11 @@ public:
   void GetFakeComponentLinks(TList* AList) override;
   TcxCustomGridView* GetGridView() override;
 
+  // --- Detail clones: the relation's level makes the clone view of a master record.
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override;
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override;
+  Integer GetDefaultActiveRelationIndex() override;
+
   // --- The view's answers.
   TObject* GetItem(Integer AItemIndex) override;
   Integer GetItemID(TObject* AItem) override;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomData.h"
 #include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridCustomTableView.h"
 #include "platform/rtl/Scoped.h"
 
 // ---------------------------------------------------------------------------------------
@@ -183,6 +185,7 @@ void TcxGridLevel::AddItem(TcxGridLevel* ALevel) {
   ALevel->FParent = this;
   if (ALevel->FGridView && FControl) ALevel->FGridView->SetControl(FControl);
   rebuildVisibleItems();
+  ALevel->createDataRelation();
   if (IsRoot() && FControl && !FControl->ActiveLevel()) FControl->SetActiveLevel(nullptr);
   Changed(true);
 }
@@ -192,6 +195,7 @@ void TcxGridLevel::RemoveItem(TcxGridLevel* ALevel) {
   if (it == FItems.end()) return;
   FItems.erase(it);
   rebuildVisibleItems();
+  ALevel->freeDataRelation();
   ALevel->SetActive(false);
   ALevel->FParent = nullptr;
   if (FControl && FControl->ActiveLevel() == ALevel) FControl->SetActiveLevel(nullptr);
@@ -219,6 +223,10 @@ void TcxGridLevel::SetGridView(TcxCustomGridView* Value) {
   TcxCustomGridView* oldView = FGridView;
   const bool oldWasFocused = oldView && oldView->Focused();
   if (oldView) {
+    {
+      UpdateLock<TcxCustomGridView> lock(oldView->IsDestroying() ? nullptr : oldView);
+      for (TcxGridLevel* item : FItems) item->freeDataRelation();
+    }
     oldView->SetLevel(nullptr);
     oldView->RemoveFreeNotification(this);
   }
@@ -230,7 +238,11 @@ void TcxGridLevel::SetGridView(TcxCustomGridView* Value) {
   if (FParent) FParent->rebuildVisibleItems();
   if (FGridView) {
     UpdateLock<TcxCustomGridView> lock(FGridView);
+    if (oldView && !oldView->IsDestroying() && oldView->DataController())
+      oldView->DataController()->SetMasterRelation(nullptr, true);
     FGridView->SetLevel(this);
+    UpdateMasterRelation(FVisible, !IsTop());
+    createChildRelations();
     Changed(false);
   } else {
     Changed(false);
@@ -257,6 +269,7 @@ void TcxGridLevel::SetMaxDetailHeight(Integer Value) {
 void TcxGridLevel::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
+  if (Value && FGridView) UpdateMasterRelation(true, !IsTop());
   if (FParent) FParent->VisibleChanged(this);
   if (!FControl) return;
   if (!Value)
@@ -265,6 +278,7 @@ void TcxGridLevel::SetVisible(bool Value) {
     SetActive(true);
   Changed(true);
   FControl->CheckFocusedView();
+  if (!Value && FGridView) UpdateMasterRelation(false, !IsTop());
 }
 
 void TcxGridLevel::VisibleChanged(TcxGridLevel* ALevel) {
@@ -312,7 +326,64 @@ void TcxGridLevel::ReadState(TReader* Reader) {
 
 void TcxGridLevel::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FGridView) FGridView = nullptr;
+  if (Operation == opRemove && AComponent == FGridView) {
+    // The view's controller takes the child relations with it.
+    for (TcxGridLevel* item : FItems) item->FDataRelation = nullptr;
+    FGridView = nullptr;
+  }
+}
+
+// --- Details.
+
+void TcxGridLevel::createDataRelation() {
+  if (FDataRelation || !FParent || !FParent->FGridView || !FParent->FGridView->DataController()) return;
+  FDataRelation = FParent->FGridView->DataController()->GetRelations()->Add(this);
+  if (FGridView) UpdateMasterRelation(FVisible, FGridView->DataController()->IsPattern() || !IsTop());
+}
+
+void TcxGridLevel::freeDataRelation() {
+  TcxCustomDataRelation* relation = FDataRelation;
+  FDataRelation = nullptr;
+  FreeObject(relation);
+}
+
+void TcxGridLevel::createChildRelations() {
+  for (TcxGridLevel* item : FItems) item->createDataRelation();
+}
+
+void TcxGridLevel::UpdateMasterRelation(bool AVisible, bool AIsPattern) {
+  if (!FGridView || !FGridView->DataController()) return;
+  if (AVisible)
+    FGridView->DataController()->SetMasterRelation(FDataRelation, AIsPattern);
+  else
+    FGridView->DataController()->SetMasterRelation(nullptr, true);
+}
+
+TcxCustomGridView* TcxGridLevel::CreateDetailView(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex) {
+  TcxCustomGridView* candidate = FGridView;
+  if (OnGetGridView && ARelation) {
+    TcxCustomGridRecord* masterRecord = nullptr;
+    if (auto* master = dynamic_cast<TcxCustomGridTableView*>(cxGridViewOfDataController(ARelation->DataController())))
+      masterRecord = master->ViewData()->GetRecordByRecordIndex(AMasterRecordIndex);
+    OnGetGridView(this, masterRecord, candidate);
+  }
+  if (!candidate || !FVisible || !FControl) return nullptr;
+  TObjectPtr<TcxCustomGridView> clone(
+      As<TcxCustomGridView>(TcxControlChildComponent::CreateForControl(FControl, false, candidate->ClassType())));
+  {
+    clone->BeginUpdate();
+    ScopeExit cancel([&clone] { clone->CancelUpdate(); });
+    clone->AssignPattern(candidate);
+    TcxCustomDataRelationList* relations = clone->DataController()->GetRelations();
+    {
+      UpdateLock<TcxCustomDataRelationList> lock(relations);
+      relations->Assign(candidate->DataController()->GetRelations());
+    }
+    clone->DataController()->ChangeMasterRelation(ARelation, AMasterRecordIndex);
+    clone->SetLevel(this);
+  }
+  candidate->AddClone(clone.get());
+  return clone.release();
 }
 
 namespace cxGridLevelUnit {

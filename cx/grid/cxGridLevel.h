@@ -10,7 +10,12 @@
 
 class TcxCustomGrid;
 class TcxCustomGridView;
+class TcxCustomGridRecord;
+class TcxCustomDataRelation;
 class TcxGridLevel;
+
+using TcxGridLevelGetGridViewEvent =
+    TEvent<void(TcxGridLevel* Sender, TcxCustomGridRecord* AMasterRecord, TcxCustomGridView*& AGridView)>;
 
 RTL_ENUM(TcxGridDetailTabsPosition, dtpNone, dtpLeft, dtpTop)
 
@@ -121,6 +126,18 @@ public:
   virtual TClass GetStylesClass() { return TcxGridLevelStyles::StaticClass(); }
   virtual void VisibleChanged(TcxGridLevel* ALevel);
 
+  // --- Details.
+  // The relation binding this level to its parent level's view; null for top levels and
+  // while the parent has no view.
+  TcxCustomDataRelation* DataRelation() const { return FDataRelation; }
+  // The clone of the view (the pattern) for one master record; null when the level is
+  // hidden or has no view.
+  virtual TcxCustomGridView* CreateDetailView(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex);
+  // Attaches the view's data controller to the relation (as pattern when AIsPattern), or
+  // makes it stand-alone.
+  void UpdateMasterRelation(bool AVisible, bool AIsPattern);
+  TcxGridLevelGetGridViewEvent OnGetGridView;
+
   // --- Streaming.
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   bool HasParent() const override { return true; }
@@ -135,6 +152,10 @@ protected:
 private:
   friend class TcxCustomGrid;
   void rebuildVisibleItems();
+  // The relations of the child levels on this level's view.
+  void createChildRelations();
+  void createDataRelation();
+  void freeDataRelation();
   void setControl(TcxCustomGrid* AControl);
 
   std::string FCaption;
@@ -148,6 +169,7 @@ private:
   bool FVisible = true;
   std::vector<TcxGridLevel*> FVisibleItems;
   TNotifyEvent FStylesEvents;
+  TcxCustomDataRelation* FDataRelation = nullptr;  // owned by the parent view's data controller
 };
 
 namespace cxGridLevelUnit {

@@ -30,7 +30,7 @@ void TcxGridMasterTableViewInfoCacheItem::UnassignValues(bool AMasterUnchanged) 
   FIsDetailsNormalHeightAssigned = false;
   FIsDetailsWidthAssigned = false;
   if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(GetDataRow()))
-    if (TcxCustomGridView* detail = row->ActiveDetailGridView())
+    if (TcxCustomGridView* detail = row->ExistingActiveDetailGridView())
       if (detail->ViewInfoCache()) detail->ViewInfoCache()->UnassignValues(AMasterUnchanged);
 }
 

@@ -1,7 +1,11 @@
 #include "cx/grid/cxGridViewData.h"
 
+#include "cx/data/cxCustomData.h"
+#include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
+#include "platform/rtl/Scoped.h"
 
 // ---------------------------------------------------------------------------------------
 // Rows.
@@ -14,6 +18,93 @@ TClass TcxGridDataRow::GetViewInfoClass() { return TcxGridDataRowViewInfo::Stati
 bool TcxGridMasterDataRow::Expandable() {
   TcxGridTableView* view = TableView();
   return (view && view->OptionsView()->ExpandButtonsForEmptyDetails()) || HasChildren() || Expanded();
+}
+
+Integer TcxGridDataRow::DetailGridViewCount() {
+  return DataController()->HasRelations() ? DataController()->GetRelations()->Count() : 0;
+}
+
+TcxCustomGridView* TcxGridDataRow::DetailGridViews(Integer AIndex) {
+  return dynamic_cast<TcxCustomGridView*>(DataController()->GetDetailLinkObject(RecordIndex(), AIndex));
+}
+
+Integer TcxGridDataRow::ActiveDetailIndex() {
+  Integer result = DataController()->GetDetailActiveRelationIndex(RecordIndex());
+  TcxCustomGridTableView* view = GridView();
+  TcxGridLevel* level = view->Level();
+  if (result != -1 && level && !view->IsDestroying() && result < level->Count() && !level->Items(result)->Visible()) {
+    result = view->GetDefaultActiveDetailIndex();
+    view->BeginUpdate();
+    ScopeExit cancel([view] { view->CancelUpdate(); });
+    SetActiveDetailIndex(result);
+  }
+  return result;
+}
+
+void TcxGridDataRow::SetActiveDetailIndex(Integer AValue) {
+  if (DataController()->GetDetailActiveRelationIndex(RecordIndex()) == AValue) return;
+  DataController()->ChangeDetailActiveRelationIndex(RecordIndex(), AValue);
+  if (TcxCustomGrid* grid = GridView()->Grid()) grid->DoActiveTabChanged(ActiveDetailLevel());
+}
+
+TcxGridLevel* TcxGridDataRow::ActiveDetailLevel() {
+  Integer index = ActiveDetailIndex();
+  TcxGridLevel* level = GridView()->Level();
+  return index != -1 && level && index < level->Count() ? level->Items(index) : nullptr;
+}
+
+bool TcxGridDataRow::ActiveDetailGridViewExists() {
+  Integer index = ActiveDetailIndex();
+  return Expanded() && index != -1 && DataController()->HasDetailLinkObject(RecordIndex(), index);
+}
+
+bool TcxGridMasterDataRow::Expanded() { return DataController()->GetDetailExpanding(RecordIndex()); }
+
+void TcxGridMasterDataRow::DoCollapse(bool ARecursive) {
+  if (ARecursive && Expanded())
+    for (Integer i = 0; i < DetailGridViewCount(); ++i)
+      if (DataController()->HasDetailLinkObject(RecordIndex(), i))
+        if (auto* detail = dynamic_cast<TcxCustomGridTableView*>(DetailGridViews(i)))
+          for (Integer j = 0; j < detail->ViewData()->RecordCount(); ++j)
+            detail->ViewData()->GetRecordByIndex(j)->Collapse(true);
+  DataController()->ChangeDetailExpanding(RecordIndex(), false);
+}
+
+void TcxGridMasterDataRow::DoExpand(bool ARecursive) {
+  const Integer index = Index();
+  TcxCustomGridTableViewData* viewData = ViewData();
+  if (!DataController()->ChangeDetailExpanding(RecordIndex(), true)) return;
+  // The rows may have been rebuilt: the record object of the same row continues.
+  TcxCustomGridRecord* record = viewData->GetRecordByIndex(index);
+  if (record && record != this) {
+    if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(record)) row->DoExpand(ARecursive);
+    return;
+  }
+  if (!ARecursive || !Expanded()) return;
+  for (Integer i = 0; i < DetailGridViewCount(); ++i)
+    if (auto* detail = dynamic_cast<TcxCustomGridTableView*>(DetailGridViews(i)))
+      for (Integer j = 0; j < detail->ViewData()->RecordCount(); ++j)
+        detail->ViewData()->GetRecordByIndex(j)->Expand(true);
+}
+
+bool TcxGridMasterDataRow::HasChildren() {
+  TcxGridLevel* level = GridView()->Level();
+  if (!level || !DataController()->HasRelations()) return false;
+  TcxCustomDataRelationList* relations = DataController()->GetRelations();
+  for (Integer i = 0; i < level->VisibleCount(); ++i) {
+    Integer relationIndex = relations->IndexOf(level->VisibleItems(i)->DataRelation());
+    if (relationIndex != -1 && DataController()->HasDetailRecords(RecordIndex(), relationIndex)) return true;
+  }
+  return false;
+}
+
+TcxCustomGridView* TcxGridMasterDataRow::ExistingActiveDetailGridView() {
+  return ActiveDetailGridViewExists() ? ActiveDetailGridView() : nullptr;
+}
+
+TcxCustomGridView* TcxGridMasterDataRow::ActiveDetailGridView() {
+  Integer index = ActiveDetailIndex();
+  return index == -1 ? nullptr : DetailGridViews(index);
 }
 
 bool TcxGridMasterDataRow::CanExpandOnDblClick() {

@@ -4,9 +4,6 @@
 // master data row when the view has detail levels, a plain data row otherwise, and a
 // separate new-item row for the row that appends records. The row classes decide
 // expansion and which layout object shows them.
-//
-// The grid shows no detail views: a master row has no detail records and no detail views
-// to expand into, so it never counts as expanded.
 #include <string>
 
 #include "cx/grid/cxGridCustomTableView.h"
@@ -33,6 +30,16 @@ public:
   void DoExpand(bool ARecursive) override {}
   bool HasCells() override { return true; }
   TClass GetViewInfoClass() override;
+
+  // --- Details: one per detail level of the view's level, in level order.
+  Integer DetailGridViewCount();
+  // The record's detail view for that level, made on demand.
+  TcxCustomGridView* DetailGridViews(Integer AIndex);
+  Integer ActiveDetailIndex();
+  void SetActiveDetailIndex(Integer AValue);
+  TcxGridLevel* ActiveDetailLevel();
+  // Expanded, an active level, and its detail view made already.
+  bool ActiveDetailGridViewExists();
 };
 
 // The row that appends records; its class is what identifies it.
@@ -48,13 +55,16 @@ class TcxGridMasterDataRow : public TcxGridDataRow {
 public:
   using TcxGridDataRow::TcxGridDataRow;
   bool Expandable() override;
-  bool Expanded() override { return false; }
+  bool Expanded() override;
   bool CanExpandOnDblClick() override;
+  void DoCollapse(bool ARecursive) override;
+  void DoExpand(bool ARecursive) override;
   // Whether any visible detail level has detail records for this row.
-  virtual bool HasChildren() { return false; }
-  // The detail view of the row's active detail level when the row has detail data there;
-  // null otherwise (the data controller binds no detail relation, so no row has any).
-  virtual TcxCustomGridView* ActiveDetailGridView() { return nullptr; }
+  virtual bool HasChildren();
+  // The detail view of the row's active detail level (made on demand); null without one.
+  virtual TcxCustomGridView* ActiveDetailGridView();
+  // The active detail view when it is made already; null otherwise (nothing is made).
+  virtual TcxCustomGridView* ExistingActiveDetailGridView();
 };
 
 // A row of a grouping level.

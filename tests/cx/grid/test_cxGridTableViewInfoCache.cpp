@@ -25,7 +25,7 @@ class TTestMasterRow : public TcxGridMasterDataRow {
   RTL_DECLARE_CLASS(TTestMasterRow, TcxGridMasterDataRow)
 public:
   using TcxGridMasterDataRow::TcxGridMasterDataRow;
-  TcxCustomGridView* ActiveDetailGridView() override { return Index() == 1 ? gDetailOfRecord1 : nullptr; }
+  TcxCustomGridView* ExistingActiveDetailGridView() override { return Index() == 1 ? gDetailOfRecord1 : nullptr; }
 };
 RTL_IMPLEMENT_CLASS(TTestMasterRow)
 
@@ -188,7 +188,9 @@ TEST_F(GridTableViewInfoCacheTest, AMasterRowPassesTheInvalidationToItsActiveDet
   auto* detailItem = dynamic_cast<TcxGridTableViewInfoCacheItem*>(detail->ViewInfoCache()->GetOrCreateItem(0));
   ASSERT_NE(detailItem, nullptr);
   detailItem->SetPreviewHeight(9);
-  // Rows 0 and 2 have no detail data: the detail cache hears nothing from them.
+  // The detail view became the level's pattern while the grid was set up; what counts
+  // starts here. Rows 0 and 2 have no detail data: the detail cache hears nothing from them.
+  detail->Cache()->Unassigned = 0;
   masterItem(0)->UnassignValues(true);
   masterItem(2)->UnassignValues(true);
   EXPECT_EQ(detail->Cache()->Unassigned, 0);
