@@ -3,6 +3,8 @@
 // 5000 rows driven with the mouse on the bars, the wheel and the keys, the horizontal
 // position (its limits, the pixels it moves without a new layout, a column brought into
 // view) and the auto-scroll while a header is dragged near an edge.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,3 +411,55 @@ TEST_F(TableScrollingTest, AHeaderDraggedNearAnEdgeScrollsByTenEvery35MsUntilThe
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The top row after the rows shrink under a view scrolled to the end.
+
+TEST_F(TableScrollingTest, AfterTheRowsShrinkUnderTheEndTheLastPageIsFullAgain) {
+  struct Case {
+    const char* name;
+    Integer rowsLeft;
+    std::function<void()> shrink;
+  };
+  auto filterBelow = [this](Integer AAge) {
+    return [this, AAge] {
+      TcxDataFilterCriteria* filter = view->DataController()->Filter();
+      filter->BeginUpdate();
+      filter->AddItem(nullptr, idade, foLess, Variant(AAge), std::to_string(AAge));
+      filter->SetActive(true);
+      filter->EndUpdate();
+    };
+  };
+  const Case cases[] = {
+      {"a filter leaving 200 rows", 200, filterBelow(200)},
+      {"a filter leaving fewer rows than a page", 3, filterBelow(3)},
+      {"deleting all but 150 records", 150, [this] { view->DataController()->SetRecordCount(150); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->DataController()->Filter()->Clear();
+    fillMany(5000);
+    showFocused();
+    pressWith({VK_CONTROL}, VK_END);
+    ASSERT_EQ(controller()->LastVisibleRecordIndex(), 4999);
+    const Integer page = controller()->VisibleRecordCount();
+    ASSERT_GT(page, 3);
+
+    c.shrink();
+    pumpFor(50);
+
+    ASSERT_EQ(view->ViewData()->RecordCount(), c.rowsLeft);
+    EXPECT_EQ(controller()->TopRecordIndex(), std::max<Integer>(0, c.rowsLeft - page));
+    EXPECT_EQ(controller()->VisibleRecordCount(), std::min(c.rowsLeft, page)) << "the rows fill the page";
+    EXPECT_EQ(controller()->LastVisibleRecordIndex(), c.rowsLeft - 1);
+    // The laid-out rows start at the top of the rows area, with no gap before the first.
+    TcxCustomGridRecordsViewInfo* rows = viewInfo()->RecordsViewInfo();
+    ASSERT_GT(rows->Count(), 0);
+    ASSERT_NE(rows->Items(0), nullptr);
+    EXPECT_EQ(rows->Items(0)->Bounds.top, rows->GetRecordTop(0));
+    EXPECT_EQ(vbar()->Position(), controller()->TopRecordIndex());
+    // The focused row stays among the shown ones.
+    EXPECT_GE(focusedRow(), controller()->TopRecordIndex());
+    EXPECT_LE(focusedRow(), controller()->LastVisibleRecordIndex());
+  }
+}
