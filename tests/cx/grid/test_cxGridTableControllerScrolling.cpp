@@ -420,6 +420,7 @@ TEST_F(TableScrollingTest, AfterTheRowsShrinkUnderTheEndTheLastPageIsFullAgain) 
     const char* name;
     Integer rowsLeft;
     std::function<void()> shrink;
+    bool grouped = false;
   };
   auto filterBelow = [this](Integer AAge) {
     return [this, AAge] {
@@ -434,14 +435,34 @@ TEST_F(TableScrollingTest, AfterTheRowsShrinkUnderTheEndTheLastPageIsFullAgain) 
       {"a filter leaving 200 rows", 200, filterBelow(200)},
       {"a filter leaving fewer rows than a page", 3, filterBelow(3)},
       {"deleting all but 150 records", 150, [this] { view->DataController()->SetRecordCount(150); }},
+      // Two groups of 2500 under the name: the last group collapsed leaves the first's rows and
+      // the two group rows.
+      {"collapsing the last group", 2502,
+       [this] {
+         TcxCustomGridTableViewData* data = view->ViewData();
+         for (Integer r = data->RecordCount() - 1; r >= 0; --r)
+           if (data->Records(r)->Expandable()) {
+             data->Records(r)->Collapse(false);
+             break;
+           }
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     view->DataController()->Filter()->Clear();
-    fillMany(5000);
+    if (c.grouped) {
+      std::vector<std::pair<std::string, Integer>> people;
+      for (Integer i = 0; i < 5000; ++i) people.emplace_back(i < 2500 ? "A" : "B", i);
+      fill(people);
+      nome->SetGroupIndex(0);
+      view->DataController()->Groups()->FullExpand();
+    } else
+      fillMany(5000);
     showFocused();
     pressWith({VK_CONTROL}, VK_END);
-    ASSERT_EQ(controller()->LastVisibleRecordIndex(), 4999);
+    const Integer before = view->ViewData()->RecordCount();
+    ASSERT_EQ(controller()->LastVisibleRecordIndex(), before - 1);
     const Integer page = controller()->VisibleRecordCount();
     ASSERT_GT(page, 3);
 
