@@ -1700,6 +1700,9 @@ public:
   virtual TRect GetBounds() { return FGridViewInfo->ClientBounds(); }
   virtual TcxGridTableDataCellViewInfo* GetFocusedCell();
   virtual void CalculateVisibleCount() {}
+  // How many more records would fit after the last laid-out one when the layout ran out of
+  // records before it ran out of room; 0 when the room is full.
+  virtual Integer GetSpareRecordCount() { return 0; }
   virtual bool GetAutoRecordHeight();
   virtual bool IsCellAutoHeight();
   virtual TBitmap* GetBackgroundBitmap();

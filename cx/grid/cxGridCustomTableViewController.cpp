@@ -569,14 +569,15 @@ Integer TcxCustomGridTableController::VisibleRecordCount() {
   return records ? std::min(rest, records->VisibleCount()) : rest;
 }
 
-// The rows are laid out with one height, so a page holds as many records as the layout
-// shows now, whichever row it starts from.
+// A page holds as many records as the layout shows now, whichever row it starts from, and
+// as many more as fit in the room the layout left empty when it ran out of records (after a
+// filter or a collapse shrank the rows under a top near the end).
 Integer TcxCustomGridTableController::GetPageRecordCount(Integer AFirstRow, bool ADownward) {
   Integer count = ViewData()->RecordCount();
   if (count == 0 || AFirstRow < 0) return 0;
   Integer rest = ADownward ? count - AFirstRow : AFirstRow + 1;
   TcxCustomGridRecordsViewInfo* records = shownRecords(GridView());
-  return records ? std::min(rest, records->VisibleCount()) : rest;
+  return records ? std::min(rest, records->VisibleCount() + records->GetSpareRecordCount()) : rest;
 }
 
 Integer TcxCustomGridTableController::LastVisibleRecordIndex() {

@@ -145,6 +145,9 @@ void TcxCustomGridTableViewInfo::AfterCalculate() {
   if (editing && editing->IsEditing() && Controller()->GetFocusedCellEditBounds(editing->EditingItem(), bounds))
     editing->UpdateEditPosition(bounds);
   Controller()->LayoutCalculated();
+  // A shrink of the rows (filter, collapse, delete) or a taller client can leave the top
+  // beyond the last full page: the controller pulls it back. Not while only measuring.
+  if (!IsCalculatingSize()) Controller()->CheckCoordinates();
 }
 
 void TcxCustomGridTableViewInfo::ControlFocusChanged() {

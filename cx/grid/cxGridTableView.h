@@ -1035,6 +1035,7 @@ public:
   TRect GetBounds() override;
   void CalculateBounds() override;
   void CalculateVisibleCount() override;
+  Integer GetSpareRecordCount() override;
   bool GetAutoRecordHeight() override;
   TBitmap* GetBackgroundBitmap() override;
   Integer GetRecordLeft(Integer APosition) override { return FDataArea.left; }
@@ -1051,6 +1052,9 @@ private:
   Integer FRestHeight = 0;
   Integer FContentRowHeight = 0;
   Integer FLaidOutCount = 0;
+  // Left below the last row when the records ran out first, and the tallest row laid out.
+  Integer FSpareHeight = 0;
+  Integer FTallestRowHeight = 0;
   bool FCalculatingRows = false;
   // A TcxGridNewItemRowViewInfo (or a descendant), made with the class the layout names.
   TObjectPtr<TcxCustomGridRecordViewInfo> FNewItemRow;

@@ -535,6 +535,8 @@ void TcxGridRowsViewInfo::OffsetRecord(Integer APosition, Integer APixels) {
 void TcxGridRowsViewInfo::CalculateVisibleCount() {
   FVisibleCount = 0;
   FLaidOutCount = 0;
+  FSpareHeight = 0;
+  FTallestRowHeight = 0;
   if (TopRecordIndex() == -1) return;
   Integer top = FDataArea.top;
   Integer n = GetAvailableRecordCount();
@@ -548,14 +550,23 @@ void TcxGridRowsViewInfo::CalculateVisibleCount() {
       --FLaidOutCount;
       break;
     }
-    top += row->GetHeightInLayout();
+    Integer height = row->GetHeightInLayout();
+    FTallestRowHeight = std::max(FTallestRowHeight, height);
+    top += height;
     if (top > FDataArea.bottom) break;
     ++FVisibleCount;
     if (top == FDataArea.bottom) break;
   }
   FCalculatingRows = false;
+  if (FVisibleCount == n) FSpareHeight = std::max<Integer>(0, FDataArea.bottom - top);
   if (FVisibleCount == 0 && FLaidOutCount > 0) FVisibleCount = 1;
   truncateItems(FLaidOutCount);
+}
+
+// Counted with the tallest row laid out, so that the answer never promises more rows than
+// fit: a page worked out from it is at most full.
+Integer TcxGridRowsViewInfo::GetSpareRecordCount() {
+  return FTallestRowHeight > 0 ? FSpareHeight / FTallestRowHeight : 0;
 }
 
 void TcxGridRowsViewInfo::CalculateBounds() {

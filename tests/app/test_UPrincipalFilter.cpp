@@ -31,6 +31,26 @@ protected:
     for (table->First(); !table->Eof(); table->Next()) n += table->FieldByName("estado")->AsString() == AState ? 1 : 0;
     return n;
   }
+  // Opens the column's filter drop-down with a click on its header button and takes the
+  // value's line with the keys.
+  void chooseFilterValue(TcxGridColumn* AColumn, const std::string& AValue) {
+    TcxGridColumnHeaderAreaViewInfo* button = filterButton(AColumn);
+    ASSERT_NE(button, nullptr);
+    clickAt(site(), centre(button->Bounds));
+    ASSERT_TRUE(pumpUntil([&] { return controller()->IsFilterPopupOpen(); }));
+    pumpUntilIdle(500);
+    TcxListBox* list = controller()->ExistingFilterPopup()->ListBox();
+    Integer line = -1;
+    for (Integer i = 0; i < list->Items()->Count(); ++i)
+      if (list->Items()->Strings(i) == AValue) line = i;
+    ASSERT_GE(line, 0) << AValue;
+    pressKey(VK_HOME);
+    for (Integer i = 0; i < line; ++i) pressKey(VK_DOWN);
+    ASSERT_EQ(list->GetCurrentIndex(), line);
+    pressKey(VK_RETURN);
+    ASSERT_TRUE(pumpUntil([&] { return !controller()->IsFilterPopupOpen(); }));
+    pumpUntilIdle(1000);
+  }
 };
 
 TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClosesTheFilter) {
@@ -87,6 +107,39 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   EXPECT_EQ(dc->GetRowCount(), all);
   EXPECT_FALSE(box()->GetVisible());
   EXPECT_TRUE(boxes().Calls().empty());
+}
+
+TEST_F(MainWindowFilterTest, AFilterAppliedAtTheEndOfTheRowsLeavesTheirLastPageFull) {
+  const Integer goias = householdsOf("Goiás");
+  // A cell click gives the grid the focus; Ctrl+End takes it to the last of the rows.
+  TcxGridColumn* estado = column("estado");
+  ASSERT_NE(estado, nullptr);
+  TcxCustomGridRecordsViewInfo* rows = viewInfo()->RecordsViewInfo();
+  ASSERT_GT(rows->VisibleCount(), 0);
+  clickAt(site(), centre(rows->Items(0)->Bounds));
+  pumpUntilIdle(300);
+  pressWith({VK_CONTROL}, VK_END);
+  pumpUntilIdle(500);
+  const Integer all = view()->ViewData()->RecordCount();
+  ASSERT_EQ(controller()->LastVisibleRecordIndex(), all - 1);
+  const Integer page = controller()->VisibleRecordCount();
+  ASSERT_GT(goias, page) << "the state's rows are more than a page";
+
+  chooseFilterValue(estado, "Goiás");
+  ASSERT_EQ(view()->ViewData()->RecordCount(), goias);
+  // The filter box below the rows takes some of the room: the page is what the new layout
+  // holds, and it ends with the last row.
+  const Integer shown = controller()->VisibleRecordCount();
+  EXPECT_GE(shown, page - 2);
+  EXPECT_EQ(controller()->LastVisibleRecordIndex(), goias - 1);
+  EXPECT_EQ(controller()->TopRecordIndex(), goias - shown);
+  rows = viewInfo()->RecordsViewInfo();
+  EXPECT_EQ(rows->GetSpareRecordCount(), 0) << "no room for another row below the last";
+  ASSERT_GT(rows->Count(), 0);
+  EXPECT_EQ(rows->Items(0)->Bounds.top, rows->GetRecordTop(0));
+  TBitmap shot;
+  captureWindow(form->Handle(), shot);
+  savePng(shot, "main_filter_at_end");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // 5000 rows driven with the mouse on the bars, the wheel and the keys, the horizontal
 // position (its limits, the pixels it moves without a new layout, a column brought into
 // view) and the auto-scroll while a header is dragged near an edge.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,3 +411,82 @@ TEST_F(TableScrollingTest, AHeaderDraggedNearAnEdgeScrollsByTenEvery35MsUntilThe
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The top row after the rows shrink under a view scrolled to the end.
+
+TEST_F(TableScrollingTest, AfterTheRowsShrinkUnderTheEndTheLastPageIsFullAgain) {
+  struct Case {
+    const char* name;
+    Integer rowsLeft;
+    std::function<void()> shrink;
+    bool grouped = false;
+  };
+  auto filterBelow = [this](Integer AAge) {
+    return [this, AAge] {
+      TcxDataFilterCriteria* filter = view->DataController()->Filter();
+      filter->BeginUpdate();
+      filter->AddItem(nullptr, idade, foLess, Variant(AAge), std::to_string(AAge));
+      filter->SetActive(true);
+      filter->EndUpdate();
+    };
+  };
+  const Case cases[] = {
+      {"a filter leaving 200 rows", 200, filterBelow(200)},
+      {"a filter leaving fewer rows than a page", 3, filterBelow(3)},
+      {"deleting all but 150 records", 150, [this] { view->DataController()->SetRecordCount(150); }},
+      // Two groups of 2500 under the name: the last group collapsed leaves the first's rows and
+      // the two group rows.
+      {"collapsing the last group", 2502,
+       [this] {
+         TcxCustomGridTableViewData* data = view->ViewData();
+         for (Integer r = data->RecordCount() - 1; r >= 0; --r)
+           if (data->Records(r)->Expandable()) {
+             data->Records(r)->Collapse(false);
+             break;
+           }
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->DataController()->Filter()->Clear();
+    if (c.grouped) {
+      std::vector<std::pair<std::string, Integer>> people;
+      for (Integer i = 0; i < 5000; ++i) people.emplace_back(i < 2500 ? "A" : "B", i);
+      fill(people);
+      nome->SetGroupIndex(0);
+      view->DataController()->Groups()->FullExpand();
+    } else
+      fillMany(5000);
+    showFocused();
+    pressWith({VK_CONTROL}, VK_END);
+    const Integer before = view->ViewData()->RecordCount();
+    ASSERT_EQ(controller()->LastVisibleRecordIndex(), before - 1);
+    const Integer page = controller()->VisibleRecordCount();
+    ASSERT_GT(page, 3);
+
+    c.shrink();
+    pumpFor(50);
+
+    ASSERT_EQ(view->ViewData()->RecordCount(), c.rowsLeft);
+    // The filter box may take some of the room: the page is what the new layout holds.
+    const Integer shown = controller()->VisibleRecordCount();
+    EXPECT_EQ(controller()->LastVisibleRecordIndex(), c.rowsLeft - 1);
+    EXPECT_EQ(controller()->TopRecordIndex(), c.rowsLeft - shown);
+    TcxCustomGridRecordsViewInfo* rows = viewInfo()->RecordsViewInfo();
+    if (c.rowsLeft >= page) {
+      EXPECT_GE(shown, page - 2);
+      EXPECT_EQ(rows->GetSpareRecordCount(), 0) << "no room for another row below the last";
+      EXPECT_TRUE(vbar()->Visible());
+      EXPECT_EQ(vbar()->Position(), controller()->TopRecordIndex());
+    } else {
+      EXPECT_EQ(controller()->TopRecordIndex(), 0);
+      EXPECT_EQ(shown, c.rowsLeft);
+    }
+    // The laid-out rows start at the top of the rows area, with no gap before the first.
+    ASSERT_GT(rows->Count(), 0);
+    ASSERT_NE(rows->Items(0), nullptr);
+    EXPECT_EQ(rows->Items(0)->Bounds.top, rows->GetRecordTop(0));
+  }
+}
