@@ -1,5 +1,7 @@
 #pragma once
 // Internals the bar unit's own source files share; not part of its public header.
+#include <vector>
+
 #include "dx/bars/dxBar.h"
 
 // --- The Flat, Office11 and XP looks: their painter instances.
@@ -8,6 +10,22 @@ const TdxBarItemControlPainter* FlatPainter();
 const TdxBarItemControlPainter* Office11Painter();
 const TdxBarItemControlPainter* XPPainter();
 }  // namespace dxBarInternal
+
+// --- Drawing helpers the painters share.
+namespace dxBarDraw {
+// The class library answers client sizes from non-const controls only.
+Integer clientWidthOf(const TdxBarControl* Bar);
+Integer clientHeightOf(const TdxBarControl* Bar);
+bool isEmptyRect(const TRect& R);
+void fillColor(HDC DC, const TRect& R, COLORREF Color);
+// A polygon (or polyline) in one colour, with the DC's pen and brush put back afterwards.
+void polygonIn(HDC DC, COLORREF Color, const std::vector<POINT>& Points, bool Filled);
+void lineIn(HDC DC, COLORREF Color, Integer X1, Integer Y1, Integer X2, Integer Y2);
+// The small arrow of a bar's mark (its menu) in Color, and the chevrons at X that stand
+// for hidden links, as the Enhanced and Flat looks draw them.
+void markArrow(const TdxBarControl* Bar, HDC DC, const TRect& R, COLORREF Color);
+void markChevron(const TdxBarControl* Bar, HDC DC, Integer X);
+}  // namespace dxBarDraw
 
 // --- Menus, hooks and hints.
 // The hint timers of a manager that goes away stop, and its hint hides.

@@ -10,25 +10,19 @@
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
-namespace {
+namespace dxBarDraw {
 
-GdiBrush ditherBrush;
-
-const TdxBarItemControlStandardPainter standardPainter;
-const TdxBarItemControlEnhancedPainter enhancedPainter;
-
-// The class library answers client sizes from non-const controls only.
 Integer clientWidthOf(const TdxBarControl* Bar) { return const_cast<TdxBarControl*>(Bar)->ClientWidth(); }
 Integer clientHeightOf(const TdxBarControl* Bar) { return const_cast<TdxBarControl*>(Bar)->ClientHeight(); }
 
 bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 void fillColor(HDC DC, const TRect& R, COLORREF Color) {
+  if (isEmptyRect(R)) return;
   GdiBrush brush(CreateSolidBrush(Color));
   FillRect(DC, &R, brush.Handle());
 }
 
-// A polygon (or polyline) in one colour, with the DC's pen and brush put back afterwards.
 void polygonIn(HDC DC, COLORREF Color, const std::vector<POINT>& Points, bool Filled) {
   GdiPen pen(CreatePen(PS_SOLID, 1, Color));
   GdiBrush brush(Filled ? CreateSolidBrush(Color) : nullptr);
@@ -41,6 +35,39 @@ void polygonIn(HDC DC, COLORREF Color, const std::vector<POINT>& Points, bool Fi
 void lineIn(HDC DC, COLORREF Color, Integer X1, Integer Y1, Integer X2, Integer Y2) {
   polygonIn(DC, Color, {{X1, Y1}, {X2, Y2}}, false);
 }
+
+void markArrow(const TdxBarControl* Bar, HDC DC, const TRect& R, COLORREF Color) {
+  if (Bar->IsVertical()) {
+    Integer x = R.left + 5, y = R.top + 3;
+    polygonIn(DC, Color, {{x, y}, {x, y + 4}, {x - 2, y + 2}}, true);
+  } else {
+    Integer x = R.left + 3, y = R.bottom - 7;
+    polygonIn(DC, Color, {{x, y}, {x + 4, y}, {x + 2, y + 2}}, true);
+  }
+}
+
+void markChevron(const TdxBarControl* Bar, HDC DC, Integer X) {
+  COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  if (Bar->IsVertical()) {
+    Integer w = clientWidthOf(Bar);
+    polygonIn(DC, text, {{w - 8, X}, {w - 6, X + 2}, {w - 3, X - 1}}, false);
+    polygonIn(DC, text, {{w - 8, X + 1}, {w - 6, X + 3}, {w - 3, X}}, false);
+  } else {
+    polygonIn(DC, text, {{X, 4}, {X + 2, 6}, {X - 1, 9}}, false);
+    polygonIn(DC, text, {{X + 1, 4}, {X + 3, 6}, {X, 9}}, false);
+  }
+}
+
+}  // namespace dxBarDraw
+
+using namespace dxBarDraw;
+
+namespace {
+
+GdiBrush ditherBrush;
+
+const TdxBarItemControlStandardPainter standardPainter;
+const TdxBarItemControlEnhancedPainter enhancedPainter;
 
 // The clip region of a DC, kept and put back by scope.
 class ClipRegionScope {
@@ -910,25 +937,10 @@ void TdxBarItemControlEnhancedPainter::DrawMarkFace(const TdxBarControl* Bar, HD
 
 // A small arrow (the mark's menu), then the chevrons of hidden links.
 void TdxBarItemControlEnhancedPainter::DrawMarkGlyphs(const TdxBarControl* Bar, HDC DC, const TRect& R) const {
-  COLORREF color = GetSysColor(GetMarkArrowColorIndex(Bar));
-  if (Bar->IsVertical()) {
-    Integer x = R.left + 5, y = R.top + 3;
-    polygonIn(DC, color, {{x, y}, {x, y + 4}, {x - 2, y + 2}}, true);
-  } else {
-    Integer x = R.left + 3, y = R.bottom - 7;
-    polygonIn(DC, color, {{x, y}, {x + 4, y}, {x + 2, y + 2}}, true);
-  }
+  markArrow(Bar, DC, R, GetSysColor(GetMarkArrowColorIndex(Bar)));
   TdxBarItemControlPainter::DrawMarkGlyphs(Bar, DC, R);
 }
 
 void TdxBarItemControlEnhancedPainter::DrawMarkChevron(const TdxBarControl* Bar, HDC DC, Integer X) const {
-  COLORREF text = GetSysColor(COLOR_BTNTEXT);
-  if (Bar->IsVertical()) {
-    Integer w = clientWidthOf(Bar);
-    polygonIn(DC, text, {{w - 8, X}, {w - 6, X + 2}, {w - 3, X - 1}}, false);
-    polygonIn(DC, text, {{w - 8, X + 1}, {w - 6, X + 3}, {w - 3, X}}, false);
-  } else {
-    polygonIn(DC, text, {{X, 4}, {X + 2, 6}, {X - 1, 9}}, false);
-    polygonIn(DC, text, {{X + 1, 4}, {X + 3, 6}, {X, 9}}, false);
-  }
+  markChevron(Bar, DC, X);
 }

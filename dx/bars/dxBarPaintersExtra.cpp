@@ -12,6 +12,8 @@
 #include "cx/foundation/dxUxTheme.h"
 #include "dx/bars/dxBar.h"
 #include "dx/bars/dxBarInternal.h"
+
+using namespace dxBarDraw;
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -29,18 +31,10 @@ enum : int {
   EP_EDITTEXT_ = 1, SBP_SIZEBOX_ = 10, TMT_FILLCOLOR_ = 3802
 };
 
-bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 Integer widthOf(const TRect& R) { return R.right - R.left; }
 Integer heightOf(const TRect& R) { return R.bottom - R.top; }
 
-Integer clientWidthOf(const TdxBarControl* Bar) { return const_cast<TdxBarControl*>(Bar)->ClientWidth(); }
-Integer clientHeightOf(const TdxBarControl* Bar) { return const_cast<TdxBarControl*>(Bar)->ClientHeight(); }
 
-void fillColor(HDC DC, const TRect& R, COLORREF Color) {
-  if (isEmptyRect(R)) return;
-  GdiBrush brush(CreateSolidBrush(Color));
-  FillRect(DC, &R, brush.Handle());
-}
 
 void frameColor(HDC DC, const TRect& R, COLORREF Color) {
   GdiBrush brush(CreateSolidBrush(Color));
@@ -50,19 +44,6 @@ void frameColor(HDC DC, const TRect& R, COLORREF Color) {
 COLORREF rgbOf(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)) & 0xFFFFFF; }
 COLORREF sys(int Index) { return GetSysColor(Index); }
 
-// A polygon (or polyline) in one colour; the DC's pen and brush are put back.
-void polygonIn(HDC DC, COLORREF Color, const std::vector<POINT>& Points, bool Filled) {
-  GdiPen pen(CreatePen(PS_SOLID, 1, Color));
-  GdiBrush brush(Filled ? CreateSolidBrush(Color) : nullptr);
-  GdiSelection selectPen(DC, pen.Handle());
-  GdiSelection selectBrush(DC, brush ? static_cast<HGDIOBJ>(brush.Handle()) : GetStockObject(NULL_BRUSH));
-  if (Filled) Polygon(DC, Points.data(), static_cast<int>(Points.size()));
-  else Polyline(DC, Points.data(), static_cast<int>(Points.size()));
-}
-
-void lineIn(HDC DC, COLORREF Color, Integer X1, Integer Y1, Integer X2, Integer Y2) {
-  polygonIn(DC, Color, {{X1, Y1}, {X2, Y2}}, false);
-}
 
 // The clip region of a DC, kept and put back by scope.
 class ClipScope {
@@ -986,27 +967,12 @@ void TdxBarItemControlFlatPainter::DrawMarkFace(const TdxBarControl* Bar, HDC DC
 }
 
 void TdxBarItemControlFlatPainter::DrawMarkGlyphs(const TdxBarControl* Bar, HDC DC, const TRect& R) const {
-  COLORREF color = sys(GetMarkArrowColorIndex(Bar));
-  if (Bar->IsVertical()) {
-    Integer x = R.left + 5, y = R.top + 3;
-    polygonIn(DC, color, {{x, y}, {x, y + 4}, {x - 2, y + 2}}, true);
-  } else {
-    Integer x = R.left + 3, y = R.bottom - 7;
-    polygonIn(DC, color, {{x, y}, {x + 4, y}, {x + 2, y + 2}}, true);
-  }
+  markArrow(Bar, DC, R, sys(GetMarkArrowColorIndex(Bar)));
   TdxBarItemControlPainter::DrawMarkGlyphs(Bar, DC, R);
 }
 
 void TdxBarItemControlFlatPainter::DrawMarkChevron(const TdxBarControl* Bar, HDC DC, Integer X) const {
-  COLORREF text = sys(COLOR_BTNTEXT);
-  if (Bar->IsVertical()) {
-    Integer w = clientWidthOf(Bar);
-    polygonIn(DC, text, {{w - 8, X}, {w - 6, X + 2}, {w - 3, X - 1}}, false);
-    polygonIn(DC, text, {{w - 8, X + 1}, {w - 6, X + 3}, {w - 3, X}}, false);
-  } else {
-    polygonIn(DC, text, {{X, 4}, {X + 2, 6}, {X - 1, 9}}, false);
-    polygonIn(DC, text, {{X + 1, 4}, {X + 3, 6}, {X, 9}}, false);
-  }
+  markChevron(Bar, DC, X);
 }
 
 void TdxBarItemControlFlatPainter::GetCaptionTextStart(const TdxBarControl*, Integer& Left, const TRect& R) const {

@@ -14,6 +14,7 @@
 #include "../foundation/CxTestHelpers.h"
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "ModalDialogDriver.h"
 #include "cx/foundation/cxFilterConsts.h"
 #include "cx/grid/cxFilterControl.h"
 #include "cx/grid/cxFilterControlDialog.h"
@@ -65,47 +66,7 @@ private:
   WORD FKey;
 };
 
-// Runs script steps against the builder dialog once it is up, one step per timer tick of
-// its modal loop; a dialog left open after the last step is cancelled.
-class BuilderDialogDriver : public TObject {
-public:
-  using Step = std::function<void(TfmFilterControlDialog*)>;
-  BuilderDialogDriver(TComponent* AOwner, std::vector<Step> ASteps) : FSteps(std::move(ASteps)) {
-    FTimer = New<TTimer>(AOwner);
-    FTimer->SetInterval(50);
-    FTimer->SetOnTimer(TNotifyEvent(this, &BuilderDialogDriver::Tick));
-  }
-  ~BuilderDialogDriver() override { FTimer->SetEnabled(false); }
-  bool Ran = false;
-
-private:
-  static TfmFilterControlDialog* findDialog() {
-    for (Integer i = 0; i < Screen->CustomFormCount(); ++i)
-      if (auto* dialog = dynamic_cast<TfmFilterControlDialog*>(Screen->CustomForms(i)))
-        if (dialog->Visible()) return dialog;
-    return nullptr;
-  }
-  void Tick(TObject*) {
-    TfmFilterControlDialog* dialog = findDialog();
-    if (!dialog || FBusy) return;
-    FBusy = true;
-    if (FNext < FSteps.size()) {
-      Ran = true;
-      if (FNext == 0) {
-        pumpUntil([&] { return dialog->Active(); });
-        pumpFor(30);
-      }
-      FSteps[FNext++](dialog);
-    } else if (dialog->ModalResult() == mrNone) {
-      dialog->SetModalResult(mrCancel);
-    }
-    FBusy = false;
-  }
-  std::vector<Step> FSteps;
-  size_t FNext = 0;
-  bool FBusy = false;
-  TTimer* FTimer;
-};
+using BuilderDialogDriver = ModalDialogDriver<TfmFilterControlDialog>;
 
 TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 

@@ -13,6 +13,7 @@
 #include "../foundation/CxTestHelpers.h"
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "ModalDialogDriver.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxVariants.h"
 #include "cx/grid/cxFilterDialog.h"
@@ -28,49 +29,7 @@ using namespace guitest;
 
 namespace {
 
-// Runs script steps against the filter dialog once it is up, one step per timer tick inside
-// the dialog's modal loop, so that the loop handles what a step did (closing included) before
-// the next step looks. Whatever the steps did, the dialog does not outlive them: one left
-// open is cancelled, so a failed step cannot hang the test.
-class DialogDriver : public TObject {
-public:
-  using Step = std::function<void(TcxFilterDialog*)>;
-  DialogDriver(TComponent* AOwner, std::vector<Step> ASteps) : FSteps(std::move(ASteps)) {
-    FTimer = New<TTimer>(AOwner);
-    FTimer->SetInterval(50);
-    FTimer->SetOnTimer(TNotifyEvent(this, &DialogDriver::Tick));
-  }
-  ~DialogDriver() override { FTimer->SetEnabled(false); }
-  bool Ran = false;
-
-private:
-  static TcxFilterDialog* findDialog() {
-    for (Integer i = 0; i < Screen->CustomFormCount(); ++i)
-      if (auto* dialog = dynamic_cast<TcxFilterDialog*>(Screen->CustomForms(i)))
-        if (dialog->Visible()) return dialog;
-    return nullptr;
-  }
-  void Tick(TObject*) {
-    TcxFilterDialog* dialog = findDialog();
-    if (!dialog || FBusy) return;
-    FBusy = true;
-    if (FNext < FSteps.size()) {
-      Ran = true;
-      if (FNext == 0) {
-        pumpUntil([&] { return dialog->Active(); });
-        pumpFor(30);
-      }
-      FSteps[FNext++](dialog);
-    } else if (dialog->ModalResult() == mrNone) {
-      dialog->SetModalResult(mrCancel);
-    }
-    FBusy = false;
-  }
-  std::vector<Step> FSteps;
-  size_t FNext = 0;
-  bool FBusy = false;
-  TTimer* FTimer;
-};
+using DialogDriver = ModalDialogDriver<TcxFilterDialog>;
 
 class FilterDialogTest : public DBGridFileTest {
 protected:
