@@ -2617,6 +2617,7 @@ void TdxBarItemControl::ControlClick(bool) {
     try {
       link->UseLink(1);
     } catch (...) {
+      handleCallbackException();
     }
   }
   bool wantPressed = UnclickAfterDoing() && (!close || !bar->IsMenu());
@@ -2628,6 +2629,7 @@ void TdxBarItemControl::ControlClick(bool) {
     try {
       SetPressed(false);
     } catch (...) {
+      handleCallbackException();
     }
   });
   if (close) bar->HideAll();

@@ -403,6 +403,7 @@ void TdxBarWinControl::safeWndProc(TMessage& Message) {
   } catch (Exception&) {
     if (Application) Application->HandleException(nullptr);
   } catch (...) {
+    handleCallbackException();
   }
 }
 

@@ -49,6 +49,7 @@ void CALLBACK showTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   try {
     hints().manager->ShowHintNow();
   } catch (...) {
+    handleCallbackException();
   }
 }
 
@@ -58,6 +59,7 @@ void CALLBACK hideTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   try {
     hints().manager->UpdateHint(false, "");
   } catch (...) {
+    handleCallbackException();
   }
 }
 

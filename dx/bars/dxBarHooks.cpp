@@ -203,6 +203,7 @@ LRESULT CALLBACK dxBarKeyboardHook(int Code, WPARAM Key, LPARAM Flags) {
     } catch (Exception&) {
       if (Application) Application->HandleException(nullptr);
     } catch (...) {
+      handleCallbackException();
     }
   }
   LRESULT next = CallNextHookEx(s.keyboard, Code, Key, Flags);
@@ -254,6 +255,7 @@ LRESULT CALLBACK dxBarMouseHook(int Code, WPARAM Message, LPARAM Info) {
     } catch (Exception&) {
       if (Application) Application->HandleException(nullptr);
     } catch (...) {
+      handleCallbackException();
     }
     s.inMouseHook = false;
   }
@@ -274,6 +276,7 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
           if (dxBarActiveBarControl() == head) break;
         }
       } catch (...) {
+        handleCallbackException();
       }
       s.inCallWndProc = false;
     }

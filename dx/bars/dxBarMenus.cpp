@@ -76,15 +76,6 @@ bool mnemonicMatches(char Accelerator, Word Key, Integer Shift) {
   return shift == wantShift && ctrl == wantCtrl;
 }
 
-void handleCallbackException(TObject* Sender) {
-  try {
-    throw;
-  } catch (Exception&) {
-    if (Application) Application->HandleException(Sender);
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 TCustomdxBarControl* dxBarActiveBarControl() { return activeBarControl; }
@@ -503,7 +494,7 @@ void CALLBACK TdxBarSubItemControl::pendingTimerProc(HWND, UINT, UINT_PTR, DWORD
     if (view->pendingOpen_) view->DropDown(true);
     else view->CloseUp(true);
   } catch (...) {
-    handleCallbackException(nullptr);
+    handleCallbackException();
   }
 }
 
@@ -518,6 +509,7 @@ void TdxBarSubItemControl::startPending(bool Open) {
       try {
         other->CloseUp(true);
       } catch (...) {
+        handleCallbackException();
       }
     }
   }
