@@ -196,6 +196,10 @@ const Accepted kAccepted[] = {
     {"TfrmProgress.BorderIcons", "the progress dialog, made in code"},
     {"TfrmProgress.BorderStyle", "the progress dialog, made in code"},
     {"TfrmProgress.Scaled", "the progress dialog, made in code"},
+    // Worked out from the aligned controls (the dock sites among them) while the form scrolls
+    // automatically; a stored form then leaves the range out and works it out again.
+    {"TFrmPrincipal.HorzScrollBar.Range", "worked out from the aligned controls, never stored with AutoScroll"},
+    {"TFrmPrincipal.VertScrollBar.Range", "worked out from the aligned controls, never stored with AutoScroll"},
     // Dialogs whose look comes from their stored description, read by the constructor.
     {"TfmFilterControlDialog.BorderIcons", "the filter builder dialog, read from its stored description"},
     {"TfmFilterControlDialog.Constraints.MinHeight", "the filter builder dialog, read from its stored description"},
