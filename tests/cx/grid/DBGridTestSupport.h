@@ -4,6 +4,7 @@
 // a test does reaches the file it was copied from, or a file the test writes there).
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "TestFramework.h"
@@ -25,6 +26,31 @@ inline std::string sampleDatabase() {
 
 class DBGridFileTest : public guitest::GuiTest {
 protected:
+  // The view's column bound to AFieldName, null when none is.
+  TcxGridColumn* column(const std::string& AFieldName) {
+    for (Integer i = 0; i < view->ItemCount(); ++i)
+      if (view->DataController()->GetItemField(i)->FieldName() == AFieldName)
+        return static_cast<TcxGridColumn*>(view->Items(i));
+    return nullptr;
+  }
+  TcxDataFilterCriteria* filter() { return view->DataController()->Filter(); }
+  // The ids (first column) of the rows the filter, made active, lets through.
+  std::set<Integer> filteredIds() {
+    filter()->SetActive(true);
+    TcxCustomDataController* dc = view->DataController();
+    std::set<Integer> ids;
+    for (Integer row = 0; row < dc->GetRowCount(); ++row)
+      ids.insert(dc->Values(dc->GetRowInfo(row).RecordIndex, 0).AsInteger());
+    return ids;
+  }
+  // The rows of criteria built by hand (the filter is cleared first and afterwards).
+  std::set<Integer> idsFor(const std::function<void(TcxDataFilterCriteria*)>& ABuild) {
+    filter()->Clear();
+    ABuild(filter());
+    std::set<Integer> ids = filteredIds();
+    filter()->Clear();
+    return ids;
+  }
   // Copies AFile into a temporary folder and opens ASql on the copy through the grid's view;
   // ABeforeOpen runs once the view is bound and before the query opens. The view gets a
   // column for each field.

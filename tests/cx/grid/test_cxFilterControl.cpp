@@ -90,29 +90,7 @@ protected:
     return builder;
   }
 
-  TcxGridColumn* column(const std::string& AFieldName) {
-    for (Integer i = 0; i < view->ItemCount(); ++i)
-      if (view->DataController()->GetItemField(i)->FieldName() == AFieldName)
-        return static_cast<TcxGridColumn*>(view->Items(i));
-    return nullptr;
-  }
-  TcxDataFilterCriteria* filter() { return view->DataController()->Filter(); }
 
-  std::set<Integer> filteredIds() {
-    filter()->SetActive(true);
-    TcxCustomDataController* dc = view->DataController();
-    std::set<Integer> ids;
-    for (Integer row = 0; row < dc->GetRowCount(); ++row)
-      ids.insert(dc->Values(dc->GetRowInfo(row).RecordIndex, 0).AsInteger());
-    return ids;
-  }
-  std::set<Integer> idsFor(const std::function<void(TcxDataFilterCriteria*)>& ABuild) {
-    filter()->Clear();
-    ABuild(filter());
-    std::set<Integer> ids = filteredIds();
-    filter()->Clear();
-    return ids;
-  }
   std::string criteriaBytes(TcxFilterCriteria* ACriteria) {
     TMemoryStream stream;
     ACriteria->WriteData(&stream);

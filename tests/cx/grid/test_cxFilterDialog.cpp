@@ -41,13 +41,6 @@ protected:
     showGrid(false);
   }
 
-  TcxGridColumn* column(const std::string& AFieldName) {
-    for (Integer i = 0; i < view->ItemCount(); ++i)
-      if (view->DataController()->GetItemField(i)->FieldName() == AFieldName)
-        return static_cast<TcxGridColumn*>(view->Items(i));
-    return nullptr;
-  }
-  TcxDataFilterCriteria* filter() { return view->DataController()->Filter(); }
 
   // Opens the dialog for a column with the script driving it; the dialog's answer.
   bool runDialog(const std::string& AFieldName, std::function<void(TcxFilterDialog*)> AScript) {
@@ -65,23 +58,6 @@ protected:
     return accepted;
   }
 
-  // The ids of the rows the active filter lets through.
-  std::set<Integer> filteredIds() {
-    filter()->SetActive(true);
-    TcxCustomDataController* dc = view->DataController();
-    std::set<Integer> ids;
-    for (Integer row = 0; row < dc->GetRowCount(); ++row)
-      ids.insert(dc->Values(dc->GetRowInfo(row).RecordIndex, 0).AsInteger());
-    return ids;
-  }
-  // The rows of criteria built by hand (the filter is cleared first and afterwards).
-  std::set<Integer> idsFor(const std::function<void(TcxDataFilterCriteria*)>& ABuild) {
-    filter()->Clear();
-    ABuild(filter());
-    std::set<Integer> ids = filteredIds();
-    filter()->Clear();
-    return ids;
-  }
   // The ids the table's own query answers.
   std::set<Integer> queried(const std::string& AWhere) {
     TADOQuery other(nullptr);

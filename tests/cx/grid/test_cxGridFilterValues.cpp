@@ -52,12 +52,6 @@ protected:
     form->Show();
     grid->LayoutChanged();
   }
-  TcxGridColumn* column(const std::string& AFieldName) {
-    for (Integer i = 0; i < view->ItemCount(); ++i)
-      if (view->DataController()->GetItemField(i)->FieldName() == AFieldName)
-        return static_cast<TcxGridColumn*>(view->Items(i));
-    return nullptr;
-  }
   void execute(const std::string& ASql) {
     q->Close();
     native::JetDatabase(UnixPath(path)).execute(ASql);
