@@ -5,6 +5,7 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/dxOffice11.h"
 #include "cx/foundation/dxThemeManager.h"
+#include "dx/bars/dxBarInternal.h"
 #include "dx/bars/dxBarStrs.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
@@ -352,6 +353,31 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(OnClickItem);
   PUBLISH(OnItemLinkAdd);
   PUBLISH(OnItemLinkDelete);
+  PUBLISH(AllowReset).Default(true);
+  PUBLISH(AlwaysMerge).Default(false);
+  PUBLISH(AutoHideEmptyBars).Default(false);
+  PUBLISH(Backgrounds);
+  PUBLISH(DisabledLargeImages);
+  PUBLISH(FlatCloseButton).Default(false);
+  PUBLISH(HelpButtonGlyph);
+  PUBLISH(HelpContext).Default(0);
+  PUBLISH(LargeButtonArrowWidth).Default(13);
+  PUBLISH(MenuAnimations).Default(dxBarMenuAnimation::maNone);
+  PUBLISH(MenusShowRecentItemsFirst).Default(true);
+  PUBLISH(ShowCloseButton).Default(false);
+  PUBLISH(ShowFullMenusAfterDelay).Default(true);
+  PUBLISH(ShowHelpButton).Default(false);
+  PUBLISH(StretchGlyphs).Default(true);
+  PUBLISH(OnBarAdd);
+  PUBLISH(OnBarDelete);
+  PUBLISH(OnCloseButtonClick);
+  PUBLISH(OnHelpButtonClick);
+  PUBLISH(OnHideCustomizingForm);
+  PUBLISH(OnItemLinkChange);
+  PUBLISH(OnMenuMerge);
+  PUBLISH(OnShowCustomizingForm);
+  PUBLISH(OnShowCustomizingPopup);
+  PUBLISH(OnShowToolbarsPopup);
 RTL_END_CLASS
 
 TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) {
@@ -365,6 +391,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   font_ = std::make_unique<TFont>();
   font_->SetOnChange(TNotifyEvent(this, &TdxBarManager::fontChanged));
   bars_ = std::make_unique<TdxBars>(this);
+  createDockingOptions();
   lookAndFeel_ = std::make_unique<TcxLookAndFeel>(this);
   lookAndFeel_->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TdxBarManager::lookAndFeelChanged));
   CalcRecentUseThreshold();
@@ -711,11 +738,36 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
   }
   TdxBarItemVisible old = record->ItemsVisible;
   record->ItemsVisible = Value;
+  // With AutoHideEmptyBars the bars this change empties are hidden (and marked), and
+  // marked bars it fills again come back; bars that were empty before are left alone.
+  bool autoHide = !IsDesigning() && autoHideEmptyBars_;
+  bool wasLocked = lockUpdate_;
+  ScopeExit unlock([&] {
+    if (!IsDesigning()) SetLockUpdate(wasLocked);
+  });
+  if (!IsDesigning()) SetLockUpdate(true);
+  std::vector<TdxBar*> emptyBefore;
+  if (autoHide)
+    for (Integer i = 0; i < bars_->Count(); ++i)
+      if (bars_->Items(i)->ItemLinks()->AvailableCount() == 0) emptyBefore.push_back(bars_->Items(i));
   std::vector<TdxBarItem*> items;
   for (TdxBarItem* item : items_)
     if (item->Category() == Index && item->Visible() == old) items.push_back(item);
   if (Value == ivAlways) std::reverse(items.begin(), items.end());
   for (TdxBarItem* item : items) item->SetVisible(Value);
+  if (autoHide)
+    for (Integer i = 0; i < bars_->Count(); ++i) {
+      TdxBar* bar = bars_->Items(i);
+      bool empty = bar->ItemLinks()->AvailableCount() == 0;
+      if (Value == ivNever && empty && bar->Visible() &&
+          std::find(emptyBefore.begin(), emptyBefore.end(), bar) == emptyBefore.end()) {
+        bar->SetVisible(false);
+        bar->SetAutoHidden(true);
+      } else if (Value == ivAlways && !empty && bar->AutoHidden()) {
+        bar->SetVisible(true);
+        bar->SetAutoHidden(false);
+      }
+    }
 }
 
 bool TdxBarManager::GetCategoryVisible(Integer Index) const {
@@ -878,6 +930,7 @@ RTL_BEGIN_CLASS(TdxBarItem)
   PUBLISH(HelpContext).Default(0).Stored(&T::IsHelpContextStored);
   PUBLISH(Hint).Stored(&T::IsHintStored);
   PUBLISH(Visible).Stored(&T::IsVisibleStored);
+  PUBLISH(OnDestroy);
 RTL_END_CLASS
 
 TdxBarItem::TdxBarItem(TComponent* AOwner) : TComponent(AOwner), glyph_(std::make_unique<TBitmap>()) {
@@ -892,8 +945,16 @@ TdxBarItem::TdxBarItem(TComponent* AOwner) : TComponent(AOwner), glyph_(std::mak
 
 void TdxBarItem::BeforeDestruction() {
   TComponent::BeforeDestruction();
+  if (onDestroy_) onDestroy_(this);
   eraseFrom(liveItems(), this);
-  // The links placing this item go with it.
+  // The links placing this item go with it; toolbars showing it are rebuilt once.
+  TdxBarManager* manager = barManager_;
+  bool lock = manager && !manager->IsDestroying() && HasViewOnToolbar();
+  bool wasLocked = manager && manager->LockUpdate();
+  ScopeExit unlock([&] {
+    if (lock && manager) manager->SetLockUpdate(wasLocked);
+  });
+  if (lock) manager->SetLockUpdate(true);
   while (!links_.empty()) {
     TdxBarItemLink* link = links_.back();
     links_.pop_back();
@@ -1361,7 +1422,10 @@ TdxBarManager* TdxBarItemLink::BarManager() const { return Links() ? Links()->Ba
 
 TCustomdxBarControl* TdxBarItemLink::BarControl() const { return Links() ? Links()->BarControl() : nullptr; }
 
-void TdxBarItemLink::Changed() { TCollectionItem::Changed(false); }
+void TdxBarItemLink::Changed() {
+  TCollectionItem::Changed(false);
+  if (TdxBarManager* manager = BarManager()) manager->DoItemLinkChange(this);
+}
 
 // A separator of a hidden link moves to the next shown link; the first shown link never
 // begins a group.
@@ -1767,6 +1831,7 @@ void TdxBar::backgroundChanged(TObject*) {
 }
 
 TdxBar::~TdxBar() {
+  if (TdxBarManager* manager = BarManager()) manager->DoBarDelete(this);
   if (itemLinks_) itemLinks_->FreeBarWindow();
   itemLinks_.reset();
 }
@@ -1954,9 +2019,10 @@ TdxDockControl* TdxBars::DockControls(TdxBarDockingStyle Style) const {
 }
 
 void TdxBars::Notify(TCollectionItem* Item, TCollectionNotification Action) {
-  if (Action != cnAdded) return;
   auto* bar = static_cast<TdxBar*>(Item);
+  if (Action != cnAdded) return;
   bar->itemLinks_ = std::make_unique<TdxBarItemLinks>(manager_, bar);
+  if (manager_) manager_->DoBarAdd(bar);
 }
 
 // =======================================================================================
@@ -2226,6 +2292,7 @@ RTL_BEGIN_CLASS(TdxBarControl)
   b.Message(WM_NCACTIVATE, &TdxBarControl::WMNCActivate);
   b.Message(WM_CLOSE, &TdxBarControl::WMClose);
   b.Message(WM_DESTROY, &TdxBarControl::WMDestroy);
+  b.Message(WM_CANCELMODE, &TdxBarControl::WMCancelMode);
 RTL_END_CLASS
 
 TdxBarControl::TdxBarControl(TdxBarManager* Manager, TdxBar* Bar)
@@ -2295,6 +2362,10 @@ TSize TdxBarControl::CalcFullSize() {
     thickness = vertical ? manager_->ButtonGlyphWidth() : manager_->ButtonGlyphHeight();
   }
   if (markWanted(false)) length += MarkSize;
+  if (HasCaptionButtons()) {
+    length += vertical ? CaptionButtonAreaThickness() : CaptionButtonAreaLength();
+    thickness = std::max(thickness, vertical ? CaptionButtonAreaLength() : CaptionButtonAreaThickness());
+  }
   TRect nc = NonClientExtent();
   Integer w = vertical ? thickness : length, h = vertical ? length : thickness;
   return TSize{w + nc.left + nc.right, h + nc.top + nc.bottom};
@@ -2348,6 +2419,12 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
   Integer clientLength = vertical ? Client.bottom - Client.top : Client.right - Client.left;
   Integer clientThickness = vertical ? Client.right - Client.left : Client.bottom - Client.top;
   Integer lineLength = clientLength - (Mark ? MarkSize : 0);
+  // The main menu bar's caption buttons end the line; a wrapping bar fits them behind its
+  // last line when there is room, else below it.
+  bool buttons = HasCaptionButtons();
+  Integer buttonsAlong = vertical ? CaptionButtonAreaThickness() : CaptionButtonAreaLength();
+  Integer buttonsAcross = vertical ? CaptionButtonAreaLength() : CaptionButtonAreaThickness();
+  if (buttons && !wrapping) lineLength -= buttonsAlong;
   struct Placed {
     TdxBarItemLink* link;
     Integer thickness;
@@ -2365,16 +2442,58 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
       p.link->SetItemRect(r);
     }
   };
+  // Where a wrapping bar's lines break. A line that overflows sends its last group (from
+  // the link that began it) whole to the next line; a line that breaks with no group to
+  // send on makes the next group begin a line of its own even where it would fit.
+  std::vector<TdxBarItemLink*> placed;
+  for (TdxBarItemLink* link : links_->ShownLinks())
+    if (link->Control()) placed.push_back(link);
+  std::vector<bool> breaks(placed.size(), false);
+  if (wrapping) {
+    Integer c = 0, groupStart = -1, groupC = 0;
+    bool allowed = true, retrying = false;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      TdxBarItemControl* control = placed[i]->Control();
+      Integer length = vertical ? control->RealHeight() : control->RealWidth();
+      Integer h = placed[i]->BeginGroup() && c > 0 ? BeginGroupSize() : 0;
+      if (h > 0 && !retrying) {
+        groupStart = static_cast<Integer>(i);
+        groupC = c;
+      }
+      bool due = (c > 0 && c + h + length > lineLength) || retrying || (h > 0 && !allowed);
+      if (!due) {
+        breaks[i] = false;
+        c += h + length;
+        continue;
+      }
+      breaks[i] = true;
+      allowed = false;
+      if (groupStart >= 0 && !retrying) {
+        i = static_cast<size_t>(groupStart) - 1;
+        c = groupC;
+        retrying = true;
+        allowed = true;
+        continue;
+      }
+      if (retrying) {
+        allowed = true;
+        retrying = false;
+      }
+      c = length;
+      groupStart = -1;
+    }
+  }
   TdxBarItemControl* previous = nullptr;
-  for (TdxBarItemLink* link : links_->ShownLinks()) {
+  size_t index = 0;
+  for (TdxBarItemLink* link : placed) {
     TdxBarItemControl* control = link->Control();
-    if (!control) continue;
+    bool breakHere = breaks[index++];
     control->SetLastInRow(false);
     Integer length = vertical ? control->RealHeight() : control->RealWidth();
     Integer thickness = vertical ? control->RealWidth() : control->RealHeight();
     Integer sep = !line.empty() && link->BeginGroup() ? BeginGroupSize() : 0;
     bool startsLine = false;
-    if (!line.empty() && pos + sep + length > lineLength) {
+    if (!line.empty() && (wrapping ? breakHere : pos + sep + length > lineLength)) {
       if (!wrapping) {
         linksHidden_ = true;
         break;
@@ -2426,11 +2545,18 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
   (void)firstLine;
   if (previous) previous->SetLastInRow(true);
   if (wrapping) centreLine();
-  return line.empty() && lineOffset == 0 ? 0 : lineOffset + lineThickness;
+  lastLineOffset_ = lineOffset;
+  lastLineThickness_ = lineThickness;
+  Integer across = line.empty() && lineOffset == 0 ? 0 : lineOffset + lineThickness;
+  if (buttons) {
+    if (!wrapping || line.empty() || pos + buttonsAlong <= lineLength) across = std::max(across, lastLineOffset_ + buttonsAcross);
+    else across += buttonsAcross;
+  }
+  return across;
 }
 
 void TdxBarControl::Rebuild() {
-  if (!links_) return;
+  if (!links_ || bar_->Lock()) return;
   CalcDrawingConsts();
   CreateControls();
   if (dockControl_) dockControl_->UpdateDock();
@@ -2509,7 +2635,7 @@ void TdxBarControl::WMNCHitTest(TWMNCHitTest& Message) {
   TdxBarItemControl* control = ControlAt(p);
   TRect mark = MarkRect();
   bool onMark = hasMark_ && PtInRect(&mark, p);
-  hitCode_ = onMark || (control && control->AcceptsMouse()) ? 1 : 2;
+  hitCode_ = onMark || (control && control->AcceptsMouse()) || CaptionButtonAt(p) >= 0 ? 1 : 2;
   Message.Result = HTCLIENT;
 }
 
@@ -2525,6 +2651,7 @@ void TdxBarControl::SetMarkState(Integer Value) {
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (CaptionButtonsMouseMove(Point(X, Y))) return;
   TCustomdxBarControl::MouseMove(Shift, X, Y);
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
   TRect mark = MarkRect();
@@ -2534,6 +2661,7 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
   SetMarkState(0);
+  if (PressedCaptionButton() < 0) ResetCaptionButtons();
   INHERITED_MESSAGE(Message);
 }
 
@@ -2550,6 +2678,7 @@ void TdxBarControl::Paint() {
   HBRUSH brush = BackgroundBrush();
   DrawBackground(dc, client, brush);
   drawItems(dc, IsVertical() ? ptVert : ptHorz);
+  DrawCaptionButtons(dc);
   if (hasMark_) Painter()->DrawMark(this, dc, brush, MarkRect());
   BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
 }
@@ -2922,6 +3051,7 @@ void Initialize() {
     RegisterClasses({itemClass});
   }
   dxBarExtItems::Register();
+  dxBarMDI::Register();
   RegisterClasses({TdxBarPopupMenu::StaticClass(), TdxBarDockControl::StaticClass()});
 }
 
@@ -2932,6 +3062,7 @@ void Finalize() {
                           TCustomdxBarCombo::StaticClass(),   TdxBarEdit::StaticClass(),
                           TdxBarButton::StaticClass()};
   for (TClass itemClass : items) dxBarUnregisterItem(itemClass);
+  dxBarMDI::Unregister();
   managerList.reset();
   registrations.reset();
   dxBarPaintObjects::Destroy();

@@ -65,6 +65,20 @@ using TdxBarItemLinkEvent = TEvent<void(TObject* Sender, TdxBarItemLink* AItemLi
 // Docking: the last word on whether a bar may take a style or site (Sender is the bar).
 using TdxBarCanDockingEvent =
     TEvent<void(TObject* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
+// Manager options and events, MDI menu merging.
+// Its maNone shares the class library's menu-animation name, so the values live in a
+// namespace of their own; the others are brought out.
+namespace dxBarMenuAnimation {
+RTL_ENUM(TdxBarMenuAnimations, maNone, maRandom, maUnfold, maSlide, maFade)
+}
+using dxBarMenuAnimation::TdxBarMenuAnimations;
+using dxBarMenuAnimation::maRandom;
+using dxBarMenuAnimation::maUnfold;
+using dxBarMenuAnimation::maSlide;
+using dxBarMenuAnimation::maFade;
+// AddItems: the child's menu is being merged in (True) or taken out (False).
+using TdxBarMenuMergeEvent = TEvent<void(TObject* Sender, TdxBarManager* ChildBarManager, bool AddItems)>;
+using TdxBarShowPopupEvent = TEvent<void(TObject* Sender, TdxBarItemLinks* PopupItemLinks)>;
 
 // =======================================================================================
 // Menus as the painters see them
@@ -253,6 +267,9 @@ public:
                                    const TRect& R) const;
   virtual void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {}
   virtual void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const {}
+  // One caption button of a main menu bar (0 minimize, 1 restore, 2 close).
+  virtual void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed,
+                             bool Hot) const {}
   virtual void DrawCloseButtonFace(const TdxBarControl* Bar, HDC DC, Integer State, const TRect& R) const;
   virtual void DrawCaptionMark(const TdxBarControl* Bar, HDC DC, const TRect& R) const {
     DrawCaptionMarkArrow(Bar, DC, R);
@@ -421,6 +438,8 @@ public:
   Integer GetCaptionExtraBottom() const override { return 1; }
   void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
   void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed,
+                     bool Hot) const override;
   // Edit and combo views.
   Integer GetListBorderWidth() const override { return 2; }
   void DrawListBorder(const TdxBarDropDownListBox* List, HDC DC, const TRect& R) const override;
@@ -510,6 +529,8 @@ public:
   TRect GetCaptionMarkRect(const TdxBarControl* Bar, const TRect& R) const override;
   void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
   void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
+  void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed,
+                     bool Hot) const override;
   void DrawCaptionMark(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
   void GetMenuClientRect(const BarMenuView& Menu, Integer* Width, Integer& BottomLimit, TRect& R) const override;
   void GetMenuSize(const BarMenuView& Menu, TSize& Size, Integer Extra) const override;
@@ -809,6 +830,25 @@ private:
   std::vector<std::unique_ptr<Record>> records_;
 };
 
+// The manager's background bitmaps: Bar is tiled under the bars (a change re-applies the
+// manager's look), SubMenu is kept for the menus.
+class TdxBarBackgrounds : public TPersistent {
+  RTL_DECLARE_CLASS(TdxBarBackgrounds, TPersistent)
+public:
+  explicit TdxBarBackgrounds(TdxBarManager* Manager = nullptr);
+  ~TdxBarBackgrounds() override;
+  void Assign(TPersistent* Source) override;
+  TBitmap* Bar() const { return bar_.get(); }
+  void SetBar(TBitmap* Value);
+  TBitmap* SubMenu() const { return subMenu_.get(); }
+  void SetSubMenu(TBitmap* Value) { subMenu_->Assign(Value); }
+
+private:
+  void barChanged(TObject* Sender);
+  TdxBarManager* manager_;
+  std::unique_ptr<TBitmap> bar_, subMenu_;
+};
+
 class TdxBarManager : public TComponent {
   RTL_DECLARE_CLASS(TdxBarManager, TComponent)
 public:
@@ -1068,6 +1108,95 @@ public:
   // Bars whose windows went with a destroyed window, shown again when it is made anew.
   std::vector<TdxBar*>& BarsToReshow() { return barsToReshow_; }
 
+  // --- Manager options and events (docking area).
+  // The designed bars may be reset (with a form read exactly once).
+  bool AllowReset() const { return allowReset_; }
+  void SetAllowReset(bool Value) { allowReset_ = Value; }
+  bool CanReset() const;
+  // Counts how often the manager was read from a stored form.
+  void ReadState(TReader* Reader) override;
+  // The categorized items and the groups of Root are stored as the manager's children.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  // Bars emptied by hiding a category's items are hidden, and shown again with them.
+  bool AutoHideEmptyBars() const { return autoHideEmptyBars_; }
+  void SetAutoHideEmptyBars(bool Value);
+  // Bitmaps tiled under the bars and under the menus.
+  TdxBarBackgrounds* Backgrounds() const { return backgrounds_.get(); }
+  void SetBackgrounds(TdxBarBackgrounds* Value);
+  TCustomImageList* DisabledLargeImages() const { return imageLists_[ilDisabledLarge].list; }
+  void SetDisabledLargeImages(TCustomImageList* Value) { setImageList(ilDisabledLarge, Value); }
+  // The main menu bar shows a close button at its end (OnCloseButtonClick); flat in the
+  // Standard look with FlatCloseButton.
+  bool ShowCloseButton() const { return showCloseButton_; }
+  void SetShowCloseButton(bool Value);
+  bool FlatCloseButton() const { return flatCloseButton_; }
+  void SetFlatCloseButton(bool Value);
+  // The customizing form's help button.
+  TBitmap* HelpButtonGlyph() const { return helpButtonGlyph_.get(); }
+  void SetHelpButtonGlyph(TBitmap* Value) { helpButtonGlyph_->Assign(Value); }
+  THelpContext HelpContext() const { return helpContext_; }
+  void SetHelpContext(THelpContext Value) { helpContext_ = Value; }
+  bool ShowHelpButton() const { return showHelpButton_; }
+  void SetShowHelpButton(bool Value) { showHelpButton_ = Value; }
+  // The width of a large button's drop-down arrow part; values below 2 are ignored.
+  Integer LargeButtonArrowWidth() const { return largeButtonArrowWidth_; }
+  void SetLargeButtonArrowWidth(Integer Value);
+  TdxBarMenuAnimations MenuAnimations() const { return menuAnimations_; }
+  void SetMenuAnimations(TdxBarMenuAnimations Value) { menuAnimations_ = Value; }
+  bool MenusShowRecentItemsFirst() const { return menusShowRecentItemsFirst_; }
+  void SetMenusShowRecentItemsFirst(bool Value) { menusShowRecentItemsFirst_ = Value; }
+  bool ShowFullMenusAfterDelay() const { return showFullMenusAfterDelay_; }
+  void SetShowFullMenusAfterDelay(bool Value) { showFullMenusAfterDelay_ = Value; }
+  // Glyphs in menus are stretched to the menu's glyph size.
+  bool StretchGlyphs() const { return stretchGlyphs_; }
+  void SetStretchGlyphs(bool Value) { stretchGlyphs_ = Value; }
+  // An MDI child's main menu is merged even while the child is not maximized.
+  bool AlwaysMerge() const { return alwaysMerge_; }
+  void SetAlwaysMerge(bool Value) { alwaysMerge_ = Value; }
+  const TdxBarEvent& OnBarAdd() const { return onBarAdd_; }
+  void SetOnBarAdd(const TdxBarEvent& Value) { onBarAdd_ = Value; }
+  const TdxBarEvent& OnBarDelete() const { return onBarDelete_; }
+  void SetOnBarDelete(const TdxBarEvent& Value) { onBarDelete_ = Value; }
+  const TdxBarItemLinkEvent& OnItemLinkChange() const { return onItemLinkChange_; }
+  void SetOnItemLinkChange(const TdxBarItemLinkEvent& Value) { onItemLinkChange_ = Value; }
+  const TNotifyEvent& OnCloseButtonClick() const { return onCloseButtonClick_; }
+  void SetOnCloseButtonClick(const TNotifyEvent& Value) { onCloseButtonClick_ = Value; }
+  const TNotifyEvent& OnHelpButtonClick() const { return onHelpButtonClick_; }
+  void SetOnHelpButtonClick(const TNotifyEvent& Value) { onHelpButtonClick_ = Value; }
+  const TNotifyEvent& OnShowCustomizingForm() const { return onShowCustomizingForm_; }
+  void SetOnShowCustomizingForm(const TNotifyEvent& Value) { onShowCustomizingForm_ = Value; }
+  const TNotifyEvent& OnHideCustomizingForm() const { return onHideCustomizingForm_; }
+  void SetOnHideCustomizingForm(const TNotifyEvent& Value) { onHideCustomizingForm_ = Value; }
+  const TdxBarMenuMergeEvent& OnMenuMerge() const { return onMenuMerge_; }
+  void SetOnMenuMerge(const TdxBarMenuMergeEvent& Value) { onMenuMerge_ = Value; }
+  const TdxBarShowPopupEvent& OnShowCustomizingPopup() const { return onShowCustomizingPopup_; }
+  void SetOnShowCustomizingPopup(const TdxBarShowPopupEvent& Value) { onShowCustomizingPopup_ = Value; }
+  const TdxBarShowPopupEvent& OnShowToolbarsPopup() const { return onShowToolbarsPopup_; }
+  void SetOnShowToolbarsPopup(const TdxBarShowPopupEvent& Value) { onShowToolbarsPopup_ = Value; }
+  virtual void DoCloseButtonClick();
+  virtual void DoHelpButtonClick();
+  virtual void DoShowCustomizingPopup(TdxBarItemLinks* Links);
+  virtual void DoShowToolbarsPopup(TdxBarItemLinks* Links);
+  // The bar, link and customizing-form events are raised here (not while loading or
+  // destroying, as each event allows).
+  void DoBarAdd(TdxBar* Bar);
+  void DoBarDelete(TdxBar* Bar);
+  void DoItemLinkChange(TdxBarItemLink* Link);
+  void DoShowCustomizingForm();
+  void DoHideCustomizingForm();
+
+  // --- MDI menu merging: the active maximized MDI child's main menu joins the main menu
+  // bar, after a sub-item holding the child's system menu; the bar shows the child's
+  // minimize, restore and close buttons at its end.
+  void MDIChildActivated();
+  void MergeChildMenu(HWND ChildWindow, bool Merge, bool SystemMenuOnly, bool KeepLocked);
+  void AddSystemMenuItem(HWND ChildWindow);
+  void RemoveSystemMenuItem();
+  HWND GetActiveMDIChild() const;
+  // The active MDI child is maximized (as last seen by MDIChildActivated).
+  bool IsMDIChildMaximized() const { return mdiChildMaximized_; }
+  HWND LastActiveMDIChild() const { return lastActiveMDIChild_; }
+
 protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1082,7 +1211,7 @@ private:
   void lookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues Changed);
   void destroyPaintObjects();
   void rebuildBarWindows();
-  enum ImageListSlot { ilImages, ilHot, ilDisabled, ilLarge, ilCount };
+  enum ImageListSlot { ilImages, ilHot, ilDisabled, ilLarge, ilDisabledLarge, ilCount };
   void setImageList(ImageListSlot Slot, TCustomImageList* Value);
   void imageListChanged(TObject* Sender);
   void checkLinksResolved();
@@ -1101,6 +1230,30 @@ private:
   bool formActive_ = false;
   bool updatingFloatingBars_ = false;
   std::vector<TdxBar*> barsToReshow_;
+  // Options and events of the docking area.
+  bool allowReset_ = true, autoHideEmptyBars_ = false, showCloseButton_ = false, flatCloseButton_ = false;
+  std::unique_ptr<TdxBarBackgrounds> backgrounds_;
+  std::unique_ptr<TBitmap> helpButtonGlyph_;
+  THelpContext helpContext_ = 0;
+  bool showHelpButton_ = false;
+  Integer largeButtonArrowWidth_ = 13;
+  TdxBarMenuAnimations menuAnimations_ = dxBarMenuAnimation::maNone;
+  bool menusShowRecentItemsFirst_ = true, showFullMenusAfterDelay_ = true, stretchGlyphs_ = true;
+  bool alwaysMerge_ = false;
+  Integer formReads_ = 0;
+  TdxBarEvent onBarAdd_, onBarDelete_;
+  TdxBarItemLinkEvent onItemLinkChange_;
+  TNotifyEvent onCloseButtonClick_, onHelpButtonClick_, onShowCustomizingForm_, onHideCustomizingForm_;
+  TdxBarMenuMergeEvent onMenuMerge_;
+  TdxBarShowPopupEvent onShowCustomizingPopup_, onShowToolbarsPopup_;
+  void createDockingOptions();
+  void backgroundsChanged();
+  // MDI merging.
+  HWND lastActiveMDIChild_ = nullptr;
+  bool mdiChildMaximized_ = false;
+  bool childMenuBarWasVisible_ = false;
+  void setChildMenuBarVisible(TdxBarManager* Child, bool Visible);
+  void showItemHelp(const HELPINFO& Info);
 
   bool constructing_ = true;
   TCustomForm* ownerForm_ = nullptr;
@@ -1145,6 +1298,7 @@ private:
   TdxBarItemControl* selectedItemControl_ = nullptr;
   bool alwaysSaveText_ = false;
   friend class TdxBarGroup;
+  friend class TdxBarBackgrounds;
   std::vector<TdxBarGroup*> groups_;
   bool useF10ForMenu_ = true;
   bool showHintForDisabledItems_ = true;
@@ -1221,6 +1375,20 @@ public:
   void SetOnClick(const TNotifyEvent& Value) { onClick_ = Value; }
   TdxBarItemLink* ClickItemLink() const { return clickItemLink_; }
 
+  // --- Views, destruction and streaming through the manager (docking area).
+  // Raised as the item begins to go, while its links still exist.
+  const TNotifyEvent& OnDestroy() const { return onDestroy_; }
+  void SetOnDestroy(const TNotifyEvent& Value) { onDestroy_ = Value; }
+  // The first link whose view is active (an edit being edited, an open sub-menu), null
+  // when none.
+  TdxBarItemLink* ActiveLink() const;
+  bool HasViews() const;
+  bool HasViewOnToolbar() const;
+  // A categorized item is stored as a child of its manager.
+  bool HasParent() const override { return category_ >= 0; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+
   Integer LinkCount() const { return static_cast<Integer>(links_.size()); }
   TdxBarItemLink* Links(Integer Index) const;
   // Caption without its first "&" and its first "...".
@@ -1283,6 +1451,7 @@ private:
   std::unique_ptr<TActionLink> actionLink_;
   TdxBarItemLink* clickItemLink_ = nullptr;
   std::vector<TdxBarItemLink*> links_;
+  TNotifyEvent onDestroy_;
 };
 
 // The link between an item and its action: a property follows the action while the item
@@ -1650,8 +1819,15 @@ public:
   // description; a bar the description does not hold stays as it is.
   void Reset();
   void ResetWithConfirmation();
+  // While locked the bar's window defers its rebuilding; unlocking rebuilds it.
+  bool Lock() const { return lock_; }
+  void SetLock(bool Value);
+  // Hidden by the manager because hiding a category's items emptied it.
+  bool AutoHidden() const { return autoHidden_; }
+  void SetAutoHidden(bool Value) { autoHidden_ = Value; }
 
 private:
+  bool lock_ = false, autoHidden_ = false;
   friend class TdxBars;
   friend class TdxBarManager;
   friend class TdxBarControl;
@@ -2136,6 +2312,25 @@ public:
   // Closes a floating bar by its caption button.
   void CloseByButton();
 
+  // --- Caption buttons of the main menu bar: minimize, restore and close of a maximized
+  // MDI child (index 0, 1, 2), or the close button alone with the manager's
+  // ShowCloseButton. They stand at the end of the line (the last line of a wrapping bar).
+  bool HasMdiButtons() const;
+  bool HasCaptionButtons() const;
+  Integer CaptionButtonWidth() const { return GetSystemMetrics(SM_CXMENUSIZE) - 2; }
+  Integer CaptionButtonHeight() const { return GetSystemMetrics(SM_CYMENUSIZE) - 4; }
+  Integer CaptionButtonAreaLength() const;
+  Integer CaptionButtonAreaThickness() const;
+  // Client coordinates; empty for a button the bar does not show.
+  TRect GetCaptionButtonRect(Integer Index) const;
+  bool IsCaptionButtonEnabled(Integer Index) const;
+  // The shown caption button under the client point, -1 when none.
+  Integer CaptionButtonAt(const TPoint& P) const;
+  // The button held down (-1 none), and whether the cursor is still on it; the button
+  // under the cursor while none is held.
+  Integer PressedCaptionButton() const;
+  Integer HotCaptionButton() const;
+
 protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -2159,6 +2354,14 @@ protected:
   void WMClose(TMessage& Message);
   void WMDestroy(TMessage& Message);
   void WMNCActivate(TMessage& Message);
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void WMCancelMode(TMessage& Message);
+  // Caption buttons: a press on an enabled one holds it; moves track it; whether the
+  // message was the buttons'.
+  bool CaptionButtonsMouseDown(const TPoint& P);
+  bool CaptionButtonsMouseMove(const TPoint& P);
+  void ResetCaptionButtons();
+  void DrawCaptionButtons(HDC DC);
 
 private:
   friend class TdxBars;
@@ -2183,6 +2386,8 @@ private:
   bool hasMark_ = false;
   Integer markState_ = 0;
   Integer closeButtonState_ = 0;
+  // Where the last line of the layout lies across the bar.
+  Integer lastLineOffset_ = 0, lastLineThickness_ = 0;
   bool menusOpen_ = false;
   HWND savedFocus_ = nullptr;
 };
@@ -2893,6 +3098,45 @@ void dxBarForgetSourceLink(TdxBarItemLink* Link);
 namespace dxBarExtItems {
 void Register();
 }  // namespace dxBarExtItems
+
+// =======================================================================================
+// MDI merging: the system menu of the active maximized MDI child on the main menu bar
+// =======================================================================================
+
+// Frees every temporary item (made for a popup or a system menu) no link uses any more.
+void FreeUnusedTempItems();
+
+// A sub-item whose menu is the MDI child window's system menu, built afresh each time it
+// opens; its items are temporary.
+class TSystemMenuSubItem : public TdxBarSubItem {
+  RTL_DECLARE_CLASS(TSystemMenuSubItem, TdxBarSubItem)
+public:
+  explicit TSystemMenuSubItem(TComponent* AOwner);
+  HWND ChildWindow() const { return childWindow_; }
+  void SetChildWindow(HWND Value) { childWindow_ = Value; }
+  void Popup() override;
+  // SubItem's links become Menu's entries: sub-menus as sub-items, commands as buttons
+  // that run the command (their Tag) in the child window.
+  void BuildFromMenu(TdxBarSubItem* SubItem, HMENU Menu);
+
+private:
+  void CommandClick(TObject* Sender);
+  HWND childWindow_ = nullptr;
+};
+
+// The child window's small icon, system-icon sized.
+class TSystemMenuSubItemControl : public TdxBarSubItemControl {
+  RTL_DECLARE_CLASS(TSystemMenuSubItemControl, TdxBarSubItemControl)
+public:
+  explicit TSystemMenuSubItemControl(TdxBarItemLink* Link) : TdxBarSubItemControl(Link) {}
+  HWND ChildWindow() const;
+  Integer GetWidth() const override { return GetSystemMetrics(SM_CXSMICON); }
+  Integer GetHeight() const override { return GetSystemMetrics(SM_CYSMICON); }
+  void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
+  bool CanSelect() const override;
+  bool HandlesDblClick() const override { return true; }
+  void DblClick() override;
+};
 
 // Cursors the customizing uses, in the screen's cursor list.
 constexpr TCursor crdxBarDrag = static_cast<TCursor>(1041);

@@ -29,7 +29,6 @@ constexpr UINT WM_DOCKING_TOGGLE = WM_APP + 2;
 constexpr UINT WM_DOCKING_CLOSE = WM_APP + 3;
 
 HWND helperWindow = nullptr;
-HHOOK ownerFormHook = nullptr;
 Integer attachedManagers = 0;
 
 LRESULT CALLBACK helperProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -66,26 +65,6 @@ HWND dockingHelper() {
   return helperWindow;
 }
 
-// Every message sent to an owner form's window reaches its manager first.
-LRESULT CALLBACK ownerFormHookProc(int Code, WPARAM WParam, LPARAM LParam) {
-  if (Code == HC_ACTION && dxBarManagerList()) {
-    auto* info = reinterpret_cast<const CWPSTRUCT*>(LParam);
-    TdxBarManagerList* list = dxBarManagerList();
-    for (Integer i = 0; i < list->Count(); ++i) {
-      TdxBarManager* manager = list->Items(i);
-      TCustomForm* form = manager ? manager->OwnerForm() : nullptr;
-      if (!form || !form->HandleAllocated() || form->WindowHandle() != info->hwnd) continue;
-      try {
-        manager->OwnerFormMessage(info->message, info->wParam, info->lParam);
-      } catch (...) {
-        handleCallbackException();
-      }
-      break;
-    }
-  }
-  return CallNextHookEx(ownerFormHook, Code, WParam, LParam);
-}
-
 // The work area of the monitor nearest Point.
 TRect workAreaNear(const TPoint& Point) {
   RECT area{0, 0, 0, 0};
@@ -107,15 +86,11 @@ TRect windowBounds(HWND Wnd) {
 
 }  // namespace
 
-void dxBarDockingAttach() {
-  if (attachedManagers++ > 0) return;
-  ownerFormHook = SetWindowsHookExA(WH_CALLWNDPROC, ownerFormHookProc, nullptr, GetCurrentThreadId());
-}
+void dxBarDockingAttach() { ++attachedManagers; }
 
+// The helper window goes with the last manager.
 void dxBarDockingDetach() {
   if (--attachedManagers > 0) return;
-  if (ownerFormHook) UnhookWindowsHookEx(ownerFormHook);
-  ownerFormHook = nullptr;
   if (helperWindow) DestroyWindow(helperWindow);
   helperWindow = nullptr;
 }
@@ -185,6 +160,14 @@ void TdxBarManager::SetLockUpdate(bool Value) {
   lockUpdate_ = Value;
   for (TdxDockControl* dock : dockControls_)
     if (dock->HandleAllocated() && dock->Visible()) SendMessageA(dock->Handle(), WM_SETREDRAW, Value ? FALSE : TRUE, 0);
+  // Docked bars take the lock in their flag (their sites rebuild them below); floating
+  // ones through their lock, which rebuilds them on unlocking.
+  if (bars_)
+    for (Integer i = 0; i < bars_->Count(); ++i) {
+      TdxBar* bar = bars_->Items(i);
+      if (bar->DockingStyle() == dsNone) bar->SetLock(Value);
+      else bar->lock_ = Value;
+    }
   if (Value) return;
   for (TdxDockControl* dock : dockControls_) {
     if (!dock->Visible()) continue;
@@ -197,6 +180,182 @@ void TdxBarManager::SetLockUpdate(bool Value) {
   if (bars_)
     for (Integer i = 0; i < bars_->Count(); ++i)
       if (TdxBarControl* window = bars_->Items(i)->Control()) window->Rebuild();
+}
+
+// =======================================================================================
+// Manager: the remaining options and events
+// =======================================================================================
+
+RTL_BEGIN_CLASS(TdxBarBackgrounds)
+  using T = TdxBarBackgrounds;
+  PUBLISH(Bar);
+  PUBLISH(SubMenu);
+RTL_END_CLASS
+
+TdxBarBackgrounds::TdxBarBackgrounds(TdxBarManager* Manager)
+    : manager_(Manager), bar_(std::make_unique<TBitmap>()), subMenu_(std::make_unique<TBitmap>()) {
+  bar_->SetOnChange(TNotifyEvent(this, &TdxBarBackgrounds::barChanged));
+}
+
+TdxBarBackgrounds::~TdxBarBackgrounds() = default;
+
+void TdxBarBackgrounds::Assign(TPersistent* Source) {
+  if (auto* source = dynamic_cast<TdxBarBackgrounds*>(Source)) {
+    SetBar(source->Bar());
+    SetSubMenu(source->SubMenu());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+// A bitmap put in or taken away changes the look of every bar (an empty one assigned over
+// an empty one changes nothing).
+void TdxBarBackgrounds::SetBar(TBitmap* Value) {
+  bool wasEmpty = bar_->Empty();
+  bool becomesEmpty = !Value || Value->Empty();
+  if (wasEmpty && becomesEmpty) return;
+  bar_->Assign(Value);
+}
+
+void TdxBarBackgrounds::barChanged(TObject*) {
+  if (manager_) manager_->backgroundsChanged();
+}
+
+void TdxBarManager::createDockingOptions() {
+  backgrounds_ = std::make_unique<TdxBarBackgrounds>(this);
+  helpButtonGlyph_ = std::make_unique<TBitmap>();
+}
+
+void TdxBarManager::backgroundsChanged() {
+  if (IsLoading() || IsDestroying()) return;
+  for (TdxDockControl* dock : dockControls_) {
+    dock->ClearBackgroundCache();
+    dock->UpdateDoubleBuffered();
+    dock->Invalidate();
+  }
+  StyleChanged();
+}
+
+void TdxBarManager::SetBackgrounds(TdxBarBackgrounds* Value) { backgrounds_->Assign(Value); }
+
+void TdxBarManager::ReadState(TReader* Reader) {
+  ++formReads_;
+  TComponent::ReadState(Reader);
+}
+
+bool TdxBarManager::CanReset() const { return formReads_ == 1 && allowReset_; }
+
+void TdxBarManager::SetAutoHideEmptyBars(bool Value) {
+  if (autoHideEmptyBars_ == Value) return;
+  autoHideEmptyBars_ = Value;
+  if (!Value && bars_)
+    for (Integer i = 0; i < bars_->Count(); ++i) bars_->Items(i)->SetAutoHidden(false);
+}
+
+// The main menu bar's window makes room for the button, or gives it back.
+void TdxBarManager::SetShowCloseButton(bool Value) {
+  if (showCloseButton_ == Value) return;
+  showCloseButton_ = Value;
+  if (TdxBar* main = MainMenuBar())
+    if (TdxBarControl* window = main->Control()) window->Rebuild();
+}
+
+void TdxBarManager::SetFlatCloseButton(bool Value) {
+  if (flatCloseButton_ == Value) return;
+  flatCloseButton_ = Value;
+  if (TdxBar* main = MainMenuBar())
+    if (TdxBarControl* window = main->Control()) window->Rebuild();
+}
+
+void TdxBarManager::SetLargeButtonArrowWidth(Integer Value) {
+  if (Value < 2 || largeButtonArrowWidth_ == Value) return;
+  largeButtonArrowWidth_ = Value;
+  if (bars_)
+    for (Integer i = 0; i < bars_->Count(); ++i)
+      if (TdxBarControl* window = bars_->Items(i)->Control()) window->Rebuild();
+}
+
+void TdxBarManager::DoCloseButtonClick() {
+  if (onCloseButtonClick_) onCloseButtonClick_(this);
+}
+
+void TdxBarManager::DoHelpButtonClick() {
+  if (onHelpButtonClick_) onHelpButtonClick_(this);
+}
+
+void TdxBarManager::DoShowCustomizingPopup(TdxBarItemLinks* Links) {
+  if (onShowCustomizingPopup_) onShowCustomizingPopup_(this, Links);
+}
+
+void TdxBarManager::DoShowToolbarsPopup(TdxBarItemLinks* Links) {
+  if (onShowToolbarsPopup_) onShowToolbarsPopup_(this, Links);
+}
+
+void TdxBarManager::DoShowCustomizingForm() {
+  if (onShowCustomizingForm_) onShowCustomizingForm_(this);
+}
+
+void TdxBarManager::DoHideCustomizingForm() {
+  if (onHideCustomizingForm_) onHideCustomizingForm_(this);
+}
+
+void TdxBarManager::DoBarAdd(TdxBar* Bar) {
+  if (!IsLoading() && onBarAdd_) onBarAdd_(this, Bar);
+}
+
+void TdxBarManager::DoBarDelete(TdxBar* Bar) {
+  if (!IsDestroying() && onBarDelete_) onBarDelete_(this, Bar);
+}
+
+void TdxBarManager::DoItemLinkChange(TdxBarItemLink* Link) {
+  if (!IsLoading() && !IsDestroying() && onItemLinkChange_) onItemLinkChange_(this, Link);
+}
+
+void TdxBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(items_))
+    if (item->Owner() == Root && item->Category() >= 0) Proc(item);
+  for (TdxBarGroup* group : std::vector<TdxBarGroup*>(groups_))
+    if (group->Owner() == Root) Proc(group);
+}
+
+// =======================================================================================
+// Items: views, and streaming through the manager
+// =======================================================================================
+
+TdxBarItemLink* TdxBarItem::ActiveLink() const {
+  for (TdxBarItemLink* link : links_)
+    if (link->Control() && link->Control()->Active()) return link;
+  return nullptr;
+}
+
+bool TdxBarItem::HasViews() const {
+  for (TdxBarItemLink* link : links_)
+    if (link->Control()) return true;
+  return false;
+}
+
+bool TdxBarItem::HasViewOnToolbar() const {
+  for (TdxBarItemLink* link : links_)
+    if (dynamic_cast<TdxBarControl*>(link->BarControl())) return true;
+  return false;
+}
+
+TComponent* TdxBarItem::GetParentComponent() const { return category_ >= 0 ? barManager_ : nullptr; }
+
+// The manager the item is read under (or given as its parent) becomes its manager.
+void TdxBarItem::SetParentComponent(TComponent* Value) {
+  auto* manager = dynamic_cast<TdxBarManager*>(Value);
+  if (!manager || ComponentState().Contains(csLoading) || manager == barManager_) return;
+  if (barManager_) std::erase(barManager_->items_, this);
+  manager->items_.push_back(this);
+  barManager_ = manager;
+}
+
+void TdxBar::SetLock(bool Value) {
+  if (lock_ == Value) return;
+  lock_ = Value;
+  if (!Value)
+    if (TdxBarControl* window = Control()) window->Rebuild();
 }
 
 void TdxBarManager::SetFormActive(bool Active, bool Forced, HWND ActivatedWindow) {
@@ -333,6 +492,54 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       else if (WParam == SPI_SETWORKAREA) CheckFloatingBarsOnScreen();
       break;
     case WM_DISPLAYCHANGE: CheckFloatingBarsOnScreen(); break;
+    case WM_HELP:
+      if (!IsDesigning() && LParam) showItemHelp(*reinterpret_cast<const HELPINFO*>(LParam));
+      break;
+  }
+}
+
+// F1 over the bars: the help of the selected item of the open menus (or of the item that
+// opened the nearest of them that has one), else of the bar window's item under the mouse.
+// A popup of the context shows under the item when the form has the help border icon.
+void TdxBarManager::showItemHelp(const HELPINFO& Info) {
+  if (Info.iContextType != HELPINFO_WINDOW) return;
+  THelpContext context = 0;
+  TdxBarItemControl* control = nullptr;
+  if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+    auto contextOf = [](TdxBarItemControl* Control) -> THelpContext {
+      return Control && Control->Item() ? Control->Item()->HelpContext() : 0;
+    };
+    control = active->SelectedControl();
+    if (!contextOf(control))
+      for (TCustomdxBarControl* c = active; c->ParentBarControl(); c = c->ParentBarControl())
+        if (TdxBarItemControl* opener = c->ParentBarControl()->SelectedControl(); contextOf(opener)) {
+          control = opener;
+          break;
+        }
+    context = contextOf(control);
+    if (!context) {
+      TCustomdxBarControl* outermost = active;
+      while (outermost->ParentBarControl()) outermost = outermost->ParentBarControl();
+      THelpContext own = outermost->HelpContext();
+      HideAll();
+      if (own && Application) Application->HelpContext(own);
+      return;
+    }
+  } else if (auto* window = dynamic_cast<TCustomdxBarControl*>(FindControl(static_cast<HWND>(Info.hItemHandle)))) {
+    control = window->ControlAt(window->ScreenToClient(Point(Info.MousePos.x, Info.MousePos.y)));
+    if (control && control->Item()) context = control->Item()->HelpContext();
+  }
+  if (!context || !control || !Application) return;
+  TCustomdxBarControl* window = control->Parent();
+  TRect r = control->ItemLink() ? control->ItemLink()->ItemRect() : Rect(0, 0, 0, 0);
+  POINT at{(r.left + r.right) / 2, r.bottom};
+  if (window && window->HandleAllocated()) ClientToScreen(window->Handle(), &at);
+  HideAll();
+  if (ownerForm_->BorderIcons().Contains(biHelp)) {
+    Application->HelpCommand(HELP_SETPOPUP_POS, static_cast<NativeInt>(MAKELONG(at.x, at.y)));
+    Application->HelpCommand(HELP_CONTEXTPOPUP, context);
+  } else {
+    Application->HelpContext(context);
   }
 }
 
@@ -825,17 +1032,37 @@ bool TdxDockControl::SunkenBorder() const { return manager_ && manager_->SunkenB
 bool TdxDockControl::HasBackgroundBitmap() const { return !backgroundBitmap_->Empty(); }
 
 bool TdxDockControl::HasBackground() const {
-  return HasBackgroundBitmap() || (manager_ && manager_->PainterClass()->PaintsFaceFirst());
+  return HasBackgroundBitmap() || (manager_ && manager_->PainterClass()->PaintsFaceFirst()) ||
+         (manager_ && !manager_->Backgrounds()->Bar()->Empty());
 }
 
 void TdxDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasBackground()); }
 
 void TdxDockControl::ClearBackgroundCache() { backgroundCache_->Assign(nullptr); }
 
+// A tiled bitmap (the site's own, else the manager's bar background) is drawn once over
+// the whole client area into the background cache, which the site's painting then copies
+// from until its size or bitmap changes.
 void TdxDockControl::DrawBackground(HDC DC, const TRect& R, TColor Color, HBRUSH Brush, const TRect& Origin) {
   if (isEmpty(R)) return;
-  if (HasBackgroundBitmap()) {
-    FillBackground(DC, R, Origin, backgroundBitmap_.get(), Color, Brush);
+  TBitmap* tile = HasBackgroundBitmap() ? backgroundBitmap_.get()
+                  : manager_ && !manager_->Backgrounds()->Bar()->Empty() ? manager_->Backgrounds()->Bar()
+                                                                         : nullptr;
+  if (tile) {
+    TRect client = HandleAllocated() ? ClientRect() : Rect(0, 0, 0, 0);
+    bool wholeClient = Origin.left == client.left && Origin.top == client.top && Origin.right == client.right &&
+                       Origin.bottom == client.bottom && !isEmpty(client);
+    if (!wholeClient) {
+      FillBackground(DC, R, Origin, tile, Color, Brush);
+      return;
+    }
+    if (backgroundCache_->Width() != client.right || backgroundCache_->Height() != client.bottom) {
+      backgroundCache_->SetPixelFormat(pf24bit);
+      backgroundCache_->SetSize(client.right, client.bottom);
+      FillBackground(backgroundCache_->Canvas()->Handle(), client, client, tile, Color, Brush);
+    }
+    BitBlt(DC, R.left, R.top, R.right - R.left, R.bottom - R.top, backgroundCache_->Canvas()->Handle(), R.left, R.top,
+           SRCCOPY);
     return;
   }
   GdiBrush own(CreateSolidBrush(ColorToRGB(Color)));
@@ -1229,8 +1456,8 @@ void TdxDockControl::CreateParams(TCreateParams& Params) {
 
 void TdxDockControl::Paint() {
   TRect r = ClientRect();
-  if (manager_ && !HasBackgroundBitmap() && manager_->PainterClass()->DrawDockBackground(this, Canvas()->Handle(), r))
-    return;
+  bool tiled = HasBackgroundBitmap() || (manager_ && !manager_->Backgrounds()->Bar()->Empty());
+  if (manager_ && !tiled && manager_->PainterClass()->DrawDockBackground(this, Canvas()->Handle(), r)) return;
   TColor color = manager_ && !(dynamic_cast<TdxBarDockControl*>(this) &&
                                static_cast<TdxBarDockControl*>(this)->UseOwnColor())
                      ? manager_->DockColor()
@@ -1800,6 +2027,7 @@ void TdxBarControl::CloseByButton() {
 
 void TdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft && !manager_->IsDesigning()) {
+    if (CaptionButtonsMouseDown(Point(X, Y))) return;
     if (hitCode_ == 20 && IsFloating()) {
       closeButtonLoop();
       return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dx/bars/dxBarInternal.h"
+#include "platform/rtl/Scoped.h"
 
 namespace {
 
@@ -263,30 +264,105 @@ LRESULT CALLBACK dxBarMouseHook(int Code, WPARAM Message, LPARAM Info) {
   return swallow ? 1 : next;
 }
 
-// The application losing activation closes the open bar windows.
+// The manager whose owner form's window is exactly Window, else null.
+TdxBarManager* managerOfWindow(HWND Window) {
+  TdxBarManagerList* list = dxBarManagerList();
+  if (!list || !Window) return nullptr;
+  for (Integer i = 0; i < list->Count(); ++i) {
+    TdxBarManager* manager = list->Items(i);
+    TCustomForm* form = manager ? manager->OwnerForm() : nullptr;
+    if (form && form->HandleAllocated() && form->WindowHandle() == Window && isLiveManager(manager)) return manager;
+  }
+  return nullptr;
+}
+
+bool isClassLibraryForm(HWND Window) { return Window && dynamic_cast<TCustomForm*>(FindControl(Window)); }
+
+// The owner forms' messages reach their managers (the forms are not subclassed), and the
+// application losing activation closes the open bar windows.
+void beforeMessage(const CWPSTRUCT& Message) {
+  HWND target = Message.hwnd;
+  // Help asked while menus are open is the help of the form the menus belong to.
+  if (Message.message == WM_HELP)
+    if (TCustomdxBarControl* active = dxBarActiveBarControl())
+      if (TCustomForm* form = active->BarManager()->OwnerForm(); form && form->HandleAllocated())
+        if (target != form->WindowHandle() && !IsChild(form->WindowHandle(), target)) target = form->WindowHandle();
+  if (TdxBarManager* manager = managerOfWindow(target)) {
+    manager->OwnerFormMessage(Message.message, Message.wParam, Message.lParam);
+  } else if (Message.message == WM_ACTIVATE && !dynamic_cast<TdxBarSubMenuControl*>(FindControl(target))) {
+    HWND parent = GetParent(target);
+    if (parent && IsWindowVisible(parent) && isClassLibraryForm(parent))
+      if (TdxBarManager* manager = managerOfWindow(parent))
+        manager->OwnerFormMessage(Message.message, Message.wParam, Message.lParam);
+  }
+  if (Message.message == WM_ACTIVATEAPP && !Message.wParam)
+    while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
+      closeInnermost(head);
+      if (dxBarActiveBarControl() == head) break;
+    }
+}
+
+// An MDI child's activation, restoring, maximizing or going away reaches the manager of
+// the form that holds its MDI client.
+void afterMessage(const CWPSTRUCT& Message) {
+  if (Message.message != WM_DESTROY && Message.message != WM_CHILDACTIVATE && Message.message != WM_MDIACTIVATE)
+    return;
+  HWND client = GetParent(Message.hwnd);
+  char name[256] = {};
+  if (!client || !GetClassNameA(client, name, sizeof(name)) || lstrcmpiA(name, "MDICLIENT") != 0) return;
+  if (TdxBarManager* manager = managerOfWindow(GetParent(client))) manager->MDIChildActivated();
+}
+
 LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
   HookState& s = state();
-  if (Code >= 0 && !s.inCallWndProc) {
-    const auto* message = reinterpret_cast<const CWPSTRUCT*>(Message);
-    if (message->message == WM_ACTIVATEAPP && !message->wParam && dxBarActiveBarControl()) {
-      s.inCallWndProc = true;
-      try {
-        while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
-          closeInnermost(head);
-          if (dxBarActiveBarControl() == head) break;
-        }
-      } catch (...) {
-        handleCallbackException();
-      }
-      s.inCallWndProc = false;
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(Message);
+  bool handle = Code >= 0 && !s.inCallWndProc;
+  if (handle) {
+    ScopedRestore<bool> guard(s.inCallWndProc);
+    s.inCallWndProc = true;
+    try {
+      beforeMessage(*message);
+    } catch (Exception&) {
+      if (Application) Application->HandleException(nullptr);
+    } catch (...) {
+      handleCallbackException();
     }
   }
-  return CallNextHookEx(s.callWndProc, Code, Flag, Message);
+  LRESULT next = CallNextHookEx(s.callWndProc, Code, Flag, Message);
+  if (handle) {
+    try {
+      afterMessage(*message);
+    } catch (Exception&) {
+      if (Application) Application->HandleException(nullptr);
+    } catch (...) {
+      handleCallbackException();
+    }
+  }
+  return next;
 }
 
 }  // namespace
 
 TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
+
+void dxBarMoveToNextBar(TCustomdxBarControl* From, bool Forward) {
+  TCustomdxBarControl* root = From;
+  while (root->ParentBarControl()) root = root->ParentBarControl();
+  auto* toolbar = dynamic_cast<TdxBarControl*>(root);
+  if (!toolbar) return;
+  TdxBars* bars = toolbar->BarManager()->Bars();
+  Integer count = bars->Count(), start = toolbar->Bar()->Index();
+  for (Integer step = 1; step < count; ++step) {
+    TdxBar* bar = bars->Items(((start + (Forward ? step : -step)) % count + count) % count);
+    TdxBarControl* window = bar->Control();
+    TdxBarItemLink* link = window && window->HandleAllocated() ? bar->ItemLinks()->FirstSelectable() : nullptr;
+    if (!link || !link->Control()) continue;
+    // The open menus of the root close with it.
+    toolbar->HideAll();
+    if (TCustomdxBarControl::IsBarControlAlive(window) && link->Control()) window->EnterMenuMode(link->Control());
+    return;
+  }
+}
 
 void TdxBarManager::InstallHooks() {
   HookState& s = state();

@@ -28,5 +28,15 @@ void markChevron(const TdxBarControl* Bar, HDC DC, Integer X);
 }  // namespace dxBarDraw
 
 // --- Menus, hooks and hints.
+// Ctrl+Tab (Forward) and Ctrl+Shift+Tab in an open bar window: menu mode moves from the
+// chain's root toolbar to the next (previous) bar, cyclically, that has a window and a
+// selectable link.
+void dxBarMoveToNextBar(TCustomdxBarControl* From, bool Forward);
 // The hint timers of a manager that goes away stop, and its hint hides.
 void dxBarHintsRelease(TdxBarManager* Manager);
+
+// --- The main menu bar's MDI merging: its item view is registered with the unit.
+namespace dxBarMDI {
+void Register();
+void Unregister();
+}  // namespace dxBarMDI

@@ -9,6 +9,7 @@
 #include <mmsystem.h>
 
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 #include "platform/gui/Menus.h"
 
 namespace {
@@ -182,6 +183,11 @@ bool TCustomdxBarControl::NavigateByKey(Word& Key, TShiftState Shift) {
   } else {
     if (key == VK_LEFT) move = Previous;
     else if (key == VK_RIGHT) move = Next;
+  }
+  if (key == VK_TAB && Shift.Contains(ssCtrl)) {
+    Key = 0;
+    dxBarMoveToNextBar(this, !Shift.Contains(ssShift));
+    return true;
   }
   if (key == VK_TAB && !Shift.Contains(ssCtrl)) move = Shift.Contains(ssShift) ? Previous : Next;
   if (key == VK_HOME) move = First;

@@ -2725,6 +2725,11 @@ bool dispatchAction(UINT Msg, TBasicAction* Action) {
 }  // namespace
 
 bool TApplication::HelpCommand(Integer Command, NativeInt Data) {
+  if (onHelp_) {
+    bool callHelp = true;
+    bool result = onHelp_(static_cast<Word>(Command), Data, callHelp);
+    if (!callHelp) return result;
+  }
   if (helpFile_.empty()) return false;
   HWND owner = mainForm_ && mainForm_->HandleAllocated() ? mainForm_->Handle() : handle_;
   return WinHelpA(owner, helpFile_.c_str(), static_cast<UINT>(Command), static_cast<ULONG_PTR>(Data)) != FALSE;

@@ -224,7 +224,6 @@ using TFormState = Set<TFormStateItem>;
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
 using TShortCutEvent = TEvent<void(TWMKey& Msg, bool& Handled)>;
-using THelpEvent = TEvent<bool(Word Command, NativeInt Data, bool& CallHelp)>;
 
 // The form designer's view of a form. No designer runs inside the program: Designer() is
 // always null there, and code that reports changes to a designer checks for one first.

@@ -23,6 +23,9 @@
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
+// A help request: CallHelp cleared keeps the help file out of it.
+using THelpEvent = TEvent<bool(Word Command, NativeInt Data, bool& CallHelp)>;
+
 class TControl;
 class TWinControl;
 class TCustomForm;
@@ -326,6 +329,10 @@ public:
   bool HelpContext(THelpContext Context);
   bool HelpCommand(Integer Command, NativeInt Data);
   bool HelpKeyword(const std::string& Keyword);
+  // Sees every help request first; clearing CallHelp keeps the help file out of it and
+  // the handler's answer is the request's.
+  const THelpEvent& OnHelp() const { return onHelp_; }
+  void SetOnHelp(const THelpEvent& Value) { onHelp_ = Value; }
 
   // --- Format settings.
   // Whether WM_SETTINGCHANGE re-reads the format settings from the locale.
@@ -389,6 +396,7 @@ private:
 
   TExceptionEvent onException_;
   TNotifyEvent onHint_;
+  THelpEvent onHelp_;
   TShowHintEvent onShowHint_;
   TIdleEvent onIdle_;
   TMessageEvent onMessage_;

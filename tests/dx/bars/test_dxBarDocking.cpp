@@ -588,3 +588,98 @@ TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
 }
 
 }  // namespace
+
+// --- Drag rules that depend on the keyboard and on time.
+
+// With Ctrl held no site takes the bar: dropped at the left edge it floats there.
+TEST_F(DockTest, CtrlHeldDuringADragKeepsTheBarFromDocking) {
+  TRect start = screenRect(window());
+  TPoint grip = Point(start.left + 4, start.top + 13);
+  TPoint atLeft = form->ClientToScreen(Point(6, 150));
+  INPUT ctrl{};
+  ctrl.type = INPUT_KEYBOARD;
+  ctrl.ki.wVk = VK_CONTROL;
+  SendInput(1, &ctrl, sizeof(INPUT));
+  pumpUntil([] { return GetKeyState(VK_CONTROL) < 0; });
+  dragWithOwnInput(grip, atLeft);
+  ctrl.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &ctrl, sizeof(INPUT));
+  pumpUntil([&] { return bar->DockingStyle() == dsNone && !site(dsTop)->Height(); });
+  pumpUntilIdle();
+  EXPECT_EQ(bar->DockingStyle(), dsNone) << "Ctrl keeps the bar floating over the left site";
+  EXPECT_EQ(site(dsLeft)->Width(), 0);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_TRUE(window()->IsFloating());
+
+  // The same drag without Ctrl docks it.
+  TRect floating = screenRect(window());
+  TRect caption = window()->CaptionRect();
+  TPoint cgrip = Point(floating.left + caption.left + 20, floating.top + caption.top + 4);
+  dragWithOwnInput(cgrip, form->ClientToScreen(Point(6, 150)));
+  pumpUntil([&] { return bar->DockingStyle() == dsLeft; });
+  EXPECT_EQ(bar->DockingStyle(), dsLeft);
+}
+
+// A floating bar held over a site docks only once it has rested there for
+// WaitForDockingTime: released sooner it stays floating where it was dropped.
+TEST_F(FloatingTest, AFloatingBarDocksOnlyAfterRestingForTheWaitingTime) {
+  manager->SetWaitForDockingTime(700);
+  TPoint atTop = form->ClientToScreen(Point(200, 4));
+  auto captionGrip = [&] {
+    TRect w = bounds(), caption = window()->CaptionRect();
+    return Point(w.left + caption.left + 20, w.top + caption.top + 4);
+  };
+  dragWithOwnInput(captionGrip(), atTop, 100);
+  pumpUntilIdle();
+  EXPECT_EQ(bar->DockingStyle(), dsNone) << "released 100 ms after reaching the site";
+  EXPECT_EQ(site(dsTop)->Height(), 0);
+
+  dragWithOwnInput(captionGrip(), atTop, 1400);
+  pumpUntil([&] { return bar->DockingStyle() == dsTop; });
+  EXPECT_EQ(bar->DockingStyle(), dsTop) << "held 1400 ms over the site";
+  EXPECT_EQ(site(dsTop)->Height(), 26);
+}
+
+// A floating bar's lines break before the group that does not fit, moving the whole group
+// (from its first link) to the next line; after a break with no group to move, the next
+// group begins a line of its own even where it would fit.
+TEST_F(FloatingTest, WrappingMovesAWholeGroupToTheNextLine) {
+  bar->SetVisible(false);
+  bar->ItemLinks()->Clear();
+  std::vector<TdxBarButton*> buttons;
+  const char* const names[] = {"Primeiro", "Dois", "Tres", "Quatro", "Cinco"};
+  const char* const captions[] = {"Primeiro item comprido", "Dois", "Tres", "Qu", "Cinco"};
+  for (Integer i = 0; i < 5; ++i) buttons.push_back(button(names[i], captions[i]));
+  for (TdxBarButton* b : buttons) bar->ItemLinks()->Add()->SetItem(b);
+  bar->ItemLinks()->Items(2)->SetBeginGroup(true);  // Tres, Quatro form a group
+  bar->ItemLinks()->Items(4)->SetBeginGroup(true);  // Cinco
+  bar->SetVisible(true);
+  pumpUntil([&] { return window() && IsWindowVisible(window()->Handle()); });
+  pumpUntilIdle();
+  std::vector<Integer> w;
+  for (Integer i = 0; i < 5; ++i) w.push_back(linkWidth(bar, i));
+  Integer sep = window()->BeginGroupSize();
+  auto top = [&](Integer i) { return bar->ItemLinks()->Items(i)->ItemRect().top; };
+  auto left = [&](Integer i) { return bar->ItemLinks()->Items(i)->ItemRect().left; };
+
+  ASSERT_GT(w[0], w[1] + sep + w[2] + w[3]) << "the first caption is the longest line";
+  // Room for the first two and Tres but not Quatro: the group Tres Quatro moves down
+  // together.
+  Integer width = w[0] + w[1] + sep + w[2] + w[3] / 2;
+  window()->CalcFloatingClientSize(width);
+  EXPECT_EQ(top(0), top(1));
+  EXPECT_GT(top(2), top(1)) << "Tres goes down with its group";
+  EXPECT_EQ(top(3), top(2));
+  EXPECT_EQ(left(2), 0);
+  // That break had a group to move, so Cinco joins the line, where it fits.
+  EXPECT_EQ(top(4), top(3));
+
+  // Room for the first link only: Dois breaks with no group on the line to move; the
+  // group Tres Quatro then begins its own line although it would fit behind Dois.
+  width = w[0];
+  window()->CalcFloatingClientSize(width);
+  EXPECT_GT(top(1), top(0));
+  EXPECT_GT(top(2), top(1)) << "the next group begins a new line";
+  EXPECT_EQ(left(2), 0);
+  EXPECT_EQ(top(3), top(2));
+}

@@ -119,6 +119,7 @@ namespace {
 
 struct DragInput {
   TPoint From, To;
+  DWORD HoldAtEnd = 0;
   std::atomic<bool> Done{false};
 };
 
@@ -132,6 +133,7 @@ DWORD WINAPI sendDragInput(LPVOID Arg) {
     sendMouse(MOUSEEVENTF_MOVE);
     Sleep(60);
   }
+  if (d->HoldAtEnd) Sleep(d->HoldAtEnd);
   sendMouse(MOUSEEVENTF_LEFTUP);
   Sleep(100);
   d->Done = true;
@@ -140,13 +142,13 @@ DWORD WINAPI sendDragInput(LPVOID Arg) {
 
 }  // namespace
 
-void dragWithOwnInput(const TPoint& From, const TPoint& To) {
+void dragWithOwnInput(const TPoint& From, const TPoint& To, DWORD HoldAtEnd) {
   moveMouseTo(From);
-  DragInput drag{From, To};
+  DragInput drag{From, To, HoldAtEnd};
   // A thread of the system's own (it calls the system), not one of the C++ library.
   HANDLE user = CreateThread(nullptr, 0, sendDragInput, &drag, 0, nullptr);
   if (!user) return;
-  pumpUntil([&] { return drag.Done.load(); }, 5000);
+  pumpUntil([&] { return drag.Done.load(); }, 5000 + HoldAtEnd);
   WaitForSingleObject(user, 5000);
   CloseHandle(user);
   pumpUntilIdle();

@@ -44,7 +44,8 @@ void releaseMouse();
 // A left-button drag from From to To (screen points) whose input comes from a thread of its
 // own, as a user's does: the press may start a modal loop on this thread (the system's
 // sizing loop), which sees the moves and the release while this thread waits in it.
-void dragWithOwnInput(const TPoint& From, const TPoint& To);
+// HoldAtEnd: how long the button stays down at To before its release (milliseconds).
+void dragWithOwnInput(const TPoint& From, const TPoint& To, DWORD HoldAtEnd = 0);
 // A right-click whose release is queued before the press is handled, as a user's quick
 // click arrives: native controls that follow the button until it is released (the tree
 // view) need the release while they wait for it.

@@ -1,0 +1,546 @@
+// dxBar, the main menu bar of an MDI frame: the caption buttons at the end of the bar (the
+// minimize, restore and close buttons of a maximized MDI child, or a plain close button),
+// the merging of the active child's main menu into the frame's main menu bar, and the
+// sub-item that shows the child's system menu.
+#include <algorithm>
+
+#include "dx/bars/dxBarInternal.h"
+#include "platform/gui/GdiGuards.h"
+#include "platform/gui/Menus.h"
+#include "platform/rtl/Scoped.h"
+
+namespace {
+
+bool isEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+
+// One caption button is held or hot at a time, over all bar windows.
+struct CaptionButtonState {
+  TdxBarControl* bar = nullptr;
+  Integer pressed = -1;
+  bool pressedHot = false;
+  Integer hot = -1;
+} captionButtons;
+
+constexpr UINT CaptionButtonCommand[3] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+
+// Items made on the fly for the system-menu sub-item; each is freed once no link uses it.
+// A watcher hears of items freed by their owner form first.
+class TempItemWatcher : public TComponent {
+public:
+  TempItemWatcher() : TComponent(nullptr) {}
+  std::vector<TdxBarItem*> items;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) items.erase(std::remove(items.begin(), items.end(), AComponent), items.end());
+  }
+};
+
+TempItemWatcher* tempItems = nullptr;
+
+void addTempItem(TdxBarItem* Item) {
+  if (!tempItems) return;
+  tempItems->items.push_back(Item);
+  Item->FreeNotification(tempItems);
+}
+
+// The form the window belongs to when it is one of the class library's.
+TCustomForm* formOfWindow(HWND Window) { return dynamic_cast<TCustomForm*>(FindControl(Window)); }
+
+TdxBarManager* managerOfForm(TCustomForm* Form) {
+  TdxBarManagerList* list = dxBarManagerList();
+  return list && Form ? list->ManagerOf(Form) : nullptr;
+}
+
+// Turns the main menu bar's rebuilding off while its links change, and back as it was.
+class MainMenuLock {
+public:
+  explicit MainMenuLock(TdxBar* Bar, bool KeepLocked = false)
+      : bar_(Bar), was_(Bar && Bar->Lock()), keep_(KeepLocked) {
+    if (bar_) bar_->SetLock(true);
+  }
+  ~MainMenuLock() {
+    if (bar_ && !keep_) bar_->SetLock(was_);
+  }
+  MainMenuLock(const MainMenuLock&) = delete;
+  MainMenuLock& operator=(const MainMenuLock&) = delete;
+
+private:
+  TdxBar* bar_;
+  bool was_, keep_;
+};
+
+}  // namespace
+
+void FreeUnusedTempItems() {
+  if (!tempItems) return;
+  std::vector<TdxBarItem*> unused;
+  for (auto it = tempItems->items.rbegin(); it != tempItems->items.rend(); ++it)
+    if ((*it)->LinkCount() == 0) unused.push_back(*it);
+  for (TdxBarItem* item : unused) delete item;
+}
+
+// =======================================================================================
+// Caption buttons of the main menu bar
+// =======================================================================================
+
+bool TdxBarControl::HasMdiButtons() const {
+  if (!bar_->IsMainMenu() || !manager_->IsMDIChildMaximized()) return false;
+  HWND child = manager_->LastActiveMDIChild();
+  return child && IsWindow(child) && GetSystemMenu(child, FALSE);
+}
+
+bool TdxBarControl::HasCaptionButtons() const {
+  return HasMdiButtons() || (bar_->IsMainMenu() && manager_->ShowCloseButton());
+}
+
+Integer TdxBarControl::CaptionButtonAreaLength() const {
+  return HasMdiButtons() && !IsVertical() ? 3 * CaptionButtonWidth() + 2 : CaptionButtonWidth();
+}
+
+Integer TdxBarControl::CaptionButtonAreaThickness() const {
+  return HasMdiButtons() && IsVertical() ? 3 * CaptionButtonHeight() + 2 : CaptionButtonHeight();
+}
+
+// Worked out as for a horizontal bar (along the line, across it) and turned for a vertical
+// one. A wrapping bar puts the buttons at its far edge across unless a link of the last
+// line reaches into their band; then they centre on that line.
+TRect TdxBarControl::GetCaptionButtonRect(Integer Index) const {
+  if (Index < 0 || Index > 2 || !HasCaptionButtons()) return Rect(0, 0, 0, 0);
+  bool mdi = HasMdiButtons();
+  if (!mdi && Index != 2) return Rect(0, 0, 0, 0);
+  auto* self = const_cast<TdxBarControl*>(this);
+  TRect client = self->ClientRect();
+  bool vertical = IsVertical();
+  Integer length = vertical ? client.bottom : client.right;
+  Integer thickness = vertical ? client.right : client.bottom;
+  if (!IsFloating() && hasMark_) length -= MarkSize;
+  Integer w = CaptionButtonWidth(), h = CaptionButtonHeight();
+  Integer x = mdi ? length - (3 * w + 2) + Index * w + (Index == 2 ? 2 : 0) : length - w;
+  Integer y = (thickness - h) / 2;
+  if (IsWrapping()) {
+    bool reaches = false;
+    if (links_)
+      for (TdxBarItemLink* link : links_->ShownLinks()) {
+        const TRect& r = link->ItemRect();
+        if (isEmpty(r)) continue;
+        Integer from = vertical ? thickness - r.right : r.top, to = vertical ? thickness - r.left : r.bottom;
+        if (from >= lastLineOffset_ && to > thickness - h) reaches = true;
+      }
+    y = reaches ? lastLineOffset_ + (lastLineThickness_ - h) / 2 : thickness - h;
+  }
+  TRect r = Bounds(x, y, w, h);
+  if (vertical) return Rect(thickness - r.bottom, r.left, thickness - r.top, r.right);
+  return r;
+}
+
+bool TdxBarControl::IsCaptionButtonEnabled(Integer Index) const {
+  if (Index == 1) return true;
+  if (!HasMdiButtons()) return Index == 2;
+  HMENU menu = GetSystemMenu(manager_->LastActiveMDIChild(), FALSE);
+  UINT state = menu ? GetMenuState(menu, CaptionButtonCommand[Index], MF_BYCOMMAND) : static_cast<UINT>(-1);
+  return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+Integer TdxBarControl::CaptionButtonAt(const TPoint& P) const {
+  if (!HasCaptionButtons()) return -1;
+  for (Integer i = 0; i < 3; ++i) {
+    TRect r = GetCaptionButtonRect(i);
+    if (!isEmpty(r) && PtInRect(&r, P)) return i;
+  }
+  return -1;
+}
+
+Integer TdxBarControl::PressedCaptionButton() const { return captionButtons.bar == this ? captionButtons.pressed : -1; }
+Integer TdxBarControl::HotCaptionButton() const { return captionButtons.bar == this ? captionButtons.hot : -1; }
+
+void TdxBarControl::DrawCaptionButtons(HDC DC) {
+  if (!HasCaptionButtons()) return;
+  for (Integer i = 0; i < 3; ++i) {
+    TRect r = GetCaptionButtonRect(i);
+    if (isEmpty(r)) continue;
+    bool pressed = PressedCaptionButton() == i;
+    bool hot = pressed ? captionButtons.pressedHot : HotCaptionButton() == i;
+    Painter()->DrawMDIButton(this, i, r, DC, pressed, hot);
+  }
+}
+
+bool TdxBarControl::CaptionButtonsMouseDown(const TPoint& P) {
+  Integer button = CaptionButtonAt(P);
+  if (button < 0) return false;
+  if (!IsCaptionButtonEnabled(button)) return true;
+  captionButtons = CaptionButtonState{this, button, true, -1};
+  SetCapture(Handle());
+  Invalidate();
+  return true;
+}
+
+bool TdxBarControl::CaptionButtonsMouseMove(const TPoint& P) {
+  Integer under = CaptionButtonAt(P);
+  if (PressedCaptionButton() >= 0) {
+    bool hot = under == captionButtons.pressed;
+    if (hot != captionButtons.pressedHot) {
+      captionButtons.pressedHot = hot;
+      Invalidate();
+    }
+    return true;
+  }
+  if (under >= 0 && !IsCaptionButtonEnabled(under)) under = -1;
+  if (under != HotCaptionButton()) {
+    if (captionButtons.bar && captionButtons.bar != this) captionButtons.bar->ResetCaptionButtons();
+    captionButtons = CaptionButtonState{under >= 0 ? this : nullptr, -1, false, under};
+    Invalidate();
+  }
+  return false;
+}
+
+void TdxBarControl::ResetCaptionButtons() {
+  if (captionButtons.bar != this) return;
+  bool held = captionButtons.pressed >= 0;
+  captionButtons = CaptionButtonState{};
+  if (held && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  if (HandleAllocated()) Invalidate();
+}
+
+// A release over the button held down runs it: the child's system command, or the
+// manager's close-button event. The command is posted: it may restore or close the child,
+// which rebuilds this bar.
+void TdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  Integer pressed = PressedCaptionButton();
+  if (pressed < 0) {
+    TCustomdxBarControl::MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  bool run = Button == mbLeft && CaptionButtonAt(Point(X, Y)) == pressed;
+  ResetCaptionButtons();
+  if (!run) return;
+  if (HasMdiButtons())
+    PostMessageA(manager_->LastActiveMDIChild(), WM_SYSCOMMAND, CaptionButtonCommand[pressed], 0);
+  else
+    manager_->DoCloseButtonClick();
+}
+
+void TdxBarControl::WMCancelMode(TMessage& Message) {
+  ResetCaptionButtons();
+  INHERITED_MESSAGE(Message);
+}
+
+// --- The looks' caption buttons.
+
+namespace {
+constexpr UINT CaptionButtonKind[3] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
+}
+
+void TdxBarItemControlStandardPainter::DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC,
+                                                     bool Pressed, bool Hot) const {
+  UINT state = CaptionButtonKind[Button];
+  if (!Bar->IsCaptionButtonEnabled(Button)) state |= DFCS_INACTIVE;
+  if (Pressed && Hot) state |= DFCS_PUSHED;
+  RECT r = R;
+  bool flatClose = Button == 2 && Bar->BarManager()->FlatCloseButton() && Bar->HasMdiButtons();
+  if (!flatClose) {
+    DrawFrameControl(DC, &r, DFC_CAPTION, state);
+    return;
+  }
+  RECT inner = r;
+  InflateRect(&inner, -1, -1);
+  int saved = SaveDC(DC);
+  IntersectClipRect(DC, inner.left, inner.top, inner.right, inner.bottom);
+  DrawFrameControl(DC, &r, DFC_CAPTION, state | DFCS_FLAT);
+  RestoreDC(DC, saved);
+  DrawEdge(DC, &r, Pressed && Hot ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+}
+
+// The glyph of the system's button without its frame, on the bar's own face or the
+// selection colours, with the look's highlight frame when hot or held.
+void TdxBarItemControlFlatPainter::DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC,
+                                                 bool Pressed, bool Hot) const {
+  Integer w = R.right - R.left - 2, h = R.bottom - R.top - 2;
+  if (w <= 0 || h <= 0) return;
+  TdxBarManager* manager = Bar->BarManager();
+  HBRUSH face = Pressed && Hot ? manager->Brush(TdxBarManager::pbFlatDownSelected)
+                : Pressed      ? manager->Brush(TdxBarManager::pbFlatDown)
+                : Hot          ? manager->Brush(TdxBarManager::pbFlatSelected)
+                               : nullptr;
+  if (face) FillRect(DC, &R, face);
+  else Bar->DrawBackground(DC, R, Bar->BackgroundBrush());
+  // The frame control draws its glyph over a face of its own: drawn into a bitmap one
+  // pixel larger on every side and copied without that border, the face colour taken as
+  // transparent.
+  MemoryDC mem(DC);
+  GdiBitmap bitmap(CreateCompatibleBitmap(DC, w, h));
+  GdiSelection select(mem, bitmap.Handle());
+  RECT whole{-1, -1, w + 1, h + 1};
+  UINT state = CaptionButtonKind[Button] | DFCS_FLAT;
+  if (!Bar->IsCaptionButtonEnabled(Button)) state |= DFCS_INACTIVE;
+  DrawFrameControl(mem, &whole, DFC_CAPTION, state);
+  TransparentBlt(DC, R.left + 1, R.top + 1, w, h, mem, 0, 0, w, h, GetSysColor(COLOR_BTNFACE));
+  if (Hot || Pressed) DrawHighlightFrame(Bar, DC, R);
+}
+
+// =======================================================================================
+// MDI menu merging
+// =======================================================================================
+
+HWND TdxBarManager::GetActiveMDIChild() const {
+  auto* form = dynamic_cast<TForm*>(ownerForm_);
+  if (!form || !form->ClientHandle()) return nullptr;
+  return reinterpret_cast<HWND>(SendMessageA(form->ClientHandle(), WM_MDIGETACTIVE, 0, 0));
+}
+
+void TdxBarManager::MDIChildActivated() {
+  if (IsDestroying() || !bars_) return;
+  HWND active = GetActiveMDIChild();
+  bool wasMaximized = mdiChildMaximized_;
+  mdiChildMaximized_ = active && IsZoomed(active);
+  TdxBar* main = MainMenuBar();
+  {
+    MainMenuLock lock(main);
+    if (active == lastActiveMDIChild_) {
+      if (wasMaximized != mdiChildMaximized_) MergeChildMenu(active, mdiChildMaximized_, alwaysMerge_, false);
+    } else {
+      MergeChildMenu(lastActiveMDIChild_, false, false, true);
+      MergeChildMenu(active, true, false, false);
+    }
+  }
+  lastActiveMDIChild_ = active;
+  if (main && main->Control()) main->Control()->Rebuild();
+}
+
+void TdxBarManager::setChildMenuBarVisible(TdxBarManager* Child, bool Visible) {
+  TdxBar* bar = Child->MainMenuBar();
+  TCustomForm* form = Child->OwnerForm();
+  if (!bar || !form) return;
+  // The child keeps its window where it is while its bar goes or comes.
+  RECT before{};
+  bool hasWindow = form->HandleAllocated();
+  if (hasWindow) GetWindowRect(form->WindowHandle(), &before);
+  bar->SetVisible(Visible);
+  if (hasWindow) {
+    RECT after{};
+    GetWindowRect(form->WindowHandle(), &after);
+    if (!EqualRect(&before, &after)) {
+      POINT tl{before.left, before.top};
+      ScreenToClient(GetParent(form->WindowHandle()), &tl);
+      SetWindowPos(form->WindowHandle(), nullptr, tl.x, tl.y, before.right - before.left, before.bottom - before.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void TdxBarManager::MergeChildMenu(HWND ChildWindow, bool Merge, bool SystemMenuOnly, bool KeepLocked) {
+  TdxBar* main = MainMenuBar();
+  TCustomForm* childForm = ChildWindow && IsWindow(ChildWindow) ? formOfWindow(ChildWindow) : nullptr;
+  if (!main || !childForm) return;
+  if (Merge && IsZoomed(ChildWindow)) AddSystemMenuItem(ChildWindow);
+  else if (!Merge) RemoveSystemMenuItem();
+  if (SystemMenuOnly) return;
+  TdxBarManager* child = managerOfForm(childForm);
+  if (!child || child == this || !child->MainMenuBar()) return;
+  TdxBar* childBar = child->MainMenuBar();
+  if (Merge) {
+    if (!alwaysMerge_ && !IsZoomed(ChildWindow)) return;
+    childMenuBarWasVisible_ = childBar->Visible();
+    if (onMenuMerge_) {
+      onMenuMerge_(this, child, true);
+    } else {
+      MainMenuLock lock(main);
+      TdxBarItemLinks* links = childBar->ItemLinks();
+      std::vector<TdxBarItemLink*> canShow(links->CanShowLinks());
+      for (TdxBarItemLink* link : canShow) main->ItemLinks()->Add()->Assign(link);
+    }
+    setChildMenuBarVisible(child, false);
+    return;
+  }
+  {
+    MainMenuLock lock(main, KeepLocked);
+    TdxBarItemLinks* links = main->ItemLinks();
+    for (Integer i = links->Count() - 1; i >= 0; --i) {
+      TdxBarItem* item = links->Items(i)->Item();
+      if (item && item->BarManager() == child) delete links->Items(i);
+    }
+  }
+  if (onMenuMerge_) onMenuMerge_(this, child, false);
+  if (!alwaysMerge_ && !childBar->Visible() && childMenuBarWasVisible_) setChildMenuBarVisible(child, true);
+}
+
+void TdxBarManager::AddSystemMenuItem(HWND ChildWindow) {
+  TdxBar* main = MainMenuBar();
+  if (!main || !GetSystemMenu(ChildWindow, FALSE)) return;
+  MainMenuLock lock(main);
+  FreeUnusedTempItems();
+  auto* item = new TSystemMenuSubItem(ownerForm_);
+  addTempItem(item);
+  item->SetChildWindow(ChildWindow);
+  TdxBarItemLink* link = main->ItemLinks()->Add();
+  link->SetIndex(0);
+  link->SetItem(item);
+}
+
+void TdxBarManager::RemoveSystemMenuItem() {
+  TdxBar* main = MainMenuBar();
+  if (!main || main->ItemLinks()->Count() == 0) return;
+  auto* item = dynamic_cast<TSystemMenuSubItem*>(main->ItemLinks()->Items(0)->Item());
+  if (!item) return;
+  MainMenuLock lock(main);
+  delete item;
+  FreeUnusedTempItems();
+}
+
+// =======================================================================================
+// The system-menu sub-item
+// =======================================================================================
+
+RTL_BEGIN_CLASS(TSystemMenuSubItem)
+RTL_END_CLASS
+
+TSystemMenuSubItem::TSystemMenuSubItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+
+// The menu shows the child's system menu as it is when it opens.
+void TSystemMenuSubItem::Popup() {
+  FreeUnusedTempItems();
+  ItemLinks()->Clear();
+  FreeUnusedTempItems();
+  if (childWindow_ && IsWindow(childWindow_))
+    if (HMENU menu = GetSystemMenu(childWindow_, FALSE)) BuildFromMenu(this, menu);
+  TdxBarSubItem::Popup();
+}
+
+void TSystemMenuSubItem::CommandClick(TObject* Sender) {
+  auto* item = dynamic_cast<TComponent*>(Sender);
+  if (item && childWindow_ && IsWindow(childWindow_))
+    PostMessageA(childWindow_, WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
+}
+
+namespace {
+const char* const SystemBitmapNames[4] = {"DXBARCLOSE", "DXBARRESTORE", "DXBARMAXIMIZE", "DXBARMINIMIZE"};
+
+// The entry's check-mark bitmap (or its own bitmap) copied into Glyph.
+void copyBitmapInto(HBITMAP Source, TBitmap* Glyph) {
+  BITMAP info{};
+  if (!Source || !GetObjectA(Source, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return;
+  Glyph->SetSize(info.bmWidth, info.bmHeight);
+  MemoryDC source(Glyph->Canvas()->Handle());
+  GdiSelection select(source, Source);
+  BitBlt(Glyph->Canvas()->Handle(), 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+}
+}  // namespace
+
+void TSystemMenuSubItem::BuildFromMenu(TdxBarSubItem* SubItem, HMENU Menu) {
+  char text[1024];
+  bool beginGroup = false;
+  Integer count = GetMenuItemCount(Menu);
+  for (Integer i = 0; i < count; ++i) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE;
+    info.dwTypeData = text;
+    info.cch = sizeof(text);
+    text[0] = 0;
+    GetMenuItemInfoA(Menu, static_cast<UINT>(i), TRUE, &info);
+    if (info.fType & MFT_SEPARATOR) {
+      beginGroup = true;
+      continue;
+    }
+    std::string full;
+    if (info.fType & MFT_BITMAP) {
+      if (GetMenuStringA(Menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION) > 0) full = text;
+    } else {
+      full = text;
+    }
+    std::string caption = full, shortCut;
+    if (auto tab = full.find('\t'); tab != std::string::npos) {
+      caption = full.substr(0, tab);
+      shortCut = full.substr(tab + 1);
+    }
+    TdxBarItem* item;
+    if (info.hSubMenu) {
+      auto* sub = new TdxBarSubItem(SubItem->Owner());
+      addTempItem(sub);
+      BuildFromMenu(sub, info.hSubMenu);
+      item = sub;
+    } else {
+      auto* button = new TdxBarButton(SubItem->Owner());
+      addTempItem(button);
+      button->SetTag(static_cast<NativeInt>(info.wID));
+      button->SetOnClick(TNotifyEvent(this, &TSystemMenuSubItem::CommandClick));
+      if (info.fState & MFS_CHECKED) {
+        button->SetButtonStyle(bsChecked);
+        button->SetDown(true);
+      }
+      item = button;
+    }
+    item->SetCaption(caption);
+    item->SetEnabled(!(info.fState & (MFS_GRAYED | MFS_DISABLED)));
+    auto bitmapValue = reinterpret_cast<UINT_PTR>(info.dwTypeData);
+    if ((info.fType & MFT_BITMAP) && bitmapValue >= 8 && bitmapValue <= 11) {
+      if (HBITMAP system = LoadBitmapA(GetModuleHandleA(nullptr), SystemBitmapNames[bitmapValue - 8])) {
+        item->Glyph()->SetHandle(system);
+      }
+    } else {
+      copyBitmapInto((info.fState & MFS_CHECKED) ? info.hbmpChecked : info.hbmpUnchecked, item->Glyph());
+      if (item->Glyph()->Empty() && (info.fType & MFT_BITMAP))
+        copyBitmapInto(reinterpret_cast<HBITMAP>(info.dwTypeData), item->Glyph());
+    }
+    item->SetShortCut(TextToShortCut(shortCut));
+    TdxBarItemLink* link = SubItem->ItemLinks()->Add();
+    link->SetItem(item);
+    link->SetBeginGroup(beginGroup);
+    beginGroup = false;
+  }
+}
+
+// --- Its view: the child's small icon.
+
+RTL_BEGIN_CLASS(TSystemMenuSubItemControl)
+RTL_END_CLASS
+
+HWND TSystemMenuSubItemControl::ChildWindow() const {
+  auto* item = dynamic_cast<TSystemMenuSubItem*>(Item());
+  return item ? item->ChildWindow() : nullptr;
+}
+
+bool TSystemMenuSubItemControl::CanSelect() const { return BarManager() && !BarManager()->IsCustomizing(); }
+
+void TSystemMenuSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
+  if (isEmpty(R) || !Parent()) return;
+  Parent()->DrawBackground(DC, R, Parent()->BackgroundBrush());
+  HWND child = ChildWindow();
+  if (!child || !IsWindow(child)) return;
+  auto icon = reinterpret_cast<HICON>(SendMessageA(child, WM_GETICON, ICON_SMALL, 0));
+  if (!icon) icon = reinterpret_cast<HICON>(SendMessageA(child, WM_GETICON, ICON_BIG, 0));
+  if (!icon) return;
+  HICON iconCopy = static_cast<HICON>(CopyImage(icon, IMAGE_ICON, 16, 16, LR_COPYFROMRESOURCE));
+  if (!iconCopy) return;
+  Integer x = R.left + (R.right - R.left - 16) / 2, y = R.top + (R.bottom - R.top - 16) / 2;
+  DrawIconEx(DC, x, y, iconCopy, 16, 16, 0, nullptr, DI_NORMAL);
+  DestroyIcon(iconCopy);
+}
+
+// A double click runs the system menu's default command (closing the child).
+void TSystemMenuSubItemControl::DblClick() {
+  HWND child = ChildWindow();
+  if (TdxBarManager* manager = BarManager()) manager->HideAll();
+  if (!child || !IsWindow(child)) return;
+  HMENU menu = GetSystemMenu(child, FALSE);
+  UINT command = menu ? GetMenuDefaultItem(menu, FALSE, 0) : static_cast<UINT>(-1);
+  if (command != static_cast<UINT>(-1)) PostMessageA(child, WM_SYSCOMMAND, command, 0);
+}
+
+namespace dxBarMDI {
+
+void Register() {
+  tempItems = new TempItemWatcher();
+  dxBarRegisterItem(TSystemMenuSubItem::StaticClass(), [](TdxBarItemLink* Link) -> std::unique_ptr<TdxBarItemControl> {
+    return std::make_unique<TSystemMenuSubItemControl>(Link);
+  });
+}
+
+void Unregister() {
+  dxBarUnregisterItem(TSystemMenuSubItem::StaticClass());
+  delete tempItems;
+  tempItems = nullptr;
+}
+
+}  // namespace dxBarMDI
