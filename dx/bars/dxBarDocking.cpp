@@ -763,7 +763,9 @@ void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
   TdxBar* bar = window->Bar();
   TdxBarDockingStyle style = dsNone;
   TdxDockControl* target = nullptr;
-  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  // The key as the user holds it now: the drag loop drops key messages, so the thread's
+  // own key state may lag behind.
+  bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
   if (!ctrl) {
     target = findTarget(Point, style);
     if (!target) target = findTarget(Point - grabOffset_, style);

@@ -3,6 +3,7 @@
 // site and the floating state, the floating window's edge sizing, caption, close button
 // and double click, floating bars following their form, and the pixels of the sites and
 // the floating caption in the Standard and Enhanced looks.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -591,31 +592,73 @@ TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
 
 // --- Drag rules that depend on the keyboard and on time.
 
-// With Ctrl held no site takes the bar: dropped at the left edge it floats there.
+// A user's drag that presses Ctrl once the cursor is at To and releases the mouse with
+// Ctrl still held. Ctrl goes down only after the last move: the display resets the
+// modifier keys with each pointer motion it reports.
+struct CtrlDrag {
+  TPoint From, To;
+  std::atomic<bool> Done{false};
+};
+
+void sendKey(WORD Key, bool Up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = Key;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(Key, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+void sendButton(DWORD Flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = Flags;
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+DWORD WINAPI sendCtrlDrag(LPVOID Arg) {
+  auto* d = static_cast<CtrlDrag*>(Arg);
+  sendButton(MOUSEEVENTF_LEFTDOWN);
+  Sleep(150);
+  for (Integer i = 1; i <= 6; ++i) {
+    SetCursorPos(d->From.x + (d->To.x - d->From.x) * i / 6, d->From.y + (d->To.y - d->From.y) * i / 6);
+    sendButton(MOUSEEVENTF_MOVE);
+    Sleep(60);
+  }
+  Sleep(200);
+  sendKey(VK_CONTROL, false);
+  Sleep(300);
+  sendButton(MOUSEEVENTF_LEFTUP);
+  Sleep(100);
+  sendKey(VK_CONTROL, true);
+  Sleep(100);
+  d->Done = true;
+  return 0;
+}
+
+// Ctrl pressed while a bar is dragged keeps every site from taking it: the bar docked on
+// the left site under the cursor floats there as soon as Ctrl goes down.
 TEST_F(DockTest, CtrlHeldDuringADragKeepsTheBarFromDocking) {
   TRect start = screenRect(window());
-  TPoint grip = Point(start.left + 4, start.top + 13);
-  TPoint atLeft = form->ClientToScreen(Point(6, 150));
-  INPUT ctrl{};
-  ctrl.type = INPUT_KEYBOARD;
-  ctrl.ki.wVk = VK_CONTROL;
-  SendInput(1, &ctrl, sizeof(INPUT));
-  pumpUntil([] { return GetKeyState(VK_CONTROL) < 0; });
-  dragWithOwnInput(grip, atLeft);
-  ctrl.ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(1, &ctrl, sizeof(INPUT));
-  pumpUntil([&] { return bar->DockingStyle() == dsNone && !site(dsTop)->Height(); });
+  CtrlDrag drag{Point(start.left + 4, start.top + 13), form->ClientToScreen(Point(6, 150))};
+  moveMouseTo(drag.From);
+  HANDLE user = CreateThread(nullptr, 0, sendCtrlDrag, &drag, 0, nullptr);
+  ASSERT_NE(user, nullptr);
+  pumpUntil([&] { return drag.Done.load(); }, 6000);
+  WaitForSingleObject(user, 5000);
+  CloseHandle(user);
   pumpUntilIdle();
   EXPECT_EQ(bar->DockingStyle(), dsNone) << "Ctrl keeps the bar floating over the left site";
   EXPECT_EQ(site(dsLeft)->Width(), 0);
   ASSERT_NE(window(), nullptr);
   EXPECT_TRUE(window()->IsFloating());
+  EXPECT_EQ(site(dsTop)->Height(), 0);
 
   // The same drag without Ctrl docks it.
   TRect floating = screenRect(window());
   TRect caption = window()->CaptionRect();
   TPoint cgrip = Point(floating.left + caption.left + 20, floating.top + caption.top + 4);
-  dragWithOwnInput(cgrip, form->ClientToScreen(Point(6, 150)));
+  dragWithOwnInput(cgrip, form->ClientToScreen(Point(6, 200)));
   pumpUntil([&] { return bar->DockingStyle() == dsLeft; });
   EXPECT_EQ(bar->DockingStyle(), dsLeft);
 }
@@ -634,7 +677,8 @@ TEST_F(FloatingTest, AFloatingBarDocksOnlyAfterRestingForTheWaitingTime) {
   EXPECT_EQ(bar->DockingStyle(), dsNone) << "released 100 ms after reaching the site";
   EXPECT_EQ(site(dsTop)->Height(), 0);
 
-  dragWithOwnInput(captionGrip(), atTop, 1400);
+  // From where it was dropped along the top edge: the moves restart the wait each time.
+  dragWithOwnInput(captionGrip(), form->ClientToScreen(Point(280, 6)), 1400);
   pumpUntil([&] { return bar->DockingStyle() == dsTop; });
   EXPECT_EQ(bar->DockingStyle(), dsTop) << "held 1400 ms over the site";
   EXPECT_EQ(site(dsTop)->Height(), 26);
