@@ -305,7 +305,8 @@ void TdxBarManager::MDIChildActivated() {
     }
   }
   lastActiveMDIChild_ = active;
-  if (main && main->Control()) main->Control()->Rebuild();
+  // The caption buttons come or go.
+  if (wasMaximized != mdiChildMaximized_ && main && main->Control()) main->Control()->Rebuild();
 }
 
 void TdxBarManager::setChildMenuBarVisible(TdxBarManager* Child, bool Visible) {

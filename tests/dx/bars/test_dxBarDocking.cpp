@@ -588,9 +588,48 @@ TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
   EXPECT_EQ(hexOf(pixelAt(shot, x, y + 1)), hexOf(ColorToRGB(clBlue)));
 }
 
+// The manager's bar background tiles the form's own sites; a site made wider draws the
+// new room from the tile too (its drawn background is not reused at the old size), and
+// taking the bitmap away brings the dock colour back.
+TEST_F(DockTest, TheManagersBarBackgroundTilesTheSitesAtEverySize) {
+  auto tile = std::make_unique<TBitmap>();
+  tile->SetWidth(2);
+  tile->SetHeight(2);
+  HDC tileDC = tile->Canvas()->Handle();
+  SetPixel(tileDC, 0, 0, ColorToRGB(clRed));
+  SetPixel(tileDC, 1, 0, ColorToRGB(clBlue));
+  SetPixel(tileDC, 0, 1, ColorToRGB(clBlue));
+  SetPixel(tileDC, 1, 1, ColorToRGB(clRed));
+  manager->SetDockColor(clTeal);
+  manager->Backgrounds()->SetBar(tile.get());
+  pumpUntilIdle();
+  TdxDockControl* top = site(dsTop);
+  auto checkTiled = [&](const char* When) {
+    TBitmap shot;
+    captureClient(top, shot);
+    Integer x = top->ClientWidth() - 6, y = 4;
+    bool even = (x + y) % 2 == 0;
+    EXPECT_EQ(hexOf(pixelAt(shot, x, y)), hexOf(ColorToRGB(even ? clRed : clBlue))) << When;
+    EXPECT_EQ(hexOf(pixelAt(shot, x + 1, y)), hexOf(ColorToRGB(even ? clBlue : clRed))) << When;
+  };
+  checkTiled("at the first size");
+  form->SetWidth(form->Width() + 120);
+  pumpUntilIdle();
+  top->Repaint();
+  checkTiled("after the site grew");
+
+  manager->Backgrounds()->SetBar(nullptr);
+  pumpUntilIdle();
+  TBitmap plain;
+  captureClient(top, plain);
+  EXPECT_EQ(hexOf(pixelAt(plain, top->ClientWidth() - 6, 4)), hexOf(ColorToRGB(clTeal)));
+}
+
 }  // namespace
 
 // --- Drag rules that depend on the keyboard and on time.
+
+namespace {
 
 // A user's drag that presses Ctrl once the cursor is at To and releases the mouse with
 // Ctrl still held. Ctrl goes down only after the last move: the display resets the
@@ -727,3 +766,5 @@ TEST_F(FloatingTest, WrappingMovesAWholeGroupToTheNextLine) {
   EXPECT_EQ(left(2), 0);
   EXPECT_EQ(top(3), top(2));
 }
+
+}  // namespace

@@ -382,6 +382,77 @@ TEST_F(MainMenuTest, BarEventsAndRefusedValues) {
   EXPECT_FALSE(manager->CanReset()) << "a manager made in code was never read from a form";
 }
 
+// OnDestroy runs as an item goes, while its links still stand; HasViews and ActiveLink
+// follow the views the links have; a toolbar showing a freed item gives up its link.
+TEST_F(MainMenuTest, AnItemTellsOfItsViewsAndOfItsGoing) {
+  struct Watcher : TObject {
+    Integer linksAtDestroy = -1;
+    void Destroyed(TObject* Sender) { linksAtDestroy = static_cast<TdxBarItem*>(Sender)->LinkCount(); }
+  } watcher;
+  auto* extra = button("Extra", "Extra");
+  EXPECT_FALSE(extra->HasViews()) << "not linked";
+  tools->ItemLinks()->Add()->SetItem(extra);
+  pumpUntilIdle();
+  EXPECT_TRUE(extra->HasViews()) << "shown on a toolbar";
+  EXPECT_TRUE(extra->HasViewOnToolbar());
+  EXPECT_EQ(extra->ActiveLink(), nullptr) << "a button's view is not active";
+  EXPECT_FALSE(abrir->HasViews()) << "its menu is closed";
+
+  pressKey(VK_MENU);
+  pumpUntil([&] { return manager->MenuModeBar() != nullptr; });
+  pressKey(VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return arquivo->ActiveLink() != nullptr; })) << "the sub-item's menu is open";
+  EXPECT_EQ(arquivo->ActiveLink(), mainBar->ItemLinks()->Items(0));
+  EXPECT_TRUE(abrir->HasViews()) << "in the open menu";
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return !manager->MenuModeBar(); });
+
+  extra->SetOnDestroy(TNotifyEvent(&watcher, &decltype(watcher)::Destroyed));
+  Integer before = tools->ItemLinks()->Count();
+  delete extra;
+  pumpUntilIdle();
+  EXPECT_EQ(watcher.linksAtDestroy, 1) << "told before its links go";
+  EXPECT_EQ(tools->ItemLinks()->Count(), before - 1);
+  EXPECT_EQ(tools->ItemLinks()->ShownLinks().size(), 2u);
+  EXPECT_FALSE(manager->LockUpdate()) << "the update lock taken while the links go is given back";
+}
+
+// A categorized item and a group are stored inside their manager (an uncategorized item
+// stays with the form) and read back there.
+TEST_F(MainMenuTest, CategorizedItemsAndGroupsAreStoredAsTheManagersChildren) {
+  manager->SetName("BarManager");
+  manager->Categories()->Add("Default");
+  gera->SetCategory(0);
+  TdxBarGroup* group = manager->AddGroup();
+  group->SetName("Grupo");
+  EXPECT_TRUE(gera->HasParent());
+  EXPECT_EQ(gera->GetParentComponent(), manager);
+  EXPECT_FALSE(salva->HasParent()) << "no category";
+  EXPECT_EQ(salva->GetParentComponent(), nullptr);
+
+  TMemoryStream binary;
+  binary.WriteComponent(form.get());
+  binary.SetPosition(0);
+  TStringStream text;
+  ObjectBinaryToText(&binary, &text);
+  std::string stored = text.DataString();
+  size_t managerAt = stored.find("object BarManager: TdxBarManager");
+  ASSERT_NE(managerAt, std::string::npos) << stored;
+  size_t geraAt = stored.find("object Gera: TdxBarButton");
+  size_t grupoAt = stored.find("object Grupo: TdxBarGroup");
+  size_t salvaAt = stored.find("object Salva: TdxBarButton");
+  ASSERT_NE(geraAt, std::string::npos) << stored;
+  ASSERT_NE(grupoAt, std::string::npos) << "the group is stored:\n" << stored;
+  ASSERT_NE(salvaAt, std::string::npos) << stored;
+  // Nested objects are indented one step further than the manager.
+  auto indentOf = [&](size_t At) { return At - stored.rfind('\n', At) - 1; };
+  EXPECT_EQ(indentOf(geraAt), indentOf(managerAt) + 2) << "inside the manager:\n" << stored;
+  EXPECT_EQ(indentOf(grupoAt), indentOf(managerAt) + 2) << stored;
+  EXPECT_EQ(indentOf(salvaAt), indentOf(managerAt)) << "beside the manager:\n" << stored;
+  EXPECT_EQ(stored.find("object Gera", geraAt + 1), std::string::npos) << "stored once";
+}
+
 // --- MDI.
 
 class MDITest : public ::testing::Test {
