@@ -588,6 +588,32 @@ TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
   EXPECT_EQ(hexOf(pixelAt(shot, x, y + 1)), hexOf(ColorToRGB(clBlue)));
 }
 
+// A bar shown at run time goes to its stored Row, joining it at its DockedLeft, whatever
+// its stored position across the site would say.
+TEST_F(DockTest, ABarShownAtRunTimeTakesItsRowNotItsPosition) {
+  TdxBar* dados = addBar("Dados", {button("Filtra", "Filtrar")});
+  dados->SetDockingStyle(dsTop);
+  dados->SetRow(1);
+  dados->SetOneOnRow(true);
+  dados->SetVisible(true);
+  pumpUntilIdle();
+  TdxDockControl* top = site(dsTop);
+  ASSERT_EQ(top->RowCount(), 2);
+  TdxBar* extra = addBar("Extra", {button("Soma", "Somar")});
+  extra->SetDockingStyle(dsTop);
+  extra->SetRow(1);
+  extra->SetOneOnRow(false);
+  extra->SetDockedTop(0);  // the first row's place
+  extra->SetDockedLeft(300);
+  extra->SetVisible(true);
+  pumpUntilIdle();
+  ASSERT_NE(extra->Control(), nullptr);
+  EXPECT_EQ(top->RowCount(), 2) << "it joins a row";
+  EXPECT_EQ(extra->Control()->Top(), dados->Control()->Top()) << "the row it names";
+  EXPECT_EQ(extra->Control()->Left(), 300);
+  EXPECT_EQ(extra->Row(), 1);
+}
+
 // The manager's bar background tiles the form's own sites; a site made wider draws the
 // new room from the tile too (its drawn background is not reused at the old size), and
 // taking the bitmap away brings the dock colour back.
