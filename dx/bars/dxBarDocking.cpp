@@ -486,7 +486,21 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       }
       break;
     }
-    case WM_SYSCOLORCHANGE: RefreshPaintObjects(); break;
+    case WM_MDIACTIVATE:
+      // An MDI child's floating bars follow the child's own activation.
+      if (form->FormStyle() == fsMDIChild && form->HandleAllocated())
+        SetFormActive(reinterpret_cast<HWND>(LParam) == form->WindowHandle(), false, nullptr);
+      break;
+    case WM_SYSCOLORCHANGE:
+      RefreshPaintObjects();
+      // The children of an MDI frame hear of the change with it.
+      if (form->FormStyle() == fsMDIForm)
+        if (TdxBarManagerList* list = dxBarManagerList())
+          for (Integer i = 0; i < list->Count(); ++i)
+            if (TdxBarManager* other = list->Items(i); other && other != this && other->OwnerForm() &&
+                                                       other->OwnerForm()->FormStyle() == fsMDIChild)
+              other->OwnerFormMessage(Message, WParam, LParam);
+      break;
     case WM_SETTINGCHANGE:
       if (WParam == SPI_SETNONCLIENTMETRICS) UpdateFontFromSystem();
       else if (WParam == SPI_SETWORKAREA) CheckFloatingBarsOnScreen();
@@ -700,7 +714,9 @@ void TdxBar::showWindow() {
   window->Rebuild();
   TCustomForm* form = manager->OwnerForm();
   bool formShown = form && form->HandleAllocated() && IsWindowVisible(form->WindowHandle());
-  bool formActive = form && form->HandleAllocated() && GetActiveWindow() == form->WindowHandle();
+  // An MDI child is never the active window itself; its manager follows its activation.
+  bool formActive = (form && form->HandleAllocated() && GetActiveWindow() == form->WindowHandle()) ||
+                    (form && form->FormStyle() == fsMDIChild && manager->FormActive());
   if (formShown && (!manager->HideFloatingBarsWhenInactive() || formActive || manager->IsCustomizing()))
     SetWindowPos(window->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }

@@ -529,6 +529,9 @@ protected:
 TEST_F(MDITest, AMaximizedChildsMenuIsMergedIntoTheMainMenuBar) {
   EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"&Arquivo"}));
   EXPECT_TRUE(IsWindowVisible(childBar->Control()->Handle()));
+  TBitmap before;
+  captureWindow(frame->Handle(), before);
+  savePng(before, "mdi-before-merge");
   maximizeChild();
   EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"(system)", "&Arquivo", "&Editar", "&Filtro"}));
   EXPECT_FALSE(childBar->Visible()) << "the child's own bar hides while merged";
@@ -555,6 +558,34 @@ TEST_F(MDITest, AMaximizedChildsMenuIsMergedIntoTheMainMenuBar) {
   EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"&Arquivo"}));
   EXPECT_TRUE(childBar->Visible()) << "the child's bar comes back";
   EXPECT_FALSE(mainBar->Control()->HasMdiButtons());
+}
+
+// A child's floating toolbar shows while its child is the active one and hides while
+// another child is.
+TEST_F(MDITest, AChildsFloatingBarFollowsTheChildsActivation) {
+  TdxBar* floating = childManager->Bars()->Add();
+  floating->SetCaption("Ferramentas");
+  floating->ItemLinks()->Add()->SetItem(subItem(child, "Ordena", "Ordenar"));
+  floating->SetFloatLeft(frame->Left() + 300);
+  floating->SetFloatTop(frame->Top() + 250);
+  floating->SetVisible(true);
+  pumpUntilIdle();
+  ASSERT_NE(floating->Control(), nullptr);
+  HWND window = floating->Control()->Handle();
+  SendMessageA(frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+  pumpUntil([&] { return IsWindowVisible(window); });
+  EXPECT_TRUE(IsWindowVisible(window)) << "its child is active";
+
+  TForm* other = New<TForm>(frame, 0);
+  other->SetCaption("Outra");
+  other->SetFormStyle(fsMDIChild);
+  pumpUntil([&] { return other->HandleAllocated() && frame->ActiveMDIChild() == other; });
+  pumpUntil([&] { return !IsWindowVisible(window); });
+  EXPECT_FALSE(IsWindowVisible(window)) << "another child is active";
+
+  SendMessageA(frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->Handle()), 0);
+  pumpUntil([&] { return IsWindowVisible(window); });
+  EXPECT_TRUE(IsWindowVisible(window)) << "its child is active again";
 }
 
 // With AlwaysMerge the child's menu is merged as soon as the child is active and stays
