@@ -1,7 +1,8 @@
 // dxBar, docking: the dock sites and the rows and columns of bars on them, the arrangement
 // of a row's bars, the floating toolbar window (its frame, caption, close button and
-// sizing), the bar drag between sites and the floating state, and the owner form's
-// messages that keep floating bars in step with the form.
+// sizing), the bar drag between sites and the floating state, the owner form's messages
+// that keep floating bars in step with the form (and F1 on items), the manager's options
+// and events that belong with them, and the items' views and storing under the manager.
 #include <algorithm>
 
 #include "dx/bars/dxBar.h"

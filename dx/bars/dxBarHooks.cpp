@@ -1,7 +1,9 @@
 // dxBarHooks: the GUI thread's keyboard, mouse and call-window hooks that give the bar
 // managers the keys and clicks delivered to other windows: Alt and F10 open the main
 // menu, item shortcuts and menu accelerators work wherever the focus is, keys go to the
-// open bar window, and a press outside the open menus closes them.
+// open bar window, a press outside the open menus closes them, the owner forms' messages
+// reach their managers (the forms are not subclassed) and an MDI frame's manager hears of
+// its children's activation.
 #include <algorithm>
 
 #include "dx/bars/dxBarInternal.h"
