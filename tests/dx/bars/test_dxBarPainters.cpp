@@ -121,6 +121,7 @@ protected:
   void checkToolbarLooks(const std::string& Suffix);
   void checkMenuLooks(const std::string& Suffix);
   void checkDropDownFrames(const std::string& Suffix);
+  void checkItemParts(const std::string& Suffix);
 
   std::unique_ptr<TForm> form;
   TdxBarManager* manager = nullptr;
@@ -1033,6 +1034,297 @@ TEST_F(ThemedLookTest, ThemedDropDownFrameUsesTheThemeParts) {
 TEST_F(ThemedLookTest, ToolbarPixelsInEachLookWithTheVisualStyle) { checkToolbarLooks("-themed"); }
 TEST_F(ThemedLookTest, MenuDrawingInEachLookWithTheVisualStyle) { checkMenuLooks("-themed"); }
 TEST_F(ThemedLookTest, DropDownFramesInEachLookWithTheVisualStyle) { checkDropDownFrames("-themed"); }
+
+// --- Edits, combos and check marks in each look.
+
+// The pure-black pixels of R in Shot: their bounding box (empty when none).
+TRect blackBox(TBitmap& Shot, const TRect& R) {
+  TRect box = Rect(0, 0, 0, 0);
+  bool any = false;
+  for (Integer y = R.top; y < R.bottom; ++y)
+    for (Integer x = R.left; x < R.right; ++x) {
+      if (pixelAt(Shot, x, y) != 0) continue;
+      if (!any) box = Rect(x, y, x + 1, y + 1);
+      box.left = std::min<Integer>(box.left, x);
+      box.top = std::min<Integer>(box.top, y);
+      box.right = std::max<Integer>(box.right, x + 1);
+      box.bottom = std::max<Integer>(box.bottom, y + 1);
+      any = true;
+    }
+  return box;
+}
+
+SIZE themePartSizeOf(TdxThemeClassIndex Class, int Part) {
+  SIZE size{0, 0};
+  HDC screen = GetDC(nullptr);
+  dxGetThemePartSize(dxGetThemeHandle(Class), screen, Part, 1, nullptr, TS_TRUE, &size);
+  ReleaseDC(nullptr, screen);
+  return size;
+}
+
+Integer zeroWidthOf(TdxBarManager* Manager) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Manager->FontHandle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, "0", 1, &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+// A themed part drawn alone on a bitmap of W x H: what the look must show there.
+uint32_t themedPixel(TdxThemeClassIndex Class, int Part, int State, Integer W, Integer H, Integer X, Integer Y,
+                     COLORREF Under) {
+  Canvas c(W, H, Under);
+  TRect r = Rect(0, 0, W, H);
+  dxDrawThemeBackground(dxGetThemeHandle(Class), c.dc(), Part, State, &r, nullptr);
+  return c.at(X, Y);
+}
+
+// A toolbar with an edit, a combo and a sub-item whose menu holds a checked and an
+// unchecked button without glyphs: their pixels at rest, hot, and the menu's check mark,
+// in each look.
+void LookTest::checkItemParts(const std::string& Suffix) {
+  auto* nome = new TdxBarEdit(form.get());
+  nome->SetName("Nome");
+  nome->SetCaption("Nome");
+  nome->SetText("Estrato");
+  auto* metodo = new TdxBarCombo(form.get());
+  metodo->SetName("Metodo");
+  metodo->SetCaption("Método");
+  for (const char* s : {"Proporcional", "Neyman", "Igual"}) metodo->Items()->Add(s);
+  metodo->SetItemIndex(1);
+  auto* ordenar = new TdxBarButton(form.get());
+  ordenar->SetName("Ordenar");
+  ordenar->SetCaption("Ordenar");
+  ordenar->SetButtonStyle(bsChecked);
+  ordenar->SetDown(true);
+  auto* agrupar = new TdxBarButton(form.get());
+  agrupar->SetName("Agrupar");
+  agrupar->SetCaption("Agrupar");
+  agrupar->SetButtonStyle(bsChecked);
+  auto* opcoes = new TdxBarSubItem(form.get());
+  opcoes->SetName("Opcoes");
+  opcoes->SetCaption("Opções");
+  opcoes->ItemLinks()->Add()->SetItem(ordenar);
+  opcoes->ItemLinks()->Add()->SetItem(agrupar);
+  bar = manager->Bars()->Add();
+  bar->SetCaption("Parâmetros");
+  bar->SetDockingStyle(dsTop);
+  for (TdxBarItem* i : std::initializer_list<TdxBarItem*>{nome, metodo, opcoes}) bar->ItemLinks()->Add()->SetItem(i);
+  bar->SetVisible(true);
+  showAndActivate(form.get());
+  pumpUntilIdle();
+
+  bool themed = manager->ThemesUsable();
+  COLORREF windowColour = GetSysColor(COLOR_WINDOW), highlight = GetSysColor(COLOR_HIGHLIGHT);
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+  };
+  for (const Case& c : {Case{bmsStandard, "standard"}, Case{bmsEnhanced, "enhanced"}, Case{bmsFlat, "flat"},
+                        Case{bmsOffice11, "office11"}, Case{bmsXP, "xp"}}) {
+    SCOPED_TRACE(c.name);
+    manager->SetStyle(c.style);
+    bool xpThemed = c.style == bmsXP && themed;
+    std::string look = std::string(c.name) + (c.style == bmsXP && !themed ? "-unthemed" : "") + Suffix;
+    TBitmap shot;
+    shoot(c.style, shot, "parts-" + look);
+    captureClient(window(), shot);
+    TRect er = bar->ItemLinks()->Items(0)->ItemRect();
+    auto* cv = dynamic_cast<TdxBarComboControl*>(bar->ItemLinks()->Items(1)->Control());
+    ASSERT_NE(cv, nullptr);
+    TRect br = cv->ButtonRect();
+    Integer midE = (er.top + er.bottom) / 2, midB = (br.top + br.bottom) / 2;
+
+    // At rest: the value on the window colour, the combo button as wide as the look says,
+    // its arrow in the text colour.
+    EXPECT_EQ(hexOf(pixelAt(shot, er.right - 4, midE)), hexOf(windowColour)) << "the edit's value background";
+    Integer expectedWidth = xpThemed                        ? themePartSizeOf(totComboBox, 1).cx
+                            : c.style == bmsOffice11        ? 13
+                                                            : 2 * zeroWidthOf(manager) - 1;
+    EXPECT_EQ(br.right - br.left, expectedWidth) << "the combo button's width";
+    if (xpThemed) {
+      EXPECT_EQ(hexOf(pixelAt(shot, (br.left + br.right) / 2, br.top + 1)),
+                hexOf(themedPixel(totComboBox, 1, 1, br.right - br.left, br.bottom - br.top, (br.right - br.left) / 2, 1,
+                                  windowColour)))
+          << "the themed drop-down button";
+    } else {
+      COLORREF frame = c.style == bmsOffice11 ? windowColour : GetSysColor(COLOR_BTNHIGHLIGHT);
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left, midB)), hexOf(frame)) << "the button's frame";
+      bool arrow = false;
+      for (Integer y = br.top + 2; y < br.bottom - 2 && !arrow; ++y)
+        arrow = pixelAt(shot, (br.left + br.right) / 2, y) == GetSysColor(COLOR_BTNTEXT);
+      EXPECT_TRUE(arrow) << "the arrow in the middle of the button";
+    }
+
+    // Hot edit: the look's frame around it.
+    TPoint at = Point(er.right - 6, midE);
+    ClientToScreen(window()->Handle(), &at);
+    moveMouseTo(at);
+    ASSERT_TRUE(pumpUntil([&] { return window()->SelectedControl() == bar->ItemLinks()->Items(0)->Control(); }));
+    pumpUntilIdle();
+    captureClient(window(), shot);
+    savePng(shot, "parts-hot-edit-" + look);
+    uint32_t left = pixelAt(shot, er.left, midE);
+    if (xpThemed)
+      EXPECT_EQ(hexOf(left), hexOf(themedPixel(totEdit, 1, 1, er.right - er.left, er.bottom - er.top, 0,
+                                               (er.bottom - er.top) / 2, GetSysColor(COLOR_BTNFACE))))
+          << "the themed edit part";
+    else if (c.style == bmsFlat)
+      EXPECT_EQ(hexOf(left), hexOf(highlight)) << "the hot frame";
+    else if (c.style == bmsOffice11)
+      EXPECT_EQ(hexOf(left), hexOf(brushRgb(dxOffice11Brushes[5]))) << "the scheme frame";
+    else
+      EXPECT_EQ(hexOf(left), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "a sunken edge";
+
+    // Hot combo: the button is raised, framed as a hot face, or the themed hot part.
+    at = Point((br.left + br.right) / 2, midB);
+    ClientToScreen(window()->Handle(), &at);
+    moveMouseTo(at);
+    ASSERT_TRUE(pumpUntil([&] { return window()->SelectedControl() == cv; }));
+    pumpUntilIdle();
+    captureClient(window(), shot);
+    savePng(shot, "parts-hot-combo-" + look);
+    if (xpThemed) {
+      EXPECT_EQ(hexOf(pixelAt(shot, (br.left + br.right) / 2, br.top + 1)),
+                hexOf(themedPixel(totComboBox, 1, 2, br.right - br.left, br.bottom - br.top, (br.right - br.left) / 2, 1,
+                                  windowColour)))
+          << "the themed hot drop-down button";
+    } else if (c.style == bmsFlat) {
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(highlight)) << "the hot frame, one pixel out";
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top + 1)),
+                hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected))))
+          << "the selected brush inside";
+    } else if (c.style == bmsOffice11) {
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(brushRgb(dxOffice11Brushes[5]))) << "the scheme frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top)), hexOf(rgb(dxOffice11Colors[42])))
+          << "the hot gradient starts at the first hot colour";
+    } else {
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left, midB)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "a raised edge";
+      EXPECT_EQ(hexOf(pixelAt(shot, br.right - 1, midB)), hexOf(GetSysColor(COLOR_BTNSHADOW)));
+    }
+
+    // The menu: a check mark of 7 x 6 black pixels (scale 1) centred in the checked row's
+    // glyph square, none in the unchecked row's.
+    TdxBarItemLink* opcoesLink = bar->ItemLinks()->Items(2);
+    TRect sr = opcoesLink->ItemRect();
+    at = Point((sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2);
+    ClientToScreen(window()->Handle(), &at);
+    moveMouseTo(at);
+    clickAt(window(), Point((sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2));
+    auto* menu = dynamic_cast<TdxBarSubMenuControl*>(opcoes->ItemLinks()->BarControl());
+    ASSERT_TRUE(pumpUntil([&] { return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()); }));
+    // The mouse goes below the menu so that no row is hot.
+    TRect mr;
+    GetWindowRect(menu->Handle(), &mr);
+    moveMouseTo(Point(mr.left + 5, mr.bottom + 40));
+    pumpUntilIdle();
+    captureClient(menu, shot);
+    savePng(shot, "parts-menu-" + look);
+    TRect checkedRow = opcoes->ItemLinks()->Items(0)->ItemRect();
+    TRect plainRow = opcoes->ItemLinks()->Items(1)->ItemRect();
+    Integer h = checkedRow.bottom - checkedRow.top;
+    TRect square = Rect(checkedRow.left, checkedRow.top + 1, checkedRow.left + h + 1, checkedRow.bottom - 1);
+    TRect mark = blackBox(shot, square);
+    EXPECT_EQ(mark.right - mark.left, 7) << "the mark's width";
+    EXPECT_EQ(mark.bottom - mark.top, 6) << "the mark's height";
+    EXPECT_LE(std::abs((mark.left + mark.right) - (square.left + square.right)), 4) << "centred across the square";
+    EXPECT_LE(std::abs((mark.top + mark.bottom) - (checkedRow.top + checkedRow.bottom)), 4) << "and along it";
+    TRect plainSquare = Rect(plainRow.left, plainRow.top + 1, plainRow.left + h + 1, plainRow.bottom - 1);
+    TRect plainMark = blackBox(shot, plainSquare);
+    EXPECT_TRUE(IsRectEmpty(&plainMark)) << "no mark on the unchecked row";
+    if (c.style == bmsStandard || (c.style == bmsXP && !themed)) {
+      Integer white = 0;
+      for (Integer y = mark.bottom; y < mark.bottom + 2; ++y)
+        for (Integer x = mark.left; x < mark.right; ++x) white += pixelAt(shot, x, y) == RGB(255, 255, 255);
+      EXPECT_GT(white, 2) << "the three-colour mark's white strokes under its black ones";
+    }
+    // The menu window may go with its menu: only its handle is watched.
+    HWND menuWindow = menu->Handle();
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    pumpUntil([&] { return !IsWindow(menuWindow) || !IsWindowVisible(menuWindow); });
+    pumpUntilIdle();
+  }
+}
+
+TEST_F(UnthemedLookTest, EditComboAndCheckMarkInEachLook) { checkItemParts(""); }
+TEST_F(ThemedLookTest, EditComboAndCheckMarkInEachLookWithTheVisualStyle) { checkItemParts("-themed"); }
+
+// --- Paint objects and the office colours.
+
+// A system colour change reaches the manager through its form: the shared brushes, the
+// office colours and the bars are made again from the new colours.
+TEST_F(UnthemedLookTest, ASystemColourChangeRebuildsTheBrushesAndRepaints) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  INT which = COLOR_BTNFACE;
+  COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
+  COLORREF newFace = oldFace == RGB(200, 180, 120) ? RGB(190, 170, 110) : RGB(200, 180, 120);
+  struct RestoreFace {
+    INT which;
+    COLORREF face;
+    ~RestoreFace() { SetSysColors(1, &which, &face); }
+  } restore{which, oldFace};
+  ASSERT_TRUE(SetSysColors(1, &which, &newFace));
+  ASSERT_EQ(GetSysColor(COLOR_BTNFACE), newFace);
+  SendMessageA(form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  pumpUntilIdle();
+  auto lighter = [](Integer v) { return static_cast<BYTE>(v + MulDiv(255 - v, 16, 100)); };
+  EXPECT_EQ(hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatBar))),
+            hexOf(RGB(lighter(GetRValue(newFace)), lighter(GetGValue(newFace)), lighter(GetBValue(newFace)))))
+      << "the flat bar brush is the new face, 16 % nearer white";
+  EXPECT_EQ(hexOf(rgb(Office11DockColor1)), hexOf(newFace)) << "the office colours follow the face";
+  TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
+  TBitmap shot;
+  captureClient(dock, shot);
+  Integer w = dock->Width();
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 2, 1)),
+            hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, w, 1), w - 2, Office11DockColor1, true, Office11DockColor2))))
+      << "the dock site repainted in the new colours";
+}
+
+// Each office colour the painters use by name is the slot derived for that use (here from
+// the system colours, as no colour scheme is active).
+TEST_F(UnthemedLookTest, OfficeColourNamesReadTheSlotsDerivedForThem) {
+  ASSERT_FALSE(dxIsOffice11ThemeScheme());
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  const TdxBarItemControlPainter* p = manager->PainterClass();
+  ASSERT_STREQ(p->Name(), "Office11");
+  TColor face = static_cast<TColor>(GetSysColor(COLOR_BTNFACE)), windowColour = static_cast<TColor>(GetSysColor(COLOR_WINDOW)),
+         shadow = static_cast<TColor>(GetSysColor(COLOR_BTNSHADOW));
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  COLORREF editText = 0, editBack = 0;
+  p->GetEditColors(control, editText, editBack);
+  struct Case {
+    const char* name;
+    COLORREF got, expected;
+  };
+  for (const Case& c : {
+           Case{"caption", p->GetCaptionColor(window(), true), GetSysColor(COLOR_BTNSHADOW)},
+           Case{"caption text", p->GetCaptionTextColor(window()), GetSysColor(COLOR_BTNHIGHLIGHT)},
+           Case{"hot caption button", p->GetCaptionButtonColor(window(), 1), GetSysColor(COLOR_BTNTEXT)},
+           Case{"pressed caption button", p->GetCaptionButtonColor(window(), 2), GetSysColor(COLOR_BTNTEXT)},
+           Case{"menu", brushRgb(p->GetMenuBrush()), GetSysColor(COLOR_WINDOW)},
+           Case{"frame", brushRgb(p->GetFrameBrush(window())), GetSysColor(COLOR_BTNSHADOW)},
+           Case{"selected", brushRgb(p->GetSelectedBrush(window())), rgb(dxGetNearestColor(dxMixSystemColors(-2, 30, 72)))},
+           Case{"down and selected", brushRgb(p->GetDownSelectedBrush(window())),
+                rgb(dxGetNearestColor(dxMixSystemColors(14, 44, 40)))},
+           Case{"down", brushRgb(p->GetDownBrush(window())), rgb(dxMixSystemColors(41, 11, 48))},
+           Case{"open owner", brushRgb(p->GetOwnerBrush(window())), rgb(dxBlendColors(face, windowColour, 96))},
+           Case{"menu separator", brushRgb(static_cast<const TdxBarItemControlFlatPainter*>(p)->GetMenuSeparatorBrush()),
+                rgb(dxBlendColors(shadow, windowColour, 76))},
+           Case{"disabled fade", rgb(p->GetDisabledFadeColor(window())), rgb(dxBlendColors(shadow, windowColour, 74))},
+           Case{"edit text", editText & 0xFFFFFF, GetSysColor(COLOR_BTNTEXT)},
+       })
+    EXPECT_EQ(hexOf(c.got & 0xFFFFFF), hexOf(c.expected & 0xFFFFFF)) << c.name;
+  gera->SetEnabled(false);
+  p->GetEditColors(control, editText, editBack);
+  EXPECT_EQ(hexOf(editText & 0xFFFFFF), hexOf(GetSysColor(COLOR_GRAYTEXT))) << "disabled edit text";
+  EXPECT_EQ(hexOf(editBack & 0xFFFFFF), hexOf(GetSysColor(COLOR_BTNFACE))) << "on the face colour";
+}
 
 // --- Shared routines.
 
