@@ -532,6 +532,87 @@ TEST_F(UnthemedLookTest, FloatingBordersOfTheFlatLooks) {
   }
 }
 
+// An open popup under an item: the flat frame stays open along the popup's client span,
+// the joint there takes the owner brush, the corners and the other sides keep the frame.
+TEST_F(UnthemedLookTest, AnOwnerItemsFrameOpensWhereItsPopupTouchesIt) {
+  showToolbar();
+  manager->SetStyle(bmsFlat);
+  pumpUntilIdle();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  TRect item = bar->ItemLinks()->Items(0)->ItemRect();
+  // A bordered popup just below the item, wider than it.
+  TPoint below = Point(item.left, item.bottom);
+  ClientToScreen(window()->Handle(), &below);
+  HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_BORDER, below.x, below.y, 200, 60,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(popup, nullptr);
+  struct DestroyPopup {
+    HWND window;
+    ~DestroyPopup() { DestroyWindow(window); }
+  } destroy{popup};
+  ShowWindow(popup, SW_SHOWNOACTIVATE);
+  pumpUntilIdle();
+  auto* flat = static_cast<const TdxBarItemControlFlatPainter*>(dxBarPainterOf(bmsFlat));
+  Canvas c(window()->ClientWidth(), window()->ClientHeight());
+  flat->DrawOwnerJoint(window(), c.dc(), control, popup, item);
+  COLORREF frame = brushRgb(manager->Brush(TdxBarManager::pbFlatFrame));
+  COLORREF owner = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
+  Integer midX = (item.left + item.right) / 2;
+  EXPECT_EQ(hexOf(c.at(midX, item.bottom - 1)), hexOf(owner)) << "no frame line where the popup touches the item";
+  EXPECT_EQ(hexOf(c.at(item.left, item.bottom - 1)), hexOf(frame)) << "the corner over the popup's own border";
+  EXPECT_EQ(hexOf(c.at(midX, item.top)), hexOf(frame)) << "the far side keeps its frame";
+  EXPECT_EQ(hexOf(c.at(item.right - 1, (item.top + item.bottom) / 2)), hexOf(frame));
+  // Without a popup the frame is whole.
+  Canvas closed(window()->ClientWidth(), window()->ClientHeight());
+  flat->DrawOwnerJoint(window(), closed.dc(), control, nullptr, item);
+  EXPECT_EQ(hexOf(closed.at(midX, item.bottom - 1)), hexOf(frame));
+}
+
+// A floating bar in the Office11 look runs the bar gradient from its top to its bottom.
+TEST_F(UnthemedLookTest, FloatingOffice11BarsShowTheBarGradient) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  bar->SetFloatLeft(form->Left() + 120);
+  bar->SetFloatTop(form->Top() + 260);
+  bar->SetDockingStyle(dsNone);
+  ASSERT_TRUE(pumpUntil([&] { return window() && window()->IsFloating() && IsWindowVisible(window()->Handle()); }));
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "looks-office11-floating");
+  Integer h = window()->ClientHeight();
+  TRect whole = Rect(0, 0, window()->ClientWidth(), h);
+  ASSERT_NE(rgb(Office11BarColor1), rgb(Office11BarColor2));
+  for (Integer y : {0, h / 2, h - 1})
+    EXPECT_EQ(hexOf(pixelAt(shot, 0, y)),
+              hexOf(rgb(dxGetGradientColorAt(whole, y, Office11BarColor1, false, Office11BarColor2))))
+        << "row " << y;
+}
+
+// The Office11 mark takes the mouse in the border pixels next to it as well; the
+// Enhanced mark only over itself.
+TEST_F(UnthemedLookTest, TheOffice11MarkIsHitInTheBorderNextToIt) {
+  showToolbar();
+  for (TdxBarManagerStyle style : {bmsEnhanced, bmsOffice11}) {
+    manager->SetStyle(style);
+    moveMouseTo(Point(5, 700));
+    ASSERT_TRUE(pumpUntil([&] { return window()->MarkState() == 0; }));
+    TRect mark = window()->MarkRect();
+    TPoint above = Point((mark.left + mark.right) / 2, mark.top - 1);
+    ClientToScreen(window()->Handle(), &above);
+    moveMouseTo(above);
+    pumpUntilIdle();
+    if (style == bmsOffice11) {
+      EXPECT_TRUE(pumpUntil([&] { return window()->MarkState() == 1; })) << "the border pixel above the mark";
+      EXPECT_EQ(manager->PainterClass()->GetMarkHitRect(window()).top, mark.top - 1);
+      EXPECT_EQ(manager->PainterClass()->GetMarkHitRect(window()).right, mark.right + 2);
+    } else {
+      EXPECT_EQ(window()->MarkState(), 0) << "outside the Enhanced mark";
+    }
+  }
+}
+
 // --- Menus drawn by the painters.
 
 class MenuPaintTest : public UnthemedLookTest {};
