@@ -804,6 +804,8 @@ public:
   void DrawEditCaption(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
                        TRect& R) const override;
   void DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool Show, const TRect& R) const override;
+  // The themed edit's colours for the view's state (disabled, read-only or normal).
+  void GetEditColors(const TdxBarItemControl* Control, COLORREF& Text, COLORREF& Background) const override;
   void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const override;
   void SelectEditText(const TdxBarItemControl* Control, HWND EditWindow, bool Changed) const override;
   TRect DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool Selected,

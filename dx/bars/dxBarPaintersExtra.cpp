@@ -2133,24 +2133,6 @@ COLORREF themeEditTextColor(int State) {
   return sys(State == 4 ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
 }
 
-// The item's own text drawing in the given colours, clipped to R, in the bar's font.
-void drawEditValue(const TdxBarItemControl* Control, HDC DC, COLORREF Text, COLORREF Background, const TRect& R) {
-  auto* edit = dynamic_cast<TdxBarEdit*>(Control->Item());
-  if (!edit || isEmptyRect(R)) return;
-  int saved = SaveDC(DC);
-  ScopeExit restore([DC, saved] { RestoreDC(DC, saved); });
-  IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
-  TCanvas canvas;
-  canvas.SetHandle(DC);
-  ScopeExit detach([&canvas] { canvas.SetHandle(nullptr); });
-  canvas.Brush()->SetColor(static_cast<TColor>(Background));
-  LOGFONTA lf{};
-  HFONT font = Control->Parent() ? Control->Parent()->GetFontHandle() : nullptr;
-  if (font && GetObjectA(font, sizeof(lf), &lf) == sizeof(lf)) canvas.Font()->SetHandle(CreateFontIndirectA(&lf));
-  canvas.Font()->SetColor(static_cast<TColor>(Text));
-  edit->DrawValue(const_cast<TdxBarItemControl*>(Control), &canvas, R, Control->ItemLink());
-}
-
 // The caption of an edit view in the flat looks: GetEditCaptionWidth wide, framed while
 // selected in a menu, the text right-aligned five pixels before its end.
 void flatEditCaption(const TdxBarItemControlPainter* Painter, const TdxBarItemControl* Control, HDC DC, bool Selected,
@@ -2580,10 +2562,17 @@ void TdxBarItemControlXPPainter::DrawEditCaption(const TdxBarItemControl* Contro
   flatEditCaption(this, Control, DC, Selected, PaintType, R, false);
 }
 
+// The value always shows, in the themed edit's colours for the view's state.
 void TdxBarItemControlXPPainter::DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool,
                                                  const TRect& R) const {
+  TdxBarItemControlPainter::DrawEditContent(Control, DC, true, R);
+}
+
+void TdxBarItemControlXPPainter::GetEditColors(const TdxBarItemControl* Control, COLORREF& Text,
+                                               COLORREF& Background) const {
   int state = editThemeState(Control);
-  drawEditValue(Control, DC, themeEditTextColor(state), themeEditColor(state), R);
+  Text = themeEditTextColor(state);
+  Background = themeEditColor(state);
 }
 
 void TdxBarItemControlXPPainter::SetEditMargins(const TdxBarItemControl*, HWND EditWindow) const {

@@ -1333,6 +1333,37 @@ void LookTest::checkItemParts(const std::string& Suffix) {
 TEST_F(UnthemedLookTest, EditComboAndCheckMarkInEachLook) { checkItemParts(""); }
 TEST_F(ThemedLookTest, EditComboAndCheckMarkInEachLookWithTheVisualStyle) { checkItemParts("-themed"); }
 
+// The check mark at both scales: black strokes 7s wide and 7s - 1 high in the Standard
+// mark (between silver and white ones) and in the flat looks' mark; a disabled mark has no
+// black, only shadow strokes.
+TEST_F(UnthemedLookTest, CheckMarksAtBothScalesEnabledAndDisabled) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+  ASSERT_NE(face, RGB(0, 0, 0));
+  for (bool enabled : {true, false}) {
+    gera->SetEnabled(enabled);
+    for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+      for (Integer s : {1, 2}) {
+        const TdxBarItemControlPainter* p = dxBarPainterOf(style);
+        SCOPED_TRACE(std::string(p->Name()) + (enabled ? " enabled, scale " : " disabled, scale ") + std::to_string(s));
+        Canvas c(60, 60, face);
+        p->DrawCheckMark(control, c.dc(), s, 20, 10);
+        TRect black = blackBox(c.bmp, Rect(0, 0, 60, 60));
+        if (enabled) {
+          EXPECT_EQ(black.right - black.left, 7 * s);
+          EXPECT_EQ(black.bottom - black.top, 7 * s - 1);
+          EXPECT_EQ(black.left, 10 + s) << "the strokes start s to the right of X";
+          if (style == bmsStandard) EXPECT_GT(c.count(Rect(0, 0, 60, 60), RGB(192, 192, 192)), 0) << "silver strokes";
+        } else {
+          EXPECT_TRUE(IsRectEmpty(&black)) << "no black on a disabled mark";
+          EXPECT_GE(c.count(Rect(0, 0, 60, 60), shadow), 7 * s) << "the shadow strokes";
+        }
+      }
+    }
+  }
+}
+
 // --- Paint objects and the office colours.
 
 // A system colour change reaches the manager through its form: the shared brushes, the
