@@ -1364,6 +1364,71 @@ TEST_F(UnthemedLookTest, CheckMarksAtBothScalesEnabledAndDisabled) {
   }
 }
 
+// MDI child buttons on the menu bar: the close glyph in each look; the flat looks frame a
+// hot button as a hot face on the selected brush.
+TEST_F(UnthemedLookTest, MDIButtonsInEachLook) {
+  showToolbar();
+  const TRect r = Rect(2, 2, 18, 16);
+  COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT);
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    Canvas rest(20, 18, face), hot(20, 18, face), off(20, 18, face);
+    p->DrawMDIButton(window(), 2, r, rest.dc(), false, false, true);
+    p->DrawMDIButton(window(), 2, r, hot.dc(), false, true, true);
+    p->DrawMDIButton(window(), 2, r, off.dc(), false, false, false);
+    savePng(hot.bmp, std::string("mdi-close-hot-") + p->Name());
+    TRect inner = Rect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+    EXPECT_GT(rest.count(inner, text), 4) << "the cross";
+    EXPECT_EQ(off.count(inner, text), 0) << "a disabled button's cross is not in the text colour";
+    if (style == bmsStandard) continue;
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    EXPECT_EQ(hexOf(hot.at(r.left, (r.top + r.bottom) / 2)), hexOf(frame)) << "the hot frame";
+    EXPECT_EQ(hexOf(hot.at(r.left + 1, r.top + 1)), hexOf(brushRgb(p->GetSelectedBrush(window()))))
+        << "on the selected brush";
+  }
+}
+
+// A bar shown as a status bar: the size grip's lines in the bottom grip-sized part of the
+// rectangle, the bar's own background above it.
+TEST_F(UnthemedLookTest, StatusGripsSitAtTheBottom) {
+  showToolbar();
+  for (TdxBarManagerStyle style : {bmsEnhanced, bmsFlat, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    TSize grip = p->GetSizeGripSize(manager);
+    EXPECT_EQ(grip.cx, GetSystemMetrics(SM_CXHSCROLL));
+    // As high as the bar's client area, whose background the look paints.
+    Integer h = window()->ClientHeight();
+    ASSERT_GT(h, grip.cy);
+    Canvas c(grip.cx, h, RGB(255, 0, 255));
+    p->DrawStatusGrip(window(), c.dc(), window()->BackgroundBrush(), Rect(0, 0, grip.cx, h));
+    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_GT(c.count(Rect(0, h - grip.cy, grip.cx, h), shadow), 3) << "the grip's lines";
+    EXPECT_EQ(c.count(Rect(0, 0, grip.cx, h - grip.cy), shadow), 0) << "nothing of the grip above it";
+    EXPECT_EQ(c.count(Rect(0, 0, grip.cx, h), RGB(255, 0, 255)), 0) << "all of it painted";
+  }
+}
+
+// With themes usable the status grip is the themed gripper, in the Office11 look too.
+TEST_F(ThemedLookTest, StatusGripsAreThemedInTheOffice11LookWithThemes) {
+  showToolbar();
+  SIZE part{0, 0};
+  HDC screen = GetDC(nullptr);
+  dxGetThemePartSize(dxGetThemeHandle(totStatus), screen, 3, 0, nullptr, TS_MIN, &part);
+  ReleaseDC(nullptr, screen);
+  for (TdxBarManagerStyle style : {bmsXP, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    TSize grip = p->GetSizeGripSize(manager);
+    EXPECT_EQ(grip.cx, part.cx);
+    EXPECT_EQ(grip.cy, part.cy);
+  }
+}
+
 // --- Paint objects and the office colours.
 
 // A system colour change reaches the manager through its form: the shared brushes, the
