@@ -532,6 +532,34 @@ TEST_F(UnthemedLookTest, FloatingBordersOfTheFlatLooks) {
   }
 }
 
+// The Office11 mark's far end is rounded: the outermost row stops two pixels short (the
+// dock shows there), the row below one pixel short.
+TEST_F(UnthemedLookTest, TheOffice11MarkIsRoundedAtItsFarEnd) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  TBitmap shot;
+  captureWindow(window()->Handle(), shot);
+  savePng(shot, "looks-office11-mark-end");
+  TRect mark = window()->MarkRect();
+  TPoint origin = clientOffset();
+  Integer w = shot.Width(), top = origin.y + mark.top - 2;
+  Integer span = mark.bottom - mark.top + 4;
+  Canvas gradient(1, span);
+  dxFillDoubleGradientRect(gradient.dc(), Rect(0, 0, 1, span), dxOffice11Colors[4], false, dxOffice11Colors[7]);
+  TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
+  auto dockAt = [&](Integer X) {
+    return rgb(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), window()->Left() + X, Office11DockColor1, true,
+                                    Office11DockColor2));
+  };
+  ASSERT_NE(dockAt(w - 3), gradient.at(0, 0));
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 4, top)), hexOf(gradient.at(0, 0))) << "the mark's outermost row";
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 3, top)), hexOf(dockAt(w - 3))) << "stops two pixels short of its end";
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 3, top + 1)), hexOf(gradient.at(0, 1))) << "the next row one pixel short";
+  EXPECT_NE(hexOf(pixelAt(shot, w - 2, top + 1)), hexOf(gradient.at(0, 1)));
+}
+
 // An open popup under an item: the flat frame stays open along the popup's client span,
 // the joint there takes the owner brush, the corners and the other sides keep the frame.
 TEST_F(UnthemedLookTest, AnOwnerItemsFrameOpensWhereItsPopupTouchesIt) {
