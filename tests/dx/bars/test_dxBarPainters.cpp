@@ -1457,6 +1457,43 @@ TEST_F(ThemedLookTest, StatusGripsAreThemedInTheOffice11LookWithThemes) {
   }
 }
 
+// The check square of a quick-customization row: the base takes the row's left square; the
+// flat looks one pixel in, ringed in the bar brush when unticked, and leave a pixel before
+// the rest of the row; ticked, they frame it as a hot face with a two-pixel selected column.
+TEST_F(UnthemedLookTest, QuickCustomizationCheckSquares) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  const TRect row = Rect(0, 0, 120, 20);
+  {
+    TRect r = row;
+    Integer next = 0;
+    Canvas c(120, 20);
+    dxBarPainterOf(bmsEnhanced)->GetQuickCheckRect(control, c.dc(), false, next, r);
+    EXPECT_EQ(r.right - r.left, 20);
+    EXPECT_EQ(next, 20);
+  }
+  for (TdxBarManagerStyle style : {bmsFlat, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    Canvas c(120, 20);
+    TRect r = row;
+    Integer next = 0;
+    p->GetQuickCheckRect(control, c.dc(), false, next, r);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, 1);
+    EXPECT_EQ(r.right - r.left, 18) << "a square of the row's height less the ring";
+    EXPECT_EQ(next, r.right + 1);
+    EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(brushRgb(p->GetBarBrush(window())))) << "the unticked ring";
+    Canvas ticked(120, 20);
+    p->DrawQuickCheckFrame(control, ticked.dc(), true, r, row);
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    EXPECT_EQ(hexOf(ticked.at(r.left, 10)), hexOf(frame));
+    EXPECT_EQ(hexOf(ticked.at(r.right + 1, 10)), hexOf(brushRgb(p->GetSelectedBrush(window()))));
+    EXPECT_EQ(hexOf(ticked.at(r.right + 2, 10)), hexOf(RGB(255, 255, 255))) << "two pixels only";
+  }
+}
+
 // --- Paint objects and the office colours.
 
 // A system colour change reaches the manager through its form: the shared brushes, the
