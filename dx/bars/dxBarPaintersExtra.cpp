@@ -1286,21 +1286,38 @@ void TdxBarItemControlOffice11Painter::InvalidateMark(const TdxBarControl* Bar) 
   if (Bar->DockingStyle() != dsNone) SendMessageA(const_cast<TdxBarControl*>(Bar)->Handle(), WM_NCPAINT, 1, 0);
 }
 
+// Toolbars with a single border have a gradient of their own; the main menu bar and bars
+// without border let the dock's gradient run on under them (a dock with a picture of its
+// own is left to the bar's colour).
 bool TdxBarItemControlOffice11Painter::DrawsDockedBarBackground(const TdxBarControl* Bar) const {
-  return Bar->DockingStyle() != dsNone && hasSingleBorder(Bar) && !Bar->Bar()->IsMainMenu() &&
-         Bar->Bar()->BackgroundBitmap()->Empty();
+  if (Bar->DockingStyle() == dsNone || !Bar->Bar()->BackgroundBitmap()->Empty()) return false;
+  if (hasSingleBorder(Bar) && !Bar->Bar()->IsMainMenu()) return true;
+  TdxDockControl* dock = Bar->Bar()->RealDockControl();
+  return dock && dock->HandleAllocated() && !dock->HasBackgroundBitmap();
 }
 
-// The bar's gradient runs across it, over the whole client area, whatever part is painted.
+// The bar's gradient runs across it, over the whole client area, whatever part is painted;
+// or the dock's background, shifted by the bar's place on it.
 void TdxBarItemControlOffice11Painter::DrawDockedBarBackground(const TdxBarControl* Bar, HDC DC,
                                                                const TRect& Paint) const {
+  if (!hasSingleBorder(Bar) || Bar->Bar()->IsMainMenu()) {
+    TdxDockControl* dock = Bar->Bar()->RealDockControl();
+    POINT offset{0, 0};
+    MapWindowPoints(const_cast<TdxBarControl*>(Bar)->Handle(), dock->Handle(), &offset, 1);
+    POINT old{0, 0};
+    OffsetViewportOrgEx(DC, -offset.x, -offset.y, &old);
+    ScopeExit restore([DC, old] { SetViewportOrgEx(DC, old.x, old.y, nullptr); });
+    TRect onDock = Paint;
+    OffsetRect(&onDock, offset.x, offset.y);
+    DrawDockBackground(dock, DC, onDock);
+    return;
+  }
   TRect whole = Rect(0, 0, clientWidthOf(Bar), clientHeightOf(Bar));
   ClipScope clip(DC);
   IntersectClipRect(DC, Paint.left, Paint.top, Paint.right, Paint.bottom);
   dxFillDoubleGradientRect(DC, whole, Office11BarColor1, Bar->IsVertical(), Office11BarColor2);
 }
 
-// The site's gradient is drawn once into its cache and copied from there.
 bool TdxBarItemControlOffice11Painter::DrawDockBackground(const TdxDockControl* Dock, HDC DC, const TRect& Paint) const {
   auto* site = const_cast<TdxDockControl*>(Dock);
   Integer w = site->Width(), h = site->Height();

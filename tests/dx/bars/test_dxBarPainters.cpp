@@ -560,6 +560,31 @@ TEST_F(UnthemedLookTest, TheOffice11MarkIsRoundedAtItsFarEnd) {
   EXPECT_NE(hexOf(pixelAt(shot, w - 2, top + 1)), hexOf(gradient.at(0, 1)));
 }
 
+// Under a toolbar without border the Office11 dock's gradient runs on.
+TEST_F(UnthemedLookTest, TheOffice11DockGradientRunsOnUnderBarsWithoutBorder) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  bar->SetBorderStyle(bbsNone);
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  RedrawWindow(window()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "looks-office11-no-border");
+  TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
+  POINT at{0, 0};
+  MapWindowPoints(window()->Handle(), dock->Handle(), &at, 1);
+  auto dockAt = [&](Integer X) {
+    return hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), at.x + X, Office11DockColor1, true,
+                                          Office11DockColor2)));
+  };
+  ASSERT_NE(dockAt(1), dockAt(window()->ClientWidth() - 2)) << "the dock's gradient changes along the bar";
+  EXPECT_EQ(hexOf(pixelAt(shot, 1, 1)), dockAt(1)) << "the start of the bar";
+  const TRect second = bar->ItemLinks()->Items(1)->ItemRect();
+  EXPECT_EQ(hexOf(pixelAt(shot, second.right - 1, second.top + 1)), dockAt(second.right - 1)) << "under the last button";
+}
+
 // An open popup under an item: the flat frame stays open along the popup's client span,
 // the joint there takes the owner brush, the corners and the other sides keep the frame.
 TEST_F(UnthemedLookTest, AnOwnerItemsFrameOpensWhereItsPopupTouchesIt) {
