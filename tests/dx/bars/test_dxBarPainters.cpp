@@ -1374,6 +1374,23 @@ void LookTest::checkItemParts(const std::string& Suffix) {
         for (Integer x = mark.left; x < mark.right; ++x) white += pixelAt(shot, x, y) == RGB(255, 255, 255);
       EXPECT_GT(white, 2) << "the three-colour mark's white strokes under its black ones";
     }
+    // A hot row: framed as a hot face in the flat looks, on the selected brush in all.
+    TPoint rowCentre = Point((checkedRow.left + checkedRow.right) / 2, (checkedRow.top + checkedRow.bottom) / 2);
+    ClientToScreen(menu->Handle(), &rowCentre);
+    moveMouseTo(rowCentre);
+    ASSERT_TRUE(pumpUntil([&] { return menu->SelectedControl() == opcoes->ItemLinks()->Items(0)->Control(); }));
+    pumpUntilIdle();
+    captureClient(menu, shot);
+    savePng(shot, "parts-menu-hot-" + look);
+    Integer midRow = (checkedRow.top + checkedRow.bottom) / 2;
+    const TdxBarItemControlPainter* painter = manager->PainterClass();
+    EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.right - 3, midRow)), hexOf(brushRgb(painter->GetSelectedBrush(menu))))
+        << "the hot row's text area";
+    if (c.style == bmsFlat)
+      EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.left, midRow)), hexOf(highlight)) << "the hot row's frame";
+    if (c.style == bmsOffice11)
+      EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.left, midRow)), hexOf(brushRgb(dxOffice11Brushes[5])))
+          << "the hot row's scheme frame";
     // The menu window may go with its menu: only its handle is watched.
     HWND menuWindow = menu->Handle();
     pressKey(VK_ESCAPE);
