@@ -2075,11 +2075,12 @@ void downTriangle(HDC DC, COLORREF Color, Integer Size, Integer Y, Integer X) {
   polygonIn(DC, Color, {{X, Y}, {X + Size - 1, Y}, {X + Size / 2, Y + Size / 2}}, true);
 }
 
-// The combo arrow: half the part wide made odd, centred.
-void comboArrow(HDC DC, COLORREF Color, const TRect& Part) {
+// The combo arrow: half the button part wide made odd, centred in Place (the part's inside,
+// moved while pressed).
+void comboArrow(HDC DC, COLORREF Color, const TRect& Part, const TRect& Place) {
   Integer d = widthOf(Part) / 2;
   if (d % 2 == 0) ++d;
-  downTriangle(DC, Color, d, (Part.top + Part.bottom - d / 2) / 2, (Part.left + Part.right - d) / 2);
+  downTriangle(DC, Color, d, (Place.top + Place.bottom - d / 2) / 2, (Place.left + Place.right - d) / 2);
 }
 
 // The glyph column of a menu row in the flat looks: as wide as the row is high, and one.
@@ -2281,7 +2282,7 @@ TRect TdxBarItemControlFlatPainter::DrawComboButton(const TdxBarItemControl* Con
     if (column.left >= R.left - 1) FillRect(DC, &column, line);
     FillRect(DC, &inner, brush);
   }
-  comboArrow(DC, color, inner);
+  comboArrow(DC, color, part, inner);
   return part;
 }
 
@@ -2428,7 +2429,7 @@ TRect TdxBarItemControlOffice11Painter::DrawComboButton(const TdxBarItemControl*
   }
   TRect arrow = inner;
   if (pressed) OffsetRect(&arrow, 1, 1);
-  comboArrow(DC, color, arrow);
+  comboArrow(DC, color, part, arrow);
   return part;
 }
 
