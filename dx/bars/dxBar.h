@@ -315,6 +315,11 @@ public:
   virtual void DrawStatusGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
   virtual void DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
   virtual void DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
+  // Menu rows: the indent of the text after the glyph column (0 outside menus), and what
+  // the look adds to the sizes a menu derives from its text size and to a row's width.
+  virtual Integer GetMenuTextIndent(const TdxBarItemControl* Control) const;
+  virtual void AdjustMenuItemHeight(Integer& Size) const {}
+  virtual void AdjustMenuItemWidth(const TdxBarItemControl* Control, Integer& Width) const {}
   // Whether the look paints a floating bar's background itself, and that background (Paint
   // in client coordinates).
   virtual bool DrawsFloatingBarBackground(const TdxBarControl* Bar) const { return false; }
@@ -590,6 +595,9 @@ public:
   Integer GetListBorderWidth() const override { return 2; }
   Integer GetMenuSeparatorHeight() const override { return 5; }
   Integer GetMenuEdgeSize() const override { return 2; }
+  Integer GetMenuTextIndent(const TdxBarItemControl* Control) const override;
+  void AdjustMenuItemHeight(Integer& Size) const override { Size += 2; }
+  void AdjustMenuItemWidth(const TdxBarItemControl* Control, Integer& Width) const override { Width += 9; }
   void GetComboButtonColors(const TdxBarItemControl* Control, TdxBarPaintType PaintType, COLORREF& Color,
                             HBRUSH& Brush, bool Pressed, bool Selected, bool Enabled) const override;
   void DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
@@ -799,6 +807,7 @@ public:
   Integer GetMenuSeparatorHeight() const override;
   Integer GetMenuEdgeSize() const override { return 1; }
   bool DrawsComboButtonFlat() const override { return false; }
+  void AdjustMenuItemHeight(Integer& Size) const override { Size += 1; }
   void DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
                      TRect& R) const override;
   void DrawEditCaption(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,

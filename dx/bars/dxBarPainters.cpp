@@ -954,6 +954,11 @@ void TdxBarItemControlEnhancedPainter::DrawMarkChevron(const TdxBarControl* Bar,
 // grip of bars shown as status bars
 // =======================================================================================
 
+Integer TdxBarItemControlPainter::GetMenuTextIndent(const TdxBarItemControl* Control) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  return bar && bar->IsMenu() ? bar->TextSize() + 1 : 0;
+}
+
 void TdxBarItemControlPainter::GetQuickCheckRect(const TdxBarItemControl*, HDC, bool, Integer& NextLeft,
                                                  TRect& R) const {
   R.right = R.left + (R.bottom - R.top);

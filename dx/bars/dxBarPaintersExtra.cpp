@@ -2221,6 +2221,11 @@ void flatMDIGlyph(HDC DC, Integer Button, const TRect& R, bool Enabled, HBRUSH F
 
 // --- Flat.
 
+Integer TdxBarItemControlFlatPainter::GetMenuTextIndent(const TdxBarItemControl* Control) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  return bar && bar->IsMenu() ? bar->TextSize() + 3 : 0;
+}
+
 void TdxBarItemControlFlatPainter::GetComboButtonColors(const TdxBarItemControl* Control, TdxBarPaintType PaintType,
                                                         COLORREF& Color, HBRUSH& Brush, bool Pressed, bool Selected,
                                                         bool Enabled) const {

@@ -1169,6 +1169,66 @@ TEST_F(ThemedLookTest, ToolbarPixelsInEachLookWithTheVisualStyle) { checkToolbar
 TEST_F(ThemedLookTest, MenuDrawingInEachLookWithTheVisualStyle) { checkMenuLooks("-themed"); }
 TEST_F(ThemedLookTest, DropDownFramesInEachLookWithTheVisualStyle) { checkDropDownFrames("-themed"); }
 
+// --- Sizes of the item parts in each look.
+
+TEST_F(UnthemedLookTest, ItemPartSizesOfEachLook) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  struct Case {
+    TdxBarManagerStyle style;
+    Integer editExtra, comboButton, captionWidth, listBorder, menuSeparator, menuEdge, heightAdded, widthAdded;
+    DWORD editStyle;
+  };
+  // A zero 10 pixels wide and a caption 40 wide; the view is on a toolbar (no menu indent).
+  for (const Case& c : {Case{bmsStandard, 6, 19, 46, 2, 10, 3, 0, 0, 0x80}, Case{bmsEnhanced, 6, 19, 46, 2, 10, 3, 0, 0, 0x80},
+                        Case{bmsFlat, 7, 19, 51, 2, 5, 2, 2, 9, 0x84}, Case{bmsOffice11, 7, 13, 51, 2, 5, 2, 2, 9, 0x84},
+                        Case{bmsXP, 6, 19, 46, 2, 10, 3, 0, 0, 0x80}}) {
+    manager->SetStyle(c.style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(std::string(p->Name()) + (c.style == bmsXP ? " for the themed style" : ""));
+    EXPECT_EQ(p->GetEditExtraHeight(), c.editExtra);
+    EXPECT_EQ(p->GetComboButtonWidth(10), c.comboButton);
+    EXPECT_EQ(p->GetEditCaptionWidth(control, 40), c.captionWidth);
+    EXPECT_EQ(p->GetListBorderWidth(), c.listBorder);
+    EXPECT_EQ(p->GetMenuSeparatorHeight(), c.menuSeparator);
+    EXPECT_EQ(p->GetMenuEdgeSize(), c.menuEdge);
+    EXPECT_EQ(p->GetEditStyle(), c.editStyle);
+    EXPECT_EQ(p->GetMenuTextIndent(control), 0) << "outside menus";
+    Integer height = 19, width = 100;
+    p->AdjustMenuItemHeight(height);
+    p->AdjustMenuItemWidth(control, width);
+    EXPECT_EQ(height, 19 + c.heightAdded);
+    EXPECT_EQ(width, 100 + c.widthAdded);
+    TRect text = Rect(0, 0, 50, 20);
+    p->AdjustEditTextRect(text);
+    EXPECT_EQ(text.top, c.style == bmsFlat || c.style == bmsOffice11 ? 2 : 0);
+  }
+}
+
+// The themed look measures its parts with the theme.
+TEST_F(ThemedLookTest, ThemedItemPartSizesComeFromTheTheme) {
+  showToolbar();
+  manager->SetStyle(bmsXP);
+  const TdxBarItemControlPainter* p = manager->PainterClass();
+  ASSERT_STREQ(p->Name(), "XP");
+  HDC screen = GetDC(nullptr);
+  SIZE button{0, 0}, separator{0, 0};
+  dxGetThemePartSize(dxGetThemeHandle(totComboBox), screen, 1, 1, nullptr, TS_TRUE, &button);
+  dxGetThemePartSize(dxGetThemeHandle(totToolBar), screen, 6, 1, nullptr, TS_TRUE, &separator);
+  RECT box{0, 0, 100, 100}, content{0, 0, 100, 100};
+  dxGetThemeBackgroundContentRect(dxGetThemeHandle(totEdit), screen, 1, 1, &box, &content);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(p->GetComboButtonWidth(10), button.cx);
+  EXPECT_EQ(p->GetMenuSeparatorHeight(), separator.cy);
+  EXPECT_EQ(p->GetEditExtraHeight(), 100 - (content.right - content.left) + 5) << "the left and right margins, and 5";
+  EXPECT_EQ(p->GetEditStyle(), static_cast<DWORD>(ES_AUTOHSCROLL | ES_MULTILINE));
+  EXPECT_FALSE(p->DrawsComboButtonFlat());
+  EXPECT_EQ(p->GetMenuEdgeSize(), 1);
+  Integer height = 19;
+  p->AdjustMenuItemHeight(height);
+  EXPECT_EQ(height, 20);
+}
+
 // --- Edits, combos and check marks in each look.
 
 // The pure-black pixels of R in Shot: their bounding box (empty when none).
