@@ -1596,6 +1596,31 @@ TEST_F(UnthemedLookTest, QuickCustomizationCheckSquares) {
   }
 }
 
+// Progress bars fill their share of the length; a position outside the range fills all or
+// nothing, and an empty range (maximum equal to minimum) fills nothing.
+TEST_F(UnthemedLookTest, ProgressBarsFillTheirShareOfTheRange) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  const COLORREF fill = RGB(200, 30, 40);
+  struct Case {
+    Integer min, max, position, filled;
+  };
+  for (const Case& c : {Case{0, 100, 50, 50}, Case{10, 20, 15, 50}, Case{0, 100, 150, 100}, Case{0, 100, -5, 0},
+                        Case{7, 7, 7, 0}}) {
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " at " + std::to_string(c.position));
+    // The bars lie inside larger canvases, so that a fill beyond them would show.
+    Canvas h(130, 12), v(12, 140);
+    dxBarPainterOf(bmsEnhanced)->DrawProgressBar(control, h.dc(), c.max, c.min, c.position, true, false, fill,
+                                                 Rect(10, 0, 110, 12));
+    dxBarPainterOf(bmsEnhanced)->DrawProgressBar(control, v.dc(), c.max, c.min, c.position, true, true, fill,
+                                                 Rect(0, 20, 12, 120));
+    EXPECT_EQ(h.count(Rect(0, 0, 130, 12), fill), c.filled * 12);
+    EXPECT_EQ(h.count(Rect(10, 0, 10 + c.filled, 12), fill), c.filled * 12) << "from the left";
+    EXPECT_EQ(v.count(Rect(0, 0, 12, 140), fill), c.filled * 12);
+    EXPECT_EQ(v.count(Rect(0, 120 - c.filled, 12, 120), fill), c.filled * 12) << "from the bottom";
+  }
+}
+
 // --- Paint objects and the office colours.
 
 // A system colour change reaches the manager through its form: the shared brushes, the
