@@ -717,8 +717,6 @@ public:
                           TRect& R) const override;
   void DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Hot, bool Down,
                            TRect& R) const override;
-  void GetQuickCheckRect(const TdxBarItemControl* Control, HDC DC, bool Ticked, Integer& NextLeft,
-                         TRect& R) const override;
   TRect GetMarkHitRect(const TdxBarControl* Bar) const override;
   // Bars shown as status bars draw as the themed look does while themes are usable.
   TSize GetSizeGripSize(const TdxBarManager* Manager) const override;
@@ -827,10 +825,6 @@ public:
   void DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y, Integer X) const override;
   void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed, bool Hot,
                      bool Enabled) const override;
-  void GetQuickCheckRect(const TdxBarItemControl* Control, HDC DC, bool Ticked, Integer& NextLeft,
-                         TRect& R) const override;
-  void DrawQuickCheckFrame(const TdxBarItemControl* Control, HDC DC, bool Ticked, const TRect& CheckRect,
-                           const TRect& RowRect) const override;
   COLORREF GetProgressColor() const override;
   Integer GetProgressBarHeight() const override;
   void DrawProgressBar(const TdxBarItemControl* Control, HDC DC, Integer Max, Integer Min, Integer Position,

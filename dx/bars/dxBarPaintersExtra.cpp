@@ -2490,15 +2490,6 @@ void TdxBarItemControlOffice11Painter::DrawSpinButtonFrame(const TdxBarItemContr
   FillRect(DC, &R, inside);
 }
 
-void TdxBarItemControlOffice11Painter::GetQuickCheckRect(const TdxBarItemControl* Control, HDC DC, bool Ticked,
-                                                         Integer& NextLeft, TRect& R) const {
-  if (!Ticked)
-    FrameFace(Control, DC, true, GetBarBrush(Control->Parent()), Rect(R.left, R.top, R.left + heightOf(R), R.bottom));
-  InflateRect(&R, -1, -1);
-  R.right = R.left + heightOf(R);
-  NextLeft = R.right + 1;
-}
-
 // A bar with a single border takes the border's pixels next to its mark too.
 TRect TdxBarItemControlOffice11Painter::GetMarkHitRect(const TdxBarControl* Bar) const {
   TRect r = GetMarkRect(Bar);
@@ -2639,19 +2630,6 @@ void TdxBarItemControlXPPainter::DrawMDIButton(const TdxBarControl* Bar, Integer
   Bar->DrawBackground(DC, R, Bar->BackgroundBrush());
   int state = !Enabled ? 4 : (Hot && Pressed) ? 3 : Hot ? 2 : 1;
   drawThemePart(totWindow, DC, parts[std::clamp<Integer>(Button, 0, 2)], state, R);
-}
-
-void TdxBarItemControlXPPainter::GetQuickCheckRect(const TdxBarItemControl* Control, HDC DC, bool Ticked,
-                                                   Integer& NextLeft, TRect& R) const {
-  flatPainter.GetQuickCheckRect(Control, DC, Ticked, NextLeft, R);
-}
-
-void TdxBarItemControlXPPainter::DrawQuickCheckFrame(const TdxBarItemControl* Control, HDC DC, bool Ticked,
-                                                     const TRect& CheckRect, const TRect& RowRect) const {
-  if (!Ticked) return;
-  DrawHighlightFrame(Control->Parent(), DC, CheckRect);
-  TRect column = Rect(CheckRect.right, CheckRect.top, CheckRect.right + 2, CheckRect.bottom);
-  FillRect(DC, &column, GetSelectedBrush(Control->Parent()));
 }
 
 COLORREF TdxBarItemControlXPPainter::GetProgressColor() const {
