@@ -1,7 +1,7 @@
 #pragma once
 // dxBar: the bar manager of a form, its bars, items and item links, the toolbar window that
 // shows a docked bar, the item controls (the run-time views of the links) and the painters
-// that draw them in the Standard and Enhanced looks.
+// that draw them in each look (Standard, Enhanced, Flat, Office11 and the themed look).
 //
 // Model: the manager owns the bars (TdxBars) and lists the items whose manager it is; a bar
 // holds item links (TdxBarItemLinks), each placing one item, with its own caption, width,
