@@ -516,7 +516,10 @@ void TdxBarManager::RefreshDockControlsAndBars() {
   if (!bars_ || IsDestroying()) return;
   static const TdxBarDockingStyle edges[] = {dsLeft, dsTop, dsRight, dsBottom};
   for (TdxBarDockingStyle style : edges)
-    if (TdxDockControl* dock = BuiltInDockControl(style)) dock->Invalidate();
+    if (TdxDockControl* dock = BuiltInDockControl(style)) {
+      dock->ClearBackgroundCache();
+      dock->Invalidate();
+    }
   for (Integer i = 0; i < bars_->Count(); ++i)
     if (TdxBarControl* control = bars_->Items(i)->Control()) control->RefreshStyle();
 }
@@ -2311,6 +2314,10 @@ void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
     Painter()->DrawDockedBarBackground(this, DC, R);
     return;
   }
+  if (Painter()->DrawsFloatingBarBackground(this)) {
+    Painter()->DrawFloatingBarBackground(this, DC, R);
+    return;
+  }
   if (!bar_->BackgroundBitmap()->Empty()) {
     RECT client;
     ::GetClientRect(const_cast<TdxBarControl*>(this)->Handle(), &client);
@@ -2323,7 +2330,9 @@ void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
 }
 
 bool TdxBarControl::NeedsDoubleBuffering() const {
-  if (!bar_->BackgroundBitmap()->Empty() || Painter()->DrawsDockedBarBackground(this)) return true;
+  if (!bar_->BackgroundBitmap()->Empty() || Painter()->DrawsDockedBarBackground(this) ||
+      Painter()->DrawsFloatingBarBackground(this))
+    return true;
   TColor color = bar_->Color() != clDefault ? bar_->Color() : manager_->DockColor();
   return static_cast<COLORREF>(ColorToRGB(color)) != GetSysColor(COLOR_BTNFACE);
 }
@@ -2633,7 +2642,7 @@ void TdxBarControl::WMNCHitTest(TWMNCHitTest& Message) {
   }
   TPoint p = ScreenToClient(screen);
   TdxBarItemControl* control = ControlAt(p);
-  TRect mark = MarkRect();
+  TRect mark = Painter()->GetMarkHitRect(this);
   bool onMark = hasMark_ && PtInRect(&mark, p);
   hitCode_ = onMark || (control && control->AcceptsMouse()) || CaptionButtonAt(p) >= 0 ? 1 : 2;
   Message.Result = HTCLIENT;
@@ -2654,7 +2663,7 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (CaptionButtonsMouseMove(Point(X, Y))) return;
   TCustomdxBarControl::MouseMove(Shift, X, Y);
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
-  TRect mark = MarkRect();
+  TRect mark = Painter()->GetMarkHitRect(this);
   TPoint p = Point(X, Y);
   SetMarkState(hasMark_ && !PressedControl() && PtInRect(&mark, p) ? 1 : 0);
 }

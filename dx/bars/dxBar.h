@@ -1,7 +1,7 @@
 #pragma once
 // dxBar: the bar manager of a form, its bars, items and item links, the toolbar window that
 // shows a docked bar, the item controls (the run-time views of the links) and the painters
-// that draw them in the Standard and Enhanced looks.
+// that draw them in each look (Standard, Enhanced, Flat, Office11 and the themed look).
 //
 // Model: the manager owns the bars (TdxBars) and lists the items whose manager it is; a bar
 // holds item links (TdxBarItemLinks), each placing one item, with its own caption, width,
@@ -300,6 +300,48 @@ public:
   virtual void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
                                  bool Pressed) const;
 
+  // --- Check marks, spin buttons, progress bars, MDI buttons, quick-customization rows,
+  // bars shown as status bars and floating-bar backgrounds, as each look draws them.
+  // The check mark of a down menu row without glyph: 9 x 7 pixels at Scale 1, 18 x 14 at
+  // Scale 2, from (X, Y).
+  virtual void DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y, Integer X) const {}
+  // The frame of a spin or drop-down button part; R shrinks past it and its inside is filled.
+  virtual void DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Hot, bool Down,
+                                   TRect& R) const {}
+  // One of the MDI child's buttons on a main menu bar: 0 minimize, 1 restore, 2 close.
+  virtual void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed, bool Hot,
+                             bool Enabled) const {}
+  // Where a click counts as a click on the mark (client coordinates).
+  virtual TRect GetMarkHitRect(const TdxBarControl* Bar) const { return GetMarkRect(Bar); }
+  // The check square of a quick-customization row: R becomes the square, NextLeft where
+  // the rest of the row starts.
+  virtual void GetQuickCheckRect(const TdxBarItemControl* Control, HDC DC, bool Ticked, Integer& NextLeft,
+                                 TRect& R) const;
+  virtual void DrawQuickCheckFrame(const TdxBarItemControl* Control, HDC DC, bool Ticked, const TRect& CheckRect,
+                                   const TRect& RowRect) const {}
+  virtual COLORREF GetProgressColor() const { return GetSysColor(COLOR_HIGHLIGHT); }
+  virtual Integer GetProgressBarHeight() const { return 12; }
+  virtual void DrawProgressBar(const TdxBarItemControl* Control, HDC DC, Integer Max, Integer Min, Integer Position,
+                               bool Solid, bool Vertical, COLORREF Color, const TRect& R) const;
+  // A bar shown as a status bar: its size grip (the bottom of R), the grip itself, and its
+  // non-client band.
+  virtual TSize GetSizeGripSize(const TdxBarManager* Manager) const {
+    return TSize{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)};
+  }
+  virtual Integer GetStatusTopBorder(const TdxBarManager* Manager) const { return 2; }
+  virtual void DrawStatusGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
+  virtual void DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
+  virtual void DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
+  // Menu rows: the indent of the text after the glyph column (0 outside menus), and what
+  // the look adds to the sizes a menu derives from its text size and to a row's width.
+  virtual Integer GetMenuTextIndent(const TdxBarItemControl* Control) const;
+  virtual void AdjustMenuItemHeight(Integer& Size) const {}
+  virtual void AdjustMenuItemWidth(const TdxBarItemControl* Control, Integer& Width) const {}
+  // Whether the look paints a floating bar's background itself, and that background (Paint
+  // in client coordinates).
+  virtual bool DrawsFloatingBarBackground(const TdxBarControl* Bar) const { return false; }
+  virtual void DrawFloatingBarBackground(const TdxBarControl* Bar, HDC DC, const TRect& Paint) const {}
+
   // Menus. The menu window describes itself in a BarMenuView (sizes and state of one
   // paint); rows are described by BarMenuRow.
   virtual HBRUSH GetMenuBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
@@ -449,6 +491,12 @@ public:
   void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
                           TRect& R) const override;
 
+  void DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y, Integer X) const override;
+  void DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Hot, bool Down,
+                           TRect& R) const override;
+  void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed, bool Hot,
+                     bool Enabled) const override;
+
 protected:
   // One grip bar: a raised edge, its corner pixel lit, its inside in the face colour.
   void drawGripBar(HDC DC, const TRect& R, bool Vertical) const;
@@ -506,8 +554,18 @@ public:
   HBRUSH GetGlyphBrush(const TdxBarItemControl* Control, TdxBarPaintType Kind, bool DropDown, bool Pressed, bool Down,
                        bool Hot, bool NoGlyph) const override;
   void DrawHighlightFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const override;
-  // The frame of an item whose popup is open: open on the side where the popup touches it.
+  // A one-pixel frame in the flat frame brush.
   virtual void DrawBarControlFrame(const TCustomdxBarControl* Bar, HDC DC, const TRect& R) const;
+  // The face of a mark or button whose popup (null when none is shown) is open: its joint,
+  // then the inside in the owner brush.
+  void DrawOpenFace(const TCustomdxBarControl* Bar, HDC DC, HWND Popup, const TRect& R) const;
+  // The frame of an item whose popup is open, left open where the popup touches it (R in
+  // the bar's client coordinates).
+  void DrawOwnerJoint(const TCustomdxBarControl* Bar, HDC DC, const TdxBarItemControl* Owner, HWND Popup,
+                      const TRect& R) const;
+  // The strip where an open popup meets its owner item.
+  virtual void DrawOwnerItemJoint(const TCustomdxBarControl* Bar, HDC DC, const TdxBarItemControl* Owner,
+                                  const TRect& R, const TRect& PopupRect) const;
   void DrawButtonFrame(const TdxBarItemControl* Control, HDC DC, bool DropDown, bool Pressed, bool Down, bool Hot,
                        bool NoGlyph, TdxBarPaintType Kind, const TRect& R, bool Fits, HBRUSH Brush) const override;
   void DrawGlyph(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType Kind, bool Pressed, bool Down, bool Hot,
@@ -548,6 +606,44 @@ public:
   void DrawMenu(const BarMenuView& Menu, HDC DC) const override;
   void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
                          bool Pressed) const override;
+  // Edits, combos, their lists, menu rows, check marks and the other item parts.
+  Integer GetEditExtraHeight() const override { return 7; }
+  Integer GetEditCaptionWidth(const TdxBarItemControl* Control, Integer TextWidth) const override {
+    return TextWidth + 11;
+  }
+  DWORD GetEditStyle() const override { return ES_AUTOHSCROLL | ES_MULTILINE; }
+  void AdjustEditTextRect(TRect& R) const override { R.top += 2; }
+  Integer GetListBorderWidth() const override { return 2; }
+  Integer GetMenuSeparatorHeight() const override { return 5; }
+  Integer GetMenuEdgeSize() const override { return 2; }
+  Integer GetMenuTextIndent(const TdxBarItemControl* Control) const override;
+  void AdjustMenuItemHeight(Integer& Size) const override { Size += 2; }
+  void AdjustMenuItemWidth(const TdxBarItemControl* Control, Integer& Width) const override { Width += 9; }
+  void GetComboButtonColors(const TdxBarItemControl* Control, TdxBarPaintType PaintType, COLORREF& Color,
+                            HBRUSH& Brush, bool Pressed, bool Selected, bool Enabled) const override;
+  void DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
+                     TRect& R) const override;
+  void DrawEditCaption(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
+                       TRect& R) const override;
+  void DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool Show, const TRect& R) const override;
+  void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const override;
+  void SelectEditText(const TdxBarItemControl* Control, HWND EditWindow, bool Changed) const override;
+  TRect DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool Selected,
+                        const TRect& R) const override;
+  void DrawListBorder(const TdxBarDropDownListBox* List, HDC DC, const TRect& R) const override;
+  void DrawComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index, const TRect& R,
+                         TOwnerDrawState State, bool DrawingValue) const override;
+  void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
+                          TRect& R) const override;
+  void DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y, Integer X) const override;
+  void DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Hot, bool Down,
+                           TRect& R) const override;
+  void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed, bool Hot,
+                     bool Enabled) const override;
+  void GetQuickCheckRect(const TdxBarItemControl* Control, HDC DC, bool Ticked, Integer& NextLeft,
+                         TRect& R) const override;
+  void DrawQuickCheckFrame(const TdxBarItemControl* Control, HDC DC, bool Ticked, const TRect& CheckRect,
+                           const TRect& RowRect) const override;
   // Whether rarely-used rows have a look of their own (their separators then keep the
   // menu's brush).
   virtual bool HasOwnRarelyUsedLook() const { return false; }
@@ -625,6 +721,31 @@ public:
   void GetMenuRowMetrics(HDC DC, Integer& TextSize, Integer& ArrowSize, Integer& ExpandBandHeight,
                          Integer& GlyphReferenceSize) const override;
 
+  void DrawOwnerItemJoint(const TCustomdxBarControl* Bar, HDC DC, const TdxBarItemControl* Owner, const TRect& R,
+                          const TRect& PopupRect) const override;
+  // Edits, combos, their lists, menu rows and the other item parts.
+  Integer GetComboButtonWidth(Integer ZeroWidth) const override { return 13; }
+  Integer GetEditCaptionWidth(const TdxBarItemControl* Control, Integer TextWidth) const override;
+  void GetEditColors(const TdxBarItemControl* Control, COLORREF& Text, COLORREF& Background) const override;
+  void GetComboButtonColors(const TdxBarItemControl* Control, TdxBarPaintType PaintType, COLORREF& Color,
+                            HBRUSH& Brush, bool Pressed, bool Selected, bool Enabled) const override;
+  void DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
+                     TRect& R) const override;
+  TRect DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool Selected,
+                        const TRect& R) const override;
+  void DrawListBorder(const TdxBarDropDownListBox* List, HDC DC, const TRect& R) const override;
+  void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
+                          TRect& R) const override;
+  void DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Hot, bool Down,
+                           TRect& R) const override;
+  TRect GetMarkHitRect(const TdxBarControl* Bar) const override;
+  // Bars shown as status bars draw as the themed look does while themes are usable.
+  TSize GetSizeGripSize(const TdxBarManager* Manager) const override;
+  void DrawStatusGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  bool DrawsFloatingBarBackground(const TdxBarControl* Bar) const override;
+  void DrawFloatingBarBackground(const TdxBarControl* Bar, HDC DC, const TRect& Paint) const override;
+
 private:
   // The gradient a toolbar's face runs along its cross direction.
   void fillAcross(const TdxBarControl* Bar, HDC DC, const TRect& R, TColor C1, TColor C2, bool Double) const;
@@ -693,6 +814,44 @@ public:
   Integer GetDropDownFrameHeight() const override;
   void DrawDropDownFrame(HWND Window, bool HasBand, bool Hot, TRect& GripRect, TRect& CloseRect, Byte Corner,
                          bool Pressed) const override;
+  // Edits, combos, their lists, menu rows, check marks and the other themed parts.
+  Integer GetEditExtraHeight() const override;
+  Integer GetComboButtonWidth(Integer ZeroWidth) const override;
+  Integer GetEditCaptionWidth(const TdxBarItemControl* Control, Integer TextWidth) const override {
+    return TextWidth + 11;
+  }
+  DWORD GetEditStyle() const override { return ES_AUTOHSCROLL | ES_MULTILINE; }
+  void AdjustEditTextRect(TRect& R) const override { R.top += 2; }
+  Integer GetListBorderWidth() const override { return 2; }
+  Integer GetMenuSeparatorHeight() const override;
+  Integer GetMenuEdgeSize() const override { return 1; }
+  bool DrawsComboButtonFlat() const override { return false; }
+  void AdjustMenuItemHeight(Integer& Size) const override { Size += 1; }
+  void DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
+                     TRect& R) const override;
+  void DrawEditCaption(const TdxBarItemControl* Control, HDC DC, bool Selected, TdxBarPaintType PaintType,
+                       TRect& R) const override;
+  void DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool Show, const TRect& R) const override;
+  // The themed edit's colours for the view's state (disabled, read-only or normal).
+  void GetEditColors(const TdxBarItemControl* Control, COLORREF& Text, COLORREF& Background) const override;
+  void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const override;
+  void SelectEditText(const TdxBarItemControl* Control, HWND EditWindow, bool Changed) const override;
+  TRect DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType PaintType, bool Selected,
+                        const TRect& R) const override;
+  void DrawListBorder(const TdxBarDropDownListBox* List, HDC DC, const TRect& R) const override;
+  void DrawComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index, const TRect& R,
+                         TOwnerDrawState State, bool DrawingValue) const override;
+  void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
+                          TRect& R) const override;
+  void DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y, Integer X) const override;
+  void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed, bool Hot,
+                     bool Enabled) const override;
+  COLORREF GetProgressColor() const override;
+  Integer GetProgressBarHeight() const override;
+  void DrawProgressBar(const TdxBarItemControl* Control, HDC DC, Integer Max, Integer Min, Integer Position,
+                       bool Solid, bool Vertical, COLORREF Color, const TRect& R) const override;
+  TSize GetSizeGripSize(const TdxBarManager* Manager) const override;
+  void DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
 };
 
 // The painter of each look; bmsXP draws with the Enhanced painter unless themes are usable.
@@ -1969,6 +2128,9 @@ public:
   void SetAllowDocking(bool Value) { allowDocking_ = Value; }
   TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
   void SetBackgroundBitmap(TBitmap* Value) { backgroundBitmap_->Assign(Value); }
+  // The look's picture of the whole site, kept between paints; emptied when the site's
+  // size, manager, look or colours change.
+  TBitmap* BackgroundCache() const { return backgroundCache_.get(); }
 
   Integer RowCount() const { return static_cast<Integer>(rows_.size()); }
   TdxDockRow* Rows(Integer Index) const { return rows_[Index].get(); }

@@ -394,11 +394,15 @@ void TdxBarItemControlPainter::DrawEtchedLine(HDC DC, const TRect& R) const {
 }
 
 void TdxBarItemControlPainter::DrawCheckedFace(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Down,
-                                               bool Hot, TdxBarPaintType, bool Fits, HBRUSH Brush,
+                                               bool Hot, TdxBarPaintType Kind, bool Fits, HBRUSH Brush,
                                                const TRect& R) const {
   TRect face = R;
   if (Fits) InflateRect(&face, -1, -1);
   if (!PaintsFaceFirst()) FillFace(Control, DC, !KeepsFaceOnHighlight() && (Pressed || Down || Hot), Brush, face);
+  if (Kind != ptMenu || !Down) return;
+  // Menus of large fonts take the mark at twice the size.
+  Integer scale = Control->Parent() && Control->Parent()->PointSize() >= 16 ? 2 : 1;
+  DrawCheckMark(Control, DC, scale, (face.top + face.bottom - 7 * scale) / 2, (face.left + face.right - 9 * scale) / 2);
 }
 
 void TdxBarItemControlPainter::DrawGlyph(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType, bool Pressed,
@@ -943,4 +947,113 @@ void TdxBarItemControlEnhancedPainter::DrawMarkGlyphs(const TdxBarControl* Bar, 
 
 void TdxBarItemControlEnhancedPainter::DrawMarkChevron(const TdxBarControl* Bar, HDC DC, Integer X) const {
   markChevron(Bar, DC, X);
+}
+
+// =======================================================================================
+// Check marks, spin buttons, MDI buttons, progress bars, quick-customization rows and the
+// grip of bars shown as status bars
+// =======================================================================================
+
+Integer TdxBarItemControlPainter::GetMenuTextIndent(const TdxBarItemControl* Control) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  return bar && bar->IsMenu() ? bar->TextSize() + 1 : 0;
+}
+
+void TdxBarItemControlPainter::GetQuickCheckRect(const TdxBarItemControl*, HDC, bool, Integer& NextLeft,
+                                                 TRect& R) const {
+  R.right = R.left + (R.bottom - R.top);
+  NextLeft = R.right;
+}
+
+// The filled part runs from the start; blocks two thirds of the thickness wide with
+// two-pixel gaps unless Solid.
+void TdxBarItemControlPainter::DrawProgressBar(const TdxBarItemControl* Control, HDC DC, Integer Max, Integer Min,
+                                               Integer Position, bool Solid, bool Vertical, COLORREF Color,
+                                               const TRect& R) const {
+  Integer length = Vertical ? R.bottom - R.top : R.right - R.left;
+  Integer thickness = Vertical ? R.right - R.left : R.bottom - R.top;
+  Integer filled = Max > Min ? MulDiv(length, std::clamp(Position, Min, Max) - Min, Max - Min) : 0;
+  HBRUSH background = Control->Parent() ? Control->Parent()->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
+  // Along the bar: from the bottom on vertical bars, from the left otherwise.
+  auto piece = [&](Integer From, Integer To) {
+    return Vertical ? Rect(R.left, R.bottom - To, R.right, R.bottom - From) : Rect(R.left + From, R.top, R.left + To, R.bottom);
+  };
+  if (Solid) {
+    fillColor(DC, piece(0, filled), Color);
+  } else {
+    Integer block = std::max<Integer>(thickness * 2 / 3, 1);
+    for (Integer at = 0; at < filled; at += block + 2) {
+      fillColor(DC, piece(at, std::min(at + block, filled)), Color);
+      FillFace(Control, DC, false, background, piece(std::min(at + block, filled), std::min(at + block + 2, filled)));
+    }
+  }
+  FillFace(Control, DC, false, background, piece(filled, length));
+}
+
+void TdxBarItemControlPainter::DrawStatusGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {
+  TRect grip = R;
+  grip.top = std::max<Integer>(R.top, R.bottom - GetSizeGripSize(Bar->BarManager()).cy);
+  DrawBarSizeGrip(Bar, DC, Brush, grip);
+  Bar->DrawBackground(DC, Rect(R.left, R.top, R.right, grip.top), Brush);
+}
+
+void TdxBarItemControlPainter::DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {
+  Bar->DrawBackground(DC, R, Brush);
+  DrawSizeGripTransparent(DC, R);
+}
+
+void TdxBarItemControlPainter::DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {
+  Bar->DrawBackground(DC, R, Brush);
+}
+
+namespace {
+
+// Stroke I of the check mark at scale S from (X, Y).
+void checkStroke(HDC DC, COLORREF Color, Integer S, Integer Y, Integer X, Integer I) {
+  polygonIn(DC, Color, {{X + S, Y + 2 * S + I}, {X + 3 * S, Y + 4 * S + I}, {X + 8 * S, Y - S + I}}, false);
+}
+
+}  // namespace
+
+// Strokes in silver, black and white (black and white swapped on a black face); disabled:
+// shadow strokes lit from below.
+void TdxBarItemControlStandardPainter::DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer S, Integer Y,
+                                                     Integer X) const {
+  if (Control->GetEnabled()) {
+    bool blackFace = dxIsButtonFaceBlack();
+    COLORREF dark = blackFace ? RGB(255, 255, 255) : RGB(0, 0, 0), light = blackFace ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    Integer i = 0;
+    for (; i < S; ++i) checkStroke(DC, RGB(192, 192, 192), S, Y, X, i);
+    for (; i < 3 * S; ++i) checkStroke(DC, dark, S, Y, X, i);
+    for (; i < 4 * S; ++i) checkStroke(DC, light, S, Y, X, i);
+    lineIn(DC, light, X + S - 1, Y + 2 * S + 1, X + S - 1, Y + 6 * S - 1);
+    lineIn(DC, light, X + 8 * S, Y - S + 2, X + 8 * S, Y + 3 * S);
+    return;
+  }
+  for (Integer i = 1; i <= 2 * S; ++i) checkStroke(DC, GetSysColor(COLOR_BTNSHADOW), S, Y, X, i);
+  COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  for (Integer k = 0; k < S; ++k) {
+    lineIn(DC, highlight, X + 3 * S + 1, Y + 7 * S - k - 1, X + 9 * S, Y + S - k);
+    lineIn(DC, highlight, X + 4 * S, Y + 7 * S - k, X + 9 * S, Y + 2 * S - k);
+  }
+}
+
+void TdxBarItemControlStandardPainter::DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed,
+                                                           bool Hot, bool, TRect& R) const {
+  HBRUSH background = Control->Parent() ? Control->Parent()->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
+  RECT r = R;
+  if (Hot) DrawEdge(DC, &r, Pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  else FrameRect(DC, &r, background);
+  InflateRect(&R, -1, -1);
+  FillRect(DC, &R, background);
+}
+
+void TdxBarItemControlStandardPainter::DrawMDIButton(const TdxBarControl*, Integer Button, const TRect& R, HDC DC,
+                                                     bool Pressed, bool Hot, bool Enabled) const {
+  static const UINT kinds[] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
+  UINT state = kinds[std::clamp<Integer>(Button, 0, 2)];
+  if (!Enabled) state |= DFCS_INACTIVE;
+  if (Pressed && Hot) state |= DFCS_PUSHED;
+  RECT r = R;
+  DrawFrameControl(DC, &r, DFC_CAPTION, state);
 }

@@ -145,6 +145,26 @@ bool isMainMenuBar(const TCustomdxBarControl* Bar) {
 
 bool hasSingleBorder(const TdxBarControl* Bar) { return Bar->Bar()->BorderStyle() == bbsSingle; }
 
+// The menu an item control has open, null when none shows.
+HWND openPopupOf(const TdxBarItemControl* Control) {
+  TdxBarSubMenuControl* menu = Control ? Control->GetSubMenu() : nullptr;
+  if (!menu || !menu->HandleAllocated() || !IsWindowVisible(menu->Handle())) return nullptr;
+  return menu->Handle();
+}
+
+// Where Popup's rectangle P (in the same coordinates as R) touches R: the row or column of
+// R's edge next to P, as long as P runs along it; empty when P does not touch R.
+TRect touchingEdge(const TRect& R, const TRect& P) {
+  auto adjacent = [](Integer A, Integer B) { return A >= B - 1 && A <= B + 1; };
+  Integer left = std::max<Integer>(R.left, P.left), right = std::min<Integer>(R.right, P.right);
+  Integer top = std::max<Integer>(R.top, P.top), bottom = std::min<Integer>(R.bottom, P.bottom);
+  if (right > left && adjacent(P.top, R.bottom)) return Rect(left, R.bottom - 1, right, R.bottom);
+  if (right > left && adjacent(P.bottom, R.top)) return Rect(left, R.top, right, R.top + 1);
+  if (bottom > top && adjacent(P.left, R.right)) return Rect(R.right - 1, top, R.right, bottom);
+  if (bottom > top && adjacent(P.right, R.left)) return Rect(R.left, top, R.left + 1, bottom);
+  return Rect(0, 0, 0, 0);
+}
+
 }  // namespace
 
 namespace dxBarInternal {
@@ -832,13 +852,53 @@ void TdxBarItemControlFlatPainter::DrawBarControlFrame(const TCustomdxBarControl
   FrameRect(DC, &R, managerBrush(Bar, TdxBarManager::pbFlatFrame, COLOR_BTNSHADOW));
 }
 
+void TdxBarItemControlFlatPainter::DrawOpenFace(const TCustomdxBarControl* Bar, HDC DC, HWND Popup,
+                                                const TRect& R) const {
+  DrawOwnerJoint(Bar, DC, nullptr, Popup, R);
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FillRect(DC, &inner, GetOwnerBrush(Bar));
+}
+
+// The popup's client rectangle decides where the frame opens (its own border keeps the
+// corners); a popup whose client area does not reach the item is taken whole.
+void TdxBarItemControlFlatPainter::DrawOwnerJoint(const TCustomdxBarControl* Bar, HDC DC,
+                                                  const TdxBarItemControl* Owner, HWND Popup, const TRect& R) const {
+  if (!Bar || !const_cast<TCustomdxBarControl*>(Bar)->HandleAllocated()) return;
+  HWND barWindow = const_cast<TCustomdxBarControl*>(Bar)->Handle();
+  TRect joint = Rect(0, 0, 0, 0), popupRect = Rect(0, 0, 0, 0);
+  if (Popup && IsWindow(Popup)) {
+    RECT window, client;
+    GetWindowRect(Popup, &window);
+    GetClientRect(Popup, &client);
+    MapWindowPoints(Popup, barWindow, reinterpret_cast<POINT*>(&client), 2);
+    MapWindowPoints(nullptr, barWindow, reinterpret_cast<POINT*>(&window), 2);
+    // The popup's window decides which edge it touches, its client area how far along.
+    joint = touchingEdge(R, Rect(client.left, window.top, client.right, window.bottom));
+    if (isEmptyRect(joint)) joint = touchingEdge(R, Rect(window.left, client.top, window.right, client.bottom));
+    if (isEmptyRect(joint)) joint = touchingEdge(R, window);
+    popupRect = window;
+  }
+  ClipScope clip(DC);
+  if (!isEmptyRect(joint)) {
+    DrawOwnerItemJoint(Bar, DC, Owner, joint, popupRect);
+    ExcludeClipRect(DC, joint.left, joint.top, joint.right, joint.bottom);
+  }
+  DrawBarControlFrame(Bar, DC, R);
+}
+
+void TdxBarItemControlFlatPainter::DrawOwnerItemJoint(const TCustomdxBarControl* Bar, HDC DC,
+                                                      const TdxBarItemControl*, const TRect& R, const TRect&) const {
+  FillRect(DC, &R, GetOwnerBrush(Bar));
+}
+
 void TdxBarItemControlFlatPainter::DrawButtonFrame(const TdxBarItemControl* Control, HDC DC, bool DropDown,
                                                    bool Pressed, bool Down, bool Hot, bool, TdxBarPaintType Kind,
                                                    const TRect& R, bool Fits, HBRUSH Brush) const {
   if (Down || (Hot && Kind != ptMenu)) {
     // A drop-down button that is down has its menu open: it joins the menu with the plain
     // frame of an owner item.
-    if (DropDown && Down) DrawBarControlFrame(Control->Parent(), DC, R);
+    if (DropDown && Down) DrawOwnerJoint(Control->Parent(), DC, Control, openPopupOf(Control), R);
     else DrawHighlightFrame(Control->Parent(), DC, R);
   } else if (Fits) {
     FrameFace(Control, DC, Down || Hot || Pressed, Brush, R);
@@ -952,8 +1012,7 @@ void TdxBarItemControlFlatPainter::DrawMarkFace(const TdxBarControl* Bar, HDC DC
   switch (Bar->MarkState()) {
     case 2:
       // The mark's popup is open: the face joins it.
-      DrawBarControlFrame(Bar, DC, R);
-      FillRect(DC, &inner, GetOwnerBrush(Bar));
+      DrawOpenFace(Bar, DC, nullptr, R);
       break;
     case 1:
       DrawHighlightFrame(Bar, DC, R);
@@ -1207,19 +1266,52 @@ void TdxBarItemControlOffice11Painter::DrawBarControlFrame(const TCustomdxBarCon
   FrameRect(DC, &R, office11FrameBrush());
 }
 
+// An owner item on a toolbar continues into its popup in the bar's gradient colour on the
+// popup's side.
+void TdxBarItemControlOffice11Painter::DrawOwnerItemJoint(const TCustomdxBarControl* Bar, HDC DC,
+                                                          const TdxBarItemControl* Owner, const TRect& R,
+                                                          const TRect& PopupRect) const {
+  bool ownerItem = dynamic_cast<const TdxBarSubItemControl*>(Owner) || dynamic_cast<const TdxBarButtonControl*>(Owner);
+  if (!ownerItem || !dynamic_cast<const TdxBarControl*>(Bar)) {
+    TdxBarItemControlFlatPainter::DrawOwnerItemJoint(Bar, DC, Owner, R, PopupRect);
+    return;
+  }
+  bool popupBefore = widthOf(R) > heightOf(R) ? (PopupRect.top + PopupRect.bottom) / 2 < R.top
+                                              : (PopupRect.left + PopupRect.right) / 2 < R.left;
+  dxFillRectColor(DC, R, popupBefore ? Office11BarColor2 : Office11BarColor1);
+}
+
 void TdxBarItemControlOffice11Painter::InvalidateMark(const TdxBarControl* Bar) const {
   TdxBarItemControlFlatPainter::InvalidateMark(Bar);
   if (Bar->DockingStyle() != dsNone) SendMessageA(const_cast<TdxBarControl*>(Bar)->Handle(), WM_NCPAINT, 1, 0);
 }
 
+// Toolbars with a single border have a gradient of their own; the main menu bar and bars
+// without border let the dock's gradient run on under them (a dock with a picture of its
+// own is left to the bar's colour).
 bool TdxBarItemControlOffice11Painter::DrawsDockedBarBackground(const TdxBarControl* Bar) const {
-  return Bar->DockingStyle() != dsNone && hasSingleBorder(Bar) && !Bar->Bar()->IsMainMenu() &&
-         Bar->Bar()->BackgroundBitmap()->Empty();
+  if (Bar->DockingStyle() == dsNone || !Bar->Bar()->BackgroundBitmap()->Empty()) return false;
+  if (hasSingleBorder(Bar) && !Bar->Bar()->IsMainMenu()) return true;
+  TdxDockControl* dock = Bar->Bar()->RealDockControl();
+  return dock && dock->HandleAllocated() && !dock->HasBackgroundBitmap();
 }
 
-// The bar's gradient runs across it, over the whole client area, whatever part is painted.
+// The bar's gradient runs across it, over the whole client area, whatever part is painted;
+// or the dock's background, shifted by the bar's place on it.
 void TdxBarItemControlOffice11Painter::DrawDockedBarBackground(const TdxBarControl* Bar, HDC DC,
                                                                const TRect& Paint) const {
+  if (!hasSingleBorder(Bar) || Bar->Bar()->IsMainMenu()) {
+    TdxDockControl* dock = Bar->Bar()->RealDockControl();
+    POINT offset{0, 0};
+    MapWindowPoints(const_cast<TdxBarControl*>(Bar)->Handle(), dock->Handle(), &offset, 1);
+    POINT old{0, 0};
+    OffsetViewportOrgEx(DC, -offset.x, -offset.y, &old);
+    ScopeExit restore([DC, old] { SetViewportOrgEx(DC, old.x, old.y, nullptr); });
+    TRect onDock = Paint;
+    OffsetRect(&onDock, offset.x, offset.y);
+    DrawDockBackground(dock, DC, onDock);
+    return;
+  }
   TRect whole = Rect(0, 0, clientWidthOf(Bar), clientHeightOf(Bar));
   ClipScope clip(DC);
   IntersectClipRect(DC, Paint.left, Paint.top, Paint.right, Paint.bottom);
@@ -1227,12 +1319,20 @@ void TdxBarItemControlOffice11Painter::DrawDockedBarBackground(const TdxBarContr
 }
 
 bool TdxBarItemControlOffice11Painter::DrawDockBackground(const TdxDockControl* Dock, HDC DC, const TRect& Paint) const {
-  TRect whole = Rect(0, 0, const_cast<TdxDockControl*>(Dock)->Width(), const_cast<TdxDockControl*>(Dock)->Height());
-  ClipScope clip(DC);
-  IntersectClipRect(DC, Paint.left, Paint.top, Paint.right, Paint.bottom);
-  if (Dock->DockingStyle() == dsRight) dxFillRectColor(DC, whole, Office11DockColor1);
-  else if (Dock->DockingStyle() == dsBottom) dxFillRectColor(DC, whole, Office11DockColor2);
-  else dxFillGradientRect(DC, whole, Office11DockColor1, true, Office11DockColor2);
+  auto* site = const_cast<TdxDockControl*>(Dock);
+  Integer w = site->Width(), h = site->Height();
+  TBitmap* cache = Dock->BackgroundCache();
+  if (cache->Empty() || cache->Width() != w || cache->Height() != h) {
+    cache->SetPixelFormat(pf24bit);
+    cache->SetSize(std::max<Integer>(w, 1), std::max<Integer>(h, 1));
+    HDC c = cache->Canvas()->Handle();
+    TRect whole = Rect(0, 0, w, h);
+    if (Dock->DockingStyle() == dsRight) dxFillRectColor(c, whole, Office11DockColor1);
+    else if (Dock->DockingStyle() == dsBottom) dxFillRectColor(c, whole, Office11DockColor2);
+    else dxFillGradientRect(c, whole, Office11DockColor1, true, Office11DockColor2);
+  }
+  BitBlt(DC, Paint.left, Paint.top, widthOf(Paint), heightOf(Paint), cache->Canvas()->Handle(), Paint.left, Paint.top,
+         SRCCOPY);
   return true;
 }
 
@@ -1274,7 +1374,7 @@ void TdxBarItemControlOffice11Painter::DrawButtonFrame(const TdxBarItemControl* 
     FillFace(Control, DC, Down || Hot || Pressed, Brush, R);
   }
   if (Down || (Hot && Kind != ptMenu)) {
-    if (ownerOpen) DrawBarControlFrame(Control->Parent(), DC, R);
+    if (ownerOpen) DrawOwnerJoint(Control->Parent(), DC, Control, openPopupOf(Control), R);
     else DrawHighlightFrame(Control->Parent(), DC, R);
   } else if (Fits) {
     FrameFace(Control, DC, Down || Hot || Pressed, Brush, R);
@@ -1452,8 +1552,23 @@ void TdxBarItemControlOffice11Painter::DrawDragMark(const TdxBarControl* Bar, HD
     TRect face = vertical ? Rect(mark.left - 2, mark.top + 2, mark.right + 2, R.bottom - 1)
                           : Rect(mark.left + 2, mark.top - 2, R.right - 1, mark.bottom + 2);
     Integer state = Bar->MarkState();
+    // Rounded at the far end: its outermost rows (columns) two pixels shorter, the next
+    // ones one pixel.
+    GdiRegion shape(CreateRectRgnIndirect(&face));
+    auto cut = [&](const TRect& Part) { ExcludeRectFromRegion(shape.Handle(), Part); };
+    if (vertical) {
+      cut(Rect(face.left, face.bottom - 2, face.left + 1, face.bottom));
+      cut(Rect(face.right - 1, face.bottom - 2, face.right, face.bottom));
+      cut(Rect(face.left + 1, face.bottom - 1, face.left + 2, face.bottom));
+      cut(Rect(face.right - 2, face.bottom - 1, face.right - 1, face.bottom));
+    } else {
+      cut(Rect(face.right - 2, face.top, face.right, face.top + 1));
+      cut(Rect(face.right - 2, face.bottom - 1, face.right, face.bottom));
+      cut(Rect(face.right - 1, face.top + 1, face.right, face.top + 2));
+      cut(Rect(face.right - 1, face.bottom - 2, face.right, face.bottom - 1));
+    }
     ClipScope clip(DC);
-    IntersectClipRect(DC, face.left, face.top, face.right, face.bottom);
+    ExtSelectClipRgn(DC, shape.Handle(), RGN_AND);
     dxFillDoubleGradientRect(DC, face, office11MarkColor1(state), vertical, office11MarkColor2(state));
   }
   // The far end's corners: half the shadow over the colour below (the mark's when it has
@@ -1914,4 +2029,647 @@ void TdxBarItemControlXPPainter::DrawDropDownFrame(HWND Window, bool HasBand, bo
                                                    TRect& CloseRect, Byte Corner, bool Pressed) const {
   paintDropDownFrame(Window, HasBand, false, true, GetDropDownFrameHeight(), Corner, GripRect, CloseRect, Hot,
                      Pressed);
+}
+
+// =======================================================================================
+// Item parts of the Flat, Office11 and themed looks: edits, combos and their lists, menu
+// rows, check marks, spin and MDI buttons, quick-customization rows, progress bars, bars
+// shown as status bars and floating-bar backgrounds
+// =======================================================================================
+
+namespace {
+
+enum : int {
+  WP_MDIMINBUTTON_ = 16, WP_MDICLOSEBUTTON_ = 20, WP_MDIRESTOREBUTTON_ = 22, PP_BAR_ = 1, PP_BARVERT_ = 2,
+  PP_CHUNK_ = 3, PP_CHUNKVERT_ = 4, TMT_TEXTCOLOR_ = 3803
+};
+
+HBRUSH backgroundOf(const TdxBarItemControl* Control) {
+  return Control->Parent() ? Control->Parent()->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+Integer captionWidthIn(const TCustomdxBarControl* Bar, const std::string& Text) {
+  HDC dc = GetDC(nullptr);
+  ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
+  HFONT font = Bar ? Bar->GetFontHandle() : nullptr;
+  GdiSelection select(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size);
+  return size.cx;
+}
+
+bool isComboPressed(const TdxBarItemControl* Control) {
+  auto* combo = dynamic_cast<const TCustomdxBarComboControl*>(Control);
+  return combo && combo->DroppedDown();
+}
+
+// The drop-down button's part: the rightmost combo-button-width pixels of R.
+TRect comboButtonPart(const TdxBarItemControl* Control, const TRect& R) {
+  TRect part = R;
+  part.left = std::max<Integer>(R.left, R.right - dxBarComboButtonWidth(Control->Parent()));
+  return part;
+}
+
+// A filled triangle pointing down, Size wide at its base line Y.
+void downTriangle(HDC DC, COLORREF Color, Integer Size, Integer Y, Integer X) {
+  polygonIn(DC, Color, {{X, Y}, {X + Size - 1, Y}, {X + Size / 2, Y + Size / 2}}, true);
+}
+
+// The combo arrow: half the button part wide made odd, centred in Place (the part's inside,
+// moved while pressed).
+void comboArrow(HDC DC, COLORREF Color, const TRect& Part, const TRect& Place) {
+  Integer d = widthOf(Part) / 2;
+  if (d % 2 == 0) ++d;
+  downTriangle(DC, Color, d, (Place.top + Place.bottom - d / 2) / 2, (Place.left + Place.right - d) / 2);
+}
+
+// The glyph column of a menu row in the flat looks: as wide as the row is high, and one.
+Integer flatGlyphColumn(const TRect& Row) { return heightOf(Row) + 1; }
+
+// The check mark of the flat looks: 2S strokes, the look's light colour on a white or a
+// black face with dark text, else black; disabled: shadow strokes one row lower.
+void flatCheckMark(const TdxBarItemControl* Control, HDC DC, Integer S, Integer Y, Integer X) {
+  auto stroke = [&](COLORREF Color, Integer I) {
+    polygonIn(DC, Color, {{X + S, Y + 2 * S + I}, {X + 3 * S, Y + 4 * S + I}, {X + 8 * S, Y - S + I}}, false);
+  };
+  if (Control->GetEnabled()) {
+    COLORREF color = dxIsButtonFaceWhite() || dxIsBlackFaceWithDarkText() ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    for (Integer i = 0; i < 2 * S; ++i) stroke(color, i);
+  } else {
+    for (Integer i = 1; i <= 2 * S; ++i) stroke(sys(COLOR_BTNSHADOW), i);
+  }
+}
+
+void flatListBorder(HDC DC, const TRect& R) {
+  FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FrameRect(DC, &inner, GetSysColorBrush(COLOR_WINDOW));
+}
+
+void flatComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index, const TRect& R, bool DrawingValue) {
+  std::string text = Index < 0 ? Combo->Text()
+                     : Index < Combo->Items()->Count() ? Combo->Items()->Strings(Index)
+                                                        : std::string();
+  Canvas->FillRect(R);
+  Canvas->TextOut(R.left + 2, R.top + (DrawingValue ? 2 : 0), text);
+}
+
+// The edit's own text rectangle: its client area at the origin, two pixels in.
+void flatEditMargins(HWND EditWindow) {
+  RECT r;
+  GetClientRect(EditWindow, &r);
+  InflateRect(&r, -2, -2);
+  SendMessageA(EditWindow, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+// A changed text is announced by the edit window to itself before it is selected.
+void flatSelectEditText(HWND EditWindow, bool Changed) {
+  if (Changed) SendMessageA(EditWindow, WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(EditWindow));
+  SendMessageA(EditWindow, EM_SETSEL, 0, -1);
+}
+
+// The themed edit state: 4 disabled, 6 read-only, 1 normal.
+int editThemeState(const TdxBarItemControl* Control) {
+  if (!Control->GetEnabled()) return 4;
+  auto* edit = dynamic_cast<TdxBarEdit*>(Control->Item());
+  return edit && edit->ReadOnly() ? 6 : 1;
+}
+
+COLORREF themeEditColor(int State) {
+  COLORREF color = 0;
+  if (State == 4)
+    if (TdxTheme theme = dxGetThemeHandle(totEdit))
+      if (SUCCEEDED(dxGetThemeColor(theme, EP_EDITTEXT_, State, TMT_FILLCOLOR_, &color))) return color;
+  return sys(COLOR_WINDOW);
+}
+
+COLORREF themeEditTextColor(int State) {
+  COLORREF color = 0;
+  if (TdxTheme theme = dxGetThemeHandle(totEdit))
+    if (SUCCEEDED(dxGetThemeColor(theme, EP_EDITTEXT_, State, TMT_TEXTCOLOR_, &color))) return color;
+  return sys(State == 4 ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+}
+
+// The caption of an edit view in the flat looks: GetEditCaptionWidth wide, framed while
+// selected in a menu, the text right-aligned five pixels before its end.
+void flatEditCaption(const TdxBarItemControlPainter* Painter, const TdxBarItemControl* Control, HDC DC, bool Selected,
+                     TdxBarPaintType PaintType, TRect& R, bool Framed) {
+  TCustomdxBarControl* bar = Control->Parent();
+  std::string caption = Control->GetCaption();
+  Integer width = Painter->GetEditCaptionWidth(Control, captionWidthIn(bar, RemoveAmpersands(caption)));
+  TRect captionRect = R;
+  captionRect.right = std::min<Integer>(R.right, R.left + width);
+  R.left = captionRect.right;
+  bool selectedInMenu = Selected && PaintType == ptMenu;
+  TRect face = captionRect;
+  if (selectedInMenu && Framed) {
+    ++face.right;
+    Painter->DrawHighlightFrame(bar, DC, face);
+    InflateRect(&face, -1, -1);
+  }
+  Painter->FillFace(Control, DC, selectedInMenu, selectedInMenu ? Painter->GetSelectedBrush(bar) : bar->BackgroundBrush(),
+                    face);
+  TRect text = captionRect;
+  text.right -= 5;
+  Painter->DrawCaption(Control, DC, !dxIsButtonFaceWhite(), true, false, selectedInMenu, Control->GetEnabled(), 2,
+                       text, caption);
+}
+
+// The row header of the Standard look: glyph square, a one-pixel column and the text area.
+void columnMenuItemHeader(const TdxBarItemControlPainter* Painter, const TdxBarItemControl* Control, HDC DC,
+                          bool Down, bool WithGlyph, bool Selected, TRect& R) {
+  TCustomdxBarControl* bar = Control->Parent();
+  bool noGlyph = !(WithGlyph && Control->HasImage());
+  TRect square = R;
+  square.right = square.left + heightOf(R);
+  Painter->DrawItemGlyph(Control, DC, square, false, false, Down, Selected, noGlyph, ptMenu);
+  HBRUSH background = bar->BackgroundBrush(), selectedBrush = Painter->GetSelectedBrush(bar);
+  Painter->FillFace(Control, DC, Selected, Selected && noGlyph && !Down ? selectedBrush : background,
+                    Rect(square.right, R.top, square.right + 1, R.bottom));
+  Painter->FillFace(Control, DC, Selected, Selected ? selectedBrush : background,
+                    Rect(square.right + 1, R.top, R.right, R.bottom));
+  R.left = square.right + 1 + 2;
+  Painter->DrawCaption(Control, DC, false, false, false, Selected, Control->GetEnabled(), 0, R, Control->GetCaption());
+}
+
+// The MDI button's glyph drawn flat into a bitmap one pixel smaller than R on each side,
+// from an area one pixel larger than that (the control's own border falls outside).
+void flatMDIGlyph(HDC DC, Integer Button, const TRect& R, bool Enabled, HBRUSH Face) {
+  static const UINT kinds[] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  Integer w = widthOf(inner), h = heightOf(inner);
+  if (w <= 0 || h <= 0) return;
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(w, h);
+  HDC g = glyph.Canvas()->Handle();
+  fillColor(g, Rect(0, 0, w, h), RGB(255, 0, 255));
+  RECT area{-1, -1, w + 1, h + 1};
+  DrawFrameControl(g, &area, DFC_CAPTION, kinds[std::clamp<Integer>(Button, 0, 2)] | DFCS_FLAT | (Enabled ? 0 : DFCS_INACTIVE));
+  // The face colour around the glyph becomes the transparent colour of the glyph routine.
+  COLORREF face = GetNearestColor(g, sys(COLOR_BTNFACE));
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x)
+      if (GetPixel(g, x, y) == face) SetPixel(g, x, y, RGB(255, 0, 255));
+  SetPixel(g, 0, h - 1, RGB(255, 0, 255));
+  dxBarDrawGlyph(DC, Face, inner, clNone, false, false, false, false, false, false, false, true, &glyph, inner);
+}
+
+}  // namespace
+
+// --- Flat.
+
+Integer TdxBarItemControlFlatPainter::GetMenuTextIndent(const TdxBarItemControl* Control) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  return bar && bar->IsMenu() ? bar->TextSize() + 3 : 0;
+}
+
+void TdxBarItemControlFlatPainter::GetComboButtonColors(const TdxBarItemControl* Control, TdxBarPaintType PaintType,
+                                                        COLORREF& Color, HBRUSH& Brush, bool Pressed, bool Selected,
+                                                        bool Enabled) const {
+  GetItemTextColorAndBrush(Control, PaintType, Pressed, Selected, Enabled, Color, Brush);
+  if (PaintType == ptMenu && !Selected) Brush = backgroundOf(Control);
+  if (!Enabled) Color = sys(COLOR_BTNSHADOW);
+}
+
+void TdxBarItemControlFlatPainter::DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected,
+                                                 TdxBarPaintType PaintType, TRect& R) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  if (Selected) DrawHighlightFrame(bar, DC, R);
+  else if (PaintType != ptMenu && Control->GetEnabled()) FrameFace(Control, DC, false, bar->BackgroundBrush(), R);
+  else if (PaintType == ptMenu) FrameRect(DC, &R, bar->BackgroundBrush());
+  else FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+  InflateRect(&R, -1, -1);
+}
+
+void TdxBarItemControlFlatPainter::DrawEditCaption(const TdxBarItemControl* Control, HDC DC, bool Selected,
+                                                   TdxBarPaintType PaintType, TRect& R) const {
+  flatEditCaption(this, Control, DC, Selected, PaintType, R, true);
+}
+
+// The value shows also on a disabled view.
+void TdxBarItemControlFlatPainter::DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool,
+                                                   const TRect& R) const {
+  TdxBarItemControlPainter::DrawEditContent(Control, DC, true, R);
+}
+
+void TdxBarItemControlFlatPainter::SetEditMargins(const TdxBarItemControl*, HWND EditWindow) const {
+  flatEditMargins(EditWindow);
+}
+
+void TdxBarItemControlFlatPainter::SelectEditText(const TdxBarItemControl*, HWND EditWindow, bool Changed) const {
+  flatSelectEditText(EditWindow, Changed);
+}
+
+// A frame in the button highlight colour (the bar's own brush when disabled) and a plain
+// arrow; a selected button is framed as a hot face, one pixel wider.
+TRect TdxBarItemControlFlatPainter::DrawComboButton(const TdxBarItemControl* Control, HDC DC,
+                                                    TdxBarPaintType PaintType, bool Selected, const TRect& R) const {
+  TRect part = comboButtonPart(Control, R);
+  bool enabled = Control->GetEnabled();
+  bool pressed = isComboPressed(Control);
+  COLORREF color;
+  HBRUSH brush;
+  GetComboButtonColors(Control, PaintType, color, brush, pressed, Selected, enabled);
+  TRect inner = part;
+  InflateRect(&inner, -1, -1);
+  if (Selected && enabled) {
+    TRect frame = part;
+    InflateRect(&frame, 1, 1);
+    DrawHighlightFrame(Control->Parent(), DC, frame);
+    FillRect(DC, &part, brush);
+  } else {
+    HBRUSH line = enabled ? GetSysColorBrush(COLOR_BTNHIGHLIGHT) : backgroundOf(Control);
+    FrameRect(DC, &part, line);
+    TRect column = Rect(part.left - 1, part.top, part.left, part.bottom);
+    if (column.left >= R.left - 1) FillRect(DC, &column, line);
+    FillRect(DC, &inner, brush);
+  }
+  comboArrow(DC, color, part, inner);
+  return part;
+}
+
+void TdxBarItemControlFlatPainter::DrawListBorder(const TdxBarDropDownListBox*, HDC DC, const TRect& R) const {
+  flatListBorder(DC, R);
+}
+
+void TdxBarItemControlFlatPainter::DrawComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index,
+                                                     const TRect& R, TOwnerDrawState, bool DrawingValue) const {
+  flatComboListItem(Combo, Canvas, Index, R, DrawingValue);
+}
+
+// The glyph column in the flat bar brush, a two-pixel column after it and the text area;
+// a selected row is framed as a hot face.
+void TdxBarItemControlFlatPainter::DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down,
+                                                      bool WithGlyph, bool Selected, TRect& R) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  HBRUSH column = GetBarBrush(bar), background = bar->BackgroundBrush(), selected = GetSelectedBrush(bar);
+  Integer squareRight = std::min<Integer>(R.right, R.left + flatGlyphColumn(R));
+  if (Selected) {
+    DrawHighlightFrame(bar, DC, R);
+  } else {
+    FillFace(Control, DC, true, column, Rect(R.left, R.top, squareRight, R.top + 1));
+    FillFace(Control, DC, true, column, Rect(R.left, R.bottom - 1, squareRight, R.bottom));
+    FillFace(Control, DC, true, column, Rect(R.left, R.top + 1, R.left + 1, R.bottom - 1));
+    FillFace(Control, DC, false, background, Rect(squareRight, R.top, R.right, R.top + 1));
+    FillFace(Control, DC, false, background, Rect(squareRight, R.bottom - 1, R.right, R.bottom));
+    FillFace(Control, DC, false, background, Rect(R.right - 1, R.top + 1, R.right, R.bottom - 1));
+  }
+  bool noGlyph = !(WithGlyph && Control->HasImage());
+  DrawItemGlyph(Control, DC, Rect(R.left + 1, R.top + 1, squareRight, R.bottom - 1), false, false, Down, Selected,
+                noGlyph, ptMenu);
+  TRect gap = Rect(squareRight, R.top + 1, std::min<Integer>(R.right - 1, squareRight + 2), R.bottom - 1);
+  FillFace(Control, DC, true, Selected ? selected : column, gap);
+  TRect text = Rect(gap.right, R.top + 1, R.right - 1, R.bottom - 1);
+  FillFace(Control, DC, Selected, Selected ? selected : background, text);
+  R.left = text.left + 8;
+  DrawCaption(Control, DC, !dxIsButtonFaceWhite(), false, false, Selected, Control->GetEnabled(), 0, R,
+              Control->GetCaption());
+}
+
+void TdxBarItemControlFlatPainter::DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y,
+                                                 Integer X) const {
+  flatCheckMark(Control, DC, Scale, Y, X);
+}
+
+void TdxBarItemControlFlatPainter::DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed,
+                                                       bool Hot, bool, TRect& R) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  if (Hot) DrawHighlightFrame(bar, DC, R);
+  else FrameRect(DC, &R, backgroundOf(Control));
+  InflateRect(&R, -1, -1);
+  FillRect(DC, &R, Hot ? (Pressed ? GetDownSelectedBrush(bar) : GetSelectedBrush(bar)) : backgroundOf(Control));
+}
+
+void TdxBarItemControlFlatPainter::DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC,
+                                                 bool Pressed, bool Hot, bool Enabled) const {
+  HBRUSH face = Pressed && Hot ? GetDownSelectedBrush(Bar) : Pressed ? GetDownBrush(Bar) : Hot ? GetSelectedBrush(Bar)
+                                                                                           : nullptr;
+  if (face) FillRect(DC, &R, face);
+  else Bar->DrawBackground(DC, R, Bar->BackgroundBrush());
+  flatMDIGlyph(DC, Button, R, Enabled, face ? face : Bar->BackgroundBrush());
+  if (Hot || Pressed) DrawHighlightFrame(Bar, DC, R);
+}
+
+void TdxBarItemControlFlatPainter::GetQuickCheckRect(const TdxBarItemControl* Control, HDC DC, bool Ticked,
+                                                     Integer& NextLeft, TRect& R) const {
+  if (!Ticked)
+    FrameFace(Control, DC, true, GetBarBrush(Control->Parent()), Rect(R.left, R.top, R.left + heightOf(R), R.bottom));
+  InflateRect(&R, -1, -1);
+  R.right = R.left + heightOf(R);
+  NextLeft = R.right + 1;
+}
+
+void TdxBarItemControlFlatPainter::DrawQuickCheckFrame(const TdxBarItemControl* Control, HDC DC, bool Ticked,
+                                                       const TRect& CheckRect, const TRect&) const {
+  if (!Ticked) return;
+  DrawHighlightFrame(Control->Parent(), DC, CheckRect);
+  TRect column = Rect(CheckRect.right, CheckRect.top, CheckRect.right + 2, CheckRect.bottom);
+  FillRect(DC, &column, GetSelectedBrush(Control->Parent()));
+}
+
+// --- Office11.
+
+// In menus the caption takes the glyph column too.
+Integer TdxBarItemControlOffice11Painter::GetEditCaptionWidth(const TdxBarItemControl* Control,
+                                                              Integer TextWidth) const {
+  Integer width = TdxBarItemControlFlatPainter::GetEditCaptionWidth(Control, TextWidth);
+  TCustomdxBarControl* bar = Control->Parent();
+  if (bar && bar->IsMenu()) width += bar->TextSize() + 1;
+  return width;
+}
+
+void TdxBarItemControlOffice11Painter::GetEditColors(const TdxBarItemControl* Control, COLORREF& Text,
+                                                     COLORREF& Background) const {
+  bool enabled = Control->GetEnabled();
+  Text = rgbOf(enabled ? Office11TextColor : Office11DisabledTextColor);
+  Background = sys(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+void TdxBarItemControlOffice11Painter::GetComboButtonColors(const TdxBarItemControl* Control,
+                                                            TdxBarPaintType PaintType, COLORREF& Color, HBRUSH& Brush,
+                                                            bool Pressed, bool Selected, bool Enabled) const {
+  TdxBarItemControlFlatPainter::GetComboButtonColors(Control, PaintType, Color, Brush, Pressed, Selected, Enabled);
+  if (!Enabled) return;
+  if (Selected) Brush = GetSelectedBrush(Control->Parent());
+  else if (Pressed) Brush = GetDownSelectedBrush(Control->Parent());
+}
+
+void TdxBarItemControlOffice11Painter::DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected,
+                                                     TdxBarPaintType PaintType, TRect& R) const {
+  if (Selected) dxFrameOffice11Rect(DC, R);
+  else if (!Control->GetEnabled()) dxFrameRectColor(DC, R, Office11DisabledTextColor);
+  else if (PaintType == ptMenu) FrameRect(DC, &R, office11OpenBrush());
+  else FrameFace(Control, DC, false, backgroundOf(Control), R);
+  InflateRect(&R, -1, -1);
+}
+
+// Selected: the scheme frame around a gradient of the hot (or pressed) face colours.
+TRect TdxBarItemControlOffice11Painter::DrawComboButton(const TdxBarItemControl* Control, HDC DC,
+                                                        TdxBarPaintType PaintType, bool Selected,
+                                                        const TRect& R) const {
+  TRect part = comboButtonPart(Control, R);
+  bool enabled = Control->GetEnabled();
+  bool pressed = isComboPressed(Control);
+  COLORREF color;
+  HBRUSH brush;
+  GetComboButtonColors(Control, PaintType, color, brush, pressed, Selected, enabled);
+  TRect inner = part;
+  InflateRect(&inner, -1, -1);
+  auto* toolbar = dynamic_cast<const TdxBarControl*>(Control->Parent());
+  if (Selected) {
+    TRect frame = part;
+    InflateRect(&frame, 1, 1);
+    dxFrameOffice11Rect(DC, frame);
+    if (pressed) fillAcross(toolbar, DC, part, office11PressedColor2(), office11PressedColor1(), false);
+    else fillAcross(toolbar, DC, part, office11HotColor1(), office11HotColor2(), false);
+  } else {
+    COLORREF line = sys(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    dxFrameRectColor(DC, part, static_cast<TColor>(line));
+    fillColor(DC, Rect(part.left - 1, part.top, part.left, part.bottom), line);
+    if (PaintType == ptMenu && enabled) FillRect(DC, &inner, office11OpenBrush());
+    else FillFace(Control, DC, false, brush, inner);
+  }
+  TRect arrow = inner;
+  if (pressed) OffsetRect(&arrow, 1, 1);
+  comboArrow(DC, color, part, arrow);
+  return part;
+}
+
+void TdxBarItemControlOffice11Painter::DrawListBorder(const TdxBarDropDownListBox*, HDC DC, const TRect& R) const {
+  FrameRect(DC, &R, office11FrameBrush());
+  TRect inner = R;
+  InflateRect(&inner, -1, -1);
+  FrameRect(DC, &inner, office11MenuBrush());
+}
+
+// As the flat row, every piece on the menu's own background unless the row is selected, so
+// that the menu's gradient glyph column shows.
+void TdxBarItemControlOffice11Painter::DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down,
+                                                          bool WithGlyph, bool Selected, TRect& R) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  HBRUSH background = bar->BackgroundBrush(), selected = GetSelectedBrush(bar);
+  HBRUSH brush = Selected ? selected : background;
+  Integer squareRight = std::min<Integer>(R.right, R.left + flatGlyphColumn(R));
+  if (Selected) {
+    dxFrameOffice11Rect(DC, R);
+  } else {
+    ClipScope clip(DC);
+    ExcludeClipRect(DC, R.left + 1, R.top + 1, R.right - 1, R.bottom - 1);
+    FillFace(Control, DC, false, background, R);
+  }
+  bool noGlyph = !(WithGlyph && Control->HasImage());
+  DrawItemGlyph(Control, DC, Rect(R.left + 1, R.top + 1, squareRight, R.bottom - 1), false, false, Down, Selected,
+                noGlyph, ptMenu);
+  TRect gap = Rect(squareRight, R.top + 1, std::min<Integer>(R.right - 1, squareRight + 2), R.bottom - 1);
+  FillFace(Control, DC, Selected, brush, gap);
+  TRect text = Rect(gap.right, R.top + 1, R.right - 1, R.bottom - 1);
+  FillFace(Control, DC, Selected, brush, text);
+  R.left = text.left + 8;
+  DrawCaption(Control, DC, !dxIsButtonFaceWhite(), false, false, Selected, Control->GetEnabled(), 0, R,
+              Control->GetCaption());
+}
+
+void TdxBarItemControlOffice11Painter::DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed,
+                                                           bool Hot, bool Down, TRect& R) const {
+  TCustomdxBarControl* bar = Control->Parent();
+  HBRUSH inside;
+  if (Hot) {
+    dxFrameOffice11Rect(DC, R);
+    inside = Pressed ? GetDownSelectedBrush(bar) : GetSelectedBrush(bar);
+  } else if (Down) {
+    FrameRect(DC, &R, backgroundOf(Control));
+    inside = office11OpenBrush();
+  } else {
+    dxFrameRectColor(DC, R, Office11DisabledTextColor);
+    inside = GetSysColorBrush(COLOR_BTNFACE);
+  }
+  InflateRect(&R, -1, -1);
+  FillRect(DC, &R, inside);
+}
+
+// A bar with a single border takes the border's pixels next to its mark too.
+TRect TdxBarItemControlOffice11Painter::GetMarkHitRect(const TdxBarControl* Bar) const {
+  TRect r = GetMarkRect(Bar);
+  if (Bar->IsFloating() || !hasSingleBorder(Bar) || Bar->Bar()->IsMainMenu()) return r;
+  if (Bar->IsVertical()) {
+    r.left -= 1;
+    r.right += 1;
+    r.bottom += 2;
+  } else {
+    r.top -= 1;
+    r.right += 2;
+    r.bottom += 1;
+  }
+  return r;
+}
+
+TSize TdxBarItemControlOffice11Painter::GetSizeGripSize(const TdxBarManager* Manager) const {
+  if (Manager && Manager->ThemesUsable()) return xpPainter.GetSizeGripSize(Manager);
+  return TdxBarItemControlFlatPainter::GetSizeGripSize(Manager);
+}
+
+void TdxBarItemControlOffice11Painter::DrawStatusGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush,
+                                                      const TRect& R) const {
+  if (Bar->BarManager() && Bar->BarManager()->ThemesUsable()) xpPainter.DrawStatusGrip(Bar, DC, Brush, R);
+  else TdxBarItemControlFlatPainter::DrawStatusGrip(Bar, DC, Brush, R);
+}
+
+void TdxBarItemControlOffice11Painter::DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush,
+                                                        const TRect& R) const {
+  if (Bar->BarManager() && Bar->BarManager()->ThemesUsable()) xpPainter.DrawStatusBorder(Bar, DC, Brush, R);
+  else TdxBarItemControlFlatPainter::DrawStatusBorder(Bar, DC, Brush, R);
+}
+
+bool TdxBarItemControlOffice11Painter::DrawsFloatingBarBackground(const TdxBarControl* Bar) const {
+  return Bar->IsFloating() && Bar->Bar()->BackgroundBitmap()->Empty();
+}
+
+// The bar's gradient runs from top to bottom over its whole client area.
+void TdxBarItemControlOffice11Painter::DrawFloatingBarBackground(const TdxBarControl* Bar, HDC DC,
+                                                                 const TRect& Paint) const {
+  ClipScope clip(DC);
+  IntersectClipRect(DC, Paint.left, Paint.top, Paint.right, Paint.bottom);
+  dxFillGradientRect(DC, Rect(0, 0, clientWidthOf(Bar), clientHeightOf(Bar)), Office11BarColor1, false,
+                     Office11BarColor2);
+}
+
+// --- Themed look.
+
+Integer TdxBarItemControlXPPainter::GetEditExtraHeight() const { return themeMargins(totEdit, EP_EDITTEXT_, true) + 5; }
+
+Integer TdxBarItemControlXPPainter::GetComboButtonWidth(Integer) const {
+  return themePartSize(totComboBox, CP_DROPDOWNBUTTON_, 1).cx;
+}
+
+Integer TdxBarItemControlXPPainter::GetMenuSeparatorHeight() const {
+  return themePartSize(totToolBar, TP_SEPARATORVERT_, 1).cy;
+}
+
+// The themed edit part; its content rectangle is what remains. Only a plain view on a
+// toolbar keeps the bar's background in its ring.
+void TdxBarItemControlXPPainter::DrawEditFrame(const TdxBarItemControl* Control, HDC DC, bool Selected,
+                                               TdxBarPaintType PaintType, TRect& R) const {
+  TRect content = R;
+  if (TdxTheme theme = dxGetThemeHandle(totEdit)) {
+    RECT box = R, inner = R;
+    dxGetThemeBackgroundContentRect(theme, DC, EP_EDITTEXT_, editThemeState(Control), &box, &inner);
+    content = inner;
+  } else {
+    InflateRect(&content, -1, -1);
+  }
+  {
+    ClipScope clip(DC);
+    ExcludeClipRect(DC, content.left, content.top, content.right, content.bottom);
+    if (Selected || !Control->GetEnabled() || PaintType == ptMenu)
+      drawThemePart(totEdit, DC, EP_EDITTEXT_, editThemeState(Control), R);
+    else
+      FillFace(Control, DC, false, backgroundOf(Control), R);
+  }
+  R = content;
+}
+
+void TdxBarItemControlXPPainter::DrawEditCaption(const TdxBarItemControl* Control, HDC DC, bool Selected,
+                                                 TdxBarPaintType PaintType, TRect& R) const {
+  flatEditCaption(this, Control, DC, Selected, PaintType, R, false);
+}
+
+// The value always shows, in the themed edit's colours for the view's state.
+void TdxBarItemControlXPPainter::DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool,
+                                                 const TRect& R) const {
+  TdxBarItemControlPainter::DrawEditContent(Control, DC, true, R);
+}
+
+void TdxBarItemControlXPPainter::GetEditColors(const TdxBarItemControl* Control, COLORREF& Text,
+                                               COLORREF& Background) const {
+  int state = editThemeState(Control);
+  Text = themeEditTextColor(state);
+  Background = themeEditColor(state);
+}
+
+void TdxBarItemControlXPPainter::SetEditMargins(const TdxBarItemControl*, HWND EditWindow) const {
+  flatEditMargins(EditWindow);
+}
+
+void TdxBarItemControlXPPainter::SelectEditText(const TdxBarItemControl*, HWND EditWindow, bool Changed) const {
+  flatSelectEditText(EditWindow, Changed);
+}
+
+TRect TdxBarItemControlXPPainter::DrawComboButton(const TdxBarItemControl* Control, HDC DC, TdxBarPaintType,
+                                                  bool Selected, const TRect& R) const {
+  TRect part = comboButtonPart(Control, R);
+  int state = !Control->GetEnabled() ? 4 : isComboPressed(Control) ? 3 : Selected ? 2 : 1;
+  drawThemePart(totComboBox, DC, CP_DROPDOWNBUTTON_, state, part);
+  return part;
+}
+
+void TdxBarItemControlXPPainter::DrawListBorder(const TdxBarDropDownListBox*, HDC DC, const TRect& R) const {
+  flatListBorder(DC, R);
+}
+
+void TdxBarItemControlXPPainter::DrawComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index,
+                                                   const TRect& R, TOwnerDrawState, bool DrawingValue) const {
+  flatComboListItem(Combo, Canvas, Index, R, DrawingValue);
+}
+
+void TdxBarItemControlXPPainter::DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down,
+                                                    bool WithGlyph, bool Selected, TRect& R) const {
+  columnMenuItemHeader(this, Control, DC, Down, WithGlyph, Selected, R);
+}
+
+void TdxBarItemControlXPPainter::DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y,
+                                               Integer X) const {
+  flatCheckMark(Control, DC, Scale, Y, X);
+}
+
+void TdxBarItemControlXPPainter::DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC,
+                                               bool Pressed, bool Hot, bool Enabled) const {
+  static const int parts[] = {WP_MDIMINBUTTON_, WP_MDIRESTOREBUTTON_, WP_MDICLOSEBUTTON_};
+  Bar->DrawBackground(DC, R, Bar->BackgroundBrush());
+  int state = !Enabled ? 4 : (Hot && Pressed) ? 3 : Hot ? 2 : 1;
+  drawThemePart(totWindow, DC, parts[std::clamp<Integer>(Button, 0, 2)], state, R);
+}
+
+COLORREF TdxBarItemControlXPPainter::GetProgressColor() const {
+  COLORREF color = 0;
+  if (TdxTheme theme = dxGetThemeHandle(totProgress))
+    if (SUCCEEDED(dxGetThemeColor(theme, PP_CHUNK_, 0, TMT_FILLCOLOR_, &color))) return color;
+  return TdxBarItemControlPainter::GetProgressColor();
+}
+
+Integer TdxBarItemControlXPPainter::GetProgressBarHeight() const {
+  return themePartSize(totProgress, PP_CHUNK_, 1, TS_MIN).cy + themeMargins(totProgress, PP_BAR_, false);
+}
+
+void TdxBarItemControlXPPainter::DrawProgressBar(const TdxBarItemControl* Control, HDC DC, Integer Max, Integer Min,
+                                                 Integer Position, bool Solid, bool Vertical, COLORREF Color,
+                                                 const TRect& R) const {
+  TdxTheme theme = dxGetThemeHandle(totProgress);
+  int bar = Vertical ? PP_BARVERT_ : PP_BAR_;
+  if (theme && dxIsThemeBackgroundPartiallyTransparent(theme, bar, 1)) FillFace(Control, DC, false, backgroundOf(Control), R);
+  drawThemePart(totProgress, DC, bar, 1, R);
+  TRect content = R;
+  if (theme) {
+    RECT box = R, inner = R;
+    dxGetThemeBackgroundContentRect(theme, DC, bar, 1, &box, &inner);
+    content = inner;
+  }
+  Integer length = Vertical ? heightOf(content) : widthOf(content);
+  Integer filled = Max > Min ? MulDiv(length, std::clamp(Position, Min, Max) - Min, Max - Min) : 0;
+  TRect chunk = Vertical ? Rect(content.left, content.bottom - filled, content.right, content.bottom)
+                         : Rect(content.left, content.top, content.left + filled, content.bottom);
+  if (Solid) fillColor(DC, chunk, Color);
+  else drawThemePart(totProgress, DC, Vertical ? PP_CHUNKVERT_ : PP_CHUNK_, 1, chunk);
+}
+
+TSize TdxBarItemControlXPPainter::GetSizeGripSize(const TdxBarManager*) const {
+  SIZE s = themePartSize(totStatus, SP_GRIPPER_, 0, TS_MIN);
+  return TSize{s.cx, s.cy};
+}
+
+void TdxBarItemControlXPPainter::DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {
+  Bar->DrawBackground(DC, R, Brush);
+  drawThemePart(totStatus, DC, SP_GRIPPER_, 0, R);
 }

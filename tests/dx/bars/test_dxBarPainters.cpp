@@ -121,6 +121,7 @@ protected:
   void checkToolbarLooks(const std::string& Suffix);
   void checkMenuLooks(const std::string& Suffix);
   void checkDropDownFrames(const std::string& Suffix);
+  void checkItemParts(const std::string& Suffix);
 
   std::unique_ptr<TForm> form;
   TdxBarManager* manager = nullptr;
@@ -528,6 +529,140 @@ TEST_F(UnthemedLookTest, FloatingBordersOfTheFlatLooks) {
     EXPECT_EQ(hexOf(c.at(20, 2)), hexOf(inner));
     EXPECT_EQ(hexOf(c.at(2, 2)), hexOf(outer)) << "the inner ring's corner";
     EXPECT_EQ(hexOf(c.at(37, 27)), hexOf(outer));
+  }
+}
+
+// The Office11 mark's far end is rounded: the outermost row stops two pixels short (the
+// dock shows there), the row below one pixel short.
+TEST_F(UnthemedLookTest, TheOffice11MarkIsRoundedAtItsFarEnd) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  TBitmap shot;
+  captureWindow(window()->Handle(), shot);
+  savePng(shot, "looks-office11-mark-end");
+  TRect mark = window()->MarkRect();
+  TPoint origin = clientOffset();
+  Integer w = shot.Width(), top = origin.y + mark.top - 2;
+  Integer span = mark.bottom - mark.top + 4;
+  Canvas gradient(1, span);
+  dxFillDoubleGradientRect(gradient.dc(), Rect(0, 0, 1, span), dxOffice11Colors[4], false, dxOffice11Colors[7]);
+  TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
+  auto dockAt = [&](Integer X) {
+    return rgb(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), window()->Left() + X, Office11DockColor1, true,
+                                    Office11DockColor2));
+  };
+  ASSERT_NE(dockAt(w - 3), gradient.at(0, 0));
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 4, top)), hexOf(gradient.at(0, 0))) << "the mark's outermost row";
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 3, top)), hexOf(dockAt(w - 3))) << "stops two pixels short of its end";
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 3, top + 1)), hexOf(gradient.at(0, 1))) << "the next row one pixel short";
+  EXPECT_NE(hexOf(pixelAt(shot, w - 2, top + 1)), hexOf(gradient.at(0, 1)));
+}
+
+// Under a toolbar without border the Office11 dock's gradient runs on.
+TEST_F(UnthemedLookTest, TheOffice11DockGradientRunsOnUnderBarsWithoutBorder) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  bar->SetBorderStyle(bbsNone);
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  RedrawWindow(window()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "looks-office11-no-border");
+  TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
+  POINT at{0, 0};
+  MapWindowPoints(window()->Handle(), dock->Handle(), &at, 1);
+  auto dockAt = [&](Integer X) {
+    return hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), at.x + X, Office11DockColor1, true,
+                                          Office11DockColor2)));
+  };
+  ASSERT_NE(dockAt(1), dockAt(window()->ClientWidth() - 2)) << "the dock's gradient changes along the bar";
+  EXPECT_EQ(hexOf(pixelAt(shot, 1, 1)), dockAt(1)) << "the start of the bar";
+  const TRect second = bar->ItemLinks()->Items(1)->ItemRect();
+  EXPECT_EQ(hexOf(pixelAt(shot, second.right - 1, second.top + 1)), dockAt(second.right - 1)) << "under the last button";
+}
+
+// An open popup under an item: the flat frame stays open along the popup's client span,
+// the joint there takes the owner brush, the corners and the other sides keep the frame.
+TEST_F(UnthemedLookTest, AnOwnerItemsFrameOpensWhereItsPopupTouchesIt) {
+  showToolbar();
+  manager->SetStyle(bmsFlat);
+  pumpUntilIdle();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  TRect item = bar->ItemLinks()->Items(0)->ItemRect();
+  // A bordered popup just below the item, wider than it.
+  TPoint below = Point(item.left, item.bottom);
+  ClientToScreen(window()->Handle(), &below);
+  HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_BORDER, below.x, below.y, 200, 60,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(popup, nullptr);
+  struct DestroyPopup {
+    HWND window;
+    ~DestroyPopup() { DestroyWindow(window); }
+  } destroy{popup};
+  ShowWindow(popup, SW_SHOWNOACTIVATE);
+  pumpUntilIdle();
+  auto* flat = static_cast<const TdxBarItemControlFlatPainter*>(dxBarPainterOf(bmsFlat));
+  Canvas c(window()->ClientWidth(), window()->ClientHeight());
+  flat->DrawOwnerJoint(window(), c.dc(), control, popup, item);
+  COLORREF frame = brushRgb(manager->Brush(TdxBarManager::pbFlatFrame));
+  COLORREF owner = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
+  Integer midX = (item.left + item.right) / 2;
+  EXPECT_EQ(hexOf(c.at(midX, item.bottom - 1)), hexOf(owner)) << "no frame line where the popup touches the item";
+  EXPECT_EQ(hexOf(c.at(item.left, item.bottom - 1)), hexOf(frame)) << "the corner over the popup's own border";
+  EXPECT_EQ(hexOf(c.at(midX, item.top)), hexOf(frame)) << "the far side keeps its frame";
+  EXPECT_EQ(hexOf(c.at(item.right - 1, (item.top + item.bottom) / 2)), hexOf(frame));
+  // Without a popup the frame is whole.
+  Canvas closed(window()->ClientWidth(), window()->ClientHeight());
+  flat->DrawOwnerJoint(window(), closed.dc(), control, nullptr, item);
+  EXPECT_EQ(hexOf(closed.at(midX, item.bottom - 1)), hexOf(frame));
+}
+
+// A floating bar in the Office11 look runs the bar gradient from its top to its bottom.
+TEST_F(UnthemedLookTest, FloatingOffice11BarsShowTheBarGradient) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  bar->SetFloatLeft(form->Left() + 120);
+  bar->SetFloatTop(form->Top() + 260);
+  bar->SetDockingStyle(dsNone);
+  ASSERT_TRUE(pumpUntil([&] { return window() && window()->IsFloating() && IsWindowVisible(window()->Handle()); }));
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "looks-office11-floating");
+  Integer h = window()->ClientHeight();
+  TRect whole = Rect(0, 0, window()->ClientWidth(), h);
+  ASSERT_NE(rgb(Office11BarColor1), rgb(Office11BarColor2));
+  for (Integer y : {0, h / 2, h - 1})
+    EXPECT_EQ(hexOf(pixelAt(shot, 0, y)),
+              hexOf(rgb(dxGetGradientColorAt(whole, y, Office11BarColor1, false, Office11BarColor2))))
+        << "row " << y;
+}
+
+// The Office11 mark takes the mouse in the border pixels next to it as well; the
+// Enhanced mark only over itself.
+TEST_F(UnthemedLookTest, TheOffice11MarkIsHitInTheBorderNextToIt) {
+  showToolbar();
+  for (TdxBarManagerStyle style : {bmsEnhanced, bmsOffice11}) {
+    manager->SetStyle(style);
+    moveMouseTo(Point(5, 700));
+    ASSERT_TRUE(pumpUntil([&] { return window()->MarkState() == 0; }));
+    TRect mark = window()->MarkRect();
+    TPoint above = Point((mark.left + mark.right) / 2, mark.top - 1);
+    ClientToScreen(window()->Handle(), &above);
+    moveMouseTo(above);
+    pumpUntilIdle();
+    if (style == bmsOffice11) {
+      EXPECT_TRUE(pumpUntil([&] { return window()->MarkState() == 1; })) << "the border pixel above the mark";
+      EXPECT_EQ(manager->PainterClass()->GetMarkHitRect(window()).top, mark.top - 1);
+      EXPECT_EQ(manager->PainterClass()->GetMarkHitRect(window()).right, mark.right + 2);
+    } else {
+      EXPECT_EQ(window()->MarkState(), 0) << "outside the Enhanced mark";
+    }
   }
 }
 
@@ -1033,6 +1168,532 @@ TEST_F(ThemedLookTest, ThemedDropDownFrameUsesTheThemeParts) {
 TEST_F(ThemedLookTest, ToolbarPixelsInEachLookWithTheVisualStyle) { checkToolbarLooks("-themed"); }
 TEST_F(ThemedLookTest, MenuDrawingInEachLookWithTheVisualStyle) { checkMenuLooks("-themed"); }
 TEST_F(ThemedLookTest, DropDownFramesInEachLookWithTheVisualStyle) { checkDropDownFrames("-themed"); }
+
+// --- Sizes of the item parts in each look.
+
+TEST_F(UnthemedLookTest, ItemPartSizesOfEachLook) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  struct Case {
+    TdxBarManagerStyle style;
+    Integer editExtra, comboButton, captionWidth, listBorder, menuSeparator, menuEdge, heightAdded, widthAdded;
+    DWORD editStyle;
+  };
+  // A zero 10 pixels wide and a caption 40 wide; the view is on a toolbar (no menu indent).
+  for (const Case& c : {Case{bmsStandard, 6, 19, 46, 2, 10, 3, 0, 0, 0x80}, Case{bmsEnhanced, 6, 19, 46, 2, 10, 3, 0, 0, 0x80},
+                        Case{bmsFlat, 7, 19, 51, 2, 5, 2, 2, 9, 0x84}, Case{bmsOffice11, 7, 13, 51, 2, 5, 2, 2, 9, 0x84},
+                        Case{bmsXP, 6, 19, 46, 2, 10, 3, 0, 0, 0x80}}) {
+    manager->SetStyle(c.style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(std::string(p->Name()) + (c.style == bmsXP ? " for the themed style" : ""));
+    EXPECT_EQ(p->GetEditExtraHeight(), c.editExtra);
+    EXPECT_EQ(p->GetComboButtonWidth(10), c.comboButton);
+    EXPECT_EQ(p->GetEditCaptionWidth(control, 40), c.captionWidth);
+    EXPECT_EQ(p->GetListBorderWidth(), c.listBorder);
+    EXPECT_EQ(p->GetMenuSeparatorHeight(), c.menuSeparator);
+    EXPECT_EQ(p->GetMenuEdgeSize(), c.menuEdge);
+    EXPECT_EQ(p->GetEditStyle(), c.editStyle);
+    EXPECT_EQ(p->GetMenuTextIndent(control), 0) << "outside menus";
+    Integer height = 19, width = 100;
+    p->AdjustMenuItemHeight(height);
+    p->AdjustMenuItemWidth(control, width);
+    EXPECT_EQ(height, 19 + c.heightAdded);
+    EXPECT_EQ(width, 100 + c.widthAdded);
+    TRect text = Rect(0, 0, 50, 20);
+    p->AdjustEditTextRect(text);
+    EXPECT_EQ(text.top, c.style == bmsFlat || c.style == bmsOffice11 ? 2 : 0);
+  }
+}
+
+// The themed look measures its parts with the theme.
+TEST_F(ThemedLookTest, ThemedItemPartSizesComeFromTheTheme) {
+  showToolbar();
+  manager->SetStyle(bmsXP);
+  const TdxBarItemControlPainter* p = manager->PainterClass();
+  ASSERT_STREQ(p->Name(), "XP");
+  HDC screen = GetDC(nullptr);
+  SIZE button{0, 0}, separator{0, 0};
+  dxGetThemePartSize(dxGetThemeHandle(totComboBox), screen, 1, 1, nullptr, TS_TRUE, &button);
+  dxGetThemePartSize(dxGetThemeHandle(totToolBar), screen, 6, 1, nullptr, TS_TRUE, &separator);
+  RECT box{0, 0, 100, 100}, content{0, 0, 100, 100};
+  dxGetThemeBackgroundContentRect(dxGetThemeHandle(totEdit), screen, 1, 1, &box, &content);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(p->GetComboButtonWidth(10), button.cx);
+  EXPECT_EQ(p->GetMenuSeparatorHeight(), separator.cy);
+  EXPECT_EQ(p->GetEditExtraHeight(), 100 - (content.right - content.left) + 5) << "the left and right margins, and 5";
+  EXPECT_EQ(p->GetEditStyle(), static_cast<DWORD>(ES_AUTOHSCROLL | ES_MULTILINE));
+  EXPECT_FALSE(p->DrawsComboButtonFlat());
+  EXPECT_EQ(p->GetMenuEdgeSize(), 1);
+  Integer height = 19;
+  p->AdjustMenuItemHeight(height);
+  EXPECT_EQ(height, 20);
+}
+
+// --- Edits, combos and check marks in each look.
+
+// The pure-black pixels of R in Shot: their bounding box (empty when none).
+TRect blackBox(TBitmap& Shot, const TRect& R) {
+  TRect box = Rect(0, 0, 0, 0);
+  bool any = false;
+  for (Integer y = R.top; y < R.bottom; ++y)
+    for (Integer x = R.left; x < R.right; ++x) {
+      if (pixelAt(Shot, x, y) != 0) continue;
+      if (!any) box = Rect(x, y, x + 1, y + 1);
+      box.left = std::min<Integer>(box.left, x);
+      box.top = std::min<Integer>(box.top, y);
+      box.right = std::max<Integer>(box.right, x + 1);
+      box.bottom = std::max<Integer>(box.bottom, y + 1);
+      any = true;
+    }
+  return box;
+}
+
+SIZE themePartSizeOf(TdxThemeClassIndex Class, int Part) {
+  SIZE size{0, 0};
+  HDC screen = GetDC(nullptr);
+  dxGetThemePartSize(dxGetThemeHandle(Class), screen, Part, 1, nullptr, TS_TRUE, &size);
+  ReleaseDC(nullptr, screen);
+  return size;
+}
+
+Integer zeroWidthOf(TdxBarManager* Manager) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Manager->FontHandle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, "0", 1, &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+// A themed part drawn alone on a bitmap of W x H: what the look must show there.
+uint32_t themedPixel(TdxThemeClassIndex Class, int Part, int State, Integer W, Integer H, Integer X, Integer Y,
+                     COLORREF Under) {
+  Canvas c(W, H, Under);
+  TRect r = Rect(0, 0, W, H);
+  dxDrawThemeBackground(dxGetThemeHandle(Class), c.dc(), Part, State, &r, nullptr);
+  return c.at(X, Y);
+}
+
+// A toolbar with an edit, a combo and a sub-item whose menu holds a checked and an
+// unchecked button without glyphs: their pixels at rest, hot, and the menu's check mark,
+// in each look.
+void LookTest::checkItemParts(const std::string& Suffix) {
+  auto* nome = new TdxBarEdit(form.get());
+  nome->SetName("Nome");
+  nome->SetCaption("Nome");
+  nome->SetText("Estrato");
+  auto* metodo = new TdxBarCombo(form.get());
+  metodo->SetName("Metodo");
+  metodo->SetCaption("Método");
+  for (const char* s : {"Proporcional", "Neyman", "Igual"}) metodo->Items()->Add(s);
+  metodo->SetItemIndex(1);
+  auto* ordenar = new TdxBarButton(form.get());
+  ordenar->SetName("Ordenar");
+  ordenar->SetCaption("Ordenar");
+  ordenar->SetButtonStyle(bsChecked);
+  ordenar->SetDown(true);
+  auto* agrupar = new TdxBarButton(form.get());
+  agrupar->SetName("Agrupar");
+  agrupar->SetCaption("Agrupar");
+  agrupar->SetButtonStyle(bsChecked);
+  auto* opcoes = new TdxBarSubItem(form.get());
+  opcoes->SetName("Opcoes");
+  opcoes->SetCaption("Opções");
+  opcoes->ItemLinks()->Add()->SetItem(ordenar);
+  opcoes->ItemLinks()->Add()->SetItem(agrupar);
+  bar = manager->Bars()->Add();
+  bar->SetCaption("Parâmetros");
+  bar->SetDockingStyle(dsTop);
+  for (TdxBarItem* i : std::initializer_list<TdxBarItem*>{nome, metodo, opcoes}) bar->ItemLinks()->Add()->SetItem(i);
+  bar->SetVisible(true);
+  showAndActivate(form.get());
+  pumpUntilIdle();
+
+  bool themed = manager->ThemesUsable();
+  COLORREF windowColour = GetSysColor(COLOR_WINDOW), highlight = GetSysColor(COLOR_HIGHLIGHT);
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+  };
+  for (const Case& c : {Case{bmsStandard, "standard"}, Case{bmsEnhanced, "enhanced"}, Case{bmsFlat, "flat"},
+                        Case{bmsOffice11, "office11"}, Case{bmsXP, "xp"}}) {
+    SCOPED_TRACE(c.name);
+    manager->SetStyle(c.style);
+    bool xpThemed = c.style == bmsXP && themed;
+    std::string look = std::string(c.name) + (c.style == bmsXP && !themed ? "-unthemed" : "") + Suffix;
+    TBitmap shot;
+    shoot(c.style, shot, "parts-" + look);
+    captureClient(window(), shot);
+    TRect er = bar->ItemLinks()->Items(0)->ItemRect();
+    auto* cv = dynamic_cast<TdxBarComboControl*>(bar->ItemLinks()->Items(1)->Control());
+    ASSERT_NE(cv, nullptr);
+    TRect br = cv->ButtonRect();
+    Integer midE = (er.top + er.bottom) / 2, midB = (br.top + br.bottom) / 2;
+
+    // At rest: the value on the window colour, the combo button as wide as the look says,
+    // its arrow in the text colour.
+    EXPECT_EQ(hexOf(pixelAt(shot, er.right - 4, midE)), hexOf(windowColour)) << "the edit's value background";
+    Integer expectedWidth = xpThemed                        ? themePartSizeOf(totComboBox, 1).cx
+                            : c.style == bmsOffice11        ? 13
+                                                            : 2 * zeroWidthOf(manager) - 1;
+    EXPECT_EQ(br.right - br.left, expectedWidth) << "the combo button's width";
+    if (xpThemed) {
+      EXPECT_EQ(hexOf(pixelAt(shot, (br.left + br.right) / 2, br.top + 1)),
+                hexOf(themedPixel(totComboBox, 1, 1, br.right - br.left, br.bottom - br.top, (br.right - br.left) / 2, 1,
+                                  windowColour)))
+          << "the themed drop-down button";
+    } else {
+      COLORREF frame = c.style == bmsOffice11 ? windowColour : GetSysColor(COLOR_BTNHIGHLIGHT);
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left, midB)), hexOf(frame)) << "the button's frame";
+      bool arrow = false;
+      for (Integer y = br.top + 2; y < br.bottom - 2 && !arrow; ++y)
+        arrow = pixelAt(shot, (br.left + br.right) / 2, y) == GetSysColor(COLOR_BTNTEXT);
+      EXPECT_TRUE(arrow) << "the arrow in the middle of the button";
+    }
+
+    // Hot edit: the look's frame around it.
+    TPoint at = Point(er.right - 6, midE);
+    ClientToScreen(window()->Handle(), &at);
+    moveMouseTo(at);
+    ASSERT_TRUE(pumpUntil([&] { return window()->SelectedControl() == bar->ItemLinks()->Items(0)->Control(); }));
+    pumpUntilIdle();
+    captureClient(window(), shot);
+    savePng(shot, "parts-hot-edit-" + look);
+    uint32_t left = pixelAt(shot, er.left, midE);
+    if (xpThemed)
+      EXPECT_EQ(hexOf(left), hexOf(themedPixel(totEdit, 1, 1, er.right - er.left, er.bottom - er.top, 0,
+                                               (er.bottom - er.top) / 2, GetSysColor(COLOR_BTNFACE))))
+          << "the themed edit part";
+    else if (c.style == bmsFlat)
+      EXPECT_EQ(hexOf(left), hexOf(highlight)) << "the hot frame";
+    else if (c.style == bmsOffice11)
+      EXPECT_EQ(hexOf(left), hexOf(brushRgb(dxOffice11Brushes[5]))) << "the scheme frame";
+    else
+      EXPECT_EQ(hexOf(left), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "a sunken edge";
+
+    // Hot combo: the button is raised, framed as a hot face, or the themed hot part.
+    at = Point((br.left + br.right) / 2, midB);
+    ClientToScreen(window()->Handle(), &at);
+    moveMouseTo(at);
+    ASSERT_TRUE(pumpUntil([&] { return window()->SelectedControl() == cv; }));
+    pumpUntilIdle();
+    captureClient(window(), shot);
+    savePng(shot, "parts-hot-combo-" + look);
+    if (xpThemed) {
+      EXPECT_EQ(hexOf(pixelAt(shot, (br.left + br.right) / 2, br.top + 1)),
+                hexOf(themedPixel(totComboBox, 1, 2, br.right - br.left, br.bottom - br.top, (br.right - br.left) / 2, 1,
+                                  windowColour)))
+          << "the themed hot drop-down button";
+    } else if (c.style == bmsFlat) {
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(highlight)) << "the hot frame, one pixel out";
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top + 1)),
+                hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected))))
+          << "the selected brush inside";
+    } else if (c.style == bmsOffice11) {
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(brushRgb(dxOffice11Brushes[5]))) << "the scheme frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top)), hexOf(rgb(dxOffice11Colors[42])))
+          << "the hot gradient starts at the first hot colour";
+    } else {
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left, midB)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "a raised edge";
+      EXPECT_EQ(hexOf(pixelAt(shot, br.right - 1, midB)), hexOf(GetSysColor(COLOR_BTNSHADOW)));
+    }
+
+    // The menu: a check mark of 7 x 6 black pixels (scale 1) centred in the checked row's
+    // glyph square, none in the unchecked row's.
+    TdxBarItemLink* opcoesLink = bar->ItemLinks()->Items(2);
+    TRect sr = opcoesLink->ItemRect();
+    at = Point((sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2);
+    ClientToScreen(window()->Handle(), &at);
+    moveMouseTo(at);
+    clickAt(window(), Point((sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2));
+    auto* menu = dynamic_cast<TdxBarSubMenuControl*>(opcoes->ItemLinks()->BarControl());
+    ASSERT_TRUE(pumpUntil([&] { return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()); }));
+    // The mouse goes below the menu so that no row is hot.
+    TRect mr;
+    GetWindowRect(menu->Handle(), &mr);
+    moveMouseTo(Point(mr.left + 5, mr.bottom + 40));
+    pumpUntilIdle();
+    captureClient(menu, shot);
+    savePng(shot, "parts-menu-" + look);
+    TRect checkedRow = opcoes->ItemLinks()->Items(0)->ItemRect();
+    TRect plainRow = opcoes->ItemLinks()->Items(1)->ItemRect();
+    Integer h = checkedRow.bottom - checkedRow.top;
+    TRect square = Rect(checkedRow.left, checkedRow.top + 1, checkedRow.left + h + 1, checkedRow.bottom - 1);
+    TRect mark = blackBox(shot, square);
+    EXPECT_EQ(mark.right - mark.left, 7) << "the mark's width";
+    EXPECT_EQ(mark.bottom - mark.top, 6) << "the mark's height";
+    EXPECT_LE(std::abs((mark.left + mark.right) - (square.left + square.right)), 4) << "centred across the square";
+    EXPECT_LE(std::abs((mark.top + mark.bottom) - (checkedRow.top + checkedRow.bottom)), 4) << "and along it";
+    TRect plainSquare = Rect(plainRow.left, plainRow.top + 1, plainRow.left + h + 1, plainRow.bottom - 1);
+    TRect plainMark = blackBox(shot, plainSquare);
+    EXPECT_TRUE(IsRectEmpty(&plainMark)) << "no mark on the unchecked row";
+    if (c.style == bmsStandard || (c.style == bmsXP && !themed)) {
+      Integer white = 0;
+      for (Integer y = mark.bottom; y < mark.bottom + 2; ++y)
+        for (Integer x = mark.left; x < mark.right; ++x) white += pixelAt(shot, x, y) == RGB(255, 255, 255);
+      EXPECT_GT(white, 2) << "the three-colour mark's white strokes under its black ones";
+    }
+    // A hot row: framed as a hot face in the flat looks, on the selected brush in all.
+    TPoint rowCentre = Point((checkedRow.left + checkedRow.right) / 2, (checkedRow.top + checkedRow.bottom) / 2);
+    ClientToScreen(menu->Handle(), &rowCentre);
+    moveMouseTo(rowCentre);
+    ASSERT_TRUE(pumpUntil([&] { return menu->SelectedControl() == opcoes->ItemLinks()->Items(0)->Control(); }));
+    pumpUntilIdle();
+    captureClient(menu, shot);
+    savePng(shot, "parts-menu-hot-" + look);
+    Integer midRow = (checkedRow.top + checkedRow.bottom) / 2;
+    const TdxBarItemControlPainter* painter = manager->PainterClass();
+    EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.right - 3, midRow)), hexOf(brushRgb(painter->GetSelectedBrush(menu))))
+        << "the hot row's text area";
+    if (c.style == bmsFlat)
+      EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.left, midRow)), hexOf(highlight)) << "the hot row's frame";
+    if (c.style == bmsOffice11)
+      EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.left, midRow)), hexOf(brushRgb(dxOffice11Brushes[5])))
+          << "the hot row's scheme frame";
+    // The menu window may go with its menu: only its handle is watched.
+    HWND menuWindow = menu->Handle();
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    pumpUntil([&] { return !IsWindow(menuWindow) || !IsWindowVisible(menuWindow); });
+    pumpUntilIdle();
+  }
+}
+
+TEST_F(UnthemedLookTest, EditComboAndCheckMarkInEachLook) { checkItemParts(""); }
+TEST_F(ThemedLookTest, EditComboAndCheckMarkInEachLookWithTheVisualStyle) { checkItemParts("-themed"); }
+
+// The check mark at both scales: black strokes 7s wide and 7s - 1 high in the Standard
+// mark (between silver and white ones) and in the flat looks' mark; a disabled mark has no
+// black, only shadow strokes.
+TEST_F(UnthemedLookTest, CheckMarksAtBothScalesEnabledAndDisabled) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+  ASSERT_NE(face, RGB(0, 0, 0));
+  for (bool enabled : {true, false}) {
+    gera->SetEnabled(enabled);
+    for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+      for (Integer s : {1, 2}) {
+        const TdxBarItemControlPainter* p = dxBarPainterOf(style);
+        SCOPED_TRACE(std::string(p->Name()) + (enabled ? " enabled, scale " : " disabled, scale ") + std::to_string(s));
+        Canvas c(60, 60, face);
+        p->DrawCheckMark(control, c.dc(), s, 20, 10);
+        TRect black = blackBox(c.bmp, Rect(0, 0, 60, 60));
+        if (enabled) {
+          EXPECT_EQ(black.right - black.left, 7 * s);
+          EXPECT_EQ(black.bottom - black.top, 7 * s - 1);
+          EXPECT_EQ(black.left, 10 + s) << "the strokes start s to the right of X";
+          if (style == bmsStandard) EXPECT_GT(c.count(Rect(0, 0, 60, 60), RGB(192, 192, 192)), 0) << "silver strokes";
+        } else {
+          EXPECT_TRUE(IsRectEmpty(&black)) << "no black on a disabled mark";
+          EXPECT_GE(c.count(Rect(0, 0, 60, 60), shadow), 7 * s) << "the shadow strokes";
+        }
+      }
+    }
+  }
+}
+
+// MDI child buttons on the menu bar: the close glyph in each look; the flat looks frame a
+// hot button as a hot face on the selected brush.
+TEST_F(UnthemedLookTest, MDIButtonsInEachLook) {
+  showToolbar();
+  const TRect r = Rect(2, 2, 18, 16);
+  COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT);
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    Canvas rest(20, 18, face), hot(20, 18, face), off(20, 18, face);
+    p->DrawMDIButton(window(), 2, r, rest.dc(), false, false, true);
+    p->DrawMDIButton(window(), 2, r, hot.dc(), false, true, true);
+    p->DrawMDIButton(window(), 2, r, off.dc(), false, false, false);
+    savePng(hot.bmp, std::string("mdi-close-hot-") + p->Name());
+    TRect inner = Rect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+    EXPECT_GT(rest.count(inner, text), 4) << "the cross";
+    EXPECT_EQ(off.count(inner, text), 0) << "a disabled button's cross is not in the text colour";
+    if (style == bmsStandard) continue;
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    EXPECT_EQ(hexOf(hot.at(r.left, (r.top + r.bottom) / 2)), hexOf(frame)) << "the hot frame";
+    EXPECT_EQ(hexOf(hot.at(r.left + 1, r.top + 1)), hexOf(brushRgb(p->GetSelectedBrush(window()))))
+        << "on the selected brush";
+  }
+}
+
+// A bar shown as a status bar: the size grip's lines in the bottom grip-sized part of the
+// rectangle, the bar's own background above it.
+TEST_F(UnthemedLookTest, StatusGripsSitAtTheBottom) {
+  showToolbar();
+  for (TdxBarManagerStyle style : {bmsEnhanced, bmsFlat, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    TSize grip = p->GetSizeGripSize(manager);
+    EXPECT_EQ(grip.cx, GetSystemMetrics(SM_CXHSCROLL));
+    // As high as the bar's client area, whose background the look paints.
+    Integer h = window()->ClientHeight();
+    ASSERT_GT(h, grip.cy);
+    Canvas c(grip.cx, h, RGB(255, 0, 255));
+    p->DrawStatusGrip(window(), c.dc(), window()->BackgroundBrush(), Rect(0, 0, grip.cx, h));
+    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_GT(c.count(Rect(0, h - grip.cy, grip.cx, h), shadow), 3) << "the grip's lines";
+    EXPECT_EQ(c.count(Rect(0, 0, grip.cx, h - grip.cy), shadow), 0) << "nothing of the grip above it";
+    EXPECT_EQ(c.count(Rect(0, 0, grip.cx, h), RGB(255, 0, 255)), 0) << "all of it painted";
+  }
+}
+
+// With themes usable the status grip is the themed gripper, in the Office11 look too.
+TEST_F(ThemedLookTest, StatusGripsAreThemedInTheOffice11LookWithThemes) {
+  showToolbar();
+  SIZE part{0, 0};
+  HDC screen = GetDC(nullptr);
+  dxGetThemePartSize(dxGetThemeHandle(totStatus), screen, 3, 0, nullptr, TS_MIN, &part);
+  ReleaseDC(nullptr, screen);
+  for (TdxBarManagerStyle style : {bmsXP, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    TSize grip = p->GetSizeGripSize(manager);
+    EXPECT_EQ(grip.cx, part.cx);
+    EXPECT_EQ(grip.cy, part.cy);
+  }
+}
+
+// The check square of a quick-customization row: the base takes the row's left square; the
+// flat looks one pixel in, ringed in the bar brush when unticked, and leave a pixel before
+// the rest of the row; ticked, they frame it as a hot face with a two-pixel selected column.
+TEST_F(UnthemedLookTest, QuickCustomizationCheckSquares) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  const TRect row = Rect(0, 0, 120, 20);
+  {
+    TRect r = row;
+    Integer next = 0;
+    Canvas c(120, 20);
+    dxBarPainterOf(bmsEnhanced)->GetQuickCheckRect(control, c.dc(), false, next, r);
+    EXPECT_EQ(r.right - r.left, 20);
+    EXPECT_EQ(next, 20);
+  }
+  for (TdxBarManagerStyle style : {bmsFlat, bmsOffice11}) {
+    manager->SetStyle(style);
+    const TdxBarItemControlPainter* p = manager->PainterClass();
+    SCOPED_TRACE(p->Name());
+    Canvas c(120, 20);
+    TRect r = row;
+    Integer next = 0;
+    p->GetQuickCheckRect(control, c.dc(), false, next, r);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, 1);
+    EXPECT_EQ(r.right - r.left, 18) << "a square of the row's height less the ring";
+    EXPECT_EQ(next, r.right + 1);
+    EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(brushRgb(p->GetBarBrush(window())))) << "the unticked ring";
+    Canvas ticked(120, 20);
+    p->DrawQuickCheckFrame(control, ticked.dc(), true, r, row);
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    EXPECT_EQ(hexOf(ticked.at(r.left, 10)), hexOf(frame));
+    EXPECT_EQ(hexOf(ticked.at(r.right + 1, 10)), hexOf(brushRgb(p->GetSelectedBrush(window()))));
+    EXPECT_EQ(hexOf(ticked.at(r.right + 2, 10)), hexOf(RGB(255, 255, 255))) << "two pixels only";
+  }
+}
+
+// Progress bars fill their share of the length; a position outside the range fills all or
+// nothing, and an empty range (maximum equal to minimum) fills nothing.
+TEST_F(UnthemedLookTest, ProgressBarsFillTheirShareOfTheRange) {
+  showToolbar();
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  const COLORREF fill = RGB(200, 30, 40);
+  struct Case {
+    Integer min, max, position, filled;
+  };
+  for (const Case& c : {Case{0, 100, 50, 50}, Case{10, 20, 15, 50}, Case{0, 100, 150, 100}, Case{0, 100, -5, 0},
+                        Case{7, 7, 7, 0}}) {
+    SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " at " + std::to_string(c.position));
+    // The bars lie inside larger canvases, so that a fill beyond them would show.
+    Canvas h(130, 12), v(12, 140);
+    dxBarPainterOf(bmsEnhanced)->DrawProgressBar(control, h.dc(), c.max, c.min, c.position, true, false, fill,
+                                                 Rect(10, 0, 110, 12));
+    dxBarPainterOf(bmsEnhanced)->DrawProgressBar(control, v.dc(), c.max, c.min, c.position, true, true, fill,
+                                                 Rect(0, 20, 12, 120));
+    EXPECT_EQ(h.count(Rect(0, 0, 130, 12), fill), c.filled * 12);
+    EXPECT_EQ(h.count(Rect(10, 0, 10 + c.filled, 12), fill), c.filled * 12) << "from the left";
+    EXPECT_EQ(v.count(Rect(0, 0, 12, 140), fill), c.filled * 12);
+    EXPECT_EQ(v.count(Rect(0, 120 - c.filled, 12, 120), fill), c.filled * 12) << "from the bottom";
+  }
+}
+
+// --- Paint objects and the office colours.
+
+// A system colour change reaches the manager through its form: the shared brushes, the
+// office colours and the bars are made again from the new colours.
+TEST_F(UnthemedLookTest, ASystemColourChangeRebuildsTheBrushesAndRepaints) {
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  INT which = COLOR_BTNFACE;
+  COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
+  COLORREF newFace = oldFace == RGB(200, 180, 120) ? RGB(190, 170, 110) : RGB(200, 180, 120);
+  struct RestoreFace {
+    INT which;
+    COLORREF face;
+    ~RestoreFace() { SetSysColors(1, &which, &face); }
+  } restore{which, oldFace};
+  ASSERT_TRUE(SetSysColors(1, &which, &newFace));
+  ASSERT_EQ(GetSysColor(COLOR_BTNFACE), newFace);
+  SendMessageA(form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  pumpUntilIdle();
+  auto lighter = [](Integer v) { return static_cast<BYTE>(v + MulDiv(255 - v, 16, 100)); };
+  EXPECT_EQ(hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatBar))),
+            hexOf(RGB(lighter(GetRValue(newFace)), lighter(GetGValue(newFace)), lighter(GetBValue(newFace)))))
+      << "the flat bar brush is the new face, 16 % nearer white";
+  EXPECT_EQ(hexOf(rgb(Office11DockColor1)), hexOf(newFace)) << "the office colours follow the face";
+  TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
+  TBitmap shot;
+  captureClient(dock, shot);
+  Integer w = dock->Width();
+  EXPECT_EQ(hexOf(pixelAt(shot, w - 2, 1)),
+            hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, w, 1), w - 2, Office11DockColor1, true, Office11DockColor2))))
+      << "the dock site repainted in the new colours";
+}
+
+// Each office colour the painters use by name is the slot derived for that use (here from
+// the system colours, as no colour scheme is active).
+TEST_F(UnthemedLookTest, OfficeColourNamesReadTheSlotsDerivedForThem) {
+  ASSERT_FALSE(dxIsOffice11ThemeScheme());
+  showToolbar();
+  manager->SetStyle(bmsOffice11);
+  const TdxBarItemControlPainter* p = manager->PainterClass();
+  ASSERT_STREQ(p->Name(), "Office11");
+  TColor face = static_cast<TColor>(GetSysColor(COLOR_BTNFACE)), windowColour = static_cast<TColor>(GetSysColor(COLOR_WINDOW)),
+         shadow = static_cast<TColor>(GetSysColor(COLOR_BTNSHADOW));
+  TdxBarItemControl* control = bar->ItemLinks()->Items(0)->Control();
+  COLORREF editText = 0, editBack = 0;
+  p->GetEditColors(control, editText, editBack);
+  struct Case {
+    const char* name;
+    COLORREF got, expected;
+  };
+  for (const Case& c : {
+           Case{"caption", p->GetCaptionColor(window(), true), GetSysColor(COLOR_BTNSHADOW)},
+           Case{"caption text", p->GetCaptionTextColor(window()), GetSysColor(COLOR_BTNHIGHLIGHT)},
+           Case{"hot caption button", p->GetCaptionButtonColor(window(), 1), GetSysColor(COLOR_BTNTEXT)},
+           Case{"pressed caption button", p->GetCaptionButtonColor(window(), 2), GetSysColor(COLOR_BTNTEXT)},
+           Case{"menu", brushRgb(p->GetMenuBrush()), GetSysColor(COLOR_WINDOW)},
+           Case{"frame", brushRgb(p->GetFrameBrush(window())), GetSysColor(COLOR_BTNSHADOW)},
+           Case{"selected", brushRgb(p->GetSelectedBrush(window())), rgb(dxGetNearestColor(dxMixSystemColors(-2, 30, 72)))},
+           Case{"down and selected", brushRgb(p->GetDownSelectedBrush(window())),
+                rgb(dxGetNearestColor(dxMixSystemColors(14, 44, 40)))},
+           Case{"down", brushRgb(p->GetDownBrush(window())), rgb(dxMixSystemColors(41, 11, 48))},
+           Case{"open owner", brushRgb(p->GetOwnerBrush(window())), rgb(dxBlendColors(face, windowColour, 96))},
+           Case{"menu separator", brushRgb(static_cast<const TdxBarItemControlFlatPainter*>(p)->GetMenuSeparatorBrush()),
+                rgb(dxBlendColors(shadow, windowColour, 76))},
+           Case{"disabled fade", rgb(p->GetDisabledFadeColor(window())), rgb(dxBlendColors(shadow, windowColour, 74))},
+           Case{"edit text", editText & 0xFFFFFF, GetSysColor(COLOR_BTNTEXT)},
+       })
+    EXPECT_EQ(hexOf(c.got & 0xFFFFFF), hexOf(c.expected & 0xFFFFFF)) << c.name;
+  gera->SetEnabled(false);
+  p->GetEditColors(control, editText, editBack);
+  EXPECT_EQ(hexOf(editText & 0xFFFFFF), hexOf(GetSysColor(COLOR_GRAYTEXT))) << "disabled edit text";
+  EXPECT_EQ(hexOf(editBack & 0xFFFFFF), hexOf(GetSysColor(COLOR_BTNFACE))) << "on the face colour";
+}
 
 // --- Shared routines.
 
