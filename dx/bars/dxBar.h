@@ -267,9 +267,6 @@ public:
                                    const TRect& R) const;
   virtual void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {}
   virtual void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const {}
-  // One caption button of a main menu bar (0 minimize, 1 restore, 2 close).
-  virtual void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed,
-                             bool Hot) const {}
   virtual void DrawCloseButtonFace(const TdxBarControl* Bar, HDC DC, Integer State, const TRect& R) const;
   virtual void DrawCaptionMark(const TdxBarControl* Bar, HDC DC, const TRect& R) const {
     DrawCaptionMarkArrow(Bar, DC, R);
@@ -480,8 +477,6 @@ public:
   Integer GetCaptionExtraBottom() const override { return 1; }
   void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
   void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
-  void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed,
-                     bool Hot) const override;
   // Edit and combo views.
   Integer GetListBorderWidth() const override { return 2; }
   void DrawListBorder(const TdxBarDropDownListBox* List, HDC DC, const TRect& R) const override;
@@ -587,8 +582,6 @@ public:
   TRect GetCaptionMarkRect(const TdxBarControl* Bar, const TRect& R) const override;
   void DrawFloatingBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
   void DrawCloseButton(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
-  void DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC, bool Pressed,
-                     bool Hot) const override;
   void DrawCaptionMark(const TdxBarControl* Bar, HDC DC, const TRect& R) const override;
   void GetMenuClientRect(const BarMenuView& Menu, Integer* Width, Integer& BottomLimit, TRect& R) const override;
   void GetMenuSize(const BarMenuView& Menu, TSize& Size, Integer Extra) const override;

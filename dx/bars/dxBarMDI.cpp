@@ -162,7 +162,7 @@ void TdxBarControl::DrawCaptionButtons(HDC DC) {
     if (isEmpty(r)) continue;
     bool pressed = PressedCaptionButton() == i;
     bool hot = pressed ? captionButtons.pressedHot : HotCaptionButton() == i;
-    Painter()->DrawMDIButton(this, i, r, DC, pressed, hot);
+    Painter()->DrawMDIButton(this, i, r, DC, pressed, hot, IsCaptionButtonEnabled(i));
   }
 }
 
@@ -224,59 +224,6 @@ void TdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 void TdxBarControl::WMCancelMode(TMessage& Message) {
   ResetCaptionButtons();
   INHERITED_MESSAGE(Message);
-}
-
-// --- The looks' caption buttons.
-
-namespace {
-constexpr UINT CaptionButtonKind[3] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
-}
-
-void TdxBarItemControlStandardPainter::DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC,
-                                                     bool Pressed, bool Hot) const {
-  UINT state = CaptionButtonKind[Button];
-  if (!Bar->IsCaptionButtonEnabled(Button)) state |= DFCS_INACTIVE;
-  if (Pressed && Hot) state |= DFCS_PUSHED;
-  RECT r = R;
-  bool flatClose = Button == 2 && Bar->BarManager()->FlatCloseButton() && Bar->HasMdiButtons();
-  if (!flatClose) {
-    DrawFrameControl(DC, &r, DFC_CAPTION, state);
-    return;
-  }
-  RECT inner = r;
-  InflateRect(&inner, -1, -1);
-  int saved = SaveDC(DC);
-  IntersectClipRect(DC, inner.left, inner.top, inner.right, inner.bottom);
-  DrawFrameControl(DC, &r, DFC_CAPTION, state | DFCS_FLAT);
-  RestoreDC(DC, saved);
-  DrawEdge(DC, &r, Pressed && Hot ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-}
-
-// The glyph of the system's button without its frame, on the bar's own face or the
-// selection colours, with the look's highlight frame when hot or held.
-void TdxBarItemControlFlatPainter::DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC,
-                                                 bool Pressed, bool Hot) const {
-  Integer w = R.right - R.left - 2, h = R.bottom - R.top - 2;
-  if (w <= 0 || h <= 0) return;
-  TdxBarManager* manager = Bar->BarManager();
-  HBRUSH face = Pressed && Hot ? manager->Brush(TdxBarManager::pbFlatDownSelected)
-                : Pressed      ? manager->Brush(TdxBarManager::pbFlatDown)
-                : Hot          ? manager->Brush(TdxBarManager::pbFlatSelected)
-                               : nullptr;
-  if (face) FillRect(DC, &R, face);
-  else Bar->DrawBackground(DC, R, Bar->BackgroundBrush());
-  // The frame control draws its glyph over a face of its own: drawn into a bitmap one
-  // pixel larger on every side and copied without that border, the face colour taken as
-  // transparent.
-  MemoryDC mem(DC);
-  GdiBitmap bitmap(CreateCompatibleBitmap(DC, w, h));
-  GdiSelection select(mem, bitmap.Handle());
-  RECT whole{-1, -1, w + 1, h + 1};
-  UINT state = CaptionButtonKind[Button] | DFCS_FLAT;
-  if (!Bar->IsCaptionButtonEnabled(Button)) state |= DFCS_INACTIVE;
-  DrawFrameControl(mem, &whole, DFC_CAPTION, state);
-  TransparentBlt(DC, R.left + 1, R.top + 1, w, h, mem, 0, 0, w, h, GetSysColor(COLOR_BTNFACE));
-  if (Hot || Pressed) DrawHighlightFrame(Bar, DC, R);
 }
 
 // =======================================================================================

@@ -1048,12 +1048,26 @@ void TdxBarItemControlStandardPainter::DrawSpinButtonFrame(const TdxBarItemContr
   FillRect(DC, &R, background);
 }
 
-void TdxBarItemControlStandardPainter::DrawMDIButton(const TdxBarControl*, Integer Button, const TRect& R, HDC DC,
+void TdxBarItemControlStandardPainter::DrawMDIButton(const TdxBarControl* Bar, Integer Button, const TRect& R, HDC DC,
                                                      bool Pressed, bool Hot, bool Enabled) const {
   static const UINT kinds[] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
   UINT state = kinds[std::clamp<Integer>(Button, 0, 2)];
   if (!Enabled) state |= DFCS_INACTIVE;
   if (Pressed && Hot) state |= DFCS_PUSHED;
   RECT r = R;
-  DrawFrameControl(DC, &r, DFC_CAPTION, state);
+  // The manager's flat close button beside an MDI child's buttons: the system glyph on a
+  // flat face inside a thin raised (or, held, sunken) edge.
+  bool flatClose = Button == 2 && Bar && Bar->BarManager() && Bar->BarManager()->FlatCloseButton() &&
+                   Bar->HasMdiButtons();
+  if (!flatClose) {
+    DrawFrameControl(DC, &r, DFC_CAPTION, state);
+    return;
+  }
+  RECT inner = r;
+  InflateRect(&inner, -1, -1);
+  int saved = SaveDC(DC);
+  IntersectClipRect(DC, inner.left, inner.top, inner.right, inner.bottom);
+  DrawFrameControl(DC, &r, DFC_CAPTION, state | DFCS_FLAT);
+  RestoreDC(DC, saved);
+  DrawEdge(DC, &r, Pressed && Hot ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
 }

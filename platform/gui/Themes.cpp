@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/GraphicsSystemColors.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ HTHEME TThemeServices::Theme(TThemedElement Element) {
 }
 
 void TThemeServices::ApplyThemeChange() {
+  // A visual style brings its own system colours: pens and brushes made from the old ones
+  // are made again, even when no top-level window is there to hear the colour change.
+  GraphicsSystemColorsChanged();
   UpdateThemes();
   DoOnThemeChange();
 }

@@ -11,6 +11,7 @@
 #include "cx/foundation/dxUxTheme.h"
 #include "dx/bars/dxBar.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GraphicsSystemColors.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/Themes.h"
 
@@ -1631,11 +1632,18 @@ TEST_F(UnthemedLookTest, ASystemColourChangeRebuildsTheBrushesAndRepaints) {
   INT which = COLOR_BTNFACE;
   COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
   COLORREF newFace = oldFace == RGB(200, 180, 120) ? RGB(190, 170, 110) : RGB(200, 180, 120);
+  // The old colour comes back with its notice, so that no cached system pen or brush keeps
+  // the test's colour for the tests after this one.
   struct RestoreFace {
     INT which;
     COLORREF face;
-    ~RestoreFace() { SetSysColors(1, &which, &face); }
-  } restore{which, oldFace};
+    HWND window;
+    ~RestoreFace() {
+      SetSysColors(1, &which, &face);
+      SendMessageA(window, WM_SYSCOLORCHANGE, 0, 0);
+      GraphicsSystemColorsChanged();
+    }
+  } restore{which, oldFace, form->Handle()};
   ASSERT_TRUE(SetSysColors(1, &which, &newFace));
   ASSERT_EQ(GetSysColor(COLOR_BTNFACE), newFace);
   SendMessageA(form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
