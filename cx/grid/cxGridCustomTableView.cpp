@@ -292,6 +292,13 @@ std::vector<std::string> TcxCustomGridTableView::GetStoredProperties() {
   return names;
 }
 
+bool TcxCustomGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
+  TcxCustomDataController* detailController = ADetailView ? ADetailView->DataController() : nullptr;
+  if (!detailController || !ViewData()) return false;
+  TcxCustomGridRecord* record = ViewData()->GetRecordByRecordIndex(detailController->GetMasterRecordIndex());
+  return record && record->ViewInfo() && record->ViewInfo()->IsDetailViewOf(ADetailView);
+}
+
 bool TcxCustomGridTableView::GetStoredPropertyValue(const std::string& AName, Variant& AValue) {
   if (StoredGroups().Contains(StoredPropertyGroup::Filter) && getStoredFilterValue(AName, AValue)) return true;
   if (StoredGroups().Contains(StoredPropertyGroup::Summary) && AName == "SummaryOptions") {
