@@ -158,10 +158,14 @@ Integer TcxGridDetailsSiteViewInfo::GetMaxWidth() {
   return client.right - client.left - FMasterRow->GetRowIndentWidth() - FMasterRow->LevelIndent();
 }
 
-// Asked only while the row is expanded: a collapsed row makes no detail view.
+// Asked only while the row is expanded: a collapsed row makes no detail view. Nor does a
+// layout that runs while the data controller is being updated: the update may be freeing
+// the detail views.
 TcxCustomGridView* TcxGridDetailsSiteViewInfo::FindActiveView() {
   TcxGridMasterDataRow* row = MasterRecord();
-  return row && row->Expanded() ? row->ActiveDetailGridView() : nullptr;
+  if (!row || !row->Expanded()) return nullptr;
+  if (row->DataController()->IsUpdateLocked()) return row->ExistingActiveDetailGridView();
+  return row->ActiveDetailGridView();
 }
 
 TcxGridLevel* TcxGridDetailsSiteViewInfo::GetActiveLevel() {
@@ -185,6 +189,7 @@ void TcxGridDetailsSiteViewInfo::ActivateLevel(TcxGridLevel* ALevel) {
 }
 
 void TcxGridDetailsSiteViewInfo::VisibilityChanged(bool AVisible) {
+  if (!AVisible && !FMasterRow->DetailsPlaced()) return;
   TcxCustomGridView* master = FMasterRow->GridView();
   if (master->IsDestroying() || (master->Grid() && master->Grid()->IsDestroying())) return;
   inherited::VisibilityChanged(AVisible);
@@ -259,10 +264,12 @@ void TcxGridMasterDataRowViewInfo::CalculateExpandButtonBounds(TRect& R) {
 }
 
 bool TcxGridMasterDataRowViewInfo::IsDetailViewOf(TcxCustomGridView* AView) {
-  return AView && DetailsSiteVisible() && FDetailsSite->GetActiveLevel() == AView->Level();
+  return AView && FDetailsPlaced && FDetailsSite->GetActiveView() == AView;
 }
 
 void TcxGridMasterDataRowViewInfo::placeDetails() {
+  // Set first: the detail view asks whether it may show while it is laid out.
+  FDetailsPlaced = true;
   const Integer left = FExpandButtonCell->Bounds.right;
   const Integer top = Bounds.top + GetDataHeight();
   FDetailsSite->Calculate(left, top);

@@ -507,8 +507,10 @@ public:
   TcxControl* GetControl() override;
   void InitTabHitTest(TcxGridDetailsSiteTabHitTest* AHitTest) override;
   void ActivateLevel(TcxGridLevel* ALevel) override;
-  // Nothing while the master view goes: its layout, which the detail view asks, is
-  // half gone, and the detail view goes with it.
+  // Hiding concerns only a detail view this row's layout placed: the records may be
+  // changing, and asking them for the view could make one. Nothing while the master view
+  // goes: its layout, which the detail view asks, is half gone, and the detail view goes
+  // with it.
   void VisibilityChanged(bool AVisible) override;
 
 private:
@@ -530,6 +532,8 @@ public:
   TcxGridDetailsSiteViewInfo* DetailsSiteViewInfo() const { return FDetailsSite.get(); }
   TcxGridExpandButtonCellViewInfo* ExpandButtonCellViewInfo() const { return FExpandButtonCell.get(); }
   Integer MaxDetailsHeight() const { return FMaxDetailsHeight; }
+  // Whether this layout placed the details (and so showed the detail view).
+  bool DetailsPlaced() const { return FDetailsPlaced; }
   TcxGridMasterDataRow* MasterRecord() const;
   bool DetailsSiteVisible();
 
@@ -537,6 +541,8 @@ public:
   virtual TClass GetDetailsAreaViewInfoClass() { return TcxGridDetailsAreaViewInfo::StaticClass(); }
   virtual TClass GetDetailsSiteViewInfoClass() { return TcxGridDetailsSiteViewInfo::StaticClass(); }
   virtual TClass GetExpandButtonCellViewInfoClass() { return TcxGridExpandButtonCellViewInfo::StaticClass(); }
+  // Whether this layout placed AView as the row's details. Asked while records change, so it
+  // reads only what the layout kept.
   bool IsDetailViewOf(TcxCustomGridView* AView) override;
 
   Integer CalculateHeight() override;
@@ -558,6 +564,7 @@ private:
   TObjectPtr<TcxGridDetailsSiteViewInfo> FDetailsSite;
   TObjectPtr<TcxGridExpandButtonCellViewInfo> FExpandButtonCell;
   Integer FMaxDetailsHeight = 0;
+  bool FDetailsPlaced = false;
 };
 
 // Paints the expand button column, then the details site and its area, then the data row.
