@@ -152,6 +152,57 @@ TEST_F(MasterRowTest, KeysExpandAndCollapseTheFocusedRow) {
   }
 }
 
+// With two child levels the site shows a tab per level over the details; a real click on
+// the second tab makes its level the row's active detail level and shows its view instead.
+TEST_F(MasterRowTest, ALevelTabSwitchesTheRowsDetails) {
+  childLevel->SetCaption("Pedidos");
+  auto* second = New<TcxGridDBTableView>(form);
+  second->SetControl(grid);
+  second->OptionsView()->SetGroupByBox(false);
+  auto* secondLevel = New<TcxGridLevel>(form);
+  secondLevel->SetParentComponent(topLevel);
+  secondLevel->SetGridView(second);
+  secondLevel->SetCaption("Valores");
+  second->DataController()->SetKeyFieldNames("Num");
+  second->DataController()->SetDetailKeyFieldNames("Cliente");
+  second->DataController()->SetMasterKeyFieldNames("Id");
+  second->DataController()->SetDataSource(detailSource);
+  topLevel->Options()->SetDetailTabsPosition(dtpTop);
+  open();
+  second->DataController()->CreateItemsForAllFields();
+  showAndActivate(form);
+  record(0)->Expand(false);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
+  pumpUntilIdle();
+  TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->Count(), 2);
+  EXPECT_EQ(tabs->Items(0)->GetText(), "Pedidos");
+  EXPECT_EQ(tabs->Items(1)->GetText(), "Valores");
+  EXPECT_TRUE(tabs->Items(0)->IsActive());
+  EXPECT_LE(tabs->Bounds.bottom, row(0)->DetailsSiteViewInfo()->ClientBounds().top) << "the tabs stand above the view";
+
+  clickAt(master->Site(), centre(tabs->Items(1)->Bounds));
+  auto valores = [&]() -> TcxGridDBTableView* {
+    return masterDC()->HasDetailLinkObject(0, 1)
+               ? dynamic_cast<TcxGridDBTableView*>(masterDC()->GetDetailLinkObject(0, 1))
+               : nullptr;
+  };
+  ASSERT_TRUE(pumpUntil([&] {
+    TcxGridDBTableView* v = valores();
+    return record(0)->ActiveDetailLevel() == secondLevel && v && v->Site()->Parent() == master->Site() &&
+           v->Site()->HandleAllocated() && IsWindowVisible(v->Site()->Handle());
+  })) << "the second level's view shows after the click";
+  pumpUntilIdle();
+  EXPECT_EQ(numbers(valores()), "10,11");
+  EXPECT_TRUE(detailHidden(0)) << "the first level's view left the row";
+  EXPECT_EQ(txt(windowRect(valores()->Site())), txt(row(0)->DetailsSiteViewInfo()->ClientBounds()));
+  EXPECT_TRUE(row(0)->DetailsSiteViewInfo()->TabsViewInfo()->Items(1)->IsActive());
+  TBitmap shot;
+  captureClient(master->Site(), shot);
+  savePng(shot, "master_detail_tabs");
+}
+
 // ---------------------------------------------------------------------------------------
 // Layout.
 
