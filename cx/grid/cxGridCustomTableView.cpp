@@ -292,6 +292,18 @@ std::vector<std::string> TcxCustomGridTableView::GetStoredProperties() {
   return names;
 }
 
+bool TcxCustomGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
+  // Asked on every change of the detail view, also while the records change: the laid-out
+  // record layouts answer, not the records.
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  TcxCustomGridRecordsViewInfo* records = info ? info->RecordsViewInfo() : nullptr;
+  if (!records || !ADetailView) return false;
+  for (Integer i = 0; i < records->Count(); ++i)
+    if (TcxCustomGridRecordViewInfo* item = records->Items(i))
+      if (item->IsDetailViewOf(ADetailView)) return true;
+  return false;
+}
+
 bool TcxCustomGridTableView::GetStoredPropertyValue(const std::string& AName, Variant& AValue) {
   if (StoredGroups().Contains(StoredPropertyGroup::Filter) && getStoredFilterValue(AName, AValue)) return true;
   if (StoredGroups().Contains(StoredPropertyGroup::Summary) && AName == "SummaryOptions") {

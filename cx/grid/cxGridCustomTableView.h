@@ -1335,6 +1335,8 @@ public:
   // The navigator site is laid out again, the attached navigators refresh, and so does the
   // grid's when this is its focused view.
   void RefreshNavigators();
+  // A detail view shows while its master record's layout shows it as its details.
+  bool CanShowDetail(TcxCustomGridView* ADetailView) override;
 
   // The filter builder's link, over the filterable items: the item's ID is its link.
   std::string GetItemCaption(Integer AIndex) override;
@@ -1804,6 +1806,8 @@ public:
   virtual TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) { return nullptr; }
   virtual void CalculateAt(Integer ALeft, Integer ATop);
   virtual bool HasExpandButton() { return FRecord->Expandable(); }
+  // Whether the record shows AView as its details (only master rows do).
+  virtual bool IsDetailViewOf(TcxCustomGridView* AView) { return false; }
   // What to redraw for the record (AItem null) or for one item's cell.
   virtual void GetBoundsForInvalidate(TcxCustomGridTableItem* AItem, TRect& R);
 
@@ -1818,6 +1822,8 @@ public:
   TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void InvalidateParams() override;
+  // The expand button moves with the record.
+  void Offset(Integer DX, Integer DY) override;
 
 private:
   TcxCustomGridRecordsViewInfo* FRecordsViewInfo;

@@ -485,6 +485,11 @@ void TcxCustomGridRecordViewInfo::CalculateAt(Integer ALeft, Integer ATop) {
     ExpandButtonBounds = TRect{0, 0, 0, 0};
 }
 
+void TcxCustomGridRecordViewInfo::Offset(Integer DX, Integer DY) {
+  inherited::Offset(DX, DY);
+  if (!IsRectEmpty(ExpandButtonBounds)) OffsetRect(ExpandButtonBounds, DX, DY);
+}
+
 TClass TcxCustomGridRecordViewInfo::GetPainterClass() { return TcxCustomGridRecordPainter::StaticClass(); }
 
 bool TcxCustomGridRecordViewInfo::GetVisible() {

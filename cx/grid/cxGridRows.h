@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridDetailsSite.h"
 #include "cx/grid/cxGridTableView.h"
 
 class TcxGridDataRowViewInfo;
@@ -429,6 +430,159 @@ public:
 
 protected:
   void DrawBorder(TcxBorder ASide) override;
+};
+
+// =======================================================================================
+// Master rows: the data rows of a view whose level has visible child levels. An expand
+// button column one level indent wide lies between the row's level indents and its cells;
+// while the row is expanded, a details site under its cells shows the detail view of the
+// row's active detail level (with level tabs when there are several).
+
+class TcxGridMasterDataRow;
+class TcxGridMasterDataRowViewInfo;
+
+// The expand button column of a master row: beside the data part and, while the row is
+// expanded, beside the details. Its right edge stays where the first column begins when
+// the rows are scrolled sideways.
+class TcxGridExpandButtonCellViewInfo : public TcxGridCellViewInfo {
+  RTL_DECLARE_CLASS(TcxGridExpandButtonCellViewInfo, TcxGridCellViewInfo)
+public:
+  using TcxGridCellViewInfo::TcxGridCellViewInfo;
+  TcxGridMasterDataRowViewInfo* MasterRowViewInfo() const;
+  virtual Integer GetButtonColumnWidth();
+
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  TBitmap* GetBackgroundBitmap() override;
+  TcxGridBorders GetBorders() override;
+  // The right line runs only beside the details.
+  void GetBorderBounds(TcxBorder ASide, TRect& R) override;
+  TClass GetPainterClass() override;
+};
+
+// Draws the column's background and borders; beside the data part, where the right line
+// does not run, the right edge takes the background colour.
+class TcxGridExpandButtonCellPainter : public TcxCustomGridCellPainter {
+  RTL_DECLARE_CLASS(TcxGridExpandButtonCellPainter, TcxCustomGridCellPainter)
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void DrawBorder(TcxBorder ASide) override;
+};
+
+// The cell that frames the details: as high as the site and as wide as the site may be,
+// with a bottom line under horizontal grid lines.
+class TcxGridDetailsAreaViewInfo : public TcxGridCellViewInfo {
+  RTL_DECLARE_CLASS(TcxGridDetailsAreaViewInfo, TcxGridCellViewInfo)
+public:
+  using TcxGridCellViewInfo::TcxGridCellViewInfo;
+  TcxGridMasterDataRowViewInfo* MasterRowViewInfo() const;
+  Integer CalculateHeight() override;
+  Integer CalculateWidth() override;
+  TcxGridBorders GetBorders() override;
+};
+
+// The details site of a master row. Its measured sizes are kept in the record's cache item,
+// so a layout that changes no record does not measure the detail view again.
+class TcxGridDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
+  RTL_DECLARE_CLASS(TcxGridDetailsSiteViewInfo, TcxCustomGridDetailsSiteViewInfo)
+public:
+  using TConstructorArg = TcxGridMasterDataRowViewInfo*;
+  explicit TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* AMasterRow);
+  TcxGridMasterDataRowViewInfo* MasterRow() const { return FMasterRow; }
+  TcxGridMasterDataRow* MasterRecord() const;
+
+  TcxCanvas* GetCanvas() override;
+  TcxCustomLookAndFeelPainterClass GetLookAndFeelPainter() override;
+  Integer GetHeight() override;
+  Integer GetNormalHeight() override;
+  Integer GetWidth() override;
+  Integer GetMaxHeight() override;
+  Integer GetMaxNormalHeight() override;
+  Integer GetMaxWidth() override;
+  TcxCustomGridView* FindActiveView() override;
+  TcxGridLevel* GetActiveLevel() override;
+  bool GetVisible() override;
+  TcxControl* GetControl() override;
+  void InitTabHitTest(TcxGridDetailsSiteTabHitTest* AHitTest) override;
+  void ActivateLevel(TcxGridLevel* ALevel) override;
+  // Hiding concerns only a detail view this row's layout placed: the records may be
+  // changing, and asking them for the view could make one. Nothing while the master view
+  // goes: its layout, which the detail view asks, is half gone, and the detail view goes
+  // with it.
+  void VisibilityChanged(bool AVisible) override;
+
+private:
+  TcxGridMasterTableViewInfoCacheItem* cacheItem() const;
+  TcxGridMasterDataRowViewInfo* FMasterRow;
+};
+
+// The layout of a master row: the data row, the expand button column and, while expanded,
+// the details site and the area that frames it.
+class TcxGridMasterDataRowViewInfo : public TcxGridDataRowViewInfo {
+  RTL_DECLARE_CLASS(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo)
+public:
+  using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+  // The three parts are made once the row is complete (their classes are virtual choices).
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  TcxGridDetailsAreaViewInfo* DetailsAreaViewInfo() const { return FDetailsArea.get(); }
+  TcxGridDetailsSiteViewInfo* DetailsSiteViewInfo() const { return FDetailsSite.get(); }
+  TcxGridExpandButtonCellViewInfo* ExpandButtonCellViewInfo() const { return FExpandButtonCell.get(); }
+  Integer MaxDetailsHeight() const { return FMaxDetailsHeight; }
+  // Whether this layout placed the details (and so showed the detail view).
+  bool DetailsPlaced() const { return FDetailsPlaced; }
+  TcxGridMasterDataRow* MasterRecord() const;
+  bool DetailsSiteVisible();
+
+  virtual Integer CalculateMaxDetailsHeight(Integer ADataPartHeight);
+  virtual TClass GetDetailsAreaViewInfoClass() { return TcxGridDetailsAreaViewInfo::StaticClass(); }
+  virtual TClass GetDetailsSiteViewInfoClass() { return TcxGridDetailsSiteViewInfo::StaticClass(); }
+  virtual TClass GetExpandButtonCellViewInfoClass() { return TcxGridExpandButtonCellViewInfo::StaticClass(); }
+  // Whether this layout placed AView as the row's details. Asked while records change, so it
+  // reads only what the layout kept.
+  bool IsDetailViewOf(TcxCustomGridView* AView) override;
+
+  Integer CalculateHeight() override;
+  Integer GetDataHeight() override;
+  Integer GetCellsAreaLeft() override;
+  Integer GetCellsAreaWidth() override;
+  Integer GetHeightInLayout() override;
+  void CalculateExpandButtonBounds(TRect& R) override;
+  void Calculate(Integer ALeft, Integer ATop, Integer AWidth = -1, Integer AHeight = -1) override;
+  void Offset(Integer DX, Integer DY) override;
+  TcxCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void InvalidateParams() override;
+  TClass GetPainterClass() override;
+
+private:
+  // Places the site and the area under the data part, right of the expand button column.
+  void placeDetails();
+  TObjectPtr<TcxGridDetailsAreaViewInfo> FDetailsArea;
+  TObjectPtr<TcxGridDetailsSiteViewInfo> FDetailsSite;
+  TObjectPtr<TcxGridExpandButtonCellViewInfo> FExpandButtonCell;
+  Integer FMaxDetailsHeight = 0;
+  bool FDetailsPlaced = false;
+};
+
+// Paints the expand button column, then the details site and its area, then the data row.
+class TcxGridMasterDataRowPainter : public TcxGridDataRowPainter {
+  RTL_DECLARE_CLASS(TcxGridMasterDataRowPainter, TcxGridDataRowPainter)
+public:
+  using TcxGridDataRowPainter::TcxGridDataRowPainter;
+  TcxGridMasterDataRowViewInfo* MasterDataRowViewInfo() const {
+    return static_cast<TcxGridMasterDataRowViewInfo*>(ViewInfo());
+  }
+
+protected:
+  // The details area may reach past the row's own bounds.
+  bool IsVisibleOnCanvas() override;
+  void DrawContent() override;
+  virtual void DrawDetailsSite();
+  virtual void DrawDetailsArea();
+  virtual void DrawExpandButtonCell();
 };
 
 // The row for entering a new record, in its strip above the data rows. Until its record is

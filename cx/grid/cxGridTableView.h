@@ -494,8 +494,12 @@ public:
   void SetDetailsHeight(Integer Value);
   void SetDetailsNormalHeight(Integer Value);
   void SetDetailsWidth(Integer Value);
+  // Whether the details fitted whole when their height was stored.
+  bool DetailsFullyVisible() const { return FDetailsFullyVisible; }
+  void SetDetailsFullyVisible(bool Value) { FDetailsFullyVisible = Value; }
 
 private:
+  bool FDetailsFullyVisible = true;
   bool FIsDetailsHeightAssigned = false;
   bool FIsDetailsNormalHeightAssigned = false;
   bool FIsDetailsWidthAssigned = false;

@@ -58,6 +58,8 @@ bool TcxGridDataRow::ActiveDetailGridViewExists() {
   return Expanded() && index != -1 && DataController()->HasDetailLinkObject(RecordIndex(), index);
 }
 
+TClass TcxGridMasterDataRow::GetViewInfoClass() { return TcxGridMasterDataRowViewInfo::StaticClass(); }
+
 bool TcxGridMasterDataRow::Expanded() { return DataController()->GetDetailExpanding(RecordIndex()); }
 
 void TcxGridMasterDataRow::DoCollapse(bool ARecursive) {

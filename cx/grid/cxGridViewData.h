@@ -59,6 +59,7 @@ public:
   bool CanExpandOnDblClick() override;
   void DoCollapse(bool ARecursive) override;
   void DoExpand(bool ARecursive) override;
+  TClass GetViewInfoClass() override;
   // Whether any visible detail level has detail records for this row.
   virtual bool HasChildren();
   // The detail view of the row's active detail level (made on demand); null without one.

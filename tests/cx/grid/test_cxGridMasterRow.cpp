@@ -1,0 +1,432 @@
+// Master rows of a grid with a child level, on real windows over a SQLite file: expanding
+// and collapsing by a click on the expand button and by keys, the row, its expand button
+// column and its details site against numbers worked out by hand, the details' height
+// limits and cache, the row's details following a scroll, and the pixels of the expand
+// button, the column's lines and the site's frame in the standard and flat looks.
+#include <string>
+
+#include "GridTestSupport.h"
+#include "MasterDetailTestSupport.h"
+#include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxNavigator.h"
+#include "platform/gui/GuiTestSupport.h"
+
+using namespace gridtest;
+using namespace guitest;
+using namespace mdtest;
+
+namespace {
+
+// Ana (orders 10, 11), Bruno (20) and Carla (none) in the master view; both views without a
+// group-by box, with 20-pixel data rows and horizontal and vertical grid lines.
+class MasterRowTest : public MasterDetailTest {
+protected:
+  void SetUp() override {
+    MasterDetailTest::SetUp();
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lfStandard);
+    for (TcxGridDBTableView* v : {master, detail}) {
+      v->OptionsView()->SetGroupByBox(false);
+      v->OptionsView()->SetDataRowHeight(20);
+    }
+  }
+  void show() {
+    open();
+    showAndActivate(form);
+    pumpUntilIdle();
+  }
+  void relayout() {
+    grid->LayoutChanged();
+    pumpUntilIdle();
+  }
+  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(master->ViewInfo()); }
+  TcxGridRowsViewInfo* rows() { return viewInfo()->GetRowsViewInfo(); }
+  TcxGridMasterDataRowViewInfo* row(Integer APosition) {
+    return dynamic_cast<TcxGridMasterDataRowViewInfo*>(rows()->Row(APosition));
+  }
+  TcxGridMasterDataRow* record(Integer AIndex) {
+    return dynamic_cast<TcxGridMasterDataRow*>(master->ViewData()->GetRecordByIndex(AIndex));
+  }
+  // The detail view of a master record is on the screen: in the master's site, visible.
+  bool detailShown(Integer AIndex) {
+    TcxGridDBTableView* clone = cloneOf(AIndex);
+    if (!record(AIndex)->Expanded() || !clone) return false;
+    TcxGridSite* site = clone->Site();
+    return site->Parent() == master->Site() && site->HandleAllocated() && IsWindowVisible(site->Handle()) &&
+           !site->IsParked();
+  }
+  // Whether the detail window of a record is off the screen (or was never made).
+  bool detailHidden(Integer AIndex) {
+    if (!master->DataController()->HasDetailLinkObject(AIndex, 0)) return true;
+    TcxGridSite* site = cloneOf(AIndex)->Site();
+    return site->Parent() == nullptr || !site->HandleAllocated() || !IsWindowVisible(site->Handle());
+  }
+  void clickExpandButton(Integer APosition) {
+    TcxGridMasterDataRowViewInfo* r = row(APosition);
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(IsRectEmpty(r->ExpandButtonBounds));
+    clickAt(master->Site(), centre(r->ExpandButtonBounds));
+  }
+  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  static std::string rgb(TColor AColor) { return hexOf(static_cast<uint32_t>(ColorToRGB(AColor))); }
+  // The bounds of a window in its parent's client coordinates.
+  static TRect windowRect(TWinControl* AControl) {
+    RECT r;
+    GetWindowRect(AControl->Handle(), &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(AControl->Handle()), reinterpret_cast<POINT*>(&r), 2);
+    return TRect{r.left, r.top, r.right, r.bottom};
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Expanding and collapsing.
+
+// A real click on a row's expand button shows that row's orders in a detail view under its
+// cells, a second row's details come under that row, and a click on an expanded row's button
+// takes its details off the screen.
+TEST_F(MasterRowTest, ClickingTheExpandButtonShowsAndHidesTheRowsDetails) {
+  show();
+  ASSERT_NE(row(0), nullptr) << "the rows of a view with a child level are master rows";
+  EXPECT_FALSE(record(0)->Expanded());
+  EXPECT_TRUE(detailHidden(0));
+
+  clickExpandButton(0);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); })) << "Ana's orders are shown after the click";
+  pumpUntilIdle();
+  EXPECT_EQ(numbers(cloneOf(0)), "10,11");
+  TcxGridMasterDataRowViewInfo* ana = row(0);
+  ASSERT_TRUE(ana->DetailsSiteVisible());
+  EXPECT_EQ(txt(windowRect(cloneOf(0)->Site())), txt(ana->DetailsSiteViewInfo()->ClientBounds()))
+      << "the detail view's window fills the site's client area";
+  EXPECT_EQ(row(1)->Bounds.top, ana->Bounds.bottom) << "Bruno's row comes after Ana's details";
+
+  clickExpandButton(1);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(1); })) << "Bruno's orders are shown too";
+  pumpUntilIdle();
+  EXPECT_EQ(numbers(cloneOf(1)), "20");
+  EXPECT_TRUE(detailShown(0)) << "Ana's details stay";
+  TcxGridMasterDataRowViewInfo* bruno = row(1);
+  EXPECT_EQ(txt(windowRect(cloneOf(1)->Site())), txt(bruno->DetailsSiteViewInfo()->ClientBounds()));
+  EXPECT_EQ(bruno->DetailsSiteViewInfo()->Bounds.top, bruno->Bounds.top + 20);
+
+  clickExpandButton(0);
+  ASSERT_TRUE(pumpUntil([&] { return !record(0)->Expanded() && detailHidden(0); }))
+      << "a click on Ana's button again takes her orders away";
+  pumpUntilIdle();
+  EXPECT_FALSE(row(0)->DetailsSiteVisible());
+  EXPECT_EQ(row(0)->Bounds.bottom - row(0)->Bounds.top, 20) << "collapsed, the row is a data row again";
+  EXPECT_TRUE(detailShown(1)) << "Bruno's details moved up with his row";
+  EXPECT_EQ(txt(windowRect(cloneOf(1)->Site())), txt(row(1)->DetailsSiteViewInfo()->ClientBounds()));
+}
+
+// The keys of the focused master row, pressed on the keyboard: numeric-pad plus and minus,
+// and Right and Left while the rows are selected whole.
+TEST_F(MasterRowTest, KeysExpandAndCollapseTheFocusedRow) {
+  master->OptionsSelection()->SetCellSelect(false);
+  show();
+  master->Site()->SetFocus();
+  master->Controller()->SetFocusedRecordIndex(1);
+  ASSERT_TRUE(pumpUntil([&] { return master->Site()->Focused(); }));
+  struct Case {
+    WORD key;
+    const char* name;
+    bool expanded;
+  } cases[] = {{VK_ADD, "numpad plus", true},
+               {VK_SUBTRACT, "numpad minus", false},
+               {VK_RIGHT, "Right", true},
+               {VK_LEFT, "Left", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pressKey(c.key);
+    ASSERT_TRUE(pumpUntil([&] { return record(1)->Expanded() == c.expanded; }));
+    pumpUntilIdle();
+    if (c.expanded) {
+      EXPECT_TRUE(detailShown(1));
+      EXPECT_EQ(numbers(cloneOf(1)), "20");
+    } else {
+      EXPECT_TRUE(detailHidden(1));
+    }
+    EXPECT_EQ(master->Controller()->FocusedRecordIndex(), 1) << "the focus stays on Bruno";
+    EXPECT_FALSE(record(0)->Expanded()) << "the other rows are left alone";
+  }
+}
+
+// With two child levels the site shows a tab per level over the details; a real click on
+// the second tab makes its level the row's active detail level and shows its view instead.
+TEST_F(MasterRowTest, ALevelTabSwitchesTheRowsDetails) {
+  childLevel->SetCaption("Pedidos");
+  auto* second = New<TcxGridDBTableView>(form);
+  second->SetControl(grid);
+  second->OptionsView()->SetGroupByBox(false);
+  auto* secondLevel = New<TcxGridLevel>(form);
+  secondLevel->SetParentComponent(topLevel);
+  secondLevel->SetGridView(second);
+  secondLevel->SetCaption("Valores");
+  second->DataController()->SetKeyFieldNames("Num");
+  second->DataController()->SetDetailKeyFieldNames("Cliente");
+  second->DataController()->SetMasterKeyFieldNames("Id");
+  second->DataController()->SetDataSource(detailSource);
+  topLevel->Options()->SetDetailTabsPosition(dtpTop);
+  open();
+  second->DataController()->CreateItemsForAllFields();
+  showAndActivate(form);
+  record(0)->Expand(false);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
+  pumpUntilIdle();
+  TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->Count(), 2);
+  EXPECT_EQ(tabs->Items(0)->GetText(), "Pedidos");
+  EXPECT_EQ(tabs->Items(1)->GetText(), "Valores");
+  EXPECT_TRUE(tabs->Items(0)->IsActive());
+  EXPECT_LE(tabs->Bounds.bottom, row(0)->DetailsSiteViewInfo()->ClientBounds().top) << "the tabs stand above the view";
+
+  clickAt(master->Site(), centre(tabs->Items(1)->Bounds));
+  auto valores = [&]() -> TcxGridDBTableView* {
+    return masterDC()->HasDetailLinkObject(0, 1)
+               ? dynamic_cast<TcxGridDBTableView*>(masterDC()->GetDetailLinkObject(0, 1))
+               : nullptr;
+  };
+  ASSERT_TRUE(pumpUntil([&] {
+    TcxGridDBTableView* v = valores();
+    return record(0)->ActiveDetailLevel() == secondLevel && v && v->Site()->Parent() == master->Site() &&
+           v->Site()->HandleAllocated() && IsWindowVisible(v->Site()->Handle());
+  })) << "the second level's view shows after the click";
+  pumpUntilIdle();
+  EXPECT_EQ(numbers(valores()), "10,11");
+  EXPECT_TRUE(detailHidden(0)) << "the first level's view left the row";
+  EXPECT_EQ(txt(windowRect(valores()->Site())), txt(row(0)->DetailsSiteViewInfo()->ClientBounds()));
+  EXPECT_TRUE(row(0)->DetailsSiteViewInfo()->TabsViewInfo()->Items(1)->IsActive());
+  TBitmap shot;
+  captureClient(master->Site(), shot);
+  savePng(shot, "master_detail_tabs");
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout.
+
+// Standard look: expand box 12, level indent 12 + 2 * 3 = 18; no indicator, so the client
+// (and the rows) start at the view's left edge. Data rows 20 high, glBoth, no separator.
+TEST_F(MasterRowTest, TheRowItsExpandColumnAndItsSiteArePlacedByHand) {
+  show();
+  ASSERT_EQ(viewInfo()->LevelIndent(), 18);
+  const TRect client = viewInfo()->ClientBounds();
+  const TRect area = rows()->DataArea();
+  ASSERT_EQ(area.left, client.left);
+
+  // Collapsed: the data row's height, an expand column one level indent wide, the cells
+  // after it.
+  TcxGridMasterDataRowViewInfo* carla = row(2);
+  ASSERT_NE(carla, nullptr);
+  EXPECT_EQ(txt(carla->Bounds), txt(TRect{area.left, area.top + 40, carla->Bounds.right, area.top + 60}));
+  EXPECT_EQ(txt(carla->ExpandButtonCellViewInfo()->Bounds), txt(TRect{area.left, area.top + 40, area.left + 18, area.top + 60}));
+  EXPECT_EQ(carla->GetCellsAreaLeft(), area.left + 18);
+  EXPECT_EQ(carla->GetCellsAreaWidth(), carla->Bounds.right - carla->Bounds.left - 18);
+  // The box: 3 pixels in, 12 square, centred in the 20 pixels of the data part.
+  EXPECT_EQ(txt(carla->ExpandButtonBounds), txt(TRect{area.left + 3, area.top + 44, area.left + 15, area.top + 56}));
+  EXPECT_EQ(carla->GetCell(0)->Bounds.left, area.left + 18) << "the first cell starts after the expand column";
+
+  // Expanded: the site under the data part, right of the expand column, as wide as the
+  // client less that column; as high as the detail view's header and two rows plus the
+  // frame (1 pixel a side).
+  record(0)->Expand(false);
+  pumpUntilIdle();
+  TcxGridMasterDataRowViewInfo* ana = row(0);
+  TcxGridDetailsSiteViewInfo* site = ana->DetailsSiteViewInfo();
+  auto* detailInfo = static_cast<TcxGridTableViewInfo*>(cloneOf(0)->ViewInfo());
+  const Integer header = detailInfo->HeaderViewInfo()->GetHeight();
+  const Integer siteHeight = 1 + header + 2 * 20 + 1;
+  const Integer clientWidth = client.right - client.left;
+  EXPECT_EQ(txt(site->Bounds), txt(TRect{area.left + 18, area.top + 20, client.left + clientWidth, area.top + 20 + siteHeight}));
+  EXPECT_EQ(txt(site->ClientBounds()), txt(TRect{area.left + 19, area.top + 21, client.right - 1, area.top + 19 + siteHeight}));
+  EXPECT_EQ(ana->GetDataHeight(), 20);
+  EXPECT_EQ(ana->Bounds.bottom - ana->Bounds.top, 20 + siteHeight);
+  EXPECT_EQ(txt(ana->DetailsAreaViewInfo()->Bounds), txt(site->Bounds)) << "the area frames the site exactly";
+  // The expand column runs beside the details; the box stays centred on the data part.
+  TcxGridExpandButtonCellViewInfo* cell = ana->ExpandButtonCellViewInfo();
+  EXPECT_EQ(txt(cell->Bounds), txt(TRect{area.left, area.top, area.left + 18, area.top + 20 + siteHeight}));
+  EXPECT_EQ(txt(ana->ExpandButtonBounds), txt(TRect{area.left + 3, area.top + 4, area.left + 15, area.top + 16}));
+  // Its lines: the bottom one along the whole column, the right one only beside the
+  // details, from the data part's bottom line down.
+  EXPECT_TRUE(cell->Borders.Contains(bBottom));
+  EXPECT_TRUE(cell->Borders.Contains(bRight));
+  EXPECT_FALSE(carla->ExpandButtonCellViewInfo()->Borders.Contains(bRight)) << "no right line while collapsed";
+  TRect right;
+  cell->GetBorderBounds(bRight, right);
+  EXPECT_EQ(txt(right), txt(TRect{area.left + 17, area.top + 19, area.left + 18, area.top + 20 + siteHeight}));
+  EXPECT_EQ(row(1)->Bounds.top, ana->Bounds.bottom);
+}
+
+// The site takes what the rows area has left under the row's data part, and no more than
+// the level's MaxDetailHeight; limited, the detail view shows what fits.
+TEST_F(MasterRowTest, TheDetailsHeightIsLimitedByTheRestOfTheRowsAndTheLevel) {
+  show();
+  record(0)->Expand(false);
+  pumpUntilIdle();
+  const Integer full = row(0)->DetailsSiteViewInfo()->GetHeight();
+  ASSERT_GT(full, 45);
+  struct Case {
+    const char* name;
+    Integer gridHeight;  // 0: unchanged
+    Integer maxDetailHeight;
+    bool byRest;
+  } cases[] = {{"MaxDetailHeight 45", 0, 45, false}, {"a grid too low for the details", 0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    topLevel->SetMaxDetailHeight(c.maxDetailHeight);
+    if (c.byRest) grid->SetBounds(0, 0, 500, grid->Height() - (rows()->DataArea().bottom - rows()->DataArea().top) + 20 + full - 15);
+    pumpUntilIdle();
+    TcxGridMasterDataRowViewInfo* ana = row(0);
+    const TRect area = rows()->DataArea();
+    const Integer expected = c.byRest ? (area.bottom - area.top) - 20 : c.maxDetailHeight;
+    EXPECT_EQ(ana->DetailsSiteViewInfo()->GetHeight(), expected);
+    EXPECT_EQ(ana->Bounds.bottom - ana->Bounds.top, 20 + expected);
+    EXPECT_EQ(ana->GetDataHeight(), 20);
+    EXPECT_FALSE(ana->DetailsSiteViewInfo()->FullyVisible) << "two orders do not fit";
+    EXPECT_EQ(windowRect(cloneOf(0)->Site()).bottom, ana->Bounds.bottom - 1) << "the detail window ends at the frame";
+  }
+}
+
+// A layout that changes no record takes the details' sizes from the cache: a value planted
+// there shows in the row; a size change forgets it and measures again.
+TEST_F(MasterRowTest, RelayingOutTakesTheDetailsSizesFromTheCache) {
+  show();
+  record(0)->Expand(false);
+  pumpUntilIdle();
+  const Integer measured = row(0)->DetailsSiteViewInfo()->GetHeight();
+  auto* item = dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(master->ViewInfoCache()->GetItem(0));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->IsDetailsHeightAssigned());
+  EXPECT_EQ(item->DetailsHeight(), measured);
+  EXPECT_TRUE(item->IsDetailsWidthAssigned());
+  item->SetDetailsHeight(measured + 7);
+  item->IsHeightAssigned = false;
+  relayout();
+  EXPECT_EQ(row(0)->Bounds.bottom - row(0)->Bounds.top, 20 + measured + 7) << "the stored height is used";
+  grid->SizeChanged();
+  pumpUntilIdle();
+  EXPECT_EQ(row(0)->Bounds.bottom - row(0)->Bounds.top, 20 + measured) << "measured again after a size change";
+}
+
+// Scrolling the master rows by one record moves the kept rows' details with them: their
+// detail window and their expand button follow.
+TEST_F(MasterRowTest, ScrollingKeepsTheDetailsWithTheirRow) {
+  show();
+  // Rows area 70 pixels high: Ana and part of Bruno's details; scrolled by one, Bruno with
+  // his (limited) details and Carla.
+  const Integer delta = rows()->DataArea().bottom - rows()->DataArea().top - 70;
+  grid->SetBounds(0, 0, 500, grid->Height() - delta);
+  record(1)->Expand(false);
+  pumpUntilIdle();
+  ASSERT_TRUE(detailShown(1));
+  master->Controller()->SetTopRecordIndex(1);
+  pumpUntilIdle();
+  TcxGridMasterDataRowViewInfo* bruno = row(0);
+  ASSERT_EQ(bruno->GridRecord()->Index(), 1);
+  const TRect area = rows()->DataArea();
+  EXPECT_EQ(bruno->Bounds.top, area.top);
+  EXPECT_EQ(txt(bruno->ExpandButtonBounds), txt(TRect{area.left + 3, area.top + 4, area.left + 15, area.top + 16}));
+  EXPECT_EQ(txt(windowRect(cloneOf(1)->Site())), txt(bruno->DetailsSiteViewInfo()->ClientBounds()));
+  clickExpandButton(0);
+  ASSERT_TRUE(pumpUntil([&] { return !record(1)->Expanded(); })) << "the moved button is where it is drawn";
+}
+
+// ---------------------------------------------------------------------------------------
+// Painting.
+
+// The box's sign (plus while collapsed, minus while expanded), the expand column's
+// background and lines and the site's frame, in the standard (box 12) and flat (box 11)
+// looks. The expanded grid is saved for a person to look at.
+TEST_F(MasterRowTest, TheExpandButtonColumnAndSiteArePaintedInEachLook) {
+  show();
+  // Carla has the focus, so Ana's and Bruno's rows show the content colours.
+  master->Controller()->SetFocusedRecordIndex(2);
+  record(0)->Expand(false);
+  pumpUntilIdle();
+  struct Case {
+    TcxLookAndFeelKind kind;
+    const char* name;
+    Integer box;
+  } cases[] = {{lfStandard, "master_detail_standard", 12}, {lfFlat, "master_detail_flat", 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->LookAndFeel()->SetKind(c.kind);
+    pumpUntilIdle();
+    ASSERT_EQ(viewInfo()->LevelIndent(), c.box + 6);
+    ASSERT_TRUE(detailShown(0));
+    TBitmap shot;
+    captureClient(master->Site(), shot);
+    savePng(shot, c.name);
+    const std::string text = rgb(clBtnText), face = rgb(clBtnFace);
+    const std::string content = rgb(clWindow), line = rgb(master->OptionsView()->GetGridLineColor());
+    // The signs: the box's inner square starts one pixel in; its centre is 5 pixels in.
+    for (Integer position : {0, 1}) {
+      SCOPED_TRACE(position == 0 ? "Ana, expanded" : "Bruno, collapsed");
+      const TRect b = row(position)->ExpandButtonBounds;
+      ASSERT_EQ(b.right - b.left, c.box);
+      EXPECT_EQ(hexOf(pixelAt(shot, b.left + 5, b.top + 5)), text) << "the sign's bar";
+      EXPECT_EQ(hexOf(pixelAt(shot, b.left + 5, b.top + 3)), position == 0 ? face : text)
+          << "the upright arm only in the plus";
+      EXPECT_NE(hexOf(pixelAt(shot, b.left - 1, b.top + 5)), text) << "nothing left of the box";
+      EXPECT_EQ(hexOf(pixelAt(shot, b.left - 2, b.top + 5)), content) << "the column's background";
+    }
+    TcxGridMasterDataRowViewInfo* ana = row(0);
+    const TRect cell = ana->ExpandButtonCellViewInfo()->Bounds;
+    const Integer dataBottom = ana->Bounds.top + 20;
+    EXPECT_EQ(hexOf(pixelAt(shot, cell.right - 1, dataBottom - 5)), content)
+        << "beside the data part the column meets the first cell without a line";
+    EXPECT_EQ(hexOf(pixelAt(shot, cell.right - 1, dataBottom + 10)), line) << "the right line beside the details";
+    EXPECT_EQ(hexOf(pixelAt(shot, cell.left + 5, dataBottom + 10)), content) << "the column beside the details";
+    EXPECT_EQ(hexOf(pixelAt(shot, cell.left + 5, cell.bottom - 1)), line) << "the bottom line under the column";
+    const TRect site = ana->DetailsSiteViewInfo()->Bounds;
+    const std::string frame = rgb(topLevel->Options()->GetDetailFrameColor());
+    EXPECT_EQ(hexOf(pixelAt(shot, site.left, site.top + 10)), frame) << "left of the frame";
+    EXPECT_EQ(hexOf(pixelAt(shot, site.left + 30, site.top)), frame) << "top of the frame";
+    EXPECT_EQ(hexOf(pixelAt(shot, site.right - 1, site.top + 10)), frame) << "right of the frame";
+    EXPECT_EQ(hexOf(pixelAt(shot, site.left + 30, site.bottom - 1)), frame) << "bottom of the frame";
+  }
+}
+
+// Both views with their navigators: the master's at the bottom of the grid, the detail's
+// at the bottom of its window inside Ana's details. Saved in each look for a person to see.
+TEST_F(MasterRowTest, NavigatorsOfAMasterAndItsDetailInEachLook) {
+  master->OptionsView()->SetNavigator(true);
+  detail->OptionsView()->SetNavigator(true);
+  show();
+  record(0)->Expand(false);
+  pumpUntilIdle();
+  ASSERT_TRUE(detailShown(0));
+  struct Case {
+    TcxLookAndFeelKind kind;
+    const char* name;
+  } cases[] = {{lfStandard, "master_detail_navigator_standard"},
+               {lfFlat, "master_detail_navigator_flat"},
+               {lfUltraFlat, "master_detail_navigator_ultraflat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->LookAndFeel()->SetKind(c.kind);
+    pumpUntilIdle();
+    TBitmap shot;
+    captureClient(master->Site(), shot);
+    savePng(shot, c.name);
+    auto* detailInfo = static_cast<TcxGridTableViewInfo*>(cloneOf(0)->ViewInfo());
+    ASSERT_TRUE(viewInfo()->NavigatorSiteViewInfo()->GetVisible());
+    ASSERT_TRUE(detailInfo->NavigatorSiteViewInfo()->GetVisible());
+    const TRect masterBar = viewInfo()->NavigatorSiteViewInfo()->Bounds;
+    const TRect detailBar = detailInfo->NavigatorSiteViewInfo()->Bounds;
+    EXPECT_EQ(txt(TRect{0, 0, detailBar.right - detailBar.left, detailBar.bottom - detailBar.top}),
+              txt(TRect{0, 0, masterBar.right - masterBar.left, masterBar.bottom - masterBar.top}))
+        << "the same buttons in the same look";
+    // The detail's bar is drawn inside Ana's details: its first button shows as the
+    // master's does, pixel for pixel along a line through the button.
+    const TRect detailWindow = windowRect(cloneOf(0)->Site());
+    const Integer dy = (detailBar.bottom - detailBar.top) / 2;
+    for (Integer dx = 1; dx < 14; ++dx)
+      EXPECT_EQ(hexOf(pixelAt(shot, detailWindow.left + detailBar.left + dx, detailWindow.top + detailBar.top + dy)),
+                hexOf(pixelAt(shot, masterBar.left + dx, masterBar.top + dy)))
+          << "x offset " << dx;
+  }
+}
+
+}  // namespace
