@@ -78,8 +78,8 @@ TEST_F(MasterDetailTest, ClonesHoldTheirMastersDetailRecords) {
   ASSERT_NE(bruno, nullptr);
   EXPECT_EQ(numbers(bruno), "20");
   EXPECT_EQ(numbers(ana), "10,11") << "the first clone keeps its records";
-  EXPECT_TRUE(bruno->DataController()->DBProvider()->IsActiveDetailClone());
-  EXPECT_FALSE(ana->DataController()->DBProvider()->IsActiveDetailClone());
+  EXPECT_TRUE(bruno->DataController()->DBProvider()->ActiveDetailCloneMark());
+  EXPECT_FALSE(ana->DataController()->DBProvider()->ActiveDetailCloneMark());
   EXPECT_EQ(cloneOf(0), ana) << "a link object is made once per record";
 
   TcxGridDBTableView* carla = cloneOf(2);
