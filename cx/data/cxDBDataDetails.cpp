@@ -16,8 +16,16 @@ namespace {
 
 bool VarEqualsSafe(const Variant& A, const Variant& B) { return cxCompareVariants(A, B) == 0; }
 
+// The detail level's pattern controller. Only the pattern master's relation holds it: a
+// clone's relation for the same level finds it through the clone's own pattern.
 TcxDBDataController* dbPatternOf(TcxCustomDataRelation* ARelation) {
-  return dynamic_cast<TcxDBDataController*>(ARelation->DetailDataController());
+  TcxCustomDataController* pattern = ARelation->DetailDataController();
+  if (!pattern && ARelation->RelationList())
+    if (TcxCustomDataController* masterPattern = ARelation->DataController()->GetPatternDataController())
+      if (masterPattern != ARelation->DataController() && masterPattern->HasRelations())
+        if (TcxCustomDataRelation* own = masterPattern->GetRelations()->FindByItem(ARelation->Item()))
+          pattern = own->DetailDataController();
+  return dynamic_cast<TcxDBDataController*>(pattern);
 }
 
 // The values of the named fields of the data set's current record: one value, or an array.
@@ -259,6 +267,9 @@ void TcxDBDataController::ChangeMasterRelation(TcxCustomDataRelation* ARelation,
   else
     FMasterKeyValue = Variant();
   inherited::ChangeMasterRelation(ARelation, AMasterRecordIndex);
+  // A clone's own relations name their master key fields after its pattern's levels, which
+  // it reaches only through the relation it has now.
+  UpdateMasterKeyFields();
   if (ARelation && AMasterRecordIndex != -1) RebuildStructure();
 }
 

@@ -17,6 +17,49 @@ protected:
     MasterDetailTest::SetUp();
     masterQuery->SQL()->SetText("select Id, Nome, Cidade from Clientes order by Id");
   }
+  void TearDown() override {
+    if (form) form->Free();
+    form = nullptr;
+    itemsQuery.reset();
+    MasterDetailTest::TearDown();
+  }
+  // A third level under the orders: the items of each order (order 20: bread and wine,
+  // order 10: cheese), made and opened before the fixture's queries.
+  void addItemsLevel() {
+    {
+      native::JetDatabase db(datatest::UnixPath(path), native::OpenOptions{});
+      using native::JetType;
+      using native::jetTypeDeclaration;
+      db.execute("create table Itens (Id " + jetTypeDeclaration(JetType::Integer) + ", Pedido " +
+                 jetTypeDeclaration(JetType::Integer) + ", Produto " + jetTypeDeclaration(JetType::Text, 20) + ")");
+      db.execute("insert into Itens values (1, 20, 'Pão'), (2, 20, 'Vinho'), (3, 10, 'Queijo')");
+    }
+    items = New<TcxGridDBTableView>(form);
+    items->SetControl(grid);
+    auto* itemsLevel = New<TcxGridLevel>(form);
+    itemsLevel->SetParentComponent(childLevel);
+    itemsLevel->SetGridView(items);
+    itemsQuery = std::make_unique<TADOQuery>(nullptr);
+    itemsQuery->SetConnection(con.get());
+    itemsQuery->SQL()->SetText("select Id, Pedido, Produto from Itens order by Pedido, Id");
+    auto* itemsSource = New<TDataSource>(form);
+    itemsSource->SetDataSet(itemsQuery.get());
+    items->DataController()->SetKeyFieldNames("Id");
+    items->DataController()->SetDetailKeyFieldNames("Pedido");
+    items->DataController()->SetMasterKeyFieldNames("Num");
+    items->DataController()->SetDataSource(itemsSource);
+    itemsQuery->Open();
+    items->DataController()->CreateItemsForAllFields();
+  }
+  // The products of an order's clone, in record order, joined by ','.
+  static std::string products(TcxGridDBTableView* AView) {
+    std::string result;
+    TcxCustomDataController* dc = AView->DataController();
+    for (Integer i = 0; i < dc->GetRecordCount(); ++i) result += (i ? "," : "") + VarToStr(dc->Values(i, 2));
+    return result;
+  }
+  TcxGridDBTableView* items = nullptr;
+  std::unique_ptr<TADOQuery> itemsQuery;
   // Runs AStatement on the file (none: nothing changes) and reads the master data set again,
   // as a refresh of the data does.
   void changeAndReload(const std::string& AStatement) {
@@ -84,6 +127,31 @@ TEST_F(SavedKeysTest, ExpandedMastersFollowTheirKeysAcrossReloads) {
   }
   EXPECT_EQ(masterDC()->GetRecordCount(), 3);
   EXPECT_EQ(idOf(0), 0) << "the client added first";
+}
+
+// A client expanded with one of its orders expanded comes back so after a reload that moves
+// the client: the order is found again by its own key inside the client's new clone.
+TEST_F(SavedKeysTest, DetailsExpandedTwoLevelsDeepComeBackAtBothLevels) {
+  addItemsLevel();
+  open();
+  ASSERT_TRUE(masterDC()->ChangeDetailExpanding(recordOf(2), true));
+  TcxGridDBTableView* bruno = cloneOf(recordOf(2));
+  ASSERT_NE(bruno, nullptr);
+  ASSERT_EQ(numbers(bruno), "20");
+  ASSERT_TRUE(bruno->DataController()->ChangeDetailExpanding(0, true));
+  auto* order = dynamic_cast<TcxGridDBTableView*>(bruno->DataController()->GetDetailLinkObject(0, 0));
+  ASSERT_NE(order, nullptr);
+  ASSERT_EQ(products(order), "Pão,Vinho");
+
+  changeAndReload("insert into Clientes values (0, 'Aaron', 'Braga')");
+  EXPECT_EQ(expandedIds(), "2");
+  bruno = cloneOf(recordOf(2));
+  ASSERT_NE(bruno, nullptr);
+  EXPECT_EQ(bruno->DataController()->GetMasterRecordIndex(), 2);
+  EXPECT_TRUE(bruno->DataController()->GetDetailExpanding(0)) << "the order is expanded again";
+  order = dynamic_cast<TcxGridDBTableView*>(bruno->DataController()->GetDetailLinkObject(0, 0));
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(products(order), "Pão,Vinho");
 }
 
 // Without key fields nothing identifies a record after the reload: no detail stays expanded.
