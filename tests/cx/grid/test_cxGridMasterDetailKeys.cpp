@@ -197,6 +197,10 @@ TEST_F(SavedKeysTest, SelectedRowsFollowTheirKeysAcrossReloads) {
   }
   EXPECT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 3) << "the focused client is still the data set's";
   EXPECT_EQ(idOf(masterDC()->GetFocusedRecordIndex()), 3);
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(grid, shot);
+  savePng(shot, "master_selection_after_reload");
 }
 
 // Grouped by city: the expanded group is found again by its city after a reload in which
