@@ -383,6 +383,23 @@ TEST_F(MasterDetailTest, TheMasterFollowsTheDetailDataSet) {
   EXPECT_EQ(VarToStr(ana->DataController()->Values(ana->DataController()->GetFocusedRecordIndex(), 0)), "11");
 }
 
+// Moving in a detail first finishes the master's edit. Posting it reads the clients again,
+// which frees the clone the move started in: the move is refused instead of going on in a
+// freed controller, and the client's orders are read into a new clone.
+TEST_F(MasterDetailTest, MovingInADetailFinishesTheMastersEdit) {
+  open();
+  masterQuery->Edit();
+  masterQuery->FieldByName("Nome")->SetValue(Variant(std::string("Anita")));
+  TcxGridDBTableView* ana = cloneOf(0);
+  ASSERT_NE(ana, nullptr);
+  ASSERT_EQ(numbers(ana), "10,11");
+  EXPECT_FALSE(ana->DataController()->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(masterQuery->State(), dsBrowse) << "the master's edit is posted";
+  EXPECT_EQ(VarToStr(masterDC()->Values(0, 1)), "Anita");
+  ASSERT_NE(cloneOf(0), nullptr);
+  EXPECT_EQ(numbers(cloneOf(0)), "10,11");
+}
+
 // A detail answers sync mode by its level's settings: without the detail-in-sync setting
 // never; in SQL mode only the clone the query serves; without key fields not outside grid
 // mode; with key fields as any controller.
