@@ -22,6 +22,7 @@
 #include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Variants.h"
@@ -36,6 +37,7 @@ class TcxDataControllerNotifier;
 class TcxDataFilterCriteria;
 class TcxDataSummary;
 class TcxDataSelection;
+class TcxSaveObject;
 
 RTL_EXCEPTION(EcxInvalidDataControllerOperation, Exception)
 
@@ -548,6 +550,7 @@ public:
 
 protected:
   friend class TcxCustomDataControllerInfo;
+  friend class TcxSelectedKeys;
   void changed() {
     if (OnChanged) OnChanged();
   }
@@ -654,6 +657,10 @@ public:
   void SelectionChanged();
   // A record was inserted (ADelta 1) or deleted (ADelta -1) at ARecordIndex.
   void RecordIndexesShifted(Integer ARecordIndex, Integer ADelta);
+  // Remembers the groups now, for work that replaces the records before the next rebuild:
+  // with bit 0 the expanded groups, with bit 1 the selected group rows. The next rebuild
+  // puts them back on the groups with the same grouping values.
+  void SaveStates(Byte AStates);
 
 private:
   struct FocusingInfo {
@@ -680,6 +687,7 @@ private:
   };
   struct Memory {
     bool Active = false;
+    bool Held = false;  // the groups were remembered before the records were replaced
     bool Selection = false;
     std::vector<TcxCustomDataField*> Fields;
     std::vector<RememberedGroup> Groups;
@@ -705,6 +713,7 @@ private:
   Integer dataRowOfPosition(Integer AGroup, Integer APosition) const;
   std::vector<Variant> groupPath(Integer AItemIndex);
   void remember(Word AWork);
+  void rememberGroups(bool AExpanded, bool ASelected);
   void restore();
   void recomputeSelectionRows();
 
@@ -1323,6 +1332,8 @@ public:
   // Raised by a group locate: display texts are not compared meanwhile.
   bool InGroupLocate() const { return FGroupLocateCount > 0; }
   virtual bool HasKeyFields() { return false; }
+  // The fields whose values identify a record (none here).
+  virtual void GetKeyFields(std::vector<TcxCustomDataField*>& AList) { AList.clear(); }
   // The summaries; setting copies into the owned object.
   TcxDataSummary* Summary() const { return FSummary.get(); }
   void SetSummary(TcxDataSummary* AValue);
@@ -1450,6 +1461,13 @@ public:
   virtual void DoBeginUpdate() { BeginUpdate(); }
   virtual void DoEndUpdate() { EndUpdate(); }
   bool IsUpdateLocked() const { return FDataControllerInfo->LockCount() != 0; }
+  // An update bracket around work that replaces the records (a reload, deleting in
+  // provider mode): the outermost BeginFullUpdate saves the expanded details and the
+  // selection by the records' keys, the outermost EndFullUpdate puts them back on the
+  // records that have those keys afterwards and closes the bracket, also when that fails.
+  void BeginFullUpdate();
+  void EndFullUpdate();
+  bool IsFullUpdating() const { return FFullUpdateCount > 0; }
   void Change(TcxDataControllerChanges AChanges);
   void CheckChanges();
   virtual void DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex);
@@ -1571,6 +1589,134 @@ protected:
   bool FIsPattern = false;
   bool FCreatingLinkObject = false;
   bool FInLinkObjectRetry = false;
+  // Saved expanding and selection of the open full update.
+  Integer FFullUpdateCount = 0;
+  std::unique_ptr<TcxSaveObject, TObjectDeleter> FSaveObject;
+};
+
+// Holds a controller's full update for its scope: BeginFullUpdate now, EndFullUpdate when
+// the scope ends.
+class FullUpdateLock {
+public:
+  explicit FullUpdateLock(TcxCustomDataController* AController) : FController(AController) {
+    FController->BeginFullUpdate();
+  }
+  ~FullUpdateLock() noexcept(false) {
+    auto end = [this] { FController->EndFullUpdate(); };
+    scoped_detail::runAtScopeEnd(end, FExceptions);
+  }
+  FullUpdateLock(const FullUpdateLock&) = delete;
+  FullUpdateLock& operator=(const FullUpdateLock&) = delete;
+
+private:
+  TcxCustomDataController* FController;
+  int FExceptions = std::uncaught_exceptions();
+};
+
+// ---------------------------------------------------------------------------------------
+// Expanding and selection saved by key. Record indexes do not outlive a reload or a
+// deletion; the records' keys do. A key list is filled from a controller's records before
+// such work and, afterwards, every record that has a saved key takes back that key's state.
+// A record's key is the value of the controller's key fields (one value, or an array for
+// several fields); a controller without key fields saves nothing.
+
+// One saved record: its key and what a list keeps with it.
+struct TcxKeyInfo {
+  Variant Key;
+  virtual ~TcxKeyInfo() = default;
+};
+
+// The saved keys of one controller, sorted ascending by key.
+class TcxRecordKeys : public TObject {
+  RTL_DECLARE_CLASS(TcxRecordKeys, TObject)
+public:
+  TcxRecordKeys() = default;
+  TcxRecordKeys(const TcxRecordKeys&) = delete;
+  TcxRecordKeys& operator=(const TcxRecordKeys&) = delete;
+
+  // Forgets the keys held, then saves the controller's records (SaveKeys) and sorts them.
+  void Save(TcxCustomDataController* AController);
+  // When keys are held: RestoreKeys, then Clear.
+  void Restore(TcxCustomDataController* AController);
+  // The first saved key equal to the record's key (equal keys match the same saved one).
+  bool FindKey(Integer ARecordIndex, Integer& AIndex);
+  void Delete(Integer AIndex);
+  virtual void Clear();
+  Integer Count() const { return static_cast<Integer>(FKeys.size()); }
+  TcxKeyInfo* Keys(Integer AIndex) const { return FKeys[static_cast<size_t>(AIndex)].get(); }
+  TcxCustomDataController* DataController() const { return FDataController; }
+  const std::vector<TcxCustomDataField*>& KeyFields() const { return FKeyFields; }
+  // The record's value of the key fields.
+  Variant GetKeyValue(Integer ARecordIndex);
+
+protected:
+  virtual void RestoreKeys() {}
+  virtual void SaveKeys() {}
+  void Add(std::unique_ptr<TcxKeyInfo> AKey) { FKeys.push_back(std::move(AKey)); }
+
+private:
+  // Binds the controller and reads its key fields again.
+  void setDataController(TcxCustomDataController* AController);
+
+  TcxCustomDataController* FDataController = nullptr;
+  std::vector<TcxCustomDataField*> FKeyFields;
+  std::vector<std::unique_ptr<TcxKeyInfo>> FKeys;
+};
+
+// An expanded master record: its active relation and the states of that relation's
+// detail controller.
+struct TcxDetailKeyInfo : TcxKeyInfo {
+  Integer ActiveRelationIndex = -1;
+  TObjectPtr<TcxSaveObject> SaveObject;
+  ~TcxDetailKeyInfo() override;
+};
+
+// The master records whose details are expanded, down through their detail controllers.
+class TcxDetailKeys : public TcxRecordKeys {
+  RTL_DECLARE_CLASS(TcxDetailKeys, TcxRecordKeys)
+public:
+  TcxDetailKeys() = default;
+
+protected:
+  void RestoreKeys() override;
+  void SaveKeys() override;
+};
+
+// A selected data row: its position in the selection.
+struct TcxSelectedKeyInfo : TcxKeyInfo {
+  Integer SelectionIndex = -1;
+};
+
+// The selected data rows. Restoring gives each selection entry its record's new index and
+// drops the entries whose records are gone.
+class TcxSelectedKeys : public TcxRecordKeys {
+  RTL_DECLARE_CLASS(TcxSelectedKeys, TcxRecordKeys)
+public:
+  TcxSelectedKeys() = default;
+
+protected:
+  void RestoreKeys() override;
+  void SaveKeys() override;
+};
+
+// The expanded details and the selection of one controller, saved by key.
+class TcxSaveObject : public TObject {
+  RTL_DECLARE_CLASS(TcxSaveObject, TObject)
+public:
+  TcxSaveObject();
+  TcxSaveObject(const TcxSaveObject&) = delete;
+  TcxSaveObject& operator=(const TcxSaveObject&) = delete;
+  // Nothing while the controller makes a detail link object, while its owner goes or
+  // without key fields.
+  void Save(TcxCustomDataController* AController);
+  // Without key fields the rows are only brought up to date and the bookmark checked.
+  void Restore(TcxCustomDataController* AController);
+  TcxDetailKeys* DetailKeys() const { return FDetailKeys.get(); }
+  TcxSelectedKeys* SelectedKeys() const { return FSelectedKeys.get(); }
+
+private:
+  TObjectPtr<TcxDetailKeys> FDetailKeys;
+  TObjectPtr<TcxSelectedKeys> FSelectedKeys;
 };
 
 // ---------------------------------------------------------------------------------------

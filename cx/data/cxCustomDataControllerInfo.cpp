@@ -615,13 +615,14 @@ std::vector<Variant> TcxCustomDataControllerInfo::groupPath(Integer AItemIndex) 
 }
 
 void TcxCustomDataControllerInfo::remember(Word AWork) {
+  Memory held = FMemory.Held ? std::move(FMemory) : Memory();
   FMemory = Memory();
   bool saveExpanding = FDataController->Options().Contains(dcoSaveExpanding);
   bool regroup = (AWork & (ciRefresh | ciGrouping)) != 0;
   bool rowsMove = (AWork & (ciRefresh | ciGrouping | ciSorting | ciExpanding)) != 0;
   // In grid mode the selection names records by the data set's bookmarks, not by rows.
   bool keepSelection = rowsMove && FSelection->Count() > 0 && !FDataController->IsGridMode();
-  if (!keepSelection && !(saveExpanding && regroup)) return;
+  if (!held.Held && !keepSelection && !(saveExpanding && regroup)) return;
   FMemory.Active = true;
   FMemory.Selection = keepSelection;
   // Selected data rows always follow their records: rows are only positions.
@@ -631,8 +632,26 @@ void TcxCustomDataControllerInfo::remember(Word AWork) {
     if (FSelection->FAnchor >= 0 && FSelection->FAnchor < GetRowCount())
       FMemory.AnchorRecord = GetRowInfo(FSelection->FAnchor).RecordIndex;
   }
+  // Groups remembered before the records were replaced are the ones to find again: the
+  // groups in place still point into the records as they were.
+  if (held.Held) {
+    FMemory.Fields = std::move(held.Fields);
+    FMemory.Groups = std::move(held.Groups);
+    return;
+  }
+  rememberGroups(regroup, keepSelection);
+}
+
+void TcxCustomDataControllerInfo::SaveStates(Byte AStates) {
+  FMemory = Memory();
+  FMemory.Held = true;
+  rememberGroups((AStates & 1) != 0, (AStates & 2) != 0 && FSelection->Count() > 0);
+}
+
+void TcxCustomDataControllerInfo::rememberGroups(bool AExpanded, bool ASelected) {
   // Groups are remembered by their grouping values, and only while the groups in place
   // were built from the current grouping list.
+  bool saveExpanding = FDataController->Options().Contains(dcoSaveExpanding);
   bool sameFields = FGroups->LevelCount() == static_cast<Integer>(FGroupingFields.size());
   for (size_t i = 0; sameFields && i < FGroupingFields.size(); ++i)
     sameFields = FGroups->Fields[i] == FGroupingFields[i].Field;
@@ -643,8 +662,8 @@ void TcxCustomDataControllerInfo::remember(Word AWork) {
   for (Integer i = 0; i < FGroups->Count();) {
     const TcxDataGroupInfo& item = items[static_cast<size_t>(i)];
     RememberedGroup group;
-    group.Expanded = item.Expanded && regroup && !alwaysExpanded;
-    group.Selected = keepSelection && FSelection->FindGroupRow(i) != -1 && FSelection->IsRowSelected(item.RowIndex);
+    group.Expanded = item.Expanded && AExpanded && !alwaysExpanded;
+    group.Selected = ASelected && FSelection->FindGroupRow(i) != -1 && FSelection->IsRowSelected(item.RowIndex);
     if (group.Expanded || group.Selected) {
       group.Path = groupPath(i);
       if (!group.Path.empty()) FMemory.Groups.push_back(std::move(group));

@@ -472,7 +472,7 @@ void TcxDBDataLink::DataSetScrolled(Integer Distance) {
   if (FProvider->FDetaching || FProvider->FInDetailReopen) return;
   // A detail clone follows the shared data set only while it serves that clone's master.
   TcxDBDataController* dc = FProvider->DBDataController();
-  if (dc->GetDetailMode() == 2 && !FProvider->IsActiveDetailClone()) return;
+  if (dc->GetDetailMode() == 2 && !FProvider->ActiveDetailCloneMark()) return;
   FProvider->DataScrolled(Distance);
 }
 
@@ -698,8 +698,16 @@ bool TcxDBDataProvider::IsOtherProviderLoading() {
 
 bool TcxDBDataProvider::IsSyncMode() {
   TDataSet* ds = DataSet();
-  return ds && ds->Active() && (IsGridMode() || DBDataController()->DataModeController()->SyncMode()) &&
-         !ds->IsUniDirectional();
+  TcxDBDataController* dc = DBDataController();
+  TcxDBDataModeController* mode = dc->DataModeController();
+  const bool general = ds && ds->Active() && (IsGridMode() || mode->SyncMode()) && !ds->IsUniDirectional();
+  if (!dc->IsDetailMode()) return general;
+  // A detail shares its data set with the other details of its level: it follows the data
+  // set only where the data set's record can be its own.
+  if (!mode->DetailInSync()) return false;
+  if (mode->DetailInSQLMode()) return general && IsActiveDetailClone();
+  if (!dc->HasKeyFields()) return general && IsGridMode();
+  return general;
 }
 
 bool TcxDBDataProvider::CanLoadData() {
@@ -991,6 +999,7 @@ void TcxDBDataProvider::SetValue(Integer ARecordIndex, TcxCustomDataField* AFiel
 void TcxDBDataProvider::AssignItemValues(Integer ARecordIndex, const std::vector<Variant>& AGroupingValues) {
   if (FInInsertCall || FInEditRecord || IsOtherProviderLoading()) {
     inherited::AssignItemValues(ARecordIndex, AGroupingValues);
+    DBDataController()->assignMasterDetailKeys();
     DBDataController()->DoInitInsertingRecord(ARecordIndex);
   }
   DBDataController()->ReadEditingRecord();
@@ -1059,6 +1068,8 @@ Integer TcxDBDataProvider::CompareBookmarks(const TBookmarkStr& ABookmark1, cons
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
+  // A change of the shared detail data set's record is the change of the detail editing it.
+  if (DBDataController()->IsDetailMode() && !IsActiveDetailClone()) return;
   if (isEditMode(DataSet())) DBDataController()->ReadEditingRecord();
 }
 
@@ -1227,7 +1238,10 @@ void TcxDBDataProvider::dataSetChanged() {
     }
     resetSmartRefresh();
   } else if (ds->State() == dsInsert) {
-    if (dc->DataModeController()->SyncInsert() && !FInInserting) FDataLink->BeginControllerInsert();
+    // Of the details sharing the data set, only the one it serves inserts; never a pattern.
+    if ((!dc->IsDetailMode() || (!dc->IsPattern() && IsActiveDetailClone())) &&
+        dc->DataModeController()->SyncInsert() && !FInInserting)
+      FDataLink->BeginControllerInsert();
   }
 }
 
@@ -1478,7 +1492,9 @@ bool TcxDBDataController::FocusRecordInSource(Integer ARecordIndex) {
   {
     auto locate = locating(provider);
     TDataSet* ds = GetDataSet();
-    if (!provider->IsSyncMode()) answer = inherited::FocusRecordInSource(ARecordIndex);
+    // A clone whose master the shared query does not serve re-opens it first.
+    if (GetDetailMode() == 2 && DataModeController()->DetailInSync() && !FInRelationChange) DoDetailFirst();
+    if (FInRelationChange || !provider->IsSyncMode()) answer = inherited::FocusRecordInSource(ARecordIndex);
     else if (ARecordIndex < 0) answer = false;
     else if (provider->IsKeyNavigation()) {
       Variant key = GetRecordKeyValue(ARecordIndex);
@@ -1545,6 +1561,8 @@ void TcxDBDataController::LoadData() {
     provider->ClearNeedsReload();
     provider->FLoadDeferred = false;
   });
+  // The expanded details and the selected rows stay with their records' keys.
+  FullUpdateLock fullUpdate(this);
   // The bookmark names a record: after the records are read again it goes with that
   // record's key, or away with the record.
   bool keepBookmark = HasKeyFields() && FBookmarkRecordIndex >= 0 && FBookmarkRecordIndex < GetRecordCount();
@@ -1581,6 +1599,21 @@ void TcxDBDataController::RefreshRowList() {
 }
 
 void TcxDBDataController::SyncFocusedWithDataSet() {
+  TcxDBDataProvider* provider = DBProvider();
+  if (IsPattern()) {
+    // A pattern holds no records: a move of the detail data set is followed up to the
+    // master records, and the detail clone so reached focuses the detail record.
+    if (provider->FInActiveChange || FInEnsureBrowseMode || FInMasterSync) return;
+    for (TcxDBDataProvider* other : provider->providersOnDataSet(true))
+      if (other->FLockCount > 0 || other->FReplaying || other->FLocateCount > 0) return;
+    TcxDBDataController* clone = SyncMasterChain();
+    if (clone && clone != this) clone->focusDataSetRecord();
+    return;
+  }
+  focusDataSetRecord();
+}
+
+void TcxDBDataController::focusDataSetRecord() {
   TcxDBDataProvider* provider = DBProvider();
   if (provider->IsInserting()) return;
   if (provider->IsKeyNavigation()) provider->SetCurrentRecordIndex(FindRecordIndexByDataSetKey());

@@ -268,8 +268,12 @@ public:
   bool GetDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex) override;
   // The clone the shared detail data set currently serves; marking one unmarks the other
   // clones of the same relation.
-  bool IsActiveDetailClone() const { return FActiveDetailClone; }
+  bool ActiveDetailCloneMark() const { return FActiveDetailClone; }
   void SetActiveDetailClone();
+  // Whether what the shared detail data set does now concerns this detail: in SQL mode or
+  // out of sync mode the mark; otherwise the detail that edits, or inserts, or has a
+  // focused row while no other detail on the data set edits or inserts.
+  bool IsActiveDetailClone();
   // Set on every provider of the data set while a detail re-opens it for one master: they
   // ignore what the data set tells them meanwhile.
   bool InDetailReopen() const { return FInDetailReopen; }
@@ -503,9 +507,9 @@ TcxDBAdapterList* cxFilterOperatorAdapters();
 // the data set's fields by name, its focus follows the data set's current record and back,
 // and its edits are the data set's edits. A view reaches the controller through the hooks
 // below (DoDataSourceChanged, GetDefaultGridModeBufferCount ...), never the other way.
-// How a detail data set is put on one master's detail records: through a published
-// "Params" list of the data set's class (a query re-opened with the master's key), else by
-// locating the first record with the master's key.
+// How a detail data set is put on one master's detail records: through the parameter list
+// the data set's class publishes ("Params", or "Parameters" for the ADO data sets: a query
+// re-opened with the master's key), else by locating the first record with the master's key.
 class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
   RTL_DECLARE_CLASS(TcxDBProviderDetailFilterAdapter, TcxDBAdapterItem)
 public:
@@ -578,6 +582,15 @@ public:
   TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
   // A clone in SQL mode whose query serves another master re-opens it for its own.
   void DoDetailFirst();
+  // Follows the detail data set's current record up to the master records: each master
+  // data set is put on the record whose key the detail record holds, and that master
+  // record is focused and expanded on this controller's relation. The detail controller so
+  // reached (a clone; this controller without a master relation or detail key names), or
+  // null when the chain cannot follow.
+  TcxDBDataController* SyncMasterChain();
+  // Sync mode, key fields and no edit, here and in every master above.
+  bool CanSyncMasterChain();
+  bool CanLeaveFocusedRecord() override;
   bool IsDetailDataSetForOtherMaster();
   // Makes, renames or frees the master key field object of every relation.
   void UpdateMasterKeyFields();
@@ -594,7 +607,7 @@ public:
   Variant GetDataSetKeyValue();
   Integer FindRecordIndexByKey(const Variant& AKeyFieldValues);
   bool LocateByKey(const Variant& AKeyFieldValues);
-  void GetKeyFields(std::vector<TcxCustomDataField*>& AList);
+  void GetKeyFields(std::vector<TcxCustomDataField*>& AList) override;
   TcxDBDataField* KeyField() const { return FKeyField; }
   TcxDBDataProvider* DBProvider() const;
   void UnlinkFields();
@@ -689,6 +702,12 @@ private:
   TcxDBDataField* FKeyField = nullptr;
   TBookmarkStr FGridModeBookmark;
   bool FInEnsureBrowseMode = false;
+  bool FInRelationChange = false;
+  bool FInMasterSync = false;
+  // A detail writes its master key into the detail key fields of a new record.
+  void assignMasterDetailKeys();
+  // The focus goes to the record of the data set's current key.
+  void focusDataSetRecord();
   bool FUnlinkingFields = false;
 };
 

@@ -8,6 +8,7 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
 #include "cx/foundation/cxVariants.h"
+#include "platform/data/ADODB.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -15,8 +16,16 @@ namespace {
 
 bool VarEqualsSafe(const Variant& A, const Variant& B) { return cxCompareVariants(A, B) == 0; }
 
+// The detail level's pattern controller. Only the pattern master's relation holds it: a
+// clone's relation for the same level finds it through the clone's own pattern.
 TcxDBDataController* dbPatternOf(TcxCustomDataRelation* ARelation) {
-  return dynamic_cast<TcxDBDataController*>(ARelation->DetailDataController());
+  TcxCustomDataController* pattern = ARelation->DetailDataController();
+  if (!pattern && ARelation->RelationList())
+    if (TcxCustomDataController* masterPattern = ARelation->DataController()->GetPatternDataController())
+      if (masterPattern != ARelation->DataController() && masterPattern->HasRelations())
+        if (TcxCustomDataRelation* own = masterPattern->GetRelations()->FindByItem(ARelation->Item()))
+          pattern = own->DetailDataController();
+  return dynamic_cast<TcxDBDataController*>(pattern);
 }
 
 // The values of the named fields of the data set's current record: one value, or an array.
@@ -38,10 +47,43 @@ void checkFieldNames(TDataSet* ADataSet, const std::string& AFieldNames) {
   for (Integer i = 0; i < names->Count(); ++i) ADataSet->FieldByName(names->Strings(i));
 }
 
-TParams* publishedParams(TDataSet* ADataSet) {
-  if (!ADataSet || !GetPropInfo(ADataSet, "Params", TTypeKinds{tkClass})) return nullptr;
-  return dynamic_cast<TParams*>(GetObjectProp(ADataSet, "Params"));
-}
+// The parameter list a data set's class publishes: the class library's "Params", or the
+// "Parameters" of the ADO data sets. Both find their parameters by name without regard to
+// case and take ';'-separated names for several values.
+class PublishedParameters {
+public:
+  explicit PublishedParameters(TDataSet* ADataSet) {
+    if (!ADataSet) return;
+    if (GetPropInfo(ADataSet, "Params", TTypeKinds{tkClass}))
+      FParams = dynamic_cast<TParams*>(GetObjectProp(ADataSet, "Params"));
+    if (!FParams && GetPropInfo(ADataSet, "Parameters", TTypeKinds{tkClass}))
+      FParameters = dynamic_cast<TParameters*>(GetObjectProp(ADataSet, "Parameters"));
+  }
+  bool Exists() const { return FParams || FParameters; }
+  // Whether every one of the names is a parameter of the list.
+  bool HasAll(const std::string& ANames) const {
+    std::unique_ptr<TStringList> names(new TStringList);
+    cxSplitFieldNames(ANames, names.get());
+    for (Integer i = 0; i < names->Count(); ++i)
+      if (FParams ? !FParams->FindParam(names->Strings(i)) : !FParameters->FindParam(names->Strings(i)))
+        return false;
+    return names->Count() > 0;
+  }
+  // A name that is not a parameter raises the list's own "not found" message.
+  Variant Values(const std::string& ANames) const {
+    return FParams ? FParams->ParamValues(ANames) : FParameters->ParamValues(ANames);
+  }
+  void SetValues(const std::string& ANames, const Variant& AValue) {
+    if (FParams)
+      FParams->SetParamValues(ANames, AValue);
+    else
+      FParameters->SetParamValues(ANames, AValue);
+  }
+
+private:
+  TParams* FParams = nullptr;
+  TParameters* FParameters = nullptr;
+};
 
 }  // namespace
 
@@ -52,23 +94,24 @@ RTL_IMPLEMENT_CLASS(TcxDBProviderDetailFilterAdapter)
 
 bool TcxDBProviderDetailFilterAdapter::IsCurrentQuery(TDataSet* ADataSet, const std::string& AParamNames,
                                                       const Variant& AParamValues) {
-  TParams* params = publishedParams(ADataSet);
-  if (!params) return false;
-  return VarEqualsSafe(params->ParamValues(AParamNames), AParamValues);
+  PublishedParameters params(ADataSet);
+  if (!params.Exists() || !params.HasAll(AParamNames)) return false;
+  return VarEqualsSafe(params.Values(AParamNames), AParamValues);
 }
 
 void TcxDBProviderDetailFilterAdapter::ReopenSQL(TDataSet* ADataSet, const std::string& AParamNames,
                                                  bool& AReopened, const Variant& AParamValues) {
-  TParams* params = publishedParams(ADataSet);
-  if (!params) return;
-  if (VarEqualsSafe(params->ParamValues(AParamNames), AParamValues)) {
+  PublishedParameters params(ADataSet);
+  if (!params.Exists()) return;
+  // Read before anything changes: a name the query lacks is refused with the data set open.
+  if (VarEqualsSafe(params.Values(AParamNames), AParamValues)) {
     ADataSet->First();
     return;
   }
   ADataSet->DisableControls();
   ScopeExit enable([ADataSet] { ADataSet->EnableControls(); });
   ADataSet->SetActive(false);
-  params->SetParamValues(AParamNames, AParamValues);
+  params.SetValues(AParamNames, AParamValues);
   ADataSet->SetActive(true);
   AReopened = true;
 }
@@ -214,6 +257,8 @@ void TcxDBDataController::RelationsChanged(TcxCustomDataRelation* ARelation) {
 }
 
 void TcxDBDataController::ChangeMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex) {
+  ScopedRestore<bool> flag(FInRelationChange);
+  FInRelationChange = true;
   UpdateLock<TcxCustomDataController> lock(this);
   FDetailKeyFields.clear();
   FDetailKeyFieldsAssigned = false;
@@ -222,6 +267,9 @@ void TcxDBDataController::ChangeMasterRelation(TcxCustomDataRelation* ARelation,
   else
     FMasterKeyValue = Variant();
   inherited::ChangeMasterRelation(ARelation, AMasterRecordIndex);
+  // A clone's own relations name their master key fields after its pattern's levels, which
+  // it reaches only through the relation it has now.
+  UpdateMasterKeyFields();
   if (ARelation && AMasterRecordIndex != -1) RebuildStructure();
 }
 
@@ -261,7 +309,7 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
 bool TcxDBDataController::IsDetailDataSetForOtherMaster() {
   if (GetDetailMode() != 2 || !DataModeController()->DetailInSQLMode()) return false;
   if (!DataModeController()->DetailInSync()) return true;
-  if (DBProvider()->IsActiveDetailClone() || VarIsEmpty(FMasterKeyValue)) return false;
+  if (DBProvider()->ActiveDetailCloneMark() || VarIsEmpty(FMasterKeyValue)) return false;
   TDataSet* ds = GetDataSet();
   if (!ds || !ds->Active()) return false;
   return !VarEqualsSafe(currentFieldValues(ds, GetEffectiveDetailKeyFieldNames()), FMasterKeyValue);
@@ -282,8 +330,92 @@ void TcxDBDataController::DoDetailFirst() {
   provider->SetCurrentRecordIndex(0);
 }
 
+bool TcxDBDataController::CanLeaveFocusedRecord() {
+  if (FInRelationChange) return true;
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+  if (!relation) return inherited::CanLeaveFocusedRecord();
+  TcxCustomDataController* master = relation->DataController();
+  if (!master->CanLeaveFocusedRecord()) return false;
+  // Finishing an edit may free the views (and with them the controllers) of either side.
+  TcxDataListenerLink masterLink(master);
+  TcxDataListenerLink selfLink(this);
+  master->EnsureBrowseMode();
+  if (selfLink.DataController()) EnsureBrowseMode();
+  return masterLink.DataController() && selfLink.DataController();
+}
+
+void TcxDBDataController::assignMasterDetailKeys() {
+  if (!Options().Contains(dcoAssignMasterDetailKeys) || !IsDetailMode() || VarIsEmpty(FMasterKeyValue)) return;
+  std::vector<TField*> fields;
+  GetDetailKeyFields(fields);
+  if (!fields.empty()) cxSetFieldValues(GetDataSet(), fields, FMasterKeyValue);
+}
+
+bool TcxDBDataController::CanSyncMasterChain() {
+  for (TcxCustomDataController* dc = this; dc; dc = dc->GetMasterDataController()) {
+    auto* db = dynamic_cast<TcxDBDataController*>(dc);
+    if (!db || !db->DBProvider()->IsSyncMode() || !db->HasKeyFields() || db->DBProvider()->IsEditing()) return false;
+  }
+  return true;
+}
+
+TcxDBDataController* TcxDBDataController::SyncMasterChain() {
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+  const std::string detailNames = GetEffectiveDetailKeyFieldNames();
+  if (!relation || detailNames.empty()) return this;
+  auto* master = dynamic_cast<TcxDBDataController*>(relation->DataController());
+  if (!master || !DBProvider()->IsSyncMode() || !CanSyncMasterChain() || master->IsCreatingLinkObject()) return nullptr;
+  TDataSet* detailSet = GetDataSet();
+  TDataSet* masterSet = master->GetDataSet();
+  if (!detailSet || !masterSet || detailSet->IsEmpty()) return nullptr;
+  ScopedRestore<bool> syncing(FInMasterSync);
+  FInMasterSync = true;
+  bool found;
+  {
+    ScopedRestore<bool> masterSyncing(master->FInMasterSync);
+    master->FInMasterSync = true;
+    Variant detailValues = currentFieldValues(detailSet, detailNames);
+    found = VarEqualsSafe(currentFieldValues(masterSet, MasterKeyFieldNames()), detailValues);
+    if (!found) {
+      TcxCustomDataProvider* provider = master->Provider();
+      provider->BeginLocate();
+      ScopeExit endLocate([provider] { provider->EndLocate(); });
+      found = masterSet->Locate(MasterKeyFieldNames(), detailValues, TLocateOptions{});
+    }
+  }
+  if (!found) return nullptr;
+  TcxDBDataController* synced = master->SyncMasterChain();
+  if (!synced) return nullptr;
+  synced->focusDataSetRecord();
+  const Integer record = synced->GetFocusedRecordIndex();
+  const Integer relationIndex = relation->Index();
+  if (record < 0 || !synced->HasRelations() || relationIndex >= synced->GetRelations()->Count()) return nullptr;
+  synced->ChangeDetailExpanding(record, true);
+  synced->ChangeDetailActiveRelationIndex(record, relationIndex);
+  return dynamic_cast<TcxDBDataController*>(synced->GetDetailDataController(record, relationIndex));
+}
+
 // ---------------------------------------------------------------------------------------
 // Provider
+
+bool TcxDBDataProvider::IsActiveDetailClone() {
+  TcxDBDataController* dc = DBDataController();
+  if (!dc->IsDetailMode() || dc->DataModeController()->DetailInSQLMode() || !IsSyncMode()) return FActiveDetailClone;
+  if (FInEditRecord) return true;
+  std::vector<TcxDBDataProvider*> others = providersOnDataSet(false);
+  bool otherInserting = false;
+  for (TcxDBDataProvider* other : others) {
+    if (other->FInEditRecord) return false;
+    if (other->FInInsertCall) otherInserting = true;
+  }
+  TDataSet* ds = DataSet();
+  const bool newItemRowInserting =
+      dc->NewItemRowEnabled() && dc->IsNewItemRowFocused() && ds && ds->State() == dsInsert;
+  if (!FInInsertCall && ((dc->GetFocusedRowIndex() == -1 && !FActiveDetailClone) || otherInserting) &&
+      !newItemRowInserting)
+    return false;
+  return true;
+}
 
 bool TcxDBDataProvider::isCurrentDetailOfMaster() {
   TcxDBDataController* dc = DBDataController();

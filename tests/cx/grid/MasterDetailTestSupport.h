@@ -20,7 +20,8 @@ namespace mdtest {
 
 class MasterDetailTest : public guitest::GuiTest {
 protected:
-  // Clientes: Ana (1) with orders 10 and 11, Bruno (2) with order 20, Carla (3) with none.
+  // Clientes: Ana (1, Lisboa) with orders 10 and 11, Bruno (2, Porto) with order 20, Carla
+  // (3, Porto) with none.
   void SetUp() override {
     guitest::GuiTest::SetUp();
     dir = datatest::MakeTempDir();
@@ -32,8 +33,8 @@ protected:
       using native::JetType;
       using native::jetTypeDeclaration;
       db.execute("create table Clientes (Id " + jetTypeDeclaration(JetType::Integer) + ", Nome " +
-                 jetTypeDeclaration(JetType::Text, 30) + ")");
-      db.execute("insert into Clientes values (1, 'Ana'), (2, 'Bruno'), (3, 'Carla')");
+                 jetTypeDeclaration(JetType::Text, 30) + ", Cidade " + jetTypeDeclaration(JetType::Text, 30) + ")");
+      db.execute("insert into Clientes values (1, 'Ana', 'Lisboa'), (2, 'Bruno', 'Porto'), (3, 'Carla', 'Porto')");
       db.execute("create table Pedidos (Num " + jetTypeDeclaration(JetType::Integer) + ", Cliente " +
                  jetTypeDeclaration(JetType::Integer) + ", Valor " + jetTypeDeclaration(JetType::Double) + ")");
       db.execute("insert into Pedidos values (10, 1, 5), (11, 1, 7), (20, 2, 9)");

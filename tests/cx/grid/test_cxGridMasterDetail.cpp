@@ -21,6 +21,7 @@ public:
   std::function<void(Integer)> expanded, collapsed;
   std::function<bool(TDataSet*, const std::string&, const Variant&)> isCurrentQuery;
   std::function<void(TDataSet*, const std::string&, const Variant&, bool&)> first;
+  std::function<void()> opened;
 
   void HasChildren(TcxDBDataController*, Integer ARecordIndex, Integer ARelationIndex, const std::string& ANames,
                    const Variant& AValue, bool& AHasChildren) {
@@ -36,6 +37,7 @@ public:
              bool& AReopened) {
     first(ADataSet, ANames, AValue, AReopened);
   }
+  void Opened(TDataSet*) { opened(); }
 };
 
 }  // namespace
@@ -78,8 +80,8 @@ TEST_F(MasterDetailTest, ClonesHoldTheirMastersDetailRecords) {
   ASSERT_NE(bruno, nullptr);
   EXPECT_EQ(numbers(bruno), "20");
   EXPECT_EQ(numbers(ana), "10,11") << "the first clone keeps its records";
-  EXPECT_TRUE(bruno->DataController()->DBProvider()->IsActiveDetailClone());
-  EXPECT_FALSE(ana->DataController()->DBProvider()->IsActiveDetailClone());
+  EXPECT_TRUE(bruno->DataController()->DBProvider()->ActiveDetailCloneMark());
+  EXPECT_FALSE(ana->DataController()->DBProvider()->ActiveDetailCloneMark());
   EXPECT_EQ(cloneOf(0), ana) << "a link object is made once per record";
 
   TcxGridDBTableView* carla = cloneOf(2);
@@ -249,18 +251,188 @@ TEST_F(MasterDetailTest, TheDetailFollowsTheMasterThroughQueryParameters) {
   EXPECT_EQ(numbers(bruno), "20");
 }
 
-// Without a handler the detail adapter of the data set's class decides: a data set without
-// a published "Params" list is never the current query.
-TEST_F(MasterDetailTest, TheDetailAdapterAnswersForDataSetsWithoutParams) {
-  open();
-  TcxDBDataController* dc = detail->DataController();
-  TcxDBProviderDetailFilterAdapter* adapter = dc->GetDetailFilterAdapter();
-  ASSERT_NE(adapter, nullptr);
-  EXPECT_FALSE(dc->DataModeController()->IsDetailCurrentQuery("Cliente", Variant(1)));
+// Without handlers the detail adapter of the data set's class re-opens the ADO query with
+// the master's key in its "Parameters": each clone reads its own master's orders, and
+// focusing a record of a clone whose master the query does not serve re-opens it once.
+TEST_F(MasterDetailTest, TheBuiltInAdapterReopensTheQueryWithTheMastersKey) {
+  const std::string sql = "select Num, Cliente, Valor from Pedidos where Cliente = :Cliente order by Num";
+  TcxDBDataModeController* mode = detail->DataController()->DataModeController();
+  mode->SetDetailInSQLMode(true);
+  Integer openings = 0;
+  DetailEvents events;
+  events.opened = [&] { ++openings; };
+  detailQuery->SetAfterOpen(TDataSetNotifyEvent(&events, &DetailEvents::Opened));
+  detailQuery->SQL()->SetText(sql);
+  detailQuery->Parameters()->SetParamValues("Cliente", 0);
+  open(sql);
+  EXPECT_EQ(detailQuery->RecordCount(), 0);
+  openings = 0;
+  auto parameter = [&] { return VarToStr(detailQuery->Parameters()->ParamValues("Cliente")); };
+
+  TcxGridDBTableView* ana = cloneOf(0);
+  ASSERT_NE(ana, nullptr);
+  EXPECT_EQ(numbers(ana), "10,11");
+  EXPECT_EQ(parameter(), "1");
+  TcxGridDBTableView* bruno = cloneOf(1);
+  ASSERT_NE(bruno, nullptr);
+  EXPECT_EQ(numbers(bruno), "20");
+  EXPECT_EQ(parameter(), "2");
+  EXPECT_EQ(numbers(ana), "10,11") << "the first clone keeps its records";
+  EXPECT_EQ(openings, 2);
+  EXPECT_TRUE(mode->IsDetailCurrentQuery("Cliente", Variant(2)));
+  EXPECT_FALSE(mode->IsDetailCurrentQuery("Cliente", Variant(1)));
+
+  ana->DataController()->ChangeFocusedRowIndex(1);
+  EXPECT_EQ(openings, 3) << "the query served Bruno: it is re-opened for Ana";
+  EXPECT_EQ(parameter(), "1");
+  EXPECT_EQ(detailQuery->FieldByName("Num")->AsInteger(), 11);
+  EXPECT_TRUE(ana->DataController()->DBProvider()->ActiveDetailCloneMark());
+  ana->DataController()->ChangeFocusedRowIndex(0);
+  EXPECT_EQ(openings, 3) << "Ana's query is current";
+  EXPECT_EQ(detailQuery->FieldByName("Num")->AsInteger(), 10);
+  EXPECT_EQ(numbers(bruno), "20");
+}
+
+// Through the adapter: outside SQL mode the data set is located on the master's first detail
+// record; in SQL mode a query without the parameter the detail key names is refused naming
+// it, and stays open on its records.
+TEST_F(MasterDetailTest, TheDetailAdapterLocatesOrRefusesAMissingParameter) {
+  const std::string sql = "select Num, Cliente, Valor from Pedidos where Cliente = :Cli order by Num";
+  detailQuery->SQL()->SetText(sql);
+  detailQuery->Parameters()->SetParamValues("Cli", 1);
+  open(sql);
+  TcxDBDataModeController* mode = detail->DataController()->DataModeController();
+  ASSERT_NE(detail->DataController()->GetDetailFilterAdapter(), nullptr);
+  EXPECT_FALSE(mode->IsDetailCurrentQuery("Cliente", Variant(1))) << "no parameter of that name";
   bool reopened = true;
-  dc->DataModeController()->DetailFirst("Cliente", Variant(2), reopened);
+  mode->DetailFirst("Cliente", Variant(1), reopened);
   EXPECT_FALSE(reopened);
-  EXPECT_EQ(detailQuery->FieldByName("Num")->AsInteger(), 20) << "outside SQL mode the data set is located";
+  EXPECT_EQ(detailQuery->FieldByName("Num")->AsInteger(), 10) << "outside SQL mode the data set is located";
+
+  mode->SetDetailInSQLMode(true);
+  std::string message = RaisedMessage<EDatabaseError>([&] { mode->DetailFirst("Cliente", Variant(2), reopened); });
+  EXPECT_NE(message.find("Cliente"), std::string::npos) << message;
+  EXPECT_TRUE(detailQuery->Active());
+  EXPECT_EQ(detailQuery->RecordCount(), 2);
+  EXPECT_EQ(VarToStr(detailQuery->Parameters()->ParamValues("Cli")), "1");
+}
+
+// A record inserted in a detail clone belongs to the clone's master: the detail key field
+// takes the master's key (unless the option is off); the other clone on the same data set
+// starts no insert of its own.
+TEST_F(MasterDetailTest, ANewDetailRecordGetsItsMastersKey) {
+  struct Case {
+    bool assign;
+    const char* cliente;
+    const char* brunoAfterPost;
+  } cases[] = {{true, "2", "20,21"}, {false, "", "20"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assign ? "with the option" : "without the option");
+    if (!detailQuery->Active()) open();
+    TcxDataControllerOptions options = detail->DataController()->Options();
+    if (c.assign)
+      options.Include(dcoAssignMasterDetailKeys);
+    else
+      options.Exclude(dcoAssignMasterDetailKeys);
+    masterDC()->CollapseDetails();
+    TcxGridDBTableView* ana = cloneOf(0);
+    TcxGridDBTableView* bruno = cloneOf(1);
+    ASSERT_NE(ana, nullptr);
+    ASSERT_NE(bruno, nullptr);
+    ASSERT_EQ(numbers(bruno), "20");
+    bruno->DataController()->SetOptions(options);
+
+    bruno->DataController()->Append();
+    ASSERT_EQ(detailQuery->State(), dsInsert);
+    EXPECT_EQ(VarToStr(detailQuery->FieldByName("Cliente")->Value()), c.cliente);
+    EXPECT_NE(bruno->DataController()->Provider()->EditingRecordIndex(), cxNoRecordIndex);
+    EXPECT_EQ(ana->DataController()->Provider()->EditingRecordIndex(), cxNoRecordIndex)
+        << "the other clone inserts nothing";
+    detailQuery->FieldByName("Num")->SetValue(Variant(21));
+    detailQuery->FieldByName("Valor")->SetValue(Variant(3.5));
+    detailQuery->Post();
+    EXPECT_EQ(numbers(bruno), c.brunoAfterPost);
+    EXPECT_EQ(numbers(ana), "10,11");
+    con->Execute("delete from Pedidos where Num = 21");
+    detailQuery->Close();
+  }
+}
+
+// A move of the detail data set by something other than the grid is followed up to the
+// master: the master data set goes to the order's client, that client is focused and
+// expanded, and its clone focuses the order.
+TEST_F(MasterDetailTest, TheMasterFollowsTheDetailDataSet) {
+  open();
+  ASSERT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 1);
+  ASSERT_TRUE(detailQuery->Locate("Num", Variant(20), TLocateOptions{}));
+  EXPECT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 2);
+  EXPECT_EQ(masterDC()->GetFocusedRecordIndex(), 1);
+  EXPECT_TRUE(masterDC()->GetDetailExpanding(1));
+  EXPECT_EQ(masterDC()->GetDetailActiveRelationIndex(1), 0);
+  TcxGridDBTableView* bruno = cloneOf(1);
+  ASSERT_NE(bruno, nullptr);
+  ASSERT_GE(bruno->DataController()->GetFocusedRecordIndex(), 0);
+  EXPECT_EQ(VarToStr(bruno->DataController()->Values(bruno->DataController()->GetFocusedRecordIndex(), 0)), "20");
+  EXPECT_EQ(detailQuery->FieldByName("Num")->AsInteger(), 20) << "the detail data set stays where it was put";
+
+  ASSERT_TRUE(detailQuery->Locate("Num", Variant(11), TLocateOptions{}));
+  EXPECT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 1);
+  EXPECT_EQ(masterDC()->GetFocusedRecordIndex(), 0);
+  TcxGridDBTableView* ana = cloneOf(0);
+  ASSERT_NE(ana, nullptr);
+  EXPECT_EQ(VarToStr(ana->DataController()->Values(ana->DataController()->GetFocusedRecordIndex(), 0)), "11");
+}
+
+// Moving in a detail first finishes the master's edit. Posting it reads the clients again,
+// which frees the clone the move started in: the move is refused instead of going on in a
+// freed controller, and the client's orders are read into a new clone.
+TEST_F(MasterDetailTest, MovingInADetailFinishesTheMastersEdit) {
+  open();
+  masterQuery->Edit();
+  masterQuery->FieldByName("Nome")->SetValue(Variant(std::string("Anita")));
+  TcxGridDBTableView* ana = cloneOf(0);
+  ASSERT_NE(ana, nullptr);
+  ASSERT_EQ(numbers(ana), "10,11");
+  EXPECT_FALSE(ana->DataController()->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(masterQuery->State(), dsBrowse) << "the master's edit is posted";
+  EXPECT_EQ(VarToStr(masterDC()->Values(0, 1)), "Anita");
+  ASSERT_NE(cloneOf(0), nullptr);
+  EXPECT_EQ(numbers(cloneOf(0)), "10,11");
+}
+
+// A detail answers sync mode by its level's settings: without the detail-in-sync setting
+// never; in SQL mode only the clone the query serves; without key fields not outside grid
+// mode; with key fields as any controller.
+TEST_F(MasterDetailTest, DetailsAnswerSyncModeByTheirSettings) {
+  open();
+  TcxGridDBTableView* ana = cloneOf(0);
+  TcxGridDBTableView* bruno = cloneOf(1);
+  ASSERT_NE(ana, nullptr);
+  ASSERT_NE(bruno, nullptr);
+  auto sync = [](TcxGridDBTableView* AView) { return AView->DataController()->DBProvider()->IsSyncMode(); };
+  EXPECT_TRUE(sync(ana));
+  EXPECT_TRUE(sync(bruno));
+  EXPECT_TRUE(sync(detail)) << "the pattern with key fields";
+  EXPECT_TRUE(master->DataController()->DBProvider()->IsSyncMode());
+  struct Case {
+    const char* what;
+    std::function<void(TcxDBDataController*, bool)> set;
+    bool ana, bruno;
+  } cases[] = {
+      {"out of detail sync",
+       [](TcxDBDataController* dc, bool on) { dc->DataModeController()->SetDetailInSync(!on); }, false, false},
+      {"SQL mode", [](TcxDBDataController* dc, bool on) { dc->DataModeController()->SetDetailInSQLMode(on); }, false,
+       true},
+      {"no key fields", [](TcxDBDataController* dc, bool on) { dc->SetKeyFieldNames(on ? "" : "Num"); }, false, false},
+  };
+  for (const Case& c : cases) {
+    for (TcxGridDBTableView* clone : {ana, bruno}) c.set(clone->DataController(), true);
+    EXPECT_EQ(sync(ana), c.ana) << c.what;
+    EXPECT_EQ(sync(bruno), c.bruno) << c.what << " (the clone the data set serves)";
+    for (TcxGridDBTableView* clone : {ana, bruno}) c.set(clone->DataController(), false);
+    EXPECT_TRUE(sync(ana)) << c.what << " undone";
+  }
+  EXPECT_TRUE(master->DataController()->DBProvider()->IsSyncMode()) << "a master is no detail";
 }
 
 // ---------------------------------------------------------------------------------------
