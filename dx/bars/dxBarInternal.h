@@ -30,3 +30,8 @@ void markChevron(const TdxBarControl* Bar, HDC DC, Integer X);
 // --- Menus, hooks and hints.
 // The hint timers of a manager that goes away stop, and its hint hides.
 void dxBarHintsRelease(TdxBarManager* Manager);
+// A key an in-place window hands on to the keyboard hook's handling (the bar windows
+// closed first); AltPressed when it is the release of a lone Alt. Whether it was taken.
+bool dxBarHandleInPlaceKey(WPARAM Key, LPARAM Flags, bool AltPressed);
+// Whether the focused window is the in-place window of a view of Manager being edited.
+bool dxBarInPlaceWindowFocused(const TdxBarManager* Manager);
