@@ -1178,6 +1178,54 @@ TEST_P(ExtItemsLookTest, EditAndComboDrawTheirValueFrameAndButton) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, ExtItemsLookTest, ::testing::Values(bmsStandard, bmsEnhanced));
 
+// The list item's rows in a menu by pixels: the gap above each row that begins a group
+// carries the look's separator, and each generated row draws its caption as the menu's own
+// button rows do (the Flat look's menu captions are that look's own business).
+class ExtItemsMenuLookTest : public ExtItemsTest, public ::testing::WithParamInterface<TdxBarManagerStyle> {};
+
+TEST_P(ExtItemsMenuLookTest, AListItemsRowsDrawWithTheirGroupSeparators) {
+  manager->SetStyle(GetParam());
+  auto* abrir = item<TdxBarButton>("Abrir", "Abrir");
+  auto* list = item<TdxBarListItem>("L", "Recentes");
+  for (const char* s : {"pesquisa.mdb", "-", "estratos.db"}) list->Items()->Add(s);
+  TdxBarSubItem* arquivos = subItem("Arquivos", "&Arquivos", {abrir, list});
+  addMainMenu({arquivos});
+  showBar({});
+  openWithClick(mainBar->ItemLinks()->Items(0), arquivos);
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  TBitmap shot;
+  captureClient(menu, shot);
+  savePng(shot, std::string("bar-menu-list-item-") + (GetParam() == bmsStandard ? "standard" : "flat"));
+  const std::vector<TdxBarItemLink*>& rows = arquivos->ItemLinks()->ShownLinks();
+  ASSERT_EQ(rows.size(), 3u);
+  // Whether a row shows ink left of its middle: its caption, as the look draws captions.
+  auto inked = [&](const TRect& row) {
+    uint32_t edge = pixelAt(shot, row.right - 2, row.top + 1);
+    for (Integer y = row.top; y < row.bottom; ++y)
+      for (Integer x = row.left; x < (row.left + row.right) / 2; ++x)
+        if (pixelAt(shot, x, y) != edge) return true;
+    return false;
+  };
+  if (GetParam() == bmsStandard) EXPECT_TRUE(inked(rows[0]->ItemRect())) << "the look draws captions";
+  for (size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]->Caption());
+    const TRect& above = rows[i - 1]->ItemRect();
+    const TRect& row = rows[i]->ItemRect();
+    ASSERT_GT(row.top, above.bottom) << "a gap for the separator";
+    Integer x = (row.left + row.right) / 2;
+    uint32_t plain = pixelAt(shot, x, above.bottom - 1);
+    bool line = false;
+    for (Integer y = above.bottom; y < row.top && !line; ++y) line = pixelAt(shot, x, y) != plain;
+    EXPECT_TRUE(line) << "the separator is drawn in the gap";
+    EXPECT_EQ(inked(row), inked(rows[0]->ItemRect())) << "the row draws its caption as the menu's own rows do";
+  }
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ExtItemsMenuLookTest, ::testing::Values(bmsStandard, bmsFlat));
+
 // The screen around the form and the open list, for a person to look at.
 TEST_F(ExtItemsTest, ScreenshotOfAToolbarWithAnEditAndAnOpenCombo) {
   TdxBarEdit* e = edit("E");
