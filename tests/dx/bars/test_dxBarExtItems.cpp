@@ -1,9 +1,14 @@
 // The bar items with an in-place window, their list and the generated links: an edit item
-// typed into on a docked toolbar (change events, commit and cancel keys, text limits), a
-// combo item opened and closed by keys and mouse with a row chosen, its prefix search and
-// index rules, a list item's generated buttons clicked on a toolbar, item groups switching
-// their members together, the registrations and cursors of the bar unit, and the edit and
-// combo views by pixels in the Standard and Enhanced looks.
+// typed into on a docked toolbar (change events, commit and cancel keys, text limits, the
+// mouse passing by), put into editing by code with its toolbar in menu mode, Alt keys and
+// mnemonics reaching the menus from it, its right button handed to the bar; a combo item
+// opened and closed by keys and mouse with a row chosen, its prefix search and index
+// rules, and its list placed on the screen beside a menu at the screen's edge; a list
+// item's links generated in a menu and on a toolbar's menu and clicked, container items as
+// custom sub-items; item groups switching their members together under the manager's
+// update lock; the registrations and cursors of the bar unit; and by pixels the edit and
+// combo views in the Standard and Enhanced looks and a list item's menu rows in the
+// Standard and Flat looks.
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +237,24 @@ TEST_F(ExtItemsTest, TypingReportsEachChangeAndEnterCommits) {
   EXPECT_EQ(link(0)->UseCount(), uses + 1) << "Enter counts as a use of the link";
   HWND focus = GetFocus();
   EXPECT_TRUE(focus == form->Handle() || IsChild(form->Handle(), focus)) << "the focus goes back to the form";
+}
+
+// The mouse passing over the other views of the bar, or leaving it, ends no editing.
+TEST_F(ExtItemsTest, TheMouseMovingAwayLeavesTheEditEditing) {
+  auto* b = item<TdxBarButton>("B", "Botão");
+  TdxBarEdit* e = edit("E");
+  showBar({e, b});
+  startEditing(0);
+  auto* v = view<TdxBarEditControl>(0);
+  moveMouseTo(window()->ClientToScreen(centreOf(1)));
+  moveMouseTo(Point(700, 700));
+  pumpUntilIdle();
+  EXPECT_TRUE(v->Focused());
+  EXPECT_EQ(GetFocus(), v->WindowHandle());
+  EXPECT_EQ(window()->SelectedControl(), v) << "the edited view stays selected";
+  typeText("ok");
+  pressKey(VK_RETURN);
+  EXPECT_TRUE(pumpUntil([&] { return e->Text() == "ok"; }));
 }
 
 TEST_F(ExtItemsTest, EscCancelsUnlessAlwaysSaveTextAndCtrlEsc) {
