@@ -2838,7 +2838,6 @@ private:
   void generatedClick(TObject* Sender);
   void freeButtons();
   void pruneButtons();
-  Integer entryCount() const;
   Integer itemIndex_ = -1;
   std::vector<TdxBarButton*> buttons_;
   std::unique_ptr<TStringList> items_;

@@ -1521,13 +1521,6 @@ void TdxBarListItem::itemsChange(TObject*) {
   if (!dataFromEvent_) VisibleChanged();
 }
 
-Integer TdxBarListItem::entryCount() const {
-  Integer n = 0;
-  for (Integer i = 0; i < items_->Count(); ++i)
-    if (items_->Strings(i) != "-") ++n;
-  return n;
-}
-
 Integer TdxBarListItem::DataIndex() const {
   if (itemIndex_ < 0 || itemIndex_ >= items_->Count()) return -1;
   Integer n = 0;
