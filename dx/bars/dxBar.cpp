@@ -867,7 +867,7 @@ void TdxBarManager::checkLinksResolved() {
   };
   for (Integer i = 0; i < bars_->Count(); ++i) check(bars_->Items(i)->ItemLinks(), bars_->Items(i)->Caption());
   for (TdxBarItem* item : items_)
-    if (auto* sub = dynamic_cast<TdxBarSubItem*>(item)) check(sub->ItemLinks(), sub->Name());
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item)) check(sub->ItemLinks(), sub->Name());
 }
 
 void TdxBarManager::Loaded() {
@@ -885,7 +885,7 @@ void TdxBarManager::Loaded() {
   }
   for (TdxBarItem* item : items_) item->visible_ = item->loadedVisible_;
   for (TdxBarItem* item : items_)
-    if (auto* sub = dynamic_cast<TdxBarSubItem*>(item)) sub->ItemLinks()->ApplyRecentData(true);
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item)) sub->ItemLinks()->ApplyRecentData(true);
   rebuildFontHandle();
   {
     // Loaded bars land in their stored rows.
@@ -1197,7 +1197,7 @@ void TdxBarItem::SetAlign(TdxBarItemAlign Value) {
 void TdxBarItem::SetCaption(const std::string& Value) {
   if (caption_ == Value) return;
   std::string shortHint = hint_.substr(0, hint_.find('|'));
-  bool hintFollows = !dynamic_cast<TdxBarSubItem*>(this) && (hint_.empty() || shortHint == CleanCaption());
+  bool hintFollows = !dynamic_cast<TCustomdxBarSubItem*>(this) && (hint_.empty() || shortHint == CleanCaption());
   caption_ = Value;
   if (ComponentState().Contains(csLoading)) return;
   if (hintFollows) {
@@ -1368,23 +1368,27 @@ void TdxBarButton::DirectClick() {
 
 // --- Sub-item.
 
-RTL_BEGIN_CLASS(TdxBarSubItem)
-  using T = TdxBarSubItem;
+RTL_BEGIN_CLASS(TCustomdxBarSubItem)
+  using T = TCustomdxBarSubItem;
   PUBLISH(Glyph);
   PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
-  PUBLISH(ItemLinks);
   PUBLISH(OnClick);
-  PUBLISH(OnCloseUp);
-  PUBLISH(OnPopup);
 RTL_END_CLASS
 
-TdxBarSubItem::TdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
+TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
   itemLinks_ = std::make_unique<TdxBarItemLinks>(BarManager(), this);
 }
 
-TdxBarSubItem::~TdxBarSubItem() = default;
+TCustomdxBarSubItem::~TCustomdxBarSubItem() = default;
 
-void TdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
+void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
+
+RTL_BEGIN_CLASS(TdxBarSubItem)
+  using T = TdxBarSubItem;
+  PUBLISH(ItemLinks);
+  PUBLISH(OnCloseUp);
+  PUBLISH(OnPopup);
+RTL_END_CLASS
 
 // =======================================================================================
 // Item links
@@ -1452,9 +1456,9 @@ void TdxBarItemLink::SetBeginGroup(bool Value) {
   Changed();
 }
 
-static bool subItemCannotHold(TdxBarSubItem* sub, TdxBarItem* value) {
+static bool subItemCannotHold(TCustomdxBarSubItem* sub, TdxBarItem* value) {
   if (value == sub) return true;
-  if (auto* valueSub = dynamic_cast<TdxBarSubItem*>(value)) return valueSub->ItemLinks()->ContainsItem(sub);
+  if (auto* valueSub = dynamic_cast<TCustomdxBarSubItem*>(value)) return valueSub->ItemLinks()->ContainsItem(sub);
   return false;
 }
 
@@ -1468,7 +1472,7 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
   }
   TdxBarItemLinks* links = Links();
   if (links)
-    if (auto* sub = dynamic_cast<TdxBarSubItem*>(links->Owner()))
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(links->Owner()))
       if (subItemCannotHold(sub, Value)) {
         Changed();
         throw Exception(cxGetResourceString(&dxSBAR_RECURSIVESUBITEMS));
@@ -1692,7 +1696,7 @@ void TdxBarItemLinks::RebuildShownLists() {
   bool designing = manager_ && manager_->IsDesigning();
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* link = Items(i);
-    if (!link->item_ || !(designing || link->item_->IsVisibleInMode())) continue;
+    if (!link->item_ || link->expanded_ || !(designing || link->item_->IsVisibleInMode())) continue;
     available_.push_back(link);
     if (!(designing || link->visible_)) continue;
     canShow_.push_back(link);
@@ -1754,7 +1758,7 @@ bool TdxBarItemLinks::ContainsItem(const TdxBarItem* Item) const {
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItem* item = Items(i)->item_;
     if (item == Item) return true;
-    if (auto* sub = dynamic_cast<TdxBarSubItem*>(item))
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item))
       if (sub->ItemLinks() != this && sub->ItemLinks()->ContainsItem(Item)) return true;
   }
   return false;
@@ -2169,8 +2173,10 @@ void TCustomdxBarControl::WMMouseLeave(TMessage& Message) {
   tracking_ = false;
   // Coming back to the same point is a move again.
   lastCursor_ = Point(-1, -1);
-  // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection.
-  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu())) SelectControl(nullptr, true);
+  // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection;
+  // an in-place window being edited keeps its view selected.
+  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu()) && !dxBarInPlaceWindowFocused(manager_))
+    SelectControl(nullptr, true);
   INHERITED_MESSAGE(Message);
 }
 
@@ -2190,6 +2196,8 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     }
     return;
   }
+  // While an in-place window of the manager is being edited, the mouse selects nothing.
+  if (dxBarInPlaceWindowFocused(manager_)) return;
   if (control && !control->CanSelect()) control = nullptr;
   SelectControlByMouse(control);
 }

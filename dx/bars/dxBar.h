@@ -1548,6 +1548,9 @@ public:
   bool IsVisibleInMode() const;
   virtual bool HasContent() const { return true; }
   virtual bool CanClickByShortCut() const { return true; }
+  // Whether Link may be run by the mnemonic of its caption: here, whether the item is
+  // enabled.
+  virtual bool AcceptsAccelerator(TdxBarItemLink* Link) const;
 
   // The single entry for running the command: the manager hears of it, then OnClick runs;
   // an exception from either goes to the application's handler.
@@ -1658,6 +1661,8 @@ public:
   bool UnclickAfterDoing() const { return unclickAfterDoing_; }
   void SetUnclickAfterDoing(bool Value) { unclickAfterDoing_ = Value; }
   void DirectClick() override;
+  // On a toolbar only a link that shows its caption answers its mnemonic.
+  bool AcceptsAccelerator(TdxBarItemLink* Link) const override;
 
 private:
   void relayoutViews();
@@ -1674,11 +1679,11 @@ private:
 
 // An item that holds links of its own and opens them as a menu next to its view; it is
 // not clicked by shortcut, but the shortcuts of the items in its menu work.
-class TdxBarSubItem : public TdxBarItem {
-  RTL_DECLARE_CLASS(TdxBarSubItem, TdxBarItem)
+class TCustomdxBarSubItem : public TdxBarItem {
+  RTL_DECLARE_CLASS(TCustomdxBarSubItem, TdxBarItem)
 public:
-  explicit TdxBarSubItem(TComponent* AOwner);
-  ~TdxBarSubItem() override;
+  explicit TCustomdxBarSubItem(TComponent* AOwner);
+  ~TCustomdxBarSubItem() override;
   TdxBarItemLinks* ItemLinks() const { return itemLinks_.get(); }
   void SetItemLinks(TdxBarItemLinks* Value);
   bool CanClickByShortCut() const override { return false; }
@@ -1695,6 +1700,13 @@ public:
 private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   TNotifyEvent onPopup_, onCloseUp_;
+};
+
+// The sub-item that publishes its links and menu events.
+class TdxBarSubItem : public TCustomdxBarSubItem {
+  RTL_DECLARE_CLASS(TdxBarSubItem, TCustomdxBarSubItem)
+public:
+  explicit TdxBarSubItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
 };
 
 // =======================================================================================
@@ -1762,6 +1774,10 @@ public:
   void SetSourceLink(TdxBarItemLink* Value);
   // Takes Source's use count and recency.
   void CopyUsage(TdxBarItemLink* Source);
+  // A container's link in a menu that shows the links generated for it in its place: it
+  // stays in its collection (their use counts there) but is not shown.
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool Value) { expanded_ = Value; }
 
 protected:
   void Changed();
@@ -1783,6 +1799,7 @@ private:
   TdxBarPaintStyle userPaintStyle_ = psStandard;
   Integer userWidth_ = 0;
   TdxBarItemLink* sourceLink_ = nullptr;
+  bool expanded_ = false;
 };
 
 class TdxBarItemLinks : public TCollection {
@@ -1847,6 +1864,7 @@ private:
   friend class TdxBarItemLink;
   friend class TCustomdxBarControl;
   friend class TdxBarSubMenuControl;
+  friend class TContainerItemSubMenuControl;
   TdxBarManager* manager_;
   TPersistent* owner_;
   // A component of the manager, made by CreateBarWindow and released by FreeBarWindow; a
@@ -2280,8 +2298,8 @@ public:
   // Closes this window and every window it was opened from, up to the root.
   virtual void HideAll();
   TdxBarItemControl* ControlAt(const TPoint& ClientPoint) const;
-  void CreateControls();
-  void DestroyControls();
+  virtual void CreateControls();
+  virtual void DestroyControls();
   virtual void CalcLayout() = 0;
   void RepaintBar();
   void InvalidateItem(const TdxBarItemControl* Control);
@@ -2702,6 +2720,8 @@ public:
   TdxBarSubMenuControl* GetSubMenu() const override;
   // The view waiting for its delayed opening or closing, null when none.
   static TdxBarSubItemControl* PendingSubItem();
+  // The menu window of the item's links, made hidden; null when there is none to open.
+  virtual TdxBarSubMenuControl* CreateSubMenu();
 
 private:
   void startPending(bool Open);
@@ -2811,6 +2831,8 @@ public:
   // Draws the value into a view's rectangle while no in-place window shows.
   virtual void DrawValue(TdxBarItemControl* View, TCanvas* Canvas, const TRect& R, TdxBarItemLink* Link);
   virtual void WidthChanged();
+  // A toolbar shows no caption in front of the edit unless ShowCaption: no mnemonic then.
+  bool AcceptsAccelerator(TdxBarItemLink* Link) const override;
 
 protected:
   void relayoutViews();
@@ -2983,7 +3005,6 @@ public:
   TdxBarWindowItem* WindowItem() const { return static_cast<TdxBarWindowItem*>(Item()); }
   HWND WindowHandle() const { return windowHandle_; }
   bool Focused() const { return focused_; }
-  bool Active() const { return active_; }
   bool SettingText() const { return settingText_; }
   const TRect& WindowRect() const { return windowRect_; }
 
@@ -3021,8 +3042,12 @@ protected:
 private:
   void safeWndProc(TMessage& Message);
   void restoreFocus();
+  // A system key the window hands on to the keyboard hook, the bar windows closed first;
+  // whether the hook took it.
+  bool passSystemKey(TMessage& Message, bool AltPressed);
+  // Cleared when the view goes: a handler that closed the view's menu freed it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool focused_ = false;
-  bool active_ = false;
   Integer sysKeyCount_ = 0;
   WNDPROC prevProc_ = nullptr;
   HWND prevFocus_ = nullptr;
@@ -3106,10 +3131,10 @@ private:
 
 // An item that stands for links it generates: inline in a menu, or in the menu its
 // toolbar view opens. OnGetData runs before the links are generated.
-class TCustomdxBarContainerItem : public TdxBarSubItem {
-  RTL_DECLARE_CLASS(TCustomdxBarContainerItem, TdxBarSubItem)
+class TCustomdxBarContainerItem : public TCustomdxBarSubItem {
+  RTL_DECLARE_CLASS(TCustomdxBarContainerItem, TCustomdxBarSubItem)
 public:
-  explicit TCustomdxBarContainerItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+  explicit TCustomdxBarContainerItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
   ~TCustomdxBarContainerItem() override;
   // Inserts the generated links into Links from Index on, each standing for SourceLink.
   virtual void AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink);
@@ -3159,6 +3184,9 @@ public:
   void RemoveLinks(TdxBarItemLinks* Links, Integer Index) override;
   void ClearGeneratedData() override;
   bool HasContent() const override;
+  // The item's own click runs only while none of its views is active: opening its menu
+  // from a toolbar clicks the view, which is no choice of a string.
+  void Click() override;
   virtual void GetDisplayText(const std::string& S, std::string& Text) { Text = S; }
   bool IsDataIndexStored() const { return false; }
 
@@ -3170,7 +3198,6 @@ private:
   void generatedClick(TObject* Sender);
   void freeButtons();
   void pruneButtons();
-  Integer entryCount() const;
   Integer itemIndex_ = -1;
   std::vector<TdxBarButton*> buttons_;
   std::unique_ptr<TStringList> items_;
@@ -3198,6 +3225,9 @@ public:
   bool ActsAsSubItem() const;
   std::string GetCaption() const override;
   bool HandlesDblClick() const override;
+  // A menu of the generated links (none while customizing).
+  TdxBarSubMenuControl* CreateSubMenu() override;
+  void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
 };
 
 // =======================================================================================
@@ -3323,6 +3353,14 @@ public:
   void HideAll() override;
   void SelectControlByKey(TdxBarItemControl* Control) override;
   void SelectControlByMouse(TdxBarItemControl* Control) override;
+  // --- Container items: outside customizing, the link of a container item that inserts
+  // inline is shown as the links it generates, in its place; destroying the controls
+  // takes them out again.
+  void CreateControls() override;
+  void DestroyControls() override;
+  // True while container links are being expanded or collapsed: the links change then
+  // without the menu having to lay itself out again.
+  bool RestoringContainers() const { return restoringContainers_; }
 
   // The sub-item view that opened the menu (null for a popup menu at a point).
   TdxBarSubItemControl* OwnerSubItemControl() const { return ownerSubItem_; }
@@ -3394,6 +3432,10 @@ private:
   bool closing_ = false;
   Integer requestedLeft_ = 0, requestedTop_ = 0;
   TRect bandDown_{0, 0, 0, 0};
+  // Container items.
+  void collapseContainers();
+  std::vector<TdxBarItemLink*> containerLinks_;
+  bool restoringContainers_ = false;
 };
 
 using TdxBarPaintSubMenuBarEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
@@ -3477,6 +3519,28 @@ TdxBarItemControlFactory dxBarItemControlFactory(TClass ItemClass);
 
 // Removes accelerator markers: a single "&" goes, "&&" leaves one "&".
 std::string RemoveAmpersands(const std::string& S);
+
+// =======================================================================================
+// Container items: the menu a container's toolbar view opens
+// =======================================================================================
+
+// The menu of a container item's own links, filled by the item's AddLinks when it opens;
+// hiding it removes the generated links again.
+class TContainerItemSubMenuControl : public TdxBarSubMenuControl {
+  RTL_DECLARE_CLASS(TContainerItemSubMenuControl, TdxBarSubMenuControl)
+public:
+  TContainerItemSubMenuControl(TdxBarManager* Manager, TCustomdxBarContainerItem* Container);
+  ~TContainerItemSubMenuControl() override;
+  TCustomdxBarContainerItem* Container() const { return container_; }
+
+protected:
+  void WMShowWindow(TMessage& Message);
+
+private:
+  void removeLinks();
+  TCustomdxBarContainerItem* container_;
+  bool linksRemoved_ = false;
+};
 
 namespace dxBarUnit {
 void Initialize();

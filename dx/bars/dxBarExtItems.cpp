@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cx/foundation/cxClasses.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 #include "dx/bars/dxBarStrs.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
@@ -289,14 +289,18 @@ void TdxBarWindowItem::CurrentText(std::string& S) const {
   if (auto* view = dynamic_cast<TdxBarWinControl*>(link->Control())) view->GetWindowText(S);
 }
 
-// Menu mode is not entered here: the view is selected in its bar and activated, which
-// shows and focuses its window.
+// A toolbar takes the keyboard (menu mode) with the view selected; a view in an open menu
+// is selected there, the menu being in use already. Then the view is run as from the
+// keyboard, which shows and focuses its window.
 void TdxBarWindowItem::SetFocus(bool VisibleOnly) {
   for (Integer i = 0; i < LinkCount(); ++i) {
     auto* view = dynamic_cast<TdxBarWinControl*>(Links(i)->Control());
-    if (!view || !view->Parent()) continue;
-    if (VisibleOnly && !(view->Parent()->HandleAllocated() && IsWindowVisible(view->Parent()->Handle()))) continue;
-    view->Parent()->SelectControl(view, false);
+    TCustomdxBarControl* bar = view ? view->Parent() : nullptr;
+    if (!bar) continue;
+    if (VisibleOnly && !(bar->HandleAllocated() && IsWindowVisible(bar->Handle()))) continue;
+    if (auto* toolbar = dynamic_cast<TdxBarControl*>(bar)) toolbar->EnterMenuMode(view);
+    else bar->SelectControlByKey(view);
+    if (!TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(view)) return;
     view->Execute(false);
     return;
   }
@@ -379,6 +383,34 @@ void TdxBarEdit::DrawValue(TdxBarItemControl* View, TCanvas* Canvas, const TRect
 }
 
 // =======================================================================================
+// Accelerators: whether a link answers the mnemonic of its caption
+// =======================================================================================
+
+namespace {
+// Links of a bar are toolbar links; those of sub-items and popup menus lie in menus.
+bool onToolbar(const TdxBarItemLink* Link) {
+  return Link && Link->Links() && dynamic_cast<TdxBar*>(Link->Links()->Owner()) != nullptr;
+}
+bool showsCaption(TdxBarPaintStyle Style) { return Style == psCaption || Style == psCaptionGlyph; }
+}  // namespace
+
+bool TdxBarItem::AcceptsAccelerator(TdxBarItemLink*) const { return Enabled(); }
+
+// Menus always show captions; on a toolbar the link's own style decides, and a link whose
+// style shows none answers only when its view shows the caption anyway (no image).
+bool TdxBarButton::AcceptsAccelerator(TdxBarItemLink* Link) const {
+  if (!Enabled()) return false;
+  if (!onToolbar(Link)) return true;
+  if (showsCaption(Link->PaintStyle())) return true;
+  auto* view = dynamic_cast<TdxBarButtonControl*>(Link->Control());
+  return view && showsCaption(view->EffectivePaintStyle());
+}
+
+bool TdxBarEdit::AcceptsAccelerator(TdxBarItemLink* Link) const {
+  return Enabled() && (showCaption_ || !onToolbar(Link));
+}
+
+// =======================================================================================
 // Window item views
 // =======================================================================================
 
@@ -386,7 +418,10 @@ RTL_IMPLEMENT_CLASS(TdxBarWinControl)
 
 TdxBarWinControl::TdxBarWinControl(TdxBarItemLink* Link) : TdxBarItemControl(Link) {}
 
-TdxBarWinControl::~TdxBarWinControl() { DestroyWindow(); }
+TdxBarWinControl::~TdxBarWinControl() {
+  *alive_ = false;
+  DestroyWindow();
+}
 
 void TdxBarWinControl::ensureWindow() {
   if (!windowHandle_ && parent_ && parent_->HandleAllocated()) CreateWindow();
@@ -525,6 +560,27 @@ void TdxBarWinControl::SetFocused(bool Value) {
   }
 }
 
+// Shift+F10 is swallowed; any other key goes to the hook with the bar windows closed, so
+// that Alt+letter reaches the menus' accelerators and a lone Alt the main menu. What the
+// hook leaves gets the window's own handling, unless closing the bars freed the view.
+bool TdxBarWinControl::passSystemKey(TMessage& Message, bool AltPressed) {
+  sysKeyCount_ = 0;
+  std::shared_ptr<bool> alive = alive_;
+  hideAll();
+  if (Message.WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return true;
+  if (dxBarHandleInPlaceKey(Message.WParam, Message.LParam, AltPressed)) return true;
+  if (*alive) callDefault(Message);
+  return false;
+}
+
+bool dxBarInPlaceWindowFocused(const TdxBarManager* Manager) {
+  HWND focus = GetFocus();
+  auto* bar = focus ? dynamic_cast<TCustomdxBarControl*>(FindControl(GetParent(focus))) : nullptr;
+  if (!bar || bar->BarManager() != Manager) return false;
+  auto* view = dynamic_cast<TdxBarWinControl*>(bar->SelectedControl());
+  return view && view->Focused() && view->WindowHandle() == focus;
+}
+
 void TdxBarWinControl::restoreFocus() {
   HWND target = prevFocus_;
   prevFocus_ = nullptr;
@@ -602,6 +658,14 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
       }
     }
     case WM_KEYUP: {
+      // The release of Alt counts as a system key's release, whichever message brings it:
+      // one whose press the window did not see would otherwise read as a lone Alt tap.
+      if (Message.WParam == VK_MENU) {
+        if (sysKeyCount_ == 0) return;
+        --sysKeyCount_;
+        passSystemKey(Message, true);
+        return;
+      }
       Word key = static_cast<Word>(Message.WParam);
       item->KeyUp(key, currentShift());
       if (key == 0) return;
@@ -623,17 +687,24 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
         callDefault(Message);
         return;
       }
-      sysKeyCount_ = 0;
-      hideAll();
-      if (!(Message.WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)) callDefault(Message);
+      passSystemKey(Message, false);
       return;
     case WM_SYSKEYUP:
+      // A release whose press the window did not see (or that a key in between used) is
+      // not the window's.
       if (sysKeyCount_ == 0) return;
       --sysKeyCount_;
-      sysKeyCount_ = 0;
-      hideAll();
-      if (!(Message.WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)) callDefault(Message);
+      passSystemKey(Message, Message.WParam == VK_MENU);
       return;
+    case WM_RBUTTONDOWN: {
+      // A right click on the window is the bar's (its run-time customizing popup).
+      TCustomdxBarControl* bar = parent_;
+      if (!bar || !bar->HandleAllocated()) return;
+      POINT p{lparamX(Message.LParam), lparamY(Message.LParam)};
+      MapWindowPoints(windowHandle_, bar->Handle(), &p, 1);
+      SendMessageA(bar->Handle(), WM_RBUTTONDOWN, Message.WParam, MAKELPARAM(p.x, p.y));
+      return;
+    }
     case WM_DESTROY: {
       SetFocused(false);
       callDefault(Message);
@@ -1406,7 +1477,7 @@ TCustomdxBarContainerItem::~TCustomdxBarContainerItem() = default;
 
 void TCustomdxBarContainerItem::BeforeDestruction() {
   if (hasGeneratedLinks_) ClearGeneratedData();
-  TdxBarSubItem::BeforeDestruction();
+  TCustomdxBarSubItem::BeforeDestruction();
 }
 
 // An exception of OnGetData is dropped: the links are generated from what there is.
@@ -1448,13 +1519,6 @@ TdxBarListItem::~TdxBarListItem() {
 
 void TdxBarListItem::itemsChange(TObject*) {
   if (!dataFromEvent_) VisibleChanged();
-}
-
-Integer TdxBarListItem::entryCount() const {
-  Integer n = 0;
-  for (Integer i = 0; i < items_->Count(); ++i)
-    if (items_->Strings(i) != "-") ++n;
-  return n;
 }
 
 Integer TdxBarListItem::DataIndex() const {
@@ -1530,7 +1594,9 @@ void TdxBarListItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGe
       }
       std::string text;
       GetDisplayText(s, text);
+      // The caption alone: a generated button's hint does not follow it.
       button->SetCaption(showNumbers_ ? "&" + entryNumber(ordinal) + " " + text : text);
+      button->SetHint("");
       button->SetTag(i);
       button->SetOnClick(TNotifyEvent(this, &TdxBarListItem::generatedClick));
       button->SetEnabled(Enabled());
@@ -1556,8 +1622,14 @@ void TdxBarListItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGe
   }
 }
 
+// Only links of the generated buttons go: Items may have changed since they were made, and
+// a button freed meanwhile took its link with it.
 void TdxBarListItem::RemoveLinks(TdxBarItemLinks* Links, Integer Index) {
-  for (Integer n = entryCount(); n > 0 && Index < Links->Count(); --n) Links->Items(Index)->Free();
+  auto generated = [this](const TdxBarItemLink* Link) {
+    return std::find(buttons_.begin(), buttons_.end(), Link->Item()) != buttons_.end();
+  };
+  for (Integer n = ButtonCount(); n > 0 && Index < Links->Count() && generated(Links->Items(Index)); --n)
+    Links->Items(Index)->Free();
 }
 
 void TdxBarListItem::generatedClick(TObject* Sender) {
@@ -1565,9 +1637,19 @@ void TdxBarListItem::generatedClick(TObject* Sender) {
   Click();
 }
 
+void TdxBarListItem::Click() {
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (TdxBarItemControl* view = Links(i)->Control())
+      if (view->Active()) return;
+  TCustomdxBarContainerItem::Click();
+}
+
 // --- Container item.
 
-RTL_IMPLEMENT_CLASS(TdxBarContainerItem)
+RTL_BEGIN_CLASS(TdxBarContainerItem)
+  using T = TdxBarContainerItem;
+  PUBLISH(ItemLinks);
+RTL_END_CLASS
 
 void TdxBarContainerItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData,
                                    TdxBarItemLink* SourceLink) {
@@ -1583,9 +1665,13 @@ void TdxBarContainerItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool C
   }
 }
 
+// The copies go while they still follow the item's own links in order.
 void TdxBarContainerItem::RemoveLinks(TdxBarItemLinks* Links, Integer Index) {
   if (Links == ItemLinks()) return;
-  for (Integer n = ItemLinks()->Count(); n > 0 && Index < Links->Count(); --n) Links->Items(Index)->Free();
+  for (Integer i = 0; i < ItemLinks()->Count() && Index < Links->Count(); ++i) {
+    if (Links->Items(Index)->Item() != ItemLinks()->Items(i)->Item()) break;
+    Links->Items(Index)->Free();
+  }
 }
 
 bool TdxBarContainerItem::HasVisibleLinks() const {
@@ -1617,9 +1703,147 @@ std::string TdxBarContainerItemControl::GetCaption() const {
 
 bool TdxBarContainerItemControl::HandlesDblClick() const { return !(BarManager() && BarManager()->IsCustomizing()); }
 
+// The menu shows the item's own links, which the item fills: a list item generates its
+// buttons there, a container item's links are shown as they are.
+TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
+  auto* container = dynamic_cast<TCustomdxBarContainerItem*>(Item());
+  TdxBarManager* manager = BarManager();
+  if (!container || !manager || manager->IsCustomizing()) return nullptr;
+  TdxBarItemLinks* links = container->ItemLinks();
+  if (auto* existing = dynamic_cast<TdxBarSubMenuControl*>(links->BarControl())) return existing;
+  auto* menu = new TContainerItemSubMenuControl(manager, container);
+  links->RebuildShownLists();
+  container->AddLinks(links, 0, true, link_);
+  return menu;
+}
+
+// In a menu the view is the row that stands for the inline links while customizing: a
+// plain header row.
+void TdxBarContainerItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
+  if (PaintType != ptMenu || ActsAsSubItem()) {
+    TdxBarSubItemControl::Paint(DC, R, PaintType);
+    return;
+  }
+  if (isEmptyRect(R)) return;
+  TRect text = R;
+  Painter()->DrawMenuItemHeader(this, DC, false, HasImage(), false, text);
+}
+
+// --- The menu of a container's toolbar view.
+
+RTL_BEGIN_CLASS(TContainerItemSubMenuControl)
+  b.Message(WM_SHOWWINDOW, &TContainerItemSubMenuControl::WMShowWindow);
+RTL_END_CLASS
+
+TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarManager* Manager,
+                                                           TCustomdxBarContainerItem* Container)
+    : TdxBarSubMenuControl(Manager, Container->ItemLinks()), container_(Container) {
+  Container->ItemLinks()->barControl_ = this;
+}
+
+// A menu freed without being hidden takes the generated links out all the same, so the
+// next opening does not find them twice.
+TContainerItemSubMenuControl::~TContainerItemSubMenuControl() {
+  removeLinks();
+  if (TdxBarItem::IsAlive(container_) && !container_->ComponentState().Contains(csDestroying))
+    container_->SetHasGeneratedLinks(true);
+}
+
+void TContainerItemSubMenuControl::removeLinks() {
+  if (linksRemoved_) return;
+  linksRemoved_ = true;
+  if (!TdxBarItem::IsAlive(container_) || container_->ComponentState().Contains(csDestroying)) return;
+  container_->RemoveLinks(container_->ItemLinks(), 0);
+}
+
+void TContainerItemSubMenuControl::WMShowWindow(TMessage& Message) {
+  if (!Message.WParam) removeLinks();
+  INHERITED_MESSAGE(Message);
+}
+
+// =======================================================================================
+// Container links expanded in a menu
+// =======================================================================================
+
+// Each container link the menu can show makes way for the links it generates, inserted
+// after it; the links are noted so that they go again with the controls.
+void TdxBarSubMenuControl::CreateControls() {
+  if (links_ && !manager_->IsCustomizing() && !restoringContainers_) {
+    ScopedRestore restore(restoringContainers_);
+    restoringContainers_ = true;
+    for (Integer i = 0; i < links_->Count(); ++i) {
+      TdxBarItemLink* link = links_->Items(i);
+      auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
+      if (!container || link->Expanded() || !container->InsertsInline() || link->CanShowPosition() < 0) continue;
+      Integer before = links_->Count();
+      link->SetExpanded(true);
+      containerLinks_.push_back(link);
+      container->AddLinks(links_, i + 1, true, link);
+      if (!IsBarControlAlive(this) || !links_) return;
+      i += links_->Count() - before;
+    }
+    links_->RebuildShownLists();
+  }
+  TCustomdxBarControl::CreateControls();
+}
+
+void TdxBarSubMenuControl::DestroyControls() {
+  TCustomdxBarControl::DestroyControls();
+  collapseContainers();
+}
+
+// Last expanded first. A container or link freed meanwhile is passed over; the containers
+// generate afresh next time.
+void TdxBarSubMenuControl::collapseContainers() {
+  if (containerLinks_.empty() || restoringContainers_) return;
+  std::vector<TdxBarItemLink*> expanded;
+  expanded.swap(containerLinks_);
+  if (!links_) return;
+  ScopedRestore restore(restoringContainers_);
+  restoringContainers_ = true;
+  for (auto it = expanded.rbegin(); it != expanded.rend(); ++it) {
+    Integer index = -1;
+    for (Integer i = 0; i < links_->Count(); ++i)
+      if (links_->Items(i) == *it) index = i;
+    if (index < 0) continue;
+    TdxBarItemLink* link = links_->Items(index);
+    link->SetExpanded(false);
+    auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
+    if (!container || !TdxBarItem::IsAlive(container) || container->ComponentState().Contains(csDestroying)) continue;
+    container->RemoveLinks(links_, index + 1);
+    container->SetHasGeneratedLinks(true);
+  }
+  links_->RebuildShownLists();
+}
+
 // =======================================================================================
 // Item groups
 // =======================================================================================
+
+namespace {
+// Holds the manager's update lock for a scope and gives back the state it found, also
+// when a member's setter raises.
+class ManagerUpdateLock {
+public:
+  explicit ManagerUpdateLock(TdxBarManager* Manager) : manager_(Manager), was_(Manager && Manager->LockUpdate()) {
+    if (manager_) manager_->SetLockUpdate(true);
+  }
+  ~ManagerUpdateLock() {
+    if (!manager_) return;
+    try {
+      manager_->SetLockUpdate(was_);
+    } catch (...) {
+      handleCallbackException();
+    }
+  }
+  ManagerUpdateLock(const ManagerUpdateLock&) = delete;
+  ManagerUpdateLock& operator=(const ManagerUpdateLock&) = delete;
+
+private:
+  TdxBarManager* manager_;
+  bool was_;
+};
+}  // namespace
 
 RTL_BEGIN_CLASS(TdxBarGroup)
   using T = TdxBarGroup;
@@ -1715,6 +1939,7 @@ void TdxBarGroup::MoveMember(Integer CurIndex, Integer NewIndex) {
 void TdxBarGroup::SetEnabled(bool Value) {
   enabled_ = Value;
   if (busy()) return;
+  ManagerUpdateLock lock(manager_);
   for (TComponent* member : std::vector<TComponent*>(members_)) {
     if (auto* item = dynamic_cast<TdxBarItem*>(member)) item->SetEnabled(Value);
     else if (auto* group = dynamic_cast<TdxBarGroup*>(member)) group->SetEnabled(Value);
@@ -1724,6 +1949,7 @@ void TdxBarGroup::SetEnabled(bool Value) {
 void TdxBarGroup::SetVisible(TdxBarItemVisible Value) {
   visible_ = Value;
   if (busy()) return;
+  ManagerUpdateLock lock(manager_);
   for (TComponent* member : std::vector<TComponent*>(members_)) {
     if (auto* item = dynamic_cast<TdxBarItem*>(member)) item->SetVisible(Value);
     else if (auto* group = dynamic_cast<TdxBarGroup*>(member)) group->SetVisible(Value);

@@ -73,13 +73,17 @@ void closeInnermost(TCustomdxBarControl* Head) {
   else Head->HideAll();
 }
 
-// Whether Window is one of the open bar windows (or a direct child of one).
+// Whether Window is one of the open bar windows (or a direct child of one), or the open
+// drop-down window of a combo selected in the innermost one (or a window inside it).
 bool isInActiveChain(HWND Window) {
   for (TCustomdxBarControl* c = dxBarActiveBarControl(); c; c = c->ParentBarControl()) {
     if (!TCustomdxBarControl::IsBarControlAlive(c) || !c->HandleAllocated()) break;
     if (c->Handle() == Window || GetParent(Window) == c->Handle()) return true;
   }
-  return false;
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  auto* combo = active ? dynamic_cast<TCustomdxBarComboControl*>(active->SelectedControl()) : nullptr;
+  HWND dropDown = combo && combo->DroppedDown() ? combo->Combo()->GetDropDownWindow() : nullptr;
+  return dropDown && IsWindowVisible(dropDown) && (Window == dropDown || IsChild(dropDown, Window));
 }
 
 // The selected view of the bar window Window is, when the point lies on it.
@@ -151,6 +155,10 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
       return true;
     }
     if (!active->HandleAllocated()) return true;
+    // The keys of an in-place window being edited are its own.
+    auto* editing = dynamic_cast<TdxBarWinControl*>(active->SelectedControl());
+    if (editing && editing->Focused() && editing->WindowHandle() && GetFocus() == editing->WindowHandle())
+      return false;
     if (!up) {
       s.forwardedKey = true;
       s.forwardedVirtualKey = Key;
@@ -364,6 +372,14 @@ void dxBarMoveToNextBar(TCustomdxBarControl* From, bool Forward) {
     if (TCustomdxBarControl::IsBarControlAlive(window) && link->Control()) window->EnterMenuMode(link->Control());
     return;
   }
+}
+
+// The hook's own handling, called directly: the next hook is not involved. A lone Alt
+// released in the window counts as pressed, which the hook itself did not see while the
+// window was being edited.
+bool dxBarHandleInPlaceKey(WPARAM Key, LPARAM Flags, bool AltPressed) {
+  if (AltPressed) state().pendingAlt = true;
+  return handleKey(Key, Flags);
 }
 
 void TdxBarManager::InstallHooks() {

@@ -40,3 +40,8 @@ namespace dxBarMDI {
 void Register();
 void Unregister();
 }  // namespace dxBarMDI
+// A key an in-place window hands on to the keyboard hook's handling (the bar windows
+// closed first); AltPressed when it is the release of a lone Alt. Whether it was taken.
+bool dxBarHandleInPlaceKey(WPARAM Key, LPARAM Flags, bool AltPressed);
+// Whether the focused window is the in-place window of a view of Manager being edited.
+bool dxBarInPlaceWindowFocused(const TdxBarManager* Manager);

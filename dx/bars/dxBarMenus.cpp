@@ -301,7 +301,7 @@ TdxBarItemLink* TdxBarItemLinks::FindLinkByAccelerator(Word Key, Integer Shift, 
   Integer from = it == links.end() ? 0 : static_cast<Integer>(it - links.begin());
   for (Integer k = 1; k <= n; ++k) {
     TdxBarItemLink* link = links[(from + k) % n];
-    if (!link->Item() || !link->Item()->Enabled()) continue;
+    if (!link->Item() || !link->Item()->AcceptsAccelerator(link)) continue;
     if (mnemonicMatches(mnemonicOf(link->Caption()), Key, Shift)) return link;
   }
   return nullptr;
@@ -313,7 +313,7 @@ bool TdxBarItemLinks::ExecuteShortCut(TShortCut ShortCut) {
   for (TdxBarItemLink* link : links) {
     TdxBarItem* item = link->Item();
     if (!item || !item->Enabled()) continue;
-    if (auto* sub = dynamic_cast<TdxBarSubItem*>(item)) {
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item)) {
       if (sub->ItemLinks()->ExecuteShortCut(ShortCut)) return true;
     } else if (item->CanClickByShortCut() && item->ShortCut() == ShortCut) {
       item->DirectClick();
@@ -349,11 +349,11 @@ bool TdxBarManager::ExecuteShortCut(TShortCut ShortCut) {
   return false;
 }
 
-void TdxBarSubItem::Popup() {
+void TCustomdxBarSubItem::Popup() {
   if (onPopup_) onPopup_(this);
 }
 
-void TdxBarSubItem::CloseUp() {
+void TCustomdxBarSubItem::CloseUp() {
   if (onCloseUp_) onCloseUp_(this);
 }
 
@@ -477,7 +477,7 @@ TdxBarSubItemControl::~TdxBarSubItemControl() {
 }
 
 TdxBarSubMenuControl* TdxBarSubItemControl::GetSubMenu() const {
-  auto* sub = dynamic_cast<TdxBarSubItem*>(Item());
+  auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Item());
   if (!sub) return nullptr;
   auto* menu = dynamic_cast<TdxBarSubMenuControl*>(sub->ItemLinks()->BarControl());
   return menu && menu->OwnerSubItemControl() == this ? menu : nullptr;
@@ -526,7 +526,7 @@ void TdxBarSubItemControl::startPending(bool Open) {
 }
 
 void TdxBarSubItemControl::DropDown(bool ByMouse) {
-  auto* sub = dynamic_cast<TdxBarSubItem*>(Item());
+  auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Item());
   TCustomdxBarControl* bar = parent_;
   if (!sub || !bar) return;
   TdxBarManager* manager = BarManager();
@@ -556,7 +556,7 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
   if (!TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this)) return;
   sub->Click();
   if (!TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this) || !bar->HandleAllocated()) return;
-  TdxBarSubMenuControl* menu = sub->ItemLinks()->CreateMenuWindow();
+  TdxBarSubMenuControl* menu = CreateSubMenu();
   if (!menu) return;
   TRect r = screenRectOf(bar, link_->ItemRect());
   Integer x, y;
@@ -591,7 +591,7 @@ void TdxBarSubItemControl::CloseUp(bool ByMouse) {
   if (menu) menu->SetOwnerSubItemControl(nullptr);
   TdxBarItemControl::CloseUp(ByMouse);
   cancelPending();
-  auto* sub = dynamic_cast<TdxBarSubItem*>(Item());
+  auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Item());
   if (menu) menu->CloseAndFree();
   if (parent_ && !parent_->IsMenu()) Repaint();
   if (menu && sub) sub->CloseUp();
@@ -609,6 +609,11 @@ void TdxBarSubItemControl::ControlActivate(bool ByMouse) {
   if (ByMouse || !TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this)) return;
   if (TdxBarSubMenuControl* menu = GetSubMenu())
     if (TdxBarItemLink* first = menu->ItemLinks()->FirstSelectable()) menu->SelectControlByKey(first->Control());
+}
+
+TdxBarSubMenuControl* TdxBarSubItemControl::CreateSubMenu() {
+  auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Item());
+  return sub ? sub->ItemLinks()->CreateMenuWindow() : nullptr;
 }
 
 bool TdxBarSubItemControl::WantsKey(Word Key) const { return Key == VK_RIGHT && parent_ && parent_->IsMenu(); }
@@ -653,6 +658,7 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* Manager, TdxBarItemLin
 }
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
+  collapseContainers();
   if (childSubMenu_ && IsBarControlAlive(childSubMenu_) && !childSubMenu_->ComponentState().Contains(csDestroying))
     childSubMenu_->parentBar_ = nullptr;
   if (parentBar_ && IsBarControlAlive(parentBar_) && parentBar_->childSubMenu_ == this)

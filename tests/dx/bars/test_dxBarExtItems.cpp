@@ -1,9 +1,14 @@
 // The bar items with an in-place window, their list and the generated links: an edit item
-// typed into on a docked toolbar (change events, commit and cancel keys, text limits), a
-// combo item opened and closed by keys and mouse with a row chosen, its prefix search and
-// index rules, a list item's generated buttons clicked on a toolbar, item groups switching
-// their members together, the registrations and cursors of the bar unit, and the edit and
-// combo views by pixels in the Standard and Enhanced looks.
+// typed into on a docked toolbar (change events, commit and cancel keys, text limits, the
+// mouse passing by), put into editing by code with its toolbar in menu mode, Alt keys and
+// mnemonics reaching the menus from it, its right button handed to the bar; a combo item
+// opened and closed by keys and mouse with a row chosen, its prefix search and index
+// rules, and its list placed on the screen beside a menu at the screen's edge; a list
+// item's links generated in a menu and on a toolbar's menu and clicked, container items as
+// custom sub-items; item groups switching their members together under the manager's
+// update lock; the registrations and cursors of the bar unit; and by pixels the edit and
+// combo views in the Standard and Enhanced looks and a list item's menu rows in the
+// Standard and Flat looks.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +18,9 @@
 #include "dx/bars/dxBar.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 
 using namespace guitest;
 
@@ -30,6 +37,9 @@ public:
     if (Key == VK_RETURN) Key = 0;
   }
   void FailGetData(TObject*) { throw Exception("no data"); }
+  void MouseDown(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+    log.push_back(std::string(Button == mbRight ? "right" : "other") + "@" + IntToStr(X) + "," + IntToStr(Y));
+  }
   Integer count(const std::string& Entry) const { return static_cast<Integer>(std::count(log.begin(), log.end(), Entry)); }
 };
 
@@ -89,6 +99,46 @@ protected:
     c->SetOnChange(TNotifyEvent(&rec, &Recorder::Change));
     return c;
   }
+  TdxBarSubItem* subItem(const std::string& Name, const std::string& Caption,
+                         std::initializer_list<TdxBarItem*> Items) {
+    auto* s = item<TdxBarSubItem>(Name, Caption);
+    for (TdxBarItem* i : Items) s->ItemLinks()->Add()->SetItem(i);
+    return s;
+  }
+  // The main menu bar with Entries; it shows with the form in showBar.
+  void addMainMenu(std::initializer_list<TdxBarItem*> Entries) {
+    mainBar = manager->Bars()->Add();
+    mainBar->SetCaption("Menu principal");
+    mainBar->SetIsMainMenu(true);
+    mainBar->SetDockingStyle(dsTop);
+    for (TdxBarItem* i : Entries) mainBar->ItemLinks()->Add()->SetItem(i);
+    mainBar->SetVisible(true);
+  }
+  TdxBarControl* mainWindow() { return mainBar->Control(); }
+  static TdxBarSubMenuControl* menuOf(TCustomdxBarSubItem* Item) {
+    return dynamic_cast<TdxBarSubMenuControl*>(Item->ItemLinks()->BarControl());
+  }
+  static bool isOpen(TCustomdxBarSubItem* Item) {
+    TdxBarSubMenuControl* menu = menuOf(Item);
+    return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
+  }
+  static TPoint middle(const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
+  // Opens a menu with a click on its view (a main-menu entry or a toolbar view).
+  void openWithClick(TdxBarItemLink* Link, TCustomdxBarSubItem* Item) {
+    clickAt(Link->BarControl(), middle(Link->ItemRect()));
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(Item); })) << Item->Name() << " opens";
+    pumpUntilIdle();
+  }
+  static std::vector<std::string> shownCaptions(TdxBarItemLinks* Links) {
+    std::vector<std::string> result;
+    for (TdxBarItemLink* l : Links->ShownLinks()) result.push_back(l->Caption());
+    return result;
+  }
+  static TRect screenRectOf(TdxBarItemLink* Link) {
+    TRect r = Link->ItemRect();
+    MapWindowPoints(Link->BarControl()->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
   void showBar(std::initializer_list<TdxBarItem*> Items) {
     bar = manager->Bars()->Add();
     bar->SetCaption("Principal");
@@ -116,6 +166,7 @@ protected:
   std::unique_ptr<TForm> form;
   TdxBarManager* manager = nullptr;
   TdxBar* bar = nullptr;
+  TdxBar* mainBar = nullptr;
   Recorder rec;
 };
 
@@ -186,6 +237,24 @@ TEST_F(ExtItemsTest, TypingReportsEachChangeAndEnterCommits) {
   EXPECT_EQ(link(0)->UseCount(), uses + 1) << "Enter counts as a use of the link";
   HWND focus = GetFocus();
   EXPECT_TRUE(focus == form->Handle() || IsChild(form->Handle(), focus)) << "the focus goes back to the form";
+}
+
+// The mouse passing over the other views of the bar, or leaving it, ends no editing.
+TEST_F(ExtItemsTest, TheMouseMovingAwayLeavesTheEditEditing) {
+  auto* b = item<TdxBarButton>("B", "Botão");
+  TdxBarEdit* e = edit("E");
+  showBar({e, b});
+  startEditing(0);
+  auto* v = view<TdxBarEditControl>(0);
+  moveMouseTo(window()->ClientToScreen(centreOf(1)));
+  moveMouseTo(Point(700, 700));
+  pumpUntilIdle();
+  EXPECT_TRUE(v->Focused());
+  EXPECT_EQ(GetFocus(), v->WindowHandle());
+  EXPECT_EQ(window()->SelectedControl(), v) << "the edited view stays selected";
+  typeText("ok");
+  pressKey(VK_RETURN);
+  EXPECT_TRUE(pumpUntil([&] { return e->Text() == "ok"; }));
 }
 
 TEST_F(ExtItemsTest, EscCancelsUnlessAlwaysSaveTextAndCtrlEsc) {
@@ -690,6 +759,411 @@ TEST_F(ExtItemsTest, EveryItemClassHasItsViewAndTheCursorsAreLoaded) {
   EXPECT_NE(dxBarManagerList(), nullptr);
 }
 
+// --- Container and list items in menus and on toolbars.
+
+// Rows worked out by hand: each row is the menu's text size high, from 2 down, and a link
+// that begins a group has the look's separator height above it. The list item's own link
+// gives way to one row per string; each begins a group when it is the first or follows a
+// "-".
+TEST_F(ExtItemsTest, AListItemInAMenuShowsItsStringsInItsPlaceAndAClickChoosesOne) {
+  auto* abrir = item<TdxBarButton>("Abrir", "&Abrir");
+  auto* sair = item<TdxBarButton>("Sair", "Sai&r");
+  auto* list = item<TdxBarListItem>("L", "Recentes");
+  for (const char* s : {"pesquisa.mdb", "-", "estratos.db"}) list->Items()->Add(s);
+  list->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  TdxBarSubItem* arquivos = subItem("Arquivos", "&Arquivos", {abrir, list, sair});
+  addMainMenu({arquivos});
+  showBar({});
+  TdxBarItemLinks* links = arquivos->ItemLinks();
+  TdxBarItemLink* listLink = links->Items(1);
+  Integer uses = listLink->UseCount();
+
+  openWithClick(mainBar->ItemLinks()->Items(0), arquivos);
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  EXPECT_EQ(shownCaptions(links), (std::vector<std::string>{"&Abrir", "&1 pesquisa.mdb", "&2 estratos.db", "Sai&r"}));
+  EXPECT_TRUE(listLink->Expanded());
+  EXPECT_EQ(listLink->Control(), nullptr) << "the list item's own link shows no row";
+  Integer h = menu->TextSize(), sep = menu->BeginGroupSize();
+  std::vector<Integer> tops;
+  for (TdxBarItemLink* l : links->ShownLinks()) tops.push_back(l->ItemRect().top);
+  EXPECT_EQ(tops, (std::vector<Integer>{2, 2 + h + sep, 2 + 2 * h + 2 * sep, 2 + 3 * h + 2 * sep}));
+
+  clickAt(menu, middle(links->ShownLinks()[2]->ItemRect()));
+  ASSERT_TRUE(pumpUntil([&] { return rec.count("click:L") == 1; })) << "the list item hears of the choice";
+  pumpUntilIdle();
+  EXPECT_EQ(list->ItemIndex(), 2) << "the chosen string's index in Items";
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"click:L"}));
+  EXPECT_FALSE(isOpen(arquivos));
+  EXPECT_EQ(links->Count(), 3) << "the generated links go with the menu";
+  EXPECT_FALSE(listLink->Expanded());
+  EXPECT_EQ(listLink->UseCount(), uses + 1) << "the choice counts for the list item's link";
+
+  // The strings as they are at the next opening, not the buttons made for the last one.
+  list->Items()->Insert(0, "novo.mdb");
+  openWithClick(mainBar->ItemLinks()->Items(0), arquivos);
+  EXPECT_EQ(shownCaptions(links),
+            (std::vector<std::string>{"&Abrir", "&1 novo.mdb", "&2 pesquisa.mdb", "&3 estratos.db", "Sai&r"}));
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  EXPECT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  EXPECT_EQ(links->Count(), 3);
+}
+
+// On a toolbar a container's view opens a menu below it, like a sub-item's: the list item's
+// strings as buttons (opening is no choice), the container item's own links as they are.
+TEST_F(ExtItemsTest, ContainerViewsOnAToolbarOpenAMenuOfTheirLinks) {
+  auto* list = item<TdxBarListItem>("L", "Recentes");
+  for (const char* s : {"um", "dois"}) list->Items()->Add(s);
+  list->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  auto* b1 = item<TdxBarButton>("B1", "Primeiro");
+  auto* b2 = item<TdxBarButton>("B2", "Segundo");
+  b1->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  auto* container = item<TdxBarContainerItem>("K", "Grupo");
+  container->ItemLinks()->Add()->SetItem(b1);
+  container->ItemLinks()->Add()->SetItem(b2);
+  showBar({list, container});
+
+  for (Integer round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first opening" : "second opening");
+    rec.log.clear();
+    openWithClick(link(0), list);
+    TdxBarSubMenuControl* menu = menuOf(list);
+    EXPECT_EQ(menu->ClassName(), "TContainerItemSubMenuControl");
+    EXPECT_TRUE(rec.log.empty()) << "opening the menu is no choice: OnClick stays quiet";
+    EXPECT_EQ(shownCaptions(list->ItemLinks()), (std::vector<std::string>{"&1 um", "&2 dois"}));
+    RECT placed;
+    GetWindowRect(menu->Handle(), &placed);
+    TRect view = screenRectOf(link(0));
+    EXPECT_EQ(placed.left, view.left) << "the menu opens below the view";
+    EXPECT_EQ(placed.top, view.bottom);
+    clickAt(menu, middle(list->ItemLinks()->Items(1)->ItemRect()));
+    ASSERT_TRUE(pumpUntil([&] { return rec.count("click:L") == 1; }));
+    pumpUntilIdle();
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_FALSE(isOpen(list));
+    EXPECT_EQ(list->ItemLinks()->Count(), 0) << "hiding the menu takes the generated links out";
+  }
+
+  rec.log.clear();
+  openWithClick(link(1), container);
+  EXPECT_EQ(shownCaptions(container->ItemLinks()), (std::vector<std::string>{"Primeiro", "Segundo"}));
+  clickAt(menuOf(container), middle(container->ItemLinks()->Items(0)->ItemRect()));
+  ASSERT_TRUE(pumpUntil([&] { return rec.count("click:B1") == 1; }));
+  pumpUntilIdle();
+  EXPECT_EQ(container->ItemLinks()->Count(), 2) << "the container item's own links stay";
+  EXPECT_FALSE(isOpen(container));
+}
+
+// The list item and the container item are custom sub-items: only the container item
+// publishes its links; neither is a published sub-item with menu events.
+TEST_F(ExtItemsTest, ContainersAreCustomSubItemsWithTheirOwnPublishedLinks) {
+  auto* list = item<TdxBarListItem>("L", "Recentes");
+  auto* container = item<TdxBarContainerItem>("K", "Grupo");
+  EXPECT_NE(dynamic_cast<TCustomdxBarSubItem*>(list), nullptr);
+  EXPECT_EQ(dynamic_cast<TdxBarSubItem*>(list), nullptr);
+  EXPECT_EQ(dynamic_cast<TdxBarSubItem*>(container), nullptr);
+  EXPECT_EQ(GetPropInfo(list, "ItemLinks"), nullptr);
+  EXPECT_EQ(GetPropInfo(list, "OnPopup"), nullptr);
+  EXPECT_NE(GetPropInfo(container, "ItemLinks"), nullptr);
+  EXPECT_NE(GetPropInfo(list, "OnGetData"), nullptr);
+  auto* button = item<TdxBarButton>("B", "Botão");
+  container->ItemLinks()->Add()->SetItem(button);
+  try {
+    container->ItemLinks()->Add()->SetItem(container);
+    ADD_FAILURE() << "a container placed in its own links was accepted";
+  } catch (Exception& E) {
+    EXPECT_EQ(E.Message(), "You cannot create recursive subitems");
+  }
+  EXPECT_EQ(container->ItemLinks()->Items(0)->Item(), button);
+  auto* arquivos = subItem("Arquivos", "Arquivos", {container});
+  try {
+    container->ItemLinks()->Add()->SetItem(arquivos);
+    ADD_FAILURE() << "a cycle through a container was accepted";
+  } catch (Exception& E) {
+    EXPECT_EQ(E.Message(), "You cannot create recursive subitems");
+  }
+}
+
+// --- Edit items: focus by code, mnemonics, Alt keys and the right button.
+
+TEST_F(ExtItemsTest, SetFocusEditsWithTheToolbarInMenuModeAndEnterEndsIt) {
+  auto* other = new TEdit(form.get());
+  other->SetParent(form.get());
+  other->SetBounds(20, 100, 150, 24);
+  auto* b = item<TdxBarButton>("B", "Botão");
+  TdxBarEdit* e = edit("E");
+  showBar({b, e});
+  other->SetFocus();
+  pumpUntilIdle();
+
+  e->SetFocus();
+  auto* v = view<TdxBarEditControl>(1);
+  EXPECT_EQ(dxBarActiveBarControl(), window()) << "the toolbar takes the keyboard";
+  EXPECT_EQ(window()->SelectedControl(), v);
+  ASSERT_TRUE(pumpUntil([&] { return v->Focused() && GetFocus() == v->WindowHandle(); }));
+  typeText("abc");
+  pumpUntil([&] { return windowText(v->WindowHandle()) == "abc"; });
+  EXPECT_EQ(windowText(v->WindowHandle()), "abc") << "the keys are the edit's, not the toolbar's";
+  EXPECT_EQ(other->Text(), "");
+  pressKey(VK_RETURN);
+  ASSERT_TRUE(pumpUntil([&] { return !v->Focused(); }));
+  pumpUntilIdle();
+  EXPECT_EQ(e->Text(), "abc");
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "Enter ends menu mode";
+  EXPECT_EQ(GetFocus(), other->Handle()) << "the focus goes back where it was";
+}
+
+TEST_F(ExtItemsTest, AltKeysTypedInTheEditReachTheMenus) {
+  auto* abrir = item<TdxBarButton>("Abrir", "A&brir");
+  abrir->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  TdxBarSubItem* arquivos = subItem("Arquivos", "&Arquivos", {abrir});
+  addMainMenu({arquivos});
+  TdxBarEdit* e = edit("E");
+  showBar({e});
+  auto* v = view<TdxBarEditControl>(0);
+
+  // Alt and a mnemonic: the edit leaves editing and the main menu's entry opens.
+  e->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return v->Focused() && GetFocus() == v->WindowHandle(); }));
+  typeText("x");
+  pressWith({VK_MENU}, 'A');
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); })) << "Alt+A opens Arquivos";
+  EXPECT_FALSE(v->Focused());
+  EXPECT_EQ(windowText(v->WindowHandle()), "x") << "the mnemonic was not typed";
+  pressKey('B');
+  ASSERT_TRUE(pumpUntil([&] { return rec.count("click:Abrir") == 1; })) << "the open menu has the keyboard";
+  EXPECT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+
+  // A lone Alt: the main menu takes the keyboard with its first entry selected.
+  e->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return v->Focused() && GetFocus() == v->WindowHandle(); }));
+  pressKey(VK_MENU);
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == mainWindow(); })) << "Alt opens the main menu";
+  EXPECT_FALSE(v->Focused());
+  EXPECT_EQ(mainWindow()->SelectedControl(), mainBar->ItemLinks()->Items(0)->Control());
+  EXPECT_FALSE(isOpen(arquivos)) << "menu mode alone opens no menu";
+  pressKey(VK_ESCAPE);
+  EXPECT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+}
+
+TEST_F(ExtItemsTest, OnlyLinksThatShowTheirCaptionAnswerTheirMnemonic) {
+  auto* plain = item<TdxBarButton>("Plain", "&Plano");
+  auto* glyph = item<TdxBarButton>("Glyph", "&Figura");
+  auto* both = item<TdxBarButton>("Both", "&Ambos");
+  for (TdxBarButton* b : {glyph, both}) {
+    b->Glyph()->SetWidth(16);
+    b->Glyph()->SetHeight(16);
+  }
+  auto* off = item<TdxBarButton>("Off", "&Desligado");
+  off->SetEnabled(false);
+  TdxBarEdit* hidden = edit("Hidden");
+  TdxBarEdit* shown = item<TdxBarEdit>("Shown", "&Valor");
+  shown->SetShowCaption(true);
+  TdxBarEdit* menuEdit = item<TdxBarEdit>("MenuEdit", "&Texto");
+  TdxBarSubItem* mais = subItem("Mais", "&Mais", {glyph, menuEdit});
+  auto* novo = item<TdxBarButton>("Novo", "&Novo");
+  novo->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  showBar({plain, glyph, both, off, hidden, shown, mais, novo});
+  link(2)->SetUserPaintStyle(psCaptionGlyph);
+  pumpUntilIdle();
+  struct Case {
+    TdxBarItemLink* link;
+    bool accepts;
+    const char* what;
+  } cases[] = {
+      {link(0), true, "a button without an image shows its caption"},
+      {link(1), false, "an image alone on a toolbar"},
+      {link(2), true, "the link's own style shows the caption"},
+      {link(3), false, "a disabled button"},
+      {link(4), false, "an edit without its caption on a toolbar"},
+      {link(5), true, "an edit that shows its caption"},
+      {mais->ItemLinks()->Items(0), true, "a button with an image in a menu"},
+      {mais->ItemLinks()->Items(1), true, "an edit in a menu"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.link->Item()->AcceptsAccelerator(c.link), c.accepts) << c.what;
+
+  // By keys: Alt+N passes over the edit that shows no caption, so the button's "&Novo" is
+  // the only one and runs; Alt+V puts the edit that shows its caption into editing.
+  pressWith({VK_MENU}, 'N');
+  ASSERT_TRUE(pumpUntil([&] { return rec.count("click:Novo") == 1; })) << "the one mnemonic N left runs";
+  EXPECT_FALSE(view<TdxBarEditControl>(4)->Focused()) << "no caption, no mnemonic";
+  pressWith({VK_MENU}, 'V');
+  ASSERT_TRUE(pumpUntil([&] { return view<TdxBarEditControl>(5)->Focused(); }));
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return !view<TdxBarEditControl>(5)->Focused(); });
+
+  // In a menu the edit's mnemonic takes it into editing there.
+  pressWith({VK_MENU}, 'M');
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(mais); }));
+  pressKey('T');
+  auto* mv = dynamic_cast<TdxBarEditControl*>(mais->ItemLinks()->Items(1)->Control());
+  ASSERT_NE(mv, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return mv->Focused() && GetFocus() == mv->WindowHandle(); }));
+  typeText("ok");
+  pressKey(VK_RETURN);
+  ASSERT_TRUE(pumpUntil([&] { return menuEdit->Text() == "ok"; })) << "typed and committed in the menu";
+  EXPECT_TRUE(pumpUntil([&] { return !isOpen(mais) && dxBarActiveBarControl() == nullptr; }));
+}
+
+namespace {
+bool menusClosed = false;
+// Ends whatever menu a right click opened (the edit's own or a bar popup).
+void CALLBACK closeMenus(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  EndMenu();
+  if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->HideAll();
+  menusClosed = true;
+}
+}  // namespace
+
+TEST_F(ExtItemsTest, ARightClickOnTheEditIsHandedToItsBar) {
+  TdxBarEdit* e = edit("E");
+  showBar({e});
+  window()->SetOnMouseDown(TMouseEvent(&rec, &Recorder::MouseDown));
+  startEditing(0);
+  auto* v = view<TdxBarEditControl>(0);
+  const TRect& wr = v->WindowRect();
+  TPoint p = Point(wr.left + 10, (wr.top + wr.bottom) / 2);
+  POINT screen = window()->ClientToScreen(p);
+  ASSERT_EQ(WindowFromPoint(screen), v->WindowHandle()) << "the click lands on the edit";
+  rec.log.clear();
+  menusClosed = false;
+  SetTimer(nullptr, 0, 300, closeMenus);
+  clickAt(window(), p, mbRight);
+  ASSERT_TRUE(pumpUntil([&] { return menusClosed; }));
+  ASSERT_FALSE(rec.log.empty()) << "the bar heard of the press";
+  EXPECT_EQ(rec.log.front(), "right@" + IntToStr(p.x) + "," + IntToStr(p.y)) << "at the same point of the bar";
+}
+
+// --- Item groups under the manager's update lock.
+
+// A button that notes whether the manager's update lock was held when its state changed,
+// and can fail there.
+class WatchedButton : public TdxBarButton {
+public:
+  using TdxBarButton::TdxBarButton;
+  std::vector<bool> locked;
+  bool fail = false;
+
+protected:
+  void EnabledChanged() override {
+    note();
+    TdxBarButton::EnabledChanged();
+  }
+  void VisibleChanged() override {
+    note();
+    TdxBarButton::VisibleChanged();
+  }
+
+private:
+  void note() {
+    locked.push_back(BarManager()->LockUpdate());
+    if (fail) throw Exception("falhou");
+  }
+};
+
+TEST_F(ExtItemsTest, AGroupSwitchesItsMembersUnderTheManagersUpdateLock) {
+  auto* a = new WatchedButton(form.get());
+  auto* b = new WatchedButton(form.get());
+  a->SetCaption("Alfa");
+  b->SetCaption("Beta");
+  TdxBarGroup* g = manager->AddGroup();
+  g->AddMember(a);
+  g->AddMember(b);
+  showBar({a, b});
+  a->locked.clear();
+  b->locked.clear();
+
+  g->SetEnabled(false);
+  g->SetVisible(ivNever);
+  EXPECT_EQ(a->locked, (std::vector<bool>{true, true}));
+  EXPECT_EQ(b->locked, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(manager->LockUpdate()) << "the lock is given back";
+  pumpUntilIdle();
+  EXPECT_TRUE(bar->ItemLinks()->ShownLinks().empty()) << "the bar took the change once unlocked";
+
+  manager->SetLockUpdate(true);
+  g->SetVisible(ivAlways);
+  EXPECT_TRUE(manager->LockUpdate()) << "a lock held before stays held";
+  manager->SetLockUpdate(false);
+  pumpUntilIdle();
+  EXPECT_EQ(bar->ItemLinks()->ShownLinks().size(), 2u);
+
+  b->fail = true;
+  EXPECT_THROW(g->SetEnabled(true), Exception);
+  EXPECT_FALSE(manager->LockUpdate()) << "a member that fails leaves no lock behind";
+}
+
+// --- A combo in a menu.
+
+// The menu of an entry near the screen's right edge ends at the edge; the combo's list,
+// which opens beside a view in a menu, has no room on the right and more on the left, so
+// it ends where the view begins, at the view's top.
+TEST_F(ExtItemsTest, AComboInAMenuAtTheScreensRightEdgeOpensItsListToTheLeft) {
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  form->SetBounds(work.right - 110, 40, 100, 200);
+  auto* abrir = item<TdxBarButton>("Abrir", "&Abrir");
+  auto* list = item<TdxBarListItem>("L", "Recentes");
+  for (const char* s : {"pesquisa.mdb", "estratos.db"}) list->Items()->Add(s);
+  TdxBarCombo* c = combo("C", {"Proporcional", "Neyman", "Igual"});
+  c->SetItemIndex(0);
+  TdxBarSubItem* opcoes = subItem("Opcoes", "&Opções", {abrir, list, c});
+  addMainMenu({opcoes});
+  showBar({});
+  rec.log.clear();
+  openWithClick(mainBar->ItemLinks()->Items(0), opcoes);
+  TdxBarSubMenuControl* menu = menuOf(opcoes);
+  RECT placed;
+  GetWindowRect(menu->Handle(), &placed);
+  EXPECT_EQ(placed.right, work.right) << "the menu keeps to the screen";
+  TdxBarItemLink* comboLink = nullptr;
+  for (TdxBarItemLink* l : opcoes->ItemLinks()->ShownLinks())
+    if (l->Item() == c) comboLink = l;
+  ASSERT_NE(comboLink, nullptr);
+  auto* cv = dynamic_cast<TdxBarComboControl*>(comboLink->Control());
+  ASSERT_NE(cv, nullptr);
+
+  clickAt(menu, middle(cv->ButtonRect()));
+  ASSERT_TRUE(pumpUntil([&] { return cv->DroppedDown(); })) << "a click on the button opens the list";
+  pumpUntilIdle();
+  HWND dropDown = c->DropDownList()->Handle();
+  RECT l;
+  GetWindowRect(dropDown, &l);
+  TRect view = screenRectOf(comboLink);
+  EXPECT_GT(view.right + (l.right - l.left), work.right) << "no room on the right";
+  EXPECT_EQ(l.right, view.left) << "the list ends where the view begins";
+  EXPECT_EQ(l.top, view.top);
+  EXPECT_TRUE(isOpen(opcoes)) << "the menu stays open with its list";
+
+  // A look at the form, the menu with the list item's rows and the open list, each window
+  // taken as it draws itself and put where it lies on the screen.
+  RECT f, all;
+  GetWindowRect(form->Handle(), &f);
+  UnionRect(&all, &f, &placed);
+  UnionRect(&all, &all, &l);
+  TBitmap shot;
+  shot.SetPixelFormat(pf24bit);
+  shot.SetSize(all.right - all.left, all.bottom - all.top);
+  for (HWND w : {form->Handle(), menu->Handle(), dropDown}) {
+    TBitmap part;
+    captureWindow(w, part);
+    RECT r;
+    GetWindowRect(w, &r);
+    BitBlt(shot.Canvas()->Handle(), r.left - all.left, r.top - all.top, r.right - r.left, r.bottom - r.top,
+           part.Canvas()->Handle(), 0, 0, SRCCOPY);
+  }
+  EXPECT_FALSE(savePng(shot, "bar-menu-list-item-and-combo").empty());
+
+  // A press on the list keeps the menus open; the release chooses the row and closes them.
+  TRect row = c->DropDownList()->ItemRect(1);
+  clickAt(c->DropDownList(), middle(row));
+  ASSERT_TRUE(pumpUntil([&] { return c->ItemIndex() == 1; }));
+  EXPECT_EQ(c->Text(), "Neyman");
+  EXPECT_EQ(rec.count("change:C"), 1);
+  EXPECT_TRUE(pumpUntil([&] { return !isOpen(opcoes) && dxBarActiveBarControl() == nullptr; }));
+}
+
 // --- Pixels in the Standard and Enhanced looks, and a look at them.
 
 class ExtItemsLookTest : public ExtItemsTest, public ::testing::WithParamInterface<TdxBarManagerStyle> {};
@@ -726,6 +1200,54 @@ TEST_P(ExtItemsLookTest, EditAndComboDrawTheirValueFrameAndButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ExtItemsLookTest, ::testing::Values(bmsStandard, bmsEnhanced));
+
+// The list item's rows in a menu by pixels: the gap above each row that begins a group
+// carries the look's separator, and each generated row draws its caption as the menu's own
+// button rows do (the Flat look's menu captions are that look's own business).
+class ExtItemsMenuLookTest : public ExtItemsTest, public ::testing::WithParamInterface<TdxBarManagerStyle> {};
+
+TEST_P(ExtItemsMenuLookTest, AListItemsRowsDrawWithTheirGroupSeparators) {
+  manager->SetStyle(GetParam());
+  auto* abrir = item<TdxBarButton>("Abrir", "Abrir");
+  auto* list = item<TdxBarListItem>("L", "Recentes");
+  for (const char* s : {"pesquisa.mdb", "-", "estratos.db"}) list->Items()->Add(s);
+  TdxBarSubItem* arquivos = subItem("Arquivos", "&Arquivos", {abrir, list});
+  addMainMenu({arquivos});
+  showBar({});
+  openWithClick(mainBar->ItemLinks()->Items(0), arquivos);
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  TBitmap shot;
+  captureClient(menu, shot);
+  savePng(shot, std::string("bar-menu-list-item-") + (GetParam() == bmsStandard ? "standard" : "flat"));
+  const std::vector<TdxBarItemLink*>& rows = arquivos->ItemLinks()->ShownLinks();
+  ASSERT_EQ(rows.size(), 3u);
+  // Whether a row shows ink left of its middle: its caption, as the look draws captions.
+  auto inked = [&](const TRect& row) {
+    uint32_t edge = pixelAt(shot, row.right - 2, row.top + 1);
+    for (Integer y = row.top; y < row.bottom; ++y)
+      for (Integer x = row.left; x < (row.left + row.right) / 2; ++x)
+        if (pixelAt(shot, x, y) != edge) return true;
+    return false;
+  };
+  if (GetParam() == bmsStandard) EXPECT_TRUE(inked(rows[0]->ItemRect())) << "the look draws captions";
+  for (size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]->Caption());
+    const TRect& above = rows[i - 1]->ItemRect();
+    const TRect& row = rows[i]->ItemRect();
+    ASSERT_GT(row.top, above.bottom) << "a gap for the separator";
+    Integer x = (row.left + row.right) / 2;
+    uint32_t plain = pixelAt(shot, x, above.bottom - 1);
+    bool line = false;
+    for (Integer y = above.bottom; y < row.top && !line; ++y) line = pixelAt(shot, x, y) != plain;
+    EXPECT_TRUE(line) << "the separator is drawn in the gap";
+    EXPECT_EQ(inked(row), inked(rows[0]->ItemRect())) << "the row draws its caption as the menu's own rows do";
+  }
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ExtItemsMenuLookTest, ::testing::Values(bmsStandard, bmsFlat));
 
 // The screen around the form and the open list, for a person to look at.
 TEST_F(ExtItemsTest, ScreenshotOfAToolbarWithAnEditAndAnOpenCombo) {
