@@ -2428,6 +2428,7 @@ private:
   void cancelPending();
   static void CALLBACK pendingTimerProc(HWND, UINT, UINT_PTR, DWORD);
   bool pendingOpen_ = false;
+  bool openedByKey_ = false;
 };
 
 // =======================================================================================
@@ -3268,6 +3269,8 @@ public:
   // of its parents, going up. The first that takes the request ends the search.
   bool ExecuteShortCut(TWinControl* Control, TShortCut ShortCut);
   bool ShowPopup(TWinControl* Control, HWND Window, TPoint P);
+  // Whether a link with a menu (or an OnAction) answers for Control.
+  bool Answers(TWinControl* Control);
   // A control or popup menu going away leaves every link.
   void ComponentRemoved(TComponent* AComponent);
 
@@ -3276,10 +3279,12 @@ private:
   TdxBarManager* manager_;
 };
 
-// The popup-menu links that answer for Window (the focused window, or the one clicked):
-// its nearest class-library control and the links of the manager of that control's form.
-// P is a screen point, (-1, -1) for the keyboard; whether a link took the request.
-bool dxBarShowPopupMenuLinks(HWND Window, TPoint P);
+// A right click on Window at the screen point P, or the context-menu key for it (P is
+// (-1, -1)): when a popup-menu link answers for Window's nearest class-library control (the
+// links of the manager of that control's form), the request is taken (true) and served
+// from the message loop, where the link shows its menu; a link that refuses it hands the
+// window its WM_CONTEXTMENU after all.
+bool dxBarRequestPopupMenu(HWND Window, TPoint P);
 bool dxBarExecutePopupMenuLinkShortCut(TShortCut ShortCut);
 
 // The soft shadow right of and below a bar window: up to five small top-level strips

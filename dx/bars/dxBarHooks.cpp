@@ -165,7 +165,7 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
   if (GetCapture()) return false;
   // The context-menu key, and Shift+F10, open the focused control's bar popup menu.
   if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1))
-    if (dxBarShowPopupMenuLinks(GetFocus(), Point(-1, -1))) return true;
+    if (dxBarRequestPopupMenu(GetFocus(), Point(-1, -1))) return true;
   // The form whose keys these are: the active window, when it is an enabled form of ours.
   auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
   if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return false;
@@ -230,12 +230,7 @@ bool isButtonPress(WPARAM Message) {
 bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   // A right click on a control with a popup-menu link opens the bar popup menu.
   if (!dxBarActiveBarControl() && (Message == WM_RBUTTONUP || Message == WM_NCRBUTTONUP)) {
-    TWinControl* control = FindControl(Info->hwnd);
-    // The menu runs its own loop: the hook serves it meanwhile.
-    state().inMouseHook = false;
-    ScopeExit reenter([] { state().inMouseHook = true; });
-    if (control && control->Enabled() && dxBarShowPopupMenuLinks(Info->hwnd, Point(Info->pt.x, Info->pt.y)))
-      return true;
+    if (dxBarRequestPopupMenu(Info->hwnd, Point(Info->pt.x, Info->pt.y))) return true;
   }
   if (!dxBarActiveBarControl() || dxBarActiveBarControl()->BarManager()->Detaching()) return false;
   HWND target = Info->hwnd;

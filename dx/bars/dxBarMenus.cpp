@@ -576,6 +576,10 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
   }
   menu->SetOwnerSubItemControl(this);
   menu->SetParentBarControl(bar);
+  // On a flat toolbar the menu takes the view in (its border opens there, and the shadow
+  // falls around both).
+  menu->SetOwnerRect(!bar->IsMenu() && Painter()->IsFlatPainting() ? r : Rect(0, 0, 0, 0));
+  menu->SetAnimate(!openedByKey_);
   bar->SetChildSubMenu(menu);
   if (!bar->IsMenu()) Repaint();
   menu->ShowAt(x, y);
@@ -606,7 +610,12 @@ void TdxBarSubItemControl::ControlActivate(bool ByMouse) {
     return;
   }
   TCustomdxBarControl* bar = parent_;
-  DropDown(true);
+  {
+    // A menu opened from the keyboard shows without the animation worker.
+    ScopedRestore<bool> restore(openedByKey_);
+    openedByKey_ = !ByMouse;
+    DropDown(true);
+  }
   if (ByMouse || !TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this)) return;
   if (TdxBarSubMenuControl* menu = GetSubMenu())
     if (TdxBarItemLink* first = menu->ItemLinks()->FirstSelectable()) menu->SelectControlByKey(first->Control());
@@ -1523,7 +1532,6 @@ void TdxBarButton::DropDown(TdxBarButtonControl* View, Integer X, Integer Y, boo
   TdxBarSubMenuControl* window = menu->MenuWindow();
   if (!window) return;
   window->SetOwnerButtonControl(View);
-  window->SetOwnerRect(r);
   if (!ByMouse)
     if (TdxBarItemLink* first = window->ItemLinks()->FirstSelectable()) window->SelectControlByKey(first->Control());
   if (bar->IsMenu() && TCustomdxBarControl::IsBarControlAlive(bar)) bar->SetChildSubMenu(window);
@@ -1741,6 +1749,8 @@ void TdxBarSubMenuControl::tearOff() {
           bar->SetVisible(true);
         }
         moveBarTo(p);
+        // Closing the menu and showing the bar may have taken the mouse away.
+        if (GetCapture() != captureWindow) SetCapture(captureWindow);
       } else if (detached && inside) {
         bar->SetVisible(false);
         detached = false;

@@ -233,6 +233,10 @@ bool TdxBarPopupMenuLinks::ExecuteShortCut(TWinControl* Control, TShortCut Short
   return search(Control, [ShortCut](TdxBarPopupMenuLink* Link) { return Link->ExecuteShortCut(ShortCut); });
 }
 
+bool TdxBarPopupMenuLinks::Answers(TWinControl* Control) {
+  return search(Control, [](TdxBarPopupMenuLink* Link) { return Link->PopupMenu() || Link->OnAction(); });
+}
+
 bool TdxBarPopupMenuLinks::ShowPopup(TWinControl* Control, HWND Window, TPoint P) {
   if (manager_->IsDesigning()) return false;
   return search(Control, [Window, P](TdxBarPopupMenuLink* Link) { return Link->ShowFor(Window, P); });
@@ -270,13 +274,44 @@ TWinControl* controlOf(HWND Window, TdxBarPopupMenuLinks*& Links) {
   return control;
 }
 
+// The request waiting to be served from the message loop: the hook that saw the click or
+// the key must not run the menu's own loop inside itself.
+struct PopupRequest {
+  HWND window = nullptr;
+  TPoint point{-1, -1};
+  UINT_PTR timer = 0;
+};
+PopupRequest pendingRequest;
+
+void CALLBACK servePopupRequest(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  PopupRequest request = pendingRequest;
+  pendingRequest = PopupRequest();
+  if (!request.window || !IsWindow(request.window)) return;
+  try {
+    TdxBarPopupMenuLinks* links = nullptr;
+    TWinControl* control = controlOf(request.window, links);
+    if (control && links && links->ShowPopup(control, request.window, request.point)) return;
+    // Refused: the window gets the request as if no bar menu had been linked.
+    LPARAM where = request.point.x == -1 ? static_cast<LPARAM>(-1)
+                                         : MAKELPARAM(static_cast<short>(request.point.x), static_cast<short>(request.point.y));
+    SendMessageA(request.window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(request.window), where);
+  } catch (...) {
+    handleCallbackException();
+  }
+}
+
 }  // namespace
 
-bool dxBarShowPopupMenuLinks(HWND Window, TPoint P) {
+bool dxBarRequestPopupMenu(HWND Window, TPoint P) {
   TdxBarPopupMenuLinks* links = nullptr;
   TWinControl* control = controlOf(Window, links);
-  if (!control || !links || links->Count() == 0 || !control->Enabled()) return false;
-  return links->ShowPopup(control, Window, P);
+  if (!control || !links || !control->Enabled() || !links->Answers(control)) return false;
+  if (pendingRequest.timer) KillTimer(nullptr, pendingRequest.timer);
+  pendingRequest.window = Window;
+  pendingRequest.point = P;
+  pendingRequest.timer = SetTimer(nullptr, 0, 0, servePopupRequest);
+  return pendingRequest.timer != 0;
 }
 
 bool dxBarExecutePopupMenuLinkShortCut(TShortCut ShortCut) {
