@@ -3153,7 +3153,6 @@ private:
   Integer recentLinks_ = -1;
   Integer markState_ = 0;
   UINT_PTR expandTimer_ = 0;
-  bool recreating_ = false;
   GdiBrush rareBrush_;
   // Tear-off.
   bool dragCaptionHot_ = false;

@@ -899,9 +899,7 @@ void TdxBarSubMenuControl::expand() {
   manager_->UpdateHint(false, "");
   markState_ = 0;
   TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
-  recreating_ = true;
   ShowWindow(Handle(), SW_HIDE);
-  recreating_ = false;
   animate_ = true;
   ShowAt(asked_.x, asked_.y);
   if (selected && selected->Control() && HoldsControl(selected->Control())) SelectControlByKey(selected->Control());

@@ -13,8 +13,8 @@ RTL_BEGIN_CLASS(TdxBarPopupMenu)
   PUBLISH(ItemLinks);
   PUBLISH(UseRecentItems).Default(false);
   PUBLISH(OnCloseUp);
-  PUBLISH(OnPaintBar);
   PUBLISH(OnPopup);
+  PUBLISH(OnPaintBar);
 RTL_END_CLASS
 
 TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
