@@ -364,6 +364,7 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(LargeButtonArrowWidth).Default(13);
   PUBLISH(MenuAnimations).Default(dxBarMenuAnimation::maNone);
   PUBLISH(MenusShowRecentItemsFirst).Default(true);
+  PUBLISH(PopupMenuLinks);
   PUBLISH(ShowCloseButton).Default(false);
   PUBLISH(ShowFullMenusAfterDelay).Default(true);
   PUBLISH(ShowHelpButton).Default(false);
@@ -903,6 +904,7 @@ void TdxBarManager::Loaded() {
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (popupMenuLinks_) popupMenuLinks_->ComponentRemoved(AComponent);
   if (AComponent == ownerForm_) saveStoredLayout();
   bool listGone = false;
   for (ImageListRef& ref : imageLists_)
@@ -1085,8 +1087,10 @@ RTL_BEGIN_CLASS(TdxBarButton)
   PUBLISH(AllowAllUp).Default(false);
   PUBLISH(ButtonStyle).Default(bsDefault);
   PUBLISH(CloseSubMenuOnClick).Default(true);
+  PUBLISH(DropDownEnabled).Default(true);
   PUBLISH(GroupIndex).Default(0);
   PUBLISH(Down).Default(false).Stored(&T::IsDownStored);
+  PUBLISH(DropDownMenu);
   PUBLISH(Glyph);
   PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
   PUBLISH(Lowered).Default(false);
@@ -1379,14 +1383,19 @@ TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner
   itemLinks_ = std::make_unique<TdxBarItemLinks>(BarManager(), this);
 }
 
-TCustomdxBarSubItem::~TCustomdxBarSubItem() = default;
+TCustomdxBarSubItem::~TCustomdxBarSubItem() { SetDetachingBar(-1); }
 
 void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
 
 RTL_BEGIN_CLASS(TdxBarSubItem)
   using T = TdxBarSubItem;
+  PUBLISH(BarSize).Default(0);
+  PUBLISH(Detachable).Default(false);
+  PUBLISH(DetachingBar).Default(-1);
   PUBLISH(ItemLinks);
   PUBLISH(OnCloseUp);
+  PUBLISH(OnDetaching);
+  PUBLISH(OnPaintBar);
   PUBLISH(OnPopup);
 RTL_END_CLASS
 
@@ -1839,6 +1848,7 @@ void TdxBar::backgroundChanged(TObject*) {
 
 TdxBar::~TdxBar() {
   if (TdxBarManager* manager = BarManager()) manager->DoBarDelete(this);
+  TCustomdxBarSubItem::BarRemoved(this);
   if (itemLinks_) itemLinks_->FreeBarWindow();
   itemLinks_.reset();
 }
@@ -2944,9 +2954,16 @@ void TdxBarButtonControl::GlyphChanged() {
   else Repaint();
 }
 
-void TdxBarButtonControl::ControlActivate(bool) { Repaint(); }
+void TdxBarButtonControl::ControlActivate(bool) {
+  if (ButtonStyle() == bsDropDown && IsPressedOnArrow()) {
+    DropDownMenu(true);
+    return;
+  }
+  Repaint();
+}
 
 void TdxBarButtonControl::ControlClick(bool ByMouse) {
+  if (droppedDown_) return;
   if (ButtonStyle() == bsChecked)
     if (auto* button = dynamic_cast<TdxBarButton*>(Item())) button->SetDown(!button->Down());
   TdxBarItemControl::ControlClick(ByMouse);
@@ -2972,7 +2989,8 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
   if (Lowered()) painter->DrawLoweredBorder(this, DC, r);
   bool selected = IsDrawnSelected();
   TdxBarPaintStyle style = EffectivePaintStyle();
-  bool pressedLook = (selected && IsPressedByMouse()) || (Pressed() && ButtonStyle() != bsChecked);
+  bool pressedLook = (selected && IsPressedByMouse() && !IsPressedOnArrow() && !droppedDown_) ||
+                     (Pressed() && ButtonStyle() != bsChecked);
   bool downLook = DownState();
   bool dropDown = ButtonStyle() == bsDropDown;
   TRect arrow = r;
@@ -3000,7 +3018,8 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
     COLORREF color;
     HBRUSH brush;
     painter->GetItemTextColorAndBrush(this, PaintType, pressedLook, selected, GetEnabled(), color, brush);
-    painter->DrawDropDownPart(this, DC, PaintType, true, false, pressedLook, selected && GetEnabled(), brush, arrow);
+    painter->DrawDropDownPart(this, DC, PaintType, DropDownEnabled(), droppedDown_ && DropDownMenuWindow(), pressedLook,
+                              selected && GetEnabled(), brush, arrow);
   }
 }
 

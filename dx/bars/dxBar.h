@@ -10,6 +10,7 @@
 // shown link has one item control there, made by the class registered for the item's class.
 // A mouse press and release on an enabled control runs the click path that ends in the
 // item's OnClick.
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ class TdxBarDropDownListBox;
 class TdxBarGroup;
 class TdxBarSubMenuControl;
 class TdxBarPopupMenu;
+class TdxBarPopupMenuLinks;
+class TdxBarShadow;
+class TdxBarButtonControl;
 // Docking: sites, their rows and columns.
 class TdxBarDockControl;
 class TdxDockRow;
@@ -62,6 +66,8 @@ using TdxBarDockingStyles = Set<TdxBarDockingStyle>;
 using TdxBarClickItemEvent = TEvent<void(TObject* Sender, TdxBarItem* ClickedItem)>;
 using TdxBarEvent = TEvent<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarItemLinkEvent = TEvent<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
+// Menus: the band along a menu's left edge.
+using TdxBarPaintSubMenuBarEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
 // Docking: the last word on whether a bar may take a style or site (Sender is the bar).
 using TdxBarCanDockingEvent =
     TEvent<void(TObject* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
@@ -155,6 +161,8 @@ public:
   virtual bool HasSplitDropDown() const { return false; }
   virtual bool HasDropDownHotPart() const { return true; }
   virtual bool IsFlatPainting() const { return false; }
+  // Whether Bar casts a shadow in this look.
+  virtual bool AllowsShadow(const TCustomdxBarControl* Bar) const { return false; }
 
   // Brushes (borrowed) and colours.
   virtual HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const;
@@ -417,24 +425,12 @@ public:
   // One row of a combo's list, or the combo's value while DrawingValue.
   virtual void DrawComboListItem(TdxBarCustomCombo* Combo, TCanvas* Canvas, Integer Index, const TRect& R,
                                  TOwnerDrawState State, bool DrawingValue) const;
-  // --- Menus: row metrics, the frame, group separators, scroll bands and the glyph column
-  // with the caption of a menu row.
+  // --- Menus: margins, the group separator's height and the glyph column with the caption
+  // of a menu row (the rest of a menu's drawing takes a BarMenuView).
   virtual Integer GetMenuLeftMargin() const { return 1; }
   virtual Integer GetMenuSeparatorHeight() const { return 10; }
   // A child menu opened from a row starts this far above the row's top.
   virtual Integer GetMenuEdgeSize() const { return 3; }
-  virtual void GetMenuRowMetrics(const TdxBarSubMenuControl* Menu, Integer& TextSize, Integer& ArrowSize,
-                                 Integer& ExpandHeight, Integer& GlyphReference) const;
-  virtual HBRUSH GetMenuBrush(const TdxBarSubMenuControl* Menu) const { return GetSysColorBrush(COLOR_BTNFACE); }
-  // The one-pixel non-client border, in window coordinates.
-  virtual void DrawMenuBorder(const TdxBarSubMenuControl* Menu, HDC DC, const TRect& R) const;
-  // The client frame: a raised inner edge, then a ring of the brush.
-  virtual void DrawMenuFrame(const TdxBarSubMenuControl* Menu, HDC DC, HBRUSH Brush, const TRect& R) const;
-  // The group separator in the separator height above Row; its room is stored in Control.
-  virtual void DrawMenuSeparator(const TdxBarSubMenuControl* Menu, TdxBarItemControl* Control, const TRect& Row,
-                                 HDC DC) const;
-  // The arrow of a scroll band; R is the band.
-  virtual void DrawScrollArrow(const TdxBarSubMenuControl* Menu, HDC DC, bool Up, const TRect& R) const;
   // The glyph column and caption of a menu row; R's left moves past the caption's start.
   virtual void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
                                   TRect& R) const;
@@ -530,6 +526,7 @@ public:
   SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const override;
   bool HasSplitDropDown() const override { return true; }
   bool IsFlatPainting() const override { return true; }
+  bool AllowsShadow(const TCustomdxBarControl* Bar) const override;
   bool SupportsMark() const override { return true; }
   HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetToolbarBrush(const TCustomdxBarControl* Bar) const override;
@@ -765,6 +762,7 @@ public:
   bool PaintsFaceFirst() const override { return true; }
   bool SupportsMark() const override { return true; }
   bool DrawsCaptionBackground() const override { return true; }
+  bool AllowsShadow(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetMenuBrush() const override { return GetSysColorBrush(COLOR_MENU); }
   TColor GetDisabledFadeColor(const TCustomdxBarControl* Bar) const override;
@@ -1245,6 +1243,23 @@ public:
   // While locked the dock sites do not redraw and the bars defer their rebuilding.
   bool LockUpdate() const { return lockUpdate_; }
   void SetLockUpdate(bool Value);
+  // --- Menus: how they come on screen, personalised menus and popup-menu links.
+  TdxBarMenuAnimations MenuAnimations() const { return menuAnimations_; }
+  void SetMenuAnimations(TdxBarMenuAnimations Value) { menuAnimations_ = Value; }
+  bool MenusShowRecentItemsFirst() const { return menusShowRecentItemsFirst_; }
+  void SetMenusShowRecentItemsFirst(bool Value) { menusShowRecentItemsFirst_ = Value; }
+  bool ShowFullMenusAfterDelay() const { return showFullMenusAfterDelay_; }
+  void SetShowFullMenusAfterDelay(bool Value) { showFullMenusAfterDelay_ = Value; }
+  // Personalised menus show their most recently used links first, the rest on expanding.
+  bool IsPersonalisedMenus() const { return IsRecentItemsStyle() && menusShowRecentItemsFirst_; }
+  // The controls whose right click and context-menu key open a bar popup menu.
+  TdxBarPopupMenuLinks* PopupMenuLinks() const;
+  void SetPopupMenuLinks(TdxBarPopupMenuLinks* Value);
+  void SetPopupMenuLinks(TdxBarPopupMenuLinks* Value);
+  // While a menu is torn off: its drag owns the mouse and the keys.
+  bool Detaching() const { return detaching_; }
+  void SetDetaching(bool Value) { detaching_ = Value; }
+
   // Every dock site of the manager: the form's four and each application site.
   Integer DockControlCount() const { return static_cast<Integer>(dockControls_.size()); }
   TdxDockControl* DockControls(Integer Index) const { return dockControls_[Index]; }
@@ -1293,12 +1308,6 @@ public:
   // The width of a large button's drop-down arrow part; values below 2 are ignored.
   Integer LargeButtonArrowWidth() const { return largeButtonArrowWidth_; }
   void SetLargeButtonArrowWidth(Integer Value);
-  TdxBarMenuAnimations MenuAnimations() const { return menuAnimations_; }
-  void SetMenuAnimations(TdxBarMenuAnimations Value) { menuAnimations_ = Value; }
-  bool MenusShowRecentItemsFirst() const { return menusShowRecentItemsFirst_; }
-  void SetMenusShowRecentItemsFirst(bool Value) { menusShowRecentItemsFirst_ = Value; }
-  bool ShowFullMenusAfterDelay() const { return showFullMenusAfterDelay_; }
-  void SetShowFullMenusAfterDelay(bool Value) { showFullMenusAfterDelay_ = Value; }
   // Glyphs in menus are stretched to the menu's glyph size.
   bool StretchGlyphs() const { return stretchGlyphs_; }
   void SetStretchGlyphs(bool Value) { stretchGlyphs_ = Value; }
@@ -1370,6 +1379,11 @@ private:
   void readDockControlHeights(TReader* Reader);
   void writeDockControlHeights(TWriter* Writer);
   static TComponent* ownerFor(TComponent* AOwner);
+  // Menus.
+  TdxBarMenuAnimations menuAnimations_ = TdxBarMenuAnimations::maNone;
+  bool menusShowRecentItemsFirst_ = true, showFullMenusAfterDelay_ = true, stretchGlyphs_ = true;
+  bool detaching_ = false;
+  mutable std::unique_ptr<TdxBarPopupMenuLinks> popupMenuLinks_;
   // Docking state.
   bool hideFloatingBarsWhenInactive_ = true;
   TdxBarDockingStyles notDocking_;
@@ -1389,8 +1403,6 @@ private:
   THelpContext helpContext_ = 0;
   bool showHelpButton_ = false;
   Integer largeButtonArrowWidth_ = 13;
-  TdxBarMenuAnimations menuAnimations_ = dxBarMenuAnimation::maNone;
-  bool menusShowRecentItemsFirst_ = true, showFullMenusAfterDelay_ = true, stretchGlyphs_ = true;
   bool alwaysMerge_ = false;
   Integer formReads_ = 0;
   TdxBarEvent onBarAdd_, onBarDelete_;
@@ -1664,7 +1676,21 @@ public:
   // On a toolbar only a link that shows its caption answers its mnemonic.
   bool AcceptsAccelerator(TdxBarItemLink* Link) const override;
 
+  // --- Menus: the menu a bsDropDown button opens from its arrow part.
+  TdxBarPopupMenu* DropDownMenu() const { return dropDownMenu_; }
+  void SetDropDownMenu(TdxBarPopupMenu* Value);
+  bool DropDownEnabled() const { return dropDownEnabled_; }
+  void SetDropDownEnabled(bool Value);
+  // Opens DropDownMenu for View at the screen point; Width or Height is the size of the
+  // view the menu aligns with.
+  virtual void DropDown(TdxBarButtonControl* View, Integer X, Integer Y, bool ByMouse);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
+  TdxBarPopupMenu* dropDownMenu_ = nullptr;
+  bool dropDownEnabled_ = true;
   void relayoutViews();
   void repaintViews();
   bool allowAllUp_ = false;
@@ -1696,10 +1722,33 @@ public:
   void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
   virtual void Popup();
   virtual void CloseUp();
+  // The band along the menu's left edge, painted by OnPaintBar; negative widths become 0.
+  Integer BarSize() const { return barSize_; }
+  void SetBarSize(Integer Value) { barSize_ = Value < 0 ? 0 : Value; }
+  const TdxBarPaintSubMenuBarEvent& OnPaintBar() const { return onPaintBar_; }
+  void SetOnPaintBar(const TdxBarPaintSubMenuBarEvent& Value) { onPaintBar_ = Value; }
+  virtual void PaintBar(TCanvas* Canvas, const TRect& R);
+  // Tear-off: a Detachable menu can be dragged off by its caption, and the DetachingBar
+  // (an index into the manager's bars, -1 for none) floats in its place.
+  bool Detachable() const { return detachable_; }
+  void SetDetachable(bool Value) { detachable_ = Value; }
+  Integer DetachingBar() const;
+  void SetDetachingBar(Integer Value);
+  TdxBar* DetachingBarObject() const { return detachingBar_; }
+  const TNotifyEvent& OnDetaching() const { return onDetaching_; }
+  void SetOnDetaching(const TNotifyEvent& Value) { onDetaching_ = Value; }
+  virtual void Detaching();
+  // A bar going away stops being any sub-item's detaching bar.
+  static void BarRemoved(TdxBar* Bar);
 
 private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   TNotifyEvent onPopup_, onCloseUp_;
+  Integer barSize_ = 0;
+  bool detachable_ = false;
+  TdxBar* detachingBar_ = nullptr;
+  TNotifyEvent onDetaching_;
+  TdxBarPaintSubMenuBarEvent onPaintBar_;
 };
 
 // The sub-item that publishes its links and menu events.
@@ -2310,7 +2359,7 @@ public:
   bool HoldsControl(const TdxBarItemControl* Control) const;
   // The brush the window paints with, and its own background painted into R (a brush
   // stands in when the window has nothing else to show).
-  HBRUSH BackgroundBrush() const { return Painter()->GetBarBrush(this); }
+  virtual HBRUSH BackgroundBrush() const { return Painter()->GetBarBrush(this); }
   virtual void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const;
   virtual Integer BeginGroupSize() const { return Painter()->GetSeparatorSize(); }
   // The window's own background differs from its brush, so faces are painted over it.
@@ -2683,12 +2732,32 @@ public:
   void GlyphChanged() override;
   void ControlActivate(bool ByMouse) override;
   void ControlClick(bool ByMouse) override;
-  bool CapturesMouse() const override { return true; }
+  bool CapturesMouse() const override { return !droppedDown_; }
   bool ClosesMenusOnClick() const override;
   bool IsDrawnSelected() const override { return IsSelected() || Pressed(); }
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
 
+  // --- Menus: the drop-down menu of a bsDropDown button, opened from its arrow part.
+  // The button's DropDownMenu is open from this view.
+  bool DroppedDown() const { return droppedDown_; }
+  bool DropDownEnabled() const;
+  // In a menu the menu's arrow size, on a toolbar the manager's arrow width.
+  Integer ArrowWidth() const;
+  // A bsDropDown view with the cursor on its arrow part (the rightmost ArrowWidth pixels).
+  bool IsMouseOverArrow() const;
+  bool IsPressedOnArrow() const { return IsPressedByMouse() && IsMouseOverArrow(); }
+  // Opens the drop-down menu beside or below the view; nothing while it is open.
+  void DropDownMenu(bool ByMouse);
+  // The drop-down menu's window went: the view is no longer dropped down.
+  void CloseDropDown();
+  TdxBarSubMenuControl* DropDownMenuWindow() const;
+  TdxBarSubMenuControl* GetSubMenu() const override { return DropDownMenuWindow(); }
+  void CloseUp(bool ByMouse) override;
+  bool WantsKey(Word Key) const override;
+  void KeyDown(Word Key) override;
+
 private:
+  bool droppedDown_ = false;
   bool liesAlong() const;
   // A menu row: the glyph column, the caption and the shortcut text.
   Integer menuRowWidth() const;
@@ -2728,6 +2797,7 @@ private:
   void cancelPending();
   static void CALLBACK pendingTimerProc(HWND, UINT, UINT_PTR, DWORD);
   bool pendingOpen_ = false;
+  bool openedByKey_ = false;
 };
 
 // =======================================================================================
@@ -3348,6 +3418,8 @@ public:
   bool IsMenu() const override { return true; }
   Integer BeginGroupSize() const override { return Painter()->GetMenuSeparatorHeight(); }
   void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  // While a row is drawn: the rarely used rows' lighter brush, else the bar brush.
+  HBRUSH BackgroundBrush() const override;
   void CalcLayout() override;
   void SetActive(bool Value) override;
   void HideAll() override;
@@ -3400,6 +3472,55 @@ public:
   // Keeps Control's row in the window, scrolling as needed.
   void MakeVisible(TdxBarItemControl* Control);
 
+  // --- Drawing through the painter: the menu as the painter sees it for one paint.
+  BarMenuView MenuView() const;
+  // The band along the left edge: the popup menu's or the sub-item's BarSize.
+  Integer BarSize() const;
+  // The drop-down button whose menu this is, null otherwise; it hears when the menu goes.
+  TdxBarButtonControl* OwnerButtonControl() const { return ownerButton_; }
+  void SetOwnerButtonControl(TdxBarButtonControl* Value) { ownerButton_ = Value; }
+  // The owner item's screen rectangle, when the menu hangs from it (its shadow and the
+  // border's opening take it in); empty for a menu at a point.
+  void SetOwnerRect(const TRect& Value) { ownerRect_ = Value; }
+
+  // --- Personalised menus: the most recently used links first, the rest after expanding.
+  // Whether the expand button is shown (fewer links shown than can be shown).
+  bool HasMark() const;
+  TRect ExpandButtonRect() const;
+  // 0 normal, 1 hot, 2 expanding (the menu is made again with every link).
+  Integer MarkState() const { return markState_; }
+  void SetMarkState(Integer Value);
+  // Whether the link is one of the rarely used ones of an expanded personalised menu.
+  bool IsRarelyUsed(const TdxBarItemLink* Link) const;
+  // The lighter background of the rarely used rows (button face plus 20 per channel).
+  HBRUSH RarelyUsedBrush() const { return rareBrush_.Handle(); }
+  // The expand delays: on the button, and for a menu left open.
+  static constexpr UINT ExpandHotDelay = 1000;
+  static constexpr UINT ExpandOpenDelay = 4000;
+  // Whether every menu of the open chain shows all its links.
+  static bool FullMenus();
+
+  // --- Tear-off: a detachable sub-item's menu has a caption it is dragged off by.
+  bool IsDetachable() const;
+  // The caption in window coordinates.
+  TRect DragCaptionRect() const;
+  bool DragCaptionHot() const { return dragCaptionHot_; }
+
+  // --- How the menu comes on screen: at once, faded, or grown by the animation worker.
+  // Whether the next showing may be animated by the worker (a menu opened from the
+  // keyboard is not).
+  void SetAnimate(bool Value) { animate_ = Value; }
+  // While the worker grows the window; the menu then paints nothing itself.
+  bool IsAnimating() const { return animating_; }
+  TdxBarMenuAnimations AnimationStyle() const { return animationStyle_; }
+  // Stops a running animation of this menu and waits for its worker, serving the messages
+  // the worker sends meanwhile; the window then has its full size.
+  void StopAnimation();
+  // The one running animation's worker thread, null when none runs.
+  static HANDLE AnimationThread();
+  // The shadow the window casts, null while it casts none.
+  TdxBarShadow* Shadow() const { return shadow_.get(); }
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
@@ -3413,8 +3534,26 @@ protected:
   void WMMouseLeave(TMessage& Message);
   // Menus never take activation: the focus stays in the form.
   void WMMouseActivate(TMessage& Message) { Message.Result = MA_NOACTIVATE; }
+  void WMNCHitTest(TMessage& Message);
+  void WMPrintClient(TMessage& Message);
+  void WMWindowPosChanged(TMessage& Message);
+  void WMDestroy(TMessage& Message);
 
 private:
+  friend class TdxBarMenuAnimation;
+  // Draws the whole client area into DC (the window's paint and the animation's picture).
+  void paintClient(HDC DC);
+  void paintBand(HDC DC);
+  void setRecentCount();
+  void selectionChanged();
+  void showAnimated();
+  void startExpandTimer(UINT_PTR Id, UINT Delay);
+  void stopExpandTimer();
+  void expand();
+  void updateShadow();
+  void setDragCaptionHot(bool Value);
+  bool onDragCaption(Integer X, Integer Y) const;
+  void tearOff();
   void calcItemRects(Integer AvailableHeight);
   void calcPosition(Integer X, Integer Y, Integer& W, Integer& H);
   void stopScrollTimer();
@@ -3436,9 +3575,23 @@ private:
   void collapseContainers();
   std::vector<TdxBarItemLink*> containerLinks_;
   bool restoringContainers_ = false;
+  TdxBarButtonControl* ownerButton_ = nullptr;
+  TRect ownerRect_{0, 0, 0, 0};
+  TPoint asked_{0, 0};
+  HBRUSH rowBrush_ = nullptr;
+  // Personalised menus.
+  Integer recentLinks_ = -1;
+  Integer markState_ = 0;
+  UINT_PTR expandTimer_ = 0;
+  GdiBrush rareBrush_;
+  // Tear-off.
+  bool dragCaptionHot_ = false;
+  // Animation and shadow.
+  bool animate_ = true;
+  std::atomic<bool> animating_{false};
+  TdxBarMenuAnimations animationStyle_ = TdxBarMenuAnimations::maNone;
+  std::unique_ptr<TdxBarShadow> shadow_;
 };
-
-using TdxBarPaintSubMenuBarEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
 
 // A context or drop-down menu made of item links of a bar manager. Popup opens it at a
 // screen point and returns once it has closed, the chosen item having been clicked.
@@ -3457,9 +3610,23 @@ public:
   const TNotifyEvent& OnCloseUp() const { return onCloseUp_; }
   void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
 
+  // The band along the menu's left edge, painted by OnPaintBar; negative widths become 0.
+  Integer BarSize() const { return barSize_; }
+  void SetBarSize(Integer Value) { barSize_ = Value < 0 ? 0 : Value; }
+  const TdxBarPaintSubMenuBarEvent& OnPaintBar() const { return onPaintBar_; }
+  void SetOnPaintBar(const TdxBarPaintSubMenuBarEvent& Value) { onPaintBar_ = Value; }
+  virtual void DoPaintBar(TCanvas* Canvas, const TRect& R);
+  bool UseRecentItems() const { return useRecentItems_; }
+  void SetUseRecentItems(bool Value);
+
   // Opens the menu at (X, Y) and runs a modal loop until it closes; nothing when it is
-  // already open.
+  // already open. A drop-down menu of a button returns at once.
   void Popup(Integer X, Integer Y);
+  // Popup avoiding ExclusionRect (screen coordinates; empty for none), animated or not,
+  // aligned with an owner item Width wide (opening beside it) or Height high (below it).
+  void PopupEx(Integer X, Integer Y, const TRect& ExclusionRect, bool Animate, Integer Width, Integer Height);
+  // Drop-down mode: shown by a button's arrow, without a modal loop.
+  void SetDropDownOwner(TCustomdxBarControl* OwnerBar) { dropDownOwner_ = OwnerBar; }
   // The menu window while the menu is open, else null.
   TdxBarSubMenuControl* MenuWindow() const;
   bool PoppedUp() const { return poppedUp_; }
@@ -3477,6 +3644,132 @@ private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   bool poppedUp_ = false;
   TNotifyEvent onPopup_, onCloseUp_;
+  Integer barSize_ = 0;
+  bool useRecentItems_ = false;
+  TdxBarPaintSubMenuBarEvent onPaintBar_;
+  TCustomdxBarControl* dropDownOwner_ = nullptr;
+  TRect exclusionRect_{0, 0, 0, 0};
+  bool animate_ = true;
+  Integer ownerWidth_ = 0, ownerHeight_ = 0;
+};
+
+using TdxBarPopupMenuLinkActionEvent =
+    TEvent<void(TObject* Sender, Integer& X, Integer& Y, bool ClickedByMouse, bool& AllowPopup)>;
+
+// Binds a windowed control of the manager's form (and, with ProcessChildren, its children)
+// to a bar popup menu: a right click or the context-menu key over it opens the menu, and
+// the menu's shortcuts work while the control has the focus.
+class TdxBarPopupMenuLink : public TCollectionItem {
+  RTL_DECLARE_CLASS(TdxBarPopupMenuLink, TCollectionItem)
+public:
+  explicit TdxBarPopupMenuLink(TCollection* Collection);
+  void Assign(TPersistent* Source) override;
+  TWinControl* Control() const { return control_; }
+  // A control of another form than the manager's is refused (the link keeps none).
+  void SetControl(TWinControl* Value);
+  TdxBarPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TdxBarPopupMenu* Value);
+  bool ProcessChildren() const { return processChildren_; }
+  void SetProcessChildren(bool Value) { processChildren_ = Value; }
+  const TdxBarPopupMenuLinkActionEvent& OnAction() const { return onAction_; }
+  void SetOnAction(const TdxBarPopupMenuLinkActionEvent& Value) { onAction_ = Value; }
+  bool ExecuteShortCut(TShortCut ShortCut);
+  // Shows the menu for Window at the screen point, or for the keyboard at (-1, -1); whether
+  // the request was taken (the menu shown or the control's own handling done).
+  bool ShowFor(HWND Window, TPoint P);
+
+private:
+  friend class TdxBarPopupMenuLinks;
+  TdxBarManager* manager() const;
+  TWinControl* control_ = nullptr;
+  TdxBarPopupMenu* popupMenu_ = nullptr;
+  bool processChildren_ = true;
+  TdxBarPopupMenuLinkActionEvent onAction_;
+};
+
+class TdxBarPopupMenuLinks : public TOwnedCollection {
+  RTL_DECLARE_CLASS(TdxBarPopupMenuLinks, TOwnedCollection)
+public:
+  explicit TdxBarPopupMenuLinks(TdxBarManager* Manager);
+  TdxBarPopupMenuLink* Add() { return static_cast<TdxBarPopupMenuLink*>(TCollection::Add()); }
+  TdxBarPopupMenuLink* Items(Integer Index) const { return static_cast<TdxBarPopupMenuLink*>(TCollection::Items(Index)); }
+  TdxBarManager* BarManager() const { return manager_; }
+  // The links of Control itself first, in order; then those with ProcessChildren of each
+  // of its parents, going up. The first that takes the request ends the search.
+  bool ExecuteShortCut(TWinControl* Control, TShortCut ShortCut);
+  bool ShowPopup(TWinControl* Control, HWND Window, TPoint P);
+  // Whether a link with a menu (or an OnAction) answers for Control.
+  bool Answers(TWinControl* Control);
+  // A control or popup menu going away leaves every link.
+  void ComponentRemoved(TComponent* AComponent);
+
+private:
+  template <class Try> bool search(TWinControl* Control, Try&& Attempt);
+  TdxBarManager* manager_;
+};
+
+// A right click on Window at the screen point P, or the context-menu key for it (P is
+// (-1, -1)): when a popup-menu link answers for Window's nearest class-library control (the
+// links of the manager of that control's form), the request is taken (true) and served
+// from the message loop, where the link shows its menu; a link that refuses it hands the
+// window its WM_CONTEXTMENU after all.
+bool dxBarRequestPopupMenu(HWND Window, TPoint P);
+bool dxBarExecutePopupMenuLinkShortCut(TShortCut ShortCut);
+
+// The soft shadow right of and below a bar window: up to five small top-level strips
+// around it, with per-pixel alpha where the screen has more than 256 colours. A menu that
+// hangs from its item casts it with the item, so that none falls on the item.
+class TdxBarShadowPart;
+class TdxBarShadow : public TObject {
+public:
+  explicit TdxBarShadow(TCustomdxBarControl* Owner);
+  ~TdxBarShadow() override;
+  // Owner item rectangle (empty when none) and window rectangle, both on screen.
+  void SetBounds(const TRect& OwnerRect, const TRect& WindowRect);
+  void Refresh();
+  bool Visible() const { return visible_; }
+  void SetVisible(bool Value);
+  // 4 pixels with per-pixel alpha, else 2 of plain button shadow.
+  Integer Size() const { return transparent_ ? 4 : 2; }
+  bool Transparent() const { return transparent_; }
+  TCustomdxBarControl* Owner() const { return owner_; }
+  Integer PartCount() const;
+  TdxBarShadowPart* Parts(Integer Index) const { return parts_[Index].get(); }
+
+private:
+  void addPart(const TRect& R, Byte Corners, Byte Kind);
+  TCustomdxBarControl* owner_;
+  bool visible_ = false;
+  bool transparent_ = false;
+  bool horizontal_ = true;
+  TRect first_{0, 0, 0, 0}, second_{0, 0, 0, 0};
+  std::unique_ptr<TdxBarShadowPart> parts_[5];
+};
+
+// One strip of a shadow: a popup the mouse passes through.
+class TdxBarShadowPart : public TCustomControl {
+  RTL_DECLARE_CLASS(TdxBarShadowPart, TCustomControl)
+public:
+  // Corners: 1 fades the left end, 2 the right end, 4 the top end; Kind 0 a strip below an
+  // edge, 1 a strip right of one.
+  TdxBarShadowPart(TdxBarShadow* Shadow, Byte Corners, Byte Kind);
+  void SetPartBounds(const TRect& R);
+  bool IsValid() const;
+  // The strip's alpha picture, one byte per pixel, rows top down.
+  std::vector<Byte> AlphaImage() const;
+  void ShowPart();
+  void HidePart();
+  Byte Corners() const { return corners_; }
+  Byte Kind() const { return kind_; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void WMNCHitTest(TMessage& Message) { Message.Result = HTTRANSPARENT; }
+
+private:
+  TdxBarShadow* shadow_;
+  Byte corners_, kind_;
 };
 
 // The one hint window of the bar managers: it measures, places and draws the text; the

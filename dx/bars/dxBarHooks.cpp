@@ -133,6 +133,7 @@ bool processAccelerators(TdxBarManager* KeyManager, TdxBarManager* MenuManager, 
   Integer shift = shiftState();
   TShortCut shortCut = static_cast<TShortCut>((Key & 0xFF) + ((shift & 1) ? 0x2000 : 0) + ((shift & 4) ? 0x4000 : 0) +
                                               ((shift & 2) ? 0x8000 : 0));
+  if (dxBarExecutePopupMenuLinkShortCut(shortCut)) return true;
   if (KeyManager->ExecuteShortCut(shortCut)) return true;
   if (MenuManager != KeyManager && isLiveManager(MenuManager) && MenuManager->ExecuteShortCut(shortCut)) return true;
   if (!(shift & 2)) return false;
@@ -149,7 +150,8 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
     s.forwardedKey = false;
     return true;
   }
-  if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  if (active && !active->BarManager()->Detaching()) {
     if (active->BarManager()->IsCustomizing()) {
       if (Key == VK_ESCAPE && active->HandleAllocated() && GetCapture() == active->Handle()) ReleaseCapture();
       return true;
@@ -172,6 +174,9 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
     return true;
   }
   if (GetCapture()) return false;
+  // The context-menu key, and Shift+F10, open the focused control's bar popup menu.
+  if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1))
+    if (dxBarRequestPopupMenu(GetFocus(), Point(-1, -1))) return true;
   // The form whose keys these are: the active window, when it is an enabled form of ours.
   auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
   if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return false;
@@ -234,7 +239,11 @@ bool isButtonPress(WPARAM Message) {
 
 // Whether the mouse message is swallowed.
 bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
-  if (!dxBarActiveBarControl()) return false;
+  // A right click on a control with a popup-menu link opens the bar popup menu.
+  if (!dxBarActiveBarControl() && (Message == WM_RBUTTONUP || Message == WM_NCRBUTTONUP)) {
+    if (dxBarRequestPopupMenu(Info->hwnd, Point(Info->pt.x, Info->pt.y))) return true;
+  }
+  if (!dxBarActiveBarControl() || dxBarActiveBarControl()->BarManager()->Detaching()) return false;
   HWND target = Info->hwnd;
   bool otherRelease = Message == WM_RBUTTONUP || Message == WM_NCRBUTTONUP || Message == WM_MBUTTONUP ||
                       Message == WM_NCMBUTTONUP;

@@ -1,15 +1,18 @@
 // dxBarMenus: the chain of open bar windows, the keyboard order of the views in a bar
 // window, menu mode of toolbars, sub-item views that open their menus (at once or after
 // the hover delay), the menu window (layout, placement against the work area, scrolling,
-// its keys and mouse rules) and the drawing of menus in the Standard and Enhanced looks.
+// personalised menus and their expansion, its keys and mouse rules, drawing through the
+// look's painter, the side band) and the glyph column of menu rows in the Standard look.
 #include <algorithm>
 #include <climits>
 #include <cctype>
 
 #include <mmsystem.h>
 
+#include "cx/foundation/cxClasses.h"
 #include "dx/bars/dxBar.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarStrs.h"
 #include "platform/gui/Menus.h"
 
 namespace {
@@ -22,6 +25,10 @@ TdxBarSubItemControl* pendingSubItem = nullptr;
 UINT_PTR pendingTimer = 0;
 
 constexpr UINT_PTR ScrollTimerId = 1;
+
+// Whether every menu of the open chain shows all its links: set when a chain starts with
+// the manager customizing, and by expanding any menu of the chain.
+bool fullMenus = false;
 
 bool emptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
@@ -89,6 +96,8 @@ void TCustomdxBarControl::SetActive(bool Value) {
   manager_->UpdateHint(false, "");
   if (active_ == Value) return;
   if (Value) {
+    // A new chain shows full menus only while the manager is customizing.
+    if (!activeBarControl) fullMenus = manager_->IsCustomizing();
     active_ = true;
     previousActive_ = activeBarControl;
     activeBarControl = this;
@@ -575,6 +584,10 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
   }
   menu->SetOwnerSubItemControl(this);
   menu->SetParentBarControl(bar);
+  // On a flat toolbar the menu takes the view in (its border opens there, and the shadow
+  // falls around both).
+  menu->SetOwnerRect(!bar->IsMenu() && Painter()->IsFlatPainting() ? r : Rect(0, 0, 0, 0));
+  menu->SetAnimate(!openedByKey_);
   bar->SetChildSubMenu(menu);
   if (!bar->IsMenu()) Repaint();
   menu->ShowAt(x, y);
@@ -605,7 +618,12 @@ void TdxBarSubItemControl::ControlActivate(bool ByMouse) {
     return;
   }
   TCustomdxBarControl* bar = parent_;
-  DropDown(true);
+  {
+    // A menu opened from the keyboard shows without the animation worker.
+    ScopedRestore<bool> restore(openedByKey_);
+    openedByKey_ = !ByMouse;
+    DropDown(true);
+  }
   if (ByMouse || !TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this)) return;
   if (TdxBarSubMenuControl* menu = GetSubMenu())
     if (TdxBarItemLink* first = menu->ItemLinks()->FirstSelectable()) menu->SelectControlByKey(first->Control());
@@ -651,6 +669,27 @@ void TdxBarButtonControl::paintMenuRow(HDC DC, const TRect& R) {
 // Menu window
 // =======================================================================================
 
+namespace {
+
+// The expand button's delay timers: timer 2 makes the button hot, timer 3 expands.
+constexpr UINT_PTR ExpandHotTimerId = 2;
+constexpr UINT_PTR ExpandTimerId = 3;
+
+TdxBarSubItem* subItemOf(const TdxBarItemLinks* Links) {
+  return Links ? dynamic_cast<TdxBarSubItem*>(Links->Owner()) : nullptr;
+}
+
+bool cursorIn(HWND Window, const TRect& R) {
+  POINT p;
+  GetCursorPos(&p);
+  ::ScreenToClient(Window, &p);
+  return PtInRect(&R, p) != 0;
+}
+
+}  // namespace
+
+bool TdxBarSubMenuControl::FullMenus() { return fullMenus; }
+
 TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* Manager, TdxBarItemLinks* Links)
     : TCustomdxBarControl(Manager, Links) {
   SetVisible(false);
@@ -658,11 +697,18 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* Manager, TdxBarItemLin
 }
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
+  StopAnimation();
+  shadow_.reset();
   collapseContainers();
   if (childSubMenu_ && IsBarControlAlive(childSubMenu_) && !childSubMenu_->ComponentState().Contains(csDestroying))
     childSubMenu_->parentBar_ = nullptr;
   if (parentBar_ && IsBarControlAlive(parentBar_) && parentBar_->childSubMenu_ == this)
     parentBar_->childSubMenu_ = nullptr;
+  if (ownerButton_) {
+    TdxBarButtonControl* button = ownerButton_;
+    ownerButton_ = nullptr;
+    button->CloseDropDown();
+  }
   if (popupMenu_) {
     TdxBarPopupMenu* popup = popupMenu_;
     popupMenu_ = nullptr;
@@ -683,9 +729,21 @@ void TdxBarSubMenuControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) 
   if (!emptyRect(R)) FillRect(DC, &R, Brush);
 }
 
+HBRUSH TdxBarSubMenuControl::BackgroundBrush() const {
+  return rowBrush_ ? rowBrush_ : TCustomdxBarControl::BackgroundBrush();
+}
+
 void TdxBarSubMenuControl::SetActive(bool Value) {
-  if (!Value) stopScrollTimer();
+  if (!Value) {
+    stopScrollTimer();
+    stopExpandTimer();
+  }
+  bool was = IsActive();
   TCustomdxBarControl::SetActive(Value);
+  // A personalised menu left open shows its other links after a while.
+  if (Value && !was && HandleAllocated() && manager_->IsPersonalisedMenus() && !fullMenus &&
+      manager_->ShowFullMenusAfterDelay() && HasMark())
+    startExpandTimer(ExpandTimerId, ExpandOpenDelay);
 }
 
 bool TdxBarSubMenuControl::rightButtonActsAsLeft() const {
@@ -694,11 +752,188 @@ bool TdxBarSubMenuControl::rightButtonActsAsLeft() const {
   return parent && IsBarControlAlive(parent) && parent->rightButtonActsAsLeft();
 }
 
+Integer TdxBarSubMenuControl::BarSize() const {
+  if (popupMenu_) return popupMenu_->BarSize();
+  if (TdxBarSubItem* sub = subItemOf(links_)) return sub->BarSize();
+  return 0;
+}
+
+bool TdxBarSubMenuControl::IsDetachable() const {
+  TdxBarSubItem* sub = subItemOf(links_);
+  if (!sub || !sub->Detachable() || !sub->DetachingBarObject()) return false;
+  // The bar the menu hangs from cannot be the one that floats in its place.
+  for (const TCustomdxBarControl* c = parentBar_; c; c = c->ParentBarControl())
+    if (auto* toolbar = dynamic_cast<const TdxBarControl*>(c))
+      if (toolbar->ItemLinks() == sub->DetachingBarObject()->ItemLinks()) return false;
+  return true;
+}
+
+// Half the height of "Qq" in the menu's font, made odd.
+static Integer detachBandSize(const TdxBarSubMenuControl* Menu) {
+  HDC dc = GetDC(nullptr);
+  ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
+  GdiSelection font(dc, Menu->GetFontHandle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, "Qq", 2, &size);
+  Integer h = size.cy / 2;
+  return h % 2 == 0 ? h + 1 : h;
+}
+
+BarMenuView TdxBarSubMenuControl::MenuView() const {
+  auto* self = const_cast<TdxBarSubMenuControl*>(this);
+  const TdxBarItemControlPainter* painter = Painter();
+  BarMenuView v;
+  v.Control = this;
+  if (HandleAllocated()) {
+    v.Client = TSize{self->ClientWidth(), self->ClientHeight()};
+    RECT w;
+    GetWindowRect(self->Handle(), &w);
+    v.Window = TSize{w.right - w.left, w.bottom - w.top};
+  }
+  v.BandWidth = BarSize();
+  v.HasSideBand = v.BandWidth > 0;
+  v.TextSize = TextSize();
+  v.GlyphColumnWidth = v.BandWidth + v.TextSize + 2;
+  v.HasDetachCaption = IsDetachable();
+  v.DetachBandSize = v.HasDetachCaption ? detachBandSize(this) : 0;
+  v.SeparatorHeight = BeginGroupSize();
+  v.Active = dragCaptionHot_;
+  v.ExpandShown = HasMark();
+  v.MarkState = markState_;
+  v.Brush = painter->GetMenuBrush();
+  v.ExpandBandHeight = expandHeight_;
+  v.RarelyUsedBrush = rareBrush_.Handle();
+  // The border opens where the menu touches the item it hangs from.
+  if (!emptyRect(ownerRect_) && HandleAllocated()) {
+    RECT w;
+    GetWindowRect(self->Handle(), &w);
+    Integer l = std::max<Integer>(ownerRect_.left, w.left) - w.left;
+    Integer r = std::min<Integer>(ownerRect_.right, w.right) - w.left;
+    Integer t = std::max<Integer>(ownerRect_.top, w.top) - w.top;
+    Integer b = std::min<Integer>(ownerRect_.bottom, w.bottom) - w.top;
+    if (ownerRect_.bottom == w.top && r - l > 2) v.OwnerEdge = Rect(l + 1, 0, r - 1, 1);
+    else if (ownerRect_.top == w.bottom && r - l > 2) v.OwnerEdge = Rect(l + 1, v.Window.cy - 1, r - 1, v.Window.cy);
+    else if (ownerRect_.right == w.left && b - t > 2) v.OwnerEdge = Rect(0, t + 1, 1, b - 1);
+    else if (ownerRect_.left == w.right && b - t > 2) v.OwnerEdge = Rect(v.Window.cx - 1, t + 1, v.Window.cx, b - 1);
+  }
+  v.TopScrollBand = ScrollUpRect();
+  v.BottomScrollShown = scrollDown_;
+  if (links_) {
+    const TdxBarItemLink* last = nullptr;
+    for (const TdxBarItemLink* link : links_->ShownLinks())
+      if (!emptyRect(link->ItemRect())) last = link;
+    if (scrollDown_) v.LastRow = bandDown_;
+    else if (last) v.LastRow = last->ItemRect();
+    else {
+      Integer limit = 0;
+      TRect area;
+      painter->GetMenuClientRect(v, nullptr, limit, area);
+      v.LastRow = Rect(area.left, area.top, area.right, area.top);
+    }
+    if (last) {
+      v.LastRowRecent = !IsRarelyUsed(last);
+      const auto& shown = links_->ShownLinks();
+      auto it = std::find(shown.begin(), shown.end(), last);
+      v.LastRowStartsRun = it != shown.begin() && it != shown.end() && IsRarelyUsed(*(it - 1)) != IsRarelyUsed(last);
+    }
+  }
+  return v;
+}
+
+// --- Personalised menus.
+
+bool TdxBarSubMenuControl::HasMark() const {
+  if (!links_ || !manager_->IsPersonalisedMenus() || !links_->IsRecentMode()) return false;
+  return links_->ShownLinks().size() < links_->CanShowLinks().size();
+}
+
+bool TdxBarSubMenuControl::IsRarelyUsed(const TdxBarItemLink* Link) const {
+  if (!links_ || !fullMenus || !manager_->IsPersonalisedMenus() || !links_->IsRecentMode() || recentLinks_ < 0)
+    return false;
+  return Link->RecentIndex() >= recentLinks_;
+}
+
+// All links with the mode off or the chain's full-menus flag set; else the most recently
+// used ones.
+void TdxBarSubMenuControl::setRecentCount() {
+  if (!links_) return;
+  links_->RebuildShownLists();
+  recentLinks_ = manager_->IsPersonalisedMenus() ? links_->CalcRecentCount() : -1;
+  bool all = !manager_->IsPersonalisedMenus() || fullMenus || manager_->IsCustomizing();
+  links_->SetRecentCount(all ? -1 : recentLinks_);
+}
+
+TRect TdxBarSubMenuControl::ExpandButtonRect() const {
+  if (!HasMark() || !HandleAllocated()) return Rect(0, 0, 0, 0);
+  auto* self = const_cast<TdxBarSubMenuControl*>(this);
+  Integer margin = Painter()->GetMenuLeftMargin();
+  TRect r = Rect(margin + BarSize(), 0, self->ClientWidth() - margin, self->ClientHeight() - margin);
+  r.top = r.bottom - expandHeight_;
+  return r;
+}
+
+void TdxBarSubMenuControl::startExpandTimer(UINT_PTR Id, UINT Delay) {
+  stopExpandTimer();
+  if (!HandleAllocated()) return;
+  expandTimer_ = SetTimer(Handle(), Id, Delay, nullptr) ? Id : 0;
+}
+
+void TdxBarSubMenuControl::stopExpandTimer() {
+  if (expandTimer_ && HandleAllocated()) KillTimer(Handle(), expandTimer_);
+  expandTimer_ = 0;
+}
+
+void TdxBarSubMenuControl::SetMarkState(Integer Value) {
+  if (manager_->IsCustomizing() || !HasMark()) return;
+  if (Value == markState_) return;
+  markState_ = Value;
+  if (Value == 2) {
+    expand();
+    return;
+  }
+  TRect band = ExpandButtonRect();
+  if (HandleAllocated()) InvalidateRect(Handle(), &band, FALSE);
+  if (manager_->ShowFullMenusAfterDelay()) {
+    stopExpandTimer();
+    if (Value == 1 && HandleAllocated() && cursorIn(Handle(), band)) startExpandTimer(ExpandTimerId, ExpandHotDelay);
+  } else if (Value == 1) {
+    manager_->UpdateHint(true, cxGetResourceString(&dxSBAR_EXPAND));
+  } else {
+    manager_->UpdateHint(false, "");
+  }
+}
+
+// The menu is shown again, where it was asked for, with every link; the flag holds for the
+// rest of the chain.
+void TdxBarSubMenuControl::expand() {
+  if (!HandleAllocated() || !links_) return;
+  fullMenus = true;
+  stopExpandTimer();
+  StopAnimation();
+  manager_->UpdateHint(false, "");
+  markState_ = 0;
+  TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
+  ShowWindow(Handle(), SW_HIDE);
+  animate_ = true;
+  ShowAt(asked_.x, asked_.y);
+  if (selected && selected->Control() && HoldsControl(selected->Control())) SelectControlByKey(selected->Control());
+}
+
+// --- Layout.
+
 // Rows from the top index down; a row that would pass AvailableHeight and every row after
 // it get no rectangle. The first and last rows of the window give way to the scroll
-// bands when links lie above or below.
+// bands when links lie above or below. Measuring (AvailableHeight MaxInt), the menu asks
+// for the widest row.
 void TdxBarSubMenuControl::calcItemRects(Integer AvailableHeight) {
   if (!links_) return;
+  const TdxBarItemControlPainter* painter = Painter();
+  BarMenuView view = MenuView();
+  bool measuring = AvailableHeight == INT_MAX;
+  Integer measured = 0, limit = 0;
+  TRect area;
+  painter->GetMenuClientRect(view, measuring ? &measured : nullptr, limit, area);
+  if (!measuring) limit = std::min(limit, AvailableHeight);
   const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
   for (TdxBarItemLink* link : shown) link->SetItemRect(Rect(0, 0, 0, 0));
   Integer n = static_cast<Integer>(shown.size());
@@ -706,9 +941,9 @@ void TdxBarSubMenuControl::calcItemRects(Integer AvailableHeight) {
   Integer width = 0;
   for (TdxBarItemLink* link : shown)
     if (TdxBarItemControl* control = link->Control()) width = std::max(width, control->GetWidth());
-  Integer left = 2;
-  Integer right = HandleAllocated() && ClientWidth() > 0 ? ClientWidth() - 2 : left + width + 2;
-  Integer y = 2;
+  Integer left = area.left;
+  Integer right = measuring ? left + width + 2 : area.right;
+  Integer y = area.top;
   Integer rows = 0;
   for (Integer i = topIndex_; i < n; ++i) {
     TdxBarItemLink* link = shown[i];
@@ -716,21 +951,30 @@ void TdxBarSubMenuControl::calcItemRects(Integer AvailableHeight) {
     Integer h = control ? control->GetHeight() : TextSize();
     bool separated = link->BeginGroup() && i != topIndex_ && !(topIndex_ > 0 && i == topIndex_ + 1);
     Integer top = y + (separated ? BeginGroupSize() : 0);
-    if (top + h > AvailableHeight) break;
+    if (top + h > limit) break;
     link->SetItemRect(Rect(left, top, right, top + h));
     y = top + h;
     ++rows;
   }
   scrollDown_ = rows < n - topIndex_;
-  // The asked-for client size: the widest row plus the margins, the rows plus 4.
-  menuSize_.cx = (width == 0 ? 100 : width + 6);
-  menuSize_.cy = (n == 0 ? TextSize() : y - 2) + 4;
+  TSize size{width, 0};
+  painter->GetMenuSize(view, size, n == 0 ? 0 : y - area.top);
+  menuSize_ = size;
 }
 
 TRect TdxBarSubMenuControl::ScrollUpRect() const {
-  if (!HasScrollUp() || !links_) return Rect(0, 0, 0, 0);
-  Integer h = TextSize();
-  return Rect(2, 2, const_cast<TdxBarSubMenuControl*>(this)->ClientWidth() - 2, 2 + h);
+  if (!HasScrollUp() || !links_ || !HandleAllocated()) return Rect(0, 0, 0, 0);
+  Integer limit = 0;
+  TRect area;
+  BarMenuView view;
+  view.Control = this;
+  view.BandWidth = BarSize();
+  view.TextSize = TextSize();
+  view.HasDetachCaption = IsDetachable();
+  auto* self = const_cast<TdxBarSubMenuControl*>(this);
+  view.Client = TSize{self->ClientWidth(), self->ClientHeight()};
+  Painter()->GetMenuClientRect(view, nullptr, limit, area);
+  return Rect(area.left, area.top, area.right, area.top + TextSize());
 }
 
 TRect TdxBarSubMenuControl::ScrollDownRect() const { return scrollDown_ ? bandDown_ : Rect(0, 0, 0, 0); }
@@ -738,7 +982,7 @@ TRect TdxBarSubMenuControl::ScrollDownRect() const { return scrollDown_ ? bandDo
 void TdxBarSubMenuControl::CalcLayout() {
   if (!HandleAllocated()) return;
   bandDown_ = Rect(0, 0, 0, 0);
-  calcItemRects(ClientHeight() - 2);
+  calcItemRects(ClientHeight());
   if (!links_) return;
   // The rows under the scroll bands are not shown; their links have no rectangle.
   const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
@@ -803,22 +1047,34 @@ void TdxBarSubMenuControl::calcPosition(Integer X, Integer Y, Integer& W, Intege
 
 void TdxBarSubMenuControl::ShowAt(Integer X, Integer Y) {
   if (!links_) return;
+  asked_ = Point(X, Y);
   HandleNeeded();
-  links_->RebuildShownLists();
+  if (!rareBrush_) {
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto lighter = [](Integer C) { return std::min<Integer>(C + 20, 255); };
+    rareBrush_.Reset(CreateSolidBrush(RGB(lighter(GetRValue(face)), lighter(GetGValue(face)), lighter(GetBValue(face)))));
+  }
+  setRecentCount();
   CreateControls();
   CalcDrawingConsts();
-  Integer textSize = TextSize();
-  Painter()->GetMenuRowMetrics(this, textSize, arrowSize_, expandHeight_, glyphReference_);
-  textSize_ = textSize;
+  {
+    Integer textSize = TextSize();
+    HDC dc = GetDC(nullptr);
+    ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
+    GdiSelection font(dc, GetFontHandle());
+    Painter()->GetMenuRowMetrics(dc, textSize, arrowSize_, expandHeight_, glyphReference_);
+    textSize_ = textSize;
+  }
   topIndex_ = 0;
   calcItemRects(INT_MAX);
   Integer w = menuSize_.cx + 2, h = menuSize_.cy + 2;
   calcPosition(X, Y, w, h);
   SetBounds(requestedLeft_, requestedTop_, w, h);
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   CalcLayout();
   SetActive(true);
-  SetWindowPos(Handle(), HWND_TOPMOST, requestedLeft_, requestedTop_, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  PlaySoundA("MenuPopup", nullptr, SND_ALIAS | SND_ASYNC | SND_NODEFAULT);
+  showAnimated();
+  PlayBarSound(0);
 }
 
 void TdxBarSubMenuControl::CloseAndFree() {
@@ -829,20 +1085,31 @@ void TdxBarSubMenuControl::CloseAndFree() {
     return;
   }
   closing_ = true;
+  StopAnimation();
   stopScrollTimer();
+  stopExpandTimer();
   if (childSubMenu_ && IsBarControlAlive(childSubMenu_)) childSubMenu_->CloseAndFree();
   SetActive(false);
+  shadow_.reset();
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
   if (parentBar_ && IsBarControlAlive(parentBar_) && parentBar_->childSubMenu_ == this)
     parentBar_->childSubMenu_ = nullptr;
   parentBar_ = nullptr;
+  if (ownerButton_) {
+    TdxBarButtonControl* button = ownerButton_;
+    ownerButton_ = nullptr;
+    button->CloseDropDown();
+  }
   if (popupMenu_) {
     TdxBarPopupMenu* popup = popupMenu_;
     popupMenu_ = nullptr;
     popup->menuClosed();
   }
   DestroyControls();
-  if (links_ && links_->barControl_ == this) links_->barControl_ = nullptr;
+  if (links_ && links_->barControl_ == this) {
+    links_->RestoreRecentCount();
+    links_->barControl_ = nullptr;
+  }
   releaseLinks();
 }
 
@@ -855,10 +1122,20 @@ void TdxBarSubMenuControl::HideAll() {
 void TdxBarSubMenuControl::SelectControlByKey(TdxBarItemControl* Control) {
   TCustomdxBarControl::SelectControlByKey(Control);
   if (IsBarControlAlive(this) && Control && SelectedControl() == Control) MakeVisible(Control);
+  if (IsBarControlAlive(this)) selectionChanged();
 }
 
 void TdxBarSubMenuControl::SelectControlByMouse(TdxBarItemControl* Control) {
   TCustomdxBarControl::SelectControlByMouse(Control);
+  if (IsBarControlAlive(this)) selectionChanged();
+}
+
+// While the expand button rests, each new selection restarts the wait after which the
+// button turns hot.
+void TdxBarSubMenuControl::selectionChanged() {
+  if (markState_ != 0 || !HasMark() || fullMenus || !manager_->ShowFullMenusAfterDelay()) return;
+  if (expandTimer_ == ExpandTimerId && !SelectedControl()) return;
+  startExpandTimer(ExpandHotTimerId, ExpandOpenDelay);
 }
 
 void TdxBarSubMenuControl::MakeVisible(TdxBarItemControl* Control) {
@@ -895,6 +1172,13 @@ void TdxBarSubMenuControl::stopScrollTimer() {
 }
 
 void TdxBarSubMenuControl::WMTimer(TMessage& Message) {
+  if (Message.WParam == ExpandTimerId || Message.WParam == ExpandHotTimerId) {
+    UINT_PTR id = Message.WParam;
+    stopExpandTimer();
+    if (id == ExpandTimerId) SetMarkState(2);
+    else if (!(childSubMenu_ && IsBarControlAlive(childSubMenu_))) SetMarkState(1);
+    return;
+  }
   if (Message.WParam != ScrollTimerId) {
     INHERITED_MESSAGE(Message);
     return;
@@ -911,14 +1195,26 @@ void TdxBarSubMenuControl::WMTimer(TMessage& Message) {
 }
 
 void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (animating_) {
+    if (IsMouseStill(X, Y)) return;
+    StopAnimation();
+  }
   // The opener stays selected (and a pending close of it is dropped) while the cursor is
   // over its menu.
   if (ownerSubItem_ && parentBar_ && IsBarControlAlive(parentBar_) && parentBar_->SelectedControl() != ownerSubItem_)
     parentBar_->SelectControl(ownerSubItem_, true);
   if (ownerSubItem_ && pendingSubItem == ownerSubItem_) ownerSubItem_->DropDown(false);
   if (!IsBarControlAlive(this)) return;
+  if (IsDetachable()) {
+    bool hot = onDragCaption(X, Y);
+    if (hot != dragCaptionHot_) setDragCaptionHot(hot);
+    if (hot) {
+      SelectControlByMouse(nullptr);
+      return;
+    }
+  }
   POINT p{X, Y};
-  TRect up = ScrollUpRect(), down = ScrollDownRect();
+  TRect up = ScrollUpRect(), down = ScrollDownRect(), expandBand = ExpandButtonRect();
   Integer direction = PtInRect(&up, p) ? -1 : PtInRect(&down, p) ? 1 : 0;
   if (direction != 0) {
     if (scrollDirection_ != direction) {
@@ -934,12 +1230,39 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     stopScrollTimer();
     lastCursor_ = Point(-1, -1);
   }
+  if (PtInRect(&expandBand, p)) {
+    if (markState_ == 0) {
+      SelectControlByMouse(nullptr);
+      if (!IsBarControlAlive(this)) return;
+      SetMarkState(1);
+    }
+    return;
+  }
+  if (markState_ == 1) SetMarkState(0);
   TCustomdxBarControl::MouseMove(Shift, X, Y);
 }
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  StopAnimation();
   if (scrollDirection_ != 0) return;
   if (Button == mbRight && rightButtonActsAsLeft()) Button = mbLeft;
+  if (Button == mbLeft && dragCaptionHot_ && onDragCaption(X, Y)) {
+    manager_->SetDetaching(true);
+    ScopeExit done([manager = manager_] { manager->SetDetaching(false); });
+    tearOff();
+    return;
+  }
+  TRect expandBand = ExpandButtonRect();
+  POINT p{X, Y};
+  if (Button == mbLeft && PtInRect(&expandBand, p)) {
+    if (markState_ == 1) {
+      SetMarkState(2);
+    } else {
+      SelectControlByMouse(nullptr);
+      if (IsBarControlAlive(this)) SetMarkState(1);
+    }
+    return;
+  }
   TCustomdxBarControl::MouseDown(Button, Shift, X, Y);
 }
 
@@ -957,12 +1280,28 @@ void TdxBarSubMenuControl::MouseUp(TMouseButton Button, TShiftState Shift, Integ
 }
 
 void TdxBarSubMenuControl::WMMouseLeave(TMessage& Message) {
+  if (dragCaptionHot_) setDragCaptionHot(false);
   if (scrollDirection_ != 0) stopScrollTimer();
+  if (markState_ == 1) SetMarkState(0);
   INHERITED_MESSAGE(Message);
 }
 
 void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
+  StopAnimation();
   if (locked_ || !links_) return;
+  // Ctrl+Down, and Tab or Down on the last shown link, expand a personalised menu; the
+  // plain key then moves on into the links just shown.
+  if (HasMark()) {
+    bool plain = !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt);
+    bool onLast = SelectedControl() && SelectedControl()->ItemLink() == links_->LastSelectable();
+    if ((Key == VK_DOWN && Shift.Contains(ssCtrl)) || (plain && onLast && (Key == VK_DOWN || Key == VK_TAB))) {
+      Word key = Key;
+      Key = 0;
+      SetMarkState(2);
+      if (plain && IsBarControlAlive(this) && HandleAllocated()) SendMessageA(Handle(), WM_KEYDOWN, key, 0);
+      return;
+    }
+  }
   TCustomdxBarControl* parent = parentBar_ && IsBarControlAlive(parentBar_) ? parentBar_ : nullptr;
   // The root of the chain: the toolbar the menus hang from, if any.
   TCustomdxBarControl* root = this;
@@ -1001,127 +1340,152 @@ void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
   TCustomdxBarControl::KeyDown(Key, Shift);
 }
 
+// --- Non-client area: a one-pixel border, and the tear-off caption of a detachable menu.
+
 void TdxBarSubMenuControl::WMNCCalcSize(TWMNCCalcSize& Message) {
   auto* r = reinterpret_cast<RECT*>(Message.CalcSize_Params);
   Message.Result = 0;
   if (!r) return;
   InflateRect(r, -1, -1);
+  if (IsDetachable()) r->top += Painter()->GetDetachCaptionHeight(MenuView());
 }
 
 void TdxBarSubMenuControl::WMNCPaint(TMessage&) {
   HDC dc = GetWindowDC(Handle());
   if (!dc) return;
   ScopeExit release([this, dc] { ReleaseDC(Handle(), dc); });
-  RECT window;
-  GetWindowRect(Handle(), &window);
-  Painter()->DrawMenuBorder(this, dc, Rect(0, 0, window.right - window.left, window.bottom - window.top));
+  BarMenuView view = MenuView();
+  Painter()->DrawMenuBorder(view, dc, Rect(0, 0, view.Window.cx, view.Window.cy));
 }
 
+// The caption answers as client area, so that the menu's own mouse handling sees it.
+void TdxBarSubMenuControl::WMNCHitTest(TMessage& Message) {
+  INHERITED_MESSAGE(Message);
+  if (Message.Result == HTNOWHERE || Message.Result == HTBORDER || Message.Result == HTCAPTION) {
+    POINT p{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
+    RECT w;
+    GetWindowRect(Handle(), &w);
+    if (PtInRect(&w, p)) Message.Result = HTCLIENT;
+  }
+}
+
+TRect TdxBarSubMenuControl::DragCaptionRect() const {
+  if (!IsDetachable() || !HandleAllocated()) return Rect(0, 0, 0, 0);
+  RECT w;
+  GetWindowRect(const_cast<TdxBarSubMenuControl*>(this)->Handle(), &w);
+  TRect inset = Painter()->GetDetachCaptionInset();
+  TRect r = Rect(inset.left, inset.top, w.right - w.left - inset.right, 0);
+  r.bottom = r.top + detachBandSize(this);
+  return r;
+}
+
+void TdxBarSubMenuControl::WMPrintClient(TMessage& Message) {
+  paintClient(reinterpret_cast<HDC>(Message.WParam));
+  Message.Result = 0;
+}
+
+void TdxBarSubMenuControl::WMWindowPosChanged(TMessage& Message) {
+  INHERITED_MESSAGE(Message);
+  if (!closing_ && !animating_) updateShadow();
+}
+
+void TdxBarSubMenuControl::WMDestroy(TMessage& Message) {
+  StopAnimation();
+  shadow_.reset();
+  INHERITED_MESSAGE(Message);
+}
+
+// --- Painting.
+
 void TdxBarSubMenuControl::Paint() {
-  if (locked_ || !links_) return;
-  HDC dc = Canvas()->Handle();
+  if (animating_ || locked_ || !links_) return;
+  paintClient(Canvas()->Handle());
+}
+
+void TdxBarSubMenuControl::paintClient(HDC DC) {
+  if (locked_ || !links_ || !HandleAllocated()) return;
   const TdxBarItemControlPainter* painter = Painter();
-  HBRUSH brush = painter->GetMenuBrush(this);
   TRect client = ClientRect();
-  painter->DrawMenuFrame(this, dc, brush, client);
-  TRect inner = client;
-  InflateRect(&inner, -2, -2);
-  FillRect(dc, &inner, brush);
+  // The band goes on last, also when a row's drawing fails.
+  ScopeExit band([this, DC] { paintBand(DC); });
+  BarMenuView view = MenuView();
+  painter->DrawMenuBackground(view, DC, view.Brush, false, client);
+  painter->DrawMenuFrame(view, DC, TCustomdxBarControl::BackgroundBrush(), client);
   const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
+  if (shown.empty()) return;
+  {
+    int saved = SaveDC(DC);
+    ScopeExit restore([DC, saved] { RestoreDC(DC, saved); });
+    painter->DrawMenu(view, DC);
+  }
+  const auto* flat = dynamic_cast<const TdxBarItemControlFlatPainter*>(painter);
+  bool ownRareLook = flat && flat->HasOwnRarelyUsedLook();
   Integer firstRow = topIndex_ + (HasScrollUp() ? 1 : 0);
   for (Integer i = firstRow; i < static_cast<Integer>(shown.size()); ++i) {
     TdxBarItemLink* link = shown[i];
     TdxBarItemControl* control = link->Control();
     const TRect& r = link->ItemRect();
     if (!control || emptyRect(r)) continue;
+    BarMenuRow row;
+    row.NonRecent = IsRarelyUsed(link);
+    row.StartsRun = i > 0 && IsRarelyUsed(shown[i - 1]) != row.NonRecent;
+    row.TextIndent = TextSize() + 3;
+    rowBrush_ = row.NonRecent && !ownRareLook ? rareBrush_.Handle() : nullptr;
+    ScopeExit clearBrush([this] { rowBrush_ = nullptr; });
     bool separated = link->BeginGroup() && i != topIndex_ && !(HasScrollUp() && i == topIndex_ + 1);
-    if (separated) painter->DrawMenuSeparator(this, control, r, dc);
+    if (separated) control->SetSeparatorRect(painter->DrawMenuSeparator(view, row, BarSize() == 0, r, DC), true);
     else control->SetSeparatorRect(Rect(0, 0, 0, 0), true);
-    int saved = SaveDC(dc);
-    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-    control->Paint(dc, r, ptMenu);
-    RestoreDC(dc, saved);
+    int saved = SaveDC(DC);
+    ScopeExit restore([DC, saved] { RestoreDC(DC, saved); });
+    IntersectClipRect(DC, r.left, r.top, r.right, r.bottom);
+    control->Paint(DC, r, ptMenu);
   }
-  if (HasScrollUp()) painter->DrawScrollArrow(this, dc, true, ScrollUpRect());
-  if (HasScrollDown()) painter->DrawScrollArrow(this, dc, false, ScrollDownRect());
+}
+
+// The side band inside the frame's one-pixel margin, painted by its owner's OnPaintBar.
+void TdxBarSubMenuControl::paintBand(HDC DC) {
+  Integer size = BarSize();
+  if (size <= 0 || !HandleAllocated()) return;
+  TRect r = Rect(1, 1, 1 + size, ClientHeight() - 1);
+  TCanvas canvas;
+  canvas.SetHandle(DC);
+  ScopeExit detach([&canvas] { canvas.SetHandle(nullptr); });
+  int saved = SaveDC(DC);
+  ScopeExit restore([DC, saved] { RestoreDC(DC, saved); });
+  IntersectClipRect(DC, r.left, r.top, r.right, r.bottom);
+  try {
+    if (popupMenu_) popupMenu_->DoPaintBar(&canvas, r);
+    else if (TdxBarSubItem* sub = subItemOf(links_)) sub->PaintBar(&canvas, r);
+  } catch (...) {
+    handleCallbackException();
+  }
 }
 
 RTL_BEGIN_CLASS(TdxBarSubMenuControl)
   b.Message(WM_NCCALCSIZE, &TdxBarSubMenuControl::WMNCCalcSize);
   b.Message(WM_NCPAINT, &TdxBarSubMenuControl::WMNCPaint);
+  b.Message(WM_NCHITTEST, &TdxBarSubMenuControl::WMNCHitTest);
   b.Message(WM_TIMER, &TdxBarSubMenuControl::WMTimer);
   b.Message(WM_MOUSELEAVE, &TdxBarSubMenuControl::WMMouseLeave);
   b.Message(WM_MOUSEACTIVATE, &TdxBarSubMenuControl::WMMouseActivate);
+  b.Message(WM_PRINTCLIENT, &TdxBarSubMenuControl::WMPrintClient);
+  b.Message(WM_WINDOWPOSCHANGED, &TdxBarSubMenuControl::WMWindowPosChanged);
+  b.Message(WM_DESTROY, &TdxBarSubMenuControl::WMDestroy);
 RTL_END_CLASS
+
+// --- Sub-items: the band and the tear-off.
+
+void TdxBarSubItem::PaintBar(TCanvas* Canvas, const TRect& R) {
+  if (onPaintBar_) onPaintBar_(this, Canvas, R);
+}
+
+void TdxBarSubItem::Detaching() {
+  if (onDetaching_) onDetaching_(this);
+}
 
 // =======================================================================================
 // Menu drawing
 // =======================================================================================
-
-void TdxBarItemControlPainter::GetMenuRowMetrics(const TdxBarSubMenuControl* Menu, Integer& TextSize,
-                                                 Integer& ArrowSize, Integer& ExpandHeight,
-                                                 Integer& GlyphReference) const {
-  ArrowSize = (TextSize / 4) * 3 + 1;
-  HDC dc = GetDC(nullptr);
-  ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
-  GdiSelection font(dc, Menu->BarManager()->FontHandle());
-  SIZE size{0, 0};
-  GetTextExtentPoint32A(dc, "0", 1, &size);
-  ExpandHeight = size.cy + 1;
-  Integer chevron = (ExpandHeight - 6) / 2;
-  if (chevron % 2 != 0) ExpandHeight = 2 * chevron + 4;
-  GlyphReference = 19;
-}
-
-// The left column and top row in the face colour, a raised outer edge right and below.
-void TdxBarItemControlPainter::DrawMenuBorder(const TdxBarSubMenuControl*, HDC DC, const TRect& R) const {
-  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-  TRect column = Rect(R.left, R.top, R.left + 1, R.bottom - 1);
-  FillRect(DC, &column, face);
-  TRect row = Rect(R.left + 1, R.top, R.right - 1, R.top + 1);
-  FillRect(DC, &row, face);
-  TRect edge = R;
-  DrawEdge(DC, &edge, BDR_RAISEDOUTER, BF_RIGHT | BF_BOTTOM);
-}
-
-void TdxBarItemControlPainter::DrawMenuFrame(const TdxBarSubMenuControl*, HDC DC, HBRUSH Brush, const TRect& R) const {
-  TRect r = R;
-  DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
-  InflateRect(&r, -1, -1);
-  FrameRect(DC, &r, Brush);
-}
-
-// Four strips of background around an etched line inset by the menu separator indent.
-void TdxBarItemControlPainter::DrawMenuSeparator(const TdxBarSubMenuControl* Menu, TdxBarItemControl* Control,
-                                                 const TRect& Row, HDC DC) const {
-  Integer height = Menu->BeginGroupSize();
-  TRect r = Rect(Row.left, Row.top - height, Row.right, Row.top);
-  Control->SetSeparatorRect(r, true);
-  HBRUSH brush = GetMenuBrush(Menu);
-  Integer indent = GetMenuSeparatorIndent();
-  FillFace(Control, DC, false, brush, Rect(r.left, r.top, r.right, r.top + 4));
-  FillFace(Control, DC, false, brush, Rect(r.left, r.bottom - 4, r.right, r.bottom));
-  FillFace(Control, DC, false, brush, Rect(r.left, r.top + 4, r.left + indent, r.bottom - 4));
-  FillFace(Control, DC, false, brush, Rect(r.right - indent, r.top + 4, r.right, r.bottom - 4));
-  TRect line = Rect(r.left + indent, r.top + 4, r.right - indent, r.bottom - 4);
-  DrawEdge(DC, &line, EDGE_ETCHED, BF_TOP);
-}
-
-// A small triangle in the button-text colour centred across the band.
-void TdxBarItemControlPainter::DrawScrollArrow(const TdxBarSubMenuControl* Menu, HDC DC, bool Up,
-                                               const TRect& R) const {
-  FillRect(DC, &R, GetMenuBrush(Menu));
-  Integer t = Menu->TextSize();
-  Integer c = t / 3 - 1;
-  Integer h = std::max<Integer>(t / 3 - 2, 1);
-  Integer x = (R.left + R.right) / 2;
-  Integer y = Up ? R.top + (t - c) / 2 + c - 1 : R.bottom - (t - c) / 2 - c;
-  POINT points[3] = {{x - h, y}, {x + h, y}, {x, Up ? y - h : y + h}};
-  GdiPen pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT)));
-  GdiSelection selectPen(DC, pen.Handle());
-  GdiSelection selectBrush(DC, GetSysColorBrush(COLOR_BTNTEXT));
-  Polygon(DC, points, 3);
-}
 
 void TdxBarItemControlPainter::DrawMenuItemHeader(const TdxBarItemControl*, HDC, bool, bool, bool, TRect&) const {}
 
@@ -1142,4 +1506,285 @@ void TdxBarItemControlStandardPainter::DrawMenuItemHeader(const TdxBarItemContro
   FillFace(Control, DC, Selected, Selected ? selectedBrush : background, text);
   R.left = square.right + 1 + 2;
   DrawCaption(Control, DC, false, false, false, Selected, Control->GetEnabled(), 0, R, Control->GetCaption());
+}
+
+// =======================================================================================
+// Drop-down buttons
+// =======================================================================================
+
+void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* Value) {
+  if (dropDownMenu_ && dropDownMenu_ != Value) dropDownMenu_->RemoveFreeNotification(this);
+  dropDownMenu_ = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TdxBarButton::SetDropDownEnabled(bool Value) {
+  if (dropDownEnabled_ == Value) return;
+  dropDownEnabled_ = Value;
+  if (!ComponentState().Contains(csLoading)) repaintViews();
+}
+
+void TdxBarButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TdxBarItem::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == dropDownMenu_) dropDownMenu_ = nullptr;
+}
+
+// The menu avoids the view on a bar that paints flat (menus never do), and aligns with the
+// view's width beside a menu or vertical toolbar, with its height below a horizontal one.
+void TdxBarButton::DropDown(TdxBarButtonControl* View, Integer X, Integer Y, bool ByMouse) {
+  TdxBarPopupMenu* menu = dropDownMenu_;
+  TCustomdxBarControl* bar = View ? View->Parent() : nullptr;
+  if (!menu || !bar) return;
+  TRect r = screenRectOf(bar, View->ItemLink()->ItemRect());
+  TRect exclusion = !bar->IsMenu() && bar->Painter()->IsFlatPainting() ? r : Rect(0, 0, 0, 0);
+  bool beside = bar->IsMenu() || bar->IsVertical();
+  menu->SetDropDownOwner(bar);
+  ScopeExit clear([menu] { menu->SetDropDownOwner(nullptr); });
+  menu->PopupEx(X, Y, exclusion, ByMouse, beside ? r.right - r.left : 0, beside ? 0 : r.bottom - r.top);
+  TdxBarSubMenuControl* window = menu->MenuWindow();
+  if (!window) return;
+  window->SetOwnerButtonControl(View);
+  if (!ByMouse)
+    if (TdxBarItemLink* first = window->ItemLinks()->FirstSelectable()) window->SelectControlByKey(first->Control());
+  if (bar->IsMenu() && TCustomdxBarControl::IsBarControlAlive(bar)) bar->SetChildSubMenu(window);
+}
+
+bool TdxBarButtonControl::DropDownEnabled() const {
+  auto* button = dynamic_cast<TdxBarButton*>(Item());
+  return button && button->DropDownEnabled();
+}
+
+Integer TdxBarButtonControl::ArrowWidth() const {
+  if (parent_ && parent_->IsMenu())
+    if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(parent_)) return menu->ArrowSize();
+  return BarManager()->ArrowWidth();
+}
+
+bool TdxBarButtonControl::IsMouseOverArrow() const {
+  if (ButtonStyle() != bsDropDown || !parent_ || !parent_->HandleAllocated() || !link_) return false;
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(parent_->Handle(), &p);
+  TRect r = link_->ItemRect();
+  r.left = r.right - ArrowWidth();
+  return PtInRect(&r, p) != 0;
+}
+
+TdxBarSubMenuControl* TdxBarButtonControl::DropDownMenuWindow() const {
+  auto* button = dynamic_cast<TdxBarButton*>(Item());
+  TdxBarPopupMenu* menu = button ? button->DropDownMenu() : nullptr;
+  TdxBarSubMenuControl* window = menu ? menu->MenuWindow() : nullptr;
+  return window && window->OwnerButtonControl() == this ? window : nullptr;
+}
+
+void TdxBarButtonControl::DropDownMenu(bool ByMouse) {
+  auto* button = dynamic_cast<TdxBarButton*>(Item());
+  if (droppedDown_ || !GetEnabled() || !button || !button->DropDownEnabled() || !button->DropDownMenu()) return;
+  TCustomdxBarControl* bar = parent_;
+  droppedDown_ = true;
+  // The menu takes the mouse from here on: the press the bar window began is over.
+  bar->ForgetPressed();
+  if (GetCapture() == bar->Handle()) ReleaseCapture();
+  if (!Active()) TdxBarItemControl::DropDown(true);
+  Repaint();
+  TRect r = screenRectOf(bar, link_->ItemRect());
+  Integer x, y;
+  if (bar->IsMenu()) {
+    x = r.right;
+    y = r.top - Painter()->GetMenuEdgeSize();
+  } else if (bar->IsVertical()) {
+    x = r.right;
+    y = r.top;
+  } else {
+    x = r.left;
+    y = r.bottom;
+  }
+  button->DropDown(this, x, y, ByMouse);
+  if (TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this) && !DropDownMenuWindow()) CloseDropDown();
+}
+
+void TdxBarButtonControl::CloseDropDown() {
+  if (!droppedDown_) return;
+  droppedDown_ = false;
+  if (parent_ && TCustomdxBarControl::IsBarControlAlive(parent_) && parent_->HoldsControl(this)) {
+    if (Active()) TdxBarItemControl::CloseUp(true);
+    Repaint();
+  }
+}
+
+void TdxBarButtonControl::CloseUp(bool ByMouse) {
+  TdxBarItemControl::CloseUp(ByMouse);
+  if (ButtonStyle() == bsDropDown && droppedDown_)
+    if (TdxBarSubMenuControl* window = DropDownMenuWindow()) window->CloseAndFree();
+}
+
+bool TdxBarButtonControl::WantsKey(Word Key) const {
+  if (ButtonStyle() != bsDropDown || !parent_) return false;
+  return parent_->IsMenu() ? Key == VK_RIGHT : (Key == VK_UP || Key == VK_DOWN);
+}
+
+void TdxBarButtonControl::KeyDown(Word Key) {
+  if (Key == VK_UP || Key == VK_DOWN || Key == VK_RIGHT) DropDownMenu(false);
+}
+
+// =======================================================================================
+// Tear-off
+// =======================================================================================
+
+Integer TdxBarSubItem::DetachingBar() const {
+  TdxBarManager* manager = BarManager();
+  if (!detachingBar_ || !manager) return -1;
+  TdxBars* bars = manager->Bars();
+  for (Integer i = 0; i < bars->Count(); ++i)
+    if (bars->Items(i) == detachingBar_) return i;
+  return -1;
+}
+
+namespace {
+std::vector<TdxBarSubItem*>& detachingSubItems() {
+  static std::vector<TdxBarSubItem*> list;
+  return list;
+}
+}  // namespace
+
+void TdxBarSubItem::SetDetachingBar(Integer Value) {
+  TdxBarManager* manager = BarManager();
+  Integer count = manager ? manager->Bars()->Count() : 0;
+  if (Value < -1 || Value >= count) Value = -1;
+  if (Value == DetachingBar()) return;
+  auto& list = detachingSubItems();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  detachingBar_ = Value >= 0 ? manager->Bars()->Items(Value) : nullptr;
+  if (detachingBar_) list.push_back(this);
+}
+
+void TdxBarSubItem::BarRemoved(TdxBar* Bar) {
+  auto& list = detachingSubItems();
+  for (auto it = list.begin(); it != list.end();) {
+    if ((*it)->detachingBar_ == Bar) {
+      (*it)->detachingBar_ = nullptr;
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool TdxBarSubMenuControl::onDragCaption(Integer X, Integer Y) const {
+  if (!HandleAllocated()) return false;
+  HWND window = const_cast<TdxBarSubMenuControl*>(this)->Handle();
+  POINT p{X, Y};
+  ::ClientToScreen(window, &p);
+  RECT w;
+  GetWindowRect(window, &w);
+  TRect caption = DragCaptionRect();
+  POINT inWindow{p.x - w.left, p.y - w.top};
+  return PtInRect(&caption, inWindow) != 0;
+}
+
+void TdxBarSubMenuControl::setDragCaptionHot(bool Value) {
+  if (dragCaptionHot_ == Value || !HandleAllocated()) return;
+  dragCaptionHot_ = Value;
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
+  if (Value) {
+    ::SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
+    manager_->UpdateHint(true, cxGetResourceString(&dxSBAR_DRAGTOMAKEMENUFLOAT));
+  } else if (!SelectedControl()) {
+    manager_->UpdateHint(false, "");
+  }
+}
+
+// The detaching bar follows the cursor once it has left the caption widened by 15 pixels;
+// coming back into that area, or Esc, gives the menu back.
+void TdxBarSubMenuControl::tearOff() {
+  TdxBarSubItem* sub = subItemOf(links_);
+  TdxBarSubItemControl* opener = ownerSubItem_;
+  TCustomdxBarControl* parent = parentBar_;
+  if (!sub || !opener || !parent || !IsBarControlAlive(parent) || !parent->HandleAllocated()) return;
+  TdxBar* bar = sub->DetachingBarObject();
+  if (!bar) return;
+  sub->Detaching();
+  if (!IsBarControlAlive(this)) return;
+  TdxBarManager* manager = manager_;
+  TRect area = DragCaptionRect();
+  RECT w;
+  GetWindowRect(Handle(), &w);
+  OffsetRect(&area, w.left, w.top);
+  InflateRect(&area, 15, 15);
+  Integer captionHalf = manager->PainterClass()->GetCaptionHeight() / 2;
+  HWND captureWindow = parent->Handle();
+  SetCapture(captureWindow);
+  bool detached = false, dropped = false, reopen = false;
+  auto moveBarTo = [&](POINT P) {
+    if (TdxBarControl* window = bar->Control())
+      if (window->HandleAllocated()) {
+        HWND floating = GetAncestor(window->Handle(), GA_ROOT);
+        RECT r;
+        GetWindowRect(floating, &r);
+        SetWindowPos(floating, nullptr, P.x - (r.right - r.left) / 2, P.y - captionHalf, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+  };
+  MSG msg;
+  POINT last{-100000, -100000};
+  while (GetCapture() == captureWindow) {
+    if (!GetMessageA(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
+        msg.message == WM_SYSKEYUP || msg.message == WM_CHAR) {
+      if (msg.wParam == VK_ESCAPE && (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP)) {
+        reopen = true;
+        break;
+      }
+      continue;
+    }
+    if (msg.message == WM_MOUSEMOVE) {
+      POINT p;
+      GetCursorPos(&p);
+      if (p.x == last.x && p.y == last.y) continue;
+      last = p;
+      bool inside = PtInRect(&area, p) != 0;
+      if (!detached && !inside) {
+        detached = true;
+        opener->CloseUp(true);
+        if (bar->DockingStyle() != dsNone) {
+          bar->SetVisible(false);
+          bar->SetDockingStyle(dsNone);
+        }
+        if (!bar->Visible()) {
+          bar->SetFloatLeft(p.x - 100);
+          bar->SetFloatTop(p.y - captionHalf);
+          bar->SetVisible(true);
+        }
+        moveBarTo(p);
+        // Closing the menu and showing the bar may have taken the mouse away.
+        if (GetCapture() != captureWindow) SetCapture(captureWindow);
+      } else if (detached && inside) {
+        bar->SetVisible(false);
+        detached = false;
+        reopen = true;
+        break;
+      } else if (detached) {
+        moveBarTo(p);
+      }
+      continue;
+    }
+    if (msg.message == WM_LBUTTONUP) {
+      dropped = true;
+      break;
+    }
+    DispatchMessageA(&msg);
+  }
+  if (GetCapture() == captureWindow) ReleaseCapture();
+  if (detached && dropped) {
+    if (TCustomdxBarControl* head = dxBarActiveBarControl()) head->HideAll();
+  } else if (detached) {
+    bar->SetVisible(false);
+  }
+  if (reopen && TCustomdxBarControl::IsBarControlAlive(parent) && parent->HoldsControl(opener) && !opener->GetSubMenu())
+    opener->DropDown(true);
 }

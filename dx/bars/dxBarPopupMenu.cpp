@@ -1,18 +1,25 @@
-// dxBarPopupMenu: a context menu made of item links of a bar manager, shown in a menu
-// window at a screen point; Popup runs until the menu has closed.
-#include "dx/bars/dxBar.h"
+// dxBarPopupMenu: a context or drop-down menu made of item links of a bar manager, shown
+// in a menu window at a screen point (Popup runs until the menu has closed; a button's
+// drop-down menu returns at once), and the popup-menu links that open such a menu for a
+// control of the manager's form on a right click or the context-menu key.
+#include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarStrs.h"
+#include "cx/foundation/cxClasses.h"
 #include "platform/gui/GuiPublish.h"
 
 RTL_BEGIN_CLASS(TdxBarPopupMenu)
   using T = TdxBarPopupMenu;
+  PUBLISH(BarSize).Default(0);
   PUBLISH(ItemLinks);
+  PUBLISH(UseRecentItems).Default(false);
   PUBLISH(OnCloseUp);
   PUBLISH(OnPopup);
+  PUBLISH(OnPaintBar);
 RTL_END_CLASS
 
 TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
   TdxBarManagerList* list = dxBarManagerList();
-  if (!list || list->Count() == 0) throw Exception("There are no TdxBarManagers available");
+  if (!list || list->Count() == 0) throw Exception(cxGetResourceString(&dxSBAR_NOBARMANAGERS));
   TdxBarManager* manager = list->ManagerOf(AOwner);
   if (!manager) manager = list->Items(0);
   barManager_ = manager;
@@ -35,6 +42,15 @@ void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
   barManager_ = Value;
   barManager_->FreeNotification(this);
   itemLinks_->SetBarManager(Value);
+}
+
+void TdxBarPopupMenu::SetUseRecentItems(bool Value) {
+  useRecentItems_ = Value;
+  itemLinks_->SetUseRecentItems(Value);
+}
+
+void TdxBarPopupMenu::DoPaintBar(TCanvas* Canvas, const TRect& R) {
+  if (onPaintBar_) onPaintBar_(this, Canvas, R);
 }
 
 void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
@@ -68,10 +84,14 @@ void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
   TdxBarSubMenuControl* menu = itemLinks_->CreateMenuWindow();
   if (!menu) return;
   menu->SetPopupMenu(this);
+  menu->SetOwnerSize(ownerWidth_, ownerHeight_);
+  menu->SetOwnerRect(exclusionRect_);
+  menu->SetAnimate(animate_);
   poppedUp_ = true;
   if (onPopup_) onPopup_(this);
   if (!poppedUp_ || MenuWindow() != menu) return;
   menu->ShowAt(X, Y);
+  if (dropDownOwner_) return;
   // The menu's own loop: commands for the form wait until it closed; the message that
   // comes after it closed goes back to the queue for the application's loop. A handler
   // may free the menu (with its form) meanwhile.
@@ -91,4 +111,213 @@ void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+}
+
+void TdxBarPopupMenu::PopupEx(Integer X, Integer Y, const TRect& ExclusionRect, bool Animate, Integer Width,
+                              Integer Height) {
+  std::shared_ptr<bool> alive = alive_;
+  ownerWidth_ = Width;
+  ownerHeight_ = Height;
+  animate_ = Animate;
+  exclusionRect_ = ExclusionRect;
+  ScopeExit reset([this, alive] {
+    if (!*alive) return;
+    ownerWidth_ = ownerHeight_ = 0;
+    animate_ = true;
+    exclusionRect_ = Rect(0, 0, 0, 0);
+  });
+  Popup(X, Y);
+}
+
+// =======================================================================================
+// Popup-menu links
+// =======================================================================================
+
+RTL_BEGIN_CLASS(TdxBarPopupMenuLink)
+  using T = TdxBarPopupMenuLink;
+  PUBLISH(Control);
+  PUBLISH(PopupMenu);
+  PUBLISH(ProcessChildren).Default(true);
+  PUBLISH(OnAction);
+RTL_END_CLASS
+
+TdxBarPopupMenuLink::TdxBarPopupMenuLink(TCollection* Collection) : TCollectionItem(Collection) {}
+
+TdxBarManager* TdxBarPopupMenuLink::manager() const {
+  auto* links = dynamic_cast<TdxBarPopupMenuLinks*>(Collection());
+  return links ? links->BarManager() : nullptr;
+}
+
+void TdxBarPopupMenuLink::SetControl(TWinControl* Value) {
+  TdxBarManager* m = manager();
+  if (Value && (!m || GetParentForm(Value) != m->OwnerForm())) Value = nullptr;
+  control_ = Value;
+  if (Value && m) Value->FreeNotification(m);
+}
+
+void TdxBarPopupMenuLink::SetPopupMenu(TdxBarPopupMenu* Value) {
+  popupMenu_ = Value;
+  if (Value && manager()) Value->FreeNotification(manager());
+}
+
+// Control and menu are taken by name from the components of this link's manager's owner.
+void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TdxBarPopupMenuLink*>(Source);
+  if (!source) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  TdxBarManager* m = manager();
+  TComponent* owner = m ? m->Owner() : nullptr;
+  auto find = [owner](TComponent* Named) -> TComponent* {
+    return owner && Named ? owner->FindComponent(Named->Name()) : nullptr;
+  };
+  SetControl(dynamic_cast<TWinControl*>(find(source->control_)));
+  SetPopupMenu(dynamic_cast<TdxBarPopupMenu*>(find(source->popupMenu_)));
+  processChildren_ = source->processChildren_;
+}
+
+bool TdxBarPopupMenuLink::ExecuteShortCut(TShortCut ShortCut) {
+  bool allow = popupMenu_ != nullptr;
+  Integer x = -1, y = -1;
+  if (onAction_) onAction_(this, x, y, false, allow);
+  return allow && popupMenu_ && popupMenu_->ItemLinks()->ExecuteShortCut(ShortCut);
+}
+
+bool TdxBarPopupMenuLink::ShowFor(HWND Window, TPoint P) {
+  MSG pending;
+  PeekMessageA(&pending, Window, WM_CONTEXTMENU, WM_CONTEXTMENU, PM_REMOVE);
+  bool byMouse = P.x != -1;
+  POINT p{P.x, P.y};
+  TPoint context = Point(-1, -1);
+  if (byMouse) {
+    ::ScreenToClient(Window, &p);
+    POINT c{P.x, P.y};
+    if (control_->HandleAllocated()) ::ScreenToClient(control_->Handle(), &c);
+    context = Point(c.x, c.y);
+  } else if (!GetCaretPos(&p) || GetFocus() != Window) {
+    p = POINT{0, 0};
+  }
+  bool handled = false;
+  if (const TContextPopupEvent& popup = control_->OnContextPopup()) popup(control_, context, handled);
+  if (handled) return true;
+  bool allow = popupMenu_ != nullptr;
+  // OnAction sees and may move the point in the control's coordinates.
+  if (control_->HandleAllocated() && Window != control_->Handle()) MapWindowPoints(Window, control_->Handle(), &p, 1);
+  Integer x = p.x, y = p.y;
+  if (onAction_) onAction_(this, x, y, byMouse, allow);
+  p = POINT{x, y};
+  if (control_->HandleAllocated() && Window != control_->Handle()) MapWindowPoints(control_->Handle(), Window, &p, 1);
+  if (!allow || !popupMenu_) return allow;
+  if (IsWindowEnabled(Window)) ::SetFocus(Window);
+  ::ClientToScreen(Window, &p);
+  popupMenu_->Popup(p.x, p.y);
+  return true;
+}
+
+RTL_IMPLEMENT_CLASS(TdxBarPopupMenuLinks)
+
+TdxBarPopupMenuLinks::TdxBarPopupMenuLinks(TdxBarManager* Manager)
+    : TOwnedCollection(Manager, TdxBarPopupMenuLink::StaticClass()), manager_(Manager) {}
+
+template <class Try> bool TdxBarPopupMenuLinks::search(TWinControl* Control, Try&& Attempt) {
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Control() == Control && Attempt(Items(i))) return true;
+  for (TWinControl* parent = Control ? Control->Parent() : nullptr; parent; parent = parent->Parent())
+    for (Integer i = 0; i < Count(); ++i)
+      if (Items(i)->Control() == parent && Items(i)->ProcessChildren() && Attempt(Items(i))) return true;
+  return false;
+}
+
+bool TdxBarPopupMenuLinks::ExecuteShortCut(TWinControl* Control, TShortCut ShortCut) {
+  return search(Control, [ShortCut](TdxBarPopupMenuLink* Link) { return Link->ExecuteShortCut(ShortCut); });
+}
+
+bool TdxBarPopupMenuLinks::Answers(TWinControl* Control) {
+  return search(Control, [](TdxBarPopupMenuLink* Link) { return Link->PopupMenu() || Link->OnAction(); });
+}
+
+bool TdxBarPopupMenuLinks::ShowPopup(TWinControl* Control, HWND Window, TPoint P) {
+  if (manager_->IsDesigning()) return false;
+  return search(Control, [Window, P](TdxBarPopupMenuLink* Link) { return Link->ShowFor(Window, P); });
+}
+
+void TdxBarPopupMenuLinks::ComponentRemoved(TComponent* AComponent) {
+  for (Integer i = 0; i < Count(); ++i) {
+    TdxBarPopupMenuLink* link = Items(i);
+    if (link->control_ == AComponent) link->control_ = nullptr;
+    if (link->popupMenu_ == AComponent) link->popupMenu_ = nullptr;
+  }
+}
+
+TdxBarPopupMenuLinks* TdxBarManager::PopupMenuLinks() const {
+  if (!popupMenuLinks_)
+    popupMenuLinks_ = std::make_unique<TdxBarPopupMenuLinks>(const_cast<TdxBarManager*>(this));
+  return popupMenuLinks_.get();
+}
+
+void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { PopupMenuLinks()->Assign(Value); }
+
+void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { PopupMenuLinks()->Assign(Value); }
+
+namespace {
+
+// The nearest class-library control of Window and the links of its form's manager.
+TWinControl* controlOf(HWND Window, TdxBarPopupMenuLinks*& Links) {
+  Links = nullptr;
+  TWinControl* control = nullptr;
+  for (HWND w = Window; w && !control; w = GetParent(w)) control = FindControl(w);
+  if (!control) return nullptr;
+  TdxBarManagerList* list = dxBarManagerList();
+  TCustomForm* form = GetParentForm(control);
+  TdxBarManager* manager = list && form ? list->ManagerOf(form) : nullptr;
+  if (!manager) return nullptr;
+  Links = manager->PopupMenuLinks();
+  return control;
+}
+
+// The request waiting to be served from the message loop: the hook that saw the click or
+// the key must not run the menu's own loop inside itself.
+struct PopupRequest {
+  HWND window = nullptr;
+  TPoint point{-1, -1};
+  UINT_PTR timer = 0;
+};
+PopupRequest pendingRequest;
+
+void CALLBACK servePopupRequest(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  PopupRequest request = pendingRequest;
+  pendingRequest = PopupRequest();
+  if (!request.window || !IsWindow(request.window)) return;
+  try {
+    TdxBarPopupMenuLinks* links = nullptr;
+    TWinControl* control = controlOf(request.window, links);
+    if (control && links && links->ShowPopup(control, request.window, request.point)) return;
+    // Refused: the window gets the request as if no bar menu had been linked.
+    LPARAM where = request.point.x == -1 ? static_cast<LPARAM>(-1)
+                                         : MAKELPARAM(static_cast<short>(request.point.x), static_cast<short>(request.point.y));
+    SendMessageA(request.window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(request.window), where);
+  } catch (...) {
+    handleCallbackException();
+  }
+}
+
+}  // namespace
+
+bool dxBarRequestPopupMenu(HWND Window, TPoint P) {
+  TdxBarPopupMenuLinks* links = nullptr;
+  TWinControl* control = controlOf(Window, links);
+  if (!control || !links || !control->Enabled() || !links->Answers(control)) return false;
+  if (pendingRequest.timer) KillTimer(nullptr, pendingRequest.timer);
+  pendingRequest.window = Window;
+  pendingRequest.point = P;
+  pendingRequest.timer = SetTimer(nullptr, 0, 0, servePopupRequest);
+  return pendingRequest.timer != 0;
+}
+
+bool dxBarExecutePopupMenuLinkShortCut(TShortCut ShortCut) {
+  TdxBarPopupMenuLinks* links = nullptr;
+  TWinControl* control = controlOf(GetFocus(), links);
+  return control && links && links->Count() > 0 && links->ExecuteShortCut(control, ShortCut);
 }

@@ -8,3 +8,5 @@ const TResStringRec dxSBAR_NOBARMANAGERS = {nullptr, 65044};
 const TResStringRec dxSBAR_RECURSIVESUBITEMS = {nullptr, 65048};
 const TResStringRec dxSBAR_DEFAULTCATEGORYNAME = {nullptr, 65052};
 const TResStringRec dxSBAR_RECURSIVEGROUPS = {nullptr, 65051};
+const TResStringRec dxSBAR_EXPAND = {nullptr, 65001};
+const TResStringRec dxSBAR_DRAGTOMAKEMENUFLOAT = {nullptr, 65002};

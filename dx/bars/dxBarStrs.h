@@ -12,3 +12,5 @@ extern const TResStringRec dxSBAR_NOBARMANAGERS;           // "There are no TdxB
 extern const TResStringRec dxSBAR_RECURSIVESUBITEMS;       // "You cannot create recursive subitems"
 extern const TResStringRec dxSBAR_DEFAULTCATEGORYNAME;     // "Default"
 extern const TResStringRec dxSBAR_RECURSIVEGROUPS;         // "You cannot create recursive groups"
+extern const TResStringRec dxSBAR_EXPAND;                  // "Expand (Ctrl-Down)"
+extern const TResStringRec dxSBAR_DRAGTOMAKEMENUFLOAT;     // "Drag to make this menu float"

@@ -2,14 +2,21 @@
 // Enter, Esc), item shortcuts and accelerators through the thread's hooks, sub-menus
 // opened by a click, by hovering after the delay and by keys and closed by Esc or a press
 // outside, popup menus at a point, placement against the screen's edges, scrolling of a
-// long menu, and the menu's drawing in the Standard and Enhanced looks.
+// long menu, the menu's drawing through each look's painter, personalised menus and their
+// expansion, tear-off, animation, shadows, the side band, drop-down buttons and
+// popup-menu links.
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxBar.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/Menus.h"
@@ -656,6 +663,711 @@ TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
   moveMouseTo(screenCentreOf(linkIn(arquivos, 0)));
   pumpFor(TdxBarManager::HintShowDelay + 400);
   EXPECT_FALSE(hintShowing());
+}
+
+}  // namespace
+
+// --- Looks, personalised menus, tear-off, animation, shadows, drop-down buttons and
+// popup-menu links.
+
+namespace {
+
+COLORREF brushColor(HBRUSH Brush) {
+  LOGBRUSH lb{};
+  GetObjectA(Brush, sizeof(lb), &lb);
+  return lb.lbColor;
+}
+
+Integer brightness(uint32_t Color) { return GetRValue(Color) + GetGValue(Color) + GetBValue(Color); }
+
+// Input given by a thread of its own, as a user's: a modal loop the press starts on this
+// thread sees every step while the test waits in it.
+struct InputStep {
+  enum Kind { Move, Down, Up, Key } kind;
+  TPoint at{0, 0};
+  WORD key = 0;
+};
+
+struct InputScript {
+  std::vector<InputStep> steps;
+  std::atomic<bool> done{false};
+};
+
+DWORD WINAPI playInput(LPVOID Arg) {
+  auto* script = static_cast<InputScript*>(Arg);
+  for (const InputStep& step : script->steps) {
+    INPUT in{};
+    if (step.kind == InputStep::Key) {
+      in.type = INPUT_KEYBOARD;
+      in.ki.wVk = step.key;
+      in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(step.key, MAPVK_VK_TO_VSC));
+      SendInput(1, &in, sizeof(INPUT));
+      in.ki.dwFlags = KEYEVENTF_KEYUP;
+      SendInput(1, &in, sizeof(INPUT));
+    } else {
+      if (step.kind == InputStep::Move) SetCursorPos(step.at.x, step.at.y);
+      in.type = INPUT_MOUSE;
+      in.mi.dwFlags = step.kind == InputStep::Move   ? MOUSEEVENTF_MOVE
+                      : step.kind == InputStep::Down ? MOUSEEVENTF_LEFTDOWN
+                                                     : MOUSEEVENTF_LEFTUP;
+      SendInput(1, &in, sizeof(INPUT));
+    }
+    Sleep(80);
+  }
+  script->done = true;
+  return 0;
+}
+
+void playWithOwnInput(std::vector<InputStep> Steps) {
+  InputScript script;
+  script.steps = std::move(Steps);
+  HANDLE user = CreateThread(nullptr, 0, playInput, &script, 0, nullptr);
+  if (!user) return;
+  pumpUntil([&] { return script.done.load(); }, 8000);
+  WaitForSingleObject(user, 5000);
+  CloseHandle(user);
+  pumpUntilIdle();
+}
+
+TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
+  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
+      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
+  for (const auto& [style, name] : looks) {
+    SCOPED_TRACE(name);
+    manager->SetStyle(style);
+    pumpUntilIdle();
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+    pumpUntilIdle();
+    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    const TdxBarItemControlPainter* painter = menu->Painter();
+    TBitmap shot;
+    captureWindow(menu->Handle(), shot);
+    savePng(shot, std::string("menu-look-") + name);
+    TBitmap screen;
+    captureWindow(GetDesktopWindow(), screen);
+    savePng(screen, std::string("menu-look-screen-") + name);
+    Integer w = menu->Width(), h = menu->Height();
+    std::string look = painter->Name();
+    if (look == "Flat") {
+      COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), face = GetSysColor(COLOR_BTNFACE);
+      COLORREF frame = RGB(MulDiv(GetRValue(shadow), 8, 10), MulDiv(GetGValue(shadow), 8, 10),
+                           MulDiv(GetBValue(shadow), 8, 10));
+      auto lighter = [](Integer v) { return v + MulDiv(255 - v, 16, 100); };
+      COLORREF bar = RGB(lighter(GetRValue(face)), lighter(GetGValue(face)), lighter(GetBValue(face)));
+      EXPECT_EQ(hexOf(pixelAt(shot, 0, h / 2)), hexOf(frame)) << "the flat frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, 1, h / 2)), hexOf(bar)) << "the glyph column's edge in the flat bar colour";
+      EXPECT_EQ(hexOf(pixelAt(shot, w - 2, h / 2)), hexOf(GetSysColor(COLOR_WINDOW))) << "a ring of the menu brush";
+      EXPECT_EQ(hexOf(pixelAt(shot, w / 2, h - 2)), hexOf(GetSysColor(COLOR_WINDOW)));
+      TRect group = linkIn(arquivos, 3)->ItemRect();
+      Integer s = menu->BeginGroupSize();
+      Integer lineY = 1 + group.top - s + s / 2;
+      EXPECT_EQ(hexOf(pixelAt(shot, 1 + group.left + menu->TextSize() + 3 + 8 + 4, lineY)), hexOf(shadow))
+          << "the separator's line after the glyph column and the indent";
+    } else if (look == "Office11") {
+      EXPECT_EQ(hexOf(pixelAt(shot, 0, h / 2)), hexOf(brushColor(painter->GetFrameBrush(menu)))) << "the scheme frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, 1, h / 2)), hexOf(ColorToRGB(Office11BarColor1)))
+          << "the glyph column starts in the scheme's first bar colour";
+      EXPECT_EQ(hexOf(pixelAt(shot, w - 2, h / 2)), hexOf(brushColor(painter->GetMenuBrush())));
+    } else if (look == "XP") {
+      EXPECT_EQ(hexOf(pixelAt(shot, 0, h / 2)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "a plain shadow frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, 1, h / 2)), hexOf(GetSysColor(COLOR_MENU))) << "a ring of the menu colour";
+      EXPECT_EQ(hexOf(pixelAt(shot, w - 2, h - 2)), hexOf(GetSysColor(COLOR_MENU)));
+    } else {
+      // Standard and Enhanced.
+      EXPECT_EQ(hexOf(pixelAt(shot, w - 1, h - 1)), hexOf(GetSysColor(COLOR_3DDKSHADOW)));
+      EXPECT_EQ(hexOf(pixelAt(shot, 0, h / 2)), hexOf(GetSysColor(COLOR_BTNFACE)));
+      EXPECT_EQ(hexOf(pixelAt(shot, 1, h / 2)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    }
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  }
+}
+
+// --- Personalised menus.
+
+class PersonalisedMenuTest : public MenuTest {
+public:
+  void SetUp() override {
+    MenuTest::SetUp();
+    // "Salvar Projetos" is the one link never used: the menu shows the other three first.
+    for (Integer i : {0, 2, 3})
+      for (Integer k = 0; k < 100; ++k) linkIn(arquivos, i)->UseLink(1);
+    linkIn(arquivos, 1)->SetMostRecentlyUsed(false);
+  }
+  Integer shownIn(TdxBarSubItem* Item) { return static_cast<Integer>(Item->ItemLinks()->ShownLinks().size()); }
+  TPoint expandButtonCentre() {
+    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    TRect r = menu->ExpandButtonRect();
+    return menu->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  }
+  void closeAll() {
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    moveMouseTo(Point(700, 700));
+    pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+  }
+};
+
+TEST_F(PersonalisedMenuTest, KeysExpandTheMenuAndTheRarelyUsedRowsAreLighter) {
+  manager->SetShowFullMenusAfterDelay(false);
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+  };
+  const Case cases[] = {
+      {"Ctrl+Down", [] { pressWith({VK_CONTROL}, VK_DOWN); }},
+      {"Down on the last shown row", [] {
+         pressKey(VK_END);
+         pressKey(VK_DOWN);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    EXPECT_EQ(shownIn(arquivos), 3) << "the recently used links first";
+    EXPECT_TRUE(menu->HasMark()) << "with the expand button";
+    EXPECT_EQ(linkIn(arquivos, 1)->Control(), nullptr);
+    EXPECT_FALSE(TdxBarSubMenuControl::FullMenus()) << "a new chain starts with short menus";
+    Integer shortHeight = menu->Height();
+    c.keys();
+    ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "the menu expands";
+    pumpUntilIdle();
+    EXPECT_FALSE(menu->HasMark());
+    EXPECT_GT(menu->Height(), shortHeight - menu->TextSize()) << "taller by the row, less the button";
+    EXPECT_TRUE(menu->IsRarelyUsed(linkIn(arquivos, 1)));
+    EXPECT_FALSE(menu->IsRarelyUsed(linkIn(arquivos, 0)));
+    if (c.name[0] == 'D')
+      EXPECT_NE(menu->SelectedControl(), linkIn(arquivos, 3)->Control()) << "the key moved on after expanding";
+    TBitmap shot;
+    captureWindow(menu->Handle(), shot);
+    savePng(shot, "menu-expanded");
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto plus20 = [](Integer v) { return std::min(v + 20, 255); };
+    COLORREF rare = RGB(plus20(GetRValue(face)), plus20(GetGValue(face)), plus20(GetBValue(face)));
+    TRect rareRow = linkIn(arquivos, 1)->ItemRect(), usedRow = linkIn(arquivos, 2)->ItemRect();
+    EXPECT_EQ(hexOf(pixelAt(shot, 1 + rareRow.right - 3, 1 + rareRow.top + 2)), hexOf(rare))
+        << "the rarely used row's lighter face (button face plus 20 per channel)";
+    EXPECT_EQ(hexOf(pixelAt(shot, 1 + usedRow.right - 20, 1 + usedRow.top + 2)), hexOf(face));
+    closeAll();
+  }
+}
+
+TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheRestingCursor) {
+  ASSERT_TRUE(manager->ShowFullMenusAfterDelay());
+  // Left open, the menu expands after four seconds.
+  openArquivos();
+  ASSERT_EQ(shownIn(arquivos), 3);
+  DWORD opened = GetTickCount();
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, TdxBarSubMenuControl::ExpandOpenDelay + 2000));
+  EXPECT_GE(GetTickCount() - opened, TdxBarSubMenuControl::ExpandOpenDelay - 300) << "not before the delay";
+  closeAll();
+
+  // Resting on the expand button expands after one second.
+  openArquivos();
+  ASSERT_EQ(shownIn(arquivos), 3);
+  moveMouseTo(expandButtonCentre());
+  ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->MarkState() == 1; })) << "the button turns hot";
+  DWORD rested = GetTickCount();
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, 3000));
+  DWORD waited = GetTickCount() - rested;
+  EXPECT_GE(waited, TdxBarSubMenuControl::ExpandHotDelay - 300);
+  EXPECT_LT(waited, TdxBarSubMenuControl::ExpandOpenDelay - 500) << "the button's own delay, not the menu's";
+  closeAll();
+}
+
+TEST_F(PersonalisedMenuTest, WithoutTheDelayTheButtonShowsItsHintAndExpandsOnAClick) {
+  manager->SetShowFullMenusAfterDelay(false);
+  openArquivos();
+  moveMouseTo(expandButtonCentre());
+  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 3000));
+  EXPECT_EQ(dxBarHintWindow()->Text(), "Expand (Ctrl-Down)");
+  pumpFor(TdxBarSubMenuControl::ExpandHotDelay + 500);
+  EXPECT_EQ(shownIn(arquivos), 3) << "nothing expands by itself";
+  clickOnScreen(expandButtonCentre());
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "a press on the hot button expands";
+  closeAll();
+}
+
+// --- Tear-off.
+
+class TearOffTest : public MenuTest {
+public:
+  void SetUp() override {
+    MenuTest::SetUp();
+    floating = manager->Bars()->Add();
+    floating->SetCaption("Arquivos");
+    floating->SetDockingStyle(dsTop);
+    floating->SetRow(1);
+    floating->ItemLinks()->Add()->SetItem(abrir);
+    floating->ItemLinks()->Add()->SetItem(salvar);
+    floating->SetVisible(false);
+    arquivos->SetDetachable(true);
+    arquivos->SetDetachingBar(1);
+    arquivos->SetOnDetaching(TNotifyEvent(&rec, &Recorder::Click));
+    pumpUntilIdle();
+  }
+  TPoint captionCentre() {
+    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    TRect c = menu->DragCaptionRect();
+    return Point(menu->Left() + (c.left + c.right) / 2, menu->Top() + (c.top + c.bottom) / 2);
+  }
+  TdxBar* floating = nullptr;
+};
+
+TEST_F(TearOffTest, DetachingBarIndexesAreCheckedAndFollowTheBars) {
+  EXPECT_EQ(arquivos->DetachingBar(), 1);
+  arquivos->SetDetachingBar(5);
+  EXPECT_EQ(arquivos->DetachingBar(), -1) << "an index beyond the bars gives none";
+  arquivos->SetDetachingBar(1);
+  delete floating;
+  EXPECT_EQ(arquivos->DetachingBar(), -1) << "deleting the bar resets it";
+}
+
+TEST_F(TearOffTest, DraggingTheCaptionAwayFloatsTheBarAndBackReopensTheMenu) {
+  openArquivos();
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  ASSERT_TRUE(menu->IsDetachable());
+  TRect caption = menu->DragCaptionRect();
+  EXPECT_GT(caption.bottom - caption.top, 0);
+  EXPECT_EQ((caption.bottom - caption.top) % 2, 1) << "half the text height, made odd";
+  EXPECT_GT(menu->Height(), menu->ClientHeight() + 2) << "the caption lies above the client area";
+  TPoint from = captionCentre();
+  moveMouseTo(from);
+  ASSERT_TRUE(pumpUntil([&] { return menu->DragCaptionHot(); })) << "the cursor over the caption makes it hot";
+
+  // Out and back: the bar floats on the way and goes again; the menu comes back.
+  TPoint away{from.x + 40, from.y + 200};
+  playWithOwnInput({{InputStep::Down, from}, {InputStep::Move, Point(from.x, from.y + 60)}, {InputStep::Move, away},
+                    {InputStep::Move, Point(from.x + 2, from.y)}, {InputStep::Up, Point(from.x + 2, from.y)}});
+  EXPECT_TRUE(rec.has("click:Arquivos")) << "OnDetaching ran";
+  EXPECT_FALSE(floating->Visible()) << "back in the caption area the bar hides";
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); })) << "and the menu opens again";
+
+  // Away and dropped: the bar floats where the cursor is and the menus close.
+  menu = menuOf(arquivos);
+  from = captionCentre();
+  moveMouseTo(from);
+  ASSERT_TRUE(pumpUntil([&] { return menu->DragCaptionHot(); }));
+  playWithOwnInput({{InputStep::Down, from}, {InputStep::Move, Point(from.x, from.y + 60)}, {InputStep::Move, away},
+                    {InputStep::Up, away}});
+  EXPECT_TRUE(floating->Visible()) << "dropped away, the bar stays";
+  EXPECT_EQ(floating->DockingStyle(), dsNone) << "floating";
+  EXPECT_FALSE(isOpen(arquivos));
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "every open bar window closed";
+  ASSERT_NE(floating->Control(), nullptr);
+  RECT r;
+  GetWindowRect(GetAncestor(floating->Control()->Handle(), GA_ROOT), &r);
+  EXPECT_LE(std::abs((r.left + r.right) / 2 - away.x), 1) << "the cursor at the bar's horizontal middle";
+  TBitmap screen;
+  captureWindow(GetDesktopWindow(), screen);
+  savePng(screen, "menu-torn-off");
+}
+
+TEST_F(TearOffTest, EscWhileDraggingGivesTheMenuBack) {
+  openArquivos();
+  TPoint from = captionCentre();
+  moveMouseTo(from);
+  ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->DragCaptionHot(); }));
+  TPoint away{from.x, from.y + 200};
+  playWithOwnInput({{InputStep::Down, from}, {InputStep::Move, away}, {InputStep::Key, away, VK_ESCAPE}});
+  EXPECT_FALSE(floating->Visible());
+  EXPECT_TRUE(pumpUntil([&] { return isOpen(arquivos); })) << "Esc reopens the menu";
+  releaseMouse();
+}
+
+// --- Animation.
+
+TEST_F(MenuTest, EachAnimationEndsWithTheMenuWholeAndNoWorkerLeft) {
+  openArquivos();
+  TBitmap reference;
+  captureWindow(menuOf(arquivos)->Handle(), reference);
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  for (TdxBarMenuAnimations style :
+       {TdxBarMenuAnimations::maUnfold, TdxBarMenuAnimations::maSlide, TdxBarMenuAnimations::maFade}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    manager->SetMenuAnimations(style);
+    bool grew = false;
+    clickOnScreen(screenCentreOf(barLink(0)));
+    ASSERT_TRUE(pumpUntil([&] {
+      TdxBarSubMenuControl* menu = menuOf(arquivos);
+      grew = grew || (menu && menu->IsAnimating());
+      return menu && isOpen(arquivos) && !menu->IsAnimating();
+    }));
+    pumpUntilIdle();
+    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    EXPECT_EQ(menu->AnimationStyle(), style);
+    if (style == TdxBarMenuAnimations::maFade) EXPECT_FALSE(grew) << "fading is the system's, not the worker's";
+    TBitmap shot;
+    captureWindow(menu->Handle(), shot);
+    ASSERT_EQ(shot.Width(), reference.Width());
+    ASSERT_EQ(shot.Height(), reference.Height());
+    Integer differing = 0;
+    for (Integer y = 0; y < shot.Height(); ++y)
+      for (Integer x = 0; x < shot.Width(); ++x)
+        if (pixelAt(shot, x, y) != pixelAt(reference, x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "the animated menu ends as the menu shown at once";
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+    EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr) << "no worker after the menu closed";
+  }
+
+  // From the keyboard a sub-item's menu shows at once.
+  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
+  pressKey(VK_MENU);
+  pressKey(VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+  EXPECT_FALSE(menuOf(arquivos)->IsAnimating());
+  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+}
+
+TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
+  TdxBarSubItem* longo = subItem("Longo", "Longo", {});
+  for (Integer i = 0; i < 30; ++i) longo->ItemLinks()->Add()->SetItem(button("Linha" + IntToStr(i), "Linha " + IntToStr(i)));
+  mainBar->ItemLinks()->Add()->SetItem(longo);
+  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
+  pumpUntilIdle();
+
+  // A key while the menu grows: it jumps to its full size.
+  clickOnScreen(screenCentreOf(barLink(2)));
+  ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
+  TdxBarSubMenuControl* menu = menuOf(longo);
+  // Sent at once: the worker waits for this thread, so the growth is surely under way.
+  SendMessageA(menu->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_FALSE(menu->IsAnimating()) << "the key stopped the worker before it was handled";
+  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
+  EXPECT_EQ(menu->ClientHeight(), menu->MenuSize().cy) << "at its full size";
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+
+  // The form goes while the menu grows.
+  clickOnScreen(screenCentreOf(barLink(2)));
+  ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
+  HANDLE worker = nullptr;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), TdxBarSubMenuControl::AnimationThread(), GetCurrentProcess(),
+                              &worker, SYNCHRONIZE, FALSE, 0));
+  form.reset();
+  EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_OBJECT_0) << "the worker ended with the form";
+  CloseHandle(worker);
+  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
+  pumpUntilIdle();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+// --- Shadows.
+
+TEST_F(MenuTest, AFlatMenuCastsASoftShadowTheMouseGoesThrough) {
+  manager->SetStyle(bmsFlat);
+  pumpUntilIdle();
+  TBitmap before;
+  captureWindow(GetDesktopWindow(), before);
+  openArquivos();
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  TdxBarShadow* shadow = menu->Shadow();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_TRUE(shadow->Visible());
+  Integer s = shadow->Size();
+  TRect W = menu->BoundsRect(), F = screenRectOf(barLink(0));
+  ASSERT_EQ(F.bottom, W.top);
+  ASSERT_EQ(F.left, W.left);
+  ASSERT_LT(F.right, W.right) << "the menu is wider than its entry";
+  // The entry above the menu: its right edge, the menu's bottom and the menu's right edge.
+  struct Part {
+    TRect r;
+    Byte kind, corners;
+  };
+  const Part expected[] = {{Rect(F.right, F.top + s, F.right + s, F.bottom), 1, 4},
+                           {Rect(W.left + s, W.bottom, W.right + s, W.bottom + s), 0, 1 | 2},
+                           {Rect(W.right, W.top + s, W.right + s, W.bottom), 1, 4}};
+  ASSERT_EQ(shadow->PartCount(), 3);
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    TdxBarShadowPart* part = shadow->Parts(i);
+    EXPECT_EQ(text(part->BoundsRect()), text(expected[i].r));
+    EXPECT_EQ(part->Kind(), expected[i].kind);
+    EXPECT_EQ(part->Corners(), expected[i].corners);
+    EXPECT_TRUE(IsWindowVisible(part->Handle()));
+  }
+  if (shadow->Transparent()) {
+    // 15 per pixel towards the edge, faded over s pixels at the marked ends.
+    TdxBarShadowPart* bottom = shadow->Parts(1);
+    std::vector<Byte> alpha = bottom->AlphaImage();
+    Integer bw = bottom->Width(), mid = bw / 2;
+    EXPECT_EQ(alpha[mid], 60);
+    EXPECT_EQ(alpha[3 * bw + mid], 15);
+    EXPECT_EQ(alpha[0], MulDiv(60, 1, s + 1)) << "the left end fades";
+    EXPECT_EQ(alpha[bw - 1], MulDiv(60, 1, s + 1)) << "and the right end";
+    TdxBarShadowPart* right = shadow->Parts(2);
+    std::vector<Byte> column = right->AlphaImage();
+    EXPECT_EQ(column[static_cast<size_t>(10 * right->Width())], 60) << "a vertical strip by columns";
+    EXPECT_EQ(column[0], MulDiv(60, 1, s + 1)) << "faded at its top";
+  }
+  pumpUntilIdle();
+  TBitmap after;
+  captureWindow(GetDesktopWindow(), after);
+  savePng(after, "menu-shadow-flat");
+  Integer midY = (W.top + W.bottom) / 2;
+  EXPECT_LT(brightness(pixelAt(after, W.right, midY)), brightness(pixelAt(before, W.right, midY)))
+      << "darker right of the menu";
+  EXPECT_LT(brightness(pixelAt(after, W.left + s + 10, W.bottom)), brightness(pixelAt(before, W.left + s + 10, W.bottom)))
+      << "and below it";
+  EXPECT_EQ(hexOf(pixelAt(after, W.right + s + 2, midY)), hexOf(pixelAt(before, W.right + s + 2, midY)))
+      << "nothing beyond the shadow";
+  POINT onShadow{W.right + 1, midY};
+  HWND hit = WindowFromPoint(onShadow);
+  for (Integer i = 0; i < shadow->PartCount(); ++i) EXPECT_NE(hit, shadow->Parts(i)->Handle()) << "the mouse passes through";
+
+  // No shadow in the Standard look.
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  manager->SetStyle(bmsStandard);
+  openArquivos();
+  EXPECT_TRUE(!menuOf(arquivos)->Shadow() || !menuOf(arquivos)->Shadow()->Visible());
+}
+
+// --- The side band.
+
+class BandPainter : public TObject {
+public:
+  TRect painted{0, 0, 0, 0};
+  void PaintBar(TObject*, TCanvas* Canvas, const TRect& R) {
+    painted = R;
+    Canvas->Brush()->SetColor(clRed);
+    Canvas->FillRect(R);
+  }
+};
+
+TEST_F(PopupMenuTest, TheSideBandIsPaintedByOnPaintBar) {
+  BandPainter band;
+  popup->SetBarSize(-5);
+  EXPECT_EQ(popup->BarSize(), 0) << "negative sizes become 0";
+  popup->SetBarSize(24);
+  popup->SetOnPaintBar(TdxBarPaintSubMenuBarEvent(&band, &BandPainter::PaintBar));
+  TBitmap shot;
+  TRect first;
+  Integer h = 0;
+  runLater([&] {
+    TdxBarSubMenuControl* menu = popup->MenuWindow();
+    pumpUntilIdle();
+    captureWindow(menu->Handle(), shot);
+    first = popup->ItemLinks()->Items(0)->ItemRect();
+    h = menu->Height();
+    pressKey(VK_ESCAPE);
+  });
+  popup->Popup(300, 300);
+  savePng(shot, "menu-side-band");
+  EXPECT_EQ(first.left, 24 + 2) << "the rows start after the band";
+  EXPECT_EQ(band.painted.left, 1);
+  EXPECT_EQ(band.painted.right, 1 + 24);
+  EXPECT_EQ(hexOf(pixelAt(shot, 1 + 12, h / 2)), hexOf(ColorToRGB(clRed))) << "the band as OnPaintBar painted it";
+}
+
+// --- Drop-down buttons.
+
+class DropDownTest : public PopupMenuTest {
+public:
+  void SetUp() override {
+    PopupMenuTest::SetUp();
+    exportar = button("Exportar", "Exportar");
+    exportar->SetPaintStyle(psCaption);
+    exportar->SetButtonStyle(bsDropDown);
+    exportar->SetDropDownMenu(popup);
+    popup->SetOnPopup(TNotifyEvent(&rec, &Recorder::Popup));
+    tools = manager->Bars()->Add();
+    tools->SetCaption("Ferramentas");
+    tools->SetDockingStyle(dsTop);
+    tools->SetRow(1);
+    tools->ItemLinks()->Add()->SetItem(exportar);
+    tools->SetVisible(true);
+    pumpUntilIdle();
+  }
+  TdxBarButtonControl* view() { return static_cast<TdxBarButtonControl*>(tools->ItemLinks()->Items(0)->Control()); }
+  TPoint arrowPoint() {
+    TRect r = screenRectOf(tools->ItemLinks()->Items(0));
+    return Point(r.right - manager->ArrowWidth() / 2 - 1, (r.top + r.bottom) / 2);
+  }
+  TPoint buttonPoint() {
+    TRect r = screenRectOf(tools->ItemLinks()->Items(0));
+    return Point(r.left + 6, (r.top + r.bottom) / 2);
+  }
+  bool menuShown() { return popup->MenuWindow() && IsWindowVisible(popup->MenuWindow()->Handle()); }
+  TdxBarButton* exportar = nullptr;
+  TdxBar* tools = nullptr;
+};
+
+TEST_F(DropDownTest, TheArrowOpensTheMenuAndTheButtonPartClicks) {
+  TRect r = screenRectOf(tools->ItemLinks()->Items(0));
+  clickOnScreen(arrowPoint());
+  ASSERT_TRUE(pumpUntil([&] { return menuShown(); })) << "a click on the arrow opens the drop-down menu";
+  TdxBarSubMenuControl* menu = popup->MenuWindow();
+  EXPECT_EQ(text(Point(menu->Left(), menu->Top())), text(Point(r.left, r.bottom))) << "below the button";
+  EXPECT_TRUE(view()->DroppedDown());
+  EXPECT_FALSE(rec.has("click:Exportar")) << "the arrow does not click the button";
+  EXPECT_EQ(menu->SelectedControl(), nullptr) << "a menu opened by the mouse has no selection";
+  TBitmap screen;
+  captureWindow(GetDesktopWindow(), screen);
+  savePng(screen, "menu-drop-down");
+
+  clickOnScreen(screenCentreOf(popup->ItemLinks()->Items(1)));
+  ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Colar"); })) << "a row of the drop-down menu runs";
+  pumpUntilIdle();
+  EXPECT_FALSE(menuShown());
+  EXPECT_FALSE(view()->DroppedDown()) << "the view hears that its menu went";
+
+  rec.log.clear();
+  clickOnScreen(buttonPoint());
+  ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Exportar"); })) << "the button part clicks";
+  EXPECT_FALSE(rec.has("popup:Contexto"));
+
+  rec.log.clear();
+  exportar->SetDropDownEnabled(false);
+  clickOnScreen(arrowPoint());
+  pumpUntilIdle();
+  EXPECT_FALSE(rec.has("popup:Contexto")) << "a disabled arrow opens nothing";
+  EXPECT_FALSE(menuShown());
+
+  delete popup;
+  popup = nullptr;
+  EXPECT_EQ(exportar->DropDownMenu(), nullptr) << "the freed menu leaves the button";
+}
+
+TEST_F(DropDownTest, DownOnTheSelectedButtonOpensTheMenuWithItsFirstRowSelected) {
+  tools->Control()->EnterMenuMode(view());
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == tools->Control(); }));
+  pressKey(VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return menuShown(); }));
+  EXPECT_EQ(popup->MenuWindow()->SelectedControl(), popup->ItemLinks()->Items(0)->Control());
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
+// --- Popup-menu links.
+
+class PopupLinkTest : public PopupMenuTest {
+public:
+  void SetUp() override {
+    PopupMenuTest::SetUp();
+    popup->SetOnPopup(TNotifyEvent(&rec, &Recorder::Popup));
+    panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(220, 120, 200, 100);
+    // A plain child: a native edit would answer an unclaimed right click with a menu of
+    // its own.
+    inner = new TPanel(form.get());
+    inner->SetParent(panel);
+    inner->SetBounds(10, 10, 120, 40);
+    editLink = manager->PopupMenuLinks()->Add();
+    editLink->SetControl(edit);
+    editLink->SetPopupMenu(popup);
+    panelLink = manager->PopupMenuLinks()->Add();
+    panelLink->SetControl(panel);
+    panelLink->SetPopupMenu(popup);
+    pumpUntilIdle();
+  }
+  // Runs Open; when the menu shows, notes where and chooses "Colar".
+  TPoint openAndChoose(const std::function<void()>& Open) {
+    TPoint placed{-1, -1};
+    runLater([&] {
+      if (TdxBarSubMenuControl* menu = popup->MenuWindow()) {
+        placed = Point(menu->Left(), menu->Top());
+        pressKey('O');
+      }
+    }, 300);
+    Open();
+    pumpUntil([&] { return rec.has("click:Colar"); });
+    pumpUntilIdle();
+    return placed;
+  }
+  TPanel* panel = nullptr;
+  TPanel* inner = nullptr;
+  TdxBarPopupMenuLink *editLink = nullptr, *panelLink = nullptr;
+};
+
+class ActionRefuser : public TObject {
+public:
+  Integer calls = 0;
+  bool byMouse = true;
+  void Action(TObject*, Integer&, Integer&, bool ClickedByMouse, bool& AllowPopup) {
+    ++calls;
+    byMouse = ClickedByMouse;
+    AllowPopup = false;
+  }
+};
+
+TEST_F(PopupLinkTest, ARightClickOnALinkedControlOpensItsBarMenu) {
+  TPoint at = edit->ClientToScreen(Point(12, 8));
+  moveMouseTo(at);
+  TPoint placed = openAndChoose([&] { rightClickAt(edit, Point(12, 8)); });
+  EXPECT_TRUE(rec.has("click:Colar")) << "the bar menu opened and ran the chosen row";
+  EXPECT_EQ(text(placed), text(at)) << "at the click";
+
+  // A child of a linked control: only with ProcessChildren.
+  rec.log.clear();
+  TPoint child = inner->ClientToScreen(Point(8, 8));
+  moveMouseTo(child);
+  placed = openAndChoose([&] { rightClickAt(inner, Point(8, 8)); });
+  EXPECT_TRUE(rec.has("click:Colar")) << "a child of a linked panel opens the panel's menu";
+  EXPECT_EQ(text(placed), text(child));
+
+  rec.log.clear();
+  panelLink->SetProcessChildren(false);
+  rightClickAt(inner, Point(8, 8));
+  pumpUntilIdle();
+  EXPECT_FALSE(rec.has("popup:Contexto")) << "not without ProcessChildren";
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+
+  // A link on the child itself is asked first, and its OnAction may refuse the menu (the
+  // panel's link, without ProcessChildren, does not answer for it).
+  ActionRefuser refuser;
+  TdxBarPopupMenuLink* own = manager->PopupMenuLinks()->Add();
+  own->SetControl(inner);
+  own->SetPopupMenu(popup);
+  own->SetOnAction(TdxBarPopupMenuLinkActionEvent(&refuser, &ActionRefuser::Action));
+  rightClickAt(inner, Point(8, 8));
+  pumpUntilIdle();
+  EXPECT_EQ(refuser.calls, 1) << "the child's own link was asked first";
+  EXPECT_TRUE(refuser.byMouse);
+  EXPECT_FALSE(rec.has("popup:Contexto")) << "a refused request shows no bar menu";
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+TEST_F(PopupLinkTest, ShiftF10OpensTheMenuAtTheFocusedEditsCaret) {
+  edit->SetFocus();
+  typeText("abc");
+  POINT caret{0, 0};
+  GetCaretPos(&caret);
+  TPoint expected = edit->ClientToScreen(Point(caret.x, caret.y));
+  TPoint placed = openAndChoose([] { pressWith({VK_SHIFT}, VK_F10); });
+  EXPECT_TRUE(rec.has("click:Colar"));
+  EXPECT_EQ(text(placed), text(expected)) << "at the edit's caret";
+  EXPECT_EQ(edit->Text(), "abc") << "the key did not reach the edit";
+}
+
+TEST_F(PopupLinkTest, ALinkTakesOnlyControlsOfItsManagersForm) {
+  std::unique_ptr<TForm> other(New<TForm>(nullptr));
+  auto* foreign = new TEdit(other.get());
+  foreign->SetParent(other.get());
+  TdxBarPopupMenuLink* link = manager->PopupMenuLinks()->Add();
+  link->SetControl(foreign);
+  EXPECT_EQ(link->Control(), nullptr) << "a control of another form is refused";
+  link->SetControl(inner);
+  EXPECT_EQ(link->Control(), inner);
+  delete inner;
+  inner = nullptr;
+  EXPECT_EQ(link->Control(), nullptr) << "a freed control leaves the link";
 }
 
 }  // namespace
