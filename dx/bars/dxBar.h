@@ -49,6 +49,9 @@ RTL_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice
 RTL_ENUM(TdxBarDockingStyle, dsNone, dsLeft, dsTop, dsRight, dsBottom)
 RTL_ENUM(TdxBarItemVisible, ivNever, ivInCustomizing, ivAlways)
 RTL_ENUM(TdxBarItemAlign, iaLeft, iaCenter, iaRight, iaClient)
+// Scoped: the class library's menu animations already take the name maNone.
+enum class TdxBarMenuAnimations : int { maNone, maRandom, maUnfold, maSlide, maFade };
+RTL_ENUM_INFO(TdxBarMenuAnimations, maNone, maRandom, maUnfold, maSlide, maFade)
 RTL_ENUM(TdxBarButtonStyle, bsDefault, bsChecked, bsDropDown)
 RTL_ENUM(TdxBarPaintStyle, psStandard, psCaption, psCaptionInMenu, psCaptionGlyph)
 RTL_ENUM(TdxBarBorderStyle, bbsNone, bbsSingle)
@@ -912,8 +915,8 @@ public:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
-  // The bars are customized in design mode only.
-  bool IsCustomizing() const { return IsDesigning(); }
+  // Customized at run time or designed.
+  bool IsCustomizing() const { return customizing_ || IsDesigning(); }
 
   // Recent use: new links and links marked most recently used start with this count.
   Integer RecentUseThreshold() const { return recentUseThreshold_; }
@@ -948,7 +951,8 @@ public:
   // Closes every open bar window of the chain; a toolbar leaves its selection.
   void HideAll();
   TdxBarItemControl* SelectedItemControl() const { return selectedItemControl_; }
-  void SetSelectedItemControl(TdxBarItemControl* Control) { selectedItemControl_ = Control; }
+  // While customizing, the control the customizing commands act on.
+  void SetSelectedItemControl(TdxBarItemControl* Control);
 
   // --- Keyboard routing and menus.
   // The thread's keyboard, mouse and call-window hooks serve every manager of the thread;
@@ -1026,6 +1030,18 @@ public:
   void ResetUsageDataWithConfirmation();
   // While a temporary form is read for a reset: a manager then loads no stored layout.
   static bool IsReadingTemporaryForm();
+  // --- Layout storage and reset: the options a layout keeps besides LargeIcons,
+  // ShowHint and ShowShortCutInHint, and whether the designed state can be read back.
+  TdxBarMenuAnimations MenuAnimations() const { return menuAnimations_; }
+  void SetMenuAnimations(TdxBarMenuAnimations Value) { menuAnimations_ = Value; }
+  bool MenusShowRecentItemsFirst() const { return menusShowRecentItemsFirst_; }
+  void SetMenusShowRecentItemsFirst(bool Value) { menusShowRecentItemsFirst_ = Value; }
+  bool ShowFullMenusAfterDelay() const { return showFullMenusAfterDelay_; }
+  void SetShowFullMenusAfterDelay(bool Value) { showFullMenusAfterDelay_ = Value; }
+  bool AllowReset() const { return allowReset_; }
+  void SetAllowReset(bool Value) { allowReset_ = Value; }
+  // The manager was read from a form's stored description exactly once and allows reset.
+  bool CanReset() const { return loadedCount_ == 1 && allowReset_; }
 
   // --- Docking, floating bars and owner-form messages.
   bool HideFloatingBarsWhenInactive() const { return hideFloatingBarsWhenInactive_; }
@@ -1067,6 +1083,44 @@ public:
   void CheckFloatingBarsOnScreen();
   // Bars whose windows went with a destroyed window, shown again when it is made anew.
   std::vector<TdxBar*>& BarsToReshow() { return barsToReshow_; }
+
+  // --- Customization: the bars rearranged at run time by dragging items and links (a new
+  // link from the customizing form's commands, a link moved, copied with Ctrl, deleted
+  // when dropped off every bar, or regrouped by a small move along its own bar).
+  bool Customizing() const { return customizing_; }
+  void SetCustomizing(bool Value);
+  // The window that holds the mouse while an item or link is dragged.
+  HWND GetDragCaptureWindow() const;
+  // Runs the whole drag of Link (or of a new link to Item when Link is null) until the
+  // left button is released (the drop) or Esc (nothing changes).
+  void DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link);
+  bool Dragging() const { return dragging_; }
+  TdxBarItem* DraggingItem() const { return draggingItem_; }
+  TdxBarItemLink* DraggingItemLink() const { return draggingItemLink_; }
+  // What a bar window's pressed link would drag (set before the drag starts; cleared when
+  // the press ends without one).
+  void SetDraggingItem(TdxBarItem* Item, TdxBarItemLink* Link) {
+    draggingItem_ = Item;
+    draggingItemLink_ = Link;
+  }
+  // Where the press that starts a link's drag was made (screen point): the move along the
+  // bar that switches the link's group separator is measured from it. Without it the drag
+  // measures from the cursor where it starts.
+  void SetDragStartPoint(const TPoint& ScreenPoint) {
+    dragStartPoint_ = ScreenPoint;
+    hasDragStartPoint_ = true;
+  }
+  // A window shown for the drag (by the customizing form); destroyed when the drag ends.
+  HWND DragWindow() const { return dragWindow_; }
+  void SetDragWindow(HWND Value) { dragWindow_ = Value; }
+  // The I-shaped mark where a dragged link would go, drawn and erased alike (inverted).
+  void DrawInsertionMark(TdxBarItemControl* Control, bool OutsideItem, bool Vertical, bool Before);
+  // The customizing form's commands list follows an item's change while designing.
+  void ItemChanged(TdxBarItem* Item);
+  const TNotifyEvent& OnShowCustomizingForm() const { return onShowCustomizingForm_; }
+  void SetOnShowCustomizingForm(const TNotifyEvent& Value) { onShowCustomizingForm_ = Value; }
+  const TNotifyEvent& OnHideCustomizingForm() const { return onHideCustomizingForm_; }
+  void SetOnHideCustomizingForm(const TNotifyEvent& Value) { onHideCustomizingForm_ = Value; }
 
 protected:
   void Loaded() override;
@@ -1164,6 +1218,20 @@ private:
   void watchOwnerForm();
   bool useFullReset_ = false;
   TdxBarEvent onBarBeforeReset_, onBarAfterReset_;
+  TdxBarMenuAnimations menuAnimations_ = TdxBarMenuAnimations::maNone;
+  bool menusShowRecentItemsFirst_ = true, showFullMenusAfterDelay_ = true, allowReset_ = true;
+  Integer loadedCount_ = 0;
+  // --- Customization.
+  bool customizing_ = false;
+  bool dragging_ = false;
+  TdxBarItem* draggingItem_ = nullptr;
+  TdxBarItemLink* draggingItemLink_ = nullptr;
+  HWND dragWindow_ = nullptr;
+  TPoint dragStartPoint_{0, 0};
+  bool hasDragStartPoint_ = false;
+  // The forms disabled while the customizing form is shown, enabled again after it.
+  std::vector<HWND> disabledForms_;
+  TNotifyEvent onShowCustomizingForm_, onHideCustomizingForm_;
 };
 
 // =======================================================================================
@@ -1716,6 +1784,10 @@ public:
   void ToggleDocking(TdxBar* Bar);
   TdxBarControl* DraggingBarControl() const { return draggingBarControl_; }
   TdxBarDockingStyle DragStartStyle() const { return dragStartStyle_; }
+  // While bars are restored (loaded, or read from a stored layout) a bar's docking and
+  // visibility land where they were kept, with no docking events.
+  bool Restoring() const { return restoring_; }
+  void SetRestoring(bool Value) { restoring_ = Value; }
   static constexpr Integer ZoneDepth = 23;
 
 private:
@@ -1987,6 +2059,31 @@ public:
   // whether the key was used.
   bool NavigateByKey(Word& Key, TShiftState Shift);
 
+  // --- Customization: selecting, dragging and dropping links.
+  // Whether links may be dropped here: the manager is being designed (a toolbar: or its
+  // bar allows customizing).
+  virtual bool AllowsCustomizing() const { return manager_->IsDesigning(); }
+  // Where a link dropped at the client point P would go: the control it lands on (null for
+  // none), whether P lies on the group separator before it rather than on the item,
+  // whether the layout counts as vertical there, and whether P is nearer the leading edge.
+  virtual TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const;
+  // The item rectangle together with the group separator before it.
+  TRect GetItemRegionRect(const TdxBarItemControl* Control) const;
+  // While customizing: the double frame around the selected (or dragged) link.
+  void DrawCustomizingFrame(HDC DC, const TdxBarItemControl* Control) const;
+  // A press on a link while customizing waits for the mouse to leave the system's drag
+  // rectangle before the link's drag starts.
+  bool DragPending() const { return dragPending_; }
+
+protected:
+  // The customizing gestures: select, start a link drag, the customizing popup.
+  void CustomizingMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void CustomizingMouseMove(TShiftState Shift, Integer X, Integer Y);
+  void CustomizingMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void cancelPendingDrag();
+  bool dragPending_ = false;
+  TPoint mouseDownPoint_{0, 0};
+
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -2136,6 +2233,10 @@ public:
   // Closes a floating bar by its caption button.
   void CloseByButton();
 
+  // --- Customization.
+  bool AllowsCustomizing() const override { return manager_->IsDesigning() || bar_->AllowCustomizing(); }
+  TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const override;
+
 protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -2268,6 +2369,10 @@ public:
   bool UnclickAfterDoing() const;
   bool AcceptsMouse() const { return CanSelect() || CanClick(); }
   void Repaint();
+
+  // Whether the link's collection belongs to the item's own manager: only such views take
+  // part in the customizing hit tests.
+  bool IsOwnItem() const;
 
   // --- Drop-down: a view that opens a menu is Active while it is open.
   bool Active() const { return active_; }
