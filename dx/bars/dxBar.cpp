@@ -1,4 +1,5 @@
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 
 #include <algorithm>
 
@@ -2146,6 +2147,11 @@ void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
     CustomizingMouseDown(Button, Shift, X, Y);
     return;
   }
+  if (!locked_ && Button == mbRight) {
+    ShowBarPopup(ClientToScreen(Point(X, Y)));
+    return;
+  }
+  if (!locked_ && Button == mbLeft && MarkMouseDown(Point(X, Y))) return;
   if (Button != mbLeft || locked_) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
   if (!control || !control->GetEnabled() || !control->AcceptsMouse()) return;
@@ -2543,6 +2549,9 @@ bool TdxBarControl::IsFormActive() const {
 void TdxBarControl::SetMarkState(Integer Value) {
   if (markState_ == Value) return;
   markState_ = Value;
+  // Any state but dropped down closes the quick-customization window.
+  if (Value != 2)
+    if (TdxBarSubMenuControl* quick = QuickControl()) quick->CloseAndFree();
   if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
 }
 
@@ -2555,7 +2564,8 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
-  SetMarkState(0);
+  // The mouse leaves for the quick-customization window the mark opened.
+  if (markState_ != 2) SetMarkState(0);
   INHERITED_MESSAGE(Message);
 }
 
@@ -2946,6 +2956,7 @@ void Initialize() {
     RegisterClasses({itemClass});
   }
   dxBarExtItems::Register();
+  dxBarCustomize::Register();
   RegisterClasses({TdxBarPopupMenu::StaticClass(), TdxBarDockControl::StaticClass()});
 }
 
@@ -2956,6 +2967,7 @@ void Finalize() {
                           TCustomdxBarCombo::StaticClass(),   TdxBarEdit::StaticClass(),
                           TdxBarButton::StaticClass()};
   for (TClass itemClass : items) dxBarUnregisterItem(itemClass);
+  dxBarCustomize::Unregister();
   managerList.reset();
   registrations.reset();
   dxBarPaintObjects::Destroy();

@@ -1122,6 +1122,15 @@ public:
   const TNotifyEvent& OnHideCustomizingForm() const { return onHideCustomizingForm_; }
   void SetOnHideCustomizingForm(const TNotifyEvent& Value) { onHideCustomizingForm_ = Value; }
 
+  // --- Bar popups: the toolbars popup lists the bars that may be shown or hidden, then
+  // "&Customize..." (with CanCustomize).
+  void FillToolbarsPopup(TdxBarItemLinks* Links);
+  void AddCustomizeItem(TdxBarItemLinks* Links, bool BeginGroup);
+  using TdxBarShowPopupEvent = TEvent<void(TObject* Sender, TdxBarItemLinks* PopupItemLinks)>;
+  const TdxBarShowPopupEvent& OnShowToolbarsPopup() const { return onShowToolbarsPopup_; }
+  void SetOnShowToolbarsPopup(const TdxBarShowPopupEvent& Value) { onShowToolbarsPopup_ = Value; }
+  virtual void DoShowToolbarsPopup(TdxBarItemLinks* Links);
+
 protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1232,6 +1241,7 @@ private:
   // The forms disabled while the customizing form is shown, enabled again after it.
   std::vector<HWND> disabledForms_;
   TNotifyEvent onShowCustomizingForm_, onHideCustomizingForm_;
+  TdxBarShowPopupEvent onShowToolbarsPopup_;
 };
 
 // =======================================================================================
@@ -2074,8 +2084,16 @@ public:
   // A press on a link while customizing waits for the mouse to leave the system's drag
   // rectangle before the link's drag starts.
   bool DragPending() const { return dragPending_; }
+  // A right press on a toolbar outside customizing: the toolbars popup (other windows: none).
+  virtual void ShowBarPopup(const TPoint& ScreenPoint) {}
+  // A press on the window's mark (toolbars), taken: whether it was one.
+  virtual bool MarkMouseDown(const TPoint& ClientPoint) { return false; }
 
 protected:
+  // A window that owns its links (the popups) hands them over here, and takes them back
+  // before they go.
+  void AttachLinks(TdxBarItemLinks* Links);
+  void DetachLinks();
   // The customizing gestures: select, start a link drag, the customizing popup.
   void CustomizingMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void CustomizingMouseMove(TShiftState Shift, Integer X, Integer Y);
@@ -2236,6 +2254,10 @@ public:
   // --- Customization.
   bool AllowsCustomizing() const override { return manager_->IsDesigning() || bar_->AllowCustomizing(); }
   TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const override;
+  void ShowBarPopup(const TPoint& ScreenPoint) override;
+  bool MarkMouseDown(const TPoint& ClientPoint) override;
+  // The quick-customization window open from the mark (mark state 2), null when none.
+  TdxBarSubMenuControl* QuickControl() const;
 
 protected:
   void Paint() override;
@@ -2399,7 +2421,7 @@ class TdxBarButtonControl : public TdxBarItemControl {
 public:
   explicit TdxBarButtonControl(TdxBarItemLink* Link) : TdxBarItemControl(Link) {}
   TdxBarButtonStyle ButtonStyle() const;
-  bool DownState() const;
+  virtual bool DownState() const;
   bool Lowered() const;
   // The link's paint style; on a toolbar a button without an image shows its caption.
   TdxBarPaintStyle EffectivePaintStyle() const;
@@ -3183,6 +3205,115 @@ TdxBarItemControlFactory dxBarItemControlFactory(TClass ItemClass);
 
 // Removes accelerator markers: a single "&" goes, "&&" leaves one "&".
 std::string RemoveAmpersands(const std::string& S);
+
+// =======================================================================================
+// Bar popups and quick customization
+// =======================================================================================
+
+// Items the popups make on the fly. Before a popup builds new ones, those no link uses any
+// more are freed.
+void dxBarAddTemporaryItem(TdxBarItem* Item);
+void dxBarFreeUnusedTemporaryItems();
+
+// The popup of a right click on a toolbar or an empty dock site: every bar that may be
+// shown or hidden, checked while shown, then "&Customize...". It owns its links.
+class TdxBarToolbarsPopup : public TdxBarSubMenuControl {
+  RTL_DECLARE_CLASS(TdxBarToolbarsPopup, TdxBarSubMenuControl)
+public:
+  explicit TdxBarToolbarsPopup(TdxBarManager* Manager);
+  ~TdxBarToolbarsPopup() override;
+
+private:
+  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+};
+// Builds the toolbars popup of Manager and opens it at the screen point; nothing opens
+// when it would be empty.
+void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint& ScreenPoint);
+
+// The check rows of "&Add or Remove Buttons": one shared item whose every link stands for
+// one link of the toolbar (its target); a row is checked while its target is visible and
+// a click shows or hides the target.
+class TdxBarQuickCustItem : public TdxBarButton {
+  RTL_DECLARE_CLASS(TdxBarQuickCustItem, TdxBarButton)
+public:
+  explicit TdxBarQuickCustItem(TComponent* AOwner);
+  TdxBarItemLink* TargetOf(const TdxBarItemLink* Link) const;
+  void SetTarget(TdxBarItemLink* Link, TdxBarItemLink* Target);
+  void ClearTargets() { targets_.clear(); }
+
+private:
+  std::vector<std::pair<const TdxBarItemLink*, TdxBarItemLink*>> targets_;
+};
+
+class TdxBarQuickCustItemControl : public TdxBarButtonControl {
+  RTL_DECLARE_CLASS(TdxBarQuickCustItemControl, TdxBarButtonControl)
+public:
+  explicit TdxBarQuickCustItemControl(TdxBarItemLink* Link) : TdxBarButtonControl(Link) {}
+  TdxBarItemLink* TargetLink() const;
+  std::string GetCaption() const override;
+  TBitmap* GetGlyph() const override;
+  Integer GetImageIndex() const override;
+  std::string GetHint() const override;
+  TShortCut GetShortCut() const override;
+  bool DownState() const override;
+  void ControlClick(bool ByMouse) override;
+  bool ClosesMenusOnClick() const override { return false; }
+};
+
+// An extra command of the "&Add or Remove Buttons" menu ("&Reset Toolbar", "&Customize..."),
+// drawn with an empty check column.
+class TdxBarQuickCustExtButton : public TdxBarButton {
+  RTL_DECLARE_CLASS(TdxBarQuickCustExtButton, TdxBarButton)
+public:
+  explicit TdxBarQuickCustExtButton(TComponent* AOwner);
+};
+
+class TdxBarQuickCustExtButtonControl : public TdxBarButtonControl {
+  RTL_DECLARE_CLASS(TdxBarQuickCustExtButtonControl, TdxBarButtonControl)
+public:
+  explicit TdxBarQuickCustExtButtonControl(TdxBarItemLink* Link) : TdxBarButtonControl(Link) {}
+  bool DownState() const override { return false; }
+};
+
+class TdxBarQuickControl;
+
+// "&Add or Remove Buttons": its menu is built anew each time it opens.
+class TdxBarQuickSubItem : public TdxBarSubItem {
+  RTL_DECLARE_CLASS(TdxBarQuickSubItem, TdxBarSubItem)
+public:
+  explicit TdxBarQuickSubItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+  void Popup() override;
+  TdxBarQuickControl* QuickControl() const { return quickControl_; }
+  void SetQuickControl(TdxBarQuickControl* Value) { quickControl_ = Value; }
+
+private:
+  TdxBarQuickControl* quickControl_ = nullptr;
+};
+
+// The quick-customization window that drops down from a toolbar's mark: the links that
+// did not fit on the toolbar, then "&Add or Remove Buttons". Only one is open at a time.
+class TdxBarQuickControl : public TdxBarSubMenuControl {
+  RTL_DECLARE_CLASS(TdxBarQuickControl, TdxBarSubMenuControl)
+public:
+  TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* OwnerToolbar);
+  ~TdxBarQuickControl() override;
+  TdxBarControl* OwnerToolbar() const { return ownerToolbar_; }
+  TdxBarQuickSubItem* AddRemoveItem() const { return addRemove_; }
+  TdxBarQuickCustItem* CheckItem() const { return checkItem_; }
+  // Places the window at the toolbar's mark (screen rectangle) and shows it.
+  void Place(const TRect& MarkScreenRect);
+  // Fills the "&Add or Remove Buttons" menu's links.
+  void FillAddRemoveLinks(TdxBarItemLinks* Links);
+  // The one open quick window, null when none.
+  static TdxBarQuickControl* Current();
+
+private:
+  TdxBarControl* ownerToolbar_;
+  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+  // Owned: freed with the window (the owner form only holds them as their component owner).
+  TdxBarQuickCustItem* checkItem_ = nullptr;
+  TdxBarQuickSubItem* addRemove_ = nullptr;
+};
 
 namespace dxBarUnit {
 void Initialize();

@@ -9,6 +9,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
+#include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBarStrs.h"
 
 namespace dxBarCustomizingForm {
 void (*ShowCustomizingForm)(TdxBarManager* Manager, bool Show) = nullptr;
@@ -679,3 +681,419 @@ bool TdxBarItemControl::IsOwnItem() const {
   TdxBarItemLinks* links = link_ ? link_->Links() : nullptr;
   return item && links && links->BarManager() == item->BarManager();
 }
+
+void TCustomdxBarControl::AttachLinks(TdxBarItemLinks* Links) {
+  links_ = Links;
+  if (Links) Links->barControl_ = this;
+}
+
+void TCustomdxBarControl::DetachLinks() {
+  if (!links_) return;
+  DestroyControls();
+  if (links_->barControl_ == this) links_->barControl_ = nullptr;
+  links_ = nullptr;
+}
+
+// =======================================================================================
+// Temporary items
+// =======================================================================================
+
+namespace {
+
+std::vector<TdxBarItem*>& temporaryItems() {
+  static std::vector<TdxBarItem*> items;
+  return items;
+}
+
+// Whether Item is still one of a live manager's items (its owner may have freed it).
+bool isLiveItem(const TdxBarItem* Item) {
+  TdxBarManagerList* list = dxBarManagerList();
+  if (!list) return false;
+  for (Integer i = 0; i < list->Count(); ++i) {
+    TdxBarManager* manager = list->Items(i);
+    for (Integer j = 0; j < manager->ItemCount(); ++j)
+      if (manager->Items(j) == Item) return true;
+  }
+  return false;
+}
+
+// The commands of the popups: toggling a bar, "&Customize...".
+class PopupCommands : public TObject {
+public:
+  // The bar whose index is the button's Tag shows or hides.
+  void ToolbarClick(TObject* Sender) {
+    auto* button = dynamic_cast<TdxBarButton*>(Sender);
+    TdxBarManager* manager = button ? button->BarManager() : nullptr;
+    if (!manager || button->Tag() < 0 || button->Tag() >= manager->Bars()->Count()) return;
+    TdxBar* bar = manager->Bars()->Items(static_cast<Integer>(button->Tag()));
+    bar->SetVisible(!bar->Visible());
+  }
+  void CustomizeClick(TObject* Sender) {
+    auto* item = dynamic_cast<TdxBarItem*>(Sender);
+    if (TdxBarManager* manager = item ? item->BarManager() : nullptr) manager->SetCustomizing(true);
+  }
+  void ResetToolbarClick(TObject* Sender) {
+    TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+    TdxBarControl* toolbar = quick ? quick->OwnerToolbar() : nullptr;
+    if (!toolbar || !TCustomdxBarControl::IsBarControlAlive(toolbar)) return;
+    TdxBar* bar = toolbar->Bar();
+    toolbar->BarManager()->HideAll();
+    toolbar->SetMarkState(0);
+    bar->ResetWithConfirmation();
+  }
+};
+
+PopupCommands& popupCommands() {
+  static PopupCommands commands;
+  return commands;
+}
+
+template <class T> T* newTemporaryItem(TdxBarManager* Manager) {
+  T* item = new T(Manager->OwnerForm());
+  dxBarAddTemporaryItem(item);
+  return item;
+}
+
+}  // namespace
+
+void dxBarAddTemporaryItem(TdxBarItem* Item) {
+  if (Item) temporaryItems().push_back(Item);
+}
+
+void dxBarFreeUnusedTemporaryItems() {
+  std::vector<TdxBarItem*>& items = temporaryItems();
+  std::vector<TdxBarItem*> keep, doomed;
+  for (TdxBarItem* item : items) {
+    if (!isLiveItem(item)) continue;
+    (item->LinkCount() > 0 ? keep : doomed).push_back(item);
+  }
+  items = keep;
+  for (TdxBarItem* item : doomed) item->Free();
+}
+
+// =======================================================================================
+// Toolbars popup
+// =======================================================================================
+
+void TdxBarManager::DoShowToolbarsPopup(TdxBarItemLinks* Links) {
+  if (onShowToolbarsPopup_) onShowToolbarsPopup_(this, Links);
+}
+
+void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* Links, bool BeginGroup) {
+  if (!canCustomize_) return;
+  auto* button = newTemporaryItem<TdxBarButton>(this);
+  button->SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZE));
+  button->SetEnabled(!customizingFormWindow());
+  button->SetTag(1000);
+  button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::CustomizeClick));
+  TdxBarItemLink* link = Links->Add();
+  link->SetItem(button);
+  link->SetBeginGroup(BeginGroup);
+}
+
+void TdxBarManager::FillToolbarsPopup(TdxBarItemLinks* Links) {
+  for (Integer i = 0; i < bars_->Count(); ++i) {
+    TdxBar* bar = bars_->Items(i);
+    if (!bar->AllowClose() || bar->IsMainMenu() || bar->Hidden()) continue;
+    auto* button = newTemporaryItem<TdxBarButton>(this);
+    button->SetButtonStyle(bsChecked);
+    button->SetCaption(bar->Caption());
+    button->SetTag(i);
+    button->SetDown(bar->Visible());
+    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::ToolbarClick));
+    Links->Add()->SetItem(button);
+  }
+  AddCustomizeItem(Links, true);
+  DoShowToolbarsPopup(Links);
+}
+
+RTL_BEGIN_CLASS(TdxBarToolbarsPopup)
+RTL_END_CLASS
+
+TdxBarToolbarsPopup::TdxBarToolbarsPopup(TdxBarManager* Manager) : TdxBarSubMenuControl(Manager, nullptr) {
+  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
+  // The bars' commands are used here for the list only: no recent-items ranking.
+  ownLinks_->SetUseRecentItems(false);
+  AttachLinks(ownLinks_.get());
+}
+
+TdxBarToolbarsPopup::~TdxBarToolbarsPopup() { DetachLinks(); }
+
+void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint& ScreenPoint) {
+  if (!Manager) return;
+  dxBarFreeUnusedTemporaryItems();
+  auto* popup = new TdxBarToolbarsPopup(Manager);
+  Manager->FillToolbarsPopup(popup->ItemLinks());
+  if (popup->ItemLinks()->Count() == 0) {
+    popup->Free();
+    return;
+  }
+  Manager->HideAll();
+  (void)Window;
+  popup->ShowAt(ScreenPoint.x, ScreenPoint.y);
+}
+
+void TdxBarControl::ShowBarPopup(const TPoint& ScreenPoint) {
+  if (manager_->IsCustomizing()) return;
+  ShowToolbarsPopup(this, manager_, ScreenPoint);
+}
+
+// =======================================================================================
+// Quick customization
+// =======================================================================================
+
+namespace {
+TdxBarQuickControl* currentQuick = nullptr;
+// The toolbar whose mark was pressed to close its quick window: that press must not open
+// the window again.
+TdxBarControl* ignoreMarkPress = nullptr;
+}  // namespace
+
+RTL_BEGIN_CLASS(TdxBarQuickCustItem)
+RTL_END_CLASS
+
+TdxBarQuickCustItem::TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {
+  SetButtonStyle(bsChecked);
+  SetCloseSubMenuOnClick(false);
+}
+
+TdxBarItemLink* TdxBarQuickCustItem::TargetOf(const TdxBarItemLink* Link) const {
+  for (const auto& [link, target] : targets_)
+    if (link == Link) return target;
+  return nullptr;
+}
+
+void TdxBarQuickCustItem::SetTarget(TdxBarItemLink* Link, TdxBarItemLink* Target) {
+  for (auto& entry : targets_)
+    if (entry.first == Link) {
+      entry.second = Target;
+      return;
+    }
+  targets_.emplace_back(Link, Target);
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickCustItemControl)
+RTL_END_CLASS
+
+TdxBarItemLink* TdxBarQuickCustItemControl::TargetLink() const {
+  auto* item = dynamic_cast<TdxBarQuickCustItem*>(Item());
+  return item ? item->TargetOf(link_) : nullptr;
+}
+
+std::string TdxBarQuickCustItemControl::GetCaption() const {
+  TdxBarItemLink* target = TargetLink();
+  return target ? target->Caption() : std::string();
+}
+
+TBitmap* TdxBarQuickCustItemControl::GetGlyph() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->Glyph() : nullptr;
+}
+
+Integer TdxBarQuickCustItemControl::GetImageIndex() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->ImageIndex() : -1;
+}
+
+std::string TdxBarQuickCustItemControl::GetHint() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->Hint() : std::string();
+}
+
+TShortCut TdxBarQuickCustItemControl::GetShortCut() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->ShortCut() : 0;
+}
+
+bool TdxBarQuickCustItemControl::DownState() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Visible();
+}
+
+// The row shows or hides its target link on the toolbar and stays open with its new mark.
+void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
+  TdxBarItemLink* target = TargetLink();
+  if (!target) return;
+  target->SetVisible(!target->Visible());
+  if (TdxBarQuickControl* quick = TdxBarQuickControl::Current())
+    if (TCustomdxBarControl::IsBarControlAlive(quick->OwnerToolbar())) quick->OwnerToolbar()->Rebuild();
+  Repaint();
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickCustExtButton)
+RTL_END_CLASS
+
+TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {
+  SetButtonStyle(bsChecked);
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickCustExtButtonControl)
+RTL_END_CLASS
+
+RTL_BEGIN_CLASS(TdxBarQuickSubItem)
+RTL_END_CLASS
+
+void TdxBarQuickSubItem::Popup() {
+  if (quickControl_ && TCustomdxBarControl::IsBarControlAlive(quickControl_)) quickControl_->FillAddRemoveLinks(ItemLinks());
+  TdxBarSubItem::Popup();
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickControl)
+RTL_END_CLASS
+
+TdxBarQuickControl* TdxBarQuickControl::Current() { return currentQuick; }
+
+TdxBarQuickControl::TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* OwnerToolbar)
+    : TdxBarSubMenuControl(Manager, nullptr), ownerToolbar_(OwnerToolbar) {
+  dxBarFreeUnusedTemporaryItems();
+  if (currentQuick && currentQuick != this) currentQuick->CloseAndFree();
+  currentQuick = this;
+  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
+  ownLinks_->SetUseRecentItems(false);
+  AttachLinks(ownLinks_.get());
+  checkItem_ = new TdxBarQuickCustItem(Manager->OwnerForm());
+  // The toolbar's links that are visible but did not fit, in order.
+  TdxBarItemLinks* barLinks = OwnerToolbar->ItemLinks();
+  const auto& shown = barLinks->ShownLinks();
+  for (TdxBarItemLink* link : barLinks->CanShowLinks()) {
+    const bool inView = std::find(shown.begin(), shown.end(), link) != shown.end();
+    const TRect& r = link->ItemRect();
+    if (inView && r.right > r.left && r.bottom > r.top) continue;
+    TdxBarItemLink* copy = ownLinks_->Add();
+    copy->Assign(link);
+    copy->SetSourceLink(link);
+  }
+  addRemove_ = new TdxBarQuickSubItem(Manager->OwnerForm());
+  addRemove_->SetCaption(cxGetResourceString(&dxSBAR_ADDREMOVEBUTTONS));
+  addRemove_->SetEnabled(OwnerToolbar->Bar()->AllowQuickCustomizing());
+  addRemove_->SetQuickControl(this);
+  TdxBarItemLink* last = ownLinks_->Add();
+  last->SetItem(addRemove_);
+  last->SetBeginGroup(true);
+}
+
+TdxBarQuickControl::~TdxBarQuickControl() {
+  if (currentQuick == this) currentQuick = nullptr;
+  DetachLinks();
+  ownLinks_.reset();
+  TCustomForm* form = manager_->OwnerForm();
+  const bool formGoing = form && form->ComponentState().Contains(csDestroying);
+  if (!formGoing) {
+    if (addRemove_) addRemove_->Free();
+    if (checkItem_) checkItem_->Free();
+  }
+  if (TCustomdxBarControl::IsBarControlAlive(ownerToolbar_)) {
+    POINT p;
+    GetCursorPos(&p);
+    TPoint client = ownerToolbar_->ScreenToClient(Point(p.x, p.y));
+    TRect mark = ownerToolbar_->MarkRect();
+    const bool buttonDown = (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+    if (buttonDown && PtInRect(&mark, client)) ignoreMarkPress = ownerToolbar_;
+    if (ownerToolbar_->MarkState() == 2) ownerToolbar_->SetMarkState(0);
+  }
+}
+
+void TdxBarQuickControl::FillAddRemoveLinks(TdxBarItemLinks* Links) {
+  dxBarFreeUnusedTemporaryItems();
+  Links->Clear();
+  checkItem_->ClearTargets();
+  if (!TCustomdxBarControl::IsBarControlAlive(ownerToolbar_)) return;
+  TdxBar* bar = ownerToolbar_->Bar();
+  for (TdxBarItemLink* target : bar->ItemLinks()->AvailableLinks()) {
+    if (target->Control() && !target->Control()->IsOwnItem()) continue;
+    TdxBarItemLink* link = Links->Add();
+    link->SetItem(checkItem_);
+    checkItem_->SetTarget(link, target);
+  }
+  bool reset = false;
+  if (manager_->CanReset() && bar->AllowReset()) {
+    auto* button = newTemporaryItem<TdxBarQuickCustExtButton>(manager_);
+    button->SetCaption(cxGetResourceString(&dxSBAR_RESETTOOLBAR));
+    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::ResetToolbarClick));
+    TdxBarItemLink* link = Links->Add();
+    link->SetItem(button);
+    link->SetBeginGroup(true);
+    reset = true;
+  }
+  if (manager_->CanCustomize()) {
+    auto* button = newTemporaryItem<TdxBarQuickCustExtButton>(manager_);
+    button->SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZE));
+    button->SetEnabled(!customizingFormWindow());
+    button->SetTag(1000);
+    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::CustomizeClick));
+    TdxBarItemLink* link = Links->Add();
+    link->SetItem(button);
+    link->SetBeginGroup(!reset);
+  }
+}
+
+// Below the mark of a horizontal toolbar, right-aligned with it (left-aligned for a
+// floating bar in the looks that ask for it); beside the mark of a vertical one.
+void TdxBarQuickControl::Place(const TRect& Mark) {
+  if (!ownerToolbar_->IsVertical()) {
+    SetOwnerSize(0, Mark.bottom - Mark.top);
+    ShowAt(Mark.left, Mark.bottom);
+    // The Flat look and those built on it, and the XP look, open it at the mark's left edge.
+    const bool leftAligned = ownerToolbar_->IsFloating() && manager_->GetEffectiveStyle() != bmsStandard &&
+                             manager_->GetEffectiveStyle() != bmsEnhanced;
+    if (!leftAligned && HandleAllocated() && !FlippedHorizontally()) {
+      const Integer left = std::max<Integer>(Mark.right - Width(), 0);
+      SetBounds(left, Top(), Width(), Height());
+    }
+  } else {
+    SetOwnerSize(Mark.right - Mark.left, 0);
+    ShowAt(Mark.right, Mark.top);
+  }
+}
+
+TdxBarSubMenuControl* TdxBarControl::QuickControl() const {
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  return quick && quick->OwnerToolbar() == this ? quick : nullptr;
+}
+
+// A press on the mark opens the quick-customization window, a second one closes it.
+bool TdxBarControl::MarkMouseDown(const TPoint& ClientPoint) {
+  if (!hasMark_ || manager_->IsCustomizing()) return false;
+  TRect mark = MarkRect();
+  if (!PtInRect(&mark, ClientPoint)) return false;
+  if (ignoreMarkPress == this) {
+    ignoreMarkPress = nullptr;
+    return true;
+  }
+  ignoreMarkPress = nullptr;
+  if (markState_ == 2) {
+    SetMarkState(1);
+    return true;
+  }
+  // The press's capture goes: the window's mouse belongs to the quick window's chain now.
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  SetMarkState(2);
+  if (!IsBarControlAlive(this) || markState_ != 2) return true;
+  manager_->HideAll();
+  auto* quick = new TdxBarQuickControl(manager_, this);
+  TPoint topLeft = ClientToScreen(Point(mark.left, mark.top));
+  quick->Place(TRect{topLeft.x, topLeft.y, topLeft.x + (mark.right - mark.left), topLeft.y + (mark.bottom - mark.top)});
+  return true;
+}
+
+namespace dxBarCustomize {
+
+template <class View> std::unique_ptr<TdxBarItemControl> makeView(TdxBarItemLink* Link) {
+  return std::make_unique<View>(Link);
+}
+
+void Register() {
+  dxBarRegisterItem(TdxBarQuickCustItem::StaticClass(), &makeView<TdxBarQuickCustItemControl>);
+  dxBarRegisterItem(TdxBarQuickCustExtButton::StaticClass(), &makeView<TdxBarQuickCustExtButtonControl>);
+  dxBarRegisterItem(TdxBarQuickSubItem::StaticClass(), &makeView<TdxBarSubItemControl>);
+  RegisterClasses({TdxBarQuickCustItem::StaticClass(), TdxBarQuickCustExtButton::StaticClass(),
+                   TdxBarQuickSubItem::StaticClass()});
+}
+
+void Unregister() {
+  dxBarUnregisterItem(TdxBarQuickSubItem::StaticClass());
+  dxBarUnregisterItem(TdxBarQuickCustExtButton::StaticClass());
+  dxBarUnregisterItem(TdxBarQuickCustItem::StaticClass());
+}
+
+}  // namespace dxBarCustomize

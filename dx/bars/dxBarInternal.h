@@ -50,3 +50,9 @@ extern HWND (*SubMenuEditorWindow)();
 // The commands list shows Item's change.
 extern void (*RefreshCommands)(TdxBarItem* Item);
 }  // namespace dxBarCustomizingForm
+
+// The item classes of the bar popups and quick customization, registered at unit start.
+namespace dxBarCustomize {
+void Register();
+void Unregister();
+}  // namespace dxBarCustomize

@@ -8,3 +8,7 @@ const TResStringRec dxSBAR_NOBARMANAGERS = {nullptr, 65044};
 const TResStringRec dxSBAR_RECURSIVESUBITEMS = {nullptr, 65048};
 const TResStringRec dxSBAR_DEFAULTCATEGORYNAME = {nullptr, 65052};
 const TResStringRec dxSBAR_RECURSIVEGROUPS = {nullptr, 65051};
+const TResStringRec dxSBAR_CUSTOMIZE = {nullptr, 64997};
+const TResStringRec dxSBAR_ADDREMOVEBUTTONS = {nullptr, 64998};
+const TResStringRec dxSBAR_MOREBUTTONS = {nullptr, 64999};
+const TResStringRec dxSBAR_RESETTOOLBAR = {nullptr, 65000};

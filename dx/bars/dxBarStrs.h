@@ -12,3 +12,7 @@ extern const TResStringRec dxSBAR_NOBARMANAGERS;           // "There are no TdxB
 extern const TResStringRec dxSBAR_RECURSIVESUBITEMS;       // "You cannot create recursive subitems"
 extern const TResStringRec dxSBAR_DEFAULTCATEGORYNAME;     // "Default"
 extern const TResStringRec dxSBAR_RECURSIVEGROUPS;         // "You cannot create recursive groups"
+extern const TResStringRec dxSBAR_CUSTOMIZE;               // "&Customize..."
+extern const TResStringRec dxSBAR_ADDREMOVEBUTTONS;        // "&Add or Remove Buttons"
+extern const TResStringRec dxSBAR_MOREBUTTONS;             // "More Buttons"
+extern const TResStringRec dxSBAR_RESETTOOLBAR;            // "&Reset Toolbar"

@@ -466,3 +466,116 @@ TEST(BarLinkDragScreenshot, ADragInProgressShowsTheMarkAndTheMoveCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- The toolbars popup and quick customization, by real clicks.
+
+class BarPopupTest : public ::testing::Test {
+protected:
+  void SetUp() override { f = std::make_unique<CustomizeForm>(); }
+  void TearDown() override {
+    f->manager->HideAll();
+    pumpUntilIdle();
+    f.reset();
+  }
+  // The open menu window of the chain (its head), as the class asked for.
+  template <class T> T* openMenu() { return dynamic_cast<T*>(dxBarActiveBarControl()); }
+  static std::vector<std::string> captions(TCustomdxBarControl* Menu) {
+    std::vector<std::string> result;
+    for (TdxBarItemLink* link : Menu->ItemLinks()->ShownLinks())
+      result.push_back((link->BeginGroup() ? "|" : "") +
+                       (link->Control() ? link->Control()->GetCaption() : link->Caption()) +
+                       (link->Control() && dynamic_cast<TdxBarButtonControl*>(link->Control()) &&
+                                static_cast<TdxBarButtonControl*>(link->Control())->DownState()
+                            ? " [x]"
+                            : ""));
+    return result;
+  }
+  static TPoint rowCentre(TCustomdxBarControl* Menu, Integer I) {
+    const TRect& r = Menu->ItemLinks()->ShownLinks()[I]->ItemRect();
+    return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // The mark of a toolbar, its centre in client coordinates.
+  static TPoint markCentre(TdxBarControl* Bar) {
+    TRect m = Bar->MarkRect();
+    return Point((m.left + m.right) / 2, (m.top + m.bottom) / 2);
+  }
+  std::unique_ptr<CustomizeForm> f;
+};
+
+TEST_F(BarPopupTest, TheToolbarsPopupShowsAndHidesAToolbar) {
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  auto* popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr) << "a right click on a toolbar opens the toolbars popup";
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra [x]", "|&Customize..."}));
+  clickAt(popup, rowCentre(popup, 1));
+  ASSERT_TRUE(pumpUntil([&] { return !f->extra->Visible(); })) << "unchecking Extra hides it";
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "the popup closed";
+
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra", "|&Customize..."}));
+  clickAt(popup, rowCentre(popup, 1));
+  ASSERT_TRUE(pumpUntil([&] { return f->extra->Visible(); }));
+
+  // A bar that may not be closed is not listed; "&Customize..." switches customizing on.
+  f->extra->SetAllowClose(false);
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "|&Customize..."}));
+  clickAt(popup, rowCentre(popup, 1));
+  EXPECT_TRUE(pumpUntil([&] { return f->manager->Customizing(); }));
+}
+
+TEST_F(BarPopupTest, WithNothingToListThePopupDoesNotOpen) {
+  f->principal->SetAllowClose(false);
+  f->extra->SetAllowClose(false);
+  f->manager->SetCanCustomize(false);
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  pumpUntilIdle();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_TRUE(toolbar->HasMark());
+  clickAt(toolbar, markCentre(toolbar));
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  ASSERT_NE(quick, nullptr) << "a press on the mark opens the quick-customization window";
+  EXPECT_EQ(toolbar->MarkState(), 2);
+  EXPECT_EQ(captions(quick), (std::vector<std::string>{"&Add or Remove Buttons"}))
+      << "every link fits: only the command";
+  clickAt(quick, rowCentre(quick, 0));
+  TCustomdxBarControl* rows = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    quick = TdxBarQuickControl::Current();
+    return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
+  })) << "the command opens its menu; the window stays open";
+  pumpUntilIdle();
+  EXPECT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar [x]", "Sair [x]", "|&Customize..."}));
+  TBitmap shot;
+  captureWindow(GetDesktopWindow(), shot);
+  savePng(shot, "customize-quick-menu");
+
+  clickAt(rows, rowCentre(rows, 1));
+  ASSERT_TRUE(pumpUntil([&] { return !f->link(f->principal, 1)->Visible(); })) << "unchecking Gerar hides it";
+  EXPECT_EQ(toolbar->ItemLinks()->ShownLinks().size(), 2u);
+  ASSERT_EQ(TdxBarQuickControl::Current(), quick);
+  ASSERT_EQ(quick->AddRemoveItem()->ItemLinks()->BarControl(), rows) << "the menu stays open";
+  EXPECT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar", "Sair [x]", "|&Customize..."}));
+  clickAt(rows, rowCentre(rows, 1));
+  ASSERT_TRUE(pumpUntil([&] { return f->link(f->principal, 1)->Visible(); })) << "checking it shows it again";
+  EXPECT_EQ(toolbar->ItemLinks()->ShownLinks().size(), 3u);
+
+  // A second press on the mark closes the window and does not open it again.
+  clickAt(toolbar, markCentre(toolbar));
+  ASSERT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; }));
+  pumpUntilIdle();
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_NE(toolbar->MarkState(), 2);
+}
+
+}  // namespace
