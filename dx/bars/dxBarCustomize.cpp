@@ -732,13 +732,14 @@ public:
     auto* item = dynamic_cast<TdxBarItem*>(Sender);
     if (TdxBarManager* manager = item ? item->BarManager() : nullptr) manager->SetCustomizing(true);
   }
+  // The bar whose index is the button's Tag (the menus have closed by now).
   void ResetToolbarClick(TObject* Sender) {
-    TdxBarQuickControl* quick = TdxBarQuickControl::Current();
-    TdxBarControl* toolbar = quick ? quick->OwnerToolbar() : nullptr;
-    if (!toolbar || !TCustomdxBarControl::IsBarControlAlive(toolbar)) return;
-    TdxBar* bar = toolbar->Bar();
-    toolbar->BarManager()->HideAll();
-    toolbar->SetMarkState(0);
+    auto* button = dynamic_cast<TdxBarButton*>(Sender);
+    TdxBarManager* manager = button ? button->BarManager() : nullptr;
+    if (!manager || button->Tag() < 0 || button->Tag() >= manager->Bars()->Count()) return;
+    TdxBar* bar = manager->Bars()->Items(static_cast<Integer>(button->Tag()));
+    manager->HideAll();
+    if (TdxBarControl* toolbar = bar->Control()) toolbar->SetMarkState(0);
     bar->ResetWithConfirmation();
   }
 };
@@ -1009,6 +1010,7 @@ void TdxBarQuickControl::FillAddRemoveLinks(TdxBarItemLinks* Links) {
   if (manager_->CanReset() && bar->AllowReset()) {
     auto* button = newTemporaryItem<TdxBarQuickCustExtButton>(manager_);
     button->SetCaption(cxGetResourceString(&dxSBAR_RESETTOOLBAR));
+    button->SetTag(bar->Index());
     button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::ResetToolbarClick));
     TdxBarItemLink* link = Links->Add();
     link->SetItem(button);

@@ -704,6 +704,36 @@ TEST_F(BarResetTest, BarAddedAtRunTimeOrFormWithoutDescriptionIsLeftAlone) {
   EXPECT_EQ(layoutOf(plain.manager), before);
 }
 
+TEST_F(BarResetTest, TheQuickCustomizationWindowResetsTheToolbar) {
+  EXPECT_TRUE(manager->CanReset()) << "read once from the form's stored description";
+  guitest::showAndActivate(form.get());
+  TdxBarItemLinks* links = bar->ItemLinks();
+  links->Items(0)->SetUserCaption("Abrir tabela");
+  links->Delete(1);
+  guitest::pumpUntilIdle();
+  TdxBarControl* toolbar = bar->Control();
+  ASSERT_TRUE(toolbar && toolbar->HasMark());
+  auto centre = [](const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); };
+  guitest::clickAt(toolbar, centre(toolbar->MarkRect()));
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  ASSERT_NE(quick, nullptr);
+  guitest::clickAt(quick, centre(quick->ItemLinks()->ShownLinks().back()->ItemRect()));
+  TCustomdxBarControl* rows = nullptr;
+  ASSERT_TRUE(guitest::pumpUntil([&] { return (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr; }));
+  guitest::pumpUntilIdle();
+  TdxBarItemLink* resetRow = nullptr;
+  for (TdxBarItemLink* row : rows->ItemLinks()->ShownLinks())
+    if (row->Item()->Caption() == "&Reset Toolbar") resetRow = row;
+  ASSERT_NE(resetRow, nullptr) << "a manager read from its form offers the reset";
+  EXPECT_TRUE(resetRow->BeginGroup());
+  guitest::MessageBoxLog boxes(IDOK);
+  guitest::clickAt(rows, centre(resetRow->ItemRect()));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return linksOf(bar->ItemLinks()) == designed; }))
+      << "the designed buttons are back";
+  EXPECT_EQ(boxes.Calls().size(), 1u) << "after the question";
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr) << "the window closed";
+}
+
 TEST_F(BarResetTest, ResetAsksFirstAndCancelChangesNothing) {
   customize();
   const std::string changed = linksOf(bar->ItemLinks());
