@@ -579,3 +579,108 @@ TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- The customizing popup of a link, by real clicks while customizing.
+
+class BarCustomizingPopupTest : public BarPopupTest {
+protected:
+  void SetUp() override {
+    BarPopupTest::SetUp();
+    f->manager->SetCustomizing(true);
+    pumpUntilIdle();
+  }
+  // Right-clicks link I of Principal and clicks the popup's entry with that caption.
+  void choose(Integer I, const std::string& Caption) {
+    TdxBarControl* toolbar = f->principal->Control();
+    rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, I, 0.5)));
+    TdxBarCustomizingPopup* popup = TdxBarCustomizingPopup::Current();
+    ASSERT_NE(popup, nullptr) << "a right click on a link while customizing opens the popup";
+    ASSERT_EQ(TdxBarCustomizingPopup::ClickedLink(), f->link(f->principal, I));
+    const auto& rows = popup->ItemLinks()->ShownLinks();
+    for (Integer r = 0; r < static_cast<Integer>(rows.size()); ++r)
+      if (rows[r]->Item()->Caption() == Caption) {
+        clickAt(popup, rowCentre(popup, r));
+        pumpUntilIdle();
+        return;
+      }
+    FAIL() << "no entry " << Caption;
+  }
+};
+
+TEST_F(BarCustomizingPopupTest, TheEntriesShowTheLinksState) {
+  f->link(f->principal, 1)->SetUserPaintStyle(psCaption);
+  TdxBarControl* toolbar = f->principal->Control();
+  rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, 1, 0.5)));
+  TdxBarCustomizingPopup* popup = TdxBarCustomizingPopup::Current();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup),
+            (std::vector<std::string>{"&Reset", "&Delete", "|&Name:", "|Defa&ult style", "&Text Only (Always) [x]",
+                                      "Text &Only (in Menus)", "Image &and Text", "|Begin a &Group"}));
+  auto* name = dynamic_cast<TdxBarEdit*>(popup->ItemLinks()->Items(2)->Item());
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Text(), "Gerar") << "the name field shows the link's caption";
+  EXPECT_TRUE(popup->ItemLinks()->Items(7)->Item()->Enabled()) << "a link that is not the first may begin a group";
+  f->manager->HideAll();
+  pumpUntilIdle();
+  EXPECT_EQ(TdxBarCustomizingPopup::Current(), nullptr);
+
+  rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, 0, 0.5)));
+  popup = TdxBarCustomizingPopup::Current();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->ItemLinks()->Items(7)->Item()->Enabled()) << "the first link begins no group";
+}
+
+TEST_F(BarCustomizingPopupTest, TheEntriesChangeTheLink) {
+  choose(1, "Begin a &Group");
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir |Gerar Sair");
+  choose(1, "Begin a &Group");
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair");
+
+  choose(2, "Image &and Text");
+  EXPECT_TRUE(f->link(f->principal, 2)->UserDefine().Contains(udPaintStyle));
+  EXPECT_EQ(f->link(f->principal, 2)->UserPaintStyle(), psCaptionGlyph);
+  f->link(f->principal, 2)->SetUserCaption("Fim");
+  choose(2, "&Reset");
+  EXPECT_TRUE(f->link(f->principal, 2)->UserDefine().ToBits() == 0) << "every user change is undone";
+  EXPECT_EQ(f->link(f->principal, 2)->Caption(), "Sair");
+
+  choose(0, "&Delete");
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Gerar Sair");
+  EXPECT_EQ(TdxBarCustomizingPopup::ClickedLink(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The field's committed text (its Change, as Enter in the field gives it).
+TEST_F(BarCustomizingPopupTest, TheNameFieldRenamesTheLinkAndRefusesAnEmptyName) {
+  TdxBarControl* toolbar = f->principal->Control();
+  auto commitName = [&](const std::string& Text) {
+    rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, 1, 0.5)));
+    TdxBarCustomizingPopup* popup = TdxBarCustomizingPopup::Current();
+    ASSERT_NE(popup, nullptr);
+    auto* name = dynamic_cast<TdxBarEdit*>(popup->ItemLinks()->Items(2)->Item());
+    ASSERT_NE(name, nullptr);
+    name->SetText(Text);
+    pumpUntilIdle();
+  };
+  commitName("Executar");
+  EXPECT_EQ(f->link(f->principal, 1)->Caption(), "Executar");
+  EXPECT_TRUE(f->link(f->principal, 1)->UserDefine().Contains(udCaption));
+  f->manager->HideAll();
+  pumpUntilIdle();
+
+  MessageBoxLog boxes(IDOK);
+  commitName("  ");
+  ASSERT_EQ(boxes.Calls().size(), 1u) << "an empty name is refused";
+  EXPECT_EQ(boxes.Calls()[0].Text, "A command name cannot be blank. Please enter a name.");
+  EXPECT_EQ(boxes.Calls()[0].Caption, Application->Title());
+  EXPECT_EQ(boxes.Calls()[0].Flags, MB_ICONERROR);
+  EXPECT_EQ(f->link(f->principal, 1)->Caption(), "Executar") << "the link keeps its name";
+  EXPECT_EQ(TdxBarCustomizingPopup::Current(), nullptr) << "the popup closed";
+}
+
+}  // namespace
