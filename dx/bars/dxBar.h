@@ -1923,6 +1923,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // A right press on the site outside its bars: the toolbars popup.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Paint() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   // A new length re-arranges the rows.

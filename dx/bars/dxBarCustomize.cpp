@@ -839,6 +839,12 @@ void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint
   popup->ShowAt(ScreenPoint.x, ScreenPoint.y);
 }
 
+void TdxDockControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button == mbRight && manager_ && !manager_->IsCustomizing())
+    ShowToolbarsPopup(this, manager_, ClientToScreen(Point(X, Y)));
+}
+
 void TdxBarControl::ShowBarPopup(const TPoint& ScreenPoint) {
   if (manager_->IsCustomizing()) return;
   ShowToolbarsPopup(this, manager_, ScreenPoint);

@@ -684,3 +684,63 @@ TEST_F(BarCustomizingPopupTest, TheNameFieldRenamesTheLinkAndRefusesAnEmptyName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarPopupTest, ARightClickOnTheDockSitesEmptyPartOpensTheToolbarsPopup) {
+  TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
+  ASSERT_NE(site, nullptr);
+  RECT bar;
+  GetWindowRect(f->principal->Control()->Handle(), &bar);
+  TPoint empty = site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  ASSERT_LT(empty.x, site->ClientWidth()) << "room right of the bars";
+  rightClickAt(site, empty);
+  auto* popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra [x]", "|&Customize..."}));
+}
+
+// A new item dragged in by a window's own press (as the customizing form's commands list
+// does): the press starts DragItemOrLink with no link.
+class NewItemDrag : public TObject {
+public:
+  TdxBarManager* manager = nullptr;
+  TdxBarItem* item = nullptr;
+  void MouseDown(TObject*, TMouseButton Button, TShiftState, Integer, Integer) {
+    if (Button == mbLeft) manager->DragItemOrLink(item, nullptr);
+  }
+};
+
+TEST(BarNewItemDrag, ANewItemDroppedOnAToolbarGetsALinkThere) {
+  CustomizeForm f;
+  f.manager->SetCustomizing(true);
+  TdxBarButton* novo = f.button("Novo");
+  // An empty toolbar on a row of its own.
+  TdxBar* vazia = f.bar("Vazia", 2, {});
+  vazia->SetVisible(true);
+  pumpUntilIdle();
+  NewItemDrag drag;
+  drag.manager = f.manager;
+  drag.item = novo;
+  f.form->SetOnMouseDown(TMouseEvent(&drag, &NewItemDrag::MouseDown));
+  const TPoint source = f.form->ClientToScreen(Point(300, 160));
+
+  // Onto the left quarter of Sair: in front of it.
+  dragWithOwnInput(source, f.at(f.principal, 2, 0.25));
+  EXPECT_EQ(CustomizeForm::layout(f.principal), "Abrir Gerar Novo Sair");
+  EXPECT_EQ(f.manager->SelectedItemControl(), f.link(f.principal, 2)->Control());
+
+  // Onto the empty toolbar: its first link.
+  ASSERT_NE(vazia->Control(), nullptr);
+  RECT r;
+  GetClientRect(vazia->Control()->Handle(), &r);
+  ASSERT_GT(r.right, 0);
+  dragWithOwnInput(source, vazia->Control()->ClientToScreen(Point(r.right / 2, r.bottom / 2)));
+  EXPECT_EQ(CustomizeForm::layout(vazia), "Novo");
+
+  // Off every bar: nothing is added.
+  dragWithOwnInput(source, f.form->ClientToScreen(Point(200, 150)));
+  EXPECT_EQ(novo->LinkCount(), 2);
+}
+
+}  // namespace
