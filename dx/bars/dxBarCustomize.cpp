@@ -834,8 +834,10 @@ void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint
     popup->Free();
     return;
   }
-  Manager->HideAll();
+  // The popup belongs to the manager's form, whichever window (toolbar or dock site) was
+  // clicked.
   (void)Window;
+  Manager->HideAll();
   popup->ShowAt(ScreenPoint.x, ScreenPoint.y);
 }
 
@@ -864,10 +866,8 @@ TdxBarControl* ignoreMarkPress = nullptr;
 RTL_BEGIN_CLASS(TdxBarQuickCustItem)
 RTL_END_CLASS
 
-TdxBarQuickCustItem::TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {
-  SetButtonStyle(bsChecked);
-  SetCloseSubMenuOnClick(false);
-}
+// Its rows answer their check state and keep the menu open themselves (their control).
+TdxBarQuickCustItem::TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {}
 
 TdxBarItemLink* TdxBarQuickCustItem::TargetOf(const TdxBarItemLink* Link) const {
   for (const auto& [link, target] : targets_)
@@ -935,9 +935,7 @@ void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
 RTL_BEGIN_CLASS(TdxBarQuickCustExtButton)
 RTL_END_CLASS
 
-TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {
-  SetButtonStyle(bsChecked);
-}
+TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
 
 RTL_BEGIN_CLASS(TdxBarQuickCustExtButtonControl)
 RTL_END_CLASS
@@ -1161,13 +1159,11 @@ CustomizingCommands& customizingCommands() {
   return commands;
 }
 
-TdxBarItemLink* addEntry(TdxBarManager* Manager, TdxBarItemLinks* Links, TdxBarItem* Item, Integer Tag,
-                         bool BeginGroup) {
+TdxBarItemLink* addEntry(TdxBarItemLinks* Links, TdxBarItem* Item, Integer Tag, bool BeginGroup) {
   Item->SetTag(Tag);
   TdxBarItemLink* link = Links->Add();
   link->SetItem(Item);
   link->SetBeginGroup(BeginGroup);
-  (void)Manager;
   return link;
 }
 
@@ -1199,7 +1195,7 @@ TdxBarCustomizingPopup::TdxBarCustomizingPopup(TdxBarManager* Manager, TdxBarIte
     auto* b = newTemporaryItem<TdxBarButton>(Manager);
     b->SetCaption(cxGetResourceString(&Caption));
     b->SetOnClick(click);
-    addEntry(Manager, ownLinks_.get(), b, Tag, BeginGroup);
+    addEntry(ownLinks_.get(), b, Tag, BeginGroup);
     return b;
   };
   button(dxSBAR_CP_RESET, 0, true);
@@ -1209,7 +1205,7 @@ TdxBarCustomizingPopup::TdxBarCustomizingPopup(TdxBarManager* Manager, TdxBarIte
   name->SetShowCaption(true);
   name->SetText(Link->Caption());
   name->SetOnChange(TNotifyEvent(&customizingCommands(), &CustomizingCommands::NameChange));
-  addEntry(Manager, ownLinks_.get(), name, 2, true);
+  addEntry(ownLinks_.get(), name, 2, true);
   // The paint styles, for a button: the link's own one (or the default) is down.
   auto* linkButton = dynamic_cast<TdxBarButton*>(Link->Item());
   const Integer styleTag = Link->UserDefine().Contains(udPaintStyle) ? 3 + static_cast<Integer>(Link->UserPaintStyle()) : 3;

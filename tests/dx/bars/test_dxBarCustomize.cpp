@@ -394,6 +394,17 @@ TEST_P(BarCustomizingPixels, TheInsertionMarkIsAnInvertedIAndDrawingItAgainErase
   EXPECT_EQ(pixelAt(after, r.right - 6 + 2, mid), pixelAt(before, r.right - 6 + 2, mid) ^ 0xFFFFFF);
   EXPECT_EQ(pixelAt(after, x + 2, mid), pixelAt(before, x + 2, mid)) << "the first mark was erased";
   f.manager->DrawInsertionMark(salvar, false, false, false);
+  // Turned for a vertical layout (menus, vertical bars): the bar across the item at its top.
+  f.manager->DrawInsertionMark(salvar, false, true, true);
+  TBitmap across;
+  captureClient(window, across);
+  const Integer midX = (r.left + r.right) / 2;
+  EXPECT_EQ(pixelAt(across, midX, r.top + 2), pixelAt(before, midX, r.top + 2) ^ 0xFFFFFF) << "the bar, two pixels high";
+  EXPECT_EQ(pixelAt(across, midX, r.top + 3), pixelAt(before, midX, r.top + 3) ^ 0xFFFFFF);
+  EXPECT_EQ(pixelAt(across, midX, r.top + 4), pixelAt(before, midX, r.top + 4));
+  EXPECT_EQ(pixelAt(across, r.left, r.top + 5), pixelAt(before, r.left, r.top + 5) ^ 0xFFFFFF) << "the left serif";
+  EXPECT_EQ(pixelAt(across, r.right - 1, r.top), pixelAt(before, r.right - 1, r.top) ^ 0xFFFFFF) << "the right one";
+  f.manager->DrawInsertionMark(salvar, false, true, true);
   captureClient(window, erased);
   for (Integer px = r.left; px < r.right; ++px)
     for (Integer py = r.top; py < r.bottom; ++py)
