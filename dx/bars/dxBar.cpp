@@ -391,6 +391,9 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
+  // A manager that goes while customizing closes its customizing form and gives the other
+  // forms their input back.
+  SetCustomizing(false);
   dxBarHooks::Release(this);
   // The windows go first, then the bars and links, then the items; the groups, which
   // belong to the form, are unlisted.

@@ -146,8 +146,8 @@ struct CustomizeForm {
 std::vector<std::string> formCalls;
 void recordShowForm(TdxBarManager* Manager, bool Show) {
   TCustomForm* form = Manager->OwnerForm();
-  formCalls.push_back(std::string(Show ? "show" : "close") +
-                      (IsWindowEnabled(form->Handle()) ? " enabled" : " disabled"));
+  const bool enabled = form && form->HandleAllocated() && IsWindowEnabled(form->Handle());
+  formCalls.push_back(std::string(Show ? "show" : "close") + (enabled ? " enabled" : " disabled"));
 }
 
 class EventLog : public TObject {
@@ -188,6 +188,20 @@ TEST(BarCustomizing, SwitchingOnShowsEveryVisibleLinkAndAsksForTheForm) {
   EXPECT_TRUE(IsWindowEnabled(f.form->Handle())) << "the form is enabled again";
   EXPECT_EQ(formCalls, (std::vector<std::string>{"OnShowCustomizingForm", "show disabled", "close enabled",
                                                  "OnHideCustomizingForm"}));
+}
+
+TEST(BarCustomizing, AManagerThatGoesWhileCustomizingGivesTheFormsTheirInputBack) {
+  auto first = std::make_unique<CustomizeForm>();
+  CustomizeForm other;
+  formCalls.clear();
+  dxBarCustomizingForm::ShowCustomizingForm = &recordShowForm;
+  ScopeExit unhook([] { dxBarCustomizingForm::ShowCustomizingForm = nullptr; });
+  first->manager->SetCustomizing(true);
+  EXPECT_FALSE(IsWindowEnabled(other.form->Handle())) << "every manager's form waits";
+  first.reset();
+  EXPECT_TRUE(IsWindowEnabled(other.form->Handle()));
+  ASSERT_EQ(formCalls.size(), 2u);
+  EXPECT_EQ(formCalls[1].substr(0, 5), "close") << "the customizing form was closed";
 }
 
 TEST(BarCustomizing, TheDragCaptureWindowIsTheCustomizingFormsThenTheOwnerForms) {
