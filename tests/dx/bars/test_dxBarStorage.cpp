@@ -540,6 +540,18 @@ TEST_F(BarStorageTest, ManagerLoadsAtLoadingEndAndSavesWhenItsFormGoes) {
   on.manager->SetStoreInIniFile(false);
 }
 
+TEST(BarManagerCanReset, OnlyAManagerReadOnceFromItsFormWithAllowResetCanReset) {
+  DesignedForm made;
+  EXPECT_FALSE(made.manager->CanReset()) << "made in code: there is no designed state to read back";
+  made.manager->FinishLoading();
+  EXPECT_TRUE(made.manager->CanReset());
+  made.manager->SetAllowReset(false);
+  EXPECT_FALSE(made.manager->CanReset());
+  made.manager->SetAllowReset(true);
+  made.manager->FinishLoading();
+  EXPECT_FALSE(made.manager->CanReset()) << "read twice: which reading is the designed one is unknown";
+}
+
 TEST(BarDockControlPath, PathNamesTheOwnerChainAndResolvesBack) {
   std::unique_ptr<TForm> form(New<TForm>(nullptr));
   form->SetName("FormaDoca");
