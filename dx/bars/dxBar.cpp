@@ -1,4 +1,5 @@
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 
 #include <algorithm>
 
@@ -338,6 +339,12 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(Style).Default(bmsEnhanced);
   PUBLISH(UseF10ForMenu).Default(true);
   PUBLISH(UseFullReset).Default(false);
+  PUBLISH(AllowReset).Default(true);
+  PUBLISH(MenuAnimations).Default(TdxBarMenuAnimations::maNone);
+  PUBLISH(MenusShowRecentItemsFirst).Default(true);
+  PUBLISH(ShowFullMenusAfterDelay).Default(true);
+  PUBLISH(OnShowCustomizingForm);
+  PUBLISH(OnHideCustomizingForm);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
   PUBLISH(UseSystemFont);
   PUBLISH(HideFloatingBarsWhenInactive).Default(true);
@@ -412,6 +419,9 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
+  // A manager that goes while customizing closes its customizing form and gives the other
+  // forms their input back.
+  SetCustomizing(false);
   dxBarHooks::Release(this);
   // The windows go first, then the bars and links, then the items; the groups, which
   // belong to the form, are unlisted.
@@ -1703,15 +1713,17 @@ void TdxBarItemLinks::RebuildShownLists() {
   canShow_.clear();
   shown_.clear();
   bool designing = manager_ && manager_->IsDesigning();
+  // While customizing, every visible link shows, used recently or not.
+  bool showAll = manager_ && manager_->Customizing();
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* link = Items(i);
     if (!link->item_ || link->expanded_ || !(designing || link->item_->IsVisibleInMode())) continue;
     available_.push_back(link);
     if (!(designing || link->visible_)) continue;
     canShow_.push_back(link);
-    if (designing || recentCount_ == -1) shown_.push_back(link);
+    if (designing || showAll || recentCount_ == -1) shown_.push_back(link);
   }
-  if (designing || recentCount_ <= 0) return;
+  if (designing || showAll || recentCount_ <= 0) return;
   for (TdxBarItemLink* link : recency_) {
     if (static_cast<Integer>(shown_.size()) >= recentCount_) break;
     if (indexIn(canShow_, link) >= 0) shown_.push_back(link);
@@ -2158,7 +2170,8 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   if (Control) Control->SetHotSelected(ByMouse);
   if (previous) InvalidateItem(previous);
   if (Control) InvalidateItem(Control);
-  manager_->SetSelectedItemControl(Control);
+  // While customizing, the manager's selection follows the customizing gestures instead.
+  if (!IsCustomizing()) manager_->SetSelectedItemControl(Control);
   manager_->UpdateHint(true, "");
 }
 
@@ -2184,8 +2197,9 @@ void TCustomdxBarControl::WMMouseLeave(TMessage& Message) {
   // Coming back to the same point is a move again.
   lastCursor_ = Point(-1, -1);
   // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection;
-  // an in-place window being edited keeps its view selected.
-  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu()) && !dxBarInPlaceWindowFocused(manager_))
+  // an in-place window being edited keeps its view selected; customizing keeps its selection.
+  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu()) && !dxBarInPlaceWindowFocused(manager_) &&
+      !IsCustomizing())
     SelectControl(nullptr, true);
   INHERITED_MESSAGE(Message);
 }
@@ -2194,6 +2208,10 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseMove(Shift, X, Y);
   if (locked_) return;
+  if (IsCustomizing()) {
+    CustomizingMouseMove(Shift, X, Y);
+    return;
+  }
   trackLeave();
   if (!pressed_ && IsMouseStill(X, Y)) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
@@ -2215,6 +2233,15 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (!locked_ && IsCustomizing()) {
+    CustomizingMouseDown(Button, Shift, X, Y);
+    return;
+  }
+  if (!locked_ && Button == mbRight) {
+    ShowBarPopup(ClientToScreen(Point(X, Y)));
+    return;
+  }
+  if (!locked_ && Button == mbLeft && MarkMouseDown(Point(X, Y))) return;
   if (Button != mbLeft || locked_) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
   if (!control || !control->GetEnabled() || !control->AcceptsMouse()) return;
@@ -2265,6 +2292,10 @@ void TCustomdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
 void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (IsCustomizing()) {
+    CustomizingMouseUp(Button, Shift, X, Y);
+    return;
+  }
   if (Button != mbLeft) return;
   TdxBarItemControl* control = pressed_;
   pressed_ = nullptr;
@@ -2674,6 +2705,9 @@ bool TdxBarControl::IsFormActive() const {
 void TdxBarControl::SetMarkState(Integer Value) {
   if (markState_ == Value) return;
   markState_ = Value;
+  // Any state but dropped down closes the quick-customization window.
+  if (Value != 2)
+    if (TdxBarSubMenuControl* quick = QuickControl()) quick->CloseAndFree();
   if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
 }
 
@@ -2687,7 +2721,8 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
-  SetMarkState(0);
+  // The mouse leaves for the quick-customization window the mark opened.
+  if (markState_ != 2) SetMarkState(0);
   if (PressedCaptionButton() < 0) ResetCaptionButtons();
   INHERITED_MESSAGE(Message);
 }
@@ -2706,6 +2741,8 @@ void TdxBarControl::Paint() {
   DrawBackground(dc, client, brush);
   drawItems(dc, IsVertical() ? ptVert : ptHorz);
   DrawCaptionButtons(dc);
+  if (manager_->IsCustomizing())
+    for (TdxBarItemLink* link : links_->ShownLinks()) DrawCustomizingFrame(dc, link->Control());
   if (hasMark_) Painter()->DrawMark(this, dc, brush, MarkRect());
   BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
 }
@@ -3088,6 +3125,7 @@ void Initialize() {
   }
   dxBarExtItems::Register();
   dxBarMDI::Register();
+  dxBarCustomize::Register();
   RegisterClasses({TdxBarPopupMenu::StaticClass(), TdxBarDockControl::StaticClass()});
 }
 
@@ -3099,6 +3137,7 @@ void Finalize() {
                           TdxBarButton::StaticClass()};
   for (TClass itemClass : items) dxBarUnregisterItem(itemClass);
   dxBarMDI::Unregister();
+  dxBarCustomize::Unregister();
   managerList.reset();
   registrations.reset();
   dxBarPaintObjects::Destroy();

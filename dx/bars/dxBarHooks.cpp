@@ -152,7 +152,7 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
   }
   TCustomdxBarControl* active = dxBarActiveBarControl();
   if (active && !active->BarManager()->Detaching()) {
-    if (active->BarManager()->IsCustomizing()) {
+    if (active->IsCustomizing()) {
       if (Key == VK_ESCAPE && active->HandleAllocated() && GetCapture() == active->Handle()) ReleaseCapture();
       return true;
     }

@@ -39,11 +39,6 @@ protected:
 
 TempItemWatcher* tempItems = nullptr;
 
-void addTempItem(TdxBarItem* Item) {
-  if (!tempItems) return;
-  tempItems->items.push_back(Item);
-  Item->FreeNotification(tempItems);
-}
 
 // The form the window belongs to when it is one of the class library's.
 TCustomForm* formOfWindow(HWND Window) { return dynamic_cast<TCustomForm*>(FindControl(Window)); }
@@ -73,7 +68,13 @@ private:
 
 }  // namespace
 
-void FreeUnusedTempItems() {
+void dxBarAddTemporaryItem(TdxBarItem* Item) {
+  if (!tempItems || !Item) return;
+  tempItems->items.push_back(Item);
+  Item->FreeNotification(tempItems);
+}
+
+void dxBarFreeUnusedTemporaryItems() {
   if (!tempItems) return;
   std::vector<TdxBarItem*> unused;
   for (auto it = tempItems->items.rbegin(); it != tempItems->items.rend(); ++it)
@@ -317,9 +318,9 @@ void TdxBarManager::AddSystemMenuItem(HWND ChildWindow) {
   TdxBar* main = MainMenuBar();
   if (!main || !GetSystemMenu(ChildWindow, FALSE)) return;
   MainMenuLock lock(main);
-  FreeUnusedTempItems();
+  dxBarFreeUnusedTemporaryItems();
   auto* item = new TSystemMenuSubItem(ownerForm_);
-  addTempItem(item);
+  dxBarAddTemporaryItem(item);
   item->SetChildWindow(ChildWindow);
   TdxBarItemLink* link = main->ItemLinks()->Add();
   link->SetIndex(0);
@@ -333,7 +334,7 @@ void TdxBarManager::RemoveSystemMenuItem() {
   if (!item) return;
   MainMenuLock lock(main);
   delete item;
-  FreeUnusedTempItems();
+  dxBarFreeUnusedTemporaryItems();
 }
 
 // =======================================================================================
@@ -347,9 +348,9 @@ TSystemMenuSubItem::TSystemMenuSubItem(TComponent* AOwner) : TdxBarSubItem(AOwne
 
 // The menu shows the child's system menu as it is when it opens.
 void TSystemMenuSubItem::Popup() {
-  FreeUnusedTempItems();
+  dxBarFreeUnusedTemporaryItems();
   ItemLinks()->Clear();
-  FreeUnusedTempItems();
+  dxBarFreeUnusedTemporaryItems();
   if (childWindow_ && IsWindow(childWindow_))
     if (HMENU menu = GetSystemMenu(childWindow_, FALSE)) BuildFromMenu(this, menu);
   TdxBarSubItem::Popup();
@@ -405,12 +406,12 @@ void TSystemMenuSubItem::BuildFromMenu(TdxBarSubItem* SubItem, HMENU Menu) {
     TdxBarItem* item;
     if (info.hSubMenu) {
       auto* sub = new TdxBarSubItem(SubItem->Owner());
-      addTempItem(sub);
+      dxBarAddTemporaryItem(sub);
       BuildFromMenu(sub, info.hSubMenu);
       item = sub;
     } else {
       auto* button = new TdxBarButton(SubItem->Owner());
-      addTempItem(button);
+      dxBarAddTemporaryItem(button);
       button->SetTag(static_cast<NativeInt>(info.wID));
       button->SetOnClick(TNotifyEvent(this, &TSystemMenuSubItem::CommandClick));
       if (info.fState & MFS_CHECKED) {

@@ -1475,11 +1475,11 @@ RTL_END_CLASS
 
 // --- Sub-items: the band and the tear-off.
 
-void TdxBarSubItem::PaintBar(TCanvas* Canvas, const TRect& R) {
+void TCustomdxBarSubItem::PaintBar(TCanvas* Canvas, const TRect& R) {
   if (onPaintBar_) onPaintBar_(this, Canvas, R);
 }
 
-void TdxBarSubItem::Detaching() {
+void TCustomdxBarSubItem::Detaching() {
   if (onDetaching_) onDetaching_(this);
 }
 
@@ -1631,7 +1631,7 @@ void TdxBarButtonControl::KeyDown(Word Key) {
 // Tear-off
 // =======================================================================================
 
-Integer TdxBarSubItem::DetachingBar() const {
+Integer TCustomdxBarSubItem::DetachingBar() const {
   TdxBarManager* manager = BarManager();
   if (!detachingBar_ || !manager) return -1;
   TdxBars* bars = manager->Bars();
@@ -1641,13 +1641,13 @@ Integer TdxBarSubItem::DetachingBar() const {
 }
 
 namespace {
-std::vector<TdxBarSubItem*>& detachingSubItems() {
-  static std::vector<TdxBarSubItem*> list;
+std::vector<TCustomdxBarSubItem*>& detachingSubItems() {
+  static std::vector<TCustomdxBarSubItem*> list;
   return list;
 }
 }  // namespace
 
-void TdxBarSubItem::SetDetachingBar(Integer Value) {
+void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
   TdxBarManager* manager = BarManager();
   Integer count = manager ? manager->Bars()->Count() : 0;
   if (Value < -1 || Value >= count) Value = -1;
@@ -1658,7 +1658,7 @@ void TdxBarSubItem::SetDetachingBar(Integer Value) {
   if (detachingBar_) list.push_back(this);
 }
 
-void TdxBarSubItem::BarRemoved(TdxBar* Bar) {
+void TCustomdxBarSubItem::BarRemoved(TdxBar* Bar) {
   auto& list = detachingSubItems();
   for (auto it = list.begin(); it != list.end();) {
     if ((*it)->detachingBar_ == Bar) {

@@ -258,8 +258,6 @@ TdxBarPopupMenuLinks* TdxBarManager::PopupMenuLinks() const {
 
 void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { PopupMenuLinks()->Assign(Value); }
 
-void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { PopupMenuLinks()->Assign(Value); }
-
 namespace {
 
 // The nearest class-library control of Window and the links of its form's manager.
