@@ -25,6 +25,7 @@ std::unique_ptr<TdxBarManagerList> managerList;
 struct ItemRegistration {
   TClass ItemClass;
   TdxBarItemControlFactory Factory;
+  bool ShowInCustomizing = false;
 };
 std::unique_ptr<std::vector<ItemRegistration>> registrations;
 
@@ -78,10 +79,23 @@ private:
 
 TdxBarManagerList* dxBarManagerList() { return managerList.get(); }
 
-void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory) {
+void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory, bool ShowInCustomizing) {
   if (!registrations) return;
   dxBarUnregisterItem(ItemClass);
-  registrations->push_back({ItemClass, Factory});
+  registrations->push_back({ItemClass, Factory, ShowInCustomizing});
+}
+
+Integer RegisteredItemClassCount() {
+  if (!registrations) return 0;
+  return static_cast<Integer>(
+      std::count_if(registrations->begin(), registrations->end(), [](const ItemRegistration& r) { return r.ShowInCustomizing; }));
+}
+
+TClass GetRegisteredItemClass(Integer N) {
+  if (!registrations || N < 0) return nullptr;
+  for (const ItemRegistration& r : *registrations)
+    if (r.ShowInCustomizing && N-- == 0) return r.ItemClass;
+  return nullptr;
 }
 
 void dxBarUnregisterItem(TClass ItemClass) {
@@ -352,6 +366,11 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(OnClickItem);
   PUBLISH(OnItemLinkAdd);
   PUBLISH(OnItemLinkDelete);
+  // Customizing form.
+  PUBLISH(HelpButtonGlyph);
+  PUBLISH(HelpContext).Default(0);
+  PUBLISH(ShowHelpButton).Default(false);
+  PUBLISH(OnHelpButtonClick);
 RTL_END_CLASS
 
 TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) {
@@ -364,6 +383,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   categories_ = std::make_unique<TdxBarManagerCategories>(this);
   font_ = std::make_unique<TFont>();
   font_->SetOnChange(TNotifyEvent(this, &TdxBarManager::fontChanged));
+  helpButtonGlyph_->SetOnChange(TNotifyEvent(this, &TdxBarManager::helpButtonGlyphChanged));
   bars_ = std::make_unique<TdxBars>(this);
   lookAndFeel_ = std::make_unique<TcxLookAndFeel>(this);
   lookAndFeel_->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TdxBarManager::lookAndFeelChanged));
@@ -384,6 +404,8 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
+  // An open customizing form of this manager goes before what it shows.
+  CustomizingManagerDestroyed(this);
   dxBarHooks::Release(this);
   // The windows go first, then the bars and links, then the items; the groups, which
   // belong to the form, are unlisted.
@@ -528,6 +550,7 @@ void TdxBarManager::SetLargeIcons(bool Value) {
   largeIcons_ = Value;
   CalcImageMetrics();
   rebuildBarWindows();
+  RefreshCustomizingOptions();
 }
 
 // The look-and-feel's native style gives the themed look when themes serve it; otherwise
@@ -555,6 +578,7 @@ void TdxBarManager::StyleChanged() {
   dragMarkSize_ = painter_->GetDragMarkSize();
   CalcImageMetrics();
   RefreshDockControlsAndBars();
+  RefreshCustomizingStyle();
 }
 
 void TdxBarManager::CalcImageMetrics() {
@@ -656,6 +680,7 @@ void TdxBarManager::SetUseLargeImagesForLargeIcons(bool Value) {
   useLargeImagesForLargeIcons_ = Value;
   CalcImageMetrics();
   rebuildBarWindows();
+  RefreshCustomizingOptions();
 }
 
 void TdxBarManager::rebuildBarWindows() {
@@ -901,6 +926,8 @@ void TdxBarItem::BeforeDestruction() {
     link->Free();
   }
   if (barManager_) eraseFrom(barManager_->items_, this);
+  // The customizing form's commands list holds no row of a dead item.
+  if (barManager_) CustomizingItemDestroyed();
   barManager_ = nullptr;
 }
 
@@ -1767,6 +1794,8 @@ void TdxBar::backgroundChanged(TObject*) {
 }
 
 TdxBar::~TdxBar() {
+  // The customizing form's toolbar list holds no row of a dead bar.
+  RemoveCustomizingBar(this);
   if (itemLinks_) itemLinks_->FreeBarWindow();
   itemLinks_.reset();
 }
@@ -1840,6 +1869,7 @@ void TdxBar::SetCaption(const std::string& Value) {
       }
   }
   if (Control()) Control()->UpdateCaption();
+  RefreshCustomizingBar(this);
 }
 
 void TdxBar::SetColor(TColor Value) {
@@ -1855,6 +1885,7 @@ void TdxBar::SetIsMainMenu(bool Value) {
   isMainMenu_ = Value;
   wholeRow_ = Value;
   multiLine_ = Value;
+  RefreshCustomizingBar(this);
 }
 
 void TdxBar::SetMultiLine(bool Value) {
@@ -1922,6 +1953,7 @@ void TdxBar::SetVisible(bool Value) {
   visible_ = Value;
   if (Value) showWindow();
   else hideWindow();
+  RefreshCustomizingBar(this);
   if (manager && !manager->IsDestroying() && manager->OnBarVisibleChange())
     manager->OnBarVisibleChange()(manager, this);
 }
@@ -2918,7 +2950,7 @@ void Initialize() {
       {TdxBarListItem::StaticClass(), &makeView<TdxBarContainerItemControl>},
       {TdxBarContainerItem::StaticClass(), &makeView<TdxBarContainerItemControl>}};
   for (const auto& [itemClass, factory] : items) {
-    dxBarRegisterItem(itemClass, factory);
+    dxBarRegisterItem(itemClass, factory, true);
     RegisterClasses({itemClass});
   }
   dxBarExtItems::Register();

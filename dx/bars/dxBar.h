@@ -809,6 +809,10 @@ private:
   std::vector<std::unique_ptr<Record>> records_;
 };
 
+// The open customizing form shows the manager's options again, and a bar's row (dxBarCustForm.cpp).
+void RefreshCustomizingOptions();
+void RefreshCustomizingBar(TdxBar* Bar);
+
 class TdxBarManager : public TComponent {
   RTL_DECLARE_CLASS(TdxBarManager, TComponent)
 public:
@@ -843,7 +847,11 @@ public:
   // After a change of the system's non-client metrics.
   void UpdateFontFromSystem();
   bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool Value) { showHint_ = Value; }
+  void SetShowHint(bool Value) {
+    if (showHint_ == Value) return;
+    showHint_ = Value;
+    RefreshCustomizingOptions();
+  }
   bool CanCustomize() const { return canCustomize_; }
   void SetCanCustomize(bool Value) { canCustomize_ = Value; }
   // Leaving an in-place edit other than by Esc commits its text.
@@ -976,7 +984,11 @@ public:
   bool ShowHintForDisabledItems() const { return showHintForDisabledItems_; }
   void SetShowHintForDisabledItems(bool Value) { showHintForDisabledItems_ = Value; }
   bool ShowShortCutInHint() const { return showShortCutInHint_; }
-  void SetShowShortCutInHint(bool Value) { showShortCutInHint_ = Value; }
+  void SetShowShortCutInHint(bool Value) {
+    if (showShortCutInHint_ == Value) return;
+    showShortCutInHint_ = Value;
+    RefreshCustomizingOptions();
+  }
   void UpdateHint(bool Active, const std::string& CustomText);
   void ShowHintNow();
 
@@ -1067,6 +1079,18 @@ public:
   void CheckFloatingBarsOnScreen();
   // Bars whose windows went with a destroyed window, shown again when it is made anew.
   std::vector<TdxBar*>& BarsToReshow() { return barsToReshow_; }
+
+  // --- Customizing form: its help button.
+  // The customizing form's help button shows HelpButtonGlyph and, when clicked, runs
+  // OnHelpButtonClick and the application's help for HelpContext (when not 0).
+  bool ShowHelpButton() const { return showHelpButton_; }
+  void SetShowHelpButton(bool Value);
+  TBitmap* HelpButtonGlyph() const { return helpButtonGlyph_.get(); }
+  void SetHelpButtonGlyph(TBitmap* Value) { helpButtonGlyph_->Assign(Value); }
+  Integer HelpContext() const { return helpContext_; }
+  void SetHelpContext(Integer Value) { helpContext_ = Value; }
+  const TNotifyEvent& OnHelpButtonClick() const { return onHelpButtonClick_; }
+  void SetOnHelpButtonClick(const TNotifyEvent& Value) { onHelpButtonClick_ = Value; }
 
 protected:
   void Loaded() override;
@@ -1164,6 +1188,12 @@ private:
   void watchOwnerForm();
   bool useFullReset_ = false;
   TdxBarEvent onBarBeforeReset_, onBarAfterReset_;
+  // --- Customizing form.
+  bool showHelpButton_ = false;
+  std::unique_ptr<TBitmap> helpButtonGlyph_ = std::make_unique<TBitmap>();
+  Integer helpContext_ = 0;
+  TNotifyEvent onHelpButtonClick_;
+  void helpButtonGlyphChanged(TObject* Sender);
 };
 
 // =======================================================================================
@@ -1549,7 +1579,11 @@ public:
   void Assign(TPersistent* Source) override;
 
   bool AllowClose() const { return allowClose_; }
-  void SetAllowClose(bool Value) { allowClose_ = Value; }
+  void SetAllowClose(bool Value) {
+    if (allowClose_ == Value) return;
+    allowClose_ = Value;
+    RefreshCustomizingBar(this);
+  }
   bool AllowCustomizing() const { return allowCustomizing_; }
   void SetAllowCustomizing(bool Value) { allowCustomizing_ = Value; }
   bool AllowQuickCustomizing() const { return allowQuickCustomizing_; }
@@ -3072,7 +3106,11 @@ bool Installed();
 // The item-control class registered for an item class (exact class match); null when none.
 // The factory hands the new view to the link, which owns it.
 using TdxBarItemControlFactory = std::unique_ptr<TdxBarItemControl> (*)(TdxBarItemLink* Link);
-void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory);
+// ShowInCustomizing: the class is one the customizing offers for new items.
+void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory, bool ShowInCustomizing = false);
+// The classes registered to be shown in customizing, in registration order (null beyond).
+Integer RegisteredItemClassCount();
+TClass GetRegisteredItemClass(Integer N);
 void dxBarUnregisterItem(TClass ItemClass);
 TdxBarItemControlFactory dxBarItemControlFactory(TClass ItemClass);
 
@@ -3083,3 +3121,29 @@ namespace dxBarUnit {
 void Initialize();
 void Finalize();
 }  // namespace dxBarUnit
+
+// =======================================================================================
+// Customizing form (dxBarCustForm.h has the form and its dialogs)
+// =======================================================================================
+
+// Opens the customizing form for Manager (nothing when one is open already: there is at
+// most one), disabling every bar manager's owner form while it is open; or closes it and
+// enables those forms again.
+void ShowCustomizingForm(TdxBarManager* Manager, bool Show);
+// What the rest of the bar manager tells the open customizing form; each does nothing while
+// no form is open.
+void RefreshCustomizingStyle();
+void RefreshCustomizingHelpButton();
+void RemoveCustomizingBar(TdxBar* Bar);
+void RefreshCustomizingBar(TdxBar* Bar);
+void RefreshCustomizingCommands();
+void SelectCustomizingItem(TdxBarItem* Item, bool Force);
+// After an item left its manager: the commands list holds no row of it any more.
+void CustomizingItemDestroyed();
+void RefreshCustomizingOptions();
+void RefreshCustomizingCategory(TdxBarItem* Item);
+// A manager that goes closes its open customizing form first (the form then enables the
+// windows it disabled).
+void CustomizingManagerDestroyed(TdxBarManager* Manager);
+// The owner form of Manager was shown or hidden: its open customizing form follows.
+void CustomizingFormFollowOwner(TdxBarManager* Manager, bool Show);
