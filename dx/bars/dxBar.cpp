@@ -1,4 +1,5 @@
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 
 #include <algorithm>
 
@@ -351,6 +352,12 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(Style).Default(bmsEnhanced);
   PUBLISH(UseF10ForMenu).Default(true);
   PUBLISH(UseFullReset).Default(false);
+  PUBLISH(AllowReset).Default(true);
+  PUBLISH(MenuAnimations).Default(TdxBarMenuAnimations::maNone);
+  PUBLISH(MenusShowRecentItemsFirst).Default(true);
+  PUBLISH(ShowFullMenusAfterDelay).Default(true);
+  PUBLISH(OnShowCustomizingForm);
+  PUBLISH(OnHideCustomizingForm);
   PUBLISH(UseLargeImagesForLargeIcons).Default(false);
   PUBLISH(UseSystemFont);
   PUBLISH(HideFloatingBarsWhenInactive).Default(true);
@@ -864,8 +871,10 @@ void TdxBarManager::Loaded() {
     for (Integer i = 0; i < bars_->Count(); ++i) {
       bars_->Items(i)->ItemLinks()->ApplyRecentData(true);
       bars_->Items(i)->ApplyLoadedState();
+      bars_->Items(i)->loadedFromResource_ = true;
     }
   }
+  ++loadedCount_;
   loadStoredLayout();
   for (TdxDockControl* dock : dockControls_) dock->UpdateDock();
 }
@@ -1650,15 +1659,17 @@ void TdxBarItemLinks::RebuildShownLists() {
   canShow_.clear();
   shown_.clear();
   bool designing = manager_ && manager_->IsDesigning();
+  // While customizing, every visible link shows, used recently or not.
+  bool showAll = manager_ && manager_->Customizing();
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* link = Items(i);
     if (!link->item_ || !(designing || link->item_->IsVisibleInMode())) continue;
     available_.push_back(link);
     if (!(designing || link->visible_)) continue;
     canShow_.push_back(link);
-    if (designing || recentCount_ == -1) shown_.push_back(link);
+    if (designing || showAll || recentCount_ == -1) shown_.push_back(link);
   }
-  if (designing || recentCount_ <= 0) return;
+  if (designing || showAll || recentCount_ <= 0) return;
   for (TdxBarItemLink* link : recency_) {
     if (static_cast<Integer>(shown_.size()) >= recentCount_) break;
     if (indexIn(canShow_, link) >= 0) shown_.push_back(link);
@@ -2107,7 +2118,8 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   if (Control) Control->SetHotSelected(ByMouse);
   if (previous) InvalidateItem(previous);
   if (Control) InvalidateItem(Control);
-  manager_->SetSelectedItemControl(Control);
+  // While customizing, the manager's selection follows the customizing gestures instead.
+  if (!manager_->IsCustomizing()) manager_->SetSelectedItemControl(Control);
   manager_->UpdateHint(true, "");
 }
 
@@ -2133,7 +2145,7 @@ void TCustomdxBarControl::WMMouseLeave(TMessage& Message) {
   // Coming back to the same point is a move again.
   lastCursor_ = Point(-1, -1);
   // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection.
-  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu())) SelectControl(nullptr, true);
+  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu()) && !manager_->IsCustomizing()) SelectControl(nullptr, true);
   INHERITED_MESSAGE(Message);
 }
 
@@ -2141,6 +2153,10 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseMove(Shift, X, Y);
   if (locked_) return;
+  if (manager_->IsCustomizing()) {
+    CustomizingMouseMove(Shift, X, Y);
+    return;
+  }
   trackLeave();
   if (!pressed_ && IsMouseStill(X, Y)) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
@@ -2160,6 +2176,15 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (!locked_ && manager_->IsCustomizing()) {
+    CustomizingMouseDown(Button, Shift, X, Y);
+    return;
+  }
+  if (!locked_ && Button == mbRight) {
+    ShowBarPopup(ClientToScreen(Point(X, Y)));
+    return;
+  }
+  if (!locked_ && Button == mbLeft && MarkMouseDown(Point(X, Y))) return;
   if (Button != mbLeft || locked_) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
   if (!control || !control->GetEnabled() || !control->AcceptsMouse()) return;
@@ -2210,6 +2235,10 @@ void TCustomdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
 void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (manager_->IsCustomizing()) {
+    CustomizingMouseUp(Button, Shift, X, Y);
+    return;
+  }
   if (Button != mbLeft) return;
   TdxBarItemControl* control = pressed_;
   pressed_ = nullptr;
@@ -2553,6 +2582,9 @@ bool TdxBarControl::IsFormActive() const {
 void TdxBarControl::SetMarkState(Integer Value) {
   if (markState_ == Value) return;
   markState_ = Value;
+  // Any state but dropped down closes the quick-customization window.
+  if (Value != 2)
+    if (TdxBarSubMenuControl* quick = QuickControl()) quick->CloseAndFree();
   if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
 }
 
@@ -2565,7 +2597,8 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
-  SetMarkState(0);
+  // The mouse leaves for the quick-customization window the mark opened.
+  if (markState_ != 2) SetMarkState(0);
   INHERITED_MESSAGE(Message);
 }
 
@@ -2582,6 +2615,8 @@ void TdxBarControl::Paint() {
   HBRUSH brush = BackgroundBrush();
   DrawBackground(dc, client, brush);
   drawItems(dc, IsVertical() ? ptVert : ptHorz);
+  if (manager_->IsCustomizing())
+    for (TdxBarItemLink* link : links_->ShownLinks()) DrawCustomizingFrame(dc, link->Control());
   if (hasMark_) Painter()->DrawMark(this, dc, brush, MarkRect());
   BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
 }
@@ -2954,6 +2989,7 @@ void Initialize() {
     RegisterClasses({itemClass});
   }
   dxBarExtItems::Register();
+  dxBarCustomize::Register();
   RegisterClasses({TdxBarPopupMenu::StaticClass(), TdxBarDockControl::StaticClass()});
 }
 
@@ -2964,6 +3000,7 @@ void Finalize() {
                           TCustomdxBarCombo::StaticClass(),   TdxBarEdit::StaticClass(),
                           TdxBarButton::StaticClass()};
   for (TClass itemClass : items) dxBarUnregisterItem(itemClass);
+  dxBarCustomize::Unregister();
   managerList.reset();
   registrations.reset();
   dxBarPaintObjects::Destroy();

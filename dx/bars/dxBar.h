@@ -49,6 +49,9 @@ RTL_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice
 RTL_ENUM(TdxBarDockingStyle, dsNone, dsLeft, dsTop, dsRight, dsBottom)
 RTL_ENUM(TdxBarItemVisible, ivNever, ivInCustomizing, ivAlways)
 RTL_ENUM(TdxBarItemAlign, iaLeft, iaCenter, iaRight, iaClient)
+// Scoped: the class library's menu animations already take the name maNone.
+enum class TdxBarMenuAnimations : int { maNone, maRandom, maUnfold, maSlide, maFade };
+RTL_ENUM_INFO(TdxBarMenuAnimations, maNone, maRandom, maUnfold, maSlide, maFade)
 RTL_ENUM(TdxBarButtonStyle, bsDefault, bsChecked, bsDropDown)
 RTL_ENUM(TdxBarPaintStyle, psStandard, psCaption, psCaptionInMenu, psCaptionGlyph)
 RTL_ENUM(TdxBarBorderStyle, bbsNone, bbsSingle)
@@ -920,8 +923,8 @@ public:
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
-  // The bars are customized in design mode only.
-  bool IsCustomizing() const { return IsDesigning(); }
+  // Customized at run time or designed.
+  bool IsCustomizing() const { return customizing_ || IsDesigning(); }
 
   // Recent use: new links and links marked most recently used start with this count.
   Integer RecentUseThreshold() const { return recentUseThreshold_; }
@@ -956,7 +959,8 @@ public:
   // Closes every open bar window of the chain; a toolbar leaves its selection.
   void HideAll();
   TdxBarItemControl* SelectedItemControl() const { return selectedItemControl_; }
-  void SetSelectedItemControl(TdxBarItemControl* Control) { selectedItemControl_ = Control; }
+  // While customizing, the control the customizing commands act on.
+  void SetSelectedItemControl(TdxBarItemControl* Control);
 
   // --- Keyboard routing and menus.
   // The thread's keyboard, mouse and call-window hooks serve every manager of the thread;
@@ -1038,6 +1042,30 @@ public:
   void ResetUsageDataWithConfirmation();
   // While a temporary form is read for a reset: a manager then loads no stored layout.
   static bool IsReadingTemporaryForm();
+  // --- Layout storage and reset: the options a layout keeps besides LargeIcons,
+  // ShowHint and ShowShortCutInHint, and whether the designed state can be read back.
+  TdxBarMenuAnimations MenuAnimations() const { return menuAnimations_; }
+  void SetMenuAnimations(TdxBarMenuAnimations Value) {
+    if (menuAnimations_ == Value) return;
+    menuAnimations_ = Value;
+    RefreshCustomizingOptions();
+  }
+  bool MenusShowRecentItemsFirst() const { return menusShowRecentItemsFirst_; }
+  void SetMenusShowRecentItemsFirst(bool Value) {
+    if (menusShowRecentItemsFirst_ == Value) return;
+    menusShowRecentItemsFirst_ = Value;
+    RefreshCustomizingOptions();
+  }
+  bool ShowFullMenusAfterDelay() const { return showFullMenusAfterDelay_; }
+  void SetShowFullMenusAfterDelay(bool Value) {
+    if (showFullMenusAfterDelay_ == Value) return;
+    showFullMenusAfterDelay_ = Value;
+    RefreshCustomizingOptions();
+  }
+  bool AllowReset() const { return allowReset_; }
+  void SetAllowReset(bool Value) { allowReset_ = Value; }
+  // The manager was read from a form's stored description exactly once and allows reset.
+  bool CanReset() const { return loadedCount_ == 1 && allowReset_; }
 
   // --- Docking, floating bars and owner-form messages.
   bool HideFloatingBarsWhenInactive() const { return hideFloatingBarsWhenInactive_; }
@@ -1091,6 +1119,52 @@ public:
   void SetHelpContext(Integer Value) { helpContext_ = Value; }
   const TNotifyEvent& OnHelpButtonClick() const { return onHelpButtonClick_; }
   void SetOnHelpButtonClick(const TNotifyEvent& Value) { onHelpButtonClick_ = Value; }
+  // --- Customization: the bars rearranged at run time by dragging items and links (a new
+  // link from the customizing form's commands, a link moved, copied with Ctrl, deleted
+  // when dropped off every bar, or regrouped by a small move along its own bar).
+  bool Customizing() const { return customizing_; }
+  void SetCustomizing(bool Value);
+  // The window that holds the mouse while an item or link is dragged.
+  HWND GetDragCaptureWindow() const;
+  // Runs the whole drag of Link (or of a new link to Item when Link is null) until the
+  // left button is released (the drop) or Esc (nothing changes).
+  void DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link);
+  bool Dragging() const { return dragging_; }
+  TdxBarItem* DraggingItem() const { return draggingItem_; }
+  TdxBarItemLink* DraggingItemLink() const { return draggingItemLink_; }
+  // What a bar window's pressed link would drag (set before the drag starts; cleared when
+  // the press ends without one).
+  void SetDraggingItem(TdxBarItem* Item, TdxBarItemLink* Link) {
+    draggingItem_ = Item;
+    draggingItemLink_ = Link;
+  }
+  // Where the press that starts a link's drag was made (screen point): the move along the
+  // bar that switches the link's group separator is measured from it. Without it the drag
+  // measures from the cursor where it starts.
+  void SetDragStartPoint(const TPoint& ScreenPoint) {
+    dragStartPoint_ = ScreenPoint;
+    hasDragStartPoint_ = true;
+  }
+  // A window shown for the drag (by the customizing form); destroyed when the drag ends.
+  HWND DragWindow() const { return dragWindow_; }
+  void SetDragWindow(HWND Value) { dragWindow_ = Value; }
+  // The I-shaped mark where a dragged link would go, drawn and erased alike (inverted).
+  void DrawInsertionMark(TdxBarItemControl* Control, bool OutsideItem, bool Vertical, bool Before);
+  // The customizing form's commands list follows an item's change while designing.
+  void ItemChanged(TdxBarItem* Item);
+  const TNotifyEvent& OnShowCustomizingForm() const { return onShowCustomizingForm_; }
+  void SetOnShowCustomizingForm(const TNotifyEvent& Value) { onShowCustomizingForm_ = Value; }
+  const TNotifyEvent& OnHideCustomizingForm() const { return onHideCustomizingForm_; }
+  void SetOnHideCustomizingForm(const TNotifyEvent& Value) { onHideCustomizingForm_ = Value; }
+
+  // --- Bar popups: the toolbars popup lists the bars that may be shown or hidden, then
+  // "&Customize..." (with CanCustomize).
+  void FillToolbarsPopup(TdxBarItemLinks* Links);
+  void AddCustomizeItem(TdxBarItemLinks* Links, bool BeginGroup);
+  using TdxBarShowPopupEvent = TEvent<void(TObject* Sender, TdxBarItemLinks* PopupItemLinks)>;
+  const TdxBarShowPopupEvent& OnShowToolbarsPopup() const { return onShowToolbarsPopup_; }
+  void SetOnShowToolbarsPopup(const TdxBarShowPopupEvent& Value) { onShowToolbarsPopup_ = Value; }
+  virtual void DoShowToolbarsPopup(TdxBarItemLinks* Links);
 
 protected:
   void Loaded() override;
@@ -1194,6 +1268,21 @@ private:
   Integer helpContext_ = 0;
   TNotifyEvent onHelpButtonClick_;
   void helpButtonGlyphChanged(TObject* Sender);
+  TdxBarMenuAnimations menuAnimations_ = TdxBarMenuAnimations::maNone;
+  bool menusShowRecentItemsFirst_ = true, showFullMenusAfterDelay_ = true, allowReset_ = true;
+  Integer loadedCount_ = 0;
+  // --- Customization.
+  bool customizing_ = false;
+  bool dragging_ = false;
+  TdxBarItem* draggingItem_ = nullptr;
+  TdxBarItemLink* draggingItemLink_ = nullptr;
+  HWND dragWindow_ = nullptr;
+  TPoint dragStartPoint_{0, 0};
+  bool hasDragStartPoint_ = false;
+  // The forms disabled while the customizing form is shown, enabled again after it.
+  std::vector<HWND> disabledForms_;
+  TNotifyEvent onShowCustomizingForm_, onHideCustomizingForm_;
+  TdxBarShowPopupEvent onShowToolbarsPopup_;
 };
 
 // =======================================================================================
@@ -1684,6 +1773,10 @@ public:
   // description; a bar the description does not hold stays as it is.
   void Reset();
   void ResetWithConfirmation();
+  // --- Customizing form: a bar read with its manager from the form's description (not one
+  // the user made) keeps its name and place; it can be reset while it and its manager allow.
+  bool LoadedFromResource() const { return loadedFromResource_; }
+  bool CanReset() const;
 
 private:
   friend class TdxBars;
@@ -1721,6 +1814,7 @@ private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   std::unique_ptr<TBitmap> backgroundBitmap_;
   void backgroundChanged(TObject* Sender);
+  bool loadedFromResource_ = false;
 };
 
 class TdxBars : public TOwnedCollection {
@@ -1750,6 +1844,10 @@ public:
   void ToggleDocking(TdxBar* Bar);
   TdxBarControl* DraggingBarControl() const { return draggingBarControl_; }
   TdxBarDockingStyle DragStartStyle() const { return dragStartStyle_; }
+  // While bars are restored (loaded, or read from a stored layout) a bar's docking and
+  // visibility land where they were kept, with no docking events.
+  bool Restoring() const { return restoring_; }
+  void SetRestoring(bool Value) { restoring_ = Value; }
   static constexpr Integer ZoneDepth = 23;
 
 private:
@@ -2021,6 +2119,39 @@ public:
   // whether the key was used.
   bool NavigateByKey(Word& Key, TShiftState Shift);
 
+  // --- Customization: selecting, dragging and dropping links.
+  // Whether links may be dropped here: the manager is being designed (a toolbar: or its
+  // bar allows customizing).
+  virtual bool AllowsCustomizing() const { return manager_->IsDesigning(); }
+  // Where a link dropped at the client point P would go: the control it lands on (null for
+  // none), whether P lies on the group separator before it rather than on the item,
+  // whether the layout counts as vertical there, and whether P is nearer the leading edge.
+  virtual TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const;
+  // The item rectangle together with the group separator before it.
+  TRect GetItemRegionRect(const TdxBarItemControl* Control) const;
+  // While customizing: the double frame around the selected (or dragged) link.
+  void DrawCustomizingFrame(HDC DC, const TdxBarItemControl* Control) const;
+  // A press on a link while customizing waits for the mouse to leave the system's drag
+  // rectangle before the link's drag starts.
+  bool DragPending() const { return dragPending_; }
+  // A right press on a toolbar outside customizing: the toolbars popup (other windows: none).
+  virtual void ShowBarPopup(const TPoint& ScreenPoint) {}
+  // A press on the window's mark (toolbars), taken: whether it was one.
+  virtual bool MarkMouseDown(const TPoint& ClientPoint) { return false; }
+
+protected:
+  // A window that owns its links (the popups) hands them over here, and takes them back
+  // before they go.
+  void AttachLinks(TdxBarItemLinks* Links);
+  void DetachLinks();
+  // The customizing gestures: select, start a link drag, the customizing popup.
+  void CustomizingMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void CustomizingMouseMove(TShiftState Shift, Integer X, Integer Y);
+  void CustomizingMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void cancelPendingDrag();
+  bool dragPending_ = false;
+  TPoint mouseDownPoint_{0, 0};
+
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -2170,6 +2301,14 @@ public:
   // Closes a floating bar by its caption button.
   void CloseByButton();
 
+  // --- Customization.
+  bool AllowsCustomizing() const override { return manager_->IsDesigning() || bar_->AllowCustomizing(); }
+  TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const override;
+  void ShowBarPopup(const TPoint& ScreenPoint) override;
+  bool MarkMouseDown(const TPoint& ClientPoint) override;
+  // The quick-customization window open from the mark (mark state 2), null when none.
+  TdxBarSubMenuControl* QuickControl() const;
+
 protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -2303,6 +2442,10 @@ public:
   bool AcceptsMouse() const { return CanSelect() || CanClick(); }
   void Repaint();
 
+  // Whether the link's collection belongs to the item's own manager: only such views take
+  // part in the customizing hit tests.
+  bool IsOwnItem() const;
+
   // --- Drop-down: a view that opens a menu is Active while it is open.
   bool Active() const { return active_; }
   virtual void DropDown(bool ByMouse) { active_ = true; }
@@ -2328,7 +2471,7 @@ class TdxBarButtonControl : public TdxBarItemControl {
 public:
   explicit TdxBarButtonControl(TdxBarItemLink* Link) : TdxBarItemControl(Link) {}
   TdxBarButtonStyle ButtonStyle() const;
-  bool DownState() const;
+  virtual bool DownState() const;
   bool Lowered() const;
   // The link's paint style; on a toolbar a button without an image shows its caption.
   TdxBarPaintStyle EffectivePaintStyle() const;
@@ -3116,6 +3259,115 @@ TdxBarItemControlFactory dxBarItemControlFactory(TClass ItemClass);
 
 // Removes accelerator markers: a single "&" goes, "&&" leaves one "&".
 std::string RemoveAmpersands(const std::string& S);
+
+// =======================================================================================
+// Bar popups and quick customization
+// =======================================================================================
+
+// Items the popups make on the fly. Before a popup builds new ones, those no link uses any
+// more are freed.
+void dxBarAddTemporaryItem(TdxBarItem* Item);
+void dxBarFreeUnusedTemporaryItems();
+
+// The popup of a right click on a toolbar or an empty dock site: every bar that may be
+// shown or hidden, checked while shown, then "&Customize...". It owns its links.
+class TdxBarToolbarsPopup : public TdxBarSubMenuControl {
+  RTL_DECLARE_CLASS(TdxBarToolbarsPopup, TdxBarSubMenuControl)
+public:
+  explicit TdxBarToolbarsPopup(TdxBarManager* Manager);
+  ~TdxBarToolbarsPopup() override;
+
+private:
+  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+};
+// Builds the toolbars popup of Manager and opens it at the screen point; nothing opens
+// when it would be empty.
+void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint& ScreenPoint);
+
+// The check rows of "&Add or Remove Buttons": one shared item whose every link stands for
+// one link of the toolbar (its target); a row is checked while its target is visible and
+// a click shows or hides the target.
+class TdxBarQuickCustItem : public TdxBarButton {
+  RTL_DECLARE_CLASS(TdxBarQuickCustItem, TdxBarButton)
+public:
+  explicit TdxBarQuickCustItem(TComponent* AOwner);
+  TdxBarItemLink* TargetOf(const TdxBarItemLink* Link) const;
+  void SetTarget(TdxBarItemLink* Link, TdxBarItemLink* Target);
+  void ClearTargets() { targets_.clear(); }
+
+private:
+  std::vector<std::pair<const TdxBarItemLink*, TdxBarItemLink*>> targets_;
+};
+
+class TdxBarQuickCustItemControl : public TdxBarButtonControl {
+  RTL_DECLARE_CLASS(TdxBarQuickCustItemControl, TdxBarButtonControl)
+public:
+  explicit TdxBarQuickCustItemControl(TdxBarItemLink* Link) : TdxBarButtonControl(Link) {}
+  TdxBarItemLink* TargetLink() const;
+  std::string GetCaption() const override;
+  TBitmap* GetGlyph() const override;
+  Integer GetImageIndex() const override;
+  std::string GetHint() const override;
+  TShortCut GetShortCut() const override;
+  bool DownState() const override;
+  void ControlClick(bool ByMouse) override;
+  bool ClosesMenusOnClick() const override { return false; }
+};
+
+// An extra command of the "&Add or Remove Buttons" menu ("&Reset Toolbar", "&Customize..."),
+// drawn with an empty check column.
+class TdxBarQuickCustExtButton : public TdxBarButton {
+  RTL_DECLARE_CLASS(TdxBarQuickCustExtButton, TdxBarButton)
+public:
+  explicit TdxBarQuickCustExtButton(TComponent* AOwner);
+};
+
+class TdxBarQuickCustExtButtonControl : public TdxBarButtonControl {
+  RTL_DECLARE_CLASS(TdxBarQuickCustExtButtonControl, TdxBarButtonControl)
+public:
+  explicit TdxBarQuickCustExtButtonControl(TdxBarItemLink* Link) : TdxBarButtonControl(Link) {}
+  bool DownState() const override { return false; }
+};
+
+class TdxBarQuickControl;
+
+// "&Add or Remove Buttons": its menu is built anew each time it opens.
+class TdxBarQuickSubItem : public TdxBarSubItem {
+  RTL_DECLARE_CLASS(TdxBarQuickSubItem, TdxBarSubItem)
+public:
+  explicit TdxBarQuickSubItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+  void Popup() override;
+  TdxBarQuickControl* QuickControl() const { return quickControl_; }
+  void SetQuickControl(TdxBarQuickControl* Value) { quickControl_ = Value; }
+
+private:
+  TdxBarQuickControl* quickControl_ = nullptr;
+};
+
+// The quick-customization window that drops down from a toolbar's mark: the links that
+// did not fit on the toolbar, then "&Add or Remove Buttons". Only one is open at a time.
+class TdxBarQuickControl : public TdxBarSubMenuControl {
+  RTL_DECLARE_CLASS(TdxBarQuickControl, TdxBarSubMenuControl)
+public:
+  TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* OwnerToolbar);
+  ~TdxBarQuickControl() override;
+  TdxBarControl* OwnerToolbar() const { return ownerToolbar_; }
+  TdxBarQuickSubItem* AddRemoveItem() const { return addRemove_; }
+  TdxBarQuickCustItem* CheckItem() const { return checkItem_; }
+  // Places the window at the toolbar's mark (screen rectangle) and shows it.
+  void Place(const TRect& MarkScreenRect);
+  // Fills the "&Add or Remove Buttons" menu's links.
+  void FillAddRemoveLinks(TdxBarItemLinks* Links);
+  // The one open quick window, null when none.
+  static TdxBarQuickControl* Current();
+
+private:
+  TdxBarControl* ownerToolbar_;
+  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+  // Owned: freed with the window (the owner form only holds them as their component owner).
+  TdxBarQuickCustItem* checkItem_ = nullptr;
+  TdxBarQuickSubItem* addRemove_ = nullptr;
+};
 
 namespace dxBarUnit {
 void Initialize();

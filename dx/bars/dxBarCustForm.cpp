@@ -14,18 +14,10 @@
 
 namespace {
 
-// The one open customizing form, the owner-form windows it disabled, and whether it is
-// being destroyed (then hiding it must neither free it nor enable the windows again).
+// The one open customizing form, and whether it is being destroyed (then leaving customizing
+// must not free it again).
 TdxBarCustomizingForm* openForm = nullptr;
-std::vector<HWND> disabledWindows;
 bool formDestroying = false;
-
-void enableDisabledWindows() {
-  std::vector<HWND> windows;
-  windows.swap(disabledWindows);
-  for (HWND window : windows)
-    if (IsWindow(window)) EnableWindow(window, TRUE);
-}
 
 // The width of Text in the manager's font.
 Integer managerTextWidth(TdxBarManager* Manager, const std::string& Text) {
@@ -322,7 +314,7 @@ TdxBarCustomizingForm::~TdxBarCustomizingForm() {
   if (!formDestroying) {
     ScopedRestore<bool> restore(formDestroying);
     formDestroying = true;
-    if (manager_ && manager_->IsCustomizing()) manager_->SetCustomizing(false);
+    if (manager_ && manager_->Customizing()) manager_->SetCustomizing(false);
   }
   if (openForm == this) openForm = nullptr;
 }
@@ -363,7 +355,7 @@ void TdxBarCustomizingForm::AfterConstruction() {
 }
 
 void TdxBarCustomizingForm::setTexts() {
-  SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZE));
+  SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZINGFORM));
   TabSheet1->SetCaption(cxGetResourceString(&dxSBAR_TABSHEET1));
   TabSheet2->SetCaption(cxGetResourceString(&dxSBAR_TABSHEET2));
   TabSheet3->SetCaption(cxGetResourceString(&dxSBAR_TABSHEET3));
@@ -434,7 +426,7 @@ void TdxBarCustomizingForm::CreateParams(TCreateParams& Params) {
 
 void TdxBarCustomizingForm::DoClose(TCloseAction& Action) {
   TForm::DoClose(Action);
-  enableDisabledWindows();
+  // Freed: its destruction ends customizing, which enables the disabled forms again.
   Action = caFree;
 }
 
@@ -447,7 +439,7 @@ void TdxBarCustomizingForm::WMActivate(TWMActivate& Message) {
 }
 
 void TdxBarCustomizingForm::WMDestroy(TWMDestroy& Message) {
-  if (!formDestroying && manager_ && manager_->IsCustomizing()) {
+  if (!formDestroying && manager_ && manager_->Customizing()) {
     ScopedRestore<bool> restore(formDestroying);
     formDestroying = true;
     manager_->SetCustomizing(false);
@@ -700,55 +692,31 @@ void TdxBarCustomizingForm::ComboBoxMenuAnimationsClick(TObject* Sender) {
 // Unit routines
 // =======================================================================================
 
+// The manager's customizing mode calls this when it starts (after OnShowCustomizingForm, with
+// the owner forms disabled) and when it ends (before OnHideCustomizingForm, with the forms
+// enabled again): the form itself is made and shown, or freed.
 void ShowCustomizingForm(TdxBarManager* Manager, bool Show) {
   if (Show) {
     if (openForm) return;
-    if (Manager->OnShowCustomizingForm()) Manager->OnShowCustomizingForm()(Manager);
-    disabledWindows.clear();
-    if (TdxBarManagerList* managers = dxBarManagerList())
-      for (Integer i = 0; i < managers->Count(); ++i) {
-        TCustomForm* form = managers->Items(i)->OwnerForm();
-        if (!form || !form->HandleAllocated() || !IsWindowEnabled(form->Handle())) continue;
-        EnableWindow(form->Handle(), FALSE);
-        disabledWindows.push_back(form->Handle());
-      }
-    try {
-      openForm = New<TdxBarCustomizingForm>(Manager);
-      openForm->Show();
-    } catch (...) {
-      // A form that could not be made or shown leaves no window disabled behind it.
-      enableDisabledWindows();
-      TdxBarCustomizingForm* form = openForm;
-      openForm = nullptr;
-      if (form) {
-        ScopedRestore<bool> restore(formDestroying);
-        formDestroying = true;
-        form->Free();
-      }
-      throw;
-    }
+    TObjectPtr<TdxBarCustomizingForm> form(New<TdxBarCustomizingForm>(Manager));
+    form->Show();
+    openForm = form.release();
     return;
   }
-  if (!formDestroying) {
-    enableDisabledWindows();
-    if (TdxBarCustomizingForm* form = openForm) {
-      ScopedRestore<bool> restore(formDestroying);
-      formDestroying = true;
-      openForm = nullptr;
-      form->Free();
-    }
+  if (formDestroying) return;
+  if (TdxBarCustomizingForm* form = openForm) {
+    ScopedRestore<bool> restore(formDestroying);
+    formDestroying = true;
+    openForm = nullptr;
+    form->Free();
   }
-  if (Manager->OnHideCustomizingForm()) Manager->OnHideCustomizingForm()(Manager);
 }
 
 void CustomizingManagerDestroyed(TdxBarManager* Manager) {
   if (!openForm || openForm->BarManager() != Manager) return;
-  enableDisabledWindows();
-  TdxBarCustomizingForm* form = openForm;
-  openForm = nullptr;
-  ScopedRestore<bool> restore(formDestroying);
-  formDestroying = true;
-  form->Free();
+  // Leaving customizing enables the disabled forms and frees the form.
+  if (Manager->Customizing()) Manager->SetCustomizing(false);
+  ShowCustomizingForm(Manager, false);
 }
 
 void CustomizingFormFollowOwner(TdxBarManager* Manager, bool Show) {
@@ -817,3 +785,73 @@ void TdxBarManager::SetShowHelpButton(bool Value) {
 }
 
 void TdxBarManager::helpButtonGlyphChanged(TObject*) { RefreshCustomizingHelpButton(); }
+
+bool TdxBar::CanReset() const {
+  TdxBarManager* manager = BarManager();
+  return loadedFromResource_ && AllowReset() && manager && manager->CanReset();
+}
+
+// =======================================================================================
+// Unit start and end: the manager's customizing mode reaches the form through these.
+// =======================================================================================
+
+namespace {
+
+HWND formWindow() { return openForm && openForm->HandleAllocated() ? openForm->Handle() : nullptr; }
+
+HWND categoryListWindow() {
+  return openForm && openForm->LCategories->HandleAllocated() ? openForm->LCategories->Handle() : nullptr;
+}
+
+// The category behind a row of the categories list (rows list the visible categories only
+// at run time).
+Integer categoryOfRow(Integer Row) {
+  if (!openForm || Row < 0) return -1;
+  TdxBarManager* manager = openForm->BarManager();
+  return manager->IsDesigning() ? Row : manager->GetVisibleCategoryIndex(Row);
+}
+
+Integer categoryAt(const TPoint& ScreenPoint) {
+  if (!openForm || !openForm->LCategories->HandleAllocated()) return -1;
+  return categoryOfRow(openForm->LCategories->ItemAtPos(openForm->LCategories->ScreenToClient(ScreenPoint), true));
+}
+
+Integer selectedCategory() { return openForm ? openForm->SelectedCategory() : -1; }
+
+void selectCategory(Integer Category) {
+  if (!openForm) return;
+  for (Integer row = 0; row < openForm->LCategories->Items()->Count(); ++row)
+    if (categoryOfRow(row) == Category) {
+      openForm->LCategories->SetItemIndex(row);
+      openForm->FillCommands();
+      return;
+    }
+}
+
+void refreshCommands(TdxBarItem*) { RefreshCustomizingCommands(); }
+
+}  // namespace
+
+namespace dxBarCustFormUnit {
+
+void Initialize() {
+  dxBarCustomizingForm::ShowCustomizingForm = &ShowCustomizingForm;
+  dxBarCustomizingForm::FormWindow = &formWindow;
+  dxBarCustomizingForm::CategoryListWindow = &categoryListWindow;
+  dxBarCustomizingForm::CategoryAt = &categoryAt;
+  dxBarCustomizingForm::SelectedCategory = &selectedCategory;
+  dxBarCustomizingForm::SelectCategory = &selectCategory;
+  dxBarCustomizingForm::RefreshCommands = &refreshCommands;
+}
+
+void Finalize() {
+  dxBarCustomizingForm::ShowCustomizingForm = nullptr;
+  dxBarCustomizingForm::FormWindow = nullptr;
+  dxBarCustomizingForm::CategoryListWindow = nullptr;
+  dxBarCustomizingForm::CategoryAt = nullptr;
+  dxBarCustomizingForm::SelectedCategory = nullptr;
+  dxBarCustomizingForm::SelectCategory = nullptr;
+  dxBarCustomizingForm::RefreshCommands = nullptr;
+}
+
+}  // namespace dxBarCustFormUnit

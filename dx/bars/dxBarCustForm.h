@@ -285,6 +285,13 @@ private:
 // The open customizing form, null when none.
 TdxBarCustomizingForm* openCustomizingForm();
 
+// The unit's start hands the manager's customizing mode the routines that open and close
+// the form; its end takes them back.
+namespace dxBarCustFormUnit {
+void Initialize();
+void Finalize();
+}  // namespace dxBarCustFormUnit
+
 // =======================================================================================
 // Dialogs
 // =======================================================================================

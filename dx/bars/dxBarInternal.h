@@ -30,3 +30,29 @@ void markChevron(const TdxBarControl* Bar, HDC DC, Integer X);
 // --- Menus, hooks and hints.
 // The hint timers of a manager that goes away stop, and its hint hides.
 void dxBarHintsRelease(TdxBarManager* Manager);
+
+// --- Customization. The customizing form's unit sets these when it registers; each stays
+// null until then, and the customizing mode runs without the form.
+namespace dxBarCustomizingForm {
+// Shows (Show True) or closes the customizing form of Manager.
+extern void (*ShowCustomizingForm)(TdxBarManager* Manager, bool Show);
+// The open customizing form's window, null when there is none.
+extern HWND (*FormWindow)();
+// The window of the form's category list, null when there is none.
+extern HWND (*CategoryListWindow)();
+// The category under a screen point of the category list, -1 for none.
+extern Integer (*CategoryAt)(const TPoint& ScreenPoint);
+// The category the list shows selected, and selecting one.
+extern Integer (*SelectedCategory)();
+extern void (*SelectCategory)(Integer Category);
+// The sub-menu editor's window, null when it is not open.
+extern HWND (*SubMenuEditorWindow)();
+// The commands list shows Item's change.
+extern void (*RefreshCommands)(TdxBarItem* Item);
+}  // namespace dxBarCustomizingForm
+
+// The item classes of the bar popups and quick customization, registered at unit start.
+namespace dxBarCustomize {
+void Register();
+void Unregister();
+}  // namespace dxBarCustomize

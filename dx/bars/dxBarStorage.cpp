@@ -58,6 +58,8 @@ struct BarLayout {
   Integer Row = 0, FloatLeft = 0, FloatTop = 0, FloatClientWidth = 0, FloatClientHeight = 0;
   Integer DockingStyle = 0;
   bool Visible = false;
+  // Dock-site paths (empty: the form's own sites).
+  std::string DockedDockControl, DockControl;
   LinksLayout Links;
 };
 
@@ -74,11 +76,15 @@ BarLayout currentBar(const TdxBar* Bar) {
   result.FloatClientWidth = Bar->FloatClientWidth();
   result.FloatClientHeight = Bar->FloatClientHeight();
   result.DockingStyle = Bar->DockingStyle();
+  result.DockedDockControl = TdxBarManager::GetDockControlPath(Bar->DockedDockControl());
+  result.DockControl = TdxBarManager::GetDockControlPath(Bar->DockControl());
   return result;
 }
 
 struct ManagerLayout {
-  std::optional<bool> LargeIcons, ShowHint;
+  std::optional<bool> LargeIcons, ShowHint, ShowShortCutInHint;
+  std::optional<bool> MenusShowRecentItemsFirst, ShowFullMenusAfterDelay;
+  std::optional<Integer> MenuAnimations;
   bool HasBars = false;
   std::vector<BarLayout> Bars;
   std::vector<std::pair<TdxBarSubItem*, LinksLayout>> SubItems;
@@ -152,9 +158,43 @@ void applyLinks(TdxBarManager* Manager, TdxBarItemLinks* Links, const LinksLayou
   for (const auto& [position, link] : recent) link->MoveInRecency(position);
 }
 
+// A stored dock-site path back to a site of this manager; null for none or one that is gone.
+// A path that starts with the manager's own form's name is looked up in that form first:
+// another open instance of the same form class has the same name.
+TdxBarDockControl* resolvedDockControl(TdxBarManager* Manager, const std::string& Path) {
+  if (Path.empty()) return nullptr;
+  if (TCustomForm* form = Manager->OwnerForm()) {
+    const std::string own = form->Name() + ".";
+    if (!form->Name().empty() && Path.compare(0, own.size(), own) == 0) {
+      TComponent* component = form;
+      std::string::size_type start = own.size();
+      while (component && start <= Path.size()) {
+        const auto dot = Path.find('.', start);
+        component = component->FindComponent(Path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+      }
+      auto* site = dynamic_cast<TdxBarDockControl*>(component);
+      if (site && site->BarManager() == Manager) return site;
+    }
+  }
+  auto* site = dynamic_cast<TdxBarDockControl*>(TdxBarManager::FindDockControlByPath(Path));
+  return site && site->BarManager() == Manager ? site : nullptr;
+}
+
 void applyLayout(TdxBarManager* Manager, const ManagerLayout& Layout) {
+  // The dock sites neither redraw nor lay out until the whole layout is in place.
+  const bool wasLocked = Manager->LockUpdate();
+  Manager->SetLockUpdate(true);
+  ScopeExit unlock([Manager, wasLocked] { Manager->SetLockUpdate(wasLocked); });
+  if (Manager->IsRecentItemsStyle()) {
+    if (Layout.MenusShowRecentItemsFirst) Manager->SetMenusShowRecentItemsFirst(*Layout.MenusShowRecentItemsFirst);
+    if (Layout.ShowFullMenusAfterDelay) Manager->SetShowFullMenusAfterDelay(*Layout.ShowFullMenusAfterDelay);
+  }
   if (Layout.LargeIcons) Manager->SetLargeIcons(*Layout.LargeIcons);
+  if (Layout.MenuAnimations) Manager->SetMenuAnimations(static_cast<TdxBarMenuAnimations>(*Layout.MenuAnimations));
   if (Layout.ShowHint) Manager->SetShowHint(*Layout.ShowHint);
+  if (Layout.ShowShortCutInHint) Manager->SetShowShortCutInHint(*Layout.ShowShortCutInHint);
   TdxBars* bars = Manager->Bars();
   if (Layout.HasBars) {
     // Bars the layout does not mention stay hidden.
@@ -164,6 +204,7 @@ void applyLayout(TdxBarManager* Manager, const ManagerLayout& Layout) {
       TdxBar* bar = bars->Items(data.Index);
       applyLinks(Manager, bar->ItemLinks(), data.Links, true);
       bar->SetCaption(data.Caption);
+      bar->SetDockedDockControl(resolvedDockControl(Manager, data.DockedDockControl));
       bar->SetDockedDockingStyle(static_cast<TdxBarDockingStyle>(data.DockedDockingStyle));
       bar->SetDockedLeft(data.DockedLeft);
       bar->SetDockedTop(data.DockedTop);
@@ -173,7 +214,16 @@ void applyLayout(TdxBarManager* Manager, const ManagerLayout& Layout) {
       bar->SetFloatTop(data.FloatTop);
       bar->SetFloatClientWidth(data.FloatClientWidth);
       bar->SetFloatClientHeight(data.FloatClientHeight);
-      bar->SetDockingStyle(static_cast<TdxBarDockingStyle>(data.DockingStyle));
+      if (TdxBarDockControl* site = resolvedDockControl(Manager, data.DockControl)) {
+        bar->SetDockControl(site);
+      } else {
+        bar->SetDockControl(nullptr);
+        bar->SetDockingStyle(static_cast<TdxBarDockingStyle>(data.DockingStyle));
+      }
+      // Shown or hidden where it was kept, without the docking that a bar shown anew does.
+      const bool wasRestoring = bars->Restoring();
+      bars->SetRestoring(true);
+      ScopeExit restored([bars, wasRestoring] { bars->SetRestoring(wasRestoring); });
       bar->SetVisible(data.Visible);
     }
   }
@@ -280,8 +330,21 @@ void writeRegistryLinks(TRegistry& Reg, const std::string& Key, TdxBarItemLinks*
 
 ManagerLayout readRegistryLayout(TdxBarManager* Manager, TRegistry& Reg, const std::string& Path) {
   ManagerLayout layout;
+  if (Manager->IsRecentItemsStyle()) {
+    if (Reg.ValueExists("MenusShowRecentItemsFirst"))
+      layout.MenusShowRecentItemsFirst = regRead([&] { return Reg.ReadBool("MenusShowRecentItemsFirst"); });
+    if (Reg.ValueExists("ShowFullMenusAfterDelay"))
+      layout.ShowFullMenusAfterDelay = regRead([&] { return Reg.ReadBool("ShowFullMenusAfterDelay"); });
+  }
   if (Reg.ValueExists("LargeIcons")) layout.LargeIcons = regRead([&] { return Reg.ReadBool("LargeIcons"); });
+  if (Reg.ValueExists("MenuAnimations")) {
+    layout.MenuAnimations = regRead([&] { return Reg.ReadInteger("MenuAnimations"); });
+    checkRange(*layout.MenuAnimations, static_cast<Integer>(TdxBarMenuAnimations::maNone),
+               static_cast<Integer>(TdxBarMenuAnimations::maFade));
+  }
   if (Reg.ValueExists("ShowHint")) layout.ShowHint = regRead([&] { return Reg.ReadBool("ShowHint"); });
+  if (Reg.ValueExists("ShowShortCutInHint"))
+    layout.ShowShortCutInHint = regRead([&] { return Reg.ReadBool("ShowShortCutInHint"); });
   Integer barCount = -1;
   if (Reg.ValueExists("BarCount")) barCount = regRead([&] { return Reg.ReadInteger("BarCount"); });
   Reg.CloseKey();
@@ -301,6 +364,8 @@ ManagerLayout readRegistryLayout(TdxBarManager* Manager, TRegistry& Reg, const s
       check(Reg.OpenKeyReadOnly(key));
       ScopeExit close([&Reg] { Reg.CloseKey(); });
       bar.Caption = regRead([&] { return Reg.ReadString("Caption"); });
+      if (Reg.ValueExists("DockedDockControl"))
+        bar.DockedDockControl = regRead([&] { return Reg.ReadString("DockedDockControl"); });
       bar.DockedDockingStyle = regRead([&] { return Reg.ReadInteger("DockedDockingStyle"); });
       bar.DockedLeft = regRead([&] { return Reg.ReadInteger("DockedLeft"); });
       bar.DockedTop = regRead([&] { return Reg.ReadInteger("DockedTop"); });
@@ -310,6 +375,7 @@ ManagerLayout readRegistryLayout(TdxBarManager* Manager, TRegistry& Reg, const s
       bar.FloatTop = regRead([&] { return Reg.ReadInteger("FloatTop"); });
       bar.FloatClientWidth = regRead([&] { return Reg.ReadInteger("FloatClientWidth"); });
       bar.FloatClientHeight = regRead([&] { return Reg.ReadInteger("FloatClientHeight"); });
+      if (Reg.ValueExists("DockControl")) bar.DockControl = regRead([&] { return Reg.ReadString("DockControl"); });
       bar.DockingStyle = regRead([&] { return Reg.ReadInteger("DockingStyle"); });
       bar.Visible = regRead([&] { return Reg.ReadBool("Visible"); });
       checkBar(bar);
@@ -391,8 +457,17 @@ ManagerLayout readIniLayout(TdxBarManager* Manager, TMemIniFile& Ini) {
   const std::string prefix = iniPrefix(Manager);
   const std::string main = prefix + "Main";
   ManagerLayout layout;
+  if (Manager->IsRecentItemsStyle()) {
+    layout.MenusShowRecentItemsFirst =
+        iniBool(Ini, main, "MenusShowRecentItemsFirst", Manager->MenusShowRecentItemsFirst());
+    layout.ShowFullMenusAfterDelay = iniBool(Ini, main, "ShowFullMenusAfterDelay", Manager->ShowFullMenusAfterDelay());
+  }
   layout.LargeIcons = iniBool(Ini, main, "LargeIcons", Manager->LargeIcons());
+  layout.MenuAnimations = iniInt(Ini, main, "MenuAnimations", static_cast<Integer>(Manager->MenuAnimations()));
+  checkRange(*layout.MenuAnimations, static_cast<Integer>(TdxBarMenuAnimations::maNone),
+               static_cast<Integer>(TdxBarMenuAnimations::maFade));
   layout.ShowHint = iniBool(Ini, main, "ShowHint", Manager->ShowHint());
+  layout.ShowShortCutInHint = iniBool(Ini, main, "ShowShortCutInHint", Manager->ShowShortCutInHint());
   const Integer barCount = iniInt(Ini, main, "BarCount", -1);
   if (barCount >= 0) {
     checkRange(barCount, 0, kMaxStoredCount);
@@ -410,6 +485,7 @@ ManagerLayout readIniLayout(TdxBarManager* Manager, TMemIniFile& Ini) {
       bar.Index = i;
       bar.Links = readIniLinks(Ini, section, true, recentMode);
       bar.Caption = Ini.ReadString(section, "Caption", bar.Caption);
+      bar.DockedDockControl = Ini.ReadString(section, "DockedDockControl", "");
       bar.DockedDockingStyle = iniInt(Ini, section, "DockedDockingStyle", bar.DockedDockingStyle);
       bar.DockedLeft = iniInt(Ini, section, "DockedLeft", bar.DockedLeft);
       bar.DockedTop = iniInt(Ini, section, "DockedTop", bar.DockedTop);
@@ -419,6 +495,7 @@ ManagerLayout readIniLayout(TdxBarManager* Manager, TMemIniFile& Ini) {
       bar.FloatTop = iniInt(Ini, section, "FloatTop", bar.FloatTop);
       bar.FloatClientWidth = iniInt(Ini, section, "FloatClientWidth", bar.FloatClientWidth);
       bar.FloatClientHeight = iniInt(Ini, section, "FloatClientHeight", bar.FloatClientHeight);
+      bar.DockControl = Ini.ReadString(section, "DockControl", "");
       bar.DockingStyle = iniInt(Ini, section, "DockingStyle", bar.DockingStyle);
       bar.Visible = iniBool(Ini, section, "Visible", false);
       checkBar(bar);
@@ -452,8 +529,14 @@ void TdxBarManager::SaveLayoutToRegistry(const std::string& Path) {
     for (Integer i = 0; i < names.Count(); ++i) reg.DeleteKey(path + "\\" + names.Strings(i));
     if (!reg.OpenKey(path, true)) return;
   }
+  if (IsRecentItemsStyle()) {
+    reg.WriteBool("MenusShowRecentItemsFirst", MenusShowRecentItemsFirst());
+    reg.WriteBool("ShowFullMenusAfterDelay", ShowFullMenusAfterDelay());
+  }
   reg.WriteBool("LargeIcons", LargeIcons());
+  reg.WriteInteger("MenuAnimations", static_cast<Integer>(MenuAnimations()));
   reg.WriteBool("ShowHint", ShowHint());
+  reg.WriteBool("ShowShortCutInHint", ShowShortCutInHint());
   reg.WriteInteger("BarCount", bars_->Count());
   reg.CloseKey();
   for (Integer i = 0; i < bars_->Count(); ++i) {
@@ -463,6 +546,7 @@ void TdxBarManager::SaveLayoutToRegistry(const std::string& Path) {
     {
       ScopeExit close([&reg] { reg.CloseKey(); });
       reg.WriteString("Caption", bar->Caption());
+      if (bar->DockedDockControl()) reg.WriteString("DockedDockControl", GetDockControlPath(bar->DockedDockControl()));
       reg.WriteInteger("DockedDockingStyle", bar->DockedDockingStyle());
       reg.WriteInteger("DockedLeft", bar->DockedLeft());
       reg.WriteInteger("DockedTop", bar->DockedTop());
@@ -472,6 +556,7 @@ void TdxBarManager::SaveLayoutToRegistry(const std::string& Path) {
       reg.WriteInteger("FloatTop", bar->FloatTop());
       reg.WriteInteger("FloatClientWidth", bar->FloatClientWidth());
       reg.WriteInteger("FloatClientHeight", bar->FloatClientHeight());
+      if (bar->DockControl()) reg.WriteString("DockControl", GetDockControlPath(bar->DockControl()));
       reg.WriteInteger("DockingStyle", bar->DockingStyle());
       reg.WriteBool("Visible", bar->Visible());
     }
@@ -511,13 +596,21 @@ void TdxBarManager::SaveLayoutToIni(const std::string& FileName) {
   for (Integer i = 0; i < sections.Count(); ++i)
     if (sections.Strings(i).compare(0, prefix.size(), prefix) == 0) ini.EraseSection(sections.Strings(i));
   const std::string main = prefix + "Main";
+  if (IsRecentItemsStyle()) {
+    ini.WriteBool(main, "MenusShowRecentItemsFirst", MenusShowRecentItemsFirst());
+    ini.WriteBool(main, "ShowFullMenusAfterDelay", ShowFullMenusAfterDelay());
+  }
   ini.WriteBool(main, "LargeIcons", LargeIcons());
+  ini.WriteInteger(main, "MenuAnimations", static_cast<Integer>(MenuAnimations()));
   ini.WriteBool(main, "ShowHint", ShowHint());
+  ini.WriteBool(main, "ShowShortCutInHint", ShowShortCutInHint());
   ini.WriteInteger(main, "BarCount", bars_->Count());
   for (Integer i = 0; i < bars_->Count(); ++i) {
     TdxBar* bar = bars_->Items(i);
     const std::string section = prefix + "Bar" + IntToStr(i);
     ini.WriteString(section, "Caption", bar->Caption());
+    if (bar->DockedDockControl())
+      ini.WriteString(section, "DockedDockControl", GetDockControlPath(bar->DockedDockControl()));
     ini.WriteInteger(section, "DockedDockingStyle", bar->DockedDockingStyle());
     ini.WriteInteger(section, "DockedLeft", bar->DockedLeft());
     ini.WriteInteger(section, "DockedTop", bar->DockedTop());
@@ -527,6 +620,7 @@ void TdxBarManager::SaveLayoutToIni(const std::string& FileName) {
     ini.WriteInteger(section, "FloatTop", bar->FloatTop());
     ini.WriteInteger(section, "FloatClientWidth", bar->FloatClientWidth());
     ini.WriteInteger(section, "FloatClientHeight", bar->FloatClientHeight());
+    if (bar->DockControl()) ini.WriteString(section, "DockControl", GetDockControlPath(bar->DockControl()));
     ini.WriteInteger(section, "DockingStyle", bar->DockingStyle());
     ini.WriteBool(section, "Visible", bar->Visible());
     writeIniLinks(ini, section, bar->ItemLinks(), true, storesUsage(this, bar->ItemLinks()));

@@ -8,6 +8,10 @@ const TResStringRec dxSBAR_NOBARMANAGERS = {nullptr, 65044};
 const TResStringRec dxSBAR_RECURSIVESUBITEMS = {nullptr, 65048};
 const TResStringRec dxSBAR_DEFAULTCATEGORYNAME = {nullptr, 65052};
 const TResStringRec dxSBAR_RECURSIVEGROUPS = {nullptr, 65051};
+const TResStringRec dxSBAR_CUSTOMIZE = {nullptr, 64997};
+const TResStringRec dxSBAR_ADDREMOVEBUTTONS = {nullptr, 64998};
+const TResStringRec dxSBAR_MOREBUTTONS = {nullptr, 64999};
+const TResStringRec dxSBAR_RESETTOOLBAR = {nullptr, 65000};
 
 // The customizing form and its dialogs.
 const TResStringRec dxSBAR_MENUANIMATIONS = {nullptr, 64988};
@@ -25,7 +29,7 @@ const TResStringRec dxSBAR_LARGEICONS = {nullptr, 64985};
 const TResStringRec dxSBAR_HINTOPT1 = {nullptr, 64986};
 const TResStringRec dxSBAR_HINTOPT2 = {nullptr, 64987};
 const TResStringRec dxSBAR_CLOSE = {nullptr, 64992};
-const TResStringRec dxSBAR_CUSTOMIZE = {nullptr, 64993};
+const TResStringRec dxSBAR_CUSTOMIZINGFORM = {nullptr, 64993};
 const TResStringRec dxSBAR_CATEGORIES = {nullptr, 64994};
 const TResStringRec dxSBAR_COMMANDS = {nullptr, 64995};
 const TResStringRec dxSBAR_DESCRIPTION = {nullptr, 64996};

@@ -539,13 +539,13 @@ TEST_F(CustFormTest, OptionCheckBoxesWriteTheManagersProperties) {
   pressKey(VK_DOWN);
   pressKey(VK_DOWN);
   pressKey(VK_DOWN);
-  EXPECT_TRUE(pumpUntil([&] { return manager->MenuAnimations() == maSlide; }))
+  EXPECT_TRUE(pumpUntil([&] { return manager->MenuAnimations() == TdxBarMenuAnimations::maSlide; }))
       << "index " << static_cast<Integer>(manager->MenuAnimations());
 
   // A change made elsewhere shows at once.
   manager->SetLargeIcons(false);
   EXPECT_FALSE(f->CBLargeIconsEx->Checked());
-  manager->SetMenuAnimations(maFade);
+  manager->SetMenuAnimations(TdxBarMenuAnimations::maFade);
   EXPECT_EQ(f->ComboBoxMenuAnimationsEx->ItemIndex(), 4);
 }
 

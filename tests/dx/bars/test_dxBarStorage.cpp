@@ -59,13 +59,18 @@ std::string linksOf(TdxBarItemLinks* Links) {
 }
 
 std::string layoutOf(TdxBarManager* M) {
-  std::string text = Format("large=%d hint=%d\n", Integer(M->LargeIcons()), Integer(M->ShowHint()));
+  std::string text = Format("large=%d hint=%d shortcut=%d animations=%d recentFirst=%d fullAfterDelay=%d\n",
+                            Integer(M->LargeIcons()), Integer(M->ShowHint()), Integer(M->ShowShortCutInHint()),
+                            static_cast<Integer>(M->MenuAnimations()), Integer(M->MenusShowRecentItemsFirst()),
+                            Integer(M->ShowFullMenusAfterDelay()));
   for (Integer i = 0; i < M->Bars()->Count(); ++i) {
     TdxBar* b = M->Bars()->Items(i);
     text += Format("bar '%s' docked=%d %d,%d one=%d row=%d float=%d,%d %dx%d dock=%d vis=%d\n", b->Caption(),
                    static_cast<Integer>(b->DockedDockingStyle()), b->DockedLeft(), b->DockedTop(), Integer(b->OneOnRow()),
                    b->Row(), b->FloatLeft(), b->FloatTop(), b->FloatClientWidth(), b->FloatClientHeight(),
                    static_cast<Integer>(b->DockingStyle()), Integer(b->Visible()));
+    text += Format("  site='%s' dockedSite='%s'\n", TdxBarManager::GetDockControlPath(b->DockControl()),
+                   TdxBarManager::GetDockControlPath(b->DockedDockControl()));
     text += linksOf(b->ItemLinks());
   }
   for (Integer i = 0; i < M->ItemCount(); ++i)
@@ -87,6 +92,8 @@ struct DesignedForm {
   TLoadingManager* manager = nullptr;
   TdxBarButton *abrir = nullptr, *salvar = nullptr, *gerar = nullptr, *sair = nullptr;
   TdxBarSubItem* arquivo = nullptr;
+  // An application dock site of the form.
+  TdxBarDockControl* doca = nullptr;
 
   explicit DesignedForm(bool Loading = false) {
     form.reset(New<TForm>(nullptr));
@@ -118,6 +125,10 @@ struct DesignedForm {
     extra->ItemLinks()->Add()->SetItem(salvar);
     extra->ItemLinks()->Add()->SetItem(sair);
     extra->SetVisible(true);
+    doca = new TdxBarDockControl(form.get());
+    doca->SetName("Doca");
+    doca->SetParent(form.get());
+    doca->SetBarManager(manager);
     (void)Loading;
   }
   TdxBarButton* button(const std::string& Name) {
@@ -132,6 +143,10 @@ struct DesignedForm {
   void customize() {
     manager->SetLargeIcons(true);
     manager->SetShowHint(false);
+    manager->SetShowShortCutInHint(true);
+    manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
+    manager->SetMenusShowRecentItemsFirst(false);
+    manager->SetShowFullMenusAfterDelay(false);
     TdxBar* principal = bar(0);
     principal->SetDockingStyle(dsLeft);
     principal->SetDockedLeft(3);
@@ -142,6 +157,7 @@ struct DesignedForm {
     principal->SetFloatClientWidth(150);
     principal->SetFloatClientHeight(44);
     principal->SetCaption("Minha barra");
+    principal->SetDockControl(doca);
     TdxBarItemLink* gerarLink = principal->ItemLinks()->Items(2);
     gerarLink->SetBeginGroup(true);
     gerarLink->SetUserCaption("Gerar &já");
@@ -158,6 +174,8 @@ struct DesignedForm {
     extra->SetFloatClientHeight(30);
     extra->ItemLinks()->Items(0)->SetVisible(false);
     extra->SetVisible(false);
+    // Floating, it returns to the application site when docked again.
+    extra->SetDockedDockControl(doca);
     TdxBarItemLink* sairLink = arquivo->ItemLinks()->Items(2);
     sairLink->SetBeginGroup(true);
     sairLink->UseLink(1);
@@ -365,6 +383,8 @@ TEST_F(BarStorageTest, DamagedIniLayoutIsRefusedWhole) {
       {"a bar count beyond any manager", "Main", "BarCount", "2000000000"},
       {"a link count beyond any bar", "Bar0", "ItemLinkCount", "-5"},
       {"a boolean that is text", "Bar1", "Visible", "sim"},
+      {"menu animations past the last", "Main", "MenuAnimations", "5"},
+      {"a shortcut-in-hint flag that is text", "Main", "ShowShortCutInHint", "talvez"},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
@@ -420,6 +440,14 @@ TEST_F(BarStorageTest, DamagedRegistryLayoutIsRefusedWhole) {
       {"a bar count beyond any manager", [](TRegistry& R) {
          ASSERT_TRUE(R.OpenKey(kPath, false));
          R.WriteInteger("BarCount", 1 << 30);
+       }},
+      {"menu animations below the first", [](TRegistry& R) {
+         ASSERT_TRUE(R.OpenKey(kPath, false));
+         R.WriteInteger("MenuAnimations", -1);
+       }},
+      {"a dock-site path that is a number", [](TRegistry& R) {
+         ASSERT_TRUE(R.OpenKey(kPath + "\\Bar1", false));
+         R.WriteInteger("DockedDockControl", 4);
        }},
   };
   for (const Damage& damage : damages) {
@@ -674,6 +702,36 @@ TEST_F(BarResetTest, BarAddedAtRunTimeOrFormWithoutDescriptionIsLeftAlone) {
   plain.bar(0)->Reset();
   plain.manager->ResetUsageData();
   EXPECT_EQ(layoutOf(plain.manager), before);
+}
+
+TEST_F(BarResetTest, TheQuickCustomizationWindowResetsTheToolbar) {
+  EXPECT_TRUE(manager->CanReset()) << "read once from the form's stored description";
+  guitest::showAndActivate(form.get());
+  TdxBarItemLinks* links = bar->ItemLinks();
+  links->Items(0)->SetUserCaption("Abrir tabela");
+  links->Delete(1);
+  guitest::pumpUntilIdle();
+  TdxBarControl* toolbar = bar->Control();
+  ASSERT_TRUE(toolbar && toolbar->HasMark());
+  auto centre = [](const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); };
+  guitest::clickAt(toolbar, centre(toolbar->MarkRect()));
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  ASSERT_NE(quick, nullptr);
+  guitest::clickAt(quick, centre(quick->ItemLinks()->ShownLinks().back()->ItemRect()));
+  TCustomdxBarControl* rows = nullptr;
+  ASSERT_TRUE(guitest::pumpUntil([&] { return (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr; }));
+  guitest::pumpUntilIdle();
+  TdxBarItemLink* resetRow = nullptr;
+  for (TdxBarItemLink* row : rows->ItemLinks()->ShownLinks())
+    if (row->Item()->Caption() == "&Reset Toolbar") resetRow = row;
+  ASSERT_NE(resetRow, nullptr) << "a manager read from its form offers the reset";
+  EXPECT_TRUE(resetRow->BeginGroup());
+  guitest::MessageBoxLog boxes(IDOK);
+  guitest::clickAt(rows, centre(resetRow->ItemRect()));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return linksOf(bar->ItemLinks()) == designed; }))
+      << "the designed buttons are back";
+  EXPECT_EQ(boxes.Calls().size(), 1u) << "after the question";
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr) << "the window closed";
 }
 
 TEST_F(BarResetTest, ResetAsksFirstAndCancelChangesNothing) {

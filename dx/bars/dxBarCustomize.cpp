@@ -1,0 +1,1101 @@
+// Customization mode of the bar managers: switching it on and off, the selection of item
+// controls while customizing, the bar windows' customizing gestures and drop positions,
+// and the drag of items and links with its insertion mark and drop rules.
+#include <algorithm>
+#include <cstdlib>
+
+#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GdiGuards.h"
+#include "platform/rtl/Scoped.h"
+#include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBarStrs.h"
+
+namespace dxBarCustomizingForm {
+void (*ShowCustomizingForm)(TdxBarManager* Manager, bool Show) = nullptr;
+HWND (*FormWindow)() = nullptr;
+HWND (*CategoryListWindow)() = nullptr;
+Integer (*CategoryAt)(const TPoint& ScreenPoint) = nullptr;
+Integer (*SelectedCategory)() = nullptr;
+void (*SelectCategory)(Integer Category) = nullptr;
+HWND (*SubMenuEditorWindow)() = nullptr;
+void (*RefreshCommands)(TdxBarItem* Item) = nullptr;
+}  // namespace dxBarCustomizingForm
+
+namespace {
+
+HWND customizingFormWindow() { return dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr; }
+
+// The toolbar a control's chain of menus was opened from (the control's own window when
+// that is a toolbar); null for a popup menu's chain.
+TCustomdxBarControl* rootToolbarOf(const TdxBarItemControl* Control) {
+  TCustomdxBarControl* window = Control ? Control->Parent() : nullptr;
+  while (window && window->IsMenu()) window = window->ParentBarControl();
+  return window;
+}
+
+// Every links collection of a manager whose shown lists depend on the customizing state.
+template <class F> void forEachLinks(TdxBarManager* Manager, F Action) {
+  for (Integer i = 0; i < Manager->Bars()->Count(); ++i) Action(Manager->Bars()->Items(i)->ItemLinks());
+  for (Integer i = 0; i < Manager->ItemCount(); ++i)
+    if (auto* sub = dynamic_cast<TdxBarSubItem*>(Manager->Items(i))) Action(sub->ItemLinks());
+}
+
+// The bar window of this manager under a screen point, null when there is none.
+TCustomdxBarControl* barWindowAt(TdxBarManager* Manager, const TPoint& ScreenPoint) {
+  POINT p{ScreenPoint.x, ScreenPoint.y};
+  HWND window = WindowFromPoint(p);
+  if (window) {
+    auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(window));
+    if (bar && TCustomdxBarControl::IsBarControlAlive(bar)) return bar->BarManager() == Manager ? bar : nullptr;
+  }
+  // The forms may be disabled while the customizing form is open: a bar window then is not
+  // the window the system answers for the point.
+  HWND form = customizingFormWindow();
+  RECT formRect{};
+  if (form && GetWindowRect(form, &formRect) && PtInRect(&formRect, p)) return nullptr;
+  for (Integer i = 0; i < Manager->Bars()->Count(); ++i) {
+    TdxBarControl* control = Manager->Bars()->Items(i)->Control();
+    if (!control || !control->HandleAllocated() || !IsWindowVisible(control->Handle())) continue;
+    RECT r{};
+    GetWindowRect(control->Handle(), &r);
+    if (PtInRect(&r, p)) return control;
+  }
+  return nullptr;
+}
+
+bool ctrlDown() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+// The insertion mark: six two-point lines in the shape of an I, 6 pixels thick, drawn
+// inverted so that drawing it again erases it.
+void drawMarkLines(HDC DC, const TRect& R, bool Vertical, bool Leading) {
+  POINT pts[12];
+  if (Vertical) {
+    const LONG y = Leading ? R.top : R.bottom - 6;
+    const POINT v[12] = {{R.left, y},          {R.left, y + 6},      {R.left + 1, y + 1},  {R.left + 1, y + 5},
+                         {R.left + 2, y + 2},  {R.right - 2, y + 2}, {R.left + 2, y + 3},  {R.right - 2, y + 3},
+                         {R.right - 2, y + 1}, {R.right - 2, y + 5}, {R.right - 1, y},     {R.right - 1, y + 6}};
+    std::copy(std::begin(v), std::end(v), pts);
+  } else {
+    const LONG x = Leading ? R.left : R.right - 6;
+    const POINT h[12] = {{x, R.top},          {x + 6, R.top},      {x + 1, R.top + 1},  {x + 5, R.top + 1},
+                         {x + 2, R.top + 2},  {x + 2, R.bottom - 2}, {x + 3, R.top + 2}, {x + 3, R.bottom - 2},
+                         {x + 1, R.bottom - 2}, {x + 5, R.bottom - 2}, {x, R.bottom - 1}, {x + 6, R.bottom - 1}};
+    std::copy(std::begin(h), std::end(h), pts);
+  }
+  const DWORD counts[6] = {2, 2, 2, 2, 2, 2};
+  const int oldRop = SetROP2(DC, R2_NOT);
+  PolyPolyline(DC, pts, counts, 6);
+  SetROP2(DC, oldRop == 0 ? R2_COPYPEN : oldRop);
+}
+
+// A window DC of a bar window's client area for the scope.
+class ClientDC {
+public:
+  explicit ClientDC(HWND Window) : window_(Window), dc_(GetDC(Window)) {}
+  ~ClientDC() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  ClientDC(const ClientDC&) = delete;
+  ClientDC& operator=(const ClientDC&) = delete;
+  HDC Handle() const { return dc_; }
+
+private:
+  HWND window_;
+  HDC dc_;
+};
+
+Integer shownIndex(const TdxBarItemLink* Link) {
+  const auto& shown = Link->Links()->ShownLinks();
+  auto it = std::find(shown.begin(), shown.end(), Link);
+  return it == shown.end() ? -1 : static_cast<Integer>(it - shown.begin());
+}
+
+}  // namespace
+
+// =======================================================================================
+// Customizing mode
+// =======================================================================================
+
+void TdxBarManager::SetCustomizing(bool Value) {
+  if (customizing_ == Value) return;
+  if (Value && customizingFormWindow()) return;
+  HideAll();
+  // The bar windows drop their item controls and make them again for the shown links of
+  // the new mode: while customizing every visible link shows.
+  for (Integer i = 0; i < bars_->Count(); ++i)
+    if (TdxBarControl* control = bars_->Items(i)->Control()) control->DestroyControls();
+  selectedItemControl_ = nullptr;
+  customizing_ = Value;
+  forEachLinks(this, [](TdxBarItemLinks* Links) { Links->RebuildShownLists(); });
+  for (Integer i = 0; i < bars_->Count(); ++i)
+    if (TdxBarControl* control = bars_->Items(i)->Control()) control->CreateControls();
+  if (Value) {
+    if (onShowCustomizingForm_) onShowCustomizingForm_(this);
+    if (dxBarCustomizingForm::ShowCustomizingForm) {
+      // The forms wait while the customizing form is open; the bars stay reachable through
+      // the mouse hook.
+      if (dxBarManagerList())
+        for (Integer i = 0; i < dxBarManagerList()->Count(); ++i) {
+          TCustomForm* form = dxBarManagerList()->Items(i)->OwnerForm();
+          if (form && form->HandleAllocated() && IsWindowEnabled(form->Handle())) {
+            EnableWindow(form->Handle(), FALSE);
+            disabledForms_.push_back(form->Handle());
+          }
+        }
+      dxBarCustomizingForm::ShowCustomizingForm(this, true);
+    }
+  } else {
+    for (HWND form : disabledForms_)
+      if (IsWindow(form)) EnableWindow(form, TRUE);
+    disabledForms_.clear();
+    if (dxBarCustomizingForm::ShowCustomizingForm) dxBarCustomizingForm::ShowCustomizingForm(this, false);
+    if (onHideCustomizingForm_) onHideCustomizingForm_(this);
+  }
+  for (Integer i = 0; i < bars_->Count(); ++i)
+    if (TdxBarControl* control = bars_->Items(i)->Control()) control->Rebuild();
+}
+
+void TdxBarManager::SetSelectedItemControl(TdxBarItemControl* Control) {
+  if (selectedItemControl_ == Control) return;
+  TdxBarItemControl* previous = selectedItemControl_;
+  selectedItemControl_ = Control;
+  if (IsCustomizing() && previous) {
+    TCustomdxBarControl* oldRoot = rootToolbarOf(previous);
+    if (oldRoot && (!Control || rootToolbarOf(Control) != oldRoot) && oldRoot->SelectedControl())
+      oldRoot->SelectControl(nullptr, false);
+  }
+  if (previous && !dragging_ && TCustomdxBarControl::IsBarControlAlive(previous->Parent())) previous->Repaint();
+  if (Control && !dragging_ && IsCustomizing()) Control->Repaint();
+}
+
+HWND TdxBarManager::GetDragCaptureWindow() const {
+  if (customizing_)
+    if (HWND form = customizingFormWindow()) return form;
+  if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
+  return ownerForm_ && ownerForm_->HandleAllocated() ? ownerForm_->Handle() : nullptr;
+}
+
+void TdxBarManager::ItemChanged(TdxBarItem* Item) {
+  if (!Item || Item->Category() < 0 || !IsDesigning() || IsLoading() || IsDestroying()) return;
+  if (dxBarCustomizingForm::RefreshCommands) dxBarCustomizingForm::RefreshCommands(Item);
+}
+
+// =======================================================================================
+// The insertion mark
+// =======================================================================================
+
+void TdxBarManager::DrawInsertionMark(TdxBarItemControl* Control, bool OutsideItem, bool Vertical, bool Before) {
+  if (!Control || !Control->ItemLink() || !Control->Parent()) return;
+  TCustomdxBarControl* window = Control->Parent();
+  if (!window->HandleAllocated()) return;
+  TdxBarItemLinks* links = window->ItemLinks();
+  if (!links) return;
+  const auto& shown = links->ShownLinks();
+  Integer index = shownIndex(Control->ItemLink());
+  if (index < 0) return;
+  TdxBarItemLink* chosen = Control->ItemLink();
+  bool leading = Before;
+  if (OutsideItem) {
+    // On the separator: the mark stands at the far edge of the control before it, or at
+    // the control's own leading edge.
+    if (Before && index > 0) {
+      chosen = shown[index - 1];
+      leading = false;
+    } else {
+      leading = true;
+    }
+  } else if (!Before && index + 1 < static_cast<Integer>(shown.size()) && !shown[index + 1]->BeginGroup()) {
+    chosen = shown[index + 1];
+    leading = true;
+  }
+  ClientDC dc(window->Handle());
+  if (!dc.Handle()) return;
+  drawMarkLines(dc.Handle(), chosen->ItemRect(), Vertical, leading);
+}
+
+// =======================================================================================
+// Dragging items and links
+// =======================================================================================
+
+namespace {
+
+// The state of one drag, local to DragItemOrLink.
+struct DragState {
+  TCustomdxBarControl* window = nullptr;
+  TdxBarItemControl* control = nullptr;
+  bool outside = false, vertical = false, before = false;
+  // The same as they were when the mark was last drawn.
+  TdxBarItemControl* markControl = nullptr;
+  bool markOutside = false, markVertical = false, markBefore = false;
+  bool markDrawn = false;
+  bool categoryDrop = false;
+  bool copyChanged = false;
+  bool moved = false;
+  bool released = false;
+  bool copy = false;
+  TPoint pressOffset{0, 0};
+};
+
+// Whether a drop where the state points would change anything: no mark is shown where the
+// link would stay where it is.
+bool shouldDrawMark(const DragState& S, TdxBarItemLink* Link) {
+  if (!S.control || !S.control->ItemLink()) return false;
+  if (!Link || S.copy) return true;
+  TdxBarItemLink* target = S.control->ItemLink();
+  if (target == Link) return S.outside && S.before;
+  if (target->Links() == Link->Links()) {
+    const auto& shown = Link->Links()->ShownLinks();
+    Integer index = shownIndex(Link);
+    if (index >= 0) {
+      TdxBarItemLink* previous = index > 0 ? shown[index - 1] : nullptr;
+      TdxBarItemLink* next = index + 1 < static_cast<Integer>(shown.size()) ? shown[index + 1] : nullptr;
+      if (target == previous && !Link->BeginGroup() && !S.outside && !S.before) return false;
+      if (!next) return true;
+      if (target == next && ((S.outside && S.before) || (!target->BeginGroup() && S.before))) return false;
+    }
+  }
+  return true;
+}
+
+void eraseMark(TdxBarManager* Manager, DragState& S) {
+  if (!S.markDrawn) return;
+  S.markDrawn = false;
+  if (TCustomdxBarControl::IsBarControlAlive(S.markControl ? S.markControl->Parent() : nullptr))
+    Manager->DrawInsertionMark(S.markControl, S.markOutside, S.markVertical, S.markBefore);
+}
+
+void drawMark(TdxBarManager* Manager, DragState& S) {
+  // The selection just moved: its window paints first, so that the painting does not
+  // cover the mark (and a later erase does not invert the fresh paint).
+  if (S.control && S.control->Parent() && S.control->Parent()->HandleAllocated())
+    UpdateWindow(S.control->Parent()->Handle());
+  S.markControl = S.control;
+  S.markOutside = S.outside;
+  S.markVertical = S.vertical;
+  S.markBefore = S.before;
+  Manager->DrawInsertionMark(S.markControl, S.markOutside, S.markVertical, S.markBefore);
+  S.markDrawn = true;
+}
+
+// Frees the dragged link; its separator stays where the user sees it: the next link takes
+// the group start over (or gives up one that the first link's place makes meaningless).
+void freeDraggedLink(TdxBarItemLink* Link) {
+  TdxBarItemLink* regroup = nullptr;
+  if (TdxBarItemLinks* links = Link->Links()) {
+    const auto& canShow = links->CanShowLinks();
+    auto it = std::find(canShow.begin(), canShow.end(), Link);
+    if (it != canShow.end() && it + 1 != canShow.end()) {
+      TdxBarItemLink* next = *(it + 1);
+      const bool first = it == canShow.begin();
+      if ((first && next->BeginGroupFlag()) || (Link->BeginGroupFlag() && !next->BeginGroupFlag())) regroup = next;
+    }
+  }
+  Link->Free();
+  if (regroup) regroup->SetBeginGroup(!regroup->BeginGroupFlag());
+}
+
+bool isSubItemControl(const TdxBarItemControl* Control) {
+  return dynamic_cast<const TdxBarSubItemControl*>(Control) != nullptr;
+}
+
+// Whether the control sits in a menu opened from a sub-item.
+bool inSubItemMenu(const TdxBarItemControl* Control) {
+  auto* menu = dynamic_cast<TdxBarSubMenuControl*>(Control ? Control->Parent() : nullptr);
+  return menu && menu->OwnerSubItemControl();
+}
+
+}  // namespace
+
+void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
+  if (!Item || dragging_) return;
+  draggingItem_ = Item;
+  draggingItemLink_ = Link;
+  dragging_ = true;
+  DragState s;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (hasDragStartPoint_) cursor = POINT{dragStartPoint_.x, dragStartPoint_.y};
+  hasDragStartPoint_ = false;
+  if (Link && Link->BarControl() && Link->BarControl()->HandleAllocated()) {
+    POINT c = cursor;
+    ScreenToClient(Link->BarControl()->Handle(), &c);
+    s.pressOffset = Point(c.x - Link->ItemRect().left, c.y - Link->ItemRect().top);
+  }
+  HCURSOR savedCursor = GetCursor();
+  HWND capture = GetDragCaptureWindow();
+  if (capture) SetCapture(capture);
+  const bool designDrop = IsDesigning() && customizingFormWindow() && !Link && dxBarCustomizingForm::CategoryListWindow;
+
+  s.copy = ctrlDown();
+  auto onMove = [&](const TPoint& P) {
+    s.moved = true;
+    if (designDrop) {
+      HWND list = dxBarCustomizingForm::CategoryListWindow();
+      POINT p{P.x, P.y};
+      HWND under = WindowFromPoint(p);
+      if (list && under == list) {
+        s.categoryDrop = true;
+        Integer category = dxBarCustomizingForm::CategoryAt ? dxBarCustomizingForm::CategoryAt(P) : -1;
+        if (category >= 0) {
+          if (dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(category);
+          SetCursor(Screen->Cursors(crdxBarDrag));
+        } else {
+          if (dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(Item->Category());
+          SetCursor(Screen->Cursors(crdxBarDragNoDrop));
+        }
+        return;
+      }
+      if (s.categoryDrop && dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(Item->Category());
+      s.categoryDrop = false;
+    }
+    POINT p{P.x, P.y};
+    HWND editor = dxBarCustomizingForm::SubMenuEditorWindow ? dxBarCustomizingForm::SubMenuEditorWindow() : nullptr;
+    if (editor && WindowFromPoint(p) == editor) SendMessageA(editor, CM_ACTIVATE, 0, 0);
+    TCustomdxBarControl* window = barWindowAt(this, P);
+    if (window && !window->AllowsCustomizing()) window = nullptr;
+    TdxBarItemControl* control = nullptr;
+    bool outside = false, vertical = false, before = false;
+    if (window) {
+      TPoint c = window->ScreenToClient(P);
+      control = window->GetDropPosition(c, outside, vertical, before);
+    }
+    if (!window || (window->ItemLinks() && window->ItemLinks()->Count() > 0 && !control))
+      SetCursor(Screen->Cursors(crdxBarDragNoDrop));
+    else
+      SetCursor(Screen->Cursors(Link && !s.copy ? crdxBarDrag : crdxBarDragCopy));
+    auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window);
+    const bool menuClosing = menu && menu->IsClosing();
+    const bool changed = control != s.control || outside != s.outside || vertical != s.vertical ||
+                         before != s.before || s.copyChanged;
+    s.copyChanged = false;
+    s.window = window;
+    if (!menuClosing && changed) {
+      eraseMark(this, s);
+      s.control = control;
+      s.outside = outside;
+      s.vertical = vertical;
+      s.before = before;
+      if (control) {
+        if (isSubItemControl(control) || inSubItemMenu(control)) {
+          if (control->Parent()->SelectedControl() != control) control->Parent()->SelectControlByMouse(control);
+        } else {
+          control->Parent()->SelectControl(control, true);
+        }
+        if (TCustomdxBarControl::IsBarControlAlive(window)) SetSelectedItemControl(control);
+      }
+      if (shouldDrawMark(s, Link)) drawMark(this, s);
+    }
+    if (menu && TCustomdxBarControl::IsBarControlAlive(menu)) {
+      TPoint c = menu->ScreenToClient(P);
+      SendMessageA(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
+      if (menu->IsClosing()) {
+        eraseMark(this, s);
+        s.control = nullptr;
+      }
+    }
+  };
+
+  MSG msg;
+  while (capture && GetCapture() == capture) {
+    if (!GetMessageA(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
+        s.copyChanged = true;
+        s.copy = msg.message == WM_KEYDOWN;
+        POINT c;
+        GetCursorPos(&c);
+        onMove(Point(c.x, c.y));
+        continue;
+      }
+      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) break;
+      continue;
+    }
+    // The key messages tell when Ctrl goes up; a mouse message may be the first to say it
+    // is down.
+    if (msg.message == WM_LBUTTONUP) {
+      if (msg.wParam & MK_CONTROL) s.copy = true;
+      s.released = true;
+      break;
+    }
+    if (msg.message == WM_MOUSEMOVE) {
+      if (msg.wParam & MK_CONTROL) s.copy = true;
+      POINT c;
+      GetCursorPos(&c);
+      onMove(Point(c.x, c.y));
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+
+  if (s.markDrawn && s.markControl == selectedItemControl_) eraseMark(this, s);
+  else s.markDrawn = false;
+  if (capture && GetCapture() == capture) ReleaseCapture();
+  SetCursor(savedCursor);
+  if (dragWindow_) {
+    DestroyWindow(dragWindow_);
+    dragWindow_ = nullptr;
+  }
+  dragging_ = false;
+
+  if (s.moved && s.released) {
+    if (s.categoryDrop) {
+      Integer category = dxBarCustomizingForm::SelectedCategory ? dxBarCustomizingForm::SelectedCategory() : -1;
+      if (category >= 0 && category != Item->Category()) {
+        // Behind the last item of that category, or at the end of the list.
+        Integer to = -1;
+        for (Integer i = 0; i < ItemCount(); ++i)
+          if (Items(i) != Item && Items(i)->Category() == category) to = i;
+        Integer from = static_cast<Integer>(std::find(items_.begin(), items_.end(), Item) - items_.begin());
+        if (to < 0) to = ItemCount() - 1;
+        else if (to < from) ++to;
+        MoveItem(from, to);
+        Item->SetCategory(category);
+      }
+    } else if (!s.window || !TCustomdxBarControl::IsBarControlAlive(s.window)) {
+      if (Link && !s.copy) freeDraggedLink(Link);
+      Link = nullptr;
+      if (TdxBarItemControl* selected = selectedItemControl_)
+        if (auto* bar = dynamic_cast<TdxBarControl*>(selected->Parent())) bar->Rebuild();
+      SetSelectedItemControl(nullptr);
+    } else if (!s.control || !Link || (Link != s.control->ItemLink() && shouldDrawMark(s, Link)) || s.copy ||
+               (s.outside && s.before)) {
+      TdxBarItemLinks* links = s.window->ItemLinks();
+      POINT c;
+      GetCursorPos(&c);
+      TPoint client = s.window->ScreenToClient(Point(c.x, c.y));
+      const TRect clientRect = s.window->ClientRect();
+      if (links && (s.control || (links->Count() == 0 && PtInRect(&clientRect, client)))) {
+        TdxBarItemLink* target = s.control ? s.control->ItemLink() : nullptr;
+        TdxBarItemLink* added = nullptr;
+        {
+          UpdateLock<TdxBarItemLinks> lock(links);
+          added = links->Add();
+          added->SetItem(Item);
+          if (Link) {
+            added->Assign(Link);
+            added->SetBeginGroup(false);
+          }
+          if (target) {
+            added->SetIndex(target->Index() + (!s.outside && !s.before ? 1 : 0));
+            if ((s.outside && !s.before) || (!s.outside && s.before && target->BeginGroup())) {
+              target->SetBeginGroup(false);
+              added->SetBeginGroup(true);
+            }
+          }
+        }
+        // A move: the dragged link goes once the new one stands in its place.
+        if (Link && !s.copy) {
+          TdxBarItemLink* moving = Link;
+          Link = nullptr;
+          freeDraggedLink(moving);
+        }
+        added->UseLink(1);
+        if (auto* bar = dynamic_cast<TdxBarControl*>(s.window)) bar->Rebuild();
+        added->CreateControl();
+        if (TdxBarItemControl* control = added->Control()) {
+          s.window->SelectControl(control, false);
+          SetSelectedItemControl(control);
+        }
+      } else {
+        SetSelectedItemControl(nullptr);
+      }
+    } else {
+      // Dropped onto itself: a move along the bar beyond 3 pixels sets (forward) or clears
+      // (backward) the link's group separator.
+      TCustomdxBarControl* window = Link->BarControl();
+      if (window && window->HandleAllocated()) {
+        POINT c;
+        GetCursorPos(&c);
+        ScreenToClient(window->Handle(), &c);
+        const bool vertical = window->IsMenu() || window->IsVertical();
+        const Integer along = vertical ? (c.y - Link->ItemRect().top) - s.pressOffset.y
+                                       : (c.x - Link->ItemRect().left) - s.pressOffset.x;
+        if (Link->Control()) {
+          window->SelectControl(Link->Control(), false);
+          SetSelectedItemControl(Link->Control());
+        }
+        if (std::abs(along) > 3 && Link->BeginGroup() != (along > 0)) Link->SetBeginGroup(along > 0);
+      }
+    }
+  }
+  draggingItem_ = nullptr;
+  if (Link && draggingItemLink_ == Link) {
+    if (Link->Control()) Link->Control()->Repaint();
+  }
+  draggingItemLink_ = nullptr;
+}
+
+// =======================================================================================
+// The bar windows while customizing
+// =======================================================================================
+
+TRect TCustomdxBarControl::GetItemRegionRect(const TdxBarItemControl* Control) const {
+  if (!Control || !Control->ItemLink()) return TRect{0, 0, 0, 0};
+  TRect r = Control->ItemLink()->ItemRect();
+  const TRect& sep = Control->SeparatorRect();
+  if (sep.right > sep.left && sep.bottom > sep.top) UnionRect(&r, &r, &sep);
+  return r;
+}
+
+TdxBarItemControl* TCustomdxBarControl::GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical,
+                                                        bool& Before) const {
+  OutsideItem = false;
+  Before = false;
+  Vertical = IsVertical() || IsMenu();
+  if (!links_) return nullptr;
+  for (TdxBarItemLink* link : links_->ShownLinks()) {
+    TdxBarItemControl* control = link->Control();
+    if (!control || !control->IsOwnItem()) continue;
+    TRect region = GetItemRegionRect(control);
+    if (!PtInRect(&region, P)) continue;
+    TRect r = link->ItemRect();
+    if (!PtInRect(&r, P)) {
+      OutsideItem = true;
+      if (P.y < r.top) Vertical = true;
+      r = control->SeparatorRect();
+    }
+    Before = Vertical ? P.y - r.top < r.bottom - P.y : P.x - r.left < r.right - P.x;
+    return control;
+  }
+  return nullptr;
+}
+
+TdxBarItemControl* TdxBarControl::GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical,
+                                                  bool& Before) const {
+  if (TdxBarItemControl* control = TCustomdxBarControl::GetDropPosition(P, OutsideItem, Vertical, Before))
+    return control;
+  OutsideItem = false;
+  Before = false;
+  if (!links_) return nullptr;
+  RECT client{};
+  if (HandleAllocated()) ::GetClientRect(const_cast<TdxBarControl*>(this)->Handle(), &client);
+  if (!PtInRect(&client, POINT{P.x, P.y})) return nullptr;
+  // The free room after the last item of a line (or in front of a centred or
+  // right-aligned one) belongs to that item.
+  for (TdxBarItemLink* link : links_->ShownLinks()) {
+    TdxBarItemControl* control = link->Control();
+    if (!control || !control->IsOwnItem() || !control->LastInRow()) continue;
+    const TRect& r = link->ItemRect();
+    const bool across = IsVertical() ? P.x >= r.left && P.x < r.right : P.y >= r.top && P.y < r.bottom;
+    if (!across) continue;
+    const Integer along = IsVertical() ? P.y : P.x, start = IsVertical() ? r.top : r.left;
+    if (along >= start) return control;
+    Before = true;
+    const TdxBarItemAlign align = control->EffectiveAlign();
+    if (align == iaCenter || align == iaRight) return control;
+  }
+  Before = false;
+  return nullptr;
+}
+
+void TCustomdxBarControl::DrawCustomizingFrame(HDC DC, const TdxBarItemControl* Control) const {
+  if (!manager_->IsCustomizing() || !Control || !Control->ItemLink()) return;
+  const bool selected = Control == selected_ && Control == manager_->SelectedItemControl();
+  if (!selected && Control->ItemLink() != manager_->DraggingItemLink()) return;
+  TRect r = Control->ItemLink()->ItemRect();
+  if (IsMenu() && dynamic_cast<const TdxBarSubItemControl*>(Control)) {
+    // Two nested inverted outlines.
+    const int oldRop = SetROP2(DC, R2_NOT);
+    GdiSelection brush(DC, GetStockObject(NULL_BRUSH));
+    Rectangle(DC, r.left, r.top, r.right, r.bottom);
+    Rectangle(DC, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    SetROP2(DC, oldRop == 0 ? R2_COPYPEN : oldRop);
+    return;
+  }
+  HBRUSH frame = GetSysColorBrush(COLOR_WINDOWTEXT);
+  FrameRect(DC, &r, frame);
+  InflateRect(&r, -1, -1);
+  FrameRect(DC, &r, frame);
+}
+
+void TCustomdxBarControl::cancelPendingDrag() {
+  if (!dragPending_) return;
+  dragPending_ = false;
+  manager_->SetDraggingItem(nullptr, nullptr);
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+}
+
+void TCustomdxBarControl::CustomizingMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TPoint p = Point(X, Y);
+  TdxBarItemControl* control = ControlAt(p);
+  if (control && !control->IsOwnItem()) return;
+  if (Button == mbLeft) {
+    const TRect client = ClientRect();
+    if (!control && PtInRect(&client, p)) return;
+    if (control && control == selected_) {
+      if (control->Active()) control->CloseUp(true);
+      else control->DropDown(true);
+      if (!IsBarControlAlive(this)) return;
+    }
+    SelectControlByMouse(control);
+    if (!IsBarControlAlive(this)) return;
+    manager_->SetSelectedItemControl(control);
+    if (control && ControlAt(p) == control) {
+      InvalidateItem(control);
+      mouseDownPoint_ = p;
+      manager_->SetDraggingItem(control->Item(), control->ItemLink());
+      dragPending_ = true;
+      SetCapture(Handle());
+    }
+    return;
+  }
+  if (Button == mbRight) {
+    if (selected_ && selected_->Active()) selected_->CloseUp(true);
+    if (!IsBarControlAlive(this)) return;
+    SelectControl(control, false);
+    manager_->SetSelectedItemControl(control);
+  }
+}
+
+void TCustomdxBarControl::CustomizingMouseMove(TShiftState Shift, Integer X, Integer Y) {
+  trackLeave();
+  if (!dragPending_) return;
+  if (!HandleAllocated() || GetCapture() != Handle()) {
+    cancelPendingDrag();
+    return;
+  }
+  const Integer dx = GetSystemMetrics(SM_CXDRAG), dy = GetSystemMetrics(SM_CYDRAG);
+  if (std::abs(X - mouseDownPoint_.x) <= dx / 2 && std::abs(Y - mouseDownPoint_.y) <= dy / 2) return;
+  dragPending_ = false;
+  ReleaseCapture();
+  TdxBarItem* item = manager_->DraggingItem();
+  TdxBarItemLink* link = manager_->DraggingItemLink();
+  if (!item || !link) return;
+  if (link->Control()) link->Control()->CloseUp(true);
+  manager_->SetDragStartPoint(ClientToScreen(mouseDownPoint_));
+  manager_->DragItemOrLink(item, link);
+}
+
+void TCustomdxBarControl::CustomizingMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft) cancelPendingDrag();
+}
+
+bool TdxBarItemControl::IsOwnItem() const {
+  TdxBarItem* item = Item();
+  TdxBarItemLinks* links = link_ ? link_->Links() : nullptr;
+  return item && links && links->BarManager() == item->BarManager();
+}
+
+void TCustomdxBarControl::AttachLinks(TdxBarItemLinks* Links) {
+  links_ = Links;
+  if (Links) Links->barControl_ = this;
+}
+
+void TCustomdxBarControl::DetachLinks() {
+  if (!links_) return;
+  DestroyControls();
+  if (links_->barControl_ == this) links_->barControl_ = nullptr;
+  links_ = nullptr;
+}
+
+// =======================================================================================
+// Temporary items
+// =======================================================================================
+
+namespace {
+
+std::vector<TdxBarItem*>& temporaryItems() {
+  static std::vector<TdxBarItem*> items;
+  return items;
+}
+
+// Whether Item is still one of a live manager's items (its owner may have freed it).
+bool isLiveItem(const TdxBarItem* Item) {
+  TdxBarManagerList* list = dxBarManagerList();
+  if (!list) return false;
+  for (Integer i = 0; i < list->Count(); ++i) {
+    TdxBarManager* manager = list->Items(i);
+    for (Integer j = 0; j < manager->ItemCount(); ++j)
+      if (manager->Items(j) == Item) return true;
+  }
+  return false;
+}
+
+// The commands of the popups: toggling a bar, "&Customize...".
+class PopupCommands : public TObject {
+public:
+  // The bar whose index is the button's Tag shows or hides.
+  void ToolbarClick(TObject* Sender) {
+    auto* button = dynamic_cast<TdxBarButton*>(Sender);
+    TdxBarManager* manager = button ? button->BarManager() : nullptr;
+    if (!manager || button->Tag() < 0 || button->Tag() >= manager->Bars()->Count()) return;
+    TdxBar* bar = manager->Bars()->Items(static_cast<Integer>(button->Tag()));
+    bar->SetVisible(!bar->Visible());
+  }
+  void CustomizeClick(TObject* Sender) {
+    auto* item = dynamic_cast<TdxBarItem*>(Sender);
+    if (TdxBarManager* manager = item ? item->BarManager() : nullptr) manager->SetCustomizing(true);
+  }
+  // The bar whose index is the button's Tag (the menus have closed by now).
+  void ResetToolbarClick(TObject* Sender) {
+    auto* button = dynamic_cast<TdxBarButton*>(Sender);
+    TdxBarManager* manager = button ? button->BarManager() : nullptr;
+    if (!manager || button->Tag() < 0 || button->Tag() >= manager->Bars()->Count()) return;
+    TdxBar* bar = manager->Bars()->Items(static_cast<Integer>(button->Tag()));
+    manager->HideAll();
+    if (TdxBarControl* toolbar = bar->Control()) toolbar->SetMarkState(0);
+    bar->ResetWithConfirmation();
+  }
+};
+
+PopupCommands& popupCommands() {
+  static PopupCommands commands;
+  return commands;
+}
+
+template <class T> T* newTemporaryItem(TdxBarManager* Manager) {
+  T* item = new T(Manager->OwnerForm());
+  dxBarAddTemporaryItem(item);
+  return item;
+}
+
+}  // namespace
+
+void dxBarAddTemporaryItem(TdxBarItem* Item) {
+  if (Item) temporaryItems().push_back(Item);
+}
+
+void dxBarFreeUnusedTemporaryItems() {
+  std::vector<TdxBarItem*>& items = temporaryItems();
+  std::vector<TdxBarItem*> keep, doomed;
+  for (TdxBarItem* item : items) {
+    if (!isLiveItem(item)) continue;
+    (item->LinkCount() > 0 ? keep : doomed).push_back(item);
+  }
+  items = keep;
+  for (TdxBarItem* item : doomed) item->Free();
+}
+
+// =======================================================================================
+// Toolbars popup
+// =======================================================================================
+
+void TdxBarManager::DoShowToolbarsPopup(TdxBarItemLinks* Links) {
+  if (onShowToolbarsPopup_) onShowToolbarsPopup_(this, Links);
+}
+
+void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* Links, bool BeginGroup) {
+  if (!canCustomize_) return;
+  auto* button = newTemporaryItem<TdxBarButton>(this);
+  button->SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZE));
+  button->SetEnabled(!customizingFormWindow());
+  button->SetTag(1000);
+  button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::CustomizeClick));
+  TdxBarItemLink* link = Links->Add();
+  link->SetItem(button);
+  link->SetBeginGroup(BeginGroup);
+}
+
+void TdxBarManager::FillToolbarsPopup(TdxBarItemLinks* Links) {
+  for (Integer i = 0; i < bars_->Count(); ++i) {
+    TdxBar* bar = bars_->Items(i);
+    if (!bar->AllowClose() || bar->IsMainMenu() || bar->Hidden()) continue;
+    auto* button = newTemporaryItem<TdxBarButton>(this);
+    button->SetButtonStyle(bsChecked);
+    button->SetCaption(bar->Caption());
+    button->SetTag(i);
+    button->SetDown(bar->Visible());
+    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::ToolbarClick));
+    Links->Add()->SetItem(button);
+  }
+  AddCustomizeItem(Links, true);
+  DoShowToolbarsPopup(Links);
+}
+
+RTL_BEGIN_CLASS(TdxBarToolbarsPopup)
+RTL_END_CLASS
+
+TdxBarToolbarsPopup::TdxBarToolbarsPopup(TdxBarManager* Manager) : TdxBarSubMenuControl(Manager, nullptr) {
+  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
+  // The bars' commands are used here for the list only: no recent-items ranking.
+  ownLinks_->SetUseRecentItems(false);
+  AttachLinks(ownLinks_.get());
+}
+
+TdxBarToolbarsPopup::~TdxBarToolbarsPopup() { DetachLinks(); }
+
+void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint& ScreenPoint) {
+  if (!Manager) return;
+  dxBarFreeUnusedTemporaryItems();
+  auto* popup = new TdxBarToolbarsPopup(Manager);
+  Manager->FillToolbarsPopup(popup->ItemLinks());
+  if (popup->ItemLinks()->Count() == 0) {
+    popup->Free();
+    return;
+  }
+  Manager->HideAll();
+  (void)Window;
+  popup->ShowAt(ScreenPoint.x, ScreenPoint.y);
+}
+
+void TdxBarControl::ShowBarPopup(const TPoint& ScreenPoint) {
+  if (manager_->IsCustomizing()) return;
+  ShowToolbarsPopup(this, manager_, ScreenPoint);
+}
+
+// =======================================================================================
+// Quick customization
+// =======================================================================================
+
+namespace {
+TdxBarQuickControl* currentQuick = nullptr;
+// The toolbar whose mark was pressed to close its quick window: that press must not open
+// the window again.
+TdxBarControl* ignoreMarkPress = nullptr;
+}  // namespace
+
+RTL_BEGIN_CLASS(TdxBarQuickCustItem)
+RTL_END_CLASS
+
+TdxBarQuickCustItem::TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {
+  SetButtonStyle(bsChecked);
+  SetCloseSubMenuOnClick(false);
+}
+
+TdxBarItemLink* TdxBarQuickCustItem::TargetOf(const TdxBarItemLink* Link) const {
+  for (const auto& [link, target] : targets_)
+    if (link == Link) return target;
+  return nullptr;
+}
+
+void TdxBarQuickCustItem::SetTarget(TdxBarItemLink* Link, TdxBarItemLink* Target) {
+  for (auto& entry : targets_)
+    if (entry.first == Link) {
+      entry.second = Target;
+      return;
+    }
+  targets_.emplace_back(Link, Target);
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickCustItemControl)
+RTL_END_CLASS
+
+TdxBarItemLink* TdxBarQuickCustItemControl::TargetLink() const {
+  auto* item = dynamic_cast<TdxBarQuickCustItem*>(Item());
+  return item ? item->TargetOf(link_) : nullptr;
+}
+
+std::string TdxBarQuickCustItemControl::GetCaption() const {
+  TdxBarItemLink* target = TargetLink();
+  return target ? target->Caption() : std::string();
+}
+
+TBitmap* TdxBarQuickCustItemControl::GetGlyph() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->Glyph() : nullptr;
+}
+
+Integer TdxBarQuickCustItemControl::GetImageIndex() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->ImageIndex() : -1;
+}
+
+std::string TdxBarQuickCustItemControl::GetHint() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->Hint() : std::string();
+}
+
+TShortCut TdxBarQuickCustItemControl::GetShortCut() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Item() ? target->Item()->ShortCut() : 0;
+}
+
+bool TdxBarQuickCustItemControl::DownState() const {
+  TdxBarItemLink* target = TargetLink();
+  return target && target->Visible();
+}
+
+// The row shows or hides its target link on the toolbar and stays open with its new mark.
+void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
+  TdxBarItemLink* target = TargetLink();
+  if (!target) return;
+  target->SetVisible(!target->Visible());
+  if (TdxBarQuickControl* quick = TdxBarQuickControl::Current())
+    if (TCustomdxBarControl::IsBarControlAlive(quick->OwnerToolbar())) quick->OwnerToolbar()->Rebuild();
+  Repaint();
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickCustExtButton)
+RTL_END_CLASS
+
+TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {
+  SetButtonStyle(bsChecked);
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickCustExtButtonControl)
+RTL_END_CLASS
+
+RTL_BEGIN_CLASS(TdxBarQuickSubItem)
+RTL_END_CLASS
+
+void TdxBarQuickSubItem::Popup() {
+  if (quickControl_ && TCustomdxBarControl::IsBarControlAlive(quickControl_)) quickControl_->FillAddRemoveLinks(ItemLinks());
+  TdxBarSubItem::Popup();
+}
+
+RTL_BEGIN_CLASS(TdxBarQuickControl)
+RTL_END_CLASS
+
+TdxBarQuickControl* TdxBarQuickControl::Current() { return currentQuick; }
+
+TdxBarQuickControl::TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* OwnerToolbar)
+    : TdxBarSubMenuControl(Manager, nullptr), ownerToolbar_(OwnerToolbar) {
+  dxBarFreeUnusedTemporaryItems();
+  if (currentQuick && currentQuick != this) currentQuick->CloseAndFree();
+  currentQuick = this;
+  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
+  ownLinks_->SetUseRecentItems(false);
+  AttachLinks(ownLinks_.get());
+  checkItem_ = new TdxBarQuickCustItem(Manager->OwnerForm());
+  // The toolbar's links that are visible but did not fit, in order.
+  TdxBarItemLinks* barLinks = OwnerToolbar->ItemLinks();
+  const auto& shown = barLinks->ShownLinks();
+  for (TdxBarItemLink* link : barLinks->CanShowLinks()) {
+    const bool inView = std::find(shown.begin(), shown.end(), link) != shown.end();
+    const TRect& r = link->ItemRect();
+    if (inView && r.right > r.left && r.bottom > r.top) continue;
+    TdxBarItemLink* copy = ownLinks_->Add();
+    copy->Assign(link);
+    copy->SetSourceLink(link);
+  }
+  addRemove_ = new TdxBarQuickSubItem(Manager->OwnerForm());
+  addRemove_->SetCaption(cxGetResourceString(&dxSBAR_ADDREMOVEBUTTONS));
+  addRemove_->SetEnabled(OwnerToolbar->Bar()->AllowQuickCustomizing());
+  addRemove_->SetQuickControl(this);
+  TdxBarItemLink* last = ownLinks_->Add();
+  last->SetItem(addRemove_);
+  last->SetBeginGroup(true);
+}
+
+TdxBarQuickControl::~TdxBarQuickControl() {
+  if (currentQuick == this) currentQuick = nullptr;
+  DetachLinks();
+  ownLinks_.reset();
+  TCustomForm* form = manager_->OwnerForm();
+  const bool formGoing = form && form->ComponentState().Contains(csDestroying);
+  if (!formGoing) {
+    if (addRemove_) addRemove_->Free();
+    if (checkItem_) checkItem_->Free();
+  }
+  if (TCustomdxBarControl::IsBarControlAlive(ownerToolbar_)) {
+    POINT p;
+    GetCursorPos(&p);
+    TPoint client = ownerToolbar_->ScreenToClient(Point(p.x, p.y));
+    TRect mark = ownerToolbar_->MarkRect();
+    const bool buttonDown = (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+    if (buttonDown && PtInRect(&mark, client)) ignoreMarkPress = ownerToolbar_;
+    if (ownerToolbar_->MarkState() == 2) ownerToolbar_->SetMarkState(0);
+  }
+}
+
+void TdxBarQuickControl::FillAddRemoveLinks(TdxBarItemLinks* Links) {
+  dxBarFreeUnusedTemporaryItems();
+  Links->Clear();
+  checkItem_->ClearTargets();
+  if (!TCustomdxBarControl::IsBarControlAlive(ownerToolbar_)) return;
+  TdxBar* bar = ownerToolbar_->Bar();
+  for (TdxBarItemLink* target : bar->ItemLinks()->AvailableLinks()) {
+    if (target->Control() && !target->Control()->IsOwnItem()) continue;
+    TdxBarItemLink* link = Links->Add();
+    link->SetItem(checkItem_);
+    checkItem_->SetTarget(link, target);
+  }
+  bool reset = false;
+  if (manager_->CanReset() && bar->AllowReset()) {
+    auto* button = newTemporaryItem<TdxBarQuickCustExtButton>(manager_);
+    button->SetCaption(cxGetResourceString(&dxSBAR_RESETTOOLBAR));
+    button->SetTag(bar->Index());
+    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::ResetToolbarClick));
+    TdxBarItemLink* link = Links->Add();
+    link->SetItem(button);
+    link->SetBeginGroup(true);
+    reset = true;
+  }
+  if (manager_->CanCustomize()) {
+    auto* button = newTemporaryItem<TdxBarQuickCustExtButton>(manager_);
+    button->SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZE));
+    button->SetEnabled(!customizingFormWindow());
+    button->SetTag(1000);
+    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::CustomizeClick));
+    TdxBarItemLink* link = Links->Add();
+    link->SetItem(button);
+    link->SetBeginGroup(!reset);
+  }
+}
+
+// Below the mark of a horizontal toolbar, right-aligned with it (left-aligned for a
+// floating bar in the looks that ask for it); beside the mark of a vertical one.
+void TdxBarQuickControl::Place(const TRect& Mark) {
+  if (!ownerToolbar_->IsVertical()) {
+    SetOwnerSize(0, Mark.bottom - Mark.top);
+    ShowAt(Mark.left, Mark.bottom);
+    // The Flat look and those built on it, and the XP look, open it at the mark's left edge.
+    const bool leftAligned = ownerToolbar_->IsFloating() && manager_->GetEffectiveStyle() != bmsStandard &&
+                             manager_->GetEffectiveStyle() != bmsEnhanced;
+    if (!leftAligned && HandleAllocated() && !FlippedHorizontally()) {
+      const Integer left = std::max<Integer>(Mark.right - Width(), 0);
+      SetBounds(left, Top(), Width(), Height());
+    }
+  } else {
+    SetOwnerSize(Mark.right - Mark.left, 0);
+    ShowAt(Mark.right, Mark.top);
+  }
+}
+
+TdxBarSubMenuControl* TdxBarControl::QuickControl() const {
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  return quick && quick->OwnerToolbar() == this ? quick : nullptr;
+}
+
+// A press on the mark opens the quick-customization window, a second one closes it.
+bool TdxBarControl::MarkMouseDown(const TPoint& ClientPoint) {
+  if (!hasMark_ || manager_->IsCustomizing()) return false;
+  TRect mark = MarkRect();
+  if (!PtInRect(&mark, ClientPoint)) return false;
+  if (ignoreMarkPress == this) {
+    ignoreMarkPress = nullptr;
+    return true;
+  }
+  ignoreMarkPress = nullptr;
+  if (markState_ == 2) {
+    SetMarkState(1);
+    return true;
+  }
+  // The press's capture goes: the window's mouse belongs to the quick window's chain now.
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  SetMarkState(2);
+  if (!IsBarControlAlive(this) || markState_ != 2) return true;
+  manager_->HideAll();
+  auto* quick = new TdxBarQuickControl(manager_, this);
+  TPoint topLeft = ClientToScreen(Point(mark.left, mark.top));
+  quick->Place(TRect{topLeft.x, topLeft.y, topLeft.x + (mark.right - mark.left), topLeft.y + (mark.bottom - mark.top)});
+  return true;
+}
+
+namespace dxBarCustomize {
+
+template <class View> std::unique_ptr<TdxBarItemControl> makeView(TdxBarItemLink* Link) {
+  return std::make_unique<View>(Link);
+}
+
+void Register() {
+  dxBarRegisterItem(TdxBarQuickCustItem::StaticClass(), &makeView<TdxBarQuickCustItemControl>);
+  dxBarRegisterItem(TdxBarQuickCustExtButton::StaticClass(), &makeView<TdxBarQuickCustExtButtonControl>);
+  dxBarRegisterItem(TdxBarQuickSubItem::StaticClass(), &makeView<TdxBarSubItemControl>);
+  RegisterClasses({TdxBarQuickCustItem::StaticClass(), TdxBarQuickCustExtButton::StaticClass(),
+                   TdxBarQuickSubItem::StaticClass()});
+}
+
+void Unregister() {
+  dxBarUnregisterItem(TdxBarQuickSubItem::StaticClass());
+  dxBarUnregisterItem(TdxBarQuickCustExtButton::StaticClass());
+  dxBarUnregisterItem(TdxBarQuickCustItem::StaticClass());
+}
+
+}  // namespace dxBarCustomize

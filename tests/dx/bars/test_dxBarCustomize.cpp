@@ -1,0 +1,581 @@
+// Customization mode of the bar manager: switching it on and off (every visible link shows,
+// the customizing form is asked for and the forms wait meanwhile), links dragged by the
+// real mouse between toolbars (move, copy with Ctrl, delete off every bar, group separator
+// switched by a small move along its own bar, the drop position on and between items),
+// Esc cancelling a drag, and the insertion mark and the selected link's frame by pixels in
+// the standard and flat looks.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFramework.h"
+#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace guitest;
+
+namespace {
+
+void key(WORD VirtualKey, bool Up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VirtualKey;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VirtualKey, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof(INPUT));
+  pumpFor(30);
+}
+
+// Runs the steps, one per timer tick, from inside the drag loop (which dispatches the
+// timer) while a drag runs and the mouse is over Window (anywhere when null); the input of
+// dragWithOwnInput comes meanwhile from its own thread.
+class DuringDrag {
+public:
+  DuringDrag(TdxBarManager* Manager, HWND Window, std::vector<std::function<void()>> Steps) {
+    current() = this;
+    manager_ = Manager;
+    window_ = Window;
+    steps_ = std::move(Steps);
+    timer_ = SetTimer(nullptr, 0, 20, &DuringDrag::tick);
+  }
+  ~DuringDrag() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  bool Ran() const { return next_ == steps_.size(); }
+
+private:
+  static DuringDrag*& current() {
+    static DuringDrag* c = nullptr;
+    return c;
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    DuringDrag* d = current();
+    if (!d || d->next_ == d->steps_.size() || !d->manager_->Dragging()) return;
+    POINT p;
+    GetCursorPos(&p);
+    if (d->window_ && WindowFromPoint(p) != d->window_) return;
+    d->steps_[d->next_++]();
+  }
+  TdxBarManager* manager_ = nullptr;
+  HWND window_ = nullptr;
+  std::vector<std::function<void()>> steps_;
+  std::size_t next_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+// Ctrl goes down without waiting for the messages (the drag loop is the one handling them).
+void ctrlDown() {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VK_CONTROL;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_CONTROL, MAPVK_VK_TO_VSC));
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+// A form with two docked toolbars: "Principal" (Abrir, Gerar, Sair) on the first row and
+// "Extra" (Salvar, Fechar; Fechar begins a group) on the second.
+struct CustomizeForm {
+  std::unique_ptr<TForm> form;
+  TdxBarManager* manager = nullptr;
+  TdxBarButton *abrir = nullptr, *gerar = nullptr, *sair = nullptr, *salvar = nullptr, *fechar = nullptr;
+  TdxBar *principal = nullptr, *extra = nullptr;
+
+  explicit CustomizeForm(TdxBarManagerStyle Style = bmsEnhanced) {
+    form.reset(New<TForm>(nullptr));
+    form->SetBounds(40, 40, 460, 220);
+    form->SetCaption("Barras");
+    manager = new TdxBarManager(form.get());
+    manager->SetStyle(Style);
+    abrir = button("Abrir");
+    gerar = button("Gerar");
+    sair = button("Sair");
+    salvar = button("Salvar");
+    fechar = button("Fechar");
+    principal = bar("Principal", 0, {abrir, gerar, sair});
+    extra = bar("Extra", 1, {salvar, fechar});
+    extra->ItemLinks()->Items(1)->SetBeginGroup(true);
+    principal->SetVisible(true);
+    extra->SetVisible(true);
+    showAndActivate(form.get());
+    pumpUntilIdle();
+  }
+  TdxBarButton* button(const std::string& Caption) {
+    auto* b = new TdxBarButton(form.get());
+    b->SetName(Caption);
+    b->SetCaption(Caption);
+    b->SetCategory(0);
+    return b;
+  }
+  TdxBar* bar(const std::string& Caption, Integer Row, std::initializer_list<TdxBarItem*> Items) {
+    TdxBar* b = manager->Bars()->Add();
+    b->SetCaption(Caption);
+    b->SetDockingStyle(dsTop);
+    b->SetRow(Row);
+    for (TdxBarItem* item : Items) b->ItemLinks()->Add()->SetItem(item);
+    return b;
+  }
+  // The bar's links as "Name" or "|Name" (begins a group), in order.
+  static std::string layout(TdxBar* Bar) {
+    std::string text;
+    for (Integer i = 0; i < Bar->ItemLinks()->Count(); ++i) {
+      TdxBarItemLink* l = Bar->ItemLinks()->Items(i);
+      if (!text.empty()) text += " ";
+      text += (l->BeginGroupFlag() ? "|" : "") + l->Item()->Name();
+    }
+    return text;
+  }
+  TdxBarItemLink* link(TdxBar* Bar, Integer I) { return Bar->ItemLinks()->Items(I); }
+  // A point of a link's rectangle in screen coordinates: Fx, Fy are the fractions of its
+  // width and height (0.5, 0.5 the centre).
+  TPoint at(TdxBar* Bar, Integer I, double Fx, double Fy = 0.5) {
+    const TRect& r = link(Bar, I)->ItemRect();
+    TPoint p = Point(r.left + static_cast<Integer>((r.right - r.left) * Fx),
+                     r.top + static_cast<Integer>((r.bottom - r.top) * Fy));
+    ClientToScreen(Bar->Control()->Handle(), &p);
+    return p;
+  }
+  TPoint offset(const TPoint& P, Integer Dx, Integer Dy) { return Point(P.x + Dx, P.y + Dy); }
+};
+
+// Records the customizing form's show and close requests, and the forms' state then.
+std::vector<std::string> formCalls;
+void recordShowForm(TdxBarManager* Manager, bool Show) {
+  TCustomForm* form = Manager->OwnerForm();
+  formCalls.push_back(std::string(Show ? "show" : "close") +
+                      (IsWindowEnabled(form->Handle()) ? " enabled" : " disabled"));
+}
+
+class EventLog : public TObject {
+public:
+  std::vector<std::string>* log = nullptr;
+  void Shown(TObject*) { log->push_back("OnShowCustomizingForm"); }
+  void Hidden(TObject*) { log->push_back("OnHideCustomizingForm"); }
+};
+
+// --- Switching customization on and off.
+
+TEST(BarCustomizing, SwitchingOnShowsEveryVisibleLinkAndAsksForTheForm) {
+  CustomizeForm f;
+  // Recent items: the toolbar shows only its most recently used link.
+  f.principal->ItemLinks()->SetRecentCount(1);
+  ASSERT_EQ(f.principal->ItemLinks()->ShownLinks().size(), 1u);
+  f.link(f.principal, 2)->SetVisible(false);
+
+  formCalls.clear();
+  EventLog events;
+  events.log = &formCalls;
+  f.manager->SetOnShowCustomizingForm(TNotifyEvent(&events, &EventLog::Shown));
+  f.manager->SetOnHideCustomizingForm(TNotifyEvent(&events, &EventLog::Hidden));
+  dxBarCustomizingForm::ShowCustomizingForm = &recordShowForm;
+  ScopeExit unhook([] { dxBarCustomizingForm::ShowCustomizingForm = nullptr; });
+
+  EXPECT_FALSE(f.manager->IsCustomizing());
+  f.manager->SetCustomizing(true);
+  EXPECT_TRUE(f.manager->Customizing());
+  EXPECT_TRUE(f.manager->IsCustomizing()) << "customized at run time, not designed";
+  EXPECT_EQ(f.principal->ItemLinks()->ShownLinks().size(), 2u)
+      << "every visible link shows while customizing; an invisible one stays hidden";
+  EXPECT_NE(f.link(f.principal, 0)->Control(), nullptr) << "the bar window made controls for them";
+  EXPECT_FALSE(IsWindowEnabled(f.form->Handle())) << "the form waits while the customizing form is open";
+  f.manager->SetCustomizing(true);  // unchanged: nothing happens
+  f.manager->SetCustomizing(false);
+  EXPECT_FALSE(f.manager->IsCustomizing());
+  EXPECT_TRUE(IsWindowEnabled(f.form->Handle())) << "the form is enabled again";
+  EXPECT_EQ(formCalls, (std::vector<std::string>{"OnShowCustomizingForm", "show disabled", "close enabled",
+                                                 "OnHideCustomizingForm"}));
+}
+
+TEST(BarCustomizing, TheDragCaptureWindowIsTheCustomizingFormsThenTheOwnerForms) {
+  CustomizeForm f;
+  EXPECT_EQ(f.manager->GetDragCaptureWindow(), f.form->Handle()) << "the application window is not shown";
+  static HWND fakeForm = nullptr;
+  fakeForm = f.form->Handle();
+  dxBarCustomizingForm::FormWindow = [] { return fakeForm; };
+  ScopeExit unhook([] { dxBarCustomizingForm::FormWindow = nullptr; });
+  EXPECT_EQ(f.manager->GetDragCaptureWindow(), f.form->Handle());
+  f.manager->SetCustomizing(true);
+  EXPECT_FALSE(f.manager->Customizing()) << "a customizing form already open: switching on does nothing";
+}
+
+// --- Dragging links with the real mouse.
+
+class BarLinkDragTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    f = std::make_unique<CustomizeForm>();
+    f->manager->SetCustomizing(true);
+    pumpUntilIdle();
+  }
+  void TearDown() override {
+    key(VK_CONTROL, true);
+    f.reset();
+  }
+  std::unique_ptr<CustomizeForm> f;
+};
+
+TEST_F(BarLinkDragTest, ALinkDroppedOnAnotherToolbarMovesThere) {
+  // Gerar onto the right quarter of Salvar: after Salvar, before Fechar, which keeps its group.
+  dragWithOwnInput(f->at(f->principal, 1, 0.5), f->at(f->extra, 0, 0.75));
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Sair");
+  EXPECT_EQ(CustomizeForm::layout(f->extra), "Salvar Gerar |Fechar");
+  EXPECT_FALSE(f->manager->Dragging());
+  TdxBarItemLink* moved = f->link(f->extra, 1);
+  ASSERT_NE(moved->Control(), nullptr);
+  EXPECT_EQ(f->manager->SelectedItemControl(), moved->Control()) << "the new link is selected";
+  EXPECT_EQ(f->extra->Control()->SelectedControl(), moved->Control());
+}
+
+TEST_F(BarLinkDragTest, WithCtrlHeldTheLinkIsCopied) {
+  // Ctrl goes down during the drag over the target: the cursor turns from move to copy at
+  // once, before the mouse moves again.
+  ASSERT_NE(Screen->Cursors(crdxBarDrag), Screen->Cursors(crdxBarDragCopy)) << "the cursors are loaded";
+  HCURSOR before = nullptr, after = nullptr;
+  DuringDrag press(f->manager, f->extra->Control()->Handle(),
+                   {[&] { before = GetCursor(); }, [&] { ctrlDown(); }, [&] { after = GetCursor(); }});
+  dragWithOwnInput(f->at(f->principal, 0, 0.5), f->at(f->extra, 0, 0.25));
+  key(VK_CONTROL, true);
+  EXPECT_TRUE(press.Ran());
+  EXPECT_EQ(before, Screen->Cursors(crdxBarDrag));
+  EXPECT_EQ(after, Screen->Cursors(crdxBarDragCopy));
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair") << "the source keeps its link";
+  EXPECT_EQ(CustomizeForm::layout(f->extra), "Abrir Salvar |Fechar");
+}
+
+TEST_F(BarLinkDragTest, ALinkDroppedOffEveryBarIsDeletedUnlessCtrlIsHeld) {
+  TPoint empty = f->form->ClientToScreen(Point(300, 150));
+  dragWithOwnInput(f->at(f->principal, 1, 0.5), empty);
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Sair");
+  EXPECT_EQ(f->manager->SelectedItemControl(), nullptr);
+
+  {
+    DuringDrag press(f->manager, f->form->Handle(), {[] { ctrlDown(); }});
+    dragWithOwnInput(f->at(f->principal, 1, 0.5), empty);
+    key(VK_CONTROL, true);
+    EXPECT_TRUE(press.Ran());
+  }
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Sair") << "with Ctrl it stays";
+}
+
+TEST_F(BarLinkDragTest, ALinkThatBeganAGroupLeavesItsSeparatorToTheNextLink) {
+  f->link(f->principal, 1)->SetBeginGroup(true);  // Abrir |Gerar Sair
+  pumpUntilIdle();
+  dragWithOwnInput(f->at(f->principal, 1, 0.5), f->at(f->extra, 1, 0.75));
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir |Sair");
+  EXPECT_EQ(CustomizeForm::layout(f->extra), "Salvar |Fechar Gerar");
+}
+
+TEST_F(BarLinkDragTest, ASmallMoveAlongItsOwnBarSwitchesTheGroupSeparator) {
+  // 8 pixels right of the press: a separator before Gerar; the link stays where it is.
+  TPoint from = f->at(f->principal, 1, 0.5);
+  dragWithOwnInput(from, f->offset(from, 8, 0));
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir |Gerar Sair");
+  EXPECT_EQ(f->manager->SelectedItemControl(), f->link(f->principal, 1)->Control());
+  // 8 pixels left: the separator goes again.
+  from = f->at(f->principal, 1, 0.5);
+  dragWithOwnInput(from, f->offset(from, -8, 0));
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair");
+  // 8 pixels left of a link without separator: nothing changes.
+  from = f->at(f->principal, 1, 0.5);
+  dragWithOwnInput(from, f->offset(from, -8, 0));
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair");
+}
+
+TEST_F(BarLinkDragTest, EscCancelsTheDragWithoutChanges) {
+  struct Esc {
+    static void CALLBACK press(HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      INPUT in[2] = {};
+      in[0].type = in[1].type = INPUT_KEYBOARD;
+      in[0].ki.wVk = in[1].ki.wVk = VK_ESCAPE;
+      in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+      SendInput(2, in, sizeof(INPUT));
+    }
+  };
+  // The key comes while the drag runs (after the third of six moves).
+  SetTimer(nullptr, 0, 300, &Esc::press);
+  dragWithOwnInput(f->at(f->principal, 1, 0.5), f->at(f->extra, 0, 0.25));
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair");
+  EXPECT_EQ(CustomizeForm::layout(f->extra), "Salvar |Fechar");
+  EXPECT_FALSE(f->manager->Dragging());
+}
+
+// Where on and between the items of "Extra" (Salvar |Fechar) a dragged Abrir lands, each
+// case on a fresh form. The separator before Fechar is 6 pixels wide, between the two items.
+TEST(BarLinkDrop, TheDropPositionDecidesTheIndexAndTheGroup) {
+  struct Case {
+    const char* where;
+    Integer item;
+    double fx;
+    Integer dx;  // pixels added to the point (for the separator)
+    const char* extra;
+  } cases[] = {
+      {"left quarter of Salvar", 0, 0.25, 0, "Abrir Salvar |Fechar"},
+      {"right quarter of Salvar", 0, 0.75, 0, "Salvar Abrir |Fechar"},
+      // Before Fechar, inside it, while it begins a group: the new link takes the group over.
+      {"left quarter of Fechar", 1, 0.25, 0, "Salvar |Abrir Fechar"},
+      {"right quarter of Fechar", 1, 0.75, 0, "Salvar |Fechar Abrir"},
+      // On the separator: near Fechar the new link takes the group over, near Salvar it
+      // goes in front of the separator.
+      {"separator near Fechar", 1, 0.0, -2, "Salvar |Abrir Fechar"},
+      {"separator near Salvar", 1, 0.0, -5, "Salvar Abrir |Fechar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    CustomizeForm f;
+    f.manager->SetCustomizing(true);
+    pumpUntilIdle();
+    ASSERT_EQ(f.link(f.extra, 1)->ItemRect().left - f.link(f.extra, 0)->ItemRect().right, 6)
+        << "the separator's room between the items";
+    TPoint to = f.offset(f.at(f.extra, c.item, c.fx), c.dx, 0);
+    dragWithOwnInput(f.at(f.principal, 0, 0.5), to);
+    EXPECT_EQ(CustomizeForm::layout(f.extra), c.extra);
+    EXPECT_EQ(CustomizeForm::layout(f.principal), "Gerar Sair");
+  }
+}
+
+TEST(BarLinkDrop, NextToItsOwnPlaceTheGroupDecidesWhetherTheLinkMoves) {
+  CustomizeForm f;
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  // Gerar onto the left quarter of Sair (before the next link) stays where it is; the
+  // move forward gives it a separator.
+  dragWithOwnInput(f.at(f.principal, 1, 0.5), f.at(f.principal, 2, 0.25));
+  EXPECT_EQ(CustomizeForm::layout(f.principal), "Abrir |Gerar Sair");
+  // Now it begins a group, so after Abrir is a new place: the link moves in front of the
+  // separator, which stays where the user sees it.
+  dragWithOwnInput(f.at(f.principal, 1, 0.5), f.at(f.principal, 0, 0.75));
+  EXPECT_EQ(CustomizeForm::layout(f.principal), "Abrir Gerar |Sair");
+  // Past the next link it moves.
+  dragWithOwnInput(f.at(f.principal, 1, 0.5), f.at(f.principal, 2, 0.75));
+  EXPECT_EQ(CustomizeForm::layout(f.principal), "Abrir |Sair Gerar");
+}
+
+// --- Pixels: the insertion mark and the selected link's frame.
+
+class BarCustomizingPixels : public ::testing::TestWithParam<TdxBarManagerStyle> {};
+
+TEST_P(BarCustomizingPixels, TheInsertionMarkIsAnInvertedIAndDrawingItAgainErasesIt) {
+  CustomizeForm f(GetParam());
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  TdxBarControl* window = f.extra->Control();
+  TdxBarItemControl* salvar = f.link(f.extra, 0)->Control();
+  ASSERT_NE(salvar, nullptr);
+  TBitmap before, marked, erased;
+  captureClient(window, before);
+  // Before Salvar on a horizontal bar: the I stands at Salvar's left edge, x = L .. L+5.
+  f.manager->DrawInsertionMark(salvar, false, false, true);
+  captureClient(window, marked);
+  const TRect r = f.link(f.extra, 0)->ItemRect();
+  const Integer x = r.left, mid = (r.top + r.bottom) / 2;
+  auto inverted = [&](Integer X, Integer Y) { return pixelAt(marked, X, Y) == (pixelAt(before, X, Y) ^ 0xFFFFFF); };
+  EXPECT_TRUE(inverted(x + 2, mid)) << "the stem, two pixels wide";
+  EXPECT_TRUE(inverted(x + 3, mid));
+  EXPECT_TRUE(inverted(x + 2, r.top + 2));
+  EXPECT_TRUE(inverted(x + 3, r.bottom - 3));
+  EXPECT_TRUE(inverted(x, r.top)) << "the top bar";
+  EXPECT_TRUE(inverted(x + 5, r.top));
+  EXPECT_TRUE(inverted(x + 1, r.top + 1));
+  EXPECT_TRUE(inverted(x + 4, r.bottom - 2)) << "the bottom serifs";
+  EXPECT_TRUE(inverted(x + 5, r.bottom - 1));
+  EXPECT_EQ(pixelAt(marked, x + 1, mid), pixelAt(before, x + 1, mid)) << "beside the stem nothing changes";
+  EXPECT_EQ(pixelAt(marked, x + 4, mid), pixelAt(before, x + 4, mid));
+  EXPECT_EQ(pixelAt(marked, x + 6, r.top), pixelAt(before, x + 6, r.top)) << "six pixels wide";
+  // After Salvar, while the next link begins a group: the I at Salvar's right edge.
+  f.manager->DrawInsertionMark(salvar, false, false, true);
+  f.manager->DrawInsertionMark(salvar, false, false, false);
+  TBitmap after;
+  captureClient(window, after);
+  EXPECT_EQ(pixelAt(after, r.right - 6 + 2, mid), pixelAt(before, r.right - 6 + 2, mid) ^ 0xFFFFFF);
+  EXPECT_EQ(pixelAt(after, x + 2, mid), pixelAt(before, x + 2, mid)) << "the first mark was erased";
+  f.manager->DrawInsertionMark(salvar, false, false, false);
+  captureClient(window, erased);
+  for (Integer px = r.left; px < r.right; ++px)
+    for (Integer py = r.top; py < r.bottom; ++py)
+      if (pixelAt(erased, px, py) != pixelAt(before, px, py)) FAIL() << "left over at " << px << "," << py;
+  savePng(marked, std::string("customize-mark-") + (GetParam() == bmsFlat ? "flat" : "standard"));
+}
+
+TEST_P(BarCustomizingPixels, TheSelectedLinkHasADoubleFrameInTheWindowTextColour) {
+  CustomizeForm f(GetParam());
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  TdxBarControl* window = f.principal->Control();
+  clickAt(window, f.principal->Control()->ScreenToClient(f.at(f.principal, 1, 0.5)));
+  TdxBarItemControl* gerar = f.link(f.principal, 1)->Control();
+  ASSERT_TRUE(pumpUntil([&] { return f.manager->SelectedItemControl() == gerar; }));
+  EXPECT_EQ(window->SelectedControl(), gerar);
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(window, shot);
+  savePng(shot, std::string("customize-selected-") + (GetParam() == bmsFlat ? "flat" : "standard"));
+  const TRect r = f.link(f.principal, 1)->ItemRect();
+  const uint32_t text = GetSysColor(COLOR_WINDOWTEXT);
+  const Integer midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+  for (auto [x, y] : {std::pair{r.left, midY}, {r.left + 1, midY}, {r.right - 1, midY}, {r.right - 2, midY},
+                      {midX, r.top}, {midX, r.top + 1}, {midX, r.bottom - 1}, {midX, r.bottom - 2}})
+    EXPECT_EQ(hexOf(pixelAt(shot, x, y)), hexOf(text)) << x << "," << y;
+  const TRect a = f.link(f.principal, 0)->ItemRect();
+  EXPECT_NE(hexOf(pixelAt(shot, a.left, (a.top + a.bottom) / 2)), hexOf(text)) << "another link has no frame";
+  // A click on the empty rest of another bar's client area keeps the selection; the
+  // selection of another bar moves it there.
+  clickAt(f.extra->Control(), f.extra->Control()->ScreenToClient(f.at(f.extra, 0, 0.5)));
+  ASSERT_TRUE(pumpUntil([&] { return f.manager->SelectedItemControl() == f.link(f.extra, 0)->Control(); }));
+  EXPECT_EQ(window->SelectedControl(), nullptr) << "the old toolbar lost its selection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, BarCustomizingPixels, ::testing::Values(bmsStandard, bmsFlat),
+                         [](const auto& Info) { return std::string(Info.param == bmsFlat ? "Flat" : "Standard"); });
+
+// A drag in progress, looked at: the timer fires inside the drag loop.
+TEST(BarLinkDragScreenshot, ADragInProgressShowsTheMarkAndTheMoveCursor) {
+  CustomizeForm f;
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  static TdxBarManager* manager = nullptr;
+  static bool sawDrag = false;
+  static HCURSOR cursorSeen = nullptr;
+  static HWND target = nullptr;
+  target = f.extra->Control()->Handle();
+  manager = f.manager;
+  sawDrag = false;
+  struct Shot {
+    static void CALLBACK take(HWND, UINT, UINT_PTR Id, DWORD) {
+      POINT p;
+      GetCursorPos(&p);
+      if (!manager->Dragging() || WindowFromPoint(p) != target) return;
+      KillTimer(nullptr, Id);
+      sawDrag = true;
+      cursorSeen = GetCursor();
+      TBitmap shot;
+      captureWindow(GetDesktopWindow(), shot);
+      savePng(shot, "customize-drag-in-progress");
+    }
+  };
+  UINT_PTR timer = SetTimer(nullptr, 0, 25, &Shot::take);
+  dragWithOwnInput(f.at(f.principal, 0, 0.5), f.at(f.extra, 0, 0.75));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(sawDrag);
+  EXPECT_EQ(cursorSeen, Screen->Cursors(crdxBarDrag)) << "a link is moved: the move cursor";
+  EXPECT_EQ(CustomizeForm::layout(f.extra), "Salvar Abrir |Fechar");
+}
+
+}  // namespace
+
+namespace {
+
+// --- The toolbars popup and quick customization, by real clicks.
+
+class BarPopupTest : public ::testing::Test {
+protected:
+  void SetUp() override { f = std::make_unique<CustomizeForm>(); }
+  void TearDown() override {
+    f->manager->HideAll();
+    pumpUntilIdle();
+    f.reset();
+  }
+  // The open menu window of the chain (its head), as the class asked for.
+  template <class T> T* openMenu() { return dynamic_cast<T*>(dxBarActiveBarControl()); }
+  static std::vector<std::string> captions(TCustomdxBarControl* Menu) {
+    std::vector<std::string> result;
+    for (TdxBarItemLink* link : Menu->ItemLinks()->ShownLinks())
+      result.push_back((link->BeginGroup() ? "|" : "") +
+                       (link->Control() ? link->Control()->GetCaption() : link->Caption()) +
+                       (link->Control() && dynamic_cast<TdxBarButtonControl*>(link->Control()) &&
+                                static_cast<TdxBarButtonControl*>(link->Control())->DownState()
+                            ? " [x]"
+                            : ""));
+    return result;
+  }
+  static TPoint rowCentre(TCustomdxBarControl* Menu, Integer I) {
+    const TRect& r = Menu->ItemLinks()->ShownLinks()[I]->ItemRect();
+    return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // The mark of a toolbar, its centre in client coordinates.
+  static TPoint markCentre(TdxBarControl* Bar) {
+    TRect m = Bar->MarkRect();
+    return Point((m.left + m.right) / 2, (m.top + m.bottom) / 2);
+  }
+  std::unique_ptr<CustomizeForm> f;
+};
+
+TEST_F(BarPopupTest, TheToolbarsPopupShowsAndHidesAToolbar) {
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  auto* popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr) << "a right click on a toolbar opens the toolbars popup";
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra [x]", "|&Customize..."}));
+  clickAt(popup, rowCentre(popup, 1));
+  ASSERT_TRUE(pumpUntil([&] { return !f->extra->Visible(); })) << "unchecking Extra hides it";
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "the popup closed";
+
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra", "|&Customize..."}));
+  clickAt(popup, rowCentre(popup, 1));
+  ASSERT_TRUE(pumpUntil([&] { return f->extra->Visible(); }));
+
+  // A bar that may not be closed is not listed; "&Customize..." switches customizing on.
+  f->extra->SetAllowClose(false);
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "|&Customize..."}));
+  clickAt(popup, rowCentre(popup, 1));
+  EXPECT_TRUE(pumpUntil([&] { return f->manager->Customizing(); }));
+}
+
+TEST_F(BarPopupTest, WithNothingToListThePopupDoesNotOpen) {
+  f->principal->SetAllowClose(false);
+  f->extra->SetAllowClose(false);
+  f->manager->SetCanCustomize(false);
+  rightClickAt(f->principal->Control(), Point(5, 5));
+  pumpUntilIdle();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_TRUE(toolbar->HasMark());
+  clickAt(toolbar, markCentre(toolbar));
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  ASSERT_NE(quick, nullptr) << "a press on the mark opens the quick-customization window";
+  EXPECT_EQ(toolbar->MarkState(), 2);
+  EXPECT_EQ(captions(quick), (std::vector<std::string>{"&Add or Remove Buttons"}))
+      << "every link fits: only the command";
+  clickAt(quick, rowCentre(quick, 0));
+  TCustomdxBarControl* rows = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    quick = TdxBarQuickControl::Current();
+    return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
+  })) << "the command opens its menu; the window stays open";
+  pumpUntilIdle();
+  EXPECT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar [x]", "Sair [x]", "|&Customize..."}));
+  TBitmap shot;
+  captureWindow(GetDesktopWindow(), shot);
+  savePng(shot, "customize-quick-menu");
+
+  clickAt(rows, rowCentre(rows, 1));
+  ASSERT_TRUE(pumpUntil([&] { return !f->link(f->principal, 1)->Visible(); })) << "unchecking Gerar hides it";
+  EXPECT_EQ(toolbar->ItemLinks()->ShownLinks().size(), 2u);
+  ASSERT_EQ(TdxBarQuickControl::Current(), quick);
+  ASSERT_EQ(quick->AddRemoveItem()->ItemLinks()->BarControl(), rows) << "the menu stays open";
+  EXPECT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar", "Sair [x]", "|&Customize..."}));
+  clickAt(rows, rowCentre(rows, 1));
+  ASSERT_TRUE(pumpUntil([&] { return f->link(f->principal, 1)->Visible(); })) << "checking it shows it again";
+  EXPECT_EQ(toolbar->ItemLinks()->ShownLinks().size(), 3u);
+
+  // A second press on the mark closes the window and does not open it again.
+  clickAt(toolbar, markCentre(toolbar));
+  ASSERT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; }));
+  pumpUntilIdle();
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_NE(toolbar->MarkState(), 2);
+}
+
+}  // namespace
