@@ -221,6 +221,44 @@ TEST_F(CustFormTest, ShowAndHideEventsRunAroundTheForm) {
   EXPECT_EQ(events.log, (std::vector<std::string>{"show:none", "hide:none"}));
 }
 
+TEST_F(CustFormTest, TheFormHidesAndShowsWithItsOwner) {
+  TdxBarCustomizingForm* f = open();
+  ASSERT_NE(f, nullptr);
+  form->Hide();
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(f->Handle()); })) << "hidden with the owner";
+  form->Show();
+  EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(f->Handle()); })) << "shown again with it";
+}
+
+TEST_F(CustFormTest, AManagerThatGoesTakesItsOpenFormAlongAndEnablesTheForms) {
+  std::unique_ptr<TForm> other(New<TForm>(nullptr));
+  other->SetBounds(40, 300, 200, 100);
+  auto* otherManager = new TdxBarManager(other.get());
+  other->Show();
+  pumpUntilIdle(500);
+  otherManager->SetCustomizing(true);
+  ASSERT_NE(openCustomizingForm(), nullptr);
+  EXPECT_FALSE(IsWindowEnabled(form->Handle()));
+  other.reset();
+  pumpUntilIdle(500);
+  EXPECT_EQ(openCustomizingForm(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "the other manager's form is enabled again";
+}
+
+TEST_F(CustFormTest, ListsDropTheRowsOfItemsAndBarsThatGo) {
+  TdxBarCustomizingForm* f = open();
+  ASSERT_NE(f, nullptr);
+  clickTab(f->PageControl, f->TabSheet2);
+  ASSERT_EQ(f->LCommands()->Items()->Count(), 2);
+  delete gerar;
+  EXPECT_EQ(rows(f->LCommands()->Items()), std::vector<std::string>{"&Abrir"});
+  delete extra;
+  EXPECT_EQ(rows(f->BarsListBox()->Items()), std::vector<std::string>{"Principal"});
+  // Both lists still paint.
+  f->Repaint();
+  EXPECT_TRUE(pumpUntilIdle());
+}
+
 // --- Layout ------------------------------------------------------------------------------
 
 TEST_F(CustFormTest, ControlsStandWhereTheStoredDescriptionPutsThem) {
@@ -815,6 +853,56 @@ TEST_F(CustFormTest, NewItemWithAnInvalidNameKeepsTheDialogOpenWithAFreshProposa
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(proposal, "dxBarButton1");
   EXPECT_EQ(manager->ItemCount(), items) << "the refused item is gone";
+}
+
+// --- Group items dialog ------------------------------------------------------------------
+
+TEST_F(CustFormTest, GroupItemsDialogListsTheOtherGroupsAndTheCategoriesItems) {
+  TdxBarGroup* only = manager->AddGroup();
+  only->SetName("Grupo1");
+  {
+    TObjectPtr<TfrmAddGroupItems> dialog(New<TfrmAddGroupItems>(nullptr));
+    dialog->Fill(only);
+    EXPECT_EQ(rows(dialog->lbGroupItems->Items()),
+              (std::vector<std::string>{"~Arquivo", "&Abrir", "Gerar estrato", "~Oculta", "Segredo", "~Editar", "Copiar"}))
+        << "with one group there is no groups section";
+  }
+  TdxBarGroup* second = manager->AddGroup();
+  second->SetName("Grupo2");
+  only->AddMember(abrir);
+  TObjectPtr<TfrmAddGroupItems> dialog(New<TfrmAddGroupItems>(nullptr));
+  dialog->Fill(only);
+  EXPECT_EQ(rows(dialog->lbGroupItems->Items()),
+            (std::vector<std::string>{"~< Groups >", "Grupo2", "~Arquivo", "&Abrir", "Gerar estrato", "~Oculta", "Segredo",
+                                      "~Editar", "Copiar"}))
+      << "the group itself is never listed";
+  EXPECT_EQ(dialog->lbGroupItems->ItemRect(1).bottom - dialog->lbGroupItems->ItemRect(1).top,
+            dialog->lbGroupItems->Canvas()->TextHeight("Qq") + 2);
+}
+
+TEST_F(CustFormTest, GroupItemsDialogReturnsTheChosenRows) {
+  TdxBarGroup* first = manager->AddGroup();
+  first->SetName("Grupo1");
+  TdxBarGroup* second = manager->AddGroup();
+  second->SetName("Grupo2");
+  TList chosen;
+  Integer selectedInList = -1;
+  ModalDialogDriver<TfrmAddGroupItems> driver(form, {[&](TfrmAddGroupItems* d) {
+    // "Segredo", then Shift+Down over the "Editar" heading to "Copiar".
+    TListBox* list = d->lbGroupItems;
+    const TRect segredo = list->ItemRect(6);
+    clickAt(list, Point(30, (segredo.top + segredo.bottom) / 2));
+    pressKey(VK_DOWN, true);
+    pressKey(VK_DOWN, true);
+    selectedInList = list->SelCount();
+    pressKey(VK_RETURN);
+  }});
+  ASSERT_TRUE(AddGroupItems(first, &chosen));
+  ASSERT_TRUE(driver.Ran);
+  EXPECT_EQ(selectedInList, 3);
+  ASSERT_EQ(chosen.Count(), 2) << "a heading adds nothing";
+  EXPECT_EQ(chosen.Items(0), static_cast<void*>(segredo));
+  EXPECT_EQ(chosen.Items(1), static_cast<void*>(copiar));
 }
 
 }  // namespace
