@@ -82,7 +82,13 @@ TdxBarManagerList* dxBarManagerList() { return managerList.get(); }
 
 void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory, bool ShowInCustomizing) {
   if (!registrations) return;
-  dxBarUnregisterItem(ItemClass);
+  // A class registered already takes the new view only: it keeps its place among the
+  // classes the customizing offers.
+  for (ItemRegistration& r : *registrations)
+    if (r.ItemClass == ItemClass) {
+      r.Factory = Factory;
+      return;
+    }
   registrations->push_back({ItemClass, Factory, ShowInCustomizing});
 }
 

@@ -3249,7 +3249,8 @@ bool Installed();
 // The item-control class registered for an item class (exact class match); null when none.
 // The factory hands the new view to the link, which owns it.
 using TdxBarItemControlFactory = std::unique_ptr<TdxBarItemControl> (*)(TdxBarItemLink* Link);
-// ShowInCustomizing: the class is one the customizing offers for new items.
+// ShowInCustomizing: the class is one the customizing offers for new items. Registering a
+// registered class again changes its view only.
 void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory, bool ShowInCustomizing = false);
 // The classes registered to be shown in customizing, in registration order (null beyond).
 Integer RegisteredItemClassCount();

@@ -181,8 +181,6 @@ TCommandsListBox::TCommandsListBox(TComponent* AOwner, TdxBarCustomizingForm* Fo
   SetControlStyle(style.Exclude(csCaptureMouse));
 }
 
-void TCommandsListBox::CreateParams(TCreateParams& Params) { TListBox::CreateParams(Params); }
-
 TdxBarItem* TCommandsListBox::ItemOf(Integer Index) {
   if (Index < 0 || Index >= Items()->Count()) return nullptr;
   return static_cast<TdxBarItem*>(Items()->Objects(Index));

@@ -145,7 +145,6 @@ public:
   TdxBarItem* ItemOf(Integer Index);
 
 protected:
-  void CreateParams(TCreateParams& Params) override;
   void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
   void MeasureItem(Integer Index, Integer& Height) override;
   void WMEraseBkgnd(TWMEraseBkgnd& Message);

@@ -19,6 +19,7 @@
 #include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxBarCustForm.h"
 #include "dx/bars/dxBarStrs.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/SysUtils.h"
@@ -853,6 +854,56 @@ TEST_F(CustFormTest, NewItemWithAnInvalidNameKeepsTheDialogOpenWithAFreshProposa
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(proposal, "dxBarButton1");
   EXPECT_EQ(manager->ItemCount(), items) << "the refused item is gone";
+}
+
+// --- The "... modify" button --------------------------------------------------------------
+
+// While the popup menu is open (its own message loop runs): notes the button's state and
+// where the menu window stands, then closes the menu with Esc.
+class MenuWatcher : public TObject {
+public:
+  MenuWatcher(TComponent* Owner, TdxBarPopupMenu* Menu, TCheckableButton* Button) : menu_(Menu), button_(Button) {
+    timer_ = New<TTimer>(Owner);
+    timer_->SetInterval(50);
+    timer_->SetOnTimer(TNotifyEvent(this, &MenuWatcher::Tick));
+  }
+  ~MenuWatcher() override { timer_->SetEnabled(false); }
+  bool done = false, downWhileOpen = false;
+  RECT menuRect{};
+
+private:
+  void Tick(TObject*) {
+    if (done || !menu_->PoppedUp() || !menu_->MenuWindow()) return;
+    done = true;
+    downWhileOpen = button_->Down();
+    GetWindowRect(menu_->MenuWindow()->Handle(), &menuRect);
+    pressKey(VK_ESCAPE);
+  }
+  TdxBarPopupMenu* menu_;
+  TCheckableButton* button_;
+  TTimer* timer_;
+};
+
+TEST_F(CustFormTest, ModifyButtonDropsItsMenuBelowItselfAndComesUpWhenItCloses) {
+  auto* menu = new TdxBarPopupMenu(form);
+  menu->SetBarManager(manager);
+  menu->ItemLinks()->Add()->SetItem(abrir);
+  auto* modify = new TCheckableButton(form);
+  modify->SetParent(form);
+  modify->SetBounds(10, 80, 65, 17);
+  modify->SetCaption("... modify");
+  modify->SetDropDownMenu(menu);
+  pumpUntilIdle();
+  MenuWatcher watcher(form, menu, modify);
+  clickAt(modify, Point(20, 8));
+  ASSERT_TRUE(pumpUntil([&] { return watcher.done && !menu->PoppedUp(); }));
+  EXPECT_TRUE(watcher.downWhileOpen) << "down while its menu is open";
+  const TPoint bottomLeft = modify->ClientToScreen(Point(0, modify->Height()));
+  EXPECT_EQ(watcher.menuRect.left, bottomLeft.x);
+  EXPECT_EQ(watcher.menuRect.top, bottomLeft.y) << "the menu drops below the button";
+  EXPECT_FALSE(modify->Down()) << "up again once the menu closed";
+  delete menu;
+  EXPECT_EQ(modify->DropDownMenu(), nullptr) << "a freed menu is let go";
 }
 
 // --- Group items dialog ------------------------------------------------------------------
