@@ -42,6 +42,14 @@ public:
   virtual TColor GetTextColor(bool Selected) const;
 
 protected:
+  // Parts of a command row: the glyph in its box, the 13-pixel arrow part of a drop-down
+  // button, the arrow at the row's right end, and an edit command's caption (the rest of
+  // the row, the edit field, comes back).
+  virtual void DrawCommandGlyph(TCanvas* Canvas, TdxBarItem* Item, const TRect& Box, bool Selected) const;
+  virtual void DrawDropDownPart(TCanvas* Canvas, TRect Part, TdxBarItem* Item, bool Selected) const;
+  void DrawRowArrow(TCanvas* Canvas, const TRect& R, TColor Color, bool Selected) const;
+  TRect DrawEditCaption(TCanvas* Canvas, const TRect& R, const std::string& Text, TdxBarItem* Item,
+                        bool Selected) const;
   // Whether the row shows a glyph: the item's own bitmap or a valid image of the manager.
   static bool HasGlyph(TdxBarItem* Item);
   // The glyph centred in Box, on Brush (or over what the canvas shows with CopyBackground).
@@ -97,12 +105,15 @@ protected:
 
 class TdxBarCustomizingFormXPPainter : public TdxBarCustomizingFormPainter {
 public:
-  void DrawCommand(TCanvas* Canvas, const TRect& R, TdxBarItem* Item, const std::string& Text,
-                   bool Selected) const override;
   void DrawEditCommand(TCanvas* Canvas, const TRect& R, TdxBarItem* Item, const std::string& Text,
                        bool Selected) const override;
   void DrawFocusRect(TCanvas* Canvas, const TRect& R, TdxBarItem* Item) const override;
   void DrawSubMenuArrow(TCanvas* Canvas, Integer X, Integer Y, bool Selected) const override;
+
+protected:
+  // Over the toolbar theme's hot button: a selected button's glyph, and every drop-down part.
+  void DrawCommandGlyph(TCanvas* Canvas, TdxBarItem* Item, const TRect& Box, bool Selected) const override;
+  void DrawDropDownPart(TCanvas* Canvas, TRect Part, TdxBarItem* Item, bool Selected) const override;
 };
 
 // =======================================================================================

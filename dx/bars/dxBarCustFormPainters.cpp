@@ -155,44 +155,58 @@ void TdxBarCustomizingFormPainter::DrawCommand(TCanvas* Canvas, const TRect& R, 
   fill(Canvas, box, GetBackColor(Selected && !hasGlyph, Item));
   // The line at the box's right edge, in the row's background.
   fill(Canvas, Rect(box.right, R.top, box.right + 1, R.bottom), GetBackColor(Selected, Item));
-  if (hasGlyph) {
-    // The glyph routine fills the area it draws on, so the edge comes after it.
-    GdiBrush brush(CreateSolidBrush(rgb(GetBackColor(false, Item))));
-    DrawItemGlyph(Canvas, Item, box, brush.Handle(), false, false, Selected, false);
-    if (Selected) edge(Canvas, box, BDR_RAISEDINNER, BF_RECT);
-  }
+  if (hasGlyph) DrawCommandGlyph(Canvas, Item, box, Selected);
   const bool dropDown = HasDropDownPart(Item);
   TRect caption = Rect(R.left + kGlyphBoxWidth + 1, R.top, dropDown ? R.right - kDropDownPartWidth : R.right, R.bottom);
   fill(Canvas, caption, GetBackColor(Selected, Item));
   drawRowText(Canvas, R, caption.left + 2, CommandText(Item, Text), GetTextColor(Selected));
   if (dropDown) {
-    TRect part = Rect(R.right - kDropDownPartWidth, R.top, R.right, R.bottom);
-    if (Selected) {
-      edge(Canvas, part, BDR_RAISEDINNER, BF_RECT);
-      part = inflated(part, -1);
-    } else {
-      edge(Canvas, part, EDGE_ETCHED, BF_LEFT);
-      part.left += 2;
-    }
-    fill(Canvas, part, GetBackColor(false, Item));
-    FontColorScope fontColor(Canvas);
-    Canvas->Font()->SetColor(clBtnText);
-    DrawSubMenuArrow(Canvas, R.right - 9, R.top + 7, false);
+    DrawDropDownPart(Canvas, Rect(R.right - kDropDownPartWidth, R.top, R.right, R.bottom), Item, Selected);
+    DrawRowArrow(Canvas, R, clBtnText, false);
   } else if (HasSubMenuArrow(Item)) {
-    FontColorScope fontColor(Canvas);
-    Canvas->Font()->SetColor(GetTextColor(Selected));
-    DrawSubMenuArrow(Canvas, R.right - 9, R.top + 7, Selected);
+    DrawRowArrow(Canvas, R, GetTextColor(Selected), Selected);
   }
+}
+
+void TdxBarCustomizingFormPainter::DrawCommandGlyph(TCanvas* Canvas, TdxBarItem* Item, const TRect& Box,
+                                                    bool Selected) const {
+  // The glyph routine fills the area it draws on, so the edge comes after it.
+  GdiBrush brush(CreateSolidBrush(rgb(GetBackColor(false, Item))));
+  DrawItemGlyph(Canvas, Item, Box, brush.Handle(), false, false, Selected, false);
+  if (Selected) edge(Canvas, Box, BDR_RAISEDINNER, BF_RECT);
+}
+
+void TdxBarCustomizingFormPainter::DrawDropDownPart(TCanvas* Canvas, TRect Part, TdxBarItem* Item,
+                                                    bool Selected) const {
+  if (Selected) {
+    edge(Canvas, Part, BDR_RAISEDINNER, BF_RECT);
+    Part = inflated(Part, -1);
+  } else {
+    edge(Canvas, Part, EDGE_ETCHED, BF_LEFT);
+    Part.left += 2;
+  }
+  fill(Canvas, Part, GetBackColor(false, Item));
+}
+
+void TdxBarCustomizingFormPainter::DrawRowArrow(TCanvas* Canvas, const TRect& R, TColor Color, bool Selected) const {
+  FontColorScope fontColor(Canvas);
+  Canvas->Font()->SetColor(Color);
+  DrawSubMenuArrow(Canvas, R.right - 9, R.top + 7, Selected);
+}
+
+TRect TdxBarCustomizingFormPainter::DrawEditCaption(TCanvas* Canvas, const TRect& R, const std::string& Text,
+                                                    TdxBarItem* Item, bool Selected) const {
+  TRect caption = Rect(R.left, R.top, R.left + Canvas->TextWidth(Text) + 3, R.bottom);
+  fill(Canvas, caption, GetBackColor(Selected, Item));
+  drawRowText(Canvas, R, caption.left + 2, Text, GetTextColor(Selected));
+  fill(Canvas, Rect(caption.right, R.top, caption.right + 4, R.bottom), GetBackColor(false, Item));
+  return Rect(caption.right + 4, R.top, R.right, R.bottom);
 }
 
 void TdxBarCustomizingFormPainter::DrawEditCommand(TCanvas* Canvas, const TRect& R, TdxBarItem* Item,
                                                    const std::string& Text, bool Selected) const {
   const TColor back = GetBackColor(false, Item);
-  TRect caption = Rect(R.left, R.top, R.left + Canvas->TextWidth(Text) + 3, R.bottom);
-  fill(Canvas, caption, GetBackColor(Selected, Item));
-  drawRowText(Canvas, R, caption.left + 2, Text, GetTextColor(Selected));
-  fill(Canvas, Rect(caption.right, R.top, caption.right + 4, R.bottom), back);
-  TRect field = Rect(caption.right + 4, R.top, R.right, R.bottom);
+  TRect field = DrawEditCaption(Canvas, R, Text, Item, Selected);
   if (Selected) edge(Canvas, field, BDR_SUNKENOUTER, BF_RECT);
   else frame(Canvas, field, back);
   field = inflated(field, -1);
@@ -268,13 +282,9 @@ void TdxBarCustomizingFormFlatPainter::DrawCommand(TCanvas* Canvas, const TRect&
     if (Selected) FrameSelected(Canvas, part);
     else FrameUnselectedDropDown(Canvas, part);
     fill(Canvas, inflated(part, -1), GetBackColor(Selected, Item));
-    FontColorScope fontColor(Canvas);
-    Canvas->Font()->SetColor(GetTextColor(Selected));
-    DrawSubMenuArrow(Canvas, R.right - 9, R.top + 7, Selected);
+    DrawRowArrow(Canvas, R, GetTextColor(Selected), Selected);
   } else if (HasSubMenuArrow(Item)) {
-    FontColorScope fontColor(Canvas);
-    Canvas->Font()->SetColor(GetTextColor(Selected));
-    DrawSubMenuArrow(Canvas, R.right - 9, R.top + 7, Selected);
+    DrawRowArrow(Canvas, R, GetTextColor(Selected), Selected);
   }
   if (Selected) FrameSelected(Canvas, R);
 }
@@ -387,42 +397,21 @@ void TdxBarCustomizingFormXPPainter::DrawSubMenuArrow(TCanvas* Canvas, Integer X
   TdxBarCustomizingFormPainter::DrawSubMenuArrow(Canvas, X, Y, false);
 }
 
-void TdxBarCustomizingFormXPPainter::DrawCommand(TCanvas* Canvas, const TRect& R, TdxBarItem* Item,
-                                                 const std::string& Text, bool Selected) const {
-  const bool hasGlyph = HasGlyph(Item);
-  TRect box = Rect(R.left, R.top, R.left + kGlyphBoxWidth, R.bottom);
-  fill(Canvas, box, GetBackColor(Selected && !hasGlyph, Item));
-  fill(Canvas, Rect(box.right, R.top, box.right + 1, R.bottom), GetBackColor(Selected, Item));
-  if (hasGlyph) {
-    if (Selected && Is<TdxBarButton>(Item)) drawThemePart(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, box);
-    DrawItemGlyph(Canvas, Item, box, nullptr, true, false, Selected, false);
-  }
-  const bool dropDown = HasDropDownPart(Item);
-  TRect caption = Rect(R.left + kGlyphBoxWidth + 1, R.top, dropDown ? R.right - kDropDownPartWidth : R.right, R.bottom);
-  fill(Canvas, caption, GetBackColor(Selected, Item));
-  drawRowText(Canvas, R, caption.left + 2, CommandText(Item, Text), GetTextColor(Selected));
-  if (dropDown) {
-    TRect part = Rect(R.right - kDropDownPartWidth, R.top, R.right, R.bottom);
-    fill(Canvas, part, GetBackColor(false, Item));
-    drawThemePart(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, part);
-    FontColorScope fontColor(Canvas);
-    Canvas->Font()->SetColor(clBtnText);
-    DrawSubMenuArrow(Canvas, R.right - 9, R.top + 7, false);
-  } else if (HasSubMenuArrow(Item)) {
-    FontColorScope fontColor(Canvas);
-    Canvas->Font()->SetColor(GetTextColor(Selected));
-    DrawSubMenuArrow(Canvas, R.right - 9, R.top + 7, false);
-  }
+void TdxBarCustomizingFormXPPainter::DrawCommandGlyph(TCanvas* Canvas, TdxBarItem* Item, const TRect& Box,
+                                                      bool Selected) const {
+  if (Selected && Is<TdxBarButton>(Item)) drawThemePart(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, Box);
+  DrawItemGlyph(Canvas, Item, Box, nullptr, true, false, Selected, false);
+}
+
+void TdxBarCustomizingFormXPPainter::DrawDropDownPart(TCanvas* Canvas, TRect Part, TdxBarItem* Item, bool) const {
+  fill(Canvas, Part, GetBackColor(false, Item));
+  drawThemePart(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, Part);
 }
 
 void TdxBarCustomizingFormXPPainter::DrawEditCommand(TCanvas* Canvas, const TRect& R, TdxBarItem* Item,
                                                      const std::string& Text, bool Selected) const {
   const TColor back = GetBackColor(false, Item);
-  TRect caption = Rect(R.left, R.top, R.left + Canvas->TextWidth(Text) + 3, R.bottom);
-  fill(Canvas, caption, GetBackColor(Selected, Item));
-  drawRowText(Canvas, R, caption.left + 2, Text, GetTextColor(Selected));
-  fill(Canvas, Rect(caption.right, R.top, caption.right + 4, R.bottom), back);
-  TRect field = Rect(caption.right + 4, R.top, R.right, R.bottom);
+  TRect field = DrawEditCaption(Canvas, R, Text, Item, Selected);
   frame(Canvas, field, back);
   field = inflated(field, -1);
   if (!drawThemePart(Canvas, totEdit, kEditTextPart, kEditNormalState, field)) frame(Canvas, field, clBtnShadow);
