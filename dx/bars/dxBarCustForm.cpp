@@ -555,7 +555,7 @@ void TdxBarCustomizingForm::BBarDeleteClick(TObject*) {
   barsListBox_->SetItemIndex(std::min<Integer>(row, barsListBox_->Items()->Count() - 1));
   bar->SetIndex(manager_->Bars()->Count() - 1);
   UpdateToolbarButtons();
-  delete bar;
+  bar->Free();
 }
 
 void TdxBarCustomizingForm::BBarResetClick(TObject*) {

@@ -639,6 +639,26 @@ TEST_F(CustFormTest, CommandsPageListsVisibleCategoriesAndDescribesTheSelectedCo
       << "the hidden category's items are skipped: the second row is Editar";
 }
 
+TEST_F(CustFormTest, TheWheelOverAListScrollsItWhileTheFocusIsElsewhere) {
+  for (Integer i = 0; i < 12; ++i) button("Extra" + IntToStr(i), "Comando " + IntToStr(i), 0, "");
+  TdxBarCustomizingForm* f = open();
+  ASSERT_NE(f, nullptr);
+  clickTab(f->PageControl, f->TabSheet2);
+  f->BClose->SetFocus();
+  pumpUntilIdle();
+  ASSERT_EQ(f->LCommands()->TopIndex(), 0);
+  moveMouseTo(f->LCommands()->ClientToScreen(Point(40, 40)));
+  INPUT wheel{};
+  wheel.type = INPUT_MOUSE;
+  wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+  SendInput(1, &wheel, sizeof(INPUT));
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  EXPECT_TRUE(pumpUntil([&] { return f->LCommands()->TopIndex() == static_cast<Integer>(lines); }))
+      << "a notch down scrolls the system's wheel lines; top row " << f->LCommands()->TopIndex();
+}
+
 TEST_F(CustFormTest, ACommandDraggedOntoAToolbarAddsItsLink) {
   TdxBarCustomizingForm* f = open();
   ASSERT_NE(f, nullptr);
