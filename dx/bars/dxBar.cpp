@@ -2125,7 +2125,7 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   if (previous) InvalidateItem(previous);
   if (Control) InvalidateItem(Control);
   // While customizing, the manager's selection follows the customizing gestures instead.
-  if (!manager_->IsCustomizing()) manager_->SetSelectedItemControl(Control);
+  if (!IsCustomizing()) manager_->SetSelectedItemControl(Control);
   manager_->UpdateHint(true, "");
 }
 
@@ -2151,7 +2151,7 @@ void TCustomdxBarControl::WMMouseLeave(TMessage& Message) {
   // Coming back to the same point is a move again.
   lastCursor_ = Point(-1, -1);
   // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection.
-  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu()) && !manager_->IsCustomizing()) SelectControl(nullptr, true);
+  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu()) && !IsCustomizing()) SelectControl(nullptr, true);
   INHERITED_MESSAGE(Message);
 }
 
@@ -2159,7 +2159,7 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseMove(Shift, X, Y);
   if (locked_) return;
-  if (manager_->IsCustomizing()) {
+  if (IsCustomizing()) {
     CustomizingMouseMove(Shift, X, Y);
     return;
   }
@@ -2182,7 +2182,7 @@ void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (!locked_ && manager_->IsCustomizing()) {
+  if (!locked_ && IsCustomizing()) {
     CustomizingMouseDown(Button, Shift, X, Y);
     return;
   }
@@ -2241,7 +2241,7 @@ void TCustomdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
 void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   MouseHandlerScope scope(inHandler_);
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (manager_->IsCustomizing()) {
+  if (IsCustomizing()) {
     CustomizingMouseUp(Button, Shift, X, Y);
     return;
   }

@@ -1165,6 +1165,9 @@ public:
   const TdxBarShowPopupEvent& OnShowToolbarsPopup() const { return onShowToolbarsPopup_; }
   void SetOnShowToolbarsPopup(const TdxBarShowPopupEvent& Value) { onShowToolbarsPopup_ = Value; }
   virtual void DoShowToolbarsPopup(TdxBarItemLinks* Links);
+  const TdxBarShowPopupEvent& OnShowCustomizingPopup() const { return onShowCustomizingPopup_; }
+  void SetOnShowCustomizingPopup(const TdxBarShowPopupEvent& Value) { onShowCustomizingPopup_ = Value; }
+  virtual void DoShowCustomizingPopup(TdxBarItemLinks* Links);
 
 protected:
   void Loaded() override;
@@ -1282,7 +1285,7 @@ private:
   // The forms disabled while the customizing form is shown, enabled again after it.
   std::vector<HWND> disabledForms_;
   TNotifyEvent onShowCustomizingForm_, onHideCustomizingForm_;
-  TdxBarShowPopupEvent onShowToolbarsPopup_;
+  TdxBarShowPopupEvent onShowToolbarsPopup_, onShowCustomizingPopup_;
 };
 
 // =======================================================================================
@@ -1970,6 +1973,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // A right press on the site outside its bars: the toolbars popup.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void Paint() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   // A new length re-arranges the rows.
@@ -2120,6 +2125,9 @@ public:
   bool NavigateByKey(Word& Key, TShiftState Shift);
 
   // --- Customization: selecting, dragging and dropping links.
+  // Whether the window takes the customizing gestures: the manager is customized or
+  // designed (the bar popups, shown while customizing, answer False).
+  virtual bool IsCustomizing() const { return manager_->IsCustomizing(); }
   // Whether links may be dropped here: the manager is being designed (a toolbar: or its
   // bar allows customizing).
   virtual bool AllowsCustomizing() const { return manager_->IsDesigning(); }
@@ -3277,6 +3285,7 @@ class TdxBarToolbarsPopup : public TdxBarSubMenuControl {
 public:
   explicit TdxBarToolbarsPopup(TdxBarManager* Manager);
   ~TdxBarToolbarsPopup() override;
+  bool IsCustomizing() const override { return false; }
 
 private:
   std::unique_ptr<TdxBarItemLinks> ownLinks_;
@@ -3329,6 +3338,24 @@ public:
   explicit TdxBarQuickCustExtButtonControl(TdxBarItemLink* Link) : TdxBarButtonControl(Link) {}
   bool DownState() const override { return false; }
 };
+
+// The popup of a right click on a link while the bars are customized at run time: reset,
+// delete, the link's name, its paint style and its group separator. One at a time.
+class TdxBarCustomizingPopup : public TdxBarSubMenuControl {
+  RTL_DECLARE_CLASS(TdxBarCustomizingPopup, TdxBarSubMenuControl)
+public:
+  TdxBarCustomizingPopup(TdxBarManager* Manager, TdxBarItemLink* Link);
+  ~TdxBarCustomizingPopup() override;
+  bool IsCustomizing() const override { return false; }
+  // The open popup, null when none; the link it was opened for.
+  static TdxBarCustomizingPopup* Current();
+  static TdxBarItemLink* ClickedLink();
+
+private:
+  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+};
+// Builds the customizing popup for Link and opens it at the screen point.
+void ShowCustomizingPopup(TdxBarManager* Manager, TdxBarItemLink* Link, const TPoint& ScreenPoint);
 
 class TdxBarQuickControl;
 

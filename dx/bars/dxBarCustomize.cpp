@@ -595,7 +595,7 @@ TdxBarItemControl* TdxBarControl::GetDropPosition(const TPoint& P, bool& Outside
 }
 
 void TCustomdxBarControl::DrawCustomizingFrame(HDC DC, const TdxBarItemControl* Control) const {
-  if (!manager_->IsCustomizing() || !Control || !Control->ItemLink()) return;
+  if (!IsCustomizing() || !Control || !Control->ItemLink()) return;
   const bool selected = Control == selected_ && Control == manager_->SelectedItemControl();
   if (!selected && Control->ItemLink() != manager_->DraggingItemLink()) return;
   TRect r = Control->ItemLink()->ItemRect();
@@ -650,6 +650,11 @@ void TCustomdxBarControl::CustomizingMouseDown(TMouseButton Button, TShiftState 
     if (!IsBarControlAlive(this)) return;
     SelectControl(control, false);
     manager_->SetSelectedItemControl(control);
+    if (control && control->ItemLink()) {
+      POINT p;
+      GetCursorPos(&p);
+      ShowCustomizingPopup(manager_, control->ItemLink(), Point(p.x, p.y));
+    }
   }
 }
 
@@ -829,9 +834,17 @@ void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint
     popup->Free();
     return;
   }
-  Manager->HideAll();
+  // The popup belongs to the manager's form, whichever window (toolbar or dock site) was
+  // clicked.
   (void)Window;
+  Manager->HideAll();
   popup->ShowAt(ScreenPoint.x, ScreenPoint.y);
+}
+
+void TdxDockControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button == mbRight && manager_ && !manager_->IsCustomizing())
+    ShowToolbarsPopup(this, manager_, ClientToScreen(Point(X, Y)));
 }
 
 void TdxBarControl::ShowBarPopup(const TPoint& ScreenPoint) {
@@ -853,10 +866,8 @@ TdxBarControl* ignoreMarkPress = nullptr;
 RTL_BEGIN_CLASS(TdxBarQuickCustItem)
 RTL_END_CLASS
 
-TdxBarQuickCustItem::TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {
-  SetButtonStyle(bsChecked);
-  SetCloseSubMenuOnClick(false);
-}
+// Its rows answer their check state and keep the menu open themselves (their control).
+TdxBarQuickCustItem::TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {}
 
 TdxBarItemLink* TdxBarQuickCustItem::TargetOf(const TdxBarItemLink* Link) const {
   for (const auto& [link, target] : targets_)
@@ -924,9 +935,7 @@ void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
 RTL_BEGIN_CLASS(TdxBarQuickCustExtButton)
 RTL_END_CLASS
 
-TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {
-  SetButtonStyle(bsChecked);
-}
+TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarButton(AOwner) {}
 
 RTL_BEGIN_CLASS(TdxBarQuickCustExtButtonControl)
 RTL_END_CLASS
@@ -1099,3 +1108,130 @@ void Unregister() {
 }
 
 }  // namespace dxBarCustomize
+
+// =======================================================================================
+// Customizing popup
+// =======================================================================================
+
+namespace {
+
+TdxBarCustomizingPopup* currentCustomizing = nullptr;
+TdxBarItemLink* clickedLink = nullptr;
+TdxBarItemLinks* clickedLinks = nullptr;
+
+// The entries' commands, by the entry's Tag.
+class CustomizingCommands : public TObject {
+public:
+  void Click(TObject* Sender) {
+    auto* item = dynamic_cast<TdxBarItem*>(Sender);
+    TdxBarItemLink* link = clickedLink;
+    if (!item || !link || !clickedLinks || link->Collection() != clickedLinks) return;
+    switch (item->Tag()) {
+      case 0: link->SetUserDefine(TdxBarUserDefines{}); break;
+      case 1:
+        clickedLink = nullptr;
+        link->Free();
+        break;
+      case 3: link->SetUserPaintStyle(psStandard); break;
+      case 4: link->SetUserPaintStyle(psCaption); break;
+      case 5: link->SetUserPaintStyle(psCaptionInMenu); break;
+      case 6: link->SetUserPaintStyle(psCaptionGlyph); break;
+      case 7: link->SetBeginGroup(!link->BeginGroup()); break;
+    }
+  }
+  // The name field: an empty name is refused; any other becomes the link's caption.
+  void NameChange(TObject* Sender) {
+    auto* edit = dynamic_cast<TdxBarEdit*>(Sender);
+    TdxBarItemLink* link = clickedLink;
+    if (!edit || !link) return;
+    if (Trim(edit->Text()).empty()) {
+      if (TdxBarManager* manager = edit->BarManager()) manager->HideAll();
+      Application->MessageBox(cxGetResourceString(&dxSBAR_COMMANDNAMECANNOTBEBLANK), Application->Title(),
+                              MB_ICONERROR);
+      return;
+    }
+    link->SetUserCaption(edit->Text());
+  }
+};
+
+CustomizingCommands& customizingCommands() {
+  static CustomizingCommands commands;
+  return commands;
+}
+
+TdxBarItemLink* addEntry(TdxBarItemLinks* Links, TdxBarItem* Item, Integer Tag, bool BeginGroup) {
+  Item->SetTag(Tag);
+  TdxBarItemLink* link = Links->Add();
+  link->SetItem(Item);
+  link->SetBeginGroup(BeginGroup);
+  return link;
+}
+
+}  // namespace
+
+void TdxBarManager::DoShowCustomizingPopup(TdxBarItemLinks* Links) {
+  if (onShowCustomizingPopup_) onShowCustomizingPopup_(this, Links);
+}
+
+RTL_BEGIN_CLASS(TdxBarCustomizingPopup)
+RTL_END_CLASS
+
+TdxBarCustomizingPopup* TdxBarCustomizingPopup::Current() { return currentCustomizing; }
+TdxBarItemLink* TdxBarCustomizingPopup::ClickedLink() { return clickedLink; }
+
+TdxBarCustomizingPopup::TdxBarCustomizingPopup(TdxBarManager* Manager, TdxBarItemLink* Link)
+    : TdxBarSubMenuControl(Manager, nullptr) {
+  dxBarFreeUnusedTemporaryItems();
+  if (currentCustomizing && currentCustomizing != this) currentCustomizing->CloseAndFree();
+  currentCustomizing = this;
+  clickedLink = Link;
+  clickedLinks = Link ? Link->Links() : nullptr;
+  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
+  ownLinks_->SetUseRecentItems(false);
+  AttachLinks(ownLinks_.get());
+  if (!Link) return;
+  const TNotifyEvent click(&customizingCommands(), &CustomizingCommands::Click);
+  auto button = [&](const TResStringRec& Caption, Integer Tag, bool BeginGroup) {
+    auto* b = newTemporaryItem<TdxBarButton>(Manager);
+    b->SetCaption(cxGetResourceString(&Caption));
+    b->SetOnClick(click);
+    addEntry(ownLinks_.get(), b, Tag, BeginGroup);
+    return b;
+  };
+  button(dxSBAR_CP_RESET, 0, true);
+  button(dxSBAR_CP_DELETE, 1, false);
+  auto* name = newTemporaryItem<TdxBarEdit>(Manager);
+  name->SetCaption(cxGetResourceString(&dxSBAR_CP_NAME));
+  name->SetShowCaption(true);
+  name->SetText(Link->Caption());
+  name->SetOnChange(TNotifyEvent(&customizingCommands(), &CustomizingCommands::NameChange));
+  addEntry(ownLinks_.get(), name, 2, true);
+  // The paint styles, for a button: the link's own one (or the default) is down.
+  auto* linkButton = dynamic_cast<TdxBarButton*>(Link->Item());
+  const Integer styleTag = Link->UserDefine().Contains(udPaintStyle) ? 3 + static_cast<Integer>(Link->UserPaintStyle()) : 3;
+  const TResStringRec* styles[] = {&dxSBAR_CP_DEFAULTSTYLE, &dxSBAR_CP_TEXTONLYALWAYS, &dxSBAR_CP_TEXTONLYINMENUS,
+                                   &dxSBAR_CP_IMAGEANDTEXT};
+  for (Integer i = 0; i < 4; ++i) {
+    TdxBarButton* b = button(*styles[i], 3 + i, i == 0);
+    b->SetButtonStyle(bsChecked);
+    b->SetGroupIndex(-1000);
+    b->SetDown(3 + i == styleTag);
+    b->SetEnabled(linkButton != nullptr);
+  }
+  TdxBarButton* group = button(dxSBAR_CP_BEGINAGROUP, 7, true);
+  group->SetButtonStyle(bsChecked);
+  group->SetDown(Link->BeginGroup());
+  group->SetEnabled(Link->Index() > 0);
+  Manager->DoShowCustomizingPopup(ownLinks_.get());
+}
+
+TdxBarCustomizingPopup::~TdxBarCustomizingPopup() {
+  if (currentCustomizing == this) currentCustomizing = nullptr;
+  DetachLinks();
+}
+
+void ShowCustomizingPopup(TdxBarManager* Manager, TdxBarItemLink* Link, const TPoint& ScreenPoint) {
+  if (!Manager || !Link) return;
+  auto* popup = new TdxBarCustomizingPopup(Manager, Link);
+  popup->ShowAt(ScreenPoint.x, ScreenPoint.y);
+}

@@ -143,7 +143,7 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
     return true;
   }
   if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
-    if (active->BarManager()->IsCustomizing()) {
+    if (active->IsCustomizing()) {
       if (Key == VK_ESCAPE && active->HandleAllocated() && GetCapture() == active->Handle()) ReleaseCapture();
       return true;
     }

@@ -12,6 +12,15 @@ const TResStringRec dxSBAR_CUSTOMIZE = {nullptr, 64997};
 const TResStringRec dxSBAR_ADDREMOVEBUTTONS = {nullptr, 64998};
 const TResStringRec dxSBAR_MOREBUTTONS = {nullptr, 64999};
 const TResStringRec dxSBAR_RESETTOOLBAR = {nullptr, 65000};
+const TResStringRec dxSBAR_CP_RESET = {nullptr, 65025};
+const TResStringRec dxSBAR_CP_DELETE = {nullptr, 65026};
+const TResStringRec dxSBAR_CP_NAME = {nullptr, 65027};
+const TResStringRec dxSBAR_CP_DEFAULTSTYLE = {nullptr, 65029};
+const TResStringRec dxSBAR_CP_TEXTONLYALWAYS = {nullptr, 65030};
+const TResStringRec dxSBAR_CP_TEXTONLYINMENUS = {nullptr, 65031};
+const TResStringRec dxSBAR_CP_IMAGEANDTEXT = {nullptr, 65032};
+const TResStringRec dxSBAR_CP_BEGINAGROUP = {nullptr, 65033};
+const TResStringRec dxSBAR_COMMANDNAMECANNOTBEBLANK = {nullptr, 65049};
 
 // The customizing form and its dialogs.
 const TResStringRec dxSBAR_MENUANIMATIONS = {nullptr, 64988};

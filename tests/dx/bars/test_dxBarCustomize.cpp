@@ -394,6 +394,17 @@ TEST_P(BarCustomizingPixels, TheInsertionMarkIsAnInvertedIAndDrawingItAgainErase
   EXPECT_EQ(pixelAt(after, r.right - 6 + 2, mid), pixelAt(before, r.right - 6 + 2, mid) ^ 0xFFFFFF);
   EXPECT_EQ(pixelAt(after, x + 2, mid), pixelAt(before, x + 2, mid)) << "the first mark was erased";
   f.manager->DrawInsertionMark(salvar, false, false, false);
+  // Turned for a vertical layout (menus, vertical bars): the bar across the item at its top.
+  f.manager->DrawInsertionMark(salvar, false, true, true);
+  TBitmap across;
+  captureClient(window, across);
+  const Integer midX = (r.left + r.right) / 2;
+  EXPECT_EQ(pixelAt(across, midX, r.top + 2), pixelAt(before, midX, r.top + 2) ^ 0xFFFFFF) << "the bar, two pixels high";
+  EXPECT_EQ(pixelAt(across, midX, r.top + 3), pixelAt(before, midX, r.top + 3) ^ 0xFFFFFF);
+  EXPECT_EQ(pixelAt(across, midX, r.top + 4), pixelAt(before, midX, r.top + 4));
+  EXPECT_EQ(pixelAt(across, r.left, r.top + 5), pixelAt(before, r.left, r.top + 5) ^ 0xFFFFFF) << "the left serif";
+  EXPECT_EQ(pixelAt(across, r.right - 1, r.top), pixelAt(before, r.right - 1, r.top) ^ 0xFFFFFF) << "the right one";
+  f.manager->DrawInsertionMark(salvar, false, true, true);
   captureClient(window, erased);
   for (Integer px = r.left; px < r.right; ++px)
     for (Integer py = r.top; py < r.bottom; ++py)
@@ -576,6 +587,171 @@ TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
   pumpUntilIdle();
   EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
   EXPECT_NE(toolbar->MarkState(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// --- The customizing popup of a link, by real clicks while customizing.
+
+class BarCustomizingPopupTest : public BarPopupTest {
+protected:
+  void SetUp() override {
+    BarPopupTest::SetUp();
+    f->manager->SetCustomizing(true);
+    pumpUntilIdle();
+  }
+  // Right-clicks link I of Principal and clicks the popup's entry with that caption.
+  void choose(Integer I, const std::string& Caption) {
+    TdxBarControl* toolbar = f->principal->Control();
+    rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, I, 0.5)));
+    TdxBarCustomizingPopup* popup = TdxBarCustomizingPopup::Current();
+    ASSERT_NE(popup, nullptr) << "a right click on a link while customizing opens the popup";
+    ASSERT_EQ(TdxBarCustomizingPopup::ClickedLink(), f->link(f->principal, I));
+    const auto& rows = popup->ItemLinks()->ShownLinks();
+    for (Integer r = 0; r < static_cast<Integer>(rows.size()); ++r)
+      if (rows[r]->Item()->Caption() == Caption) {
+        clickAt(popup, rowCentre(popup, r));
+        pumpUntilIdle();
+        return;
+      }
+    FAIL() << "no entry " << Caption;
+  }
+};
+
+TEST_F(BarCustomizingPopupTest, TheEntriesShowTheLinksState) {
+  f->link(f->principal, 1)->SetUserPaintStyle(psCaption);
+  TdxBarControl* toolbar = f->principal->Control();
+  rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, 1, 0.5)));
+  TdxBarCustomizingPopup* popup = TdxBarCustomizingPopup::Current();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup),
+            (std::vector<std::string>{"&Reset", "&Delete", "|&Name:", "|Defa&ult style", "&Text Only (Always) [x]",
+                                      "Text &Only (in Menus)", "Image &and Text", "|Begin a &Group"}));
+  auto* name = dynamic_cast<TdxBarEdit*>(popup->ItemLinks()->Items(2)->Item());
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Text(), "Gerar") << "the name field shows the link's caption";
+  EXPECT_TRUE(popup->ItemLinks()->Items(7)->Item()->Enabled()) << "a link that is not the first may begin a group";
+  f->manager->HideAll();
+  pumpUntilIdle();
+  EXPECT_EQ(TdxBarCustomizingPopup::Current(), nullptr);
+
+  rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, 0, 0.5)));
+  popup = TdxBarCustomizingPopup::Current();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->ItemLinks()->Items(7)->Item()->Enabled()) << "the first link begins no group";
+}
+
+TEST_F(BarCustomizingPopupTest, TheEntriesChangeTheLink) {
+  choose(1, "Begin a &Group");
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir |Gerar Sair");
+  choose(1, "Begin a &Group");
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair");
+
+  choose(2, "Image &and Text");
+  EXPECT_TRUE(f->link(f->principal, 2)->UserDefine().Contains(udPaintStyle));
+  EXPECT_EQ(f->link(f->principal, 2)->UserPaintStyle(), psCaptionGlyph);
+  f->link(f->principal, 2)->SetUserCaption("Fim");
+  choose(2, "&Reset");
+  EXPECT_TRUE(f->link(f->principal, 2)->UserDefine().ToBits() == 0) << "every user change is undone";
+  EXPECT_EQ(f->link(f->principal, 2)->Caption(), "Sair");
+
+  choose(0, "&Delete");
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Gerar Sair");
+  EXPECT_EQ(TdxBarCustomizingPopup::ClickedLink(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The field's committed text (its Change, as Enter in the field gives it).
+TEST_F(BarCustomizingPopupTest, TheNameFieldRenamesTheLinkAndRefusesAnEmptyName) {
+  TdxBarControl* toolbar = f->principal->Control();
+  auto commitName = [&](const std::string& Text) {
+    rightClickAt(toolbar, toolbar->ScreenToClient(f->at(f->principal, 1, 0.5)));
+    TdxBarCustomizingPopup* popup = TdxBarCustomizingPopup::Current();
+    ASSERT_NE(popup, nullptr);
+    auto* name = dynamic_cast<TdxBarEdit*>(popup->ItemLinks()->Items(2)->Item());
+    ASSERT_NE(name, nullptr);
+    name->SetText(Text);
+    pumpUntilIdle();
+  };
+  commitName("Executar");
+  EXPECT_EQ(f->link(f->principal, 1)->Caption(), "Executar");
+  EXPECT_TRUE(f->link(f->principal, 1)->UserDefine().Contains(udCaption));
+  f->manager->HideAll();
+  pumpUntilIdle();
+
+  MessageBoxLog boxes(IDOK);
+  commitName("  ");
+  ASSERT_EQ(boxes.Calls().size(), 1u) << "an empty name is refused";
+  EXPECT_EQ(boxes.Calls()[0].Text, "A command name cannot be blank. Please enter a name.");
+  EXPECT_EQ(boxes.Calls()[0].Caption, Application->Title());
+  EXPECT_EQ(boxes.Calls()[0].Flags, MB_ICONERROR);
+  EXPECT_EQ(f->link(f->principal, 1)->Caption(), "Executar") << "the link keeps its name";
+  EXPECT_EQ(TdxBarCustomizingPopup::Current(), nullptr) << "the popup closed";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarPopupTest, ARightClickOnTheDockSitesEmptyPartOpensTheToolbarsPopup) {
+  TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
+  ASSERT_NE(site, nullptr);
+  RECT bar;
+  GetWindowRect(f->principal->Control()->Handle(), &bar);
+  TPoint empty = site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  ASSERT_LT(empty.x, site->ClientWidth()) << "room right of the bars";
+  rightClickAt(site, empty);
+  auto* popup = openMenu<TdxBarToolbarsPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra [x]", "|&Customize..."}));
+}
+
+// A new item dragged in by a window's own press (as the customizing form's commands list
+// does): the press starts DragItemOrLink with no link.
+class NewItemDrag : public TObject {
+public:
+  TdxBarManager* manager = nullptr;
+  TdxBarItem* item = nullptr;
+  void MouseDown(TObject*, TMouseButton Button, TShiftState, Integer, Integer) {
+    if (Button == mbLeft) manager->DragItemOrLink(item, nullptr);
+  }
+};
+
+TEST(BarNewItemDrag, ANewItemDroppedOnAToolbarGetsALinkThere) {
+  CustomizeForm f;
+  f.manager->SetCustomizing(true);
+  TdxBarButton* novo = f.button("Novo");
+  // An empty toolbar on a row of its own.
+  TdxBar* vazia = f.bar("Vazia", 2, {});
+  vazia->SetVisible(true);
+  pumpUntilIdle();
+  NewItemDrag drag;
+  drag.manager = f.manager;
+  drag.item = novo;
+  f.form->SetOnMouseDown(TMouseEvent(&drag, &NewItemDrag::MouseDown));
+  const TPoint source = f.form->ClientToScreen(Point(300, 160));
+
+  // Onto the left quarter of Sair: in front of it.
+  dragWithOwnInput(source, f.at(f.principal, 2, 0.25));
+  EXPECT_EQ(CustomizeForm::layout(f.principal), "Abrir Gerar Novo Sair");
+  EXPECT_EQ(f.manager->SelectedItemControl(), f.link(f.principal, 2)->Control());
+
+  // Onto the empty toolbar: its first link.
+  ASSERT_NE(vazia->Control(), nullptr);
+  RECT r;
+  GetClientRect(vazia->Control()->Handle(), &r);
+  ASSERT_GT(r.right, 0);
+  dragWithOwnInput(source, vazia->Control()->ClientToScreen(Point(r.right / 2, r.bottom / 2)));
+  EXPECT_EQ(CustomizeForm::layout(vazia), "Novo");
+
+  // Off every bar: nothing is added.
+  dragWithOwnInput(source, f.form->ClientToScreen(Point(200, 150)));
+  EXPECT_EQ(novo->LinkCount(), 2);
 }
 
 }  // namespace
