@@ -27,6 +27,7 @@ std::unique_ptr<TdxBarManagerList> managerList;
 struct ItemRegistration {
   TClass ItemClass;
   TdxBarItemControlFactory Factory;
+  bool ShowInCustomizing = false;
 };
 std::unique_ptr<std::vector<ItemRegistration>> registrations;
 
@@ -80,10 +81,29 @@ private:
 
 TdxBarManagerList* dxBarManagerList() { return managerList.get(); }
 
-void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory) {
+void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory, bool ShowInCustomizing) {
   if (!registrations) return;
-  dxBarUnregisterItem(ItemClass);
-  registrations->push_back({ItemClass, Factory});
+  // A class registered already takes the new view only: it keeps its place among the
+  // classes the customizing offers.
+  for (ItemRegistration& r : *registrations)
+    if (r.ItemClass == ItemClass) {
+      r.Factory = Factory;
+      return;
+    }
+  registrations->push_back({ItemClass, Factory, ShowInCustomizing});
+}
+
+Integer RegisteredItemClassCount() {
+  if (!registrations) return 0;
+  return static_cast<Integer>(
+      std::count_if(registrations->begin(), registrations->end(), [](const ItemRegistration& r) { return r.ShowInCustomizing; }));
+}
+
+TClass GetRegisteredItemClass(Integer N) {
+  if (!registrations || N < 0) return nullptr;
+  for (const ItemRegistration& r : *registrations)
+    if (r.ShowInCustomizing && N-- == 0) return r.ItemClass;
+  return nullptr;
 }
 
 void dxBarUnregisterItem(TClass ItemClass) {
@@ -400,6 +420,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   font_->SetOnChange(TNotifyEvent(this, &TdxBarManager::fontChanged));
   bars_ = std::make_unique<TdxBars>(this);
   createDockingOptions();
+  helpButtonGlyph_->SetOnChange(TNotifyEvent(this, &TdxBarManager::helpButtonGlyphChanged));
   lookAndFeel_ = std::make_unique<TcxLookAndFeel>(this);
   lookAndFeel_->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TdxBarManager::lookAndFeelChanged));
   CalcRecentUseThreshold();
@@ -419,8 +440,8 @@ void TdxBarManager::themeChanged() {
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
   if (constructing_) return;
-  // A manager that goes while customizing closes its customizing form and gives the other
-  // forms their input back.
+  // An open customizing form of this manager goes before what it shows.
+  CustomizingManagerDestroyed(this);
   SetCustomizing(false);
   dxBarHooks::Release(this);
   // The windows go first, then the bars and links, then the items; the groups, which
@@ -569,6 +590,7 @@ void TdxBarManager::SetLargeIcons(bool Value) {
   largeIcons_ = Value;
   CalcImageMetrics();
   rebuildBarWindows();
+  RefreshCustomizingOptions();
 }
 
 // The look-and-feel's native style gives the themed look when themes serve it; otherwise
@@ -596,6 +618,7 @@ void TdxBarManager::StyleChanged() {
   dragMarkSize_ = painter_->GetDragMarkSize();
   CalcImageMetrics();
   RefreshDockControlsAndBars();
+  RefreshCustomizingStyle();
 }
 
 void TdxBarManager::CalcImageMetrics() {
@@ -697,6 +720,7 @@ void TdxBarManager::SetUseLargeImagesForLargeIcons(bool Value) {
   useLargeImagesForLargeIcons_ = Value;
   CalcImageMetrics();
   rebuildBarWindows();
+  RefreshCustomizingOptions();
 }
 
 void TdxBarManager::rebuildBarWindows() {
@@ -905,6 +929,7 @@ void TdxBarManager::Loaded() {
     for (Integer i = 0; i < bars_->Count(); ++i) {
       bars_->Items(i)->ItemLinks()->ApplyRecentData(true);
       bars_->Items(i)->ApplyLoadedState();
+      bars_->Items(i)->loadedFromResource_ = true;
     }
   }
   loadStoredLayout();
@@ -977,6 +1002,8 @@ void TdxBarItem::BeforeDestruction() {
     link->Free();
   }
   if (barManager_) eraseFrom(barManager_->items_, this);
+  // The customizing form's commands list holds no row of a dead item.
+  if (barManager_) CustomizingItemDestroyed();
   barManager_ = nullptr;
 }
 
@@ -1861,6 +1888,8 @@ void TdxBar::backgroundChanged(TObject*) {
 TdxBar::~TdxBar() {
   if (TdxBarManager* manager = BarManager()) manager->DoBarDelete(this);
   TCustomdxBarSubItem::BarRemoved(this);
+  // The customizing form's toolbar list holds no row of a dead bar.
+  RemoveCustomizingBar(this);
   if (itemLinks_) itemLinks_->FreeBarWindow();
   itemLinks_.reset();
 }
@@ -1934,6 +1963,7 @@ void TdxBar::SetCaption(const std::string& Value) {
       }
   }
   if (Control()) Control()->UpdateCaption();
+  RefreshCustomizingBar(this);
 }
 
 void TdxBar::SetColor(TColor Value) {
@@ -1949,6 +1979,7 @@ void TdxBar::SetIsMainMenu(bool Value) {
   isMainMenu_ = Value;
   wholeRow_ = Value;
   multiLine_ = Value;
+  RefreshCustomizingBar(this);
 }
 
 void TdxBar::SetMultiLine(bool Value) {
@@ -2016,6 +2047,7 @@ void TdxBar::SetVisible(bool Value) {
   visible_ = Value;
   if (Value) showWindow();
   else hideWindow();
+  RefreshCustomizingBar(this);
   if (manager && !manager->IsDestroying() && manager->OnBarVisibleChange())
     manager->OnBarVisibleChange()(manager, this);
 }
@@ -3120,7 +3152,7 @@ void Initialize() {
       {TdxBarListItem::StaticClass(), &makeView<TdxBarContainerItemControl>},
       {TdxBarContainerItem::StaticClass(), &makeView<TdxBarContainerItemControl>}};
   for (const auto& [itemClass, factory] : items) {
-    dxBarRegisterItem(itemClass, factory);
+    dxBarRegisterItem(itemClass, factory, true);
     RegisterClasses({itemClass});
   }
   dxBarExtItems::Register();

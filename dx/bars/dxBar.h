@@ -998,6 +998,9 @@ private:
   TdxBarManager* manager_;
   std::unique_ptr<TBitmap> bar_, subMenu_;
 };
+// The open customizing form shows the manager's options again, and a bar's row (dxBarCustForm.cpp).
+void RefreshCustomizingOptions();
+void RefreshCustomizingBar(TdxBar* Bar);
 
 class TdxBarManager : public TComponent {
   RTL_DECLARE_CLASS(TdxBarManager, TComponent)
@@ -1033,7 +1036,11 @@ public:
   // After a change of the system's non-client metrics.
   void UpdateFontFromSystem();
   bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool Value) { showHint_ = Value; }
+  void SetShowHint(bool Value) {
+    if (showHint_ == Value) return;
+    showHint_ = Value;
+    RefreshCustomizingOptions();
+  }
   bool CanCustomize() const { return canCustomize_; }
   void SetCanCustomize(bool Value) { canCustomize_ = Value; }
   // Leaving an in-place edit other than by Esc commits its text.
@@ -1167,7 +1174,11 @@ public:
   bool ShowHintForDisabledItems() const { return showHintForDisabledItems_; }
   void SetShowHintForDisabledItems(bool Value) { showHintForDisabledItems_ = Value; }
   bool ShowShortCutInHint() const { return showShortCutInHint_; }
-  void SetShowShortCutInHint(bool Value) { showShortCutInHint_ = Value; }
+  void SetShowShortCutInHint(bool Value) {
+    if (showShortCutInHint_ == Value) return;
+    showShortCutInHint_ = Value;
+    RefreshCustomizingOptions();
+  }
   void UpdateHint(bool Active, const std::string& CustomText);
   void ShowHintNow();
 
@@ -1245,12 +1256,25 @@ public:
   bool LockUpdate() const { return lockUpdate_; }
   void SetLockUpdate(bool Value);
   // --- Menus: how they come on screen, personalised menus and popup-menu links.
+  // An open customizing form shows each change.
   TdxBarMenuAnimations MenuAnimations() const { return menuAnimations_; }
-  void SetMenuAnimations(TdxBarMenuAnimations Value) { menuAnimations_ = Value; }
+  void SetMenuAnimations(TdxBarMenuAnimations Value) {
+    if (menuAnimations_ == Value) return;
+    menuAnimations_ = Value;
+    RefreshCustomizingOptions();
+  }
   bool MenusShowRecentItemsFirst() const { return menusShowRecentItemsFirst_; }
-  void SetMenusShowRecentItemsFirst(bool Value) { menusShowRecentItemsFirst_ = Value; }
+  void SetMenusShowRecentItemsFirst(bool Value) {
+    if (menusShowRecentItemsFirst_ == Value) return;
+    menusShowRecentItemsFirst_ = Value;
+    RefreshCustomizingOptions();
+  }
   bool ShowFullMenusAfterDelay() const { return showFullMenusAfterDelay_; }
-  void SetShowFullMenusAfterDelay(bool Value) { showFullMenusAfterDelay_ = Value; }
+  void SetShowFullMenusAfterDelay(bool Value) {
+    if (showFullMenusAfterDelay_ == Value) return;
+    showFullMenusAfterDelay_ = Value;
+    RefreshCustomizingOptions();
+  }
   // Personalised menus show their most recently used links first, the rest on expanding.
   bool IsPersonalisedMenus() const { return IsRecentItemsStyle() && menusShowRecentItemsFirst_; }
   // The controls whose right click and context-menu key open a bar popup menu.
@@ -1304,7 +1328,7 @@ public:
   THelpContext HelpContext() const { return helpContext_; }
   void SetHelpContext(THelpContext Value) { helpContext_ = Value; }
   bool ShowHelpButton() const { return showHelpButton_; }
-  void SetShowHelpButton(bool Value) { showHelpButton_ = Value; }
+  void SetShowHelpButton(bool Value);
   // The width of a large button's drop-down arrow part; values below 2 are ignored.
   Integer LargeButtonArrowWidth() const { return largeButtonArrowWidth_; }
   void SetLargeButtonArrowWidth(Integer Value);
@@ -1520,6 +1544,7 @@ private:
   void watchOwnerForm();
   bool useFullReset_ = false;
   TdxBarEvent onBarBeforeReset_, onBarAfterReset_;
+  void helpButtonGlyphChanged(TObject* Sender);
   // --- Customization.
   bool customizing_ = false;
   bool dragging_ = false;
@@ -1985,7 +2010,11 @@ public:
   void Assign(TPersistent* Source) override;
 
   bool AllowClose() const { return allowClose_; }
-  void SetAllowClose(bool Value) { allowClose_ = Value; }
+  void SetAllowClose(bool Value) {
+    if (allowClose_ == Value) return;
+    allowClose_ = Value;
+    RefreshCustomizingBar(this);
+  }
   bool AllowCustomizing() const { return allowCustomizing_; }
   void SetAllowCustomizing(bool Value) { allowCustomizing_ = Value; }
   bool AllowQuickCustomizing() const { return allowQuickCustomizing_; }
@@ -2092,6 +2121,10 @@ public:
   // Hidden by the manager because hiding a category's items emptied it.
   bool AutoHidden() const { return autoHidden_; }
   void SetAutoHidden(bool Value) { autoHidden_ = Value; }
+  // --- Customizing form: a bar read with its manager from the form's description (not one
+  // the user made) keeps its name and place; it can be reset while it and its manager allow.
+  bool LoadedFromResource() const { return loadedFromResource_; }
+  bool CanReset() const;
 
 private:
   bool lock_ = false, autoHidden_ = false;
@@ -2130,6 +2163,7 @@ private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   std::unique_ptr<TBitmap> backgroundBitmap_;
   void backgroundChanged(TObject* Sender);
+  bool loadedFromResource_ = false;
 };
 
 class TdxBars : public TOwnedCollection {
@@ -3905,7 +3939,12 @@ bool Installed();
 // The item-control class registered for an item class (exact class match); null when none.
 // The factory hands the new view to the link, which owns it.
 using TdxBarItemControlFactory = std::unique_ptr<TdxBarItemControl> (*)(TdxBarItemLink* Link);
-void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory);
+// ShowInCustomizing: the class is one the customizing offers for new items. Registering a
+// registered class again changes its view only.
+void dxBarRegisterItem(TClass ItemClass, TdxBarItemControlFactory Factory, bool ShowInCustomizing = false);
+// The classes registered to be shown in customizing, in registration order (null beyond).
+Integer RegisteredItemClassCount();
+TClass GetRegisteredItemClass(Integer N);
 void dxBarUnregisterItem(TClass ItemClass);
 TdxBarItemControlFactory dxBarItemControlFactory(TClass ItemClass);
 
@@ -4066,3 +4105,29 @@ namespace dxBarUnit {
 void Initialize();
 void Finalize();
 }  // namespace dxBarUnit
+
+// =======================================================================================
+// Customizing form (dxBarCustForm.h has the form and its dialogs)
+// =======================================================================================
+
+// Opens the customizing form for Manager (nothing when one is open already: there is at
+// most one), disabling every bar manager's owner form while it is open; or closes it and
+// enables those forms again.
+void ShowCustomizingForm(TdxBarManager* Manager, bool Show);
+// What the rest of the bar manager tells the open customizing form; each does nothing while
+// no form is open.
+void RefreshCustomizingStyle();
+void RefreshCustomizingHelpButton();
+void RemoveCustomizingBar(TdxBar* Bar);
+void RefreshCustomizingBar(TdxBar* Bar);
+void RefreshCustomizingCommands();
+void SelectCustomizingItem(TdxBarItem* Item, bool Force);
+// After an item left its manager: the commands list holds no row of it any more.
+void CustomizingItemDestroyed();
+void RefreshCustomizingOptions();
+void RefreshCustomizingCategory(TdxBarItem* Item);
+// A manager that goes closes its open customizing form first (the form then enables the
+// windows it disabled).
+void CustomizingManagerDestroyed(TdxBarManager* Manager);
+// The owner form of Manager was shown or hidden: its open customizing form follows.
+void CustomizingFormFollowOwner(TdxBarManager* Manager, bool Show);

@@ -507,6 +507,13 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       else if (WParam == SPI_SETWORKAREA) CheckFloatingBarsOnScreen();
       break;
     case WM_DISPLAYCHANGE: CheckFloatingBarsOnScreen(); break;
+    case WM_WINDOWPOSCHANGED: {
+      // The customizing form shows and hides with its owner.
+      auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
+      if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+        CustomizingFormFollowOwner(this, (pos->flags & SWP_SHOWWINDOW) != 0);
+      break;
+    }
     case WM_HELP:
       if (!IsDesigning() && LParam) showItemHelp(*reinterpret_cast<const HELPINFO*>(LParam));
       break;
