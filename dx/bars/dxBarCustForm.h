@@ -87,6 +87,14 @@ protected:
   virtual void FrameUnselectedDropDown(TCanvas* Canvas, const TRect& R) const;
   virtual void DrawGlyph(TCanvas* Canvas, TdxBarItem* Item, const TRect& Box, bool Selected) const;
   virtual TColor ButtonTextColor() const;
+  // The edit field of an edit or combo row right of its caption: framed in FieldFrame (the
+  // selection frame when selected); a combo's button in the selected colour, or between
+  // ButtonEdge lines on ButtonFace.
+  struct EditFieldColors {
+    TColor FieldFrame, SelectedButton, ButtonEdge, ButtonFace;
+  };
+  void DrawEditField(TCanvas* Canvas, const TRect& Field, TdxBarItem* Item, bool Selected,
+                     const EditFieldColors& Colors) const;
 };
 
 class TdxBarCustomizingFormOffice11Painter : public TdxBarCustomizingFormFlatPainter {

@@ -295,10 +295,15 @@ void TdxBarCustomizingFormFlatPainter::DrawEditCommand(TCanvas* Canvas, const TR
   fill(Canvas, caption, GetBackColor(Selected, Item));
   drawRowText(Canvas, R, caption.left + 5, Text, GetTextColor(Selected));
   if (Selected) FrameSelected(Canvas, Rect(caption.left, caption.top, caption.right + 1, caption.bottom));
-  TRect field = Rect(caption.right, R.top, R.right, R.bottom);
-  if (Selected) FrameSelected(Canvas, field);
-  else frame(Canvas, field, clBtnShadow);
-  field = inflated(field, -1);
+  DrawEditField(Canvas, Rect(caption.right, R.top, R.right, R.bottom), Item, Selected,
+                {clBtnShadow, flatSelectedColor(), clBtnHighlight, GetBackColor(false, Item)});
+}
+
+void TdxBarCustomizingFormFlatPainter::DrawEditField(TCanvas* Canvas, const TRect& Field, TdxBarItem* Item,
+                                                     bool Selected, const EditFieldColors& Colors) const {
+  if (Selected) FrameSelected(Canvas, Field);
+  else frame(Canvas, Field, Colors.FieldFrame);
+  TRect field = inflated(Field, -1);
   if (!IsCombo(Item)) {
     fill(Canvas, field, clWindow);
     return;
@@ -309,11 +314,11 @@ void TdxBarCustomizingFormFlatPainter::DrawEditCommand(TCanvas* Canvas, const TR
   TRect button = Rect(interior.right + 1, field.top, interior.right + 12, field.bottom);
   if (Selected) {
     FrameSelected(Canvas, inflated(button, 1));
-    fill(Canvas, button, flatSelectedColor());
+    fill(Canvas, button, Colors.SelectedButton);
   } else {
-    fill(Canvas, Rect(interior.right, field.top, interior.right + 1, field.bottom), clBtnHighlight);
-    frame(Canvas, button, clBtnHighlight);
-    fill(Canvas, inflated(button, -1), GetBackColor(false, Item));
+    fill(Canvas, Rect(interior.right, field.top, interior.right + 1, field.bottom), Colors.ButtonEdge);
+    frame(Canvas, button, Colors.ButtonEdge);
+    fill(Canvas, inflated(button, -1), Colors.ButtonFace);
   }
   downArrow(Canvas, button, Selected && dxIsButtonFaceWhite() ? clWhite : clBtnText);
 }
@@ -352,27 +357,8 @@ void TdxBarCustomizingFormOffice11Painter::DrawEditCommand(TCanvas* Canvas, cons
   fill(Canvas, caption, GetBackColor(Selected, Item));
   drawRowText(Canvas, R, caption.left + 10, Text, GetTextColor(Selected));
   if (Selected) FrameSelected(Canvas, Rect(box.left, R.top, caption.right + 1, R.bottom));
-  TRect field = Rect(caption.right, R.top, R.right, R.bottom);
-  if (Selected) FrameSelected(Canvas, field);
-  else frame(Canvas, field, office11OpenColor());
-  field = inflated(field, -1);
-  if (!IsCombo(Item)) {
-    fill(Canvas, field, clWindow);
-    return;
-  }
-  TRect interior = field;
-  interior.right -= 12;
-  fill(Canvas, interior, clWindow);
-  TRect button = Rect(interior.right + 1, field.top, interior.right + 12, field.bottom);
-  if (Selected) {
-    FrameSelected(Canvas, inflated(button, 1));
-    fill(Canvas, button, office11SelectedColor());
-  } else {
-    fill(Canvas, Rect(interior.right, field.top, interior.right + 1, field.bottom), clWindow);
-    frame(Canvas, button, clWindow);
-    fill(Canvas, inflated(button, -1), office11OpenColor());
-  }
-  downArrow(Canvas, button, Selected && dxIsButtonFaceWhite() ? clWhite : clBtnText);
+  DrawEditField(Canvas, Rect(caption.right, R.top, R.right, R.bottom), Item, Selected,
+                {office11OpenColor(), office11SelectedColor(), clWindow, office11OpenColor()});
 }
 
 // --- XP ------------------------------------------------------------------------------------

@@ -743,8 +743,22 @@ template <class T> T* newTemporaryItem(TdxBarManager* Manager) {
   return item;
 }
 
-}  // namespace
+// A temporary command button of a popup, linked at the end of Links; its Tag tells the
+// command which bar it is for (1000: none).
+template <class T>
+T* addCommandButton(TdxBarManager* Manager, TdxBarItemLinks* Links, const std::string& Caption, Integer Tag,
+                    void (PopupCommands::*Handler)(TObject*), bool BeginGroup) {
+  auto* button = newTemporaryItem<T>(Manager);
+  button->SetCaption(Caption);
+  button->SetTag(Tag);
+  button->SetOnClick(TNotifyEvent(&popupCommands(), Handler));
+  TdxBarItemLink* link = Links->Add();
+  link->SetItem(button);
+  link->SetBeginGroup(BeginGroup);
+  return button;
+}
 
+}  // namespace
 
 // =======================================================================================
 // Toolbars popup
@@ -752,14 +766,9 @@ template <class T> T* newTemporaryItem(TdxBarManager* Manager) {
 
 void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* Links, bool BeginGroup) {
   if (!canCustomize_) return;
-  auto* button = newTemporaryItem<TdxBarButton>(this);
-  button->SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZE));
-  button->SetEnabled(!customizingFormWindow());
-  button->SetTag(1000);
-  button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::CustomizeClick));
-  TdxBarItemLink* link = Links->Add();
-  link->SetItem(button);
-  link->SetBeginGroup(BeginGroup);
+  addCommandButton<TdxBarButton>(this, Links, cxGetResourceString(&dxSBAR_CUSTOMIZE), 1000,
+                                 &PopupCommands::CustomizeClick, BeginGroup)
+      ->SetEnabled(!customizingFormWindow());
 }
 
 void TdxBarManager::FillToolbarsPopup(TdxBarItemLinks* Links) {
@@ -980,27 +989,14 @@ void TdxBarQuickControl::FillAddRemoveLinks(TdxBarItemLinks* Links) {
     link->SetItem(checkItem_);
     checkItem_->SetTarget(link, target);
   }
-  bool reset = false;
-  if (manager_->CanReset() && bar->AllowReset()) {
-    auto* button = newTemporaryItem<TdxBarQuickCustExtButton>(manager_);
-    button->SetCaption(cxGetResourceString(&dxSBAR_RESETTOOLBAR));
-    button->SetTag(bar->Index());
-    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::ResetToolbarClick));
-    TdxBarItemLink* link = Links->Add();
-    link->SetItem(button);
-    link->SetBeginGroup(true);
-    reset = true;
-  }
-  if (manager_->CanCustomize()) {
-    auto* button = newTemporaryItem<TdxBarQuickCustExtButton>(manager_);
-    button->SetCaption(cxGetResourceString(&dxSBAR_CUSTOMIZE));
-    button->SetEnabled(!customizingFormWindow());
-    button->SetTag(1000);
-    button->SetOnClick(TNotifyEvent(&popupCommands(), &PopupCommands::CustomizeClick));
-    TdxBarItemLink* link = Links->Add();
-    link->SetItem(button);
-    link->SetBeginGroup(!reset);
-  }
+  bool reset = manager_->CanReset() && bar->AllowReset();
+  if (reset)
+    addCommandButton<TdxBarQuickCustExtButton>(manager_, Links, cxGetResourceString(&dxSBAR_RESETTOOLBAR),
+                                               bar->Index(), &PopupCommands::ResetToolbarClick, true);
+  if (manager_->CanCustomize())
+    addCommandButton<TdxBarQuickCustExtButton>(manager_, Links, cxGetResourceString(&dxSBAR_CUSTOMIZE), 1000,
+                                               &PopupCommands::CustomizeClick, !reset)
+        ->SetEnabled(!customizingFormWindow());
 }
 
 // Below the mark of a horizontal toolbar, right-aligned with it (left-aligned for a

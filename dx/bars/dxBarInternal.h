@@ -25,6 +25,11 @@ void lineIn(HDC DC, COLORREF Color, Integer X1, Integer Y1, Integer X2, Integer 
 // for hidden links, as the Enhanced and Flat looks draw them.
 void markArrow(const TdxBarControl* Bar, HDC DC, const TRect& R, COLORREF Color);
 void markChevron(const TdxBarControl* Bar, HDC DC, Integer X);
+// The menu row header of the Standard look (also the unthemed XP one): the glyph square as
+// wide as the row is high, a one-pixel column, then the text area with the caption two
+// pixels in; R's left moves to the caption.
+void columnMenuItemHeader(const TdxBarItemControlPainter* Painter, const TdxBarItemControl* Control, HDC DC,
+                          bool Down, bool WithGlyph, bool Selected, TRect& R);
 }  // namespace dxBarDraw
 
 // --- Menus, hooks and hints.

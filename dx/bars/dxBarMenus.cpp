@@ -1489,23 +1489,9 @@ void TCustomdxBarSubItem::Detaching() {
 
 void TdxBarItemControlPainter::DrawMenuItemHeader(const TdxBarItemControl*, HDC, bool, bool, bool, TRect&) const {}
 
-// The glyph square as wide as the row is high, a one-pixel column, then the text area
-// with the caption two pixels in.
 void TdxBarItemControlStandardPainter::DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down,
                                                           bool WithGlyph, bool Selected, TRect& R) const {
-  TCustomdxBarControl* bar = Control->Parent();
-  bool noGlyph = !(WithGlyph && Control->HasImage());
-  TRect square = R;
-  square.right = square.left + (R.bottom - R.top);
-  DrawItemGlyph(Control, DC, square, false, false, Down, Selected, noGlyph, ptMenu);
-  HBRUSH background = bar->BackgroundBrush();
-  HBRUSH selectedBrush = GetSelectedBrush(bar);
-  TRect column = Rect(square.right, R.top, square.right + 1, R.bottom);
-  FillFace(Control, DC, Selected, Selected && noGlyph && !Down ? selectedBrush : background, column);
-  TRect text = Rect(square.right + 1, R.top, R.right, R.bottom);
-  FillFace(Control, DC, Selected, Selected ? selectedBrush : background, text);
-  R.left = square.right + 1 + 2;
-  DrawCaption(Control, DC, false, false, false, Selected, Control->GetEnabled(), 0, R, Control->GetCaption());
+  dxBarDraw::columnMenuItemHeader(this, Control, DC, Down, WithGlyph, Selected, R);
 }
 
 // =======================================================================================

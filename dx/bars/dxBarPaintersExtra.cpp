@@ -2176,22 +2176,6 @@ void flatEditCaption(const TdxBarItemControlPainter* Painter, const TdxBarItemCo
                        text, caption);
 }
 
-// The row header of the Standard look: glyph square, a one-pixel column and the text area.
-void columnMenuItemHeader(const TdxBarItemControlPainter* Painter, const TdxBarItemControl* Control, HDC DC,
-                          bool Down, bool WithGlyph, bool Selected, TRect& R) {
-  TCustomdxBarControl* bar = Control->Parent();
-  bool noGlyph = !(WithGlyph && Control->HasImage());
-  TRect square = R;
-  square.right = square.left + heightOf(R);
-  Painter->DrawItemGlyph(Control, DC, square, false, false, Down, Selected, noGlyph, ptMenu);
-  HBRUSH background = bar->BackgroundBrush(), selectedBrush = Painter->GetSelectedBrush(bar);
-  Painter->FillFace(Control, DC, Selected, Selected && noGlyph && !Down ? selectedBrush : background,
-                    Rect(square.right, R.top, square.right + 1, R.bottom));
-  Painter->FillFace(Control, DC, Selected, Selected ? selectedBrush : background,
-                    Rect(square.right + 1, R.top, R.right, R.bottom));
-  R.left = square.right + 1 + 2;
-  Painter->DrawCaption(Control, DC, false, false, false, Selected, Control->GetEnabled(), 0, R, Control->GetCaption());
-}
 
 // The MDI button's glyph drawn flat into a bitmap one pixel smaller than R on each side,
 // from an area one pixel larger than that (the control's own border falls outside).
@@ -2218,6 +2202,23 @@ void flatMDIGlyph(HDC DC, Integer Button, const TRect& R, bool Enabled, HBRUSH F
 }
 
 }  // namespace
+
+// The row header of the Standard look: glyph square, a one-pixel column and the text area.
+void dxBarDraw::columnMenuItemHeader(const TdxBarItemControlPainter* Painter, const TdxBarItemControl* Control, HDC DC,
+                                     bool Down, bool WithGlyph, bool Selected, TRect& R) {
+  TCustomdxBarControl* bar = Control->Parent();
+  bool noGlyph = !(WithGlyph && Control->HasImage());
+  TRect square = R;
+  square.right = square.left + (R.bottom - R.top);
+  Painter->DrawItemGlyph(Control, DC, square, false, false, Down, Selected, noGlyph, ptMenu);
+  HBRUSH background = bar->BackgroundBrush(), selectedBrush = Painter->GetSelectedBrush(bar);
+  Painter->FillFace(Control, DC, Selected, Selected && noGlyph && !Down ? selectedBrush : background,
+                    Rect(square.right, R.top, square.right + 1, R.bottom));
+  Painter->FillFace(Control, DC, Selected, Selected ? selectedBrush : background,
+                    Rect(square.right + 1, R.top, R.right, R.bottom));
+  R.left = square.right + 1 + 2;
+  Painter->DrawCaption(Control, DC, false, false, false, Selected, Control->GetEnabled(), 0, R, Control->GetCaption());
+}
 
 // --- Flat.
 
@@ -2616,7 +2617,7 @@ void TdxBarItemControlXPPainter::DrawComboListItem(TdxBarCustomCombo* Combo, TCa
 
 void TdxBarItemControlXPPainter::DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down,
                                                     bool WithGlyph, bool Selected, TRect& R) const {
-  columnMenuItemHeader(this, Control, DC, Down, WithGlyph, Selected, R);
+  dxBarDraw::columnMenuItemHeader(this, Control, DC, Down, WithGlyph, Selected, R);
 }
 
 void TdxBarItemControlXPPainter::DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y,

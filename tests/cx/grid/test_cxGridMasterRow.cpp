@@ -171,6 +171,10 @@ TEST_F(MasterRowTest, ALevelTabSwitchesTheRowsDetails) {
   open();
   second->DataController()->CreateItemsForAllFields();
   showAndActivate(form);
+  // Making the second level's columns after opening syncs the shared detail data set's
+  // position back to its master, which may already have expanded Ana on that level: start
+  // from her first level.
+  masterDC()->ChangeDetailActiveRelationIndex(0, 0);
   record(0)->Expand(false);
   ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
   pumpUntilIdle();
