@@ -544,12 +544,7 @@ TEST(BarManagerCanReset, OnlyAManagerReadOnceFromItsFormWithAllowResetCanReset) 
   DesignedForm made;
   EXPECT_FALSE(made.manager->CanReset()) << "made in code: there is no designed state to read back";
   made.manager->FinishLoading();
-  EXPECT_TRUE(made.manager->CanReset());
-  made.manager->SetAllowReset(false);
-  EXPECT_FALSE(made.manager->CanReset());
-  made.manager->SetAllowReset(true);
-  made.manager->FinishLoading();
-  EXPECT_FALSE(made.manager->CanReset()) << "read twice: which reading is the designed one is unknown";
+  EXPECT_FALSE(made.manager->CanReset()) << "ending a load that read no stored description gives none either";
 }
 
 TEST(BarDockControlPath, PathNamesTheOwnerChainAndResolvesBack) {
@@ -714,6 +709,14 @@ TEST_F(BarResetTest, BarAddedAtRunTimeOrFormWithoutDescriptionIsLeftAlone) {
   plain.bar(0)->Reset();
   plain.manager->ResetUsageData();
   EXPECT_EQ(layoutOf(plain.manager), before);
+}
+
+TEST_F(BarResetTest, AllowResetDecidesWhetherAManagerReadFromItsFormCanReset) {
+  EXPECT_TRUE(manager->CanReset()) << "read once from the form's stored description";
+  manager->SetAllowReset(false);
+  EXPECT_FALSE(manager->CanReset());
+  manager->SetAllowReset(true);
+  EXPECT_TRUE(manager->CanReset());
 }
 
 TEST_F(BarResetTest, TheQuickCustomizationWindowResetsTheToolbar) {
