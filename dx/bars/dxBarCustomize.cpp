@@ -134,12 +134,13 @@ void TdxBarManager::SetCustomizing(bool Value) {
   if (Value) {
     if (onShowCustomizingForm_) onShowCustomizingForm_(this);
     if (dxBarCustomizingForm::ShowCustomizingForm) {
-      // The forms wait while the customizing form is open; the bars stay reachable through
-      // the mouse hook.
+      // The other managers' forms wait while the customizing form is open. This manager's
+      // own form stays enabled: a disabled window's children take no mouse input, so its
+      // bars could not be dragged from or right-clicked while they are customized.
       if (dxBarManagerList())
         for (Integer i = 0; i < dxBarManagerList()->Count(); ++i) {
           TCustomForm* form = dxBarManagerList()->Items(i)->OwnerForm();
-          if (form && form->HandleAllocated() && IsWindowEnabled(form->Handle())) {
+          if (form && form != OwnerForm() && form->HandleAllocated() && IsWindowEnabled(form->Handle())) {
             EnableWindow(form->Handle(), FALSE);
             disabledForms_.push_back(form->Handle());
           }

@@ -170,7 +170,7 @@ protected:
 
 // --- Opening and closing ---------------------------------------------------------------
 
-TEST_F(CustFormTest, OwnerFormsAreDisabledWhileTheFormIsOpenAndEnabledAfterClose) {
+TEST_F(CustFormTest, OtherOwnerFormsAreDisabledWhileTheFormIsOpenAndEnabledAfterClose) {
   std::unique_ptr<TForm> other(New<TForm>(nullptr));
   other->SetBounds(40, 300, 200, 100);
   auto* otherManager = new TdxBarManager(other.get());
@@ -180,8 +180,8 @@ TEST_F(CustFormTest, OwnerFormsAreDisabledWhileTheFormIsOpenAndEnabledAfterClose
   TdxBarCustomizingForm* f = open();
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(manager->IsCustomizing());
-  EXPECT_FALSE(IsWindowEnabled(form->Handle())) << "the manager's own form";
-  EXPECT_FALSE(IsWindowEnabled(other->Handle())) << "every live manager's form";
+  EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "the manager's own form keeps its bars reachable";
+  EXPECT_FALSE(IsWindowEnabled(other->Handle())) << "every other live manager's form";
   EXPECT_EQ(GetWindow(f->Handle(), GW_OWNER), form->Handle()) << "owned by the manager's form";
 
   // A second opening changes nothing: the one form stays.

@@ -171,8 +171,9 @@ TEST(BarCustomizing, SwitchingOnShowsEveryVisibleLinkAndAsksForTheForm) {
   events.log = &formCalls;
   f.manager->SetOnShowCustomizingForm(TNotifyEvent(&events, &EventLog::Shown));
   f.manager->SetOnHideCustomizingForm(TNotifyEvent(&events, &EventLog::Hidden));
+  auto* registered = dxBarCustomizingForm::ShowCustomizingForm;
   dxBarCustomizingForm::ShowCustomizingForm = &recordShowForm;
-  ScopeExit unhook([] { dxBarCustomizingForm::ShowCustomizingForm = nullptr; });
+  ScopeExit unhook([registered] { dxBarCustomizingForm::ShowCustomizingForm = registered; });
 
   EXPECT_FALSE(f.manager->IsCustomizing());
   f.manager->SetCustomizing(true);
@@ -181,12 +182,12 @@ TEST(BarCustomizing, SwitchingOnShowsEveryVisibleLinkAndAsksForTheForm) {
   EXPECT_EQ(f.principal->ItemLinks()->ShownLinks().size(), 2u)
       << "every visible link shows while customizing; an invisible one stays hidden";
   EXPECT_NE(f.link(f.principal, 0)->Control(), nullptr) << "the bar window made controls for them";
-  EXPECT_FALSE(IsWindowEnabled(f.form->Handle())) << "the form waits while the customizing form is open";
+  EXPECT_TRUE(IsWindowEnabled(f.form->Handle())) << "the manager's own form stays enabled: its bars are customized";
   f.manager->SetCustomizing(true);  // unchanged: nothing happens
   f.manager->SetCustomizing(false);
   EXPECT_FALSE(f.manager->IsCustomizing());
-  EXPECT_TRUE(IsWindowEnabled(f.form->Handle())) << "the form is enabled again";
-  EXPECT_EQ(formCalls, (std::vector<std::string>{"OnShowCustomizingForm", "show disabled", "close enabled",
+  EXPECT_TRUE(IsWindowEnabled(f.form->Handle()));
+  EXPECT_EQ(formCalls, (std::vector<std::string>{"OnShowCustomizingForm", "show enabled", "close enabled",
                                                  "OnHideCustomizingForm"}));
 }
 
@@ -194,8 +195,9 @@ TEST(BarCustomizing, AManagerThatGoesWhileCustomizingGivesTheFormsTheirInputBack
   auto first = std::make_unique<CustomizeForm>();
   CustomizeForm other;
   formCalls.clear();
+  auto* registered = dxBarCustomizingForm::ShowCustomizingForm;
   dxBarCustomizingForm::ShowCustomizingForm = &recordShowForm;
-  ScopeExit unhook([] { dxBarCustomizingForm::ShowCustomizingForm = nullptr; });
+  ScopeExit unhook([registered] { dxBarCustomizingForm::ShowCustomizingForm = registered; });
   first->manager->SetCustomizing(true);
   EXPECT_FALSE(IsWindowEnabled(other.form->Handle())) << "every manager's form waits";
   first.reset();
@@ -209,8 +211,9 @@ TEST(BarCustomizing, TheDragCaptureWindowIsTheCustomizingFormsThenTheOwnerForms)
   EXPECT_EQ(f.manager->GetDragCaptureWindow(), f.form->Handle()) << "the application window is not shown";
   static HWND fakeForm = nullptr;
   fakeForm = f.form->Handle();
+  auto* registered = dxBarCustomizingForm::FormWindow;
   dxBarCustomizingForm::FormWindow = [] { return fakeForm; };
-  ScopeExit unhook([] { dxBarCustomizingForm::FormWindow = nullptr; });
+  ScopeExit unhook([registered] { dxBarCustomizingForm::FormWindow = registered; });
   EXPECT_EQ(f.manager->GetDragCaptureWindow(), f.form->Handle());
   f.manager->SetCustomizing(true);
   EXPECT_FALSE(f.manager->Customizing()) << "a customizing form already open: switching on does nothing";
