@@ -907,6 +907,11 @@ public:
   virtual bool DrawSelected();
   virtual bool HasCells() { return false; }
   virtual bool CanFocus() { return true; }
+  // The record of an expanded detail that a forward move into details enters, and the one
+  // a backward move takes (with ARecursive, the last record of the deepest expanded
+  // detail); null for a record without one.
+  virtual TcxCustomGridRecord* GetFirstFocusableChild() { return nullptr; }
+  virtual TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) { return nullptr; }
   virtual TcxCustomGridRecord* ParentRecord();
   virtual bool Selected();
   virtual void SetSelected(bool Value);
@@ -1276,6 +1281,11 @@ private:
   TcxGridDirection FDragScrollDirection = TcxGridDirection::None;
   TObjectPtr<TTimer> FDragScrollTimer;
   void unselectFocusedOnExit();
+  // Record navigation across a master view and its expanded details.
+  bool focusNextRecordInViews(Integer AFromRow, bool AForward, bool AIntoDetails, bool AToEnd);
+  bool focusRecord(TcxCustomGridRecord* ARecord);
+  // Running off either end of a detail view: the move goes on in the master view.
+  bool continueInMaster(bool AForward, bool AIntoDetails, bool AToEnd);
   TObjectPtr<TcxGridEditingController> FEditingController;
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   TcxCustomGridTableItem* FForcingWidthItem = nullptr;

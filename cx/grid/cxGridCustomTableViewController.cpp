@@ -820,7 +820,7 @@ Integer TcxCustomGridTableController::FindNextRecord(Integer AFromRow, bool AFor
                         [viewData](Integer ARow) { return viewData->Records(ARow)->CanFocus(); }, AWrapped);
 }
 
-bool TcxCustomGridTableController::FocusNextRecord(Integer AFromRow, bool AForward, bool, bool AToEnd) {
+bool TcxCustomGridTableController::FocusNextRecord(Integer AFromRow, bool AForward, bool AIntoDetails, bool AToEnd) {
   TcxCustomGridTableView* view = GridView();
   TcxCustomDataController* dataController = view->DataController();
   if (dataController->IsEditing()) {
@@ -843,17 +843,58 @@ bool TcxCustomGridTableController::FocusNextRecord(Integer AFromRow, bool AForwa
     else if (AToEnd)
       dataController->GotoLast();
   }
-  bool wrapped = false;
-  Integer row = FindNextRecord(AFromRow, AForward, wrapped);
-  if (row < 0) {
-    if (AForward && view->OptionsData()->Appending() && CanAppend(true)) {
-      CreateNewRecord(true);
-      return true;
+  TcxCustomGrid* grid = view->Grid();
+  TcxCustomGridView* prevFocusedView = grid ? grid->FocusedView() : nullptr;
+  bool result = focusNextRecordInViews(AFromRow, AForward, AIntoDetails, AToEnd);
+  if (result && grid && grid->FocusedView() != prevFocusedView)
+    if (auto* focused = dynamic_cast<TcxCustomGridTableView*>(grid->FocusedView()))
+      if (focused->OptionsSelection()->MultiSelect())
+        if (TcxCustomGridRecord* record = focused->Controller()->FocusedRecord()) record->SetSelected(true);
+  return result;
+}
+
+// Focusing a record of another view makes that view the grid's focused view; the view left
+// unselects its focused record on the way out.
+bool TcxCustomGridTableController::focusNextRecordInViews(Integer AFromRow, bool AForward, bool AIntoDetails,
+                                                          bool AToEnd) {
+  TcxCustomGridRecord* found = nullptr;
+  if (AForward && AIntoDetails && AFromRow >= 0)
+    if (TcxCustomGridRecord* from = ViewData()->GetRecordByIndex(AFromRow)) found = from->GetFirstFocusableChild();
+  if (!found) {
+    bool wrapped = false;
+    Integer row = FindNextRecord(AFromRow, AForward, wrapped);
+    if (row < 0) {
+      if (AForward && GridView()->OptionsData()->Appending() && CanAppend(true)) {
+        CreateNewRecord(true);
+        return true;
+      }
+      return continueInMaster(AForward, AIntoDetails, AToEnd);
     }
-    return false;
+    found = ViewData()->Records(row);
+    if (!AForward && AIntoDetails)
+      if (TcxCustomGridRecord* child = found->GetLastFocusableChild(true)) found = child;
   }
-  SetFocusedRecordIndex(row);
-  return FocusedRowIndex() == row;
+  return focusRecord(found);
+}
+
+bool TcxCustomGridTableController::focusRecord(TcxCustomGridRecord* ARecord) {
+  TcxCustomGridTableController* controller = ARecord->Controller();
+  Integer row = ARecord->Index();
+  controller->SetFocusedRecordIndex(row);
+  return controller->FocusedRowIndex() == row;
+}
+
+bool TcxCustomGridTableController::continueInMaster(bool AForward, bool AIntoDetails, bool AToEnd) {
+  TcxCustomGridTableView* view = GridView();
+  auto* master = dynamic_cast<TcxCustomGridTableView*>(view->MasterGridView());
+  if (!master || master->DataController()->IsGridMode()) return false;
+  Integer masterRow =
+      master->DataController()->GetRowIndexByRecordIndex(view->DataController()->GetMasterRecordIndex(), false);
+  TcxCustomGridRecord* masterRecord = master->ViewData()->GetRecordByIndex(masterRow);
+  if (!masterRecord) return false;
+  if (!AForward && masterRecord->CanFocus()) return focusRecord(masterRecord);
+  // Going on forward from the master row must not enter this detail again.
+  return master->Controller()->focusNextRecordInViews(masterRow, AForward, AIntoDetails && !AForward, AToEnd);
 }
 
 bool TcxCustomGridTableController::FocusNextRecordWithSelection(Integer AFromRow, bool AForward, bool ASelect,

@@ -88,13 +88,13 @@ void TcxGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       if (HasNewItemRow() && !IsNewItemRowFocused() && IsStart())
         FocusNewItemRow();
       else if (!IsNewItemRowFocused())
-        GoToPrev(false);
+        FocusNextRecordWithSelection(FocusedRowIndex(), false, false, true);
       break;
     case VK_DOWN:
       if (IsNewItemRowFocused()) {
         if (ViewData()->RecordCount() > 0) FocusRecordWithSelection(TopRecordIndex(), false);
       } else {
-        GoToNext(false);
+        FocusNextRecordWithSelection(FocusedRowIndex(), true, false, true);
       }
       break;
     default:

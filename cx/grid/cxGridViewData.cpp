@@ -109,6 +109,34 @@ TcxCustomGridView* TcxGridMasterDataRow::ActiveDetailGridView() {
   return index == -1 ? nullptr : DetailGridViews(index);
 }
 
+TcxCustomGridTableView* TcxGridMasterDataRow::expandedDetailTableView() {
+  if (!Expanded()) return nullptr;
+  return dynamic_cast<TcxCustomGridTableView*>(ActiveDetailGridView());
+}
+
+TcxCustomGridRecord* TcxGridMasterDataRow::GetFirstFocusableChild() {
+  TcxCustomGridTableView* detail = expandedDetailTableView();
+  if (!detail) return nullptr;
+  TcxCustomGridTableViewData* viewData = detail->ViewData();
+  for (Integer i = 0; i < viewData->RecordCount(); ++i)
+    if (viewData->Records(i)->CanFocus()) return viewData->Records(i);
+  return nullptr;
+}
+
+TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool ARecursive) {
+  TcxCustomGridTableView* detail = expandedDetailTableView();
+  if (!detail) return nullptr;
+  TcxCustomGridTableViewData* viewData = detail->ViewData();
+  for (Integer i = viewData->RecordCount() - 1; i >= 0; --i) {
+    TcxCustomGridRecord* record = viewData->Records(i);
+    if (!record->CanFocus()) continue;
+    if (ARecursive)
+      if (TcxCustomGridRecord* child = record->GetLastFocusableChild(true)) return child;
+    return record;
+  }
+  return nullptr;
+}
+
 bool TcxGridMasterDataRow::CanExpandOnDblClick() {
   TcxGridTableView* view = TableView();
   return TcxGridDataRow::CanExpandOnDblClick() && view && view->OptionsBehavior()->ExpandMasterRowOnDblClick();

@@ -66,6 +66,12 @@ public:
   virtual TcxCustomGridView* ActiveDetailGridView();
   // The active detail view when it is made already; null otherwise (nothing is made).
   virtual TcxCustomGridView* ExistingActiveDetailGridView();
+  // Records of the expanded active detail view.
+  TcxCustomGridRecord* GetFirstFocusableChild() override;
+  TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) override;
+
+private:
+  TcxCustomGridTableView* expandedDetailTableView();
 };
 
 // A row of a grouping level.

@@ -1,0 +1,129 @@
+// Up and Down, pressed on the keyboard, moving the focus between a master view and the
+// detail views of its expanded rows on real windows over a SQLite file: entering a detail
+// at its first or last order, leaving it at either end, and the grid's focused view and
+// keyboard focus following the move.
+#include <string>
+
+#include "MasterDetailTestSupport.h"
+#include "cx/grid/cxGridTableView.h"
+#include "platform/gui/GuiTestSupport.h"
+
+using namespace guitest;
+using namespace mdtest;
+
+namespace {
+
+// Ana (orders 10, 11), Bruno (20) and Carla (none), rows selected whole.
+class MasterRowFocusTest : public MasterDetailTest {
+protected:
+  void SetUp() override {
+    MasterDetailTest::SetUp();
+    for (TcxGridDBTableView* v : {master, detail}) {
+      v->OptionsView()->SetGroupByBox(false);
+      v->OptionsSelection()->SetCellSelect(false);
+    }
+  }
+  // Shows the grid with the given master rows expanded and the keyboard focus on AFocusedRow.
+  void showExpanded(std::initializer_list<Integer> AExpanded, Integer AFocusedRow) {
+    open();
+    showAndActivate(form);
+    pumpUntilIdle();
+    for (Integer r : AExpanded) {
+      record(r)->Expand(false);
+      ASSERT_TRUE(pumpUntil([&] { return cloneOf(r) && cloneOf(r)->Site()->HandleAllocated(); }));
+    }
+    master->Site()->SetFocus();
+    master->Controller()->SetFocusedRecordIndex(AFocusedRow);
+    ASSERT_TRUE(pumpUntil([&] { return master->Site()->Focused(); }));
+    pumpUntilIdle();
+  }
+  TcxGridMasterDataRow* record(Integer AIndex) {
+    return dynamic_cast<TcxGridMasterDataRow*>(master->ViewData()->GetRecordByIndex(AIndex));
+  }
+  // "Ana", "Bruno", "Carla" for a master row; the order number for a detail row; the view
+  // is the grid's focused view and its site holds the keyboard focus.
+  std::string focusedAt() {
+    auto* view = dynamic_cast<TcxGridDBTableView*>(grid->FocusedView());
+    if (!view) return "no focused view";
+    TcxCustomGridRecord* rec = view->Controller()->FocusedRecord();
+    if (!rec) return "no focused record";
+    std::string where = view == master ? "master " + VarToStr(masterDC()->Values(rec->RecordIndex(), 1))
+                                       : "order " + VarToStr(view->DataController()->Values(rec->RecordIndex(), 0));
+    if (!view->Site()->Focused()) where += " (site without the keyboard focus)";
+    return where;
+  }
+  // Presses AKey and waits for the focus to reach AExpected.
+  void pressAndExpect(WORD AKey, const std::string& AExpected) {
+    pressKey(AKey);
+    pumpUntil([&] { return focusedAt() == AExpected; });
+    EXPECT_EQ(focusedAt(), AExpected);
+  }
+};
+
+// Down from an expanded master row enters its detail at the first order, runs through the
+// orders, and past the last one continues at the next master row; a collapsed row is
+// passed without entering anything.
+TEST_F(MasterRowFocusTest, DownEntersTheExpandedDetailAndLeavesItAtTheNextMasterRow) {
+  showExpanded({0}, 0);
+  ASSERT_EQ(focusedAt(), "master Ana");
+  pressAndExpect(VK_DOWN, "order 10");
+  EXPECT_EQ(grid->FocusedView(), cloneOf(0));
+  EXPECT_EQ(master->Controller()->FocusedRecordIndex(), 0) << "the master row stays on Ana";
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(master->Site(), shot);
+  savePng(shot, "master_row_focus_in_detail");
+  pressAndExpect(VK_DOWN, "order 11");
+  pressAndExpect(VK_DOWN, "master Bruno");
+  EXPECT_EQ(grid->FocusedView(), master);
+  pressAndExpect(VK_DOWN, "master Carla");
+  pressKey(VK_DOWN);
+  pumpUntilIdle();
+  EXPECT_EQ(focusedAt(), "master Carla") << "the last master row has nowhere to go";
+}
+
+// Up from a master row whose previous row is expanded enters that detail at its last order;
+// Up from the detail's first order focuses the master row that owns it.
+TEST_F(MasterRowFocusTest, UpEntersThePreviousDetailAtItsLastOrderAndLeavesItAtItsMasterRow) {
+  showExpanded({0}, 1);
+  ASSERT_EQ(focusedAt(), "master Bruno");
+  pressAndExpect(VK_UP, "order 11");
+  EXPECT_EQ(grid->FocusedView(), cloneOf(0));
+  pressAndExpect(VK_UP, "order 10");
+  pressAndExpect(VK_UP, "master Ana");
+  EXPECT_EQ(grid->FocusedView(), master);
+}
+
+// Two expanded rows in a row: Down from the first detail's last order lands on Bruno, and
+// the next Down enters Bruno's own detail; Up from it goes back through Bruno into Ana's.
+TEST_F(MasterRowFocusTest, AdjacentExpandedRowsAreWalkedThroughInBothDirections) {
+  showExpanded({0, 1}, 0);
+  const char* down[] = {"order 10", "order 11", "master Bruno", "order 20", "master Carla"};
+  for (const char* expected : down) {
+    SCOPED_TRACE(expected);
+    pressAndExpect(VK_DOWN, expected);
+  }
+  const char* up[] = {"order 20", "master Bruno", "order 11", "order 10", "master Ana"};
+  for (const char* expected : up) {
+    SCOPED_TRACE(expected);
+    pressAndExpect(VK_UP, expected);
+  }
+}
+
+// With multi-select on, the view the focus leaves drops its focused order from the
+// selection, and the view it enters selects its focused record.
+TEST_F(MasterRowFocusTest, ChangingTheFocusedViewMovesTheSelection) {
+  for (TcxGridDBTableView* v : {master, detail}) v->OptionsSelection()->SetMultiSelect(true);
+  showExpanded({0}, 0);
+  pressAndExpect(VK_DOWN, "order 10");
+  TcxGridDBTableView* ana = cloneOf(0);
+  ASSERT_NE(ana, nullptr);
+  pressAndExpect(VK_DOWN, "order 11");
+  ASSERT_TRUE(ana->Controller()->FocusedRecord()->Selected());
+  pressAndExpect(VK_DOWN, "master Bruno");
+  EXPECT_FALSE(ana->ViewData()->GetRecordByIndex(1)->Selected()) << "order 11 is unselected on exit";
+  EXPECT_TRUE(record(1)->Selected()) << "Bruno is selected";
+  EXPECT_EQ(ana->Controller()->SelectedRecordCount(), 0);
+}
+
+}  // namespace
