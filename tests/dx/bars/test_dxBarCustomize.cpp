@@ -20,16 +20,6 @@ using namespace guitest;
 
 namespace {
 
-void key(WORD VirtualKey, bool Up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = VirtualKey;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VirtualKey, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof(INPUT));
-  pumpFor(30);
-}
-
 // Runs the steps, one per timer tick, from inside the drag loop (which dispatches the
 // timer) while a drag runs and the mouse is over Window (anywhere when null); the input of
 // dragWithOwnInput comes meanwhile from its own thread.

@@ -15,16 +15,6 @@ using namespace guitest;
 
 namespace {
 
-void key(WORD VirtualKey, bool Up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = VirtualKey;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VirtualKey, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof(INPUT));
-  pumpFor(30);
-}
-
 class DropRecorder : public TObject {
 public:
   std::vector<std::string> log;

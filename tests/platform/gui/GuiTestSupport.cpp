@@ -177,6 +177,16 @@ void pressWith(std::initializer_list<WORD> Modifiers, WORD Key) {
   pumpFor(60);
 }
 
+void key(WORD VirtualKey, bool Up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VirtualKey;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VirtualKey, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof(INPUT));
+  pumpFor(30);
+}
+
 void pressKey(WORD VirtualKey, bool WithShift) {
   if (WithShift) pressWith({VK_SHIFT}, VirtualKey);
   else pressWith({}, VirtualKey);

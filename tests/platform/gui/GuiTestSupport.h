@@ -50,6 +50,9 @@ void dragWithOwnInput(const TPoint& From, const TPoint& To, DWORD HoldAtEnd = 0)
 // click arrives: native controls that follow the button until it is released (the tree
 // view) need the release while they wait for it.
 void rightClickAt(TControl* Control, const TPoint& ClientPoint);
+// One key going down (Up false) or up, as real input, then a short pump: for holding a key
+// across other input (Ctrl during a drag).
+void key(WORD VirtualKey, bool Up);
 // Presses and releases a key, with Shift held when asked.
 void pressKey(WORD VirtualKey, bool WithShift = false);
 // Types each character of Text (those the keyboard layout has) as its key, with Shift where
