@@ -51,6 +51,16 @@ protected:
     b->SetCategory(0);
     return b;
   }
+  // "Dados" alone on the top site's second row, shown.
+  TdxBar* addSecondRowBar() {
+    TdxBar* dados = addBar("Dados", {button("Filtra", "Filtrar")});
+    dados->SetDockingStyle(dsTop);
+    dados->SetRow(1);
+    dados->SetOneOnRow(true);
+    dados->SetVisible(true);
+    pumpUntilIdle();
+    return dados;
+  }
   TdxBar* addBar(const std::string& Caption, std::initializer_list<TdxBarItem*> Items) {
     TdxBar* b = manager->Bars()->Add();
     b->SetCaption(Caption);
@@ -82,12 +92,7 @@ protected:
 // after it, further on joins the next row. The gap before the first row works the same
 // way, its first band opening a new first row.
 TEST_F(DockTest, RowZonesDecideWhetherABarJoinsOrOpensARow) {
-  TdxBar* dados = addBar("Dados", {button("Filtra", "Filtrar")});
-  dados->SetDockingStyle(dsTop);
-  dados->SetRow(1);
-  dados->SetOneOnRow(true);
-  dados->SetVisible(true);
-  pumpUntilIdle();
+  TdxBar* dados = addSecondRowBar();
   TdxDockControl* top = site(dsTop);
   ASSERT_EQ(top->RowCount(), 2);
   Integer t0 = window()->Height(), t1 = dados->Control()->Height();
@@ -591,12 +596,7 @@ TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
 // A bar shown at run time goes to its stored Row, joining it at its DockedLeft, whatever
 // its stored position across the site would say.
 TEST_F(DockTest, ABarShownAtRunTimeTakesItsRowNotItsPosition) {
-  TdxBar* dados = addBar("Dados", {button("Filtra", "Filtrar")});
-  dados->SetDockingStyle(dsTop);
-  dados->SetRow(1);
-  dados->SetOneOnRow(true);
-  dados->SetVisible(true);
-  pumpUntilIdle();
+  TdxBar* dados = addSecondRowBar();
   TdxDockControl* top = site(dsTop);
   ASSERT_EQ(top->RowCount(), 2);
   TdxBar* extra = addBar("Extra", {button("Soma", "Somar")});
