@@ -71,17 +71,35 @@ function(add_winelib_executable name)
   endif()
 endfunction()
 
-# add_wine_test(name target) : registers a Winelib test program with ctest. Every test
-# runs in the build tree's own prefix, which the "wineprefix" fixture creates once.
+# add_wine_test(name target [SHARDS n]) : registers a Winelib test program with ctest, as n
+# tests (name.0 ... name.<n-1>, gtest's shards) when n > 1, so that a long program's tests
+# spread over the cores. Each test runs on an X display and in a prefix of its own
+# (tools/wine-test), copied from the build tree's template prefix that the "wineprefix"
+# fixture creates once, so window tests run side by side. The shards of the longest programs
+# are started first (COST), as ctest has no timings of its own on a first run.
+set(WINE_TEST ${CMAKE_SOURCE_DIR}/tools/wine-test)
 function(add_wine_test name target)
-  add_test(NAME ${name} COMMAND ${WINE_RUN} $<TARGET_FILE:${target}>)
-  # Window tests move the one pointer and keyboard focus of the shared X display, so
-  # Winelib test programs run one at a time (host-only tests still run beside them).
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "WINEPREFIX=${WINEPREFIX_DIR}"
-    FIXTURES_REQUIRED wineprefix
-    RESOURCE_LOCK x_display
-    TIMEOUT 900)
+  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    if(ARG_SHARDS EQUAL 1)
+      set(test ${name})
+      set(shard)
+    else()
+      set(test ${name}.${i})
+      set(shard ${i} ${ARG_SHARDS})
+    endif()
+    add_test(NAME ${test}
+      COMMAND ${WINE_TEST} ${WINEPREFIX_DIR} ${CMAKE_BINARY_DIR}/test-runs/${test}
+              $<TARGET_FILE:${target}> ${shard})
+    set_tests_properties(${test} PROPERTIES
+      FIXTURES_REQUIRED wineprefix
+      COST ${ARG_SHARDS}
+      TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # add_winelib_resources(target rcfile) : compiles a resource script with wrc into a .res

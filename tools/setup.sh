@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain and Winelib
   cmake g++ make pkg-config wine wine64 wine64-tools libwine-dev
   # tests and screens
-  libgtest-dev libgmock-dev xvfb xauth x11-utils imagemagick fonts-liberation
+  libgtest-dev libgmock-dev xvfb xauth x11-utils libx11-dev libxtst-dev imagemagick fonts-liberation
   # Wine's own fonts: Tahoma, MS Sans Serif, and Marlett for the caption buttons
   fonts-wine
   # native layer: SQL engine, Access import, JPEG codec

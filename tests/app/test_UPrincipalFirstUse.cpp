@@ -59,7 +59,7 @@ void CALLBACK clickFirstItemOfOpenMenu(HWND, UINT, UINT_PTR Id, DWORD) {
   RECT r{};
   if (!pickFirstOf || !FindWindowA("#32768", nullptr) || !GetMenuItemRect(nullptr, pickFirstOf, 0, &r)) return;
   KillTimer(nullptr, Id);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  guitest::pointerTo(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   INPUT in[3]{};
   in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
@@ -417,7 +417,7 @@ void CALLBACK cornerDragTick(HWND, UINT, UINT_PTR Id, DWORD) {
   in.type = INPUT_MOUSE;
   if (d.done < d.steps) {
     ++d.done;
-    SetCursorPos(d.from.x + d.dx * d.done / d.steps, d.from.y + d.dy * d.done / d.steps);
+    guitest::pointerTo(TPoint{d.from.x + d.dx * d.done / d.steps, d.from.y + d.dy * d.done / d.steps});
     in.mi.dwFlags = MOUSEEVENTF_MOVE;
   } else {
     in.mi.dwFlags = MOUSEEVENTF_LEFTUP;

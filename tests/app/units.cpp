@@ -1,4 +1,8 @@
 #include "TestLayers.h"
+#include "platform/gui/GuiTestSupport.h"
 #include "app/ProgramUnits.h"
 
-void InitializeTestUnits() { InitializeProgramUnits(); }
+void InitializeTestUnits() {
+  InitializeProgramUnits();
+  guitest::parkPointerBeforeEachTest();
+}

@@ -165,7 +165,8 @@ TEST_F(GradientBands, NothingIsDrawnWhenInactiveOrWithOneStep) {
 }
 
 // Device contexts report the display's depth, so this can only be seen on a display of
-// 256 colours (an 8-bit X screen); elsewhere the test says it was skipped.
+// 256 colours: the suite runs it once more on an 8-bit X screen (test_lib.palette), where it
+// must not skip; elsewhere it says it was skipped.
 TEST_F(GradientBands, NothingIsDrawnOnAPaletteDisplay) {
   HDC dc = bmp.Canvas()->Handle();
   if (GetDeviceCaps(dc, BITSPIXEL) >= 16) GTEST_SKIP() << "the display has 16 bits per pixel or more";

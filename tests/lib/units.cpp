@@ -1,5 +1,9 @@
 #include "TestLayers.h"
+#include "platform/gui/GuiTestSupport.h"
 #include "lib/LibUnits.h"
 #include "platform/gui/GuiUnits.h"
 
-void InitializeTestUnits() { InitializeUnits({&RtlUnits(), &GuiUnits(), &LibUnits()}); }
+void InitializeTestUnits() {
+  InitializeUnits({&RtlUnits(), &GuiUnits(), &LibUnits()});
+  guitest::parkPointerBeforeEachTest();
+}

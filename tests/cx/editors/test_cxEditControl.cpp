@@ -540,6 +540,7 @@ TEST_F(EditControlTest, AButtonPressedDraggedOutAndBackClicksOnlyWhenReleasedOve
     in.mi.dwFlags = AFlags;
     SendInput(1, &in, sizeof(INPUT));
     pumpFor(30);
+    pumpUntilInputTaken();
   };
   moveMouseTo(centre);
   pumpUntil([&] { return edit->GetViewInfo()->Button(0)->State == ebsSelected; });

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/GuiTestSupport.h"
 
 inline std::string scrollCodeName(TScrollCode Code) {
   static const char* const names[] = {"LineUp", "LineDown", "PageUp",  "PageDown", "Position",
@@ -23,7 +24,7 @@ inline void sendMouseInput(DWORD Flags) {
 
 // Puts the mouse at a screen point and reports the move to the window under it.
 inline void sendMouseMove(const TPoint& ScreenPoint) {
-  SetCursorPos(ScreenPoint.x, ScreenPoint.y);
+  guitest::pointerTo(ScreenPoint);
   sendMouseInput(MOUSEEVENTF_MOVE);
 }
 

@@ -447,14 +447,14 @@ TEST_F(CxControlTest, MouseTrackingEndsWhenThePointerLeaves) {
   c->SetOnMouseLeave(TcxControl::TcxMouseEnterLeaveEvent(&log, &TEvents::Leave));
   showAndActivate(form);
   std::unique_ptr<TTracker> tracker(New<TTracker>(static_cast<TComponent*>(nullptr)));
-  SetCursorPos(c->ClientToScreen(Point(20, 20)).x, c->ClientToScreen(Point(20, 20)).y);
+  pointerTo(c->ClientToScreen(Point(20, 20)));
   cxBeginMouseTracking(c, TRect{0, 0, 100, 50}, tracker.get());
   cxBeginMouseTracking(c, TRect{0, 0, 100, 50}, tracker.get());
   EXPECT_EQ(cxGetMouseTrackingTimers().size(), 1u) << "a caller tracked twice has one timer";
   pumpFor(60);
   EXPECT_EQ(tracker->Leaves, 0) << "the pointer is still inside";
   TPoint away = form->ClientToScreen(Point(250, 200));
-  SetCursorPos(away.x, away.y);
+  pointerTo(away);
   EXPECT_TRUE(pumpUntil([&] { return tracker->Leaves > 0; }, 1000));
   EXPECT_EQ(tracker->Leaves, 1);
   EXPECT_FALSE(cxIsMouseTracking(tracker.get()));
@@ -472,12 +472,12 @@ TEST_F(CxControlTest, HitTestingCallerDecidesAndOneWithoutAWindowLeavesAtOnce) {
   tracker->HitTest = true;
   tracker->HalfWidth = 50;
   TPoint inside = c->ClientToScreen(Point(10, 10));
-  SetCursorPos(inside.x, inside.y);
+  pointerTo(inside);
   cxBeginMouseTracking(c, TRect{0, 0, 100, 50}, tracker.get());
   pumpFor(50);
   EXPECT_EQ(tracker->Leaves, 0);
   TPoint rightHalf = c->ClientToScreen(Point(80, 10));  // inside the bounds, outside the caller
-  SetCursorPos(rightHalf.x, rightHalf.y);
+  pointerTo(rightHalf);
   EXPECT_TRUE(pumpUntil([&] { return tracker->Leaves > 0; }, 1000)) << "the caller's own hit test decides";
 
   std::unique_ptr<TTestControl> windowless(New<TTestControl>(static_cast<TComponent*>(nullptr)));
@@ -506,7 +506,7 @@ TEST_F(CxControlTest, DragDetectAnswersMoveReleaseOrEscape) {
   TTestControl* c = newControl(form, TRect{10, 10, 210, 110});
   showAndActivate(form);
   TPoint start = c->ClientToScreen(Point(50, 50));
-  SetCursorPos(start.x, start.y);
+  pointerTo(start);
   pumpFor(20);
   HWND h = c->Handle();
   Integer t = Mouse->DragThreshold();

@@ -112,6 +112,7 @@ protected:
     input.ki.dwFlags = AUp ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &input, sizeof(INPUT));
     guitest::pumpFor(10);
+    guitest::pumpUntilInputTaken();
   }
 
   // The texts of an item in row order, joined by ','.

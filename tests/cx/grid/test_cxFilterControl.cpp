@@ -564,7 +564,27 @@ TEST_F(FilterControlTest, TheRowsPaintTheirWordsLevelLinesAndButtonsInTheStandar
     TcxConditionViewInfo* condition = conditionAt(b, 1);
     EXPECT_GT(countColour(condition->ItemRect, clGreen), 0) << look << ": the item is green";
     EXPECT_GT(countColour(condition->OperatorRect, clMaroon), 0) << look << ": the operator is maroon";
-    // The underline: the bottom text line of the item holds a green run.
+    // The underline: one row of the item's text is green from its first green column to its
+    // last (no row of plain letters is).
+    {
+      const uint32_t green = static_cast<uint32_t>(ColorToRGB(clGreen));
+      const TRect r = condition->ItemRect;
+      Integer first = r.right, last = r.left - 1, longest = 0;
+      for (Integer y = r.top; y < r.bottom; ++y) {
+        Integer run = 0;
+        for (Integer x = r.left; x < r.right; ++x) {
+          if (pixelAt(shot, x, y) != green) {
+            run = 0;
+            continue;
+          }
+          first = std::min(first, x);
+          last = std::max(last, x);
+          longest = std::max(longest, ++run);
+        }
+      }
+      EXPECT_GT(last - first, 3) << look << ": the item's text \"" << condition->ItemText << "\" is there";
+      EXPECT_GE(longest, last - first) << look << ": a green line runs under the whole item";
+    }
     // The level line of the first condition: from the root button's middle down to the
     // row's middle, in the checkerboard of the control colour and the dark shadow.
     const Integer x = root->ButtonRect.left + (condition->ButtonRect.right - condition->ButtonRect.left) / 2;

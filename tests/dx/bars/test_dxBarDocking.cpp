@@ -657,62 +657,21 @@ TEST_F(DockTest, TheManagersBarBackgroundTilesTheSitesAtEverySize) {
 
 namespace {
 
-// A user's drag that presses Ctrl once the cursor is at To and releases the mouse with
-// Ctrl still held. Ctrl goes down only after the last move: the display resets the
-// modifier keys with each pointer motion it reports.
-struct CtrlDrag {
-  TPoint From, To;
-  std::atomic<bool> Done{false};
-};
-
-void sendKey(WORD Key, bool Up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = Key;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(Key, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof(INPUT));
-}
-
-void sendButton(DWORD Flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = Flags;
-  SendInput(1, &in, sizeof(INPUT));
-}
-
-DWORD WINAPI sendCtrlDrag(LPVOID Arg) {
-  auto* d = static_cast<CtrlDrag*>(Arg);
-  sendButton(MOUSEEVENTF_LEFTDOWN);
-  Sleep(150);
-  for (Integer i = 1; i <= 6; ++i) {
-    SetCursorPos(d->From.x + (d->To.x - d->From.x) * i / 6, d->From.y + (d->To.y - d->From.y) * i / 6);
-    sendButton(MOUSEEVENTF_MOVE);
-    Sleep(60);
-  }
-  Sleep(200);
-  sendKey(VK_CONTROL, false);
-  Sleep(300);
-  sendButton(MOUSEEVENTF_LEFTUP);
-  Sleep(100);
-  sendKey(VK_CONTROL, true);
-  Sleep(100);
-  d->Done = true;
-  return 0;
-}
-
 // Ctrl pressed while a bar is dragged keeps every site from taking it: the bar docked on
 // the left site under the cursor floats there as soon as Ctrl goes down.
 TEST_F(DockTest, CtrlHeldDuringADragKeepsTheBarFromDocking) {
   TRect start = screenRect(window());
-  CtrlDrag drag{Point(start.left + 4, start.top + 13), form->ClientToScreen(Point(6, 150))};
-  moveMouseTo(drag.From);
-  HANDLE user = CreateThread(nullptr, 0, sendCtrlDrag, &drag, 0, nullptr);
-  ASSERT_NE(user, nullptr);
-  pumpUntil([&] { return drag.Done.load(); }, 6000);
-  WaitForSingleObject(user, 5000);
-  CloseHandle(user);
-  pumpUntilIdle();
+  // Ctrl goes down only after the last move, and the mouse is released with Ctrl still held:
+  // the display resets the modifier keys with each pointer motion it reports.
+  const TPoint from = Point(start.left + 4, start.top + 13), to = form->ClientToScreen(Point(6, 150));
+  moveMouseTo(from);
+  std::vector<InputStep> steps{{InputStep::Down, from, 0, 150}};
+  for (Integer i = 1; i <= 6; ++i)
+    steps.push_back({InputStep::Move, Point(from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6), 0, 60});
+  steps.push_back({InputStep::KeyDown, to, VK_CONTROL});
+  steps.push_back({InputStep::Up, to});
+  steps.push_back({InputStep::KeyUp, to, VK_CONTROL});
+  playInput(steps);
   EXPECT_EQ(bar->DockingStyle(), dsNone) << "Ctrl keeps the bar floating over the left site";
   EXPECT_EQ(site(dsLeft)->Width(), 0);
   ASSERT_NE(window(), nullptr);

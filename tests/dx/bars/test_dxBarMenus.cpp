@@ -680,55 +680,6 @@ COLORREF brushColor(HBRUSH Brush) {
 
 Integer brightness(uint32_t Color) { return GetRValue(Color) + GetGValue(Color) + GetBValue(Color); }
 
-// Input given by a thread of its own, as a user's: a modal loop the press starts on this
-// thread sees every step while the test waits in it.
-struct InputStep {
-  enum Kind { Move, Down, Up, Key } kind;
-  TPoint at{0, 0};
-  WORD key = 0;
-};
-
-struct InputScript {
-  std::vector<InputStep> steps;
-  std::atomic<bool> done{false};
-};
-
-DWORD WINAPI playInput(LPVOID Arg) {
-  auto* script = static_cast<InputScript*>(Arg);
-  for (const InputStep& step : script->steps) {
-    INPUT in{};
-    if (step.kind == InputStep::Key) {
-      in.type = INPUT_KEYBOARD;
-      in.ki.wVk = step.key;
-      in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(step.key, MAPVK_VK_TO_VSC));
-      SendInput(1, &in, sizeof(INPUT));
-      in.ki.dwFlags = KEYEVENTF_KEYUP;
-      SendInput(1, &in, sizeof(INPUT));
-    } else {
-      if (step.kind == InputStep::Move) SetCursorPos(step.at.x, step.at.y);
-      in.type = INPUT_MOUSE;
-      in.mi.dwFlags = step.kind == InputStep::Move   ? MOUSEEVENTF_MOVE
-                      : step.kind == InputStep::Down ? MOUSEEVENTF_LEFTDOWN
-                                                     : MOUSEEVENTF_LEFTUP;
-      SendInput(1, &in, sizeof(INPUT));
-    }
-    Sleep(80);
-  }
-  script->done = true;
-  return 0;
-}
-
-void playWithOwnInput(std::vector<InputStep> Steps) {
-  InputScript script;
-  script.steps = std::move(Steps);
-  HANDLE user = CreateThread(nullptr, 0, playInput, &script, 0, nullptr);
-  if (!user) return;
-  pumpUntil([&] { return script.done.load(); }, 8000);
-  WaitForSingleObject(user, 5000);
-  CloseHandle(user);
-  pumpUntilIdle();
-}
-
 TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
   const std::pair<TdxBarManagerStyle, const char*> looks[] = {
       {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
@@ -943,7 +894,7 @@ TEST_F(TearOffTest, DraggingTheCaptionAwayFloatsTheBarAndBackReopensTheMenu) {
 
   // Out and back: the bar floats on the way and goes again; the menu comes back.
   TPoint away{from.x + 40, from.y + 200};
-  playWithOwnInput({{InputStep::Down, from}, {InputStep::Move, Point(from.x, from.y + 60)}, {InputStep::Move, away},
+  playInput({{InputStep::Down, from}, {InputStep::Move, Point(from.x, from.y + 60)}, {InputStep::Move, away},
                     {InputStep::Move, Point(from.x + 2, from.y)}, {InputStep::Up, Point(from.x + 2, from.y)}});
   EXPECT_TRUE(rec.has("click:Arquivos")) << "OnDetaching ran";
   EXPECT_FALSE(floating->Visible()) << "back in the caption area the bar hides";
@@ -954,7 +905,7 @@ TEST_F(TearOffTest, DraggingTheCaptionAwayFloatsTheBarAndBackReopensTheMenu) {
   from = captionCentre();
   moveMouseTo(from);
   ASSERT_TRUE(pumpUntil([&] { return menu->DragCaptionHot(); }));
-  playWithOwnInput({{InputStep::Down, from}, {InputStep::Move, Point(from.x, from.y + 60)}, {InputStep::Move, away},
+  playInput({{InputStep::Down, from}, {InputStep::Move, Point(from.x, from.y + 60)}, {InputStep::Move, away},
                     {InputStep::Up, away}});
   EXPECT_TRUE(floating->Visible()) << "dropped away, the bar stays";
   EXPECT_EQ(floating->DockingStyle(), dsNone) << "floating";
@@ -975,7 +926,7 @@ TEST_F(TearOffTest, EscWhileDraggingGivesTheMenuBack) {
   moveMouseTo(from);
   ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->DragCaptionHot(); }));
   TPoint away{from.x, from.y + 200};
-  playWithOwnInput({{InputStep::Down, from}, {InputStep::Move, away}, {InputStep::Key, away, VK_ESCAPE}});
+  playInput({{InputStep::Down, from}, {InputStep::Move, away}, {InputStep::Key, away, VK_ESCAPE}});
   EXPECT_FALSE(floating->Visible());
   EXPECT_TRUE(pumpUntil([&] { return isOpen(arquivos); })) << "Esc reopens the menu";
   releaseMouse();

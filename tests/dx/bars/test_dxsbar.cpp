@@ -631,19 +631,36 @@ TEST_F(SideBarPaintTest, TheStandardLook) {
 TEST_F(SideBarPaintTest, ADisabledItemsCaptionIsEmbossed) {
   TdxSideGroup* g = group("Projetos", {"WWWW"});
   g->Items()->Items(0)->SetEnabled(false);
+  // Colours no part of the embossed text has: a plain caption would show its own colour,
+  // and the default background (grey text) is the button shadow itself.
+  bar->SetColor(clTeal);
+  bar->ItemFont()->SetColor(clRed);
   bar->ItemFont()->SetHeight(-16);
   bar->ItemFont()->SetStyle(TFontStyles{fsBold});
   show();
   TBitmap shot;
   captureClient(bar, shot);
   const TRect c = vi()->ItemViewInfos.front()->CaptionArea;
-  bool highlight = false, shadow = false;
-  for (Integer y = c.top; y <= c.bottom; ++y)
-    for (Integer x = c.left; x <= c.right; ++x) {
-      highlight = highlight || pixelAt(shot, x, y) == GetSysColor(COLOR_BTNHIGHLIGHT);
-      shadow = shadow || pixelAt(shot, x, y) == GetSysColor(COLOR_BTNSHADOW);
+  const uint32_t highlight = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+  const uint32_t background = static_cast<uint32_t>(ColorToRGB(clTeal));
+  Integer highlights = 0, shadows = 0, ownColour = 0, shadowsOnHighlight = 0, backgrounds = 0;
+  for (Integer y = c.top; y < c.bottom; ++y)
+    for (Integer x = c.left; x < c.right; ++x) {
+      const uint32_t p = pixelAt(shot, x, y);
+      highlights += p == highlight;
+      backgrounds += p == background;
+      ownColour += p == static_cast<uint32_t>(ColorToRGB(clRed));
+      if (p != shadow) continue;
+      ++shadows;
+      // The highlight copy lies one pixel down and right, under the shadow one: text there
+      // too (the letters' smoothed edges blend the two), never the background.
+      shadowsOnHighlight += pixelAt(shot, x + 1, y + 1) != background;
     }
-  EXPECT_TRUE(highlight && shadow) << "both colours of the embossed text";
+  EXPECT_GT(highlights, 10) << "the highlight copy of the text";
+  EXPECT_GT(shadows, 10) << "the shadow copy of the text";
+  EXPECT_EQ(ownColour, 0) << "no pixel in the font's own colour";
+  EXPECT_GT(backgrounds, 10) << "the caption stands on the bar's colour";
+  EXPECT_GE(shadowsOnHighlight * 10, shadows * 9) << "the highlight copy is the shadow one moved by (1, 1)";
 }
 
 // The background: a picture tiles from the client origin; a gradient follows the whole
@@ -707,6 +724,102 @@ TEST_F(SideBarPaintTest, ScreenshotsOfTheFourStyles) {
     TBitmap shot;
     captureClient(bar, shot);
     EXPECT_NE(savePng(shot, s.name), "");
+  }
+}
+
+// XP: the selected and the hot item's image bounds are filled with the XP highlight mix and
+// framed in the highlight colour; a plain item's bounds show the background.
+TEST_F(SideBarPaintTest, TheXPLookFillsAndFramesTheSelectedAndHotItems) {
+  TdxSideGroup* g = imageGroup("Projetos", {"Abrir", "Salvar", "Fechar"});
+  bar->SetCanSelected(true);
+  bar->SetPaintStyle(sbpsXP);
+  show();
+  TdxSideBarItem* hot = g->Items()->Items(0);
+  TdxSideBarItem* selected = g->Items()->Items(1);
+  TdxSideBarItem* plain = g->Items()->Items(2);
+  bar->SetSelectedItem(selected);
+  moveMouseTo(bar->ClientToScreen(centreOf(imageOf(hot))));
+  ASSERT_TRUE(pumpUntil([&] { return bar->FocusedItem() == hot; })) << "the mouse makes the item hot";
+  pumpUntilIdle(500);
+  TBitmap shot;
+  captureClient(bar, shot);
+  savePng(shot, "sidebar-xp");
+  const uint32_t mix = static_cast<uint32_t>(ColorToRGB(dxSideBarXPHighlightColor()));
+  const uint32_t frame = GetSysColor(COLOR_HIGHLIGHT);
+  for (TdxSideBarItem* item : {hot, selected}) {
+    SCOPED_TRACE(item->Caption());
+    const TRect b = vi()->FindItemViewInfo(item)->ImageBounds();
+    const TRect image = imageOf(item);
+    ASSERT_LT(b.left, image.left) << "the bounds go round the image";
+    EXPECT_EQ(hexOf(pixelAt(shot, b.left, b.top)), hexOf(frame)) << "frame, top left";
+    EXPECT_EQ(hexOf(pixelAt(shot, b.right - 1, b.bottom - 1)), hexOf(frame)) << "frame, bottom right";
+    EXPECT_EQ(hexOf(pixelAt(shot, b.left + 1, (b.top + b.bottom) / 2)), hexOf(mix)) << "fill beside the image";
+  }
+  const TRect b = vi()->FindItemViewInfo(plain)->ImageBounds();
+  EXPECT_EQ(hexOf(pixelAt(shot, b.left, b.top)), hexOf(GetSysColor(COLOR_GRAYTEXT))) << "a plain item: the background";
+  EXPECT_NE(mix, frame);
+}
+
+// W2K: the frame spans the whole row of the item, from the items' left edge to their right
+// one: sunken for the selected item, raised for the hot one.
+TEST_F(SideBarPaintTest, TheW2KLookFramesTheWholeRowOfTheSelectedAndHotItems) {
+  TdxSideGroup* g = imageGroup("Projetos", {"Abrir", "Salvar", "Fechar"});
+  bar->SetCanSelected(true);
+  bar->SetPaintStyle(sbpsW2K);
+  show();
+  TdxSideBarItem* hot = g->Items()->Items(0);
+  TdxSideBarItem* selected = g->Items()->Items(1);
+  bar->SetSelectedItem(selected);
+  moveMouseTo(bar->ClientToScreen(centreOf(imageOf(hot))));
+  ASSERT_TRUE(pumpUntil([&] { return bar->FocusedItem() == hot; })) << "the mouse makes the item hot";
+  pumpUntilIdle(500);
+  TBitmap shot;
+  captureClient(bar, shot);
+  savePng(shot, "sidebar-w2k");
+  const TRect items = vi()->ItemsRect;
+  struct Case {
+    TdxSideBarItem* item;
+    uint32_t topLeft, bottomRight;
+  } cases[] = {{selected, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT)},
+               {hot, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item->Caption());
+    TRect f;
+    vi()->FindItemViewInfo(c.item)->GetFrameRect(f);
+    EXPECT_EQ(f.left, items.left);
+    EXPECT_EQ(f.right, items.right);
+    const Integer middle = (f.top + f.bottom) / 2;
+    EXPECT_EQ(hexOf(pixelAt(shot, f.left, middle)), hexOf(c.topLeft)) << "left edge";
+    EXPECT_EQ(hexOf(pixelAt(shot, (f.left + f.right) / 2, f.top)), hexOf(c.topLeft)) << "top edge";
+    EXPECT_EQ(hexOf(pixelAt(shot, f.right - 1, middle)), hexOf(c.bottomRight)) << "right edge, past the caption";
+    EXPECT_EQ(hexOf(pixelAt(shot, (f.left + f.right) / 2, f.bottom - 1)), hexOf(c.bottomRight)) << "bottom edge";
+  }
+}
+
+// Changing the group slides the items area; once it has run, the bar shows what a full
+// repaint shows: the new group's items in place and nothing left of the old ones.
+TEST_F(SideBarPaintTest, AGroupChangeEndsWithTheNewGroupsItemsWhole) {
+  imageGroup("Projetos", {"Abrir", "Salvar"});
+  TdxSideGroup* other = imageGroup("Relatórios", {"Exportar", "Imprimir", "Enviar"});
+  show();
+  clickAt(bar, centreOf(headerOf(other)));
+  ASSERT_TRUE(pumpUntil([&] { return bar->ActiveGroup() == other; }));
+  pumpUntilIdle(500);
+  TBitmap animated;
+  captureClient(bar, animated);
+  RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  pumpUntilIdle(500);
+  TBitmap repainted;
+  captureClient(bar, repainted);
+  Integer differing = 0;
+  for (Integer y = 0; y < repainted.Height(); ++y)
+    for (Integer x = 0; x < repainted.Width(); ++x) differing += pixelAt(animated, x, y) != pixelAt(repainted, x, y);
+  EXPECT_EQ(differing, 0) << "pixels the slide left different from a full repaint";
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255)};
+  for (Integer i = 0; i < other->ItemCount(); ++i) {
+    const TRect image = imageOf(other->Items()->Items(i));
+    EXPECT_EQ(hexOf(pixelAt(animated, image.left + 5, image.top + 5)), hexOf(colours[i % 3]))
+        << other->Items()->Items(i)->Caption();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "native/XServerInput.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,13 @@ std::string winePath(const std::string& unixPath) {
   return p;
 }
 
+// Whether the system has the mouse at ScreenPoint.
+bool cursorAt(const TPoint& ScreenPoint) {
+  POINT p;
+  GetCursorPos(&p);
+  return p.x == ScreenPoint.x && p.y == ScreenPoint.y;
+}
+
 }  // namespace
 
 void pumpFor(DWORD Milliseconds) {
@@ -59,22 +68,25 @@ bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds) {
   }
 }
 
+bool pumpUntilInputTaken(DWORD Milliseconds) {
+  return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; }, Milliseconds);
+}
+
 bool pumpUntilIdle(DWORD Milliseconds) {
   return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_ALLINPUT)) & (QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; },
                    Milliseconds);
 }
 
-void moveMouseTo(const TPoint& ScreenPoint) {
+void pointerTo(const TPoint& ScreenPoint) {
+  xserver::movePointer(ScreenPoint.x, ScreenPoint.y);
   SetCursorPos(ScreenPoint.x, ScreenPoint.y);
+}
+
+void moveMouseTo(const TPoint& ScreenPoint) {
+  pointerTo(ScreenPoint);
   // The system reports the move as WM_MOUSEMOVE to the window under the mouse.
   sendMouse(MOUSEEVENTF_MOVE);
-  pumpUntil(
-      [&] {
-        POINT p;
-        GetCursorPos(&p);
-        return p.x == ScreenPoint.x && p.y == ScreenPoint.y;
-      },
-      1000);
+  pumpUntil([&] { return cursorAt(ScreenPoint); }, 1000);
   pumpFor(30);
 }
 
@@ -86,6 +98,7 @@ void clickAt(TControl* Control, const TPoint& ClientPoint, TMouseButton Button) 
   pumpFor(20);
   sendMouse(up);
   pumpFor(50);
+  pumpUntilInputTaken();
 }
 
 void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
@@ -93,6 +106,7 @@ void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
   sendMouse(MOUSEEVENTF_RIGHTDOWN);
   sendMouse(MOUSEEVENTF_RIGHTUP);
   pumpFor(150);
+  pumpUntilInputTaken();
 }
 
 void doubleClickAt(TControl* Control, const TPoint& ClientPoint) {
@@ -102,12 +116,14 @@ void doubleClickAt(TControl* Control, const TPoint& ClientPoint) {
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   sendMouse(MOUSEEVENTF_LEFTUP);
   pumpFor(80);
+  pumpUntilInputTaken();
 }
 
 void pressAndDrag(TControl* Control, const TPoint& From, const TPoint& To) {
   moveMouseTo(Control->ClientToScreen(From));
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   pumpFor(30);
+  pumpUntilInputTaken();
   constexpr Integer steps = 4;
   for (Integer i = 1; i <= steps; ++i) {
     TPoint p{From.x + (To.x - From.x) * i / steps, From.y + (To.y - From.y) * i / steps};
@@ -117,46 +133,104 @@ void pressAndDrag(TControl* Control, const TPoint& From, const TPoint& To) {
 
 namespace {
 
-struct DragInput {
-  TPoint From, To;
-  DWORD HoldAtEnd = 0;
+// The steps a player thread has sent, and how many of them this thread has taken: a timer
+// of this thread compares them. The system hands a thread its timers only when no input
+// waits for it, so a tick that finds none waiting has seen every step sent before it.
+std::atomic<int> stepsSent{0};
+std::atomic<int> stepsTaken{0};
+
+void CALLBACK noteStepsTaken(HWND, UINT, UINT_PTR, DWORD) {
+  const int sent = stepsSent.load();
+  if ((HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0) stepsTaken = sent;
+}
+
+struct InputScript {
+  std::vector<InputStep> Steps;
   std::atomic<bool> Done{false};
 };
 
-DWORD WINAPI sendDragInput(LPVOID Arg) {
-  auto* d = static_cast<DragInput*>(Arg);
-  sendMouse(MOUSEEVENTF_LEFTDOWN);
-  Sleep(150);
-  constexpr Integer steps = 6;
-  for (Integer i = 1; i <= steps; ++i) {
-    SetCursorPos(d->From.x + (d->To.x - d->From.x) * i / steps, d->From.y + (d->To.y - d->From.y) * i / steps);
-    sendMouse(MOUSEEVENTF_MOVE);
-    Sleep(60);
+// A key from the player. The modifiers go to the X server, which reports them with every event
+// it sends afterwards: told only to the system, they would be taken back at the next one.
+void sendKeyInput(WORD VirtualKey, bool Up) {
+  const bool modifier = VirtualKey == VK_CONTROL || VirtualKey == VK_SHIFT || VirtualKey == VK_MENU;
+  if (modifier && xserver::modifierKey(VirtualKey == VK_CONTROL ? xserver::Modifier::Control
+                                       : VirtualKey == VK_SHIFT ? xserver::Modifier::Shift
+                                                                : xserver::Modifier::Alt,
+                                       !Up))
+    return;
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VirtualKey;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VirtualKey, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+DWORD WINAPI playSteps(LPVOID Arg) {
+  auto* script = static_cast<InputScript*>(Arg);
+  int sent = 0;
+  for (const InputStep& step : script->Steps) {
+    switch (step.Kind) {
+      case InputStep::Move:
+        pointerTo(step.At);
+        sendMouse(MOUSEEVENTF_MOVE);
+        break;
+      case InputStep::Down: sendMouse(MOUSEEVENTF_LEFTDOWN); break;
+      case InputStep::Up: sendMouse(MOUSEEVENTF_LEFTUP); break;
+      case InputStep::KeyDown: sendKeyInput(step.VirtualKey, false); break;
+      case InputStep::KeyUp: sendKeyInput(step.VirtualKey, true); break;
+      case InputStep::Key:
+        sendKeyInput(step.VirtualKey, false);
+        sendKeyInput(step.VirtualKey, true);
+        break;
+    }
+    stepsSent = ++sent;
+    // A loop that hands out no timers would hold the script: it goes on after a while.
+    for (DWORD waited = 0; stepsTaken.load() < sent && waited < 5000; waited += 5) Sleep(5);
+    if (step.HoldAfter) Sleep(step.HoldAfter);
   }
-  if (d->HoldAtEnd) Sleep(d->HoldAtEnd);
-  sendMouse(MOUSEEVENTF_LEFTUP);
-  Sleep(100);
-  d->Done = true;
+  script->Done = true;
   return 0;
 }
 
 }  // namespace
 
+void playInput(const std::vector<InputStep>& Steps) {
+  InputScript script;
+  script.Steps = Steps;
+  DWORD holds = 0;
+  for (const InputStep& step : Steps) holds += step.HoldAfter;
+  stepsSent = 0;
+  stepsTaken = 0;
+  UINT_PTR timer = SetTimer(nullptr, 0, 10, noteStepsTaken);
+  // A thread of the system's own (it calls the system), not one of the C++ library.
+  HANDLE user = CreateThread(nullptr, 0, playSteps, &script, 0, nullptr);
+  if (user) {
+    pumpUntil([&] { return script.Done.load(); }, 10000 + holds);
+    WaitForSingleObject(user, 5000);
+    CloseHandle(user);
+  }
+  KillTimer(nullptr, timer);
+  pumpUntilIdle();
+}
+
 void dragWithOwnInput(const TPoint& From, const TPoint& To, DWORD HoldAtEnd) {
   moveMouseTo(From);
-  DragInput drag{From, To, HoldAtEnd};
-  // A thread of the system's own (it calls the system), not one of the C++ library.
-  HANDLE user = CreateThread(nullptr, 0, sendDragInput, &drag, 0, nullptr);
-  if (!user) return;
-  pumpUntil([&] { return drag.Done.load(); }, 5000 + HoldAtEnd);
-  WaitForSingleObject(user, 5000);
-  CloseHandle(user);
-  pumpUntilIdle();
+  // At a user's pace: a bar dragged over a site docks only once the mouse has rested there.
+  std::vector<InputStep> steps{{InputStep::Down, From, 0, 150}};
+  constexpr Integer moves = 6;
+  for (Integer i = 1; i <= moves; ++i)
+    steps.push_back({InputStep::Move, TPoint{From.x + (To.x - From.x) * i / moves, From.y + (To.y - From.y) * i / moves},
+                     0, 60});
+  steps.back().HoldAfter += HoldAtEnd;
+  steps.push_back({InputStep::Up, To});
+  playInput(steps);
 }
 
 void releaseMouse() {
   sendMouse(MOUSEEVENTF_LEFTUP);
   pumpFor(50);
+  pumpUntilInputTaken();
 }
 
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key) {
@@ -175,6 +249,7 @@ void pressWith(std::initializer_list<WORD> Modifiers, WORD Key) {
   for (auto it = std::rbegin(Modifiers); it != std::rend(Modifiers); ++it) key(*it, true);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   pumpFor(60);
+  pumpUntilInputTaken();
 }
 
 void key(WORD VirtualKey, bool Up) {
@@ -185,6 +260,7 @@ void key(WORD VirtualKey, bool Up) {
   in.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
   SendInput(1, &in, sizeof(INPUT));
   pumpFor(30);
+  pumpUntilInputTaken();
 }
 
 void pressKey(WORD VirtualKey, bool WithShift) {
@@ -279,6 +355,21 @@ MessageBoxLog::MessageBoxLog(Integer Answer) : answer_(Answer) {
 }
 
 MessageBoxLog::~MessageBoxLog() { setMessageBoxHook(nullptr); }
+
+namespace {
+
+class PointerParking : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    pointerTo(TPoint{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1});
+    sendMouse(MOUSEEVENTF_MOVE);
+  }
+};
+
+}  // namespace
+
+void parkPointerBeforeEachTest() {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new PointerParking);
+}
 
 void GuiTest::SetUp() { boxes_ = new MessageBoxLog(); }
 

@@ -27,10 +27,18 @@ bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = 3000);
 // its windows needs painting, or Milliseconds pass; whether it came to rest. For checks
 // that something did NOT happen: every consequence of what was done has been handled.
 bool pumpUntilIdle(DWORD Milliseconds = 3000);
+// Handles messages until the thread has taken every input message waiting for it: what a
+// step of real input does has been done, on a slow machine too. Every input helper below
+// ends with it.
+bool pumpUntilInputTaken(DWORD Milliseconds = 3000);
 
 // --- Input, as the system delivers it (SendInput): the messages reach whatever window is
 // under the mouse or has the focus. Each call waits until the system took the input.
 
+// Puts the mouse at a screen point, the X server's pointer first and then the system's, so
+// that no event the X server sends afterwards reports the old place. Safe from any thread;
+// the window under the mouse hears of the move from the X server.
+void pointerTo(const TPoint& ScreenPoint);
 // Moves the mouse to a screen point and lets the messages through.
 void moveMouseTo(const TPoint& ScreenPoint);
 // A click (or a double click) of Button at a point of Control's client area.
@@ -41,6 +49,19 @@ void doubleClickAt(TControl* Control, const TPoint& ClientPoint);
 void pressAndDrag(TControl* Control, const TPoint& From, const TPoint& To);
 // Releases the left button where the mouse is.
 void releaseMouse();
+// One step of input played by a thread of its own (playInput). HoldAfter: how long the
+// player waits once the step is taken, where time itself is the behaviour (milliseconds).
+struct InputStep {
+  enum Type { Move, Down, Up, Key, KeyDown, KeyUp } Kind;
+  TPoint At{0, 0};
+  WORD VirtualKey = 0;
+  DWORD HoldAfter = 0;
+};
+// Plays Steps from a thread of its own, as a user's input comes: a press may start a modal
+// loop on this thread (a drag loop, the system's sizing loop) that sees the steps that follow
+// while this thread waits in it. Each step is sent once this thread has taken the one before,
+// however slow the machine. Moves put the mouse at At; Key presses and releases VirtualKey.
+void playInput(const std::vector<InputStep>& Steps);
 // A left-button drag from From to To (screen points) whose input comes from a thread of its
 // own, as a user's does: the press may start a modal loop on this thread (the system's
 // sizing loop), which sees the moves and the release while this thread waits in it.
@@ -114,6 +135,11 @@ private:
 // The base of the GUI tests: every message box is recorded (a test that did not expect
 // one fails), and the forms a test hands to own() are freed at its end, with the pending
 // messages handled, so one test's windows never reach the next.
+// Puts the mouse in the screen's bottom-right corner, away from every test's windows, at the
+// start of each test of this program: a test then never begins with an item hot or a
+// control under the mouse because of where the test before it left the mouse.
+void parkPointerBeforeEachTest();
+
 class GuiTest : public ::testing::Test {
 protected:
   void SetUp() override;

@@ -1,0 +1,44 @@
+#include "XServerInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <mutex>
+
+namespace xserver {
+
+namespace {
+
+std::mutex lock;
+Display* display = nullptr;
+
+// One connection of our own, opened at the first call and kept for the program's life.
+Display* connection() {
+  if (!display) display = XOpenDisplay(nullptr);
+  return display;
+}
+
+}  // namespace
+
+bool movePointer(int X, int Y) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return false;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, X, Y);
+  XSync(d, False);
+  return true;
+}
+
+bool modifierKey(Modifier Key, bool Down) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return false;
+  const KeySym sym = Key == Modifier::Shift ? XK_Shift_L : Key == Modifier::Control ? XK_Control_L : XK_Alt_L;
+  const KeyCode code = XKeysymToKeycode(d, sym);
+  if (!code || !XTestFakeKeyEvent(d, code, Down ? True : False, CurrentTime)) return false;
+  XSync(d, False);
+  return true;
+}
+
+}  // namespace xserver

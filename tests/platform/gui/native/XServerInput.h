@@ -1,0 +1,19 @@
+// Input given to the X server itself, as a user's pointer and keyboard give it: the place
+// and the modifier keys that every X event reports afterwards. A test that only told Wine
+// (SetCursorPos, whose warp reaches the X server later and from another connection; SendInput
+// of Ctrl, which the X server never hears of) could see Wine take its word back at the next
+// event the X server sends. Plain C++ with no X or Windows types, so that both host and
+// Winelib code can include it. Every call is safe from any thread and returns once the
+// server has done it; false when no X display can be opened.
+#pragma once
+
+namespace xserver {
+
+// Puts the X pointer at (X, Y) of the root window.
+bool movePointer(int X, int Y);
+
+enum class Modifier { Shift, Control, Alt };
+// Presses (Down) or releases a modifier key.
+bool modifierKey(Modifier Key, bool Down);
+
+}  // namespace xserver
