@@ -622,7 +622,8 @@ void TdxBarManager::StyleChanged() {
 }
 
 void TdxBarManager::CalcImageMetrics() {
-  imageSize_ = largeIcons_ ? 32 : 16;
+  TCustomImageList* large = LargeImages();
+  imageSize_ = !largeIcons_ ? 16 : useLargeImagesForLargeIcons_ && large ? large->Width() : 32;
   buttonGlyphWidth_ = imageSize_ + painter_->GetButtonExtraWidth();
   buttonGlyphHeight_ = imageSize_ + painter_->GetButtonExtraHeight();
   arrowWidth_ = painter_->GetButtonArrowWidth(this);
@@ -704,6 +705,8 @@ void TdxBarManager::setImageList(ImageListSlot Slot, TCustomImageList* Value) {
     Value->RegisterChanges(ref.link.get());
     Value->FreeNotification(this);
   }
+  // The buttons take the size of the large images they show.
+  if (Slot == ilLarge) CalcImageMetrics();
   imageListChanged(Value);
 }
 
@@ -1013,14 +1016,21 @@ bool TdxBarItem::IsAlive(const TdxBarItem* Item) { return Item && indexIn(liveIt
 
 void TdxBarItem::ReadState(TReader* Reader) {
   TComponent::ReadState(Reader);
-  if (auto* manager = dynamic_cast<TdxBarManager*>(Reader->Parent())) {
-    if (barManager_ && barManager_ != manager) eraseFrom(barManager_->items_, this);
-    if (barManager_ != manager) manager->items_.push_back(this);
-    barManager_ = manager;
-  }
+  if (auto* manager = dynamic_cast<TdxBarManager*>(Reader->Parent())) joinManager(manager);
+}
+
+void TdxBarItem::joinManager(TdxBarManager* Manager) {
+  if (barManager_ == Manager) return;
+  if (barManager_) eraseFrom(barManager_->items_, this);
+  Manager->items_.push_back(this);
+  barManager_ = Manager;
+  BarManagerChanged();
 }
 
 void TdxBarItem::Loaded() {
+  // An item stored before its form's manager was made without it (or with another form's).
+  if (managerList && (!barManager_ || barManager_->OwnerForm() != Owner()))
+    if (TdxBarManager* own = managerList->ManagerOf(Owner())) joinManager(own);
   TComponent::Loaded();
   if (TBasicAction* action = Action()) ActionChange(action, true);
 }
@@ -1299,7 +1309,7 @@ void TdxBarItem::VisibleChanged() {
     collection->RebuildShownLists();
     if (IsVisibleInMode()) link->UseLink(0);
     else link->MoveToRecentEnd();
-    if (TdxBarControl* bar = dynamic_cast<TdxBarControl*>(collection->BarControl())) bar->Rebuild();
+    if (TCustomdxBarControl* bar = collection->BarControl()) bar->Rebuild();
   }
 }
 
@@ -1423,6 +1433,8 @@ TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner
 TCustomdxBarSubItem::~TCustomdxBarSubItem() { SetDetachingBar(-1); }
 
 void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
+
+void TCustomdxBarSubItem::BarManagerChanged() { itemLinks_->SetBarManager(BarManager()); }
 
 RTL_BEGIN_CLASS(TdxBarSubItem)
   using T = TdxBarSubItem;
@@ -1634,20 +1646,47 @@ void TdxBarItemLink::ApplyMostRecentlyUsed() {
   }
 }
 
+// A docked toolbar that shows its most used links lays itself out again once the current
+// message is done, when a link it did not show moved in the ranking.
+static void relayoutLater(TdxBarItemLinks* Links, bool WasShown) {
+  auto* bar = dynamic_cast<TdxBarControl*>(Links->BarControl());
+  if (WasShown || !bar || bar->IsFloating() || !bar->HandleAllocated() || !Links->BarManager() ||
+      !Links->BarManager()->IsRecentItemsStyle())
+    return;
+  PostMessageA(bar->Handle(), TCustomdxBarControl::WM_REBUILD, 0, 0);
+}
+
 void TdxBarItemLink::UseLink(Integer Count) {
   TdxBarItemLinks* links = Links();
   if (!links || !item_ || !item_->IsVisibleInMode() || !visible_) return;
+  bool wasShown = ShownPosition() >= 0;
   eraseFrom(links->recency_, this);
   links->recency_.insert(links->recency_.begin(), this);
   if (Count == 1) ++useCount_;
-  if (sourceLink_) sourceLink_->UseLink(Count);
+  if (CanShowPosition() < 0) return;
+  relayoutLater(links, wasShown);
+  if (sourceLink_) {
+    sourceLink_->UseLink(Count);
+    return;
+  }
+  // The credit goes up to the entry the menu was opened from: a sub-item's open link, or
+  // the drop-down button's link for its popup menu.
+  auto* menu = dynamic_cast<TdxBarSubMenuControl*>(links->BarControl());
+  if (!menu || !TCustomdxBarControl::IsBarControlAlive(menu)) return;
+  TdxBarItemControl* opener = nullptr;
+  if (dynamic_cast<TCustomdxBarSubItem*>(links->Owner())) opener = menu->OwnerSubItemControl();
+  else if (dynamic_cast<TdxBarPopupMenu*>(links->Owner())) opener = menu->OwnerButtonControl();
+  if (TdxBarItemLink* openerLink = opener ? opener->ItemLink() : nullptr)
+    (openerLink->SourceLink() ? openerLink->SourceLink() : openerLink)->UseLink(Count);
 }
 
 void TdxBarItemLink::MoveToRecentEnd() {
   TdxBarItemLinks* links = Links();
   if (!links) return;
+  bool wasShown = ShownPosition() >= 0;
   eraseFrom(links->recency_, this);
   links->recency_.push_back(this);
+  if (wasShown) relayoutLater(links, false);
 }
 
 void TdxBarItemLink::MoveInRecency(Integer Position) {
@@ -1714,7 +1753,7 @@ void TdxBarItemLinks::Update(TCollectionItem*) {
   if (auto* owner = dynamic_cast<TComponent*>(owner_))
     if (owner->ComponentState().Contains(csDestroying)) return;
   RebuildShownLists();
-  if (auto* bar = dynamic_cast<TdxBarControl*>(barControl_)) bar->Rebuild();
+  if (barControl_) barControl_->Rebuild();
 }
 
 void TdxBarItemLinks::Assign(TPersistent* Source) {
@@ -1918,6 +1957,7 @@ void TdxBar::Assign(TPersistent* Source) {
   allowQuickCustomizing_ = src->allowQuickCustomizing_;
   allowReset_ = src->allowReset_;
   SetCaption(src->caption_);
+  SetDockedDockControl(src->dockedDockControl_);
   dockedDockingStyle_ = src->dockedDockingStyle_;
   dockedLeft_ = src->dockedLeft_;
   dockedTop_ = src->dockedTop_;
@@ -1928,15 +1968,17 @@ void TdxBar::Assign(TPersistent* Source) {
   hidden_ = src->hidden_;
   SetIsMainMenu(src->isMainMenu_);
   itemLinks_->Assign(src->itemLinks_.get());
+  SetNotDocking(src->notDocking_);
   oneOnRow_ = src->oneOnRow_;
   rotateWhenVertical_ = src->rotateWhenVertical_;
   row_ = src->row_;
   wholeRow_ = src->wholeRow_;
-  SetDockingStyle(src->dockingStyle_);
+  SetDockingStyleAndControl(src->dockingStyle_, src->dockControl_);
   SetUseRecentItems(src->useRecentItems_);
   useRestSpace_ = src->useRestSpace_;
   SetColor(src->color_);
-  useOwnFont_ = src->useOwnFont_;
+  SetFont(src->font_.get());
+  SetUseOwnFont(src->useOwnFont_);
   SetVisible(src->visible_);
 }
 
@@ -1979,6 +2021,9 @@ void TdxBar::SetIsMainMenu(bool Value) {
   isMainMenu_ = Value;
   wholeRow_ = Value;
   multiLine_ = Value;
+  // The main menu bar takes its whole row and wraps; its window is laid out again.
+  if (TdxBarManager* manager = BarManager(); manager && !manager->IsLoading() && Control() && dockingStyle_ != dsNone)
+    Control()->Rebuild();
   RefreshCustomizingBar(this);
 }
 
@@ -2044,6 +2089,8 @@ void TdxBar::SetVisible(bool Value) {
     visible_ = Value;
     return;
   }
+  // Shown or hidden by hand, the bar is no longer one its emptied category hid.
+  autoHidden_ = false;
   visible_ = Value;
   if (Value) showWindow();
   else hideWindow();
@@ -2099,6 +2146,8 @@ void TdxBars::Notify(TCollectionItem* Item, TCollectionNotification Action) {
 RTL_BEGIN_CLASS(TCustomdxBarControl)
   b.Message(WM_MOUSELEAVE, &TCustomdxBarControl::WMMouseLeave);
   b.Message(CM_RELEASE, &TCustomdxBarControl::CMRelease);
+  b.Message(CM_HINTSHOW, &TCustomdxBarControl::CMHintShow);
+  b.Message(TCustomdxBarControl::WM_REBUILD, &TCustomdxBarControl::WMRebuild);
   b.Message(WM_GETDLGCODE, &TCustomdxBarControl::WMGetDlgCode);
   b.Message(WM_COMMAND, &TCustomdxBarControl::WMCommand);
 RTL_END_CLASS
@@ -2205,6 +2254,21 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   // While customizing, the manager's selection follows the customizing gestures instead.
   if (!IsCustomizing()) manager_->SetSelectedItemControl(Control);
   manager_->UpdateHint(true, "");
+  updateApplicationHint();
+}
+
+// The long part of the selected item's hint becomes the window's Hint, which the
+// application takes as its own while the mouse is over the window. A popup menu's chain
+// runs its own message loop, so there the application's Hint is set at once.
+void TCustomdxBarControl::updateApplicationHint() {
+  TdxBarItemControl* control = selected_;
+  std::string hint;
+  if (control && (control->GetEnabled() || manager_->ShowHintForDisabledItems())) hint = GetLongHint(control->GetHint());
+  SetHint(hint);
+  const TCustomdxBarControl* root = this;
+  while (root->parentBar_) root = root->parentBar_;
+  if (Application && root->IsMenu() && root->links_ && dynamic_cast<TdxBarPopupMenu*>(root->links_->Owner()))
+    Application->SetHint(hint);
 }
 
 // Closing climbs the chain: each window leaves it, then the one it was opened from closes.
@@ -2820,7 +2884,7 @@ void TdxBarItemControl::EnabledChanged() {
 }
 
 void TdxBarItemControl::VisibleChanged() {
-  if (auto* bar = dynamic_cast<TdxBarControl*>(parent_)) bar->Rebuild();
+  if (parent_) parent_->Rebuild();
 }
 
 void TdxBarItemControl::Execute(bool ByMouse) {
@@ -2833,6 +2897,7 @@ void TdxBarItemControl::Execute(bool ByMouse) {
 // The click path: the link's use is counted, the open bar windows close, the pressed look
 // shows while the item's click runs, and it goes again unless the handler freed the window.
 void TdxBarItemControl::ControlClick(bool) {
+  if (parent_ && parent_->IsMenu() && dynamic_cast<TdxBarButtonControl*>(this)) PlayBarSound(1);
   TdxBarItemLink* link = link_;
   TdxBarItem* item = Item();
   TCustomdxBarControl* bar = parent_;

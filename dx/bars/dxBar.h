@@ -1645,6 +1645,8 @@ public:
   static bool IsAlive(const TdxBarItem* Item);
 
 protected:
+  // The item was given to a manager while its form was read.
+  virtual void BarManagerChanged() {}
   virtual void DoClick();
   virtual void CaptionChanged();
   virtual void EnabledChanged();
@@ -1676,6 +1678,7 @@ private:
   friend class TdxBarManagerCategories;
   friend class TdxBarItemActionLink;
   void glyphChanged(TObject* Sender) { GlyphChanged(); }
+  void joinManager(TdxBarManager* Manager);
   void doActionChange(TObject* Sender);
   TdxBarManager* barManager_ = nullptr;
   TdxBarItemAlign align_ = iaLeft;
@@ -1814,7 +1817,14 @@ public:
   // A bar going away stops being any sub-item's detaching bar.
   static void BarRemoved(TdxBar* Bar);
 
+protected:
+  // A DetachingBar read from a stored form takes its bar once the whole form is read.
+  void Loaded() override;
+  // The menu's links belong to the item's manager.
+  void BarManagerChanged() override;
+
 private:
+  Integer loadedDetachingBar_ = -1;
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   TNotifyEvent onPopup_, onCloseUp_;
   Integer barSize_ = 0;
@@ -1968,6 +1978,8 @@ public:
   // Clicks the first enabled item, searching sub-items' links too, whose shortcut is
   // ShortCut; whether one was clicked.
   bool ExecuteShortCut(TShortCut ShortCut);
+  // Each link's item brings its action's state in (the action's OnUpdate runs).
+  void RefreshItemActions();
   // The next link after Start whose caption's mnemonic is Key (with the Shift and Ctrl
   // bits of Shift: 1 Shift, 4 Ctrl), cyclic over the shown links; null when none.
   TdxBarItemLink* FindLinkByAccelerator(Word Key, Integer Shift, TdxBarItemLink* Start) const;
@@ -2306,6 +2318,8 @@ public:
   void UpdateDock();
   void UpdateFrame();
   void RememberPositions();
+  // The items of the manager's visible bars show their actions' state.
+  void InitiateAction() override;
 
   // Layout of the bars in rows.
   void GetDockingZone(TRect& R);
@@ -2334,6 +2348,8 @@ protected:
 
   void WMEraseBkgnd(TMessage& Message);
   void WMMouseActivate(TMessage& Message);
+  // A double click opens the manager's customizing when the user may customize.
+  void WMLButtonDblClk(TWMMouse& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
   void WMSize(TMessage& Message);
@@ -2434,6 +2450,11 @@ public:
   virtual void SelectControlByMouse(TdxBarItemControl* Control);
   // Closes this window and every window it was opened from, up to the root.
   virtual void HideAll();
+  // The window follows a change of its links or their items: views made or freed, layout
+  // and size worked out again.
+  virtual void Rebuild() {}
+  // Posted to run Rebuild once the current message is done.
+  static constexpr UINT WM_REBUILD = WM_USER + 1;
   TdxBarItemControl* ControlAt(const TPoint& ClientPoint) const;
   virtual void CreateControls();
   virtual void DestroyControls();
@@ -2528,6 +2549,10 @@ protected:
 
   void WMMouseLeave(TMessage& Message);
   void CMRelease(TMessage& Message);
+  // The window's Hint names its selected item for the application (its status line); the
+  // item hints themselves show in the bars' own hint window.
+  void CMHintShow(TMessage& Message) { Message.Result = 1; }
+  void WMRebuild(TMessage&) { Rebuild(); }
   // Notifications of the views' in-place windows.
   void WMCommand(TMessage& Message);
 
@@ -2555,6 +2580,7 @@ private:
   TCustomdxBarControl* previousActive_ = nullptr;
   TPoint lastCursor_{-1, -1};
   void trackLeave();
+  void updateApplicationHint();
   void releaseLinks();
   void forgetControl(const TdxBarItemControl* Control) {
     if (selected_ == Control) selected_ = nullptr;
@@ -2610,7 +2636,7 @@ public:
   // Lays the links out in a client area of Client's size; answers the links' extent
   // across the bar (the sum of the lines' thicknesses).
   Integer CalcLayoutIn(const TRect& Client);
-  void Rebuild();
+  void Rebuild() override;
   // After a look change: the frame is measured and painted again.
   void RefreshStyle();
   // The window's text is the bar's caption.
@@ -3558,6 +3584,8 @@ public:
   void HideAll() override;
   void SelectControlByKey(TdxBarItemControl* Control) override;
   void SelectControlByMouse(TdxBarItemControl* Control) override;
+  // An open menu follows its links: it is laid out and placed again where it was asked for.
+  void Rebuild() override;
   // --- Container items: outside customizing, the link of a container item that inserts
   // inline is shown as the links it generates, in its place; destroying the controls
   // takes them out again.

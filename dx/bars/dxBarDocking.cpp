@@ -943,6 +943,7 @@ RTL_BEGIN_CLASS(TdxDockControl)
   using T = TdxDockControl;
   b.Message(WM_ERASEBKGND, &T::WMEraseBkgnd);
   b.Message(WM_MOUSEACTIVATE, &T::WMMouseActivate);
+  b.Message(WM_LBUTTONDBLCLK, &T::WMLButtonDblClk);
   b.Message(WM_NCCALCSIZE, &T::WMNCCalcSize);
   b.Message(WM_NCPAINT, &T::WMNCPaint);
   b.Message(WM_SIZE, &T::WMSize);
@@ -960,8 +961,11 @@ TdxDockControl::TdxDockControl(TdxBarManager* Manager, TdxBarDockingStyle Style)
   static const TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
   ownEdge_ = Style;
   manager_ = Manager;
-  ControlStyle().Include(csNoDesignVisible);
-  if (Style == dsTop) ControlStyle().Include(csActionClient);
+  TControlStyle style = ControlStyle();
+  style.Include(csNoDesignVisible);
+  // The top site brings the actions of the manager's items in while the application idles.
+  if (Style == dsTop) style.Include(csActionClient);
+  SetControlStyle(style);
   TCustomControl::SetAlign(aligns[Style]);
   if (IsVertical()) SetWidth(0);
   else SetHeight(0);
@@ -1493,6 +1497,22 @@ void TdxDockControl::Paint() {
 
 void TdxDockControl::WMEraseBkgnd(TMessage& Message) {
   Message.Result = 1;
+}
+
+void TdxDockControl::WMLButtonDblClk(TWMMouse& Message) {
+  if (manager_ && manager_->CanCustomize() && !ComponentState().Contains(csDesigning)) {
+    manager_->SetCustomizing(true);
+    return;
+  }
+  INHERITED_MESSAGE(Message);
+}
+
+void TdxDockControl::InitiateAction() {
+  TCustomControl::InitiateAction();
+  if (!manager_ || manager_->IsDestroying()) return;
+  TdxBars* bars = manager_->Bars();
+  for (Integer i = 0; i < bars->Count(); ++i)
+    if (bars->Items(i)->Visible()) bars->Items(i)->ItemLinks()->RefreshItemActions();
 }
 
 void TdxDockControl::WMMouseActivate(TMessage& Message) {

@@ -177,12 +177,20 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
   // The context-menu key, and Shift+F10, open the focused control's bar popup menu.
   if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1))
     if (dxBarRequestPopupMenu(GetFocus(), Point(-1, -1))) return true;
-  // The form whose keys these are: the active window, when it is an enabled form of ours.
+  // The form whose keys these are: the active window, when it is an enabled form of ours;
+  // an MDI frame's keys are those of its active child.
   auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
   if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return false;
+  if (form->FormStyle() == fsMDIForm)
+    if (TForm* child = form->ActiveMDIChild()) form = child;
+  // A form placed inside another form lends its keys to that form's manager.
   TdxBarManager* keyManager = managerOfForm(form);
+  if (!keyManager && form->HandleAllocated())
+    keyManager = managerOfForm(dynamic_cast<TCustomForm*>(FindControl(GetParent(form->Handle()))));
   TdxBarManager* menuManager = keyManager;
-  if (!keyManager && (form->FormStyle() == fsNormal || form->FormStyle() == fsStayOnTop) && Application) {
+  if (form->FormStyle() == fsMDIChild && Application) {
+    menuManager = managerOfForm(Application->MainForm());
+  } else if (!keyManager && (form->FormStyle() == fsNormal || form->FormStyle() == fsStayOnTop) && Application) {
     TCustomForm* mainForm = Application->MainForm();
     TdxBarManager* mainManager = mainForm && mainForm != form ? managerOfForm(mainForm) : nullptr;
     if (mainManager && mainManager->AllowCallFromAnotherForm() && mainForm->HandleAllocated() &&

@@ -1519,6 +1519,38 @@ TEST_F(StoredBarTest, AGoodDescriptionBuildsTheToolbar) {
   EXPECT_NE(bar->ItemLinks()->Items(0)->Control(), nullptr);
 }
 
+// A sub-item stored before the manager reads its DetachingBar before the bars exist; the
+// index still names its bar once the form is read.
+TEST_F(StoredBarTest, ADetachingBarReadBeforeTheBarsKeepsItsBar) {
+  const std::string text =
+      "object Form1: TForm\n"
+      "  object Menu: TdxBarSubItem\n"
+      "    Caption = 'Menu'\n"
+      "    Category = 0\n"
+      "    Detachable = True\n"
+      "    DetachingBar = 1\n"
+      "  end\n"
+      "  object Barras: TdxBarManager\n"
+      "    Bars = <\n"
+      "      item\n"
+      "        Caption = 'Principal'\n"
+      "      end\n"
+      "      item\n"
+      "        Caption = 'Solta'\n"
+      "      end>\n"
+      "    Categories.Strings = (\n"
+      "      'Default')\n"
+      "  end\n"
+      "end\n";
+  ASSERT_EQ(read(text), "");
+  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Barras"));
+  auto* menu = dynamic_cast<TdxBarSubItem*>(form->FindComponent("Menu"));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->DetachingBar(), 1);
+  EXPECT_EQ(menu->DetachingBarObject(), manager->Bars()->Items(1)) << "the bar 'Solta' tears off";
+}
+
 TEST_F(StoredBarTest, StoredCategoryStateIsAppliedAfterLoading) {
   std::string text = description("TdxBarButton", "Botao");
   const std::string cats = "      'Default')\n";

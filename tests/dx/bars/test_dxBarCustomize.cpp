@@ -718,6 +718,25 @@ TEST_F(BarPopupTest, ARightClickOnTheDockSitesEmptyPartOpensTheToolbarsPopup) {
   EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra [x]", "|&Customize..."}));
 }
 
+// A double click on the dock site's empty part opens customizing, when the user may
+// customize.
+TEST_F(BarPopupTest, ADoubleClickOnTheDockSiteOpensCustomizing) {
+  TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
+  ASSERT_NE(site, nullptr);
+  RECT bar;
+  GetWindowRect(f->principal->Control()->Handle(), &bar);
+  TPoint empty = site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  f->manager->SetCanCustomize(false);
+  doubleClickAt(site, empty);
+  pumpUntilIdle();
+  EXPECT_FALSE(f->manager->Customizing()) << "not without CanCustomize";
+  f->manager->SetCanCustomize(true);
+  moveMouseTo(Point(5, 600));
+  pumpFor(GetDoubleClickTime() + 50);
+  doubleClickAt(site, empty);
+  EXPECT_TRUE(pumpUntil([&] { return f->manager->Customizing(); })) << "the double click opens customizing";
+}
+
 // A new item dragged in by a window's own press (as the customizing form's commands list
 // does): the press starts DragItemOrLink with no link.
 class NewItemDrag : public TObject {

@@ -365,6 +365,44 @@ TEST_F(MainMenuTest, HidingACategoryHidesTheBarsItEmpties) {
   EXPECT_FALSE(data->Visible()) << "so the bar stays hidden";
 }
 
+// A bar its emptied category hid, shown and then hidden again by the user through the
+// toolbars popup, is the user's to show: the category coming back leaves it hidden.
+TEST_F(MainMenuTest, ABarTheUserShowsByHandIsNoLongerTheCategorysToShow) {
+  manager->Categories()->Add("Default");
+  manager->Categories()->Add("Dados");
+  for (TdxBarItem* item : {static_cast<TdxBarItem*>(abrir), static_cast<TdxBarItem*>(arquivo),
+                           static_cast<TdxBarItem*>(gera), static_cast<TdxBarItem*>(salva)})
+    item->SetCategory(0);
+  filtra->SetCategory(1);
+  manager->SetAutoHideEmptyBars(true);
+  manager->SetCategoryItemsVisible(1, ivNever);
+  pumpUntilIdle();
+  ASSERT_TRUE(data->AutoHidden());
+  // Right click on a toolbar, then the "Dados" row of the toolbars popup.
+  auto toggleDados = [&] {
+    rightClickAt(tools->Control(), Point(5, 5));
+    auto* popup = dynamic_cast<TdxBarToolbarsPopup*>(dxBarActiveBarControl());
+    ASSERT_NE(popup, nullptr) << "the toolbars popup opens";
+    TdxBarItemLink* row = nullptr;
+    for (TdxBarItemLink* link : popup->ItemLinks()->ShownLinks())
+      if (link->Caption() == "Dados") row = link;
+    ASSERT_NE(row, nullptr);
+    const TRect& r = row->ItemRect();
+    moveMouseTo(popup->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+    clickAt(popup, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+    pumpUntilIdle();
+  };
+  toggleDados();
+  ASSERT_TRUE(data->Visible()) << "shown by hand";
+  EXPECT_FALSE(data->AutoHidden());
+  toggleDados();
+  ASSERT_FALSE(data->Visible()) << "hidden by hand";
+  manager->SetCategoryItemsVisible(1, ivAlways);
+  pumpUntilIdle();
+  EXPECT_FALSE(data->Visible()) << "the bar the user hid stays hidden";
+}
+
 TEST_F(MainMenuTest, BarEventsAndRefusedValues) {
   manager->SetOnBarAdd(TdxBarEvent(&rec, &Recorder::BarAdd));
   manager->SetOnBarDelete(TdxBarEvent(&rec, &Recorder::BarDelete));
@@ -618,6 +656,54 @@ TEST_F(MDITest, OnMenuMergeDoesTheMergeItself) {
   pumpUntilIdle();
   EXPECT_EQ(rec.log, (std::vector<std::string>{"merge", "unmerge"}));
   EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"&Arquivo"}));
+}
+
+// --- Keys in the active child.
+
+// The frame is the active window, but the keys belong to its active child: a shortcut of
+// a button on the child's own toolbar runs it, and Alt with a letter of the child's main
+// menu opens that entry. The frame's manager still serves its own main menu's shortcuts.
+TEST_F(MDITest, KeysPressedInTheActiveChildReachTheChildsBars) {
+  auto* gerar = new TdxBarButton(child);
+  gerar->SetName("Gerar");
+  gerar->SetCaption("Gerar estrato");
+  gerar->SetShortCut(ShortCut('G', TShiftState{ssCtrl}));
+  gerar->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  auto* copiar = new TdxBarButton(child);
+  copiar->SetName("Copiar");
+  copiar->SetCaption("&Copiar");
+  editar->ItemLinks()->Add()->SetItem(copiar);
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetCaption("Ferramentas");
+  tools->SetDockingStyle(dsTop);
+  tools->SetRow(1);
+  tools->ItemLinks()->Add()->SetItem(gerar);
+  tools->SetVisible(true);
+  auto* abrir = new TdxBarButton(frame);
+  abrir->SetName("Abrir");
+  abrir->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+  abrir->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  arquivo->ItemLinks()->Add()->SetItem(abrir);
+  pumpUntilIdle();
+  ASSERT_EQ(frame->ActiveMDIChild(), child);
+  ASSERT_EQ(GetActiveWindow(), frame->Handle());
+
+  pressWith({VK_CONTROL}, 'G');
+  pumpUntil([&] { return !rec.log.empty(); });
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"click:Gerar"})) << "the child's toolbar button ran";
+
+  rec.log.clear();
+  pressWith({VK_CONTROL}, 'O');
+  pumpUntil([&] { return !rec.log.empty(); });
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"click:Abrir"})) << "the frame's main menu still answers";
+
+  pressWith({VK_MENU}, 'E');
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(editar->ItemLinks()->BarControl()); };
+  EXPECT_TRUE(pumpUntil([&] { return menu() && IsWindowVisible(menu()->Handle()); }))
+      << "Alt+E opened the child's Editar menu";
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntilIdle();
 }
 
 // The system-menu entry, opened by a click, lists the child's system menu: its commands
