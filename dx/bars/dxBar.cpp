@@ -2805,15 +2805,19 @@ void TdxBarControl::SetMarkState(Integer Value) {
   if (Value != 2)
     if (TdxBarSubMenuControl* quick = QuickControl()) quick->CloseAndFree();
   if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
+  // A floating bar's mark lies in its caption, which is drawn with the frame.
+  if (HandleAllocated() && IsFloating()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (Value == 1 && IsFloating()) manager_->UpdateHint(true, cxGetResourceString(&dxSBAR_MOREBUTTONS));
+  else if (Value == 0 && !SelectedControl()) manager_->UpdateHint(false, "");
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (CaptionButtonsMouseMove(Point(X, Y))) return;
   TCustomdxBarControl::MouseMove(Shift, X, Y);
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
-  TRect mark = Painter()->GetMarkHitRect(this);
+  TRect mark = MarkPressRect();
   TPoint p = Point(X, Y);
-  SetMarkState(hasMark_ && !PressedControl() && PtInRect(&mark, p) ? 1 : 0);
+  if (markState_ != 2) SetMarkState(!PressedControl() && PtInRect(&mark, p) ? 1 : 0);
 }
 
 void TdxBarControl::WMMouseLeave(TMessage& Message) {

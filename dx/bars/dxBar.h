@@ -2675,6 +2675,11 @@ public:
   // The caption band and its close button, in window coordinates.
   TRect CaptionRect() const;
   TRect CloseButtonRect() const;
+  // The mark a press opens the quick-customization window from, in client coordinates: a
+  // floating bar's lies in its caption; empty when the bar shows none.
+  TRect MarkPressRect() const;
+  // The shadow a floating bar casts, null while it casts none.
+  TdxBarShadow* Shadow() const { return shadow_.get(); }
   // The last non-client hit: 0 nothing, 1 client, 2 caption or drag area, 20 close button.
   Integer HitCode() const { return hitCode_; }
   bool IsDragging() const { return dragging_; }
@@ -2747,6 +2752,9 @@ private:
   friend class TdxDockControl;
   friend class TdxBarDockControl;
   friend class TdxBar;
+  // A floating bar casts a shadow in the looks that give menus one.
+  std::unique_ptr<TdxBarShadow> shadow_;
+  void updateShadow();
   Integer floatingHitTest(const TPoint& ScreenPoint);
   void paintFloatingFrame();
   void closeButtonLoop();

@@ -971,7 +971,7 @@ TdxBarQuickControl::~TdxBarQuickControl() {
     POINT p;
     GetCursorPos(&p);
     TPoint client = ownerToolbar_->ScreenToClient(Point(p.x, p.y));
-    TRect mark = ownerToolbar_->MarkRect();
+    TRect mark = ownerToolbar_->MarkPressRect();
     const bool buttonDown = (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
     if (buttonDown && PtInRect(&mark, client)) ignoreMarkPress = ownerToolbar_;
     if (ownerToolbar_->MarkState() == 2) ownerToolbar_->SetMarkState(0);
@@ -1026,8 +1026,8 @@ TdxBarSubMenuControl* TdxBarControl::QuickControl() const {
 
 // A press on the mark opens the quick-customization window, a second one closes it.
 bool TdxBarControl::MarkMouseDown(const TPoint& ClientPoint) {
-  if (!hasMark_ || manager_->IsCustomizing()) return false;
-  TRect mark = MarkRect();
+  if (manager_->IsCustomizing()) return false;
+  TRect mark = MarkPressRect();
   if (!PtInRect(&mark, ClientPoint)) return false;
   if (ignoreMarkPress == this) {
     ignoreMarkPress = nullptr;

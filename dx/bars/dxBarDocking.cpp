@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -389,6 +390,13 @@ void TdxBarManager::UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWin
     return;
   }
   if (ActivatedWindow && form && form->HandleAllocated() && IsChild(form->WindowHandle(), ActivatedWindow)) return;
+  // The open menus of this manager's bars (or of an MDI child's, for the frame) close
+  // before the bars go.
+  if (TCustomdxBarControl* head = dxBarActiveBarControl()) {
+    TCustomForm* chainForm = head->BarManager()->OwnerForm();
+    bool childChain = form && form->FormStyle() == fsMDIForm && chainForm && chainForm->FormStyle() == fsMDIChild;
+    if (head->BarManager() == this || childChain) dxBarCloseInnermost(head);
+  }
   if (ActivatedWindow) {
     DWORD process = 0;
     GetWindowThreadProcessId(ActivatedWindow, &process);
@@ -1807,6 +1815,17 @@ TRect TdxBarControl::CaptionRect() const {
   return Rect(side, top, (w.right - w.left) - side, top + painter->GetCaptionHeight());
 }
 
+TRect TdxBarControl::MarkPressRect() const {
+  if (!IsFloating()) return hasMark_ ? Painter()->GetMarkHitRect(this) : Rect(0, 0, 0, 0);
+  if (!bar_->ShowMark() || !const_cast<TdxBarControl*>(this)->HandleAllocated()) return Rect(0, 0, 0, 0);
+  TRect band = CaptionRect();
+  if (bar_->AllowClose()) band.right -= Painter()->GetCaptionHeight();
+  TRect mark = Painter()->GetCaptionMarkRect(this, band);
+  TRect ext = FloatingExtent();
+  OffsetRect(&mark, -ext.left, -ext.top);
+  return mark;
+}
+
 TRect TdxBarControl::CloseButtonRect() const {
   TRect caption = CaptionRect();
   Integer size = caption.bottom - caption.top;
@@ -1932,6 +1951,7 @@ void TdxBarControl::SetDragging(bool Value) {
   dragging_ = Value;
   ::SetCursor(LoadCursorA(nullptr, Value ? IDC_SIZEALL : IDC_ARROW));
   UpdateTransparency();
+  updateShadow();
   if (!Value) SaveBarPosition();
 }
 
@@ -2005,7 +2025,9 @@ Integer TdxBarControl::floatingHitTest(const TPoint& ScreenPoint) {
     hitCode_ = 20;
     return HTCLIENT;
   }
-  hitCode_ = 2;
+  TRect mark = MarkPressRect();
+  OffsetRect(&mark, ext.left, ext.top);
+  hitCode_ = PtInRect(&mark, p) ? 1 : 2;
   return HTCLIENT;
 }
 
@@ -2185,7 +2207,9 @@ void TdxBarControl::WMWindowPosChanging(TMessage& Message) {
 
 void TdxBarControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   INHERITED_MESSAGE(Message);
-  if (IsRecreating() || ComponentState().Contains(csDestroying) || !links_) return;
+  if (ComponentState().Contains(csDestroying)) return;
+  updateShadow();
+  if (IsRecreating() || !links_) return;
   SaveBarPosition();
 }
 

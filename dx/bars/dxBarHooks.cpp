@@ -66,13 +66,6 @@ TdxBarManager* managerOfForm(TCustomForm* Form) {
   return isLiveManager(manager) ? manager : nullptr;
 }
 
-// Closes the innermost window of the chain: a sub-item's menu through its view, a popup
-// menu by itself, a toolbar by leaving menu mode.
-void closeInnermost(TCustomdxBarControl* Head) {
-  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(Head)) menu->CloseAndFree();
-  else Head->HideAll();
-}
-
 // Whether Window is one of the open bar windows (or a direct child of one), or the open
 // drop-down window of a combo selected in the innermost one (or a window inside it).
 bool isInActiveChain(HWND Window) {
@@ -267,7 +260,7 @@ bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
     } else {
       break;
     }
-    closeInnermost(head);
+    dxBarCloseInnermost(head);
     if (dxBarActiveBarControl() == head) break;
   }
   return target && IsWindow(target) && !IsWindowVisible(target);
@@ -324,7 +317,7 @@ void beforeMessage(const CWPSTRUCT& Message) {
   }
   if (Message.message == WM_ACTIVATEAPP && !Message.wParam)
     while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
-      closeInnermost(head);
+      dxBarCloseInnermost(head);
       if (dxBarActiveBarControl() == head) break;
     }
 }
@@ -371,6 +364,12 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
 }  // namespace
 
 TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
+
+// A sub-item's menu closes through its view, a popup menu by itself.
+void dxBarCloseInnermost(TCustomdxBarControl* Head) {
+  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(Head)) menu->CloseAndFree();
+  else Head->HideAll();
+}
 
 void dxBarMoveToNextBar(TCustomdxBarControl* From, bool Forward) {
   TCustomdxBarControl* root = From;

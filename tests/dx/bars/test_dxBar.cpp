@@ -1299,6 +1299,39 @@ TEST_F(ImageListTest, LargeIconsTakeTheLargeListWhenAskedElseDoubleTheSmallImage
   }
 }
 
+// Large images of another size than 32 give the buttons their own size: 24 pixels here,
+// drawn whole and unstretched.
+TEST_F(ImageListTest, LargeImagesOfAnotherSizeSizeTheButtons) {
+  auto* large = new TImageList(form.get());
+  large->SetWidth(24);
+  large->SetHeight(24);
+  TBitmap picture;
+  picture.SetWidth(24);
+  picture.SetHeight(24);
+  picture.Canvas()->Brush()->SetColor(clFuchsia);
+  picture.Canvas()->FillRect(Rect(0, 0, 24, 24));
+  picture.Canvas()->Brush()->SetColor(clYellow);
+  picture.Canvas()->FillRect(Rect(2, 2, 22, 22));
+  large->Add(&picture, nullptr);
+  manager->SetUseLargeImagesForLargeIcons(true);
+  manager->SetLargeIcons(true);
+  manager->SetLargeImages(large);
+  pumpUntilIdle();
+  const TdxBarItemControlPainter* painter = manager->PainterClass();
+  EXPECT_EQ(manager->ImageSize(), 24);
+  EXPECT_EQ(manager->ButtonGlyphWidth(), 24 + painter->GetButtonExtraWidth());
+  EXPECT_EQ(manager->ButtonGlyphHeight(), 24 + painter->GetButtonExtraHeight());
+  TRect r = link(0)->ItemRect();
+  EXPECT_EQ(r.bottom - r.top, manager->ButtonGlyphHeight()) << "the button is as high as the image asks";
+  Integer gx = r.left + (manager->ButtonGlyphWidth() - 24) / 2, gy = r.top + (r.bottom - r.top - 24) / 2;
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "large-images-24");
+  EXPECT_EQ(hexOf(pixelAt(shot, gx + 12, gy + 12)), hexOf(0x00FFFF));
+  EXPECT_EQ(hexOf(pixelAt(shot, gx + 2, gy + 2)), hexOf(0x00FFFF)) << "the image's own square, not stretched";
+  EXPECT_NE(hexOf(pixelAt(shot, gx + 1, gy + 1)), hexOf(0x00FFFF));
+}
+
 // --- Actions and shortcuts.
 
 TEST_F(ToolbarTest, AnActionGivesTheItemItsStateAndRunsWhenClicked) {

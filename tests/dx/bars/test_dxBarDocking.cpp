@@ -228,6 +228,42 @@ TEST_F(DockTest, ChangingTheBarsFontGivesItsWindowThatFont) {
   EXPECT_EQ(linkWidth(bar, 0), before) << "back to the manager's font";
 }
 
+// In the Flat look a toolbar dragged off to float casts the menus' shadow along its right
+// and bottom edges; docked again it casts none.
+TEST_F(DockTest, AFloatingToolbarCastsTheMenusShadowInTheFlatLook) {
+  manager->SetStyle(bmsFlat);
+  pumpUntilIdle();
+  TRect docked = screenRect(window());
+  EXPECT_TRUE(window()->Shadow() == nullptr || !window()->Shadow()->Visible()) << "a docked bar casts none";
+  TPoint grip = Point(docked.left + 3, (docked.top + docked.bottom) / 2);
+  dragWithOwnInput(grip, Point(grip.x + 200, grip.y + 150));
+  ASSERT_TRUE(pumpUntil([&] { return bar->DockingStyle() == dsNone; })) << "dragged off, the bar floats";
+  pumpUntilIdle();
+  TdxBarShadow* shadow = window()->Shadow();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_TRUE(shadow->Visible());
+  Integer s = shadow->Size();
+  TRect W = screenRect(window());
+  auto text = [](const TRect& R) {
+    return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) + "," +
+           std::to_string(R.bottom);
+  };
+  ASSERT_EQ(shadow->PartCount(), 2);
+  EXPECT_EQ(text(shadow->Parts(0)->BoundsRect()), text(Rect(W.left + s, W.bottom, W.right + s, W.bottom + s)))
+      << "below the bar";
+  EXPECT_EQ(text(shadow->Parts(1)->BoundsRect()), text(Rect(W.right, W.top + s, W.right + s, W.bottom)))
+      << "right of it";
+  EXPECT_TRUE(IsWindowVisible(shadow->Parts(1)->Handle()));
+  TBitmap shot;
+  captureWindow(GetDesktopWindow(), shot);
+  savePng(shot, "floating-toolbar-shadow");
+
+  bar->SetDockingStyle(dsTop);
+  pumpUntilIdle();
+  EXPECT_TRUE(window()->Shadow() == nullptr || !window()->Shadow()->Visible()) << "docked again, no shadow";
+  manager->SetStyle(bmsEnhanced);
+}
+
 // --- Application dock sites and docking permission.
 
 TEST_F(DockTest, AnApplicationSiteTakesBarsAndTurnsThemWithItsAlign) {

@@ -626,6 +626,39 @@ TEST_F(MDITest, AChildsFloatingBarFollowsTheChildsActivation) {
   EXPECT_TRUE(IsWindowVisible(window)) << "its child is active again";
 }
 
+// A floating bar hiding as its child loses the activation closes the menu open from it.
+TEST_F(MDITest, AFloatingBarThatHidesClosesItsOpenMenu) {
+  TdxBarSubItem* ordena = subItem(child, "Ordena", "Ordenar");
+  auto* crescente = new TdxBarButton(child);
+  crescente->SetName("Crescente");
+  crescente->SetCaption("Crescente");
+  ordena->ItemLinks()->Add()->SetItem(crescente);
+  TdxBar* floating = childManager->Bars()->Add();
+  floating->SetCaption("Ferramentas");
+  floating->ItemLinks()->Add()->SetItem(ordena);
+  floating->SetFloatLeft(frame->Left() + 300);
+  floating->SetFloatTop(frame->Top() + 250);
+  floating->SetVisible(true);
+  pumpUntilIdle();
+  TdxBarControl* window = floating->Control();
+  ASSERT_NE(window, nullptr);
+  pumpUntil([&] { return IsWindowVisible(window->Handle()); });
+  TdxBarItemLink* link = floating->ItemLinks()->Items(0);
+  moveMouseTo(screenCentreOf(link));
+  clickAt(window, Point((link->ItemRect().left + link->ItemRect().right) / 2,
+                        (link->ItemRect().top + link->ItemRect().bottom) / 2));
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(ordena->ItemLinks()->BarControl()); };
+  ASSERT_TRUE(pumpUntil([&] { return menu() && IsWindowVisible(menu()->Handle()); })) << "the click opens Ordenar";
+
+  TForm* other = New<TForm>(frame, 0);
+  other->SetCaption("Outra");
+  other->SetFormStyle(fsMDIChild);
+  pumpUntil([&] { return other->HandleAllocated() && frame->ActiveMDIChild() == other; });
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(window->Handle()); })) << "the bar hides";
+  EXPECT_TRUE(pumpUntil([&] { return menu() == nullptr; })) << "and its menu closes";
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
 // With AlwaysMerge the child's menu is merged as soon as the child is active and stays
 // merged while it is restored; only the system menu entry comes and goes with maximizing.
 class AlwaysMergeTest : public MDITest {
