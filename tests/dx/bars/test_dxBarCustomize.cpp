@@ -557,6 +557,35 @@ TEST_F(BarPopupTest, WithNothingToListThePopupDoesNotOpen) {
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
 }
 
+// A floating toolbar's mark lies in its caption: resting on it shows "More Buttons", a
+// click opens the quick-customization window below it, a second click closes it.
+TEST_F(BarPopupTest, TheCaptionMarkOfAFloatingToolbarOpensQuickCustomization) {
+  f->principal->SetFloatLeft(f->form->Left() + 120);
+  f->principal->SetFloatTop(f->form->Top() + 120);
+  f->principal->SetDockingStyle(dsNone);
+  pumpUntilIdle();
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_TRUE(toolbar && toolbar->IsFloating());
+  TRect mark = toolbar->MarkPressRect();
+  ASSERT_LT(mark.left, mark.right) << "the caption shows a mark";
+  ASSERT_LT(mark.top, 0) << "above the client area";
+  TPoint centre = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  moveMouseTo(toolbar->ClientToScreen(centre));
+  ASSERT_TRUE(pumpUntil([&] { return toolbar->MarkState() == 1; })) << "the mark turns hot";
+  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 3000));
+  EXPECT_EQ(dxBarHintWindow()->Text(), "More Buttons");
+  clickAt(toolbar, centre);
+  TdxBarQuickControl* quick = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return (quick = TdxBarQuickControl::Current()) != nullptr; }))
+      << "a click on the caption mark opens the quick-customization window";
+  EXPECT_EQ(quick->OwnerToolbar(), toolbar);
+  EXPECT_EQ(toolbar->MarkState(), 2);
+  EXPECT_EQ(f->principal->DockingStyle(), dsNone) << "the click did not start a drag";
+  EXPECT_GE(quick->Top(), toolbar->ClientToScreen(Point(0, mark.bottom)).y) << "below the mark";
+  clickAt(toolbar, centre);
+  EXPECT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; })) << "a second click closes it";
+}
+
 TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
   TdxBarControl* toolbar = f->principal->Control();
   ASSERT_TRUE(toolbar->HasMark());
