@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "cx/foundation/cxControlsTypes.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
@@ -3594,6 +3595,10 @@ public:
   void SelectControlByMouse(TdxBarItemControl* Control) override;
   // An open menu follows its links: it is laid out and placed again where it was asked for.
   void Rebuild() override;
+  // The font of the window it was opened from, else a popup menu's own, else the manager's.
+  HFONT GetFontHandle() const override;
+  // A popup menu's own picture, else the manager's sub-menu background; null when empty.
+  TBitmap* GetBackgroundBitmap() const;
   // --- Container items: outside customizing, the link of a container item that inserts
   // inline is shown as the links it generates, in its place; destroying the controls
   // takes them out again.
@@ -3763,15 +3768,33 @@ private:
 };
 
 // A context or drop-down menu made of item links of a bar manager. Popup opens it at a
-// screen point and returns once it has closed, the chosen item having been clicked.
-class TdxBarPopupMenu : public TComponent {
+// screen point and returns once it has closed, the chosen item having been clicked. Through
+// the popup-menu interface it serves as the PopupMenu of the component set's controls.
+class TdxBarPopupMenu : public TComponent, public IcxPopupMenu {
   RTL_DECLARE_CLASS(TdxBarPopupMenu, TComponent)
 public:
   explicit TdxBarPopupMenu(TComponent* AOwner);
   ~TdxBarPopupMenu() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(const ::IID& riid, void** obj) override {
+    return TComponent::QueryInterface(riid, obj);
+  }
+  ULONG STDMETHODCALLTYPE _AddRef() override { return TComponent::_AddRef(); }
+  ULONG STDMETHODCALLTYPE _Release() override { return TComponent::_Release(); }
 
   TdxBarManager* BarManager() const { return barManager_; }
   void SetBarManager(TdxBarManager* Value);
+  // The menu's own font: a copy of the manager's; changing it sets UseOwnFont, and with
+  // UseOwnFont the menu draws with it instead of the manager's.
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* Value) { font_->Assign(Value); }
+  bool UseOwnFont() const { return useOwnFont_; }
+  void SetUseOwnFont(bool Value);
+  bool IsFontStored() const { return useOwnFont_; }
+  // The font handle the menu draws with while UseOwnFont, else null.
+  HFONT OwnFontHandle() const { return useOwnFont_ ? ownFontHandle_.Handle() : nullptr; }
+  // Tiled under the menu's rows instead of the manager's sub-menu background.
+  TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { backgroundBitmap_->Assign(Value); }
   TdxBarItemLinks* ItemLinks() const { return itemLinks_.get(); }
   void SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
   const TNotifyEvent& OnPopup() const { return onPopup_; }
@@ -3790,7 +3813,7 @@ public:
 
   // Opens the menu at (X, Y) and runs a modal loop until it closes; nothing when it is
   // already open. A drop-down menu of a button returns at once.
-  void Popup(Integer X, Integer Y);
+  void Popup(Integer X, Integer Y) override;
   // Popup avoiding ExclusionRect (screen coordinates; empty for none), animated or not,
   // aligned with an owner item Width wide (opening beside it) or Height high (below it).
   void PopupEx(Integer X, Integer Y, const TRect& ExclusionRect, bool Animate, Integer Width, Integer Height);
@@ -3811,6 +3834,11 @@ private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TdxBarManager* barManager_ = nullptr;
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
+  std::unique_ptr<TFont> font_;
+  GdiFont ownFontHandle_;
+  bool useOwnFont_ = false, fontGuard_ = false;
+  std::unique_ptr<TBitmap> backgroundBitmap_;
+  void fontChanged(TObject* Sender);
   bool poppedUp_ = false;
   TNotifyEvent onPopup_, onCloseUp_;
   Integer barSize_ = 0;

@@ -586,17 +586,19 @@ void TdxBar::fontChanged(TObject*) {
   }
 }
 
-void TdxBar::rebuildOwnFont() {
+GdiFont dxBarOwnFontOf(TFont* Font) {
   LOGFONTA lf{};
-  lf.lfHeight = font_->Height();
-  lf.lfWeight = font_->Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = font_->Style().Contains(fsItalic);
-  lf.lfUnderline = font_->Style().Contains(fsUnderline);
-  lf.lfStrikeOut = font_->Style().Contains(fsStrikeOut);
+  lf.lfHeight = Font->Height();
+  lf.lfWeight = Font->Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = Font->Style().Contains(fsItalic);
+  lf.lfUnderline = Font->Style().Contains(fsUnderline);
+  lf.lfStrikeOut = Font->Style().Contains(fsStrikeOut);
   lf.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(lf.lfFaceName, font_->Name().c_str(), LF_FACESIZE);
-  ownFontHandle_ = GdiFont(CreateFontIndirectA(&lf));
+  lstrcpynA(lf.lfFaceName, Font->Name().c_str(), LF_FACESIZE);
+  return GdiFont(CreateFontIndirectA(&lf));
 }
+
+void TdxBar::rebuildOwnFont() { ownFontHandle_ = dxBarOwnFontOf(font_.get()); }
 
 void TdxBar::SetUseOwnFont(bool Value) {
   if (useOwnFont_ == Value) return;

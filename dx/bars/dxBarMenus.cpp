@@ -801,6 +801,19 @@ static Integer detachBandSize(const TdxBarSubMenuControl* Menu) {
   return h % 2 == 0 ? h + 1 : h;
 }
 
+HFONT TdxBarSubMenuControl::GetFontHandle() const {
+  if (parentBar_ && IsBarControlAlive(parentBar_)) return parentBar_->GetFontHandle();
+  if (HFONT own = popupMenu_ ? popupMenu_->OwnFontHandle() : nullptr) return own;
+  return TCustomdxBarControl::GetFontHandle();
+}
+
+TBitmap* TdxBarSubMenuControl::GetBackgroundBitmap() const {
+  TBitmap* own = popupMenu_ ? popupMenu_->BackgroundBitmap() : nullptr;
+  if (own && !own->Empty()) return own;
+  TBitmap* shared = manager_->Backgrounds()->SubMenu();
+  return shared && !shared->Empty() ? shared : nullptr;
+}
+
 BarMenuView TdxBarSubMenuControl::MenuView() const {
   auto* self = const_cast<TdxBarSubMenuControl*>(this);
   const TdxBarItemControlPainter* painter = Painter();
@@ -823,6 +836,7 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
   v.ExpandShown = HasMark();
   v.MarkState = markState_;
   v.Brush = painter->GetMenuBrush();
+  v.BackgroundBitmap = GetBackgroundBitmap();
   v.ExpandBandHeight = expandHeight_;
   v.RarelyUsedBrush = rareBrush_.Handle();
   // The border opens where the menu touches the item it hangs from.

@@ -1584,6 +1584,32 @@ TEST_F(StoredBarTest, ADetachingBarReadBeforeTheBarsKeepsItsBar) {
   EXPECT_EQ(menu->DetachingBarObject(), manager->Bars()->Items(1)) << "the bar 'Solta' tears off";
 }
 
+// A popup menu stores its manager, its own font and its background picture.
+TEST_F(StoredBarTest, APopupMenuReadsItsManagerAndItsOwnFont) {
+  std::string text = description("TdxBarButton", "Botao");
+  text.replace(text.rfind("end\n"), 4,
+               "  object Contexto: TdxBarPopupMenu\n"
+               "    BarManager = Barras\n"
+               "    Font.Height = -20\n"
+               "    Font.Name = 'Tahoma'\n"
+               "    ItemLinks = <\n"
+               "      item\n"
+               "        Item = Botao\n"
+               "        Visible = True\n"
+               "      end>\n"
+               "    UseOwnFont = True\n"
+               "  end\n"
+               "end\n");
+  ASSERT_EQ(read(text), "");
+  auto* menu = dynamic_cast<TdxBarPopupMenu*>(form->FindComponent("Contexto"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->BarManager(), form->FindComponent("Barras"));
+  EXPECT_TRUE(menu->UseOwnFont());
+  EXPECT_EQ(menu->Font()->Height(), -20);
+  ASSERT_EQ(menu->ItemLinks()->Count(), 1);
+  EXPECT_EQ(menu->ItemLinks()->Items(0)->Item(), form->FindComponent("Botao"));
+}
+
 TEST_F(StoredBarTest, StoredCategoryStateIsAppliedAfterLoading) {
   std::string text = description("TdxBarButton", "Botao");
   const std::string cats = "      'Default')\n";

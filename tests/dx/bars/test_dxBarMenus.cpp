@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/foundation/cxControls.h"
 #include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxBar.h"
 #include "dx/bars/dxStatusBar.h"
@@ -809,6 +810,41 @@ TEST_F(HintTest, TheApplicationAndTheStatusBarShowTheLongHintOfTheItemUnderTheMo
   EXPECT_EQ(panel->Text(), "") << "a disabled item gives no hint";
   moveMouseTo(Point(700, 700));
   pumpUntilIdle();
+}
+
+// A popup menu with its own font draws its rows with it; as the PopupMenu of one of the
+// component set's controls it opens on a right click there.
+TEST_F(PopupMenuTest, APopupMenuWithItsOwnFontServesAControlOfTheComponentSet) {
+  auto* field = new TcxControl(form.get());
+  field->SetParent(form.get());
+  field->SetBounds(200, 150, 150, 24);
+  field->SetPopupMenu(popup);
+  ASSERT_EQ(field->PopupMenu(), popup) << "taken through the popup-menu interface";
+  pumpUntilIdle();
+  Integer plainRow = 0, bigRow = 0;
+  auto openByRightClick = [&](Integer& Row) {
+    moveMouseTo(field->ClientToScreen(Point(40, 12)));
+    runLater([&] {
+      if (TdxBarSubMenuControl* menu = popup->MenuWindow()) {
+        const TRect& r = popup->ItemLinks()->Items(0)->ItemRect();
+        Row = r.bottom - r.top;
+      }
+      pressKey(VK_ESCAPE);
+    });
+    rightClickAt(field, Point(40, 12));
+    pumpUntil([&] { return rec.has("closeup:Contexto"); });
+    pumpUntilIdle();
+    rec.log.clear();
+  };
+  openByRightClick(plainRow);
+  ASSERT_GT(plainRow, 0) << "the right click opened the bar menu";
+  EXPECT_FALSE(popup->UseOwnFont());
+  popup->Font()->SetHeight(-24);
+  EXPECT_TRUE(popup->UseOwnFont()) << "changing its font gives the menu its own";
+  openByRightClick(bigRow);
+  EXPECT_GT(bigRow, plainRow + 8) << "the rows take the menu's larger font";
+  popup->SetUseOwnFont(false);
+  EXPECT_EQ(popup->Font()->Height(), manager->Font()->Height()) << "back to the manager's font";
 }
 
 // A popup menu runs its own loop: choosing a row by key sets the application's hint at once.
