@@ -238,8 +238,98 @@ bool isButtonPress(WPARAM Message) {
   return false;
 }
 
+// The manager customized at run time (its customizing form is open), null when none.
+TdxBarManager* customizingManager() {
+  for (TdxBarManager* manager : state().managers)
+    if (manager->Customizing()) return manager;
+  return nullptr;
+}
+
+bool isClassLibraryForm(HWND Window) { return Window && dynamic_cast<TCustomForm*>(FindControl(Window)); }
+
+// While bars are customized every other form waits disabled, and a disabled window's
+// children take no mouse input: a message the system gives to a disabled form (hit code
+// HTERROR) over a bar of the customized manager goes to that bar instead.
+struct Redirection {
+  TdxBarControl* bar = nullptr;
+  UINT message = 0;
+};
+
+Redirection customizingRedirection(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
+  Redirection result;
+  HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr;
+  TdxBarManager* customized = customizingManager();
+  if (!customizingForm || !customized) return result;
+  HWND target = Info->hwnd;
+  UINT message = static_cast<UINT>(Message), hit = Info->wHitTestCode;
+  // A customized MDI child lies inside its frame: what the frame is given over the child
+  // is the child's.
+  TCustomForm* owner = customized->OwnerForm();
+  if (owner && owner->FormStyle() == fsMDIChild && owner->HandleAllocated() &&
+      !owner->ComponentState().Contains(csDesigning)) {
+    HWND child = owner->WindowHandle(), client = GetParent(child);
+    if (client && target == GetParent(client)) {
+      POINT p = Info->pt;
+      ScreenToClient(client, &p);
+      if (ChildWindowFromPointEx(client, p, CWP_SKIPINVISIBLE) == child) {
+        target = child;
+        if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) message -= WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+        hit = HTERROR;
+      }
+    }
+  }
+  if (hit != HTERROR || !isClassLibraryForm(target) || GetActiveWindow() != customizingForm) return result;
+  TdxBarManager* manager = managerOfForm(static_cast<TCustomForm*>(FindControl(target)));
+  if (!manager || !manager->Customizing()) manager = customized;
+  for (Integer i = 0; i < manager->Bars()->Count(); ++i) {
+    TdxBarControl* window = manager->Bars()->Items(i)->Control();
+    if (!window || !window->HandleAllocated() || !IsWindowVisible(window->Handle())) continue;
+    RECT r;
+    GetWindowRect(window->Handle(), &r);
+    if (!PtInRect(&r, Info->pt)) continue;
+    LRESULT code = SendMessageA(window->Handle(), WM_NCHITTEST, 0, MAKELPARAM(Info->pt.x, Info->pt.y));
+    SendMessageA(window->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window->Handle()),
+                 MAKELPARAM(static_cast<WORD>(code), static_cast<WORD>(message)));
+    result.bar = window;
+    result.message = message;
+    break;
+  }
+  return result;
+}
+
+// The redirected message reaches the bar as a client message at its point, with the
+// button and shift states the keyboard and mouse have now.
+void sendRedirected(const Redirection& R, const POINT& ScreenPoint) {
+  UINT message = R.message;
+  if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) message += WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+  if (message != WM_MOUSEMOVE)
+    if (HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr)
+      SetForegroundWindow(customizingForm);
+  bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  WPARAM keys = 0;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetAsyncKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+  if (GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+  if (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+  POINT p = ScreenPoint;
+  ScreenToClient(R.bar->Handle(), &p);
+  SendMessageA(R.bar->Handle(), message, keys, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info);
+
 // Whether the mouse message is swallowed.
 bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
+  Redirection redirection = customizingRedirection(Message, Info);
+  bool swallow = closeMenus(Message, Info);
+  if (!redirection.bar || !TCustomdxBarControl::IsBarControlAlive(redirection.bar)) return swallow;
+  sendRedirected(redirection, Info->pt);
+  return true;
+}
+
+// Whether the mouse message is swallowed: a press outside the open bar windows closes them.
+bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   // A right click on a control with a popup-menu link opens the bar popup menu.
   if (!dxBarActiveBarControl() && (Message == WM_RBUTTONUP || Message == WM_NCRBUTTONUP)) {
     if (dxBarRequestPopupMenu(Info->hwnd, Point(Info->pt.x, Info->pt.y))) return true;
@@ -295,8 +385,6 @@ TdxBarManager* managerOfWindow(HWND Window) {
   }
   return nullptr;
 }
-
-bool isClassLibraryForm(HWND Window) { return Window && dynamic_cast<TCustomForm*>(FindControl(Window)); }
 
 // The owner forms' messages reach their managers (the forms are not subclassed), and the
 // application losing activation closes the open bar windows.

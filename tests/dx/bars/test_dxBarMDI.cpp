@@ -13,6 +13,7 @@
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
@@ -657,6 +658,42 @@ TEST_F(MDITest, AFloatingBarThatHidesClosesItsOpenMenu) {
   ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(window->Handle()); })) << "the bar hides";
   EXPECT_TRUE(pumpUntil([&] { return menu() == nullptr; })) << "and its menu closes";
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+// While the child's bars are customized the frame waits (disabled), yet the child's bars
+// take the mouse: a link dragged along the child's toolbar moves there.
+TEST_F(MDITest, AnMDIChildsBarsAreCustomizedWithTheMouse) {
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetCaption("Ferramentas");
+  tools->SetDockingStyle(dsTop);
+  tools->SetRow(1);
+  for (const char* name : {"Copiar", "Colar", "Apagar"}) {
+    auto* b = new TdxBarButton(child);
+    b->SetName(name);
+    b->SetCaption(name);
+    tools->ItemLinks()->Add()->SetItem(b);
+  }
+  tools->SetVisible(true);
+  pumpUntilIdle();
+  auto layout = [&] {
+    std::string text;
+    for (Integer i = 0; i < tools->ItemLinks()->Count(); ++i)
+      text += (text.empty() ? "" : " ") + tools->ItemLinks()->Items(i)->Item()->Name();
+    return text;
+  };
+  auto at = [&](Integer I, double Fx) {
+    const TRect& r = tools->ItemLinks()->Items(I)->ItemRect();
+    POINT p{r.left + static_cast<LONG>((r.right - r.left) * Fx), (r.top + r.bottom) / 2};
+    ClientToScreen(tools->Control()->Handle(), &p);
+    return Point(p.x, p.y);
+  };
+  childManager->SetCustomizing(true);
+  ScopeExit done([&] { childManager->SetCustomizing(false); });
+  pumpUntilIdle();
+  ASSERT_TRUE(childManager->Customizing());
+  EXPECT_FALSE(IsWindowEnabled(frame->Handle())) << "the frame waits while the child is customized";
+  dragWithOwnInput(at(2, 0.5), at(0, 0.25));
+  EXPECT_EQ(layout(), "Apagar Copiar Colar") << "the link moved along the child's toolbar";
 }
 
 // With AlwaysMerge the child's menu is merged as soon as the child is active and stays
