@@ -2441,6 +2441,7 @@ RTL_BEGIN_CLASS(TdxBarControl)
   b.Message(WM_CLOSE, &TdxBarControl::WMClose);
   b.Message(WM_DESTROY, &TdxBarControl::WMDestroy);
   b.Message(WM_CANCELMODE, &TdxBarControl::WMCancelMode);
+  b.Message(WM_SETCURSOR, &TdxBarControl::WMSetCursor);
 RTL_END_CLASS
 
 TdxBarControl::TdxBarControl(TdxBarManager* Manager, TdxBar* Bar)
@@ -2812,6 +2813,10 @@ void TdxBarControl::SetMarkState(Integer Value) {
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (editSizing_) {
+    trackEditSizing(X);
+    return;
+  }
   if (CaptionButtonsMouseMove(Point(X, Y))) return;
   TCustomdxBarControl::MouseMove(Shift, X, Y);
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;

@@ -45,6 +45,7 @@ class TdxBarPopupMenu;
 class TdxBarPopupMenuLinks;
 class TdxBarShadow;
 class TdxBarButtonControl;
+class TdxBarEditControl;
 // Docking: sites, their rows and columns.
 class TdxBarDockControl;
 class TdxDockRow;
@@ -2756,6 +2757,20 @@ private:
   // A floating bar casts a shadow in the looks that give menus one.
   std::unique_ptr<TdxBarShadow> shadow_;
   void updateShadow();
+  // Edge sizing of the selected edit item while customizing: the edge the cursor is near
+  // (0 none, 1 left, 2 right), whether the edge is held, the width it asks for and the
+  // inverted frame shown on the screen for it.
+  Integer editSizingEdge_ = 0;
+  bool editSizing_ = false;
+  Integer editSizingWidth_ = 0;
+  TRect editSizingFrame_{0, 0, 0, 0};
+  TdxBarEditControl* sizableEditControl() const;
+  Integer editEdgeAt(const TPoint& ClientPoint) const;
+  bool beginEditSizing(const TPoint& ClientPoint);
+  void trackEditSizing(Integer X, bool Released = false);
+  void endEditSizing(bool Apply);
+  void invertEditSizingFrame();
+  void WMSetCursor(TMessage& Message);
   Integer floatingHitTest(const TPoint& ScreenPoint);
   void paintFloatingFrame();
   void closeButtonLoop();

@@ -390,21 +390,22 @@ void TdxBarManager::UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWin
     return;
   }
   if (ActivatedWindow && form && form->HandleAllocated() && IsChild(form->WindowHandle(), ActivatedWindow)) return;
+  // A window of this program that is not a form (a menu, a drop-down, a hint) leaves the
+  // bars and their open menus.
+  if (ActivatedWindow) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(ActivatedWindow, &process);
+    bool applicationWindow = Application && Application->Handle() == ActivatedWindow;
+    if (process == GetCurrentProcessId() && !applicationWindow &&
+        !dynamic_cast<TCustomForm*>(FindControl(ActivatedWindow)))
+      return;
+  }
   // The open menus of this manager's bars (or of an MDI child's, for the frame) close
   // before the bars go.
   if (TCustomdxBarControl* head = dxBarActiveBarControl()) {
     TCustomForm* chainForm = head->BarManager()->OwnerForm();
     bool childChain = form && form->FormStyle() == fsMDIForm && chainForm && chainForm->FormStyle() == fsMDIChild;
     if (head->BarManager() == this || childChain) dxBarCloseInnermost(head);
-  }
-  if (ActivatedWindow) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(ActivatedWindow, &process);
-    bool applicationWindow = Application && Application->Handle() == ActivatedWindow;
-    // A window of this program that is not a form (a drop-down, a hint) leaves the bars.
-    if (process == GetCurrentProcessId() && !applicationWindow &&
-        !dynamic_cast<TCustomForm*>(FindControl(ActivatedWindow)))
-      return;
   }
   for (TdxBarControl* window : floatingWindows())
     SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
@@ -2096,6 +2097,7 @@ void TdxBarControl::CloseByButton() {
 }
 
 void TdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && beginEditSizing(Point(X, Y))) return;
   if (Button == mbLeft && !manager_->IsDesigning()) {
     if (CaptionButtonsMouseDown(Point(X, Y))) return;
     if (hitCode_ == 20 && IsFloating()) {

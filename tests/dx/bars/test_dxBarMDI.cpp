@@ -728,6 +728,54 @@ TEST_F(MDITest, OnMenuMergeDoesTheMergeItself) {
   EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"&Arquivo"}));
 }
 
+// The child's system menu as the system gives it on Windows: its close, restore, maximize
+// and minimize entries carry the system's item pictures. Their bar entries take glyphs of
+// their own for them.
+TEST_F(MDITest, TheSystemMenusPicturedEntriesGetTheirGlyphs) {
+  maximizeChild();
+  HMENU sys = GetSystemMenu(child->Handle(), FALSE);
+  ASSERT_NE(sys, nullptr);
+  const std::pair<UINT, HBITMAP> pictures[] = {{SC_CLOSE, HBMMENU_POPUP_CLOSE},
+                                               {SC_RESTORE, HBMMENU_POPUP_RESTORE},
+                                               {SC_MAXIMIZE, HBMMENU_POPUP_MAXIMIZE},
+                                               {SC_MINIMIZE, HBMMENU_POPUP_MINIMIZE}};
+  for (const auto& [command, picture] : pictures) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_BITMAP;
+    info.hbmpItem = picture;
+    ASSERT_TRUE(SetMenuItemInfoA(sys, command, FALSE, &info));
+  }
+  auto* system = dynamic_cast<TSystemMenuSubItem*>(mainBar->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(system, nullptr);
+  clickAt(mainBar->Control(), Point(4, 4));
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(system->ItemLinks()->BarControl()); };
+  ASSERT_TRUE(pumpUntil([&] { return menu() && IsWindowVisible(menu()->Handle()); }));
+  pumpUntilIdle();
+  Integer pictured = 0;
+  for (Integer i = 0; i < system->ItemLinks()->Count(); ++i) {
+    TdxBarItem* item = system->ItemLinks()->Items(i)->Item();
+    bool hasPicture = item->Tag() == SC_CLOSE || item->Tag() == SC_RESTORE || item->Tag() == SC_MAXIMIZE ||
+                      item->Tag() == SC_MINIMIZE;
+    SCOPED_TRACE(item->Caption());
+    EXPECT_EQ(!item->Glyph()->Empty(), hasPicture);
+    if (!hasPicture) continue;
+    ++pictured;
+    EXPECT_EQ(item->Glyph()->Width(), 16);
+    if (item->Tag() == SC_CLOSE) {
+      EXPECT_EQ(hexOf(item->Glyph()->Canvas()->Pixels(7, 7) & 0xFFFFFF), hexOf(0x000000)) << "the cross's middle";
+      EXPECT_EQ(hexOf(item->Glyph()->Canvas()->Pixels(0, 15) & 0xFFFFFF), hexOf(0xFFFFFF)) << "its transparent corner";
+    }
+  }
+  EXPECT_EQ(pictured, 4);
+  TBitmap shot;
+  captureWindow(menu()->Handle(), shot);
+  savePng(shot, "mdi-system-menu-glyphs");
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
 // --- Keys in the active child.
 
 // The frame is the active window, but the keys belong to its active child: a shortcut of
