@@ -2016,8 +2016,10 @@ void TdxBar::SetColor(TColor Value) {
 
 void TdxBar::SetIsMainMenu(bool Value) {
   if (isMainMenu_ == Value) return;
+  // The main menu bar before gives up its whole row and wrapping.
   if (Value && Bars())
-    for (Integer i = 0; i < Bars()->Count(); ++i) Bars()->Items(i)->isMainMenu_ = false;
+    for (Integer i = 0; i < Bars()->Count(); ++i)
+      if (Bars()->Items(i) != this) Bars()->Items(i)->SetIsMainMenu(false);
   isMainMenu_ = Value;
   wholeRow_ = Value;
   multiLine_ = Value;

@@ -404,6 +404,19 @@ TEST_F(MainMenuTest, ABarTheUserShowsByHandIsNoLongerTheCategorysToShow) {
   EXPECT_FALSE(data->Visible()) << "the bar the user hid stays hidden";
 }
 
+// A toolbar made the main menu bar at run time takes its whole row at once; the bar that
+// was the main menu before gives its row back.
+TEST_F(MainMenuTest, ABarMadeTheMainMenuTakesItsWholeRow) {
+  TdxDockControl* site = manager->BuiltInDockControl(dsTop);
+  ASSERT_LT(tools->Control()->Width(), site->ClientWidth()) << "a toolbar as long as its buttons";
+  tools->SetIsMainMenu(true);
+  pumpUntilIdle();
+  EXPECT_TRUE(tools->WholeRow());
+  EXPECT_FALSE(mainBar->IsMainMenu());
+  EXPECT_EQ(tools->Control()->Width(), site->ClientWidth()) << "the new main menu bar spans its row";
+  EXPECT_LT(mainBar->Control()->Width(), site->ClientWidth()) << "the old one is as long as its entries";
+}
+
 TEST_F(MainMenuTest, BarEventsAndRefusedValues) {
   manager->SetOnBarAdd(TdxBarEvent(&rec, &Recorder::BarAdd));
   manager->SetOnBarDelete(TdxBarEvent(&rec, &Recorder::BarDelete));
