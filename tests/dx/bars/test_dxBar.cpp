@@ -1268,19 +1268,24 @@ TEST_F(ImageListTest, ListChangesAndFreedListsRefreshTheBar) {
   EXPECT_EQ(hexOf(glyphCentre(0)), hexOf(0x00FFFF));
 }
 
+// A list of Size-pixel images holding one yellow square on fuchsia, 2 pixels in.
+TImageList* squareList(TComponent* Owner, Integer Size) {
+  auto* list = new TImageList(Owner);
+  list->SetWidth(Size);
+  list->SetHeight(Size);
+  TBitmap picture;
+  picture.SetWidth(Size);
+  picture.SetHeight(Size);
+  picture.Canvas()->Brush()->SetColor(clFuchsia);
+  picture.Canvas()->FillRect(Rect(0, 0, Size, Size));
+  picture.Canvas()->Brush()->SetColor(clYellow);
+  picture.Canvas()->FillRect(Rect(2, 2, Size - 2, Size - 2));
+  list->Add(&picture, nullptr);
+  return list;
+}
+
 TEST_F(ImageListTest, LargeIconsTakeTheLargeListWhenAskedElseDoubleTheSmallImage) {
-  auto* large = new TImageList(form.get());
-  large->SetWidth(32);
-  large->SetHeight(32);
-  TBitmap big;
-  big.SetWidth(32);
-  big.SetHeight(32);
-  big.Canvas()->Brush()->SetColor(clFuchsia);
-  big.Canvas()->FillRect(Rect(0, 0, 32, 32));
-  big.Canvas()->Brush()->SetColor(clYellow);
-  big.Canvas()->FillRect(Rect(2, 2, 30, 30));
-  large->Add(&big, nullptr);
-  manager->SetLargeImages(large);
+  manager->SetLargeImages(squareList(form.get(), 32));
   manager->SetLargeIcons(true);
   struct Case {
     bool useLarge;
@@ -1302,20 +1307,9 @@ TEST_F(ImageListTest, LargeIconsTakeTheLargeListWhenAskedElseDoubleTheSmallImage
 // Large images of another size than 32 give the buttons their own size: 24 pixels here,
 // drawn whole and unstretched.
 TEST_F(ImageListTest, LargeImagesOfAnotherSizeSizeTheButtons) {
-  auto* large = new TImageList(form.get());
-  large->SetWidth(24);
-  large->SetHeight(24);
-  TBitmap picture;
-  picture.SetWidth(24);
-  picture.SetHeight(24);
-  picture.Canvas()->Brush()->SetColor(clFuchsia);
-  picture.Canvas()->FillRect(Rect(0, 0, 24, 24));
-  picture.Canvas()->Brush()->SetColor(clYellow);
-  picture.Canvas()->FillRect(Rect(2, 2, 22, 22));
-  large->Add(&picture, nullptr);
   manager->SetUseLargeImagesForLargeIcons(true);
   manager->SetLargeIcons(true);
-  manager->SetLargeImages(large);
+  manager->SetLargeImages(squareList(form.get(), 24));
   pumpUntilIdle();
   const TdxBarItemControlPainter* painter = manager->PainterClass();
   EXPECT_EQ(manager->ImageSize(), 24);

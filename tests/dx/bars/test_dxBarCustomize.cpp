@@ -533,6 +533,13 @@ protected:
   }
   // The open menu window of the chain (its head), as the class asked for.
   template <class T> T* openMenu() { return dynamic_cast<T*>(dxBarActiveBarControl()); }
+  // A point of the top dock site right of the bars, in the site's client coordinates.
+  TPoint emptyPartOfTheTopSite() {
+    TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
+    RECT bar;
+    GetWindowRect(f->principal->Control()->Handle(), &bar);
+    return site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  }
   static std::vector<std::string> captions(TCustomdxBarControl* Menu) {
     std::vector<std::string> result;
     for (TdxBarItemLink* link : Menu->ItemLinks()->ShownLinks())
@@ -794,9 +801,7 @@ namespace {
 TEST_F(BarPopupTest, ARightClickOnTheDockSitesEmptyPartOpensTheToolbarsPopup) {
   TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
   ASSERT_NE(site, nullptr);
-  RECT bar;
-  GetWindowRect(f->principal->Control()->Handle(), &bar);
-  TPoint empty = site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  TPoint empty = emptyPartOfTheTopSite();
   ASSERT_LT(empty.x, site->ClientWidth()) << "room right of the bars";
   rightClickAt(site, empty);
   auto* popup = openMenu<TdxBarToolbarsPopup>();
@@ -809,9 +814,7 @@ TEST_F(BarPopupTest, ARightClickOnTheDockSitesEmptyPartOpensTheToolbarsPopup) {
 TEST_F(BarPopupTest, ADoubleClickOnTheDockSiteOpensCustomizing) {
   TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
   ASSERT_NE(site, nullptr);
-  RECT bar;
-  GetWindowRect(f->principal->Control()->Handle(), &bar);
-  TPoint empty = site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  TPoint empty = emptyPartOfTheTopSite();
   f->manager->SetCanCustomize(false);
   doubleClickAt(site, empty);
   pumpUntilIdle();

@@ -118,6 +118,15 @@ protected:
     for (TdxBarItem* item : Items) b->ItemLinks()->Add()->SetItem(item);
     return b;
   }
+  // "Dados" alone holds the items of category 1; every other item is in "Default".
+  void putFiltraInItsOwnCategory() {
+    manager->Categories()->Add("Default");
+    manager->Categories()->Add("Dados");
+    for (TdxBarItem* item : {static_cast<TdxBarItem*>(abrir), static_cast<TdxBarItem*>(arquivo),
+                             static_cast<TdxBarItem*>(gera), static_cast<TdxBarItem*>(salva)})
+      item->SetCategory(0);
+    filtra->SetCategory(1);
+  }
   TdxBarItem* selectedItem() {
     TdxBarControl* bar = manager->MenuModeBar();
     return bar && bar->SelectedControl() ? bar->SelectedControl()->Item() : nullptr;
@@ -331,12 +340,7 @@ TEST_F(MainMenuTest, TheCloseButtonRunsItsEventOnARelease) {
 // those; showing them again brings back exactly those bars. Switching the option off
 // forgets which bars it hid.
 TEST_F(MainMenuTest, HidingACategoryHidesTheBarsItEmpties) {
-  manager->Categories()->Add("Default");
-  manager->Categories()->Add("Dados");
-  for (TdxBarItem* item : {static_cast<TdxBarItem*>(abrir), static_cast<TdxBarItem*>(arquivo),
-                           static_cast<TdxBarItem*>(gera), static_cast<TdxBarItem*>(salva)})
-    item->SetCategory(0);
-  filtra->SetCategory(1);
+  putFiltraInItsOwnCategory();
   TdxBar* empty = addBar("Vazia", {});
   empty->SetDockingStyle(dsTop);
   empty->SetRow(3);
@@ -369,12 +373,7 @@ TEST_F(MainMenuTest, HidingACategoryHidesTheBarsItEmpties) {
 // A bar its emptied category hid, shown and then hidden again by the user through the
 // toolbars popup, is the user's to show: the category coming back leaves it hidden.
 TEST_F(MainMenuTest, ABarTheUserShowsByHandIsNoLongerTheCategorysToShow) {
-  manager->Categories()->Add("Default");
-  manager->Categories()->Add("Dados");
-  for (TdxBarItem* item : {static_cast<TdxBarItem*>(abrir), static_cast<TdxBarItem*>(arquivo),
-                           static_cast<TdxBarItem*>(gera), static_cast<TdxBarItem*>(salva)})
-    item->SetCategory(0);
-  filtra->SetCategory(1);
+  putFiltraInItsOwnCategory();
   manager->SetAutoHideEmptyBars(true);
   manager->SetCategoryItemsVisible(1, ivNever);
   pumpUntilIdle();
