@@ -2444,6 +2444,7 @@ RTL_BEGIN_CLASS(TdxBarControl)
   b.Message(WM_DESTROY, &TdxBarControl::WMDestroy);
   b.Message(WM_CANCELMODE, &TdxBarControl::WMCancelMode);
   b.Message(WM_SETCURSOR, &TdxBarControl::WMSetCursor);
+  b.Message(WM_NCLBUTTONDOWN, &TdxBarControl::WMNCLButtonDown);
 RTL_END_CLASS
 
 TdxBarControl::TdxBarControl(TdxBarManager* Manager, TdxBar* Bar)
@@ -2487,7 +2488,7 @@ bool TdxBarControl::NeedsDoubleBuffering() const {
 
 TRect TdxBarControl::NonClientExtent() const {
   if (DockingStyle() == dsNone) return FloatingExtent();
-  if (bar_->BorderStyle() != bbsSingle) return Rect(0, 0, 0, 0);
+  if (bar_->BorderStyle() != bbsSingle) return Rect(0, bar_->GetBorderHeight(dsBottom), bar_->GetBorderWidth(dsBottom), 0);
   TRect r = Painter()->GetBarBorderRect(bar_, DockingStyle());
   if (IsVertical()) r.top += manager_->DragMarkSize();
   else r.left += manager_->DragMarkSize();
@@ -2776,8 +2777,35 @@ void TdxBarControl::WMNCPaint(TMessage&) {
   ExcludeClipRect(dc, nc.left, nc.top, whole.right - nc.right, whole.bottom - nc.bottom);
   HBRUSH brush = BackgroundBrush();
   DrawBackground(dc, whole, brush);
-  Painter()->DrawDragMark(this, dc, brush, whole);
+  if (bar_->IsStatusBar()) {
+    Painter()->DrawStatusBorder(this, dc, brush, Rect(0, 0, whole.right, nc.top));
+    if (nc.right > 0) Painter()->DrawStatusGrip(this, dc, brush, Rect(whole.right - nc.right, nc.top, whole.right, whole.bottom));
+  } else {
+    Painter()->DrawDragMark(this, dc, brush, whole);
+  }
   ReleaseDC(Handle(), dc);
+}
+
+TRect TdxBarControl::statusGripRect() const {
+  if (IsFloating() || !bar_->IsSizeGripVisible() || !const_cast<TdxBarControl*>(this)->HandleAllocated())
+    return Rect(0, 0, 0, 0);
+  RECT w;
+  GetWindowRect(const_cast<TdxBarControl*>(this)->Handle(), &w);
+  TSize grip = Painter()->GetSizeGripSize(manager_);
+  Integer width = w.right - w.left, height = w.bottom - w.top;
+  return Rect(width - grip.cx, std::max<Integer>(height - grip.cy, 0), width, height);
+}
+
+void TdxBarControl::WMNCLButtonDown(TMessage& Message) {
+  // The grip sizes the form, not the bar inside it.
+  TCustomForm* form = manager_->OwnerForm();
+  if (Message.WParam == HTBOTTOMRIGHT && form && form->HandleAllocated()) {
+    ReleaseCapture();
+    SendMessageA(form->WindowHandle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, Message.LParam);
+    Message.Result = 0;
+    return;
+  }
+  INHERITED_MESSAGE(Message);
 }
 
 // A docked bar is all client to the mouse; what is not a usable item control or the mark
@@ -2786,6 +2814,14 @@ void TdxBarControl::WMNCHitTest(TWMNCHitTest& Message) {
   TPoint screen = Point(Message.XPos, Message.YPos);
   if (IsFloating()) {
     Message.Result = floatingHitTest(screen);
+    return;
+  }
+  TRect grip = statusGripRect();
+  RECT w;
+  GetWindowRect(Handle(), &w);
+  POINT inWindow{screen.x - w.left, screen.y - w.top};
+  if (PtInRect(&grip, inWindow)) {
+    Message.Result = HTBOTTOMRIGHT;
     return;
   }
   TPoint p = ScreenToClient(screen);

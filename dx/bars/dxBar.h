@@ -2115,6 +2115,10 @@ public:
   // A bar may move unless every style is refused.
   bool CanMove() const;
   // Window extent around the client area for Style, across both sides.
+  // A bar without border docked at the bottom over its whole row takes the form of a
+  // status bar: a top edge and, in the form's corner, a size grip.
+  bool IsStatusBar() const;
+  bool IsSizeGripVisible() const;
   Integer GetBorderWidth(TdxBarDockingStyle Style) const;
   Integer GetBorderHeight(TdxBarDockingStyle Style) const;
 
@@ -2771,6 +2775,10 @@ private:
   void endEditSizing(bool Apply);
   void invertEditSizingFrame();
   void WMSetCursor(TMessage& Message);
+  // A press on a status-bar form bar's grip sizes the form.
+  void WMNCLButtonDown(TMessage& Message);
+  // The grip in window coordinates; empty unless shown.
+  TRect statusGripRect() const;
   Integer floatingHitTest(const TPoint& ScreenPoint);
   void paintFloatingFrame();
   void closeButtonLoop();

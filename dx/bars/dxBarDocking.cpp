@@ -671,6 +671,32 @@ void TdxBar::SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl*
   else SetDockingStyle(Style);
 }
 
+bool TdxBar::IsStatusBar() const { return borderStyle_ == bbsNone && dockingStyle_ == dsBottom && wholeRow_; }
+
+// The grip shows in the corner of a form that is not maximized: the bar's window ends
+// where its site's client area ends, and so on up to the form.
+bool TdxBar::IsSizeGripVisible() const {
+  if (!IsStatusBar() || !sizeGrip_) return false;
+  TdxBarManager* manager = BarManager();
+  TCustomForm* form = manager ? manager->OwnerForm() : nullptr;
+  if (!form || (form->HandleAllocated() && IsZoomed(form->WindowHandle()))) return false;
+  TdxBarControl* window = Control();
+  if (!window || !window->HandleAllocated()) return true;
+  for (HWND h = window->Handle(); GetWindowLongA(h, GWL_STYLE) & WS_CHILD;) {
+    HWND parent = GetParent(h);
+    if (!parent) break;
+    RECT r, client;
+    GetWindowRect(h, &r);
+    GetClientRect(parent, &client);
+    MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (r.right != client.right || r.bottom != client.bottom) return false;
+    auto* parentForm = dynamic_cast<TCustomForm*>(FindControl(parent));
+    if (parentForm && parentForm->FormStyle() == fsMDIChild) break;
+    h = parent;
+  }
+  return true;
+}
+
 bool TdxBar::CanMove() const {
   return !(notDocking_.Contains(dsNone) && notDocking_.Contains(dsLeft) && notDocking_.Contains(dsTop) &&
            notDocking_.Contains(dsRight) && notDocking_.Contains(dsBottom));
@@ -681,7 +707,7 @@ Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
   if (!manager) return 0;
   const TdxBarItemControlPainter* painter = manager->PainterClass();
   if (Style == dsNone) return 2 * (painter->GetFloatingFrameWidth() + painter->GetFloatingExtraBorder());
-  if (borderStyle_ != bbsSingle) return 0;
+  if (borderStyle_ != bbsSingle) return IsSizeGripVisible() ? painter->GetSizeGripSize(manager).cx : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
   return r.left + r.right + (isHorizontalStyle(Style) ? manager->DragMarkSize() : 0);
 }
@@ -693,7 +719,7 @@ Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
   if (Style == dsNone)
     return 2 * painter->GetFloatingFrameHeight() + painter->GetFloatingCaptionHeight() + painter->GetCaptionExtraTop() +
            painter->GetCaptionExtraBottom();
-  if (borderStyle_ != bbsSingle) return 0;
+  if (borderStyle_ != bbsSingle) return IsStatusBar() ? painter->GetStatusTopBorder(manager) : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
   return r.top + r.bottom + (isVerticalStyle(Style) ? manager->DragMarkSize() : 0);
 }
@@ -1566,6 +1592,15 @@ void TdxDockControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   INHERITED_MESSAGE(Message);
   const WINDOWPOS* pos = Message.WindowPos;
   if (!pos || (pos->flags & SWP_NOMOVE && pos->flags & SWP_NOSIZE)) return;
+  // A status-bar form bar's grip depends on where the site lies in its form.
+  if (DockingStyle() == dsBottom && manager_)
+    for (Integer i = 0; i < manager_->Bars()->Count(); ++i) {
+      TdxBar* bar = manager_->Bars()->Items(i);
+      TdxBarControl* window = bar->Control();
+      if (bar->IsStatusBar() && window && window->DockControl() == this && window->HandleAllocated())
+        SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
   if (HasBackground()) {
     ClearBackgroundCache();
     RepaintBars();
