@@ -622,7 +622,8 @@ void TdxBarManager::StyleChanged() {
 }
 
 void TdxBarManager::CalcImageMetrics() {
-  imageSize_ = largeIcons_ ? 32 : 16;
+  TCustomImageList* large = LargeImages();
+  imageSize_ = !largeIcons_ ? 16 : useLargeImagesForLargeIcons_ && large ? large->Width() : 32;
   buttonGlyphWidth_ = imageSize_ + painter_->GetButtonExtraWidth();
   buttonGlyphHeight_ = imageSize_ + painter_->GetButtonExtraHeight();
   arrowWidth_ = painter_->GetButtonArrowWidth(this);
@@ -704,6 +705,8 @@ void TdxBarManager::setImageList(ImageListSlot Slot, TCustomImageList* Value) {
     Value->RegisterChanges(ref.link.get());
     Value->FreeNotification(this);
   }
+  // The buttons take the size of the large images they show.
+  if (Slot == ilLarge) CalcImageMetrics();
   imageListChanged(Value);
 }
 
@@ -1013,14 +1016,21 @@ bool TdxBarItem::IsAlive(const TdxBarItem* Item) { return Item && indexIn(liveIt
 
 void TdxBarItem::ReadState(TReader* Reader) {
   TComponent::ReadState(Reader);
-  if (auto* manager = dynamic_cast<TdxBarManager*>(Reader->Parent())) {
-    if (barManager_ && barManager_ != manager) eraseFrom(barManager_->items_, this);
-    if (barManager_ != manager) manager->items_.push_back(this);
-    barManager_ = manager;
-  }
+  if (auto* manager = dynamic_cast<TdxBarManager*>(Reader->Parent())) joinManager(manager);
+}
+
+void TdxBarItem::joinManager(TdxBarManager* Manager) {
+  if (barManager_ == Manager) return;
+  if (barManager_) eraseFrom(barManager_->items_, this);
+  Manager->items_.push_back(this);
+  barManager_ = Manager;
+  BarManagerChanged();
 }
 
 void TdxBarItem::Loaded() {
+  // An item stored before its form's manager was made without it (or with another form's).
+  if (managerList && (!barManager_ || barManager_->OwnerForm() != Owner()))
+    if (TdxBarManager* own = managerList->ManagerOf(Owner())) joinManager(own);
   TComponent::Loaded();
   if (TBasicAction* action = Action()) ActionChange(action, true);
 }
@@ -1299,7 +1309,7 @@ void TdxBarItem::VisibleChanged() {
     collection->RebuildShownLists();
     if (IsVisibleInMode()) link->UseLink(0);
     else link->MoveToRecentEnd();
-    if (TdxBarControl* bar = dynamic_cast<TdxBarControl*>(collection->BarControl())) bar->Rebuild();
+    if (TCustomdxBarControl* bar = collection->BarControl()) bar->Rebuild();
   }
 }
 
@@ -1423,6 +1433,8 @@ TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner
 TCustomdxBarSubItem::~TCustomdxBarSubItem() { SetDetachingBar(-1); }
 
 void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
+
+void TCustomdxBarSubItem::BarManagerChanged() { itemLinks_->SetBarManager(BarManager()); }
 
 RTL_BEGIN_CLASS(TdxBarSubItem)
   using T = TdxBarSubItem;
@@ -1634,20 +1646,47 @@ void TdxBarItemLink::ApplyMostRecentlyUsed() {
   }
 }
 
+// A docked toolbar that shows its most used links lays itself out again once the current
+// message is done, when a link it did not show moved in the ranking.
+static void relayoutLater(TdxBarItemLinks* Links, bool WasShown) {
+  auto* bar = dynamic_cast<TdxBarControl*>(Links->BarControl());
+  if (WasShown || !bar || bar->IsFloating() || !bar->HandleAllocated() || !Links->BarManager() ||
+      !Links->BarManager()->IsRecentItemsStyle())
+    return;
+  PostMessageA(bar->Handle(), TCustomdxBarControl::WM_REBUILD, 0, 0);
+}
+
 void TdxBarItemLink::UseLink(Integer Count) {
   TdxBarItemLinks* links = Links();
   if (!links || !item_ || !item_->IsVisibleInMode() || !visible_) return;
+  bool wasShown = ShownPosition() >= 0;
   eraseFrom(links->recency_, this);
   links->recency_.insert(links->recency_.begin(), this);
   if (Count == 1) ++useCount_;
-  if (sourceLink_) sourceLink_->UseLink(Count);
+  if (CanShowPosition() < 0) return;
+  relayoutLater(links, wasShown);
+  if (sourceLink_) {
+    sourceLink_->UseLink(Count);
+    return;
+  }
+  // The credit goes up to the entry the menu was opened from: a sub-item's open link, or
+  // the drop-down button's link for its popup menu.
+  auto* menu = dynamic_cast<TdxBarSubMenuControl*>(links->BarControl());
+  if (!menu || !TCustomdxBarControl::IsBarControlAlive(menu)) return;
+  TdxBarItemControl* opener = nullptr;
+  if (dynamic_cast<TCustomdxBarSubItem*>(links->Owner())) opener = menu->OwnerSubItemControl();
+  else if (dynamic_cast<TdxBarPopupMenu*>(links->Owner())) opener = menu->OwnerButtonControl();
+  if (TdxBarItemLink* openerLink = opener ? opener->ItemLink() : nullptr)
+    (openerLink->SourceLink() ? openerLink->SourceLink() : openerLink)->UseLink(Count);
 }
 
 void TdxBarItemLink::MoveToRecentEnd() {
   TdxBarItemLinks* links = Links();
   if (!links) return;
+  bool wasShown = ShownPosition() >= 0;
   eraseFrom(links->recency_, this);
   links->recency_.push_back(this);
+  if (wasShown) relayoutLater(links, false);
 }
 
 void TdxBarItemLink::MoveInRecency(Integer Position) {
@@ -1714,7 +1753,7 @@ void TdxBarItemLinks::Update(TCollectionItem*) {
   if (auto* owner = dynamic_cast<TComponent*>(owner_))
     if (owner->ComponentState().Contains(csDestroying)) return;
   RebuildShownLists();
-  if (auto* bar = dynamic_cast<TdxBarControl*>(barControl_)) bar->Rebuild();
+  if (barControl_) barControl_->Rebuild();
 }
 
 void TdxBarItemLinks::Assign(TPersistent* Source) {
@@ -1918,6 +1957,7 @@ void TdxBar::Assign(TPersistent* Source) {
   allowQuickCustomizing_ = src->allowQuickCustomizing_;
   allowReset_ = src->allowReset_;
   SetCaption(src->caption_);
+  SetDockedDockControl(src->dockedDockControl_);
   dockedDockingStyle_ = src->dockedDockingStyle_;
   dockedLeft_ = src->dockedLeft_;
   dockedTop_ = src->dockedTop_;
@@ -1928,15 +1968,17 @@ void TdxBar::Assign(TPersistent* Source) {
   hidden_ = src->hidden_;
   SetIsMainMenu(src->isMainMenu_);
   itemLinks_->Assign(src->itemLinks_.get());
+  SetNotDocking(src->notDocking_);
   oneOnRow_ = src->oneOnRow_;
   rotateWhenVertical_ = src->rotateWhenVertical_;
   row_ = src->row_;
   wholeRow_ = src->wholeRow_;
-  SetDockingStyle(src->dockingStyle_);
+  SetDockingStyleAndControl(src->dockingStyle_, src->dockControl_);
   SetUseRecentItems(src->useRecentItems_);
   useRestSpace_ = src->useRestSpace_;
   SetColor(src->color_);
-  useOwnFont_ = src->useOwnFont_;
+  SetFont(src->font_.get());
+  SetUseOwnFont(src->useOwnFont_);
   SetVisible(src->visible_);
 }
 
@@ -1974,11 +2016,16 @@ void TdxBar::SetColor(TColor Value) {
 
 void TdxBar::SetIsMainMenu(bool Value) {
   if (isMainMenu_ == Value) return;
+  // The main menu bar before gives up its whole row and wrapping.
   if (Value && Bars())
-    for (Integer i = 0; i < Bars()->Count(); ++i) Bars()->Items(i)->isMainMenu_ = false;
+    for (Integer i = 0; i < Bars()->Count(); ++i)
+      if (Bars()->Items(i) != this) Bars()->Items(i)->SetIsMainMenu(false);
   isMainMenu_ = Value;
   wholeRow_ = Value;
   multiLine_ = Value;
+  // The main menu bar takes its whole row and wraps; its window is laid out again.
+  if (TdxBarManager* manager = BarManager(); manager && !manager->IsLoading() && Control() && dockingStyle_ != dsNone)
+    Control()->Rebuild();
   RefreshCustomizingBar(this);
 }
 
@@ -2044,6 +2091,8 @@ void TdxBar::SetVisible(bool Value) {
     visible_ = Value;
     return;
   }
+  // Shown or hidden by hand, the bar is no longer one its emptied category hid.
+  autoHidden_ = false;
   visible_ = Value;
   if (Value) showWindow();
   else hideWindow();
@@ -2099,6 +2148,8 @@ void TdxBars::Notify(TCollectionItem* Item, TCollectionNotification Action) {
 RTL_BEGIN_CLASS(TCustomdxBarControl)
   b.Message(WM_MOUSELEAVE, &TCustomdxBarControl::WMMouseLeave);
   b.Message(CM_RELEASE, &TCustomdxBarControl::CMRelease);
+  b.Message(CM_HINTSHOW, &TCustomdxBarControl::CMHintShow);
+  b.Message(TCustomdxBarControl::WM_REBUILD, &TCustomdxBarControl::WMRebuild);
   b.Message(WM_GETDLGCODE, &TCustomdxBarControl::WMGetDlgCode);
   b.Message(WM_COMMAND, &TCustomdxBarControl::WMCommand);
 RTL_END_CLASS
@@ -2205,6 +2256,21 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
   // While customizing, the manager's selection follows the customizing gestures instead.
   if (!IsCustomizing()) manager_->SetSelectedItemControl(Control);
   manager_->UpdateHint(true, "");
+  updateApplicationHint();
+}
+
+// The long part of the selected item's hint becomes the window's Hint, which the
+// application takes as its own while the mouse is over the window. A popup menu's chain
+// runs its own message loop, so there the application's Hint is set at once.
+void TCustomdxBarControl::updateApplicationHint() {
+  TdxBarItemControl* control = selected_;
+  std::string hint;
+  if (control && (control->GetEnabled() || manager_->ShowHintForDisabledItems())) hint = GetLongHint(control->GetHint());
+  SetHint(hint);
+  const TCustomdxBarControl* root = this;
+  while (root->parentBar_) root = root->parentBar_;
+  if (Application && root->IsMenu() && root->links_ && dynamic_cast<TdxBarPopupMenu*>(root->links_->Owner()))
+    Application->SetHint(hint);
 }
 
 // Closing climbs the chain: each window leaves it, then the one it was opened from closes.
@@ -2377,6 +2443,8 @@ RTL_BEGIN_CLASS(TdxBarControl)
   b.Message(WM_CLOSE, &TdxBarControl::WMClose);
   b.Message(WM_DESTROY, &TdxBarControl::WMDestroy);
   b.Message(WM_CANCELMODE, &TdxBarControl::WMCancelMode);
+  b.Message(WM_SETCURSOR, &TdxBarControl::WMSetCursor);
+  b.Message(WM_NCLBUTTONDOWN, &TdxBarControl::WMNCLButtonDown);
 RTL_END_CLASS
 
 TdxBarControl::TdxBarControl(TdxBarManager* Manager, TdxBar* Bar)
@@ -2420,7 +2488,7 @@ bool TdxBarControl::NeedsDoubleBuffering() const {
 
 TRect TdxBarControl::NonClientExtent() const {
   if (DockingStyle() == dsNone) return FloatingExtent();
-  if (bar_->BorderStyle() != bbsSingle) return Rect(0, 0, 0, 0);
+  if (bar_->BorderStyle() != bbsSingle) return Rect(0, bar_->GetBorderHeight(dsBottom), bar_->GetBorderWidth(dsBottom), 0);
   TRect r = Painter()->GetBarBorderRect(bar_, DockingStyle());
   if (IsVertical()) r.top += manager_->DragMarkSize();
   else r.left += manager_->DragMarkSize();
@@ -2709,8 +2777,35 @@ void TdxBarControl::WMNCPaint(TMessage&) {
   ExcludeClipRect(dc, nc.left, nc.top, whole.right - nc.right, whole.bottom - nc.bottom);
   HBRUSH brush = BackgroundBrush();
   DrawBackground(dc, whole, brush);
-  Painter()->DrawDragMark(this, dc, brush, whole);
+  if (bar_->IsStatusBar()) {
+    Painter()->DrawStatusBorder(this, dc, brush, Rect(0, 0, whole.right, nc.top));
+    if (nc.right > 0) Painter()->DrawStatusGrip(this, dc, brush, Rect(whole.right - nc.right, nc.top, whole.right, whole.bottom));
+  } else {
+    Painter()->DrawDragMark(this, dc, brush, whole);
+  }
   ReleaseDC(Handle(), dc);
+}
+
+TRect TdxBarControl::statusGripRect() const {
+  if (IsFloating() || !bar_->IsSizeGripVisible() || !const_cast<TdxBarControl*>(this)->HandleAllocated())
+    return Rect(0, 0, 0, 0);
+  RECT w;
+  GetWindowRect(const_cast<TdxBarControl*>(this)->Handle(), &w);
+  TSize grip = Painter()->GetSizeGripSize(manager_);
+  Integer width = w.right - w.left, height = w.bottom - w.top;
+  return Rect(width - grip.cx, std::max<Integer>(height - grip.cy, 0), width, height);
+}
+
+void TdxBarControl::WMNCLButtonDown(TMessage& Message) {
+  // The grip sizes the form, not the bar inside it.
+  TCustomForm* form = manager_->OwnerForm();
+  if (Message.WParam == HTBOTTOMRIGHT && form && form->HandleAllocated()) {
+    ReleaseCapture();
+    SendMessageA(form->WindowHandle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, Message.LParam);
+    Message.Result = 0;
+    return;
+  }
+  INHERITED_MESSAGE(Message);
 }
 
 // A docked bar is all client to the mouse; what is not a usable item control or the mark
@@ -2719,6 +2814,14 @@ void TdxBarControl::WMNCHitTest(TWMNCHitTest& Message) {
   TPoint screen = Point(Message.XPos, Message.YPos);
   if (IsFloating()) {
     Message.Result = floatingHitTest(screen);
+    return;
+  }
+  TRect grip = statusGripRect();
+  RECT w;
+  GetWindowRect(Handle(), &w);
+  POINT inWindow{screen.x - w.left, screen.y - w.top};
+  if (PtInRect(&grip, inWindow)) {
+    Message.Result = HTBOTTOMRIGHT;
     return;
   }
   TPoint p = ScreenToClient(screen);
@@ -2741,15 +2844,23 @@ void TdxBarControl::SetMarkState(Integer Value) {
   if (Value != 2)
     if (TdxBarSubMenuControl* quick = QuickControl()) quick->CloseAndFree();
   if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
+  // A floating bar's mark lies in its caption, which is drawn with the frame.
+  if (HandleAllocated() && IsFloating()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (Value == 1 && IsFloating()) manager_->UpdateHint(true, cxGetResourceString(&dxSBAR_MOREBUTTONS));
+  else if (Value == 0 && !SelectedControl()) manager_->UpdateHint(false, "");
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (editSizing_) {
+    trackEditSizing(X);
+    return;
+  }
   if (CaptionButtonsMouseMove(Point(X, Y))) return;
   TCustomdxBarControl::MouseMove(Shift, X, Y);
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
-  TRect mark = Painter()->GetMarkHitRect(this);
+  TRect mark = MarkPressRect();
   TPoint p = Point(X, Y);
-  SetMarkState(hasMark_ && !PressedControl() && PtInRect(&mark, p) ? 1 : 0);
+  if (markState_ != 2) SetMarkState(!PressedControl() && PtInRect(&mark, p) ? 1 : 0);
 }
 
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
@@ -2820,7 +2931,7 @@ void TdxBarItemControl::EnabledChanged() {
 }
 
 void TdxBarItemControl::VisibleChanged() {
-  if (auto* bar = dynamic_cast<TdxBarControl*>(parent_)) bar->Rebuild();
+  if (parent_) parent_->Rebuild();
 }
 
 void TdxBarItemControl::Execute(bool ByMouse) {
@@ -2833,6 +2944,7 @@ void TdxBarItemControl::Execute(bool ByMouse) {
 // The click path: the link's use is counted, the open bar windows close, the pressed look
 // shows while the item's click runs, and it goes again unless the handler freed the window.
 void TdxBarItemControl::ControlClick(bool) {
+  if (parent_ && parent_->IsMenu() && dynamic_cast<TdxBarButtonControl*>(this)) PlayBarSound(1);
   TdxBarItemLink* link = link_;
   TdxBarItem* item = Item();
   TCustomdxBarControl* bar = parent_;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "cx/foundation/cxControlsTypes.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
@@ -44,6 +45,7 @@ class TdxBarPopupMenu;
 class TdxBarPopupMenuLinks;
 class TdxBarShadow;
 class TdxBarButtonControl;
+class TdxBarEditControl;
 // Docking: sites, their rows and columns.
 class TdxBarDockControl;
 class TdxDockRow;
@@ -1645,6 +1647,8 @@ public:
   static bool IsAlive(const TdxBarItem* Item);
 
 protected:
+  // The item was given to a manager while its form was read.
+  virtual void BarManagerChanged() {}
   virtual void DoClick();
   virtual void CaptionChanged();
   virtual void EnabledChanged();
@@ -1676,6 +1680,7 @@ private:
   friend class TdxBarManagerCategories;
   friend class TdxBarItemActionLink;
   void glyphChanged(TObject* Sender) { GlyphChanged(); }
+  void joinManager(TdxBarManager* Manager);
   void doActionChange(TObject* Sender);
   TdxBarManager* barManager_ = nullptr;
   TdxBarItemAlign align_ = iaLeft;
@@ -1814,7 +1819,14 @@ public:
   // A bar going away stops being any sub-item's detaching bar.
   static void BarRemoved(TdxBar* Bar);
 
+protected:
+  // A DetachingBar read from a stored form takes its bar once the whole form is read.
+  void Loaded() override;
+  // The menu's links belong to the item's manager.
+  void BarManagerChanged() override;
+
 private:
+  Integer loadedDetachingBar_ = -1;
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   TNotifyEvent onPopup_, onCloseUp_;
   Integer barSize_ = 0;
@@ -1968,6 +1980,8 @@ public:
   // Clicks the first enabled item, searching sub-items' links too, whose shortcut is
   // ShortCut; whether one was clicked.
   bool ExecuteShortCut(TShortCut ShortCut);
+  // Each link's item brings its action's state in (the action's OnUpdate runs).
+  void RefreshItemActions();
   // The next link after Start whose caption's mnemonic is Key (with the Shift and Ctrl
   // bits of Shift: 1 Shift, 4 Ctrl), cyclic over the shown links; null when none.
   TdxBarItemLink* FindLinkByAccelerator(Word Key, Integer Shift, TdxBarItemLink* Start) const;
@@ -2101,6 +2115,10 @@ public:
   // A bar may move unless every style is refused.
   bool CanMove() const;
   // Window extent around the client area for Style, across both sides.
+  // A bar without border docked at the bottom over its whole row takes the form of a
+  // status bar: a top edge and, in the form's corner, a size grip.
+  bool IsStatusBar() const;
+  bool IsSizeGripVisible() const;
   Integer GetBorderWidth(TdxBarDockingStyle Style) const;
   Integer GetBorderHeight(TdxBarDockingStyle Style) const;
 
@@ -2306,6 +2324,8 @@ public:
   void UpdateDock();
   void UpdateFrame();
   void RememberPositions();
+  // The items of the manager's visible bars show their actions' state.
+  void InitiateAction() override;
 
   // Layout of the bars in rows.
   void GetDockingZone(TRect& R);
@@ -2334,6 +2354,8 @@ protected:
 
   void WMEraseBkgnd(TMessage& Message);
   void WMMouseActivate(TMessage& Message);
+  // A double click opens the manager's customizing when the user may customize.
+  void WMLButtonDblClk(TWMMouse& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
   void WMSize(TMessage& Message);
@@ -2434,6 +2456,11 @@ public:
   virtual void SelectControlByMouse(TdxBarItemControl* Control);
   // Closes this window and every window it was opened from, up to the root.
   virtual void HideAll();
+  // The window follows a change of its links or their items: views made or freed, layout
+  // and size worked out again.
+  virtual void Rebuild() {}
+  // Posted to run Rebuild once the current message is done.
+  static constexpr UINT WM_REBUILD = WM_USER + 1;
   TdxBarItemControl* ControlAt(const TPoint& ClientPoint) const;
   virtual void CreateControls();
   virtual void DestroyControls();
@@ -2528,6 +2555,10 @@ protected:
 
   void WMMouseLeave(TMessage& Message);
   void CMRelease(TMessage& Message);
+  // The window's Hint names its selected item for the application (its status line); the
+  // item hints themselves show in the bars' own hint window.
+  void CMHintShow(TMessage& Message) { Message.Result = 1; }
+  void WMRebuild(TMessage&) { Rebuild(); }
   // Notifications of the views' in-place windows.
   void WMCommand(TMessage& Message);
 
@@ -2555,6 +2586,7 @@ private:
   TCustomdxBarControl* previousActive_ = nullptr;
   TPoint lastCursor_{-1, -1};
   void trackLeave();
+  void updateApplicationHint();
   void releaseLinks();
   void forgetControl(const TdxBarItemControl* Control) {
     if (selected_ == Control) selected_ = nullptr;
@@ -2610,7 +2642,7 @@ public:
   // Lays the links out in a client area of Client's size; answers the links' extent
   // across the bar (the sum of the lines' thicknesses).
   Integer CalcLayoutIn(const TRect& Client);
-  void Rebuild();
+  void Rebuild() override;
   // After a look change: the frame is measured and painted again.
   void RefreshStyle();
   // The window's text is the bar's caption.
@@ -2649,6 +2681,11 @@ public:
   // The caption band and its close button, in window coordinates.
   TRect CaptionRect() const;
   TRect CloseButtonRect() const;
+  // The mark a press opens the quick-customization window from, in client coordinates: a
+  // floating bar's lies in its caption; empty when the bar shows none.
+  TRect MarkPressRect() const;
+  // The shadow a floating bar casts, null while it casts none.
+  TdxBarShadow* Shadow() const { return shadow_.get(); }
   // The last non-client hit: 0 nothing, 1 client, 2 caption or drag area, 20 close button.
   Integer HitCode() const { return hitCode_; }
   bool IsDragging() const { return dragging_; }
@@ -2721,6 +2758,27 @@ private:
   friend class TdxDockControl;
   friend class TdxBarDockControl;
   friend class TdxBar;
+  // A floating bar casts a shadow in the looks that give menus one.
+  std::unique_ptr<TdxBarShadow> shadow_;
+  void updateShadow();
+  // Edge sizing of the selected edit item while customizing: the edge the cursor is near
+  // (0 none, 1 left, 2 right), whether the edge is held, the width it asks for and the
+  // inverted frame shown on the screen for it.
+  Integer editSizingEdge_ = 0;
+  bool editSizing_ = false;
+  Integer editSizingWidth_ = 0;
+  TRect editSizingFrame_{0, 0, 0, 0};
+  TdxBarEditControl* sizableEditControl() const;
+  Integer editEdgeAt(const TPoint& ClientPoint) const;
+  bool beginEditSizing(const TPoint& ClientPoint);
+  void trackEditSizing(Integer X, bool Released = false);
+  void endEditSizing(bool Apply);
+  void invertEditSizingFrame();
+  void WMSetCursor(TMessage& Message);
+  // A press on a status-bar form bar's grip sizes the form.
+  void WMNCLButtonDown(TMessage& Message);
+  // The grip in window coordinates; empty unless shown.
+  TRect statusGripRect() const;
   Integer floatingHitTest(const TPoint& ScreenPoint);
   void paintFloatingFrame();
   void closeButtonLoop();
@@ -3558,6 +3616,12 @@ public:
   void HideAll() override;
   void SelectControlByKey(TdxBarItemControl* Control) override;
   void SelectControlByMouse(TdxBarItemControl* Control) override;
+  // An open menu follows its links: it is laid out and placed again where it was asked for.
+  void Rebuild() override;
+  // The font of the window it was opened from, else a popup menu's own, else the manager's.
+  HFONT GetFontHandle() const override;
+  // A popup menu's own picture, else the manager's sub-menu background; null when empty.
+  TBitmap* GetBackgroundBitmap() const;
   // --- Container items: outside customizing, the link of a container item that inserts
   // inline is shown as the links it generates, in its place; destroying the controls
   // takes them out again.
@@ -3727,15 +3791,33 @@ private:
 };
 
 // A context or drop-down menu made of item links of a bar manager. Popup opens it at a
-// screen point and returns once it has closed, the chosen item having been clicked.
-class TdxBarPopupMenu : public TComponent {
+// screen point and returns once it has closed, the chosen item having been clicked. Through
+// the popup-menu interface it serves as the PopupMenu of the component set's controls.
+class TdxBarPopupMenu : public TComponent, public IcxPopupMenu {
   RTL_DECLARE_CLASS(TdxBarPopupMenu, TComponent)
 public:
   explicit TdxBarPopupMenu(TComponent* AOwner);
   ~TdxBarPopupMenu() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(const ::IID& riid, void** obj) override {
+    return TComponent::QueryInterface(riid, obj);
+  }
+  ULONG STDMETHODCALLTYPE _AddRef() override { return TComponent::_AddRef(); }
+  ULONG STDMETHODCALLTYPE _Release() override { return TComponent::_Release(); }
 
   TdxBarManager* BarManager() const { return barManager_; }
   void SetBarManager(TdxBarManager* Value);
+  // The menu's own font: a copy of the manager's; changing it sets UseOwnFont, and with
+  // UseOwnFont the menu draws with it instead of the manager's.
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* Value) { font_->Assign(Value); }
+  bool UseOwnFont() const { return useOwnFont_; }
+  void SetUseOwnFont(bool Value);
+  bool IsFontStored() const { return useOwnFont_; }
+  // The font handle the menu draws with while UseOwnFont, else null.
+  HFONT OwnFontHandle() const { return useOwnFont_ ? ownFontHandle_.Handle() : nullptr; }
+  // Tiled under the menu's rows instead of the manager's sub-menu background.
+  TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { backgroundBitmap_->Assign(Value); }
   TdxBarItemLinks* ItemLinks() const { return itemLinks_.get(); }
   void SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
   const TNotifyEvent& OnPopup() const { return onPopup_; }
@@ -3754,7 +3836,7 @@ public:
 
   // Opens the menu at (X, Y) and runs a modal loop until it closes; nothing when it is
   // already open. A drop-down menu of a button returns at once.
-  void Popup(Integer X, Integer Y);
+  void Popup(Integer X, Integer Y) override;
   // Popup avoiding ExclusionRect (screen coordinates; empty for none), animated or not,
   // aligned with an owner item Width wide (opening beside it) or Height high (below it).
   void PopupEx(Integer X, Integer Y, const TRect& ExclusionRect, bool Animate, Integer Width, Integer Height);
@@ -3775,6 +3857,11 @@ private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TdxBarManager* barManager_ = nullptr;
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
+  std::unique_ptr<TFont> font_;
+  GdiFont ownFontHandle_;
+  bool useOwnFont_ = false, fontGuard_ = false;
+  std::unique_ptr<TBitmap> backgroundBitmap_;
+  void fontChanged(TObject* Sender);
   bool poppedUp_ = false;
   TNotifyEvent onPopup_, onCloseUp_;
   Integer barSize_ = 0;

@@ -682,6 +682,102 @@ void TCustomdxBarControl::CustomizingMouseUp(TMouseButton Button, TShiftState Sh
   if (Button == mbLeft) cancelPendingDrag();
 }
 
+// =======================================================================================
+// Edge sizing of edit items
+// =======================================================================================
+
+namespace {
+// How far inside an edit item's edge the cursor sizes it.
+constexpr Integer EditSizingEdge = 7;
+}  // namespace
+
+TdxBarEditControl* TdxBarControl::sizableEditControl() const {
+  if (!IsCustomizing()) return nullptr;
+  return dynamic_cast<TdxBarEditControl*>(selected_);
+}
+
+Integer TdxBarControl::editEdgeAt(const TPoint& ClientPoint) const {
+  TdxBarEditControl* edit = sizableEditControl();
+  if (!edit || !edit->ItemLink()) return 0;
+  const TRect& r = edit->ItemLink()->ItemRect();
+  if (ClientPoint.y < r.top || ClientPoint.y >= r.bottom) return 0;
+  if (ClientPoint.x >= r.left && ClientPoint.x < r.left + EditSizingEdge) return 1;
+  if (ClientPoint.x < r.right && ClientPoint.x >= r.right - EditSizingEdge) return 2;
+  return 0;
+}
+
+void TdxBarControl::WMSetCursor(TMessage& Message) {
+  if (LOWORD(Message.LParam) == HTCLIENT && !GetCapture() && HandleAllocated()) {
+    POINT p;
+    GetCursorPos(&p);
+    ::ScreenToClient(Handle(), &p);
+    editSizingEdge_ = editEdgeAt(Point(p.x, p.y));
+  }
+  if (editSizingEdge_ || editSizing_) {
+    ::SetCursor(Screen->Cursors(crdxBarEditSizing));
+    Message.Result = 1;
+    return;
+  }
+  INHERITED_MESSAGE(Message);
+}
+
+bool TdxBarControl::beginEditSizing(const TPoint& ClientPoint) {
+  editSizingEdge_ = editEdgeAt(ClientPoint);
+  if (!editSizingEdge_) return false;
+  TdxBarEditControl* edit = sizableEditControl();
+  editSizing_ = true;
+  editSizingWidth_ = edit->ItemLink()->Width() ? edit->ItemLink()->Width() : edit->GetWidth() - edit->CaptionWidth();
+  editSizingFrame_ = Rect(0, 0, 0, 0);
+  SetCapture(Handle());
+  return true;
+}
+
+// The new width: from the edge held to the cursor, less the caption, never below 20;
+// the frame around the item widened to it follows on the screen. A move without the
+// capture (it was taken away) ends the sizing.
+void TdxBarControl::trackEditSizing(Integer X, bool Released) {
+  TdxBarEditControl* edit = sizableEditControl();
+  if (!edit || !HandleAllocated() || (!Released && GetCapture() != Handle())) {
+    endEditSizing(false);
+    return;
+  }
+  const TRect& r = edit->ItemLink()->ItemRect();
+  Integer whole = editSizingEdge_ == 2 ? X - r.left : r.right - X;
+  editSizingWidth_ = std::max<Integer>(whole - edit->CaptionWidth(), 20);
+  invertEditSizingFrame();
+  Integer width = edit->CaptionWidth() + editSizingWidth_;
+  TRect frame = editSizingEdge_ == 2 ? Rect(r.left, r.top, r.left + width, r.bottom)
+                                     : Rect(r.right - width, r.top, r.right, r.bottom);
+  TPoint topLeft = ClientToScreen(Point(frame.left, frame.top));
+  editSizingFrame_ = Bounds(topLeft.x, topLeft.y, frame.right - frame.left, frame.bottom - frame.top);
+  invertEditSizingFrame();
+}
+
+void TdxBarControl::endEditSizing(bool Apply) {
+  if (!editSizing_) return;
+  editSizing_ = false;
+  invertEditSizingFrame();
+  editSizingFrame_ = Rect(0, 0, 0, 0);
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  TdxBarEditControl* edit = sizableEditControl();
+  if (!Apply || !edit || !edit->ItemLink()) return;
+  TdxBarItemLink* link = edit->ItemLink();
+  if (editSizingWidth_ == link->Width()) InvalidateItem(edit);
+  else link->SetUserWidth(editSizingWidth_);
+}
+
+// Four strips two pixels wide, inverted on the screen: drawing them again takes them off.
+void TdxBarControl::invertEditSizingFrame() {
+  const TRect& f = editSizingFrame_;
+  if (f.right <= f.left || f.bottom <= f.top) return;
+  HDC dc = GetDC(nullptr);
+  PatBlt(dc, f.left, f.top, f.right - f.left, 2, DSTINVERT);
+  PatBlt(dc, f.left, f.bottom - 2, f.right - f.left, 2, DSTINVERT);
+  PatBlt(dc, f.left, f.top + 2, 2, f.bottom - f.top - 4, DSTINVERT);
+  PatBlt(dc, f.right - 2, f.top + 2, 2, f.bottom - f.top - 4, DSTINVERT);
+  ReleaseDC(nullptr, dc);
+}
+
 bool TdxBarItemControl::IsOwnItem() const {
   TdxBarItem* item = Item();
   TdxBarItemLinks* links = link_ ? link_->Links() : nullptr;
@@ -971,7 +1067,7 @@ TdxBarQuickControl::~TdxBarQuickControl() {
     POINT p;
     GetCursorPos(&p);
     TPoint client = ownerToolbar_->ScreenToClient(Point(p.x, p.y));
-    TRect mark = ownerToolbar_->MarkRect();
+    TRect mark = ownerToolbar_->MarkPressRect();
     const bool buttonDown = (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
     if (buttonDown && PtInRect(&mark, client)) ignoreMarkPress = ownerToolbar_;
     if (ownerToolbar_->MarkState() == 2) ownerToolbar_->SetMarkState(0);
@@ -1003,6 +1099,9 @@ void TdxBarQuickControl::FillAddRemoveLinks(TdxBarItemLinks* Links) {
 // Below the mark of a horizontal toolbar, right-aligned with it (left-aligned for a
 // floating bar in the looks that ask for it); beside the mark of a vertical one.
 void TdxBarQuickControl::Place(const TRect& Mark) {
+  // The mark is the item the window hangs from: the border opens towards it and the
+  // shadow falls around both.
+  SetOwnerRect(Mark);
   if (!ownerToolbar_->IsVertical()) {
     SetOwnerSize(0, Mark.bottom - Mark.top);
     ShowAt(Mark.left, Mark.bottom);
@@ -1012,6 +1111,8 @@ void TdxBarQuickControl::Place(const TRect& Mark) {
     if (!leftAligned && HandleAllocated() && !FlippedHorizontally()) {
       const Integer left = std::max<Integer>(Mark.right - Width(), 0);
       SetBounds(left, Top(), Width(), Height());
+      // The border's opening towards the mark moved with the window.
+      RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     }
   } else {
     SetOwnerSize(Mark.right - Mark.left, 0);
@@ -1026,8 +1127,8 @@ TdxBarSubMenuControl* TdxBarControl::QuickControl() const {
 
 // A press on the mark opens the quick-customization window, a second one closes it.
 bool TdxBarControl::MarkMouseDown(const TPoint& ClientPoint) {
-  if (!hasMark_ || manager_->IsCustomizing()) return false;
-  TRect mark = MarkRect();
+  if (manager_->IsCustomizing()) return false;
+  TRect mark = MarkPressRect();
   if (!PtInRect(&mark, ClientPoint)) return false;
   if (ignoreMarkPress == this) {
     ignoreMarkPress = nullptr;

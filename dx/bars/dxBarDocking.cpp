@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarInternal.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -389,14 +390,22 @@ void TdxBarManager::UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWin
     return;
   }
   if (ActivatedWindow && form && form->HandleAllocated() && IsChild(form->WindowHandle(), ActivatedWindow)) return;
+  // A window of this program that is not a form (a menu, a drop-down, a hint) leaves the
+  // bars and their open menus.
   if (ActivatedWindow) {
     DWORD process = 0;
     GetWindowThreadProcessId(ActivatedWindow, &process);
     bool applicationWindow = Application && Application->Handle() == ActivatedWindow;
-    // A window of this program that is not a form (a drop-down, a hint) leaves the bars.
     if (process == GetCurrentProcessId() && !applicationWindow &&
         !dynamic_cast<TCustomForm*>(FindControl(ActivatedWindow)))
       return;
+  }
+  // The open menus of this manager's bars (or of an MDI child's, for the frame) close
+  // before the bars go.
+  if (TCustomdxBarControl* head = dxBarActiveBarControl()) {
+    TCustomForm* chainForm = head->BarManager()->OwnerForm();
+    bool childChain = form && form->FormStyle() == fsMDIForm && chainForm && chainForm->FormStyle() == fsMDIChild;
+    if (head->BarManager() == this || childChain) dxBarCloseInnermost(head);
   }
   for (TdxBarControl* window : floatingWindows())
     SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
@@ -578,17 +587,19 @@ void TdxBar::fontChanged(TObject*) {
   }
 }
 
-void TdxBar::rebuildOwnFont() {
+GdiFont dxBarOwnFontOf(TFont* Font) {
   LOGFONTA lf{};
-  lf.lfHeight = font_->Height();
-  lf.lfWeight = font_->Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = font_->Style().Contains(fsItalic);
-  lf.lfUnderline = font_->Style().Contains(fsUnderline);
-  lf.lfStrikeOut = font_->Style().Contains(fsStrikeOut);
+  lf.lfHeight = Font->Height();
+  lf.lfWeight = Font->Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = Font->Style().Contains(fsItalic);
+  lf.lfUnderline = Font->Style().Contains(fsUnderline);
+  lf.lfStrikeOut = Font->Style().Contains(fsStrikeOut);
   lf.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(lf.lfFaceName, font_->Name().c_str(), LF_FACESIZE);
-  ownFontHandle_ = GdiFont(CreateFontIndirectA(&lf));
+  lstrcpynA(lf.lfFaceName, Font->Name().c_str(), LF_FACESIZE);
+  return GdiFont(CreateFontIndirectA(&lf));
 }
+
+void TdxBar::rebuildOwnFont() { ownFontHandle_ = dxBarOwnFontOf(font_.get()); }
 
 void TdxBar::SetUseOwnFont(bool Value) {
   if (useOwnFont_ == Value) return;
@@ -660,6 +671,32 @@ void TdxBar::SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl*
   else SetDockingStyle(Style);
 }
 
+bool TdxBar::IsStatusBar() const { return borderStyle_ == bbsNone && dockingStyle_ == dsBottom && wholeRow_; }
+
+// The grip shows in the corner of a form that is not maximized: the bar's window ends
+// where its site's client area ends, and so on up to the form.
+bool TdxBar::IsSizeGripVisible() const {
+  if (!IsStatusBar() || !sizeGrip_) return false;
+  TdxBarManager* manager = BarManager();
+  TCustomForm* form = manager ? manager->OwnerForm() : nullptr;
+  if (!form || (form->HandleAllocated() && IsZoomed(form->WindowHandle()))) return false;
+  TdxBarControl* window = Control();
+  if (!window || !window->HandleAllocated()) return true;
+  for (HWND h = window->Handle(); GetWindowLongA(h, GWL_STYLE) & WS_CHILD;) {
+    HWND parent = GetParent(h);
+    if (!parent) break;
+    RECT r, client;
+    GetWindowRect(h, &r);
+    GetClientRect(parent, &client);
+    MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (r.right != client.right || r.bottom != client.bottom) return false;
+    auto* parentForm = dynamic_cast<TCustomForm*>(FindControl(parent));
+    if (parentForm && parentForm->FormStyle() == fsMDIChild) break;
+    h = parent;
+  }
+  return true;
+}
+
 bool TdxBar::CanMove() const {
   return !(notDocking_.Contains(dsNone) && notDocking_.Contains(dsLeft) && notDocking_.Contains(dsTop) &&
            notDocking_.Contains(dsRight) && notDocking_.Contains(dsBottom));
@@ -670,7 +707,7 @@ Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
   if (!manager) return 0;
   const TdxBarItemControlPainter* painter = manager->PainterClass();
   if (Style == dsNone) return 2 * (painter->GetFloatingFrameWidth() + painter->GetFloatingExtraBorder());
-  if (borderStyle_ != bbsSingle) return 0;
+  if (borderStyle_ != bbsSingle) return IsSizeGripVisible() ? painter->GetSizeGripSize(manager).cx : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
   return r.left + r.right + (isHorizontalStyle(Style) ? manager->DragMarkSize() : 0);
 }
@@ -682,7 +719,7 @@ Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
   if (Style == dsNone)
     return 2 * painter->GetFloatingFrameHeight() + painter->GetFloatingCaptionHeight() + painter->GetCaptionExtraTop() +
            painter->GetCaptionExtraBottom();
-  if (borderStyle_ != bbsSingle) return 0;
+  if (borderStyle_ != bbsSingle) return IsStatusBar() ? painter->GetStatusTopBorder(manager) : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
   return r.top + r.bottom + (isVerticalStyle(Style) ? manager->DragMarkSize() : 0);
 }
@@ -943,6 +980,7 @@ RTL_BEGIN_CLASS(TdxDockControl)
   using T = TdxDockControl;
   b.Message(WM_ERASEBKGND, &T::WMEraseBkgnd);
   b.Message(WM_MOUSEACTIVATE, &T::WMMouseActivate);
+  b.Message(WM_LBUTTONDBLCLK, &T::WMLButtonDblClk);
   b.Message(WM_NCCALCSIZE, &T::WMNCCalcSize);
   b.Message(WM_NCPAINT, &T::WMNCPaint);
   b.Message(WM_SIZE, &T::WMSize);
@@ -960,8 +998,11 @@ TdxDockControl::TdxDockControl(TdxBarManager* Manager, TdxBarDockingStyle Style)
   static const TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
   ownEdge_ = Style;
   manager_ = Manager;
-  ControlStyle().Include(csNoDesignVisible);
-  if (Style == dsTop) ControlStyle().Include(csActionClient);
+  TControlStyle style = ControlStyle();
+  style.Include(csNoDesignVisible);
+  // The top site brings the actions of the manager's items in while the application idles.
+  if (Style == dsTop) style.Include(csActionClient);
+  SetControlStyle(style);
   TCustomControl::SetAlign(aligns[Style]);
   if (IsVertical()) SetWidth(0);
   else SetHeight(0);
@@ -1495,6 +1536,22 @@ void TdxDockControl::WMEraseBkgnd(TMessage& Message) {
   Message.Result = 1;
 }
 
+void TdxDockControl::WMLButtonDblClk(TWMMouse& Message) {
+  if (manager_ && manager_->CanCustomize() && !ComponentState().Contains(csDesigning)) {
+    manager_->SetCustomizing(true);
+    return;
+  }
+  INHERITED_MESSAGE(Message);
+}
+
+void TdxDockControl::InitiateAction() {
+  TCustomControl::InitiateAction();
+  if (!manager_ || manager_->IsDestroying()) return;
+  TdxBars* bars = manager_->Bars();
+  for (Integer i = 0; i < bars->Count(); ++i)
+    if (bars->Items(i)->Visible()) bars->Items(i)->ItemLinks()->RefreshItemActions();
+}
+
 void TdxDockControl::WMMouseActivate(TMessage& Message) {
   if (!manager_ || ComponentState().Contains(csDesigning)) {
     INHERITED_MESSAGE(Message);
@@ -1535,6 +1592,15 @@ void TdxDockControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   INHERITED_MESSAGE(Message);
   const WINDOWPOS* pos = Message.WindowPos;
   if (!pos || (pos->flags & SWP_NOMOVE && pos->flags & SWP_NOSIZE)) return;
+  // A status-bar form bar's grip depends on where the site lies in its form.
+  if (DockingStyle() == dsBottom && manager_)
+    for (Integer i = 0; i < manager_->Bars()->Count(); ++i) {
+      TdxBar* bar = manager_->Bars()->Items(i);
+      TdxBarControl* window = bar->Control();
+      if (bar->IsStatusBar() && window && window->DockControl() == this && window->HandleAllocated())
+        SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
   if (HasBackground()) {
     ClearBackgroundCache();
     RepaintBars();
@@ -1787,6 +1853,17 @@ TRect TdxBarControl::CaptionRect() const {
   return Rect(side, top, (w.right - w.left) - side, top + painter->GetCaptionHeight());
 }
 
+TRect TdxBarControl::MarkPressRect() const {
+  if (!IsFloating()) return hasMark_ ? Painter()->GetMarkHitRect(this) : Rect(0, 0, 0, 0);
+  if (!bar_->ShowMark() || !const_cast<TdxBarControl*>(this)->HandleAllocated()) return Rect(0, 0, 0, 0);
+  TRect band = CaptionRect();
+  if (bar_->AllowClose()) band.right -= Painter()->GetCaptionHeight();
+  TRect mark = Painter()->GetCaptionMarkRect(this, band);
+  TRect ext = FloatingExtent();
+  OffsetRect(&mark, -ext.left, -ext.top);
+  return mark;
+}
+
 TRect TdxBarControl::CloseButtonRect() const {
   TRect caption = CaptionRect();
   Integer size = caption.bottom - caption.top;
@@ -1912,6 +1989,7 @@ void TdxBarControl::SetDragging(bool Value) {
   dragging_ = Value;
   ::SetCursor(LoadCursorA(nullptr, Value ? IDC_SIZEALL : IDC_ARROW));
   UpdateTransparency();
+  updateShadow();
   if (!Value) SaveBarPosition();
 }
 
@@ -1985,7 +2063,9 @@ Integer TdxBarControl::floatingHitTest(const TPoint& ScreenPoint) {
     hitCode_ = 20;
     return HTCLIENT;
   }
-  hitCode_ = 2;
+  TRect mark = MarkPressRect();
+  OffsetRect(&mark, ext.left, ext.top);
+  hitCode_ = PtInRect(&mark, p) ? 1 : 2;
   return HTCLIENT;
 }
 
@@ -2052,6 +2132,7 @@ void TdxBarControl::CloseByButton() {
 }
 
 void TdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && beginEditSizing(Point(X, Y))) return;
   if (Button == mbLeft && !manager_->IsDesigning()) {
     if (CaptionButtonsMouseDown(Point(X, Y))) return;
     if (hitCode_ == 20 && IsFloating()) {
@@ -2165,7 +2246,9 @@ void TdxBarControl::WMWindowPosChanging(TMessage& Message) {
 
 void TdxBarControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   INHERITED_MESSAGE(Message);
-  if (IsRecreating() || ComponentState().Contains(csDestroying) || !links_) return;
+  if (ComponentState().Contains(csDestroying)) return;
+  updateShadow();
+  if (IsRecreating() || !links_) return;
   SaveBarPosition();
 }
 

@@ -66,13 +66,6 @@ TdxBarManager* managerOfForm(TCustomForm* Form) {
   return isLiveManager(manager) ? manager : nullptr;
 }
 
-// Closes the innermost window of the chain: a sub-item's menu through its view, a popup
-// menu by itself, a toolbar by leaving menu mode.
-void closeInnermost(TCustomdxBarControl* Head) {
-  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(Head)) menu->CloseAndFree();
-  else Head->HideAll();
-}
-
 // Whether Window is one of the open bar windows (or a direct child of one), or the open
 // drop-down window of a combo selected in the innermost one (or a window inside it).
 bool isInActiveChain(HWND Window) {
@@ -177,12 +170,20 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
   // The context-menu key, and Shift+F10, open the focused control's bar popup menu.
   if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1))
     if (dxBarRequestPopupMenu(GetFocus(), Point(-1, -1))) return true;
-  // The form whose keys these are: the active window, when it is an enabled form of ours.
+  // The form whose keys these are: the active window, when it is an enabled form of ours;
+  // an MDI frame's keys are those of its active child.
   auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
   if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return false;
+  if (form->FormStyle() == fsMDIForm)
+    if (TForm* child = form->ActiveMDIChild()) form = child;
+  // A form placed inside another form lends its keys to that form's manager.
   TdxBarManager* keyManager = managerOfForm(form);
+  if (!keyManager && form->HandleAllocated())
+    keyManager = managerOfForm(dynamic_cast<TCustomForm*>(FindControl(GetParent(form->Handle()))));
   TdxBarManager* menuManager = keyManager;
-  if (!keyManager && (form->FormStyle() == fsNormal || form->FormStyle() == fsStayOnTop) && Application) {
+  if (form->FormStyle() == fsMDIChild && Application) {
+    menuManager = managerOfForm(Application->MainForm());
+  } else if (!keyManager && (form->FormStyle() == fsNormal || form->FormStyle() == fsStayOnTop) && Application) {
     TCustomForm* mainForm = Application->MainForm();
     TdxBarManager* mainManager = mainForm && mainForm != form ? managerOfForm(mainForm) : nullptr;
     if (mainManager && mainManager->AllowCallFromAnotherForm() && mainForm->HandleAllocated() &&
@@ -237,8 +238,98 @@ bool isButtonPress(WPARAM Message) {
   return false;
 }
 
+// The manager customized at run time (its customizing form is open), null when none.
+TdxBarManager* customizingManager() {
+  for (TdxBarManager* manager : state().managers)
+    if (manager->Customizing()) return manager;
+  return nullptr;
+}
+
+bool isClassLibraryForm(HWND Window) { return Window && dynamic_cast<TCustomForm*>(FindControl(Window)); }
+
+// While bars are customized every other form waits disabled, and a disabled window's
+// children take no mouse input: a message the system gives to a disabled form (hit code
+// HTERROR) over a bar of the customized manager goes to that bar instead.
+struct Redirection {
+  TdxBarControl* bar = nullptr;
+  UINT message = 0;
+};
+
+Redirection customizingRedirection(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
+  Redirection result;
+  HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr;
+  TdxBarManager* customized = customizingManager();
+  if (!customizingForm || !customized) return result;
+  HWND target = Info->hwnd;
+  UINT message = static_cast<UINT>(Message), hit = Info->wHitTestCode;
+  // A customized MDI child lies inside its frame: what the frame is given over the child
+  // is the child's.
+  TCustomForm* owner = customized->OwnerForm();
+  if (owner && owner->FormStyle() == fsMDIChild && owner->HandleAllocated() &&
+      !owner->ComponentState().Contains(csDesigning)) {
+    HWND child = owner->WindowHandle(), client = GetParent(child);
+    if (client && target == GetParent(client)) {
+      POINT p = Info->pt;
+      ScreenToClient(client, &p);
+      if (ChildWindowFromPointEx(client, p, CWP_SKIPINVISIBLE) == child) {
+        target = child;
+        if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) message -= WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+        hit = HTERROR;
+      }
+    }
+  }
+  if (hit != HTERROR || !isClassLibraryForm(target) || GetActiveWindow() != customizingForm) return result;
+  TdxBarManager* manager = managerOfForm(static_cast<TCustomForm*>(FindControl(target)));
+  if (!manager || !manager->Customizing()) manager = customized;
+  for (Integer i = 0; i < manager->Bars()->Count(); ++i) {
+    TdxBarControl* window = manager->Bars()->Items(i)->Control();
+    if (!window || !window->HandleAllocated() || !IsWindowVisible(window->Handle())) continue;
+    RECT r;
+    GetWindowRect(window->Handle(), &r);
+    if (!PtInRect(&r, Info->pt)) continue;
+    LRESULT code = SendMessageA(window->Handle(), WM_NCHITTEST, 0, MAKELPARAM(Info->pt.x, Info->pt.y));
+    SendMessageA(window->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window->Handle()),
+                 MAKELPARAM(static_cast<WORD>(code), static_cast<WORD>(message)));
+    result.bar = window;
+    result.message = message;
+    break;
+  }
+  return result;
+}
+
+// The redirected message reaches the bar as a client message at its point, with the
+// button and shift states the keyboard and mouse have now.
+void sendRedirected(const Redirection& R, const POINT& ScreenPoint) {
+  UINT message = R.message;
+  if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) message += WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+  if (message != WM_MOUSEMOVE)
+    if (HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr)
+      SetForegroundWindow(customizingForm);
+  bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  WPARAM keys = 0;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetAsyncKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+  if (GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+  if (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+  POINT p = ScreenPoint;
+  ScreenToClient(R.bar->Handle(), &p);
+  SendMessageA(R.bar->Handle(), message, keys, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info);
+
 // Whether the mouse message is swallowed.
 bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
+  Redirection redirection = customizingRedirection(Message, Info);
+  bool swallow = closeMenus(Message, Info);
+  if (!redirection.bar || !TCustomdxBarControl::IsBarControlAlive(redirection.bar)) return swallow;
+  sendRedirected(redirection, Info->pt);
+  return true;
+}
+
+// Whether the mouse message is swallowed: a press outside the open bar windows closes them.
+bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   // A right click on a control with a popup-menu link opens the bar popup menu.
   if (!dxBarActiveBarControl() && (Message == WM_RBUTTONUP || Message == WM_NCRBUTTONUP)) {
     if (dxBarRequestPopupMenu(Info->hwnd, Point(Info->pt.x, Info->pt.y))) return true;
@@ -259,7 +350,7 @@ bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
     } else {
       break;
     }
-    closeInnermost(head);
+    dxBarCloseInnermost(head);
     if (dxBarActiveBarControl() == head) break;
   }
   return target && IsWindow(target) && !IsWindowVisible(target);
@@ -295,8 +386,6 @@ TdxBarManager* managerOfWindow(HWND Window) {
   return nullptr;
 }
 
-bool isClassLibraryForm(HWND Window) { return Window && dynamic_cast<TCustomForm*>(FindControl(Window)); }
-
 // The owner forms' messages reach their managers (the forms are not subclassed), and the
 // application losing activation closes the open bar windows.
 void beforeMessage(const CWPSTRUCT& Message) {
@@ -316,7 +405,7 @@ void beforeMessage(const CWPSTRUCT& Message) {
   }
   if (Message.message == WM_ACTIVATEAPP && !Message.wParam)
     while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
-      closeInnermost(head);
+      dxBarCloseInnermost(head);
       if (dxBarActiveBarControl() == head) break;
     }
 }
@@ -363,6 +452,12 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
 }  // namespace
 
 TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
+
+// A sub-item's menu closes through its view, a popup menu by itself.
+void dxBarCloseInnermost(TCustomdxBarControl* Head) {
+  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(Head)) menu->CloseAndFree();
+  else Head->HideAll();
+}
 
 void dxBarMoveToNextBar(TCustomdxBarControl* From, bool Forward) {
   TCustomdxBarControl* root = From;

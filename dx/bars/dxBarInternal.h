@@ -39,6 +39,15 @@ void columnMenuItemHeader(const TdxBarItemControlPainter* Painter, const TdxBarI
 void dxBarMoveToNextBar(TCustomdxBarControl* From, bool Forward);
 // The hint timers of a manager that goes away stop, and its hint hides.
 void dxBarHintsRelease(TdxBarManager* Manager);
+// A handle of Font as it is, without the manager's scaling (a bar's or popup menu's own font).
+GdiFont dxBarOwnFontOf(TFont* Font);
+// Shows Shadow for Bar (made on first use) around its window and the owner item's
+// rectangle where that touches the window, or hides it when Visible is false.
+void dxBarUpdateShadow(TCustomdxBarControl* Bar, std::unique_ptr<TdxBarShadow>& Shadow, bool Visible,
+                       const TRect& OwnerRect);
+// Closes the innermost window of the open chain: a menu by itself, a toolbar by leaving
+// menu mode.
+void dxBarCloseInnermost(TCustomdxBarControl* Head);
 
 // --- The main menu bar's MDI merging: its item view is registered with the unit.
 namespace dxBarMDI {

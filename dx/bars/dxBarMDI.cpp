@@ -208,6 +208,11 @@ void TdxBarControl::ResetCaptionButtons() {
 // manager's close-button event. The command is posted: it may restore or close the child,
 // which rebuilds this bar.
 void TdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (editSizing_) {
+    trackEditSizing(X, true);
+    endEditSizing(Button == mbLeft);
+    return;
+  }
   Integer pressed = PressedCaptionButton();
   if (pressed < 0) {
     TCustomdxBarControl::MouseUp(Button, Shift, X, Y);
@@ -223,6 +228,7 @@ void TdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 }
 
 void TdxBarControl::WMCancelMode(TMessage& Message) {
+  endEditSizing(false);
   ResetCaptionButtons();
   INHERITED_MESSAGE(Message);
 }
@@ -422,11 +428,12 @@ void TSystemMenuSubItem::BuildFromMenu(TdxBarSubItem* SubItem, HMENU Menu) {
     }
     item->SetCaption(caption);
     item->SetEnabled(!(info.fState & (MFS_GRAYED | MFS_DISABLED)));
-    auto bitmapValue = reinterpret_cast<UINT_PTR>(info.dwTypeData);
-    if ((info.fType & MFT_BITMAP) && bitmapValue >= 8 && bitmapValue <= 11) {
-      if (HBITMAP system = LoadBitmapA(GetModuleHandleA(nullptr), SystemBitmapNames[bitmapValue - 8])) {
+    // The entry's item bitmap: the system's close, restore, maximize and minimize pictures
+    // (HBMMENU_POPUP_CLOSE .. HBMMENU_POPUP_MINIMIZE) have glyphs of their own.
+    auto bitmapValue = reinterpret_cast<UINT_PTR>(info.hbmpItem);
+    if (bitmapValue >= 8 && bitmapValue <= 11) {
+      if (HBITMAP system = LoadBitmapA(GetModuleHandleA(nullptr), SystemBitmapNames[bitmapValue - 8]))
         item->Glyph()->SetHandle(system);
-      }
     } else {
       copyBitmapInto((info.fState & MFS_CHECKED) ? info.hbmpChecked : info.hbmpUnchecked, item->Glyph());
       if (item->Glyph()->Empty() && (info.fType & MFT_BITMAP))

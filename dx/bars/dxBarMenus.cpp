@@ -101,6 +101,8 @@ void TCustomdxBarControl::SetActive(bool Value) {
     active_ = true;
     previousActive_ = activeBarControl;
     activeBarControl = this;
+    // The items show their actions' state as the window opens.
+    if (!manager_->IsCustomizing() && links_) links_->RefreshItemActions();
     return;
   }
   // The selection goes first: an open menu of the selected view closes with it.
@@ -226,8 +228,15 @@ bool TCustomdxBarControl::NavigateByKey(Word& Key, TShiftState Shift) {
   Integer shift = (Shift.Contains(ssShift) ? 1 : 0) | (Shift.Contains(ssCtrl) ? 4 : 0);
   TdxBarItemLink* found = links_->FindLinkByAccelerator(Key, shift, current);
   Key = 0;
-  if (!found || !found->Item() || !found->Item()->Enabled() || !found->Control()) return true;
+  if (!found || !found->Item() || !found->Item()->Enabled()) return true;
   bool unique = links_->FindLinkByAccelerator(original, shift, found) == found;
+  // A rarely used row hidden in a personalised menu shows when its mnemonic is pressed.
+  auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this);
+  if (menu && found->ShownPosition() < 0 && manager_->IsRecentItemsStyle()) {
+    menu->SetMarkState(2);
+    if (!IsBarControlAlive(this)) return true;
+  }
+  if (!found->Control()) return true;
   SelectControlByKey(found->Control());
   if (!IsBarControlAlive(this)) return true;
   if (unique && HandleAllocated()) SendMessageA(Handle(), WM_KEYDOWN, VK_RETURN, 0);
@@ -318,6 +327,8 @@ TdxBarItemLink* TdxBarItemLinks::FindLinkByAccelerator(Word Key, Integer Shift, 
 
 bool TdxBarItemLinks::ExecuteShortCut(TShortCut ShortCut) {
   if (ShortCut == 0) return false;
+  // An item bound to an action is enabled as the action says right now.
+  RefreshItemActions();
   std::vector<TdxBarItemLink*> links = available_;
   for (TdxBarItemLink* link : links) {
     TdxBarItem* item = link->Item();
@@ -327,9 +338,20 @@ bool TdxBarItemLinks::ExecuteShortCut(TShortCut ShortCut) {
     } else if (item->CanClickByShortCut() && item->ShortCut() == ShortCut) {
       item->DirectClick();
       return true;
+    } else if (auto* button = dynamic_cast<TdxBarButton*>(item);
+               button && button->ButtonStyle() == bsDropDown && button->DropDownMenu()) {
+      if (button->DropDownMenu()->ItemLinks()->ExecuteShortCut(ShortCut)) return true;
     }
   }
   return false;
+}
+
+void TdxBarItemLinks::RefreshItemActions() {
+  std::vector<TdxBarItem*> items;
+  for (Integer i = 0; i < Count(); ++i)
+    if (TdxBarItem* item = Items(i)->Item()) items.push_back(item);
+  for (TdxBarItem* item : items)
+    if (TdxBarItem::IsAlive(item) && item->ActionLink()) item->ActionLink()->Update();
 }
 
 TdxBarSubMenuControl* TdxBarItemLinks::CreateMenuWindow() {
@@ -779,6 +801,19 @@ static Integer detachBandSize(const TdxBarSubMenuControl* Menu) {
   return h % 2 == 0 ? h + 1 : h;
 }
 
+HFONT TdxBarSubMenuControl::GetFontHandle() const {
+  if (parentBar_ && IsBarControlAlive(parentBar_)) return parentBar_->GetFontHandle();
+  if (HFONT own = popupMenu_ ? popupMenu_->OwnFontHandle() : nullptr) return own;
+  return TCustomdxBarControl::GetFontHandle();
+}
+
+TBitmap* TdxBarSubMenuControl::GetBackgroundBitmap() const {
+  TBitmap* own = popupMenu_ ? popupMenu_->BackgroundBitmap() : nullptr;
+  if (own && !own->Empty()) return own;
+  TBitmap* shared = manager_->Backgrounds()->SubMenu();
+  return shared && !shared->Empty() ? shared : nullptr;
+}
+
 BarMenuView TdxBarSubMenuControl::MenuView() const {
   auto* self = const_cast<TdxBarSubMenuControl*>(this);
   const TdxBarItemControlPainter* painter = Painter();
@@ -801,6 +836,7 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
   v.ExpandShown = HasMark();
   v.MarkState = markState_;
   v.Brush = painter->GetMenuBrush();
+  v.BackgroundBitmap = GetBackgroundBitmap();
   v.ExpandBandHeight = expandHeight_;
   v.RarelyUsedBrush = rareBrush_.Handle();
   // The border opens where the menu touches the item it hangs from.
@@ -1075,6 +1111,44 @@ void TdxBarSubMenuControl::ShowAt(Integer X, Integer Y) {
   SetActive(true);
   showAnimated();
   PlayBarSound(0);
+}
+
+void TdxBarSubMenuControl::Rebuild() {
+  if (locked_ || restoringContainers_ || closing_ || !links_ || !HandleAllocated()) return;
+  StopAnimation();
+  TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
+  // While customizing, the selection is the manager's; it is given back to the new view.
+  bool customizingSelection = IsCustomizing() && manager_->SelectedItemControl() &&
+                              manager_->SelectedItemControl()->Parent() == this;
+  if (customizingSelection) manager_->SetSelectedItemControl(nullptr);
+  setRecentCount();
+  CreateControls();
+  if (!IsBarControlAlive(this) || !links_) return;
+  Integer shown = static_cast<Integer>(links_->ShownLinks().size());
+  if (topIndex_ >= shown) topIndex_ = 0;
+  Integer top = topIndex_;
+  topIndex_ = 0;
+  calcItemRects(INT_MAX);
+  topIndex_ = top;
+  Integer w = menuSize_.cx + 2, h = menuSize_.cy + 2;
+  calcPosition(asked_.x, asked_.y, w, h);
+  SetBounds(requestedLeft_, requestedTop_, w, h);
+  CalcLayout();
+  // Scrolled down further than the rows now need: back up while no row is cut off.
+  while (topIndex_ > 0 && !scrollDown_) {
+    --topIndex_;
+    CalcLayout();
+    if (scrollDown_) {
+      ++topIndex_;
+      CalcLayout();
+      break;
+    }
+  }
+  Invalidate();
+  if (selected && selected->ShownPosition() >= 0 && selected->Control()) {
+    if (customizingSelection) manager_->SetSelectedItemControl(selected->Control());
+    else if (!SelectedControl()) SelectControl(selected->Control(), false);
+  }
 }
 
 void TdxBarSubMenuControl::CloseAndFree() {
@@ -1618,6 +1692,7 @@ void TdxBarButtonControl::KeyDown(Word Key) {
 // =======================================================================================
 
 Integer TCustomdxBarSubItem::DetachingBar() const {
+  if (ComponentState().Contains(csLoading)) return loadedDetachingBar_;
   TdxBarManager* manager = BarManager();
   if (!detachingBar_ || !manager) return -1;
   TdxBars* bars = manager->Bars();
@@ -1634,6 +1709,11 @@ std::vector<TCustomdxBarSubItem*>& detachingSubItems() {
 }  // namespace
 
 void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
+  // The bars may be read after the item: the index is checked once they are there.
+  if (ComponentState().Contains(csLoading)) {
+    loadedDetachingBar_ = Value;
+    return;
+  }
   TdxBarManager* manager = BarManager();
   Integer count = manager ? manager->Bars()->Count() : 0;
   if (Value < -1 || Value >= count) Value = -1;
@@ -1642,6 +1722,13 @@ void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   detachingBar_ = Value >= 0 ? manager->Bars()->Items(Value) : nullptr;
   if (detachingBar_) list.push_back(this);
+}
+
+void TCustomdxBarSubItem::Loaded() {
+  TdxBarItem::Loaded();
+  Integer index = loadedDetachingBar_;
+  loadedDetachingBar_ = -1;
+  SetDetachingBar(index);
 }
 
 void TCustomdxBarSubItem::BarRemoved(TdxBar* Bar) {

@@ -6,26 +6,54 @@
 #include "dx/bars/dxBarStrs.h"
 #include "cx/foundation/cxClasses.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/rtl/Scoped.h"
 
 RTL_BEGIN_CLASS(TdxBarPopupMenu)
   using T = TdxBarPopupMenu;
+  b.Interface<IcxPopupMenu>();
+  PUBLISH(BarManager);
   PUBLISH(BarSize).Default(0);
+  PUBLISH(Font).Stored(&T::IsFontStored);
   PUBLISH(ItemLinks);
+  PUBLISH(UseOwnFont);
   PUBLISH(UseRecentItems).Default(false);
+  PUBLISH(BackgroundBitmap);
   PUBLISH(OnCloseUp);
   PUBLISH(OnPopup);
   PUBLISH(OnPaintBar);
 RTL_END_CLASS
 
-TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
+TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner)
+    : TComponent(AOwner), font_(std::make_unique<TFont>()), backgroundBitmap_(std::make_unique<TBitmap>()) {
   TdxBarManagerList* list = dxBarManagerList();
   if (!list || list->Count() == 0) throw Exception(cxGetResourceString(&dxSBAR_NOBARMANAGERS));
   TdxBarManager* manager = list->ManagerOf(AOwner);
   if (!manager) manager = list->Items(0);
   barManager_ = manager;
   barManager_->FreeNotification(this);
+  font_->Assign(manager->Font());
+  font_->SetOnChange(TNotifyEvent(this, &TdxBarPopupMenu::fontChanged));
   itemLinks_ = std::make_unique<TdxBarItemLinks>(barManager_, this);
   itemLinks_->SetUseRecentItems(false);
+}
+
+// A font changed from outside becomes the menu's own.
+void TdxBarPopupMenu::fontChanged(TObject*) {
+  if (!fontGuard_) useOwnFont_ = true;
+  if (useOwnFont_) ownFontHandle_ = dxBarOwnFontOf(font_.get());
+}
+
+void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
+  if (useOwnFont_ == Value) return;
+  useOwnFont_ = Value;
+  ScopedRestore<bool> restore(fontGuard_);
+  fontGuard_ = true;
+  if (Value) {
+    ownFontHandle_ = dxBarOwnFontOf(font_.get());
+  } else {
+    if (barManager_) font_->Assign(barManager_->Font());
+    ownFontHandle_ = GdiFont();
+  }
 }
 
 TdxBarPopupMenu::~TdxBarPopupMenu() {

@@ -217,21 +217,31 @@ void TdxBarShadowPart::Paint() {
 // --- The menu keeps its shadow current: after every move or size, and when it shows,
 // hides or stops animating.
 
+void dxBarUpdateShadow(TCustomdxBarControl* Bar, std::unique_ptr<TdxBarShadow>& Shadow, bool Visible,
+                       const TRect& OwnerRect) {
+  if (!Visible) {
+    if (Shadow) Shadow->SetVisible(false);
+    return;
+  }
+  if (!Shadow) Shadow = std::make_unique<TdxBarShadow>(Bar);
+  RECT w;
+  GetWindowRect(Bar->Handle(), &w);
+  TRect window = Rect(w.left, w.top, w.right, w.bottom);
+  // The owner item counts only where it touches the window.
+  bool adjacent = !isEmptyRect(OwnerRect) && (OwnerRect.bottom == window.top || OwnerRect.top == window.bottom ||
+                                              OwnerRect.right == window.left || OwnerRect.left == window.right);
+  Shadow->SetBounds(adjacent ? OwnerRect : Rect(0, 0, 0, 0), window);
+  Shadow->SetVisible(true);
+}
+
 void TdxBarSubMenuControl::updateShadow() {
   bool visible = HandleAllocated() && IsWindowVisible(Handle()) && !animating_ && !closing_ &&
                  Painter()->AllowsShadow(this);
-  if (!visible) {
-    if (shadow_) shadow_->SetVisible(false);
-    return;
-  }
-  if (!shadow_) shadow_ = std::make_unique<TdxBarShadow>(this);
-  RECT w;
-  GetWindowRect(Handle(), &w);
-  TRect window = Rect(w.left, w.top, w.right, w.bottom);
-  // The owner item counts only where it touches the menu.
-  TRect owner = ownerRect_;
-  bool adjacent = !isEmptyRect(owner) && (owner.bottom == window.top || owner.top == window.bottom ||
-                                          owner.right == window.left || owner.left == window.right);
-  shadow_->SetBounds(adjacent ? owner : Rect(0, 0, 0, 0), window);
-  shadow_->SetVisible(true);
+  dxBarUpdateShadow(this, shadow_, visible, ownerRect_);
+}
+
+void TdxBarControl::updateShadow() {
+  bool visible = HandleAllocated() && IsWindowVisible(Handle()) && IsFloating() && !dragging_ &&
+                 Painter()->AllowsShadow(this);
+  dxBarUpdateShadow(this, shadow_, visible, Rect(0, 0, 0, 0));
 }

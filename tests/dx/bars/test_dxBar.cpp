@@ -1268,19 +1268,24 @@ TEST_F(ImageListTest, ListChangesAndFreedListsRefreshTheBar) {
   EXPECT_EQ(hexOf(glyphCentre(0)), hexOf(0x00FFFF));
 }
 
+// A list of Size-pixel images holding one yellow square on fuchsia, 2 pixels in.
+TImageList* squareList(TComponent* Owner, Integer Size) {
+  auto* list = new TImageList(Owner);
+  list->SetWidth(Size);
+  list->SetHeight(Size);
+  TBitmap picture;
+  picture.SetWidth(Size);
+  picture.SetHeight(Size);
+  picture.Canvas()->Brush()->SetColor(clFuchsia);
+  picture.Canvas()->FillRect(Rect(0, 0, Size, Size));
+  picture.Canvas()->Brush()->SetColor(clYellow);
+  picture.Canvas()->FillRect(Rect(2, 2, Size - 2, Size - 2));
+  list->Add(&picture, nullptr);
+  return list;
+}
+
 TEST_F(ImageListTest, LargeIconsTakeTheLargeListWhenAskedElseDoubleTheSmallImage) {
-  auto* large = new TImageList(form.get());
-  large->SetWidth(32);
-  large->SetHeight(32);
-  TBitmap big;
-  big.SetWidth(32);
-  big.SetHeight(32);
-  big.Canvas()->Brush()->SetColor(clFuchsia);
-  big.Canvas()->FillRect(Rect(0, 0, 32, 32));
-  big.Canvas()->Brush()->SetColor(clYellow);
-  big.Canvas()->FillRect(Rect(2, 2, 30, 30));
-  large->Add(&big, nullptr);
-  manager->SetLargeImages(large);
+  manager->SetLargeImages(squareList(form.get(), 32));
   manager->SetLargeIcons(true);
   struct Case {
     bool useLarge;
@@ -1297,6 +1302,28 @@ TEST_F(ImageListTest, LargeIconsTakeTheLargeListWhenAskedElseDoubleTheSmallImage
     EXPECT_EQ(hexOf(pixelAt(shot, gx + 16, gy + 16)), hexOf(c.centre)) << c.useLarge;
     EXPECT_EQ(hexOf(pixelAt(shot, gx + 4, gy + 4)), hexOf(c.nearCorner)) << c.useLarge;
   }
+}
+
+// Large images of another size than 32 give the buttons their own size: 24 pixels here,
+// drawn whole and unstretched.
+TEST_F(ImageListTest, LargeImagesOfAnotherSizeSizeTheButtons) {
+  manager->SetUseLargeImagesForLargeIcons(true);
+  manager->SetLargeIcons(true);
+  manager->SetLargeImages(squareList(form.get(), 24));
+  pumpUntilIdle();
+  const TdxBarItemControlPainter* painter = manager->PainterClass();
+  EXPECT_EQ(manager->ImageSize(), 24);
+  EXPECT_EQ(manager->ButtonGlyphWidth(), 24 + painter->GetButtonExtraWidth());
+  EXPECT_EQ(manager->ButtonGlyphHeight(), 24 + painter->GetButtonExtraHeight());
+  TRect r = link(0)->ItemRect();
+  EXPECT_EQ(r.bottom - r.top, manager->ButtonGlyphHeight()) << "the button is as high as the image asks";
+  Integer gx = r.left + (manager->ButtonGlyphWidth() - 24) / 2, gy = r.top + (r.bottom - r.top - 24) / 2;
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "large-images-24");
+  EXPECT_EQ(hexOf(pixelAt(shot, gx + 12, gy + 12)), hexOf(0x00FFFF));
+  EXPECT_EQ(hexOf(pixelAt(shot, gx + 2, gy + 2)), hexOf(0x00FFFF)) << "the image's own square, not stretched";
+  EXPECT_NE(hexOf(pixelAt(shot, gx + 1, gy + 1)), hexOf(0x00FFFF));
 }
 
 // --- Actions and shortcuts.
@@ -1517,6 +1544,64 @@ TEST_F(StoredBarTest, AGoodDescriptionBuildsTheToolbar) {
   EXPECT_EQ(bar->ItemLinks()->Items(0)->Item(), form->FindComponent("Botao"));
   ASSERT_NE(bar->Control(), nullptr) << "the visible docked bar has its window";
   EXPECT_NE(bar->ItemLinks()->Items(0)->Control(), nullptr);
+}
+
+// A sub-item stored before the manager reads its DetachingBar before the bars exist; the
+// index still names its bar once the form is read.
+TEST_F(StoredBarTest, ADetachingBarReadBeforeTheBarsKeepsItsBar) {
+  const std::string text =
+      "object Form1: TForm\n"
+      "  object Menu: TdxBarSubItem\n"
+      "    Caption = 'Menu'\n"
+      "    Category = 0\n"
+      "    Detachable = True\n"
+      "    DetachingBar = 1\n"
+      "  end\n"
+      "  object Barras: TdxBarManager\n"
+      "    Bars = <\n"
+      "      item\n"
+      "        Caption = 'Principal'\n"
+      "      end\n"
+      "      item\n"
+      "        Caption = 'Solta'\n"
+      "      end>\n"
+      "    Categories.Strings = (\n"
+      "      'Default')\n"
+      "  end\n"
+      "end\n";
+  ASSERT_EQ(read(text), "");
+  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Barras"));
+  auto* menu = dynamic_cast<TdxBarSubItem*>(form->FindComponent("Menu"));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->DetachingBar(), 1);
+  EXPECT_EQ(menu->DetachingBarObject(), manager->Bars()->Items(1)) << "the bar 'Solta' tears off";
+}
+
+// A popup menu stores its manager, its own font and its background picture.
+TEST_F(StoredBarTest, APopupMenuReadsItsManagerAndItsOwnFont) {
+  std::string text = description("TdxBarButton", "Botao");
+  text.replace(text.rfind("end\n"), 4,
+               "  object Contexto: TdxBarPopupMenu\n"
+               "    BarManager = Barras\n"
+               "    Font.Height = -20\n"
+               "    Font.Name = 'Tahoma'\n"
+               "    ItemLinks = <\n"
+               "      item\n"
+               "        Item = Botao\n"
+               "        Visible = True\n"
+               "      end>\n"
+               "    UseOwnFont = True\n"
+               "  end\n"
+               "end\n");
+  ASSERT_EQ(read(text), "");
+  auto* menu = dynamic_cast<TdxBarPopupMenu*>(form->FindComponent("Contexto"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->BarManager(), form->FindComponent("Barras"));
+  EXPECT_TRUE(menu->UseOwnFont());
+  EXPECT_EQ(menu->Font()->Height(), -20);
+  ASSERT_EQ(menu->ItemLinks()->Count(), 1);
+  EXPECT_EQ(menu->ItemLinks()->Items(0)->Item(), form->FindComponent("Botao"));
 }
 
 TEST_F(StoredBarTest, StoredCategoryStateIsAppliedAfterLoading) {

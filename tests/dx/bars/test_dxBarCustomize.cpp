@@ -225,6 +225,40 @@ protected:
   std::unique_ptr<CustomizeForm> f;
 };
 
+// While customizing, the selected edit item is sized by its edges: the cursor turns near
+// an edge, dragging it sets the link's own width, and the width never goes below 20.
+TEST_F(BarLinkDragTest, TheSelectedEditItemIsSizedByItsEdges) {
+  auto* valor = new TdxBarEdit(f->form.get());
+  valor->SetName("Valor");
+  valor->SetCategory(0);
+  valor->SetWidth(80);
+  f->principal->ItemLinks()->Add()->SetItem(valor);
+  pumpUntilIdle();
+  TdxBarItemLink* link = f->link(f->principal, 3);
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_NE(link->Control(), nullptr);
+  clickAt(toolbar, Point((link->ItemRect().left + link->ItemRect().right) / 2, (link->ItemRect().top + link->ItemRect().bottom) / 2));
+  ASSERT_TRUE(pumpUntil([&] { return toolbar->SelectedControl() == link->Control(); })) << "the click selects the edit";
+  Integer wholeWidth = link->ItemRect().right - link->ItemRect().left;
+  TPoint rightEdge = f->at(f->principal, 3, 1.0);
+  rightEdge.x -= 3;
+  moveMouseTo(rightEdge);
+  pumpUntil([&] { return GetCursor() == Screen->Cursors(crdxBarEditSizing); });
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crdxBarEditSizing)) << "the sizing cursor near the edge";
+
+  dragWithOwnInput(rightEdge, Point(rightEdge.x + 40, rightEdge.y));
+  EXPECT_TRUE(link->UserDefine().Contains(udWidth)) << "the link has a width of its own";
+  // The edge goes where the cursor is: it was held 3 pixels inside and moved 40.
+  EXPECT_EQ(link->UserWidth(), 80 + 40 - 3);
+  EXPECT_EQ(link->ItemRect().right - link->ItemRect().left, wholeWidth + 37) << "laid out at the new width";
+  EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair Valor") << "sizing moved no link";
+
+  TPoint leftEdge = f->at(f->principal, 3, 0.0);
+  leftEdge.x += 2;
+  dragWithOwnInput(leftEdge, Point(leftEdge.x + 300, leftEdge.y));
+  EXPECT_EQ(link->UserWidth(), 20) << "never narrower than 20";
+}
+
 TEST_F(BarLinkDragTest, ALinkDroppedOnAnotherToolbarMovesThere) {
   // Gerar onto the right quarter of Salvar: after Salvar, before Fechar, which keeps its group.
   dragWithOwnInput(f->at(f->principal, 1, 0.5), f->at(f->extra, 0, 0.75));
@@ -499,6 +533,13 @@ protected:
   }
   // The open menu window of the chain (its head), as the class asked for.
   template <class T> T* openMenu() { return dynamic_cast<T*>(dxBarActiveBarControl()); }
+  // A point of the top dock site right of the bars, in the site's client coordinates.
+  TPoint emptyPartOfTheTopSite() {
+    TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
+    RECT bar;
+    GetWindowRect(f->principal->Control()->Handle(), &bar);
+    return site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  }
   static std::vector<std::string> captions(TCustomdxBarControl* Menu) {
     std::vector<std::string> result;
     for (TdxBarItemLink* link : Menu->ItemLinks()->ShownLinks())
@@ -555,6 +596,58 @@ TEST_F(BarPopupTest, WithNothingToListThePopupDoesNotOpen) {
   rightClickAt(f->principal->Control(), Point(5, 5));
   pumpUntilIdle();
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+// A floating toolbar's mark lies in its caption: resting on it shows "More Buttons", a
+// click opens the quick-customization window below it, a second click closes it.
+TEST_F(BarPopupTest, TheCaptionMarkOfAFloatingToolbarOpensQuickCustomization) {
+  f->principal->SetFloatLeft(f->form->Left() + 120);
+  f->principal->SetFloatTop(f->form->Top() + 120);
+  f->principal->SetDockingStyle(dsNone);
+  pumpUntilIdle();
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_TRUE(toolbar && toolbar->IsFloating());
+  TRect mark = toolbar->MarkPressRect();
+  ASSERT_LT(mark.left, mark.right) << "the caption shows a mark";
+  ASSERT_LT(mark.top, 0) << "above the client area";
+  TPoint centre = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  moveMouseTo(toolbar->ClientToScreen(centre));
+  ASSERT_TRUE(pumpUntil([&] { return toolbar->MarkState() == 1; })) << "the mark turns hot";
+  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 3000));
+  EXPECT_EQ(dxBarHintWindow()->Text(), "More Buttons");
+  clickAt(toolbar, centre);
+  TdxBarQuickControl* quick = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return (quick = TdxBarQuickControl::Current()) != nullptr; }))
+      << "a click on the caption mark opens the quick-customization window";
+  EXPECT_EQ(quick->OwnerToolbar(), toolbar);
+  EXPECT_EQ(toolbar->MarkState(), 2);
+  EXPECT_EQ(f->principal->DockingStyle(), dsNone) << "the click did not start a drag";
+  EXPECT_GE(quick->Top(), toolbar->ClientToScreen(Point(0, mark.bottom)).y) << "below the mark";
+  clickAt(toolbar, centre);
+  EXPECT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; })) << "a second click closes it";
+}
+
+// The quick-customization window hangs from the mark: in the Flat look its border opens
+// towards the mark, whose face runs on into the window.
+TEST_F(BarPopupTest, TheQuickWindowsBorderOpensTowardsTheMark) {
+  f = std::make_unique<CustomizeForm>(bmsFlat);
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_TRUE(toolbar->HasMark());
+  clickAt(toolbar, markCentre(toolbar));
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  ASSERT_NE(quick, nullptr);
+  pumpUntilIdle();
+  TRect edge = quick->MenuView().OwnerEdge;
+  ASSERT_LT(edge.left, edge.right) << "the border opens where the window touches the mark";
+  EXPECT_EQ(edge.top, 0) << "on its top row, below the mark";
+  TBitmap shot;
+  captureWindow(quick->Handle(), shot);
+  savePng(shot, "customize-quick-flat");
+  Integer inside = (edge.left + edge.right) / 2;
+  Integer outside = edge.right + 2 < quick->Width() ? edge.right + 2 : edge.left - 3;
+  EXPECT_NE(hexOf(pixelAt(shot, inside, 0)), hexOf(pixelAt(shot, outside, 0)))
+      << "the border line is left out where the mark is: " << edge.left << ".." << edge.right << " of "
+      << quick->Width();
 }
 
 TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
@@ -708,14 +801,29 @@ namespace {
 TEST_F(BarPopupTest, ARightClickOnTheDockSitesEmptyPartOpensTheToolbarsPopup) {
   TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
   ASSERT_NE(site, nullptr);
-  RECT bar;
-  GetWindowRect(f->principal->Control()->Handle(), &bar);
-  TPoint empty = site->ScreenToClient(Point(bar.right + 20, (bar.top + bar.bottom) / 2));
+  TPoint empty = emptyPartOfTheTopSite();
   ASSERT_LT(empty.x, site->ClientWidth()) << "room right of the bars";
   rightClickAt(site, empty);
   auto* popup = openMenu<TdxBarToolbarsPopup>();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(captions(popup), (std::vector<std::string>{"Principal [x]", "Extra [x]", "|&Customize..."}));
+}
+
+// A double click on the dock site's empty part opens customizing, when the user may
+// customize.
+TEST_F(BarPopupTest, ADoubleClickOnTheDockSiteOpensCustomizing) {
+  TdxDockControl* site = f->manager->BuiltInDockControl(dsTop);
+  ASSERT_NE(site, nullptr);
+  TPoint empty = emptyPartOfTheTopSite();
+  f->manager->SetCanCustomize(false);
+  doubleClickAt(site, empty);
+  pumpUntilIdle();
+  EXPECT_FALSE(f->manager->Customizing()) << "not without CanCustomize";
+  f->manager->SetCanCustomize(true);
+  moveMouseTo(Point(5, 600));
+  pumpFor(GetDoubleClickTime() + 50);
+  doubleClickAt(site, empty);
+  EXPECT_TRUE(pumpUntil([&] { return f->manager->Customizing(); })) << "the double click opens customizing";
 }
 
 // A new item dragged in by a window's own press (as the customizing form's commands list

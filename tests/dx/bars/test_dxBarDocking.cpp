@@ -228,6 +228,83 @@ TEST_F(DockTest, ChangingTheBarsFontGivesItsWindowThatFont) {
   EXPECT_EQ(linkWidth(bar, 0), before) << "back to the manager's font";
 }
 
+// In the Flat look a toolbar dragged off to float casts the menus' shadow along its right
+// and bottom edges; docked again it casts none.
+TEST_F(DockTest, AFloatingToolbarCastsTheMenusShadowInTheFlatLook) {
+  manager->SetStyle(bmsFlat);
+  pumpUntilIdle();
+  TRect docked = screenRect(window());
+  EXPECT_TRUE(window()->Shadow() == nullptr || !window()->Shadow()->Visible()) << "a docked bar casts none";
+  TPoint grip = Point(docked.left + 3, (docked.top + docked.bottom) / 2);
+  dragWithOwnInput(grip, Point(grip.x + 200, grip.y + 150));
+  ASSERT_TRUE(pumpUntil([&] { return bar->DockingStyle() == dsNone; })) << "dragged off, the bar floats";
+  pumpUntilIdle();
+  TdxBarShadow* shadow = window()->Shadow();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_TRUE(shadow->Visible());
+  Integer s = shadow->Size();
+  TRect W = screenRect(window());
+  auto text = [](const TRect& R) {
+    return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) + "," +
+           std::to_string(R.bottom);
+  };
+  ASSERT_EQ(shadow->PartCount(), 2);
+  EXPECT_EQ(text(shadow->Parts(0)->BoundsRect()), text(Rect(W.left + s, W.bottom, W.right + s, W.bottom + s)))
+      << "below the bar";
+  EXPECT_EQ(text(shadow->Parts(1)->BoundsRect()), text(Rect(W.right, W.top + s, W.right + s, W.bottom)))
+      << "right of it";
+  EXPECT_TRUE(IsWindowVisible(shadow->Parts(1)->Handle()));
+  TBitmap shot;
+  captureWindow(GetDesktopWindow(), shot);
+  savePng(shot, "floating-toolbar-shadow");
+
+  bar->SetDockingStyle(dsTop);
+  pumpUntilIdle();
+  EXPECT_TRUE(window()->Shadow() == nullptr || !window()->Shadow()->Visible()) << "docked again, no shadow";
+  manager->SetStyle(bmsEnhanced);
+}
+
+// A bar without border docked at the bottom over its whole row is the form's status bar:
+// a top edge, a size grip in the form's corner that sizes the form, and no grip while the
+// form is maximized.
+TEST_F(DockTest, ABorderlessBottomBarOverItsRowIsAStatusBarWithAGrip) {
+  TdxBar* status = addBar("Estado", {button("Pronto", "Pronto")});
+  status->SetBorderStyle(bbsNone);
+  status->SetDockingStyle(dsBottom);
+  status->SetWholeRow(true);
+  status->SetVisible(true);
+  pumpUntilIdle();
+  ASSERT_TRUE(status->IsStatusBar());
+  ASSERT_TRUE(status->IsSizeGripVisible());
+  TdxBarControl* w = status->Control();
+  const TdxBarItemControlPainter* painter = manager->PainterClass();
+  TSize grip = painter->GetSizeGripSize(manager);
+  EXPECT_EQ(w->Width() - w->ClientWidth(), grip.cx) << "room for the grip at the right";
+  EXPECT_EQ(w->Height() - w->ClientHeight(), painter->GetStatusTopBorder(manager)) << "the top edge";
+  TRect r = screenRect(w);
+  TPoint corner = form->ClientToScreen(Point(form->ClientWidth(), form->ClientHeight()));
+  EXPECT_EQ(r.right, corner.x);
+  EXPECT_EQ(r.bottom, corner.y) << "in the form's corner";
+  EXPECT_EQ(SendMessageA(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.right - 2, r.bottom - 2)), HTBOTTOMRIGHT);
+  TBitmap shot;
+  captureWindow(form->Handle(), shot);
+  savePng(shot, "status-bar-form");
+
+  const Integer width = form->Width(), height = form->Height();
+  dragWithOwnInput(Point(r.right - 4, r.bottom - 4), Point(r.right + 56, r.bottom + 36));
+  EXPECT_EQ(form->Width(), width + 60) << "the grip sizes the form";
+  EXPECT_EQ(form->Height(), height + 40);
+  EXPECT_EQ(screenRect(w).right, form->ClientToScreen(Point(form->ClientWidth(), 0)).x) << "the bar follows";
+
+  ShowWindow(form->Handle(), SW_MAXIMIZE);
+  pumpUntil([&] { return !status->IsSizeGripVisible(); });
+  pumpUntilIdle();
+  EXPECT_FALSE(status->IsSizeGripVisible());
+  EXPECT_EQ(w->Width(), w->ClientWidth()) << "no grip in a maximized form";
+  ShowWindow(form->Handle(), SW_RESTORE);
+  pumpUntilIdle();
+}
+
 // --- Application dock sites and docking permission.
 
 TEST_F(DockTest, AnApplicationSiteTakesBarsAndTurnsThemWithItsAlign) {

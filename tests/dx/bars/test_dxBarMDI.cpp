@@ -13,6 +13,7 @@
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
@@ -116,6 +117,15 @@ protected:
     b->SetCaption(Caption);
     for (TdxBarItem* item : Items) b->ItemLinks()->Add()->SetItem(item);
     return b;
+  }
+  // "Dados" alone holds the items of category 1; every other item is in "Default".
+  void putFiltraInItsOwnCategory() {
+    manager->Categories()->Add("Default");
+    manager->Categories()->Add("Dados");
+    for (TdxBarItem* item : {static_cast<TdxBarItem*>(abrir), static_cast<TdxBarItem*>(arquivo),
+                             static_cast<TdxBarItem*>(gera), static_cast<TdxBarItem*>(salva)})
+      item->SetCategory(0);
+    filtra->SetCategory(1);
   }
   TdxBarItem* selectedItem() {
     TdxBarControl* bar = manager->MenuModeBar();
@@ -330,12 +340,7 @@ TEST_F(MainMenuTest, TheCloseButtonRunsItsEventOnARelease) {
 // those; showing them again brings back exactly those bars. Switching the option off
 // forgets which bars it hid.
 TEST_F(MainMenuTest, HidingACategoryHidesTheBarsItEmpties) {
-  manager->Categories()->Add("Default");
-  manager->Categories()->Add("Dados");
-  for (TdxBarItem* item : {static_cast<TdxBarItem*>(abrir), static_cast<TdxBarItem*>(arquivo),
-                           static_cast<TdxBarItem*>(gera), static_cast<TdxBarItem*>(salva)})
-    item->SetCategory(0);
-  filtra->SetCategory(1);
+  putFiltraInItsOwnCategory();
   TdxBar* empty = addBar("Vazia", {});
   empty->SetDockingStyle(dsTop);
   empty->SetRow(3);
@@ -363,6 +368,52 @@ TEST_F(MainMenuTest, HidingACategoryHidesTheBarsItEmpties) {
   EXPECT_FALSE(data->AutoHidden()) << "switching the option off clears the marks";
   manager->SetCategoryItemsVisible(1, ivAlways);
   EXPECT_FALSE(data->Visible()) << "so the bar stays hidden";
+}
+
+// A bar its emptied category hid, shown and then hidden again by the user through the
+// toolbars popup, is the user's to show: the category coming back leaves it hidden.
+TEST_F(MainMenuTest, ABarTheUserShowsByHandIsNoLongerTheCategorysToShow) {
+  putFiltraInItsOwnCategory();
+  manager->SetAutoHideEmptyBars(true);
+  manager->SetCategoryItemsVisible(1, ivNever);
+  pumpUntilIdle();
+  ASSERT_TRUE(data->AutoHidden());
+  // Right click on a toolbar, then the "Dados" row of the toolbars popup.
+  auto toggleDados = [&] {
+    rightClickAt(tools->Control(), Point(5, 5));
+    auto* popup = dynamic_cast<TdxBarToolbarsPopup*>(dxBarActiveBarControl());
+    ASSERT_NE(popup, nullptr) << "the toolbars popup opens";
+    TdxBarItemLink* row = nullptr;
+    for (TdxBarItemLink* link : popup->ItemLinks()->ShownLinks())
+      if (link->Caption() == "Dados") row = link;
+    ASSERT_NE(row, nullptr);
+    const TRect& r = row->ItemRect();
+    moveMouseTo(popup->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+    clickAt(popup, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+    pumpUntilIdle();
+  };
+  toggleDados();
+  ASSERT_TRUE(data->Visible()) << "shown by hand";
+  EXPECT_FALSE(data->AutoHidden());
+  toggleDados();
+  ASSERT_FALSE(data->Visible()) << "hidden by hand";
+  manager->SetCategoryItemsVisible(1, ivAlways);
+  pumpUntilIdle();
+  EXPECT_FALSE(data->Visible()) << "the bar the user hid stays hidden";
+}
+
+// A toolbar made the main menu bar at run time takes its whole row at once; the bar that
+// was the main menu before gives its row back.
+TEST_F(MainMenuTest, ABarMadeTheMainMenuTakesItsWholeRow) {
+  TdxDockControl* site = manager->BuiltInDockControl(dsTop);
+  ASSERT_LT(tools->Control()->Width(), site->ClientWidth()) << "a toolbar as long as its buttons";
+  tools->SetIsMainMenu(true);
+  pumpUntilIdle();
+  EXPECT_TRUE(tools->WholeRow());
+  EXPECT_FALSE(mainBar->IsMainMenu());
+  EXPECT_EQ(tools->Control()->Width(), site->ClientWidth()) << "the new main menu bar spans its row";
+  EXPECT_LT(mainBar->Control()->Width(), site->ClientWidth()) << "the old one is as long as its entries";
 }
 
 TEST_F(MainMenuTest, BarEventsAndRefusedValues) {
@@ -588,6 +639,75 @@ TEST_F(MDITest, AChildsFloatingBarFollowsTheChildsActivation) {
   EXPECT_TRUE(IsWindowVisible(window)) << "its child is active again";
 }
 
+// A floating bar hiding as its child loses the activation closes the menu open from it.
+TEST_F(MDITest, AFloatingBarThatHidesClosesItsOpenMenu) {
+  TdxBarSubItem* ordena = subItem(child, "Ordena", "Ordenar");
+  auto* crescente = new TdxBarButton(child);
+  crescente->SetName("Crescente");
+  crescente->SetCaption("Crescente");
+  ordena->ItemLinks()->Add()->SetItem(crescente);
+  TdxBar* floating = childManager->Bars()->Add();
+  floating->SetCaption("Ferramentas");
+  floating->ItemLinks()->Add()->SetItem(ordena);
+  floating->SetFloatLeft(frame->Left() + 300);
+  floating->SetFloatTop(frame->Top() + 250);
+  floating->SetVisible(true);
+  pumpUntilIdle();
+  TdxBarControl* window = floating->Control();
+  ASSERT_NE(window, nullptr);
+  pumpUntil([&] { return IsWindowVisible(window->Handle()); });
+  TdxBarItemLink* link = floating->ItemLinks()->Items(0);
+  moveMouseTo(screenCentreOf(link));
+  clickAt(window, Point((link->ItemRect().left + link->ItemRect().right) / 2,
+                        (link->ItemRect().top + link->ItemRect().bottom) / 2));
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(ordena->ItemLinks()->BarControl()); };
+  ASSERT_TRUE(pumpUntil([&] { return menu() && IsWindowVisible(menu()->Handle()); })) << "the click opens Ordenar";
+
+  TForm* other = New<TForm>(frame, 0);
+  other->SetCaption("Outra");
+  other->SetFormStyle(fsMDIChild);
+  pumpUntil([&] { return other->HandleAllocated() && frame->ActiveMDIChild() == other; });
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(window->Handle()); })) << "the bar hides";
+  EXPECT_TRUE(pumpUntil([&] { return menu() == nullptr; })) << "and its menu closes";
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+// While the child's bars are customized the frame waits (disabled), yet the child's bars
+// take the mouse: a link dragged along the child's toolbar moves there.
+TEST_F(MDITest, AnMDIChildsBarsAreCustomizedWithTheMouse) {
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetCaption("Ferramentas");
+  tools->SetDockingStyle(dsTop);
+  tools->SetRow(1);
+  for (const char* name : {"Copiar", "Colar", "Apagar"}) {
+    auto* b = new TdxBarButton(child);
+    b->SetName(name);
+    b->SetCaption(name);
+    tools->ItemLinks()->Add()->SetItem(b);
+  }
+  tools->SetVisible(true);
+  pumpUntilIdle();
+  auto layout = [&] {
+    std::string text;
+    for (Integer i = 0; i < tools->ItemLinks()->Count(); ++i)
+      text += (text.empty() ? "" : " ") + tools->ItemLinks()->Items(i)->Item()->Name();
+    return text;
+  };
+  auto at = [&](Integer I, double Fx) {
+    const TRect& r = tools->ItemLinks()->Items(I)->ItemRect();
+    POINT p{r.left + static_cast<LONG>((r.right - r.left) * Fx), (r.top + r.bottom) / 2};
+    ClientToScreen(tools->Control()->Handle(), &p);
+    return Point(p.x, p.y);
+  };
+  childManager->SetCustomizing(true);
+  ScopeExit done([&] { childManager->SetCustomizing(false); });
+  pumpUntilIdle();
+  ASSERT_TRUE(childManager->Customizing());
+  EXPECT_FALSE(IsWindowEnabled(frame->Handle())) << "the frame waits while the child is customized";
+  dragWithOwnInput(at(2, 0.5), at(0, 0.25));
+  EXPECT_EQ(layout(), "Apagar Copiar Colar") << "the link moved along the child's toolbar";
+}
+
 // With AlwaysMerge the child's menu is merged as soon as the child is active and stays
 // merged while it is restored; only the system menu entry comes and goes with maximizing.
 class AlwaysMergeTest : public MDITest {
@@ -618,6 +738,102 @@ TEST_F(MDITest, OnMenuMergeDoesTheMergeItself) {
   pumpUntilIdle();
   EXPECT_EQ(rec.log, (std::vector<std::string>{"merge", "unmerge"}));
   EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"&Arquivo"}));
+}
+
+// The child's system menu as the system gives it on Windows: its close, restore, maximize
+// and minimize entries carry the system's item pictures. Their bar entries take glyphs of
+// their own for them.
+TEST_F(MDITest, TheSystemMenusPicturedEntriesGetTheirGlyphs) {
+  maximizeChild();
+  HMENU sys = GetSystemMenu(child->Handle(), FALSE);
+  ASSERT_NE(sys, nullptr);
+  const std::pair<UINT, HBITMAP> pictures[] = {{SC_CLOSE, HBMMENU_POPUP_CLOSE},
+                                               {SC_RESTORE, HBMMENU_POPUP_RESTORE},
+                                               {SC_MAXIMIZE, HBMMENU_POPUP_MAXIMIZE},
+                                               {SC_MINIMIZE, HBMMENU_POPUP_MINIMIZE}};
+  for (const auto& [command, picture] : pictures) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_BITMAP;
+    info.hbmpItem = picture;
+    ASSERT_TRUE(SetMenuItemInfoA(sys, command, FALSE, &info));
+  }
+  auto* system = dynamic_cast<TSystemMenuSubItem*>(mainBar->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(system, nullptr);
+  clickAt(mainBar->Control(), Point(4, 4));
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(system->ItemLinks()->BarControl()); };
+  ASSERT_TRUE(pumpUntil([&] { return menu() && IsWindowVisible(menu()->Handle()); }));
+  pumpUntilIdle();
+  Integer pictured = 0;
+  for (Integer i = 0; i < system->ItemLinks()->Count(); ++i) {
+    TdxBarItem* item = system->ItemLinks()->Items(i)->Item();
+    bool hasPicture = item->Tag() == SC_CLOSE || item->Tag() == SC_RESTORE || item->Tag() == SC_MAXIMIZE ||
+                      item->Tag() == SC_MINIMIZE;
+    SCOPED_TRACE(item->Caption());
+    EXPECT_EQ(!item->Glyph()->Empty(), hasPicture);
+    if (!hasPicture) continue;
+    ++pictured;
+    EXPECT_EQ(item->Glyph()->Width(), 16);
+    if (item->Tag() == SC_CLOSE) {
+      EXPECT_EQ(hexOf(item->Glyph()->Canvas()->Pixels(7, 7) & 0xFFFFFF), hexOf(0x000000)) << "the cross's middle";
+      EXPECT_EQ(hexOf(item->Glyph()->Canvas()->Pixels(0, 15) & 0xFFFFFF), hexOf(0xFFFFFF)) << "its transparent corner";
+    }
+  }
+  EXPECT_EQ(pictured, 4);
+  TBitmap shot;
+  captureWindow(menu()->Handle(), shot);
+  savePng(shot, "mdi-system-menu-glyphs");
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
+// --- Keys in the active child.
+
+// The frame is the active window, but the keys belong to its active child: a shortcut of
+// a button on the child's own toolbar runs it, and Alt with a letter of the child's main
+// menu opens that entry. The frame's manager still serves its own main menu's shortcuts.
+TEST_F(MDITest, KeysPressedInTheActiveChildReachTheChildsBars) {
+  auto* gerar = new TdxBarButton(child);
+  gerar->SetName("Gerar");
+  gerar->SetCaption("Gerar estrato");
+  gerar->SetShortCut(ShortCut('G', TShiftState{ssCtrl}));
+  gerar->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  auto* copiar = new TdxBarButton(child);
+  copiar->SetName("Copiar");
+  copiar->SetCaption("&Copiar");
+  editar->ItemLinks()->Add()->SetItem(copiar);
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetCaption("Ferramentas");
+  tools->SetDockingStyle(dsTop);
+  tools->SetRow(1);
+  tools->ItemLinks()->Add()->SetItem(gerar);
+  tools->SetVisible(true);
+  auto* abrir = new TdxBarButton(frame);
+  abrir->SetName("Abrir");
+  abrir->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+  abrir->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  arquivo->ItemLinks()->Add()->SetItem(abrir);
+  pumpUntilIdle();
+  ASSERT_EQ(frame->ActiveMDIChild(), child);
+  ASSERT_EQ(GetActiveWindow(), frame->Handle());
+
+  pressWith({VK_CONTROL}, 'G');
+  pumpUntil([&] { return !rec.log.empty(); });
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"click:Gerar"})) << "the child's toolbar button ran";
+
+  rec.log.clear();
+  pressWith({VK_CONTROL}, 'O');
+  pumpUntil([&] { return !rec.log.empty(); });
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"click:Abrir"})) << "the frame's main menu still answers";
+
+  pressWith({VK_MENU}, 'E');
+  auto menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(editar->ItemLinks()->BarControl()); };
+  EXPECT_TRUE(pumpUntil([&] { return menu() && IsWindowVisible(menu()->Handle()); }))
+      << "Alt+E opened the child's Editar menu";
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntilIdle();
 }
 
 // The system-menu entry, opened by a click, lists the child's system menu: its commands

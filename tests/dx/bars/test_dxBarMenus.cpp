@@ -14,13 +14,17 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/foundation/cxControls.h"
 #include "cx/foundation/dxOffice11.h"
 #include "dx/bars/dxBar.h"
+#include "dx/bars/dxStatusBar.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
@@ -368,6 +372,116 @@ TEST_F(MenuTest, AClickOnARowRunsItsItemAndClosesEveryMenu) {
   EXPECT_EQ(menuOf(arquivos), nullptr) << "closed menus are freed";
 }
 
+// A row run from a sub-menu counts a use of its own link and of every entry the chain
+// was opened from, so the entries that lead to used commands stay recent.
+TEST_F(MenuTest, ARowRunFromASubMenuCreditsTheEntriesThatOpenedIt) {
+  Integer umUses = linkIn(recentes, 0)->UseCount(), recentesUses = linkIn(arquivos, 2)->UseCount(),
+          arquivosUses = barLink(0)->UseCount(), abrirUses = linkIn(arquivos, 0)->UseCount();
+  openArquivos();
+  clickOnScreen(screenCentreOf(linkIn(arquivos, 2)));
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); })) << "a click opens Recentes";
+  pumpUntilIdle();
+  clickOnScreen(screenCentreOf(linkIn(recentes, 0)));
+  ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Um"); }));
+  pumpUntilIdle();
+  EXPECT_EQ(linkIn(recentes, 0)->UseCount(), umUses + 1) << "the row itself";
+  EXPECT_EQ(linkIn(arquivos, 2)->UseCount(), recentesUses + 1) << "the entry that opened its menu";
+  EXPECT_EQ(barLink(0)->UseCount(), arquivosUses + 1) << "and the main menu's entry";
+  EXPECT_EQ(linkIn(arquivos, 0)->UseCount(), abrirUses) << "the other rows are not credited";
+  EXPECT_EQ(arquivos->ItemLinks()->RecencyList().front(), linkIn(arquivos, 2)) << "Recentes heads its menu's ranking";
+}
+
+// An open menu follows its links and items: a longer caption widens it, a hidden item's
+// row goes, a new link's row comes and takes a click.
+TEST_F(MenuTest, AnOpenMenuFollowsChangesOfItsLinksAndItems) {
+  openArquivos();
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  Integer width = menu->Width(), height = menu->Height(), left = menu->Left(), top = menu->Top();
+  abrir->SetCaption("&Abrir um projeto de estratos gravado");
+  pumpUntilIdle();
+  EXPECT_GT(menu->Width(), width) << "the longer caption widens the open menu";
+  EXPECT_EQ(text(Point(menu->Left(), menu->Top())), text(Point(left, top))) << "where it was";
+  projetos->SetVisible(ivNever);
+  pumpUntilIdle();
+  EXPECT_EQ(linkIn(arquivos, 1)->Control(), nullptr) << "the hidden item's row goes";
+  EXPECT_LT(menu->Height(), height);
+  Integer shorter = menu->Height();
+  arquivos->ItemLinks()->Add()->SetItem(sobre);
+  pumpUntilIdle();
+  ASSERT_TRUE(isOpen(arquivos));
+  EXPECT_GT(menu->Height(), shorter) << "the new link's row comes";
+  TdxBarItemLink* added = linkIn(arquivos, 4);
+  ASSERT_NE(added->Control(), nullptr);
+  TBitmap shot;
+  captureWindow(menu->Handle(), shot);
+  savePng(shot, "menu-rebuilt");
+  clickOnScreen(screenCentreOf(added));
+  EXPECT_TRUE(pumpUntil([&] { return rec.has("click:Sobre"); })) << "the new row runs its item";
+}
+
+class ActionState : public TObject {
+public:
+  bool enabled = false;
+  Integer runs = 0;
+  void Update(TObject* Sender) {
+    auto* action = static_cast<TAction*>(Sender);
+    action->SetEnabled(enabled);
+    action->SetChecked(enabled);
+  }
+  void Execute(TObject*) { ++runs; }
+};
+
+// Items bound to an action follow the action's OnUpdate: a toolbar's buttons while the
+// application idles, a menu's rows when the menu opens.
+TEST_F(MenuTest, ItemsFollowTheirActionsOnUpdate) {
+  ActionState state;
+  auto* gravar = new TAction(form.get());
+  gravar->SetName("Gravar");
+  gravar->SetCaption("&Gravar");
+  gravar->SetOnUpdate(TNotifyEvent(&state, &ActionState::Update));
+  gravar->SetOnExecute(TNotifyEvent(&state, &ActionState::Execute));
+  auto* onBar = new TdxBarButton(form.get());
+  onBar->SetName("NaBarra");
+  onBar->SetButtonStyle(bsChecked);
+  onBar->SetAction(gravar);
+  auto* inMenu = new TdxBarButton(form.get());
+  inMenu->SetName("NoMenu");
+  inMenu->SetAction(gravar);
+  arquivos->ItemLinks()->Add()->SetItem(inMenu);
+  TdxBar* tools = manager->Bars()->Add();
+  tools->SetCaption("Ferramentas");
+  tools->SetDockingStyle(dsTop);
+  tools->SetRow(1);
+  tools->ItemLinks()->Add()->SetItem(onBar);
+  tools->SetVisible(true);
+  pumpUntilIdle();
+  EXPECT_FALSE(onBar->Enabled()) << "the idle update disabled the toolbar's button";
+  clickOnScreen(screenCentreOf(tools->ItemLinks()->Items(0)));
+  pumpUntilIdle();
+  EXPECT_EQ(state.runs, 0) << "a disabled button runs nothing";
+
+  state.enabled = true;
+  pumpUntilIdle();
+  EXPECT_TRUE(onBar->Enabled());
+  EXPECT_TRUE(onBar->Down()) << "checked as the action";
+  clickOnScreen(screenCentreOf(tools->ItemLinks()->Items(0)));
+  EXPECT_TRUE(pumpUntil([&] { return state.runs == 1; })) << "the enabled button runs the action";
+
+  // A row of a menu is on no visible bar: opening its menu brings its action's state in.
+  tools->SetVisible(false);
+  state.enabled = false;
+  pumpUntilIdle();
+  ASSERT_TRUE(inMenu->Enabled()) << "nothing updates the action while its items are out of sight";
+  openArquivos();
+  EXPECT_FALSE(inMenu->Enabled()) << "opening the menu ran the action's OnUpdate";
+  clickOnScreen(screenCentreOf(linkIn(arquivos, 4)));
+  pumpUntilIdle();
+  EXPECT_EQ(state.runs, 1) << "the disabled row runs nothing";
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
 TEST_F(MenuTest, FreeingTheFormWithAnOpenMenuLeavesNoChainAndNoHooks) {
   openArquivos();
   clickOnScreen(screenCentreOf(linkIn(arquivos, 2)));
@@ -665,6 +779,90 @@ TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
   EXPECT_FALSE(hintShowing());
 }
 
+class HintRecorder : public TObject {
+public:
+  std::vector<std::string> hints;
+  void Hint(TObject*) { hints.push_back(Application->Hint()); }
+};
+
+// The long part of the hint of the item under the mouse becomes the application's hint,
+// which a status bar panel with AutoHint shows; a disabled item gives none unless asked.
+TEST_F(HintTest, TheApplicationAndTheStatusBarShowTheLongHintOfTheItemUnderTheMouse) {
+  auto* status = new TdxStatusBar(form.get());
+  status->SetParent(form.get());
+  TdxStatusBarPanel* panel = status->Panels()->Add();
+  panel->SetWidth(300);
+  dynamic_cast<TdxStatusBarTextPanelStyle*>(panel->PanelStyle())->SetAutoHint(true);
+  pumpUntilIdle();
+  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(0)));
+  EXPECT_TRUE(pumpUntil([&] { return panel->Text() == "Gera os estratos da pesquisa"; })) << panel->Text();
+  EXPECT_EQ(Application->Hint(), "Gera os estratos da pesquisa");
+  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  EXPECT_TRUE(pumpUntil([&] { return panel->Text() == "Salvar Configuração"; })) << "a hint without a bar is whole";
+  moveMouseTo(edit->ClientToScreen(Point(5, 5)));
+  EXPECT_TRUE(pumpUntil([&] { return panel->Text().empty(); })) << "off the bar the hint goes";
+
+  grava->SetEnabled(false);
+  manager->SetShowHintForDisabledItems(false);
+  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  pumpUntil([&] { return tools->Control()->SelectedControl() != nullptr; });
+  pumpUntilIdle();
+  EXPECT_EQ(panel->Text(), "") << "a disabled item gives no hint";
+  moveMouseTo(Point(700, 700));
+  pumpUntilIdle();
+}
+
+// A popup menu with its own font draws its rows with it; as the PopupMenu of one of the
+// component set's controls it opens on a right click there.
+TEST_F(PopupMenuTest, APopupMenuWithItsOwnFontServesAControlOfTheComponentSet) {
+  auto* field = new TcxControl(form.get());
+  field->SetParent(form.get());
+  field->SetBounds(200, 150, 150, 24);
+  field->SetPopupMenu(popup);
+  ASSERT_EQ(field->PopupMenu(), popup) << "taken through the popup-menu interface";
+  pumpUntilIdle();
+  Integer plainRow = 0, bigRow = 0;
+  auto openByRightClick = [&](Integer& Row) {
+    moveMouseTo(field->ClientToScreen(Point(40, 12)));
+    runLater([&] {
+      if (TdxBarSubMenuControl* menu = popup->MenuWindow()) {
+        const TRect& r = popup->ItemLinks()->Items(0)->ItemRect();
+        Row = r.bottom - r.top;
+      }
+      pressKey(VK_ESCAPE);
+    });
+    rightClickAt(field, Point(40, 12));
+    pumpUntil([&] { return rec.has("closeup:Contexto"); });
+    pumpUntilIdle();
+    rec.log.clear();
+  };
+  openByRightClick(plainRow);
+  ASSERT_GT(plainRow, 0) << "the right click opened the bar menu";
+  EXPECT_FALSE(popup->UseOwnFont());
+  popup->Font()->SetHeight(-24);
+  EXPECT_TRUE(popup->UseOwnFont()) << "changing its font gives the menu its own";
+  openByRightClick(bigRow);
+  EXPECT_GT(bigRow, plainRow + 8) << "the rows take the menu's larger font";
+  popup->SetUseOwnFont(false);
+  EXPECT_EQ(popup->Font()->Height(), manager->Font()->Height()) << "back to the manager's font";
+}
+
+// A popup menu runs its own loop: choosing a row by key sets the application's hint at once.
+TEST_F(PopupMenuTest, ARowOfAPopupMenuGivesTheApplicationItsHint) {
+  copiar->SetHint("Copiar|Copia a seleção");
+  HintRecorder hints;
+  Application->SetOnHint(TNotifyEvent(&hints, &HintRecorder::Hint));
+  ScopeExit restore([] { Application->SetOnHint(TNotifyEvent()); });
+  moveMouseTo(Point(700, 700));
+  runLater([] {
+    pressKey(VK_DOWN);
+    pressKey(VK_ESCAPE);
+  });
+  popup->Popup(300, 300);
+  EXPECT_NE(std::find(hints.hints.begin(), hints.hints.end(), "Copia a seleção"), hints.hints.end())
+      << "the selected row's long hint reached the application";
+}
+
 }  // namespace
 
 // --- Looks, personalised menus, tear-off, animation, shadows, drop-down buttons and
@@ -842,6 +1040,19 @@ TEST_F(PersonalisedMenuTest, WithoutTheDelayTheButtonShowsItsHintAndExpandsOnACl
   EXPECT_EQ(shownIn(arquivos), 3) << "nothing expands by itself";
   clickOnScreen(expandButtonCentre());
   ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "a press on the hot button expands";
+  closeAll();
+}
+
+// The mnemonic of a row hidden in the short menu expands the menu and runs the row.
+TEST_F(PersonalisedMenuTest, TheMnemonicOfAHiddenRowExpandsTheMenuAndRunsIt) {
+  manager->SetShowFullMenusAfterDelay(false);
+  pressKey(VK_MENU);
+  pressKey(VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+  ASSERT_EQ(linkIn(arquivos, 1)->Control(), nullptr) << "Salvar Projetos is hidden";
+  pressKey('P');
+  EXPECT_TRUE(pumpUntil([&] { return rec.has("click:Projetos"); })) << "its mnemonic ran it";
+  EXPECT_TRUE(TdxBarSubMenuControl::FullMenus()) << "after the menu expanded";
   closeAll();
 }
 
@@ -1203,6 +1414,23 @@ TEST_F(DropDownTest, DownOnTheSelectedButtonOpensTheMenuWithItsFirstRowSelected)
   pressKey(VK_ESCAPE);
   pressKey(VK_ESCAPE);
   pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
+// The shortcuts of a drop-down button's menu work from the focused edit, and a row run
+// from the open menu counts a use of the button's link too.
+TEST_F(DropDownTest, TheDropDownMenusShortcutsRunAndItsRowsCreditTheButton) {
+  colar->SetShortCut(ShortCut('L', TShiftState{ssCtrl}));
+  pressWith({VK_CONTROL}, 'L');
+  ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Colar"); })) << "Ctrl+L ran Colar of the drop-down menu";
+  EXPECT_FALSE(menuShown());
+
+  TdxBarItemLink* buttonLink = tools->ItemLinks()->Items(0);
+  Integer before = buttonLink->UseCount();
+  clickOnScreen(arrowPoint());
+  ASSERT_TRUE(pumpUntil([&] { return menuShown(); }));
+  clickOnScreen(screenCentreOf(popup->ItemLinks()->Items(0)));
+  ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Copiar"); }));
+  EXPECT_EQ(buttonLink->UseCount(), before + 1) << "the button's link is credited";
 }
 
 // --- Popup-menu links.

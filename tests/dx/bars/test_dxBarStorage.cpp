@@ -719,14 +719,10 @@ TEST_F(BarResetTest, AllowResetDecidesWhetherAManagerReadFromItsFormCanReset) {
   EXPECT_TRUE(manager->CanReset());
 }
 
-TEST_F(BarResetTest, TheQuickCustomizationWindowResetsTheToolbar) {
-  EXPECT_TRUE(manager->CanReset()) << "read once from the form's stored description";
-  guitest::showAndActivate(form.get());
-  TdxBarItemLinks* links = bar->ItemLinks();
-  links->Items(0)->SetUserCaption("Abrir tabela");
-  links->Delete(1);
-  guitest::pumpUntilIdle();
-  TdxBarControl* toolbar = bar->Control();
+// The toolbar's mark, "&Add or Remove Buttons", "&Reset Toolbar" and OK to the question,
+// clicked as a user does.
+void resetThroughQuickWindow(TdxBar* Bar) {
+  TdxBarControl* toolbar = Bar->Control();
   ASSERT_TRUE(toolbar && toolbar->HasMark());
   auto centre = [](const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); };
   guitest::clickAt(toolbar, centre(toolbar->MarkRect()));
@@ -743,10 +739,47 @@ TEST_F(BarResetTest, TheQuickCustomizationWindowResetsTheToolbar) {
   EXPECT_TRUE(resetRow->BeginGroup());
   guitest::MessageBoxLog boxes(IDOK);
   guitest::clickAt(rows, centre(resetRow->ItemRect()));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return linksOf(bar->ItemLinks()) == designed; }))
-      << "the designed buttons are back";
+  guitest::pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; });
+  guitest::pumpUntilIdle();
   EXPECT_EQ(boxes.Calls().size(), 1u) << "after the question";
   EXPECT_EQ(TdxBarQuickControl::Current(), nullptr) << "the window closed";
+}
+
+TEST_F(BarResetTest, TheQuickCustomizationWindowResetsTheToolbar) {
+  EXPECT_TRUE(manager->CanReset()) << "read once from the form's stored description";
+  guitest::showAndActivate(form.get());
+  TdxBarItemLinks* links = bar->ItemLinks();
+  links->Items(0)->SetUserCaption("Abrir tabela");
+  links->Delete(1);
+  guitest::pumpUntilIdle();
+  resetThroughQuickWindow(bar);
+  EXPECT_EQ(linksOf(bar->ItemLinks()), designed) << "the designed buttons are back";
+}
+
+// A full reset gives back what the form designed also for the bar's site, the styles it
+// may not take and its font: the bar leaves the application's site for its own edge.
+TEST_F(BarResetTest, AFullResetBringsBackTheSiteTheDockingLimitsAndTheFont) {
+  manager->SetUseFullReset(true);
+  guitest::showAndActivate(form.get());
+  auto* site = new TdxBarDockControl(form.get());
+  site->SetParent(form.get());
+  site->SetBarManager(manager);
+  site->SetAlign(dalBottom);
+  bar->SetDockControl(site);
+  bar->SetNotDocking(TdxBarDockingStyles{dsLeft, dsRight});
+  bar->Font()->SetHeight(-20);
+  guitest::pumpUntilIdle();
+  ASSERT_TRUE(bar->UseOwnFont()) << "changing the bar's font gives it its own";
+  ASSERT_EQ(bar->Control()->DockControl(), site);
+  resetThroughQuickWindow(bar);
+  EXPECT_EQ(bar->DockControl(), nullptr);
+  EXPECT_EQ(bar->DockingStyle(), dsTop);
+  ASSERT_NE(bar->Control(), nullptr);
+  EXPECT_NE(bar->Control()->DockControl(), site) << "back on the form's top edge";
+  EXPECT_EQ(bar->Control()->DockingStyle(), dsTop);
+  EXPECT_TRUE(bar->NotDocking() == TdxBarDockingStyles{}) << "no styles refused, as designed";
+  EXPECT_FALSE(bar->UseOwnFont());
+  EXPECT_EQ(bar->Font()->Height(), manager->Font()->Height()) << "the manager's font again";
 }
 
 TEST_F(BarResetTest, ResetAsksFirstAndCancelChangesNothing) {
