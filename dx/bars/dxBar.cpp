@@ -1411,9 +1411,15 @@ void TdxBarButton::DirectClick() {
 
 RTL_BEGIN_CLASS(TCustomdxBarSubItem)
   using T = TCustomdxBarSubItem;
+  PUBLISH(BarSize).Default(0);
+  PUBLISH(Detachable).Default(false);
+  PUBLISH(DetachingBar).Default(-1);
   PUBLISH(Glyph);
   PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
+  PUBLISH(ShowCaption).Default(true);
   PUBLISH(OnClick);
+  PUBLISH(OnDetaching);
+  PUBLISH(OnPaintBar);
 RTL_END_CLASS
 
 TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
@@ -1424,15 +1430,18 @@ TCustomdxBarSubItem::~TCustomdxBarSubItem() { SetDetachingBar(-1); }
 
 void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
 
+void TCustomdxBarSubItem::SetShowCaption(bool Value) {
+  showCaption_ = Value;
+  if (ComponentState().Contains(csLoading)) return;
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (TdxBarItemControl* view = Links(i)->Control()) view->VisibleChanged();
+}
+
 RTL_BEGIN_CLASS(TdxBarSubItem)
   using T = TdxBarSubItem;
-  PUBLISH(BarSize).Default(0);
-  PUBLISH(Detachable).Default(false);
-  PUBLISH(DetachingBar).Default(-1);
+  PUBLISH(AllowCustomizing).Default(true);
   PUBLISH(ItemLinks);
   PUBLISH(OnCloseUp);
-  PUBLISH(OnDetaching);
-  PUBLISH(OnPaintBar);
   PUBLISH(OnPopup);
 RTL_END_CLASS
 
@@ -2797,6 +2806,8 @@ const TdxBarItemControlPainter* TdxBarItemControl::Painter() const {
   return BarManager() ? BarManager()->PainterClass() : dxBarPainterOf(bmsEnhanced);
 }
 
+Integer TdxBarItemControl::GetTextIndent() const { return Painter()->GetMenuTextIndent(this); }
+
 void TdxBarItemControl::SetPressed(bool Value) {
   if (pressed_ == Value) return;
   pressed_ = Value;
@@ -2976,7 +2987,11 @@ TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
 }
 
 Integer TdxBarButtonControl::GetButtonHeight() const {
-  if (parent_->IsMenu()) return parent_->TextSize();
+  if (parent_->IsMenu()) {
+    Integer h = parent_->TextSize();
+    Painter()->AdjustMenuItemHeight(h);
+    return h;
+  }
   TdxBarManager* manager = BarManager();
   TdxBarPaintStyle style = EffectivePaintStyle();
   bool rotated = parent_->IsRotated();

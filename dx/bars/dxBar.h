@@ -523,6 +523,8 @@ public:
     return TdxBarItemControlPainter::GetButtonArrowWidth(Manager) - 1;
   }
   Integer GetSubItemArrowSize(const TdxBarItemControl* Control) const override;
+  Integer GetSubItemHeight(const TdxBarItemControl* Control) const override;
+  Integer GetSubItemWidth(const TdxBarItemControl* Control) const override;
   SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const override;
   bool HasSplitDropDown() const override { return true; }
   bool IsFlatPainting() const override { return true; }
@@ -1813,12 +1815,18 @@ public:
   virtual void Detaching();
   // A bar going away stops being any sub-item's detaching bar.
   static void BarRemoved(TdxBar* Bar);
+  // Whether the views show the caption on toolbars.
+  bool ShowCaption() const { return showCaption_; }
+  void SetShowCaption(bool Value);
+  // Whether the menu's links may be changed while the bars are customized.
+  virtual bool CanCustomizeLinks() const { return true; }
 
 private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
   TNotifyEvent onPopup_, onCloseUp_;
   Integer barSize_ = 0;
   bool detachable_ = false;
+  bool showCaption_ = true;
   TdxBar* detachingBar_ = nullptr;
   TNotifyEvent onDetaching_;
   TdxBarPaintSubMenuBarEvent onPaintBar_;
@@ -1829,6 +1837,17 @@ class TdxBarSubItem : public TCustomdxBarSubItem {
   RTL_DECLARE_CLASS(TdxBarSubItem, TCustomdxBarSubItem)
 public:
   explicit TdxBarSubItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
+  // At run time the menu is customized like a toolbar.
+  bool AllowCustomizing() const { return allowCustomizing_; }
+  void SetAllowCustomizing(bool Value) { allowCustomizing_ = Value; }
+  // Set for the sub-items the run-time popups build: their links stay as built.
+  bool FixedLinks() const { return fixedLinks_; }
+  void SetFixedLinks(bool Value) { fixedLinks_ = Value; }
+  bool CanCustomizeLinks() const override { return !fixedLinks_; }
+
+private:
+  bool allowCustomizing_ = true;
+  bool fixedLinks_ = false;
 };
 
 // =======================================================================================
@@ -2774,6 +2793,8 @@ public:
     separatorRect_ = R;
     separatorHorizontal_ = HorizontalLine;
   }
+  // Where a menu row's text starts after the glyph column (0 outside menus).
+  Integer GetTextIndent() const;
 
   virtual void CaptionChanged();
   virtual void EnabledChanged();
@@ -3550,6 +3571,10 @@ public:
   ~TdxBarSubMenuControl() override;
   bool IsMenu() const override { return true; }
   Integer BeginGroupSize() const override { return Painter()->GetMenuSeparatorHeight(); }
+  // A sub-item's menu takes drops at run time when the sub-item allows customizing, and so
+  // does a popup menu; the menu of a sub-item whose links are fixed is never customized.
+  bool AllowsCustomizing() const override;
+  bool IsCustomizing() const override;
   void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const override;
   // While a row is drawn: the rarely used rows' lighter brush, else the bar brush.
   HBRUSH BackgroundBrush() const override;

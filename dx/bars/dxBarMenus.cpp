@@ -646,9 +646,10 @@ void TdxBarSubItemControl::KeyDown(Word Key) {
 
 Integer TdxBarButtonControl::menuRowWidth() const {
   Integer h = parent_->TextSize();
-  HFONT font = BarManager()->FontHandle();
+  HFONT font = parent_->GetFontHandle();
   Integer w = textWidth(font, RemoveAmpersands(GetCaption())) + 2 * h + 6;
   if (TShortCut shortCut = GetShortCut()) w += textWidth(font, ShortCutToText(shortCut)) + h - 6;
+  Painter()->AdjustMenuItemWidth(this, w);
   return w;
 }
 
@@ -729,6 +730,17 @@ void TdxBarSubMenuControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) 
   if (!emptyRect(R)) FillRect(DC, &R, Brush);
 }
 
+bool TdxBarSubMenuControl::AllowsCustomizing() const {
+  if (manager_->IsDesigning() || popupMenu_) return true;
+  TdxBarSubItem* sub = subItemOf(links_);
+  return sub && sub->AllowCustomizing();
+}
+
+bool TdxBarSubMenuControl::IsCustomizing() const {
+  auto* sub = links_ ? dynamic_cast<TCustomdxBarSubItem*>(links_->Owner()) : nullptr;
+  return TCustomdxBarControl::IsCustomizing() && !(sub && !sub->CanCustomizeLinks());
+}
+
 HBRUSH TdxBarSubMenuControl::BackgroundBrush() const {
   return rowBrush_ ? rowBrush_ : TCustomdxBarControl::BackgroundBrush();
 }
@@ -793,7 +805,9 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
   v.BandWidth = BarSize();
   v.HasSideBand = v.BandWidth > 0;
   v.TextSize = TextSize();
-  v.GlyphColumnWidth = v.BandWidth + v.TextSize + 2;
+  v.GlyphColumnWidth = v.TextSize + 2;
+  painter->AdjustMenuItemHeight(v.GlyphColumnWidth);
+  v.GlyphColumnWidth += v.BandWidth;
   v.HasDetachCaption = IsDetachable();
   v.DetachBandSize = v.HasDetachCaption ? detachBandSize(this) : 0;
   v.SeparatorHeight = BeginGroupSize();
@@ -1429,7 +1443,7 @@ void TdxBarSubMenuControl::paintClient(HDC DC) {
     BarMenuRow row;
     row.NonRecent = IsRarelyUsed(link);
     row.StartsRun = i > 0 && IsRarelyUsed(shown[i - 1]) != row.NonRecent;
-    row.TextIndent = TextSize() + 3;
+    row.TextIndent = control->GetTextIndent();
     rowBrush_ = row.NonRecent && !ownRareLook ? rareBrush_.Handle() : nullptr;
     ScopeExit clearBrush([this] { rowBrush_ = nullptr; });
     bool separated = link->BeginGroup() && i != topIndex_ && !(HasScrollUp() && i == topIndex_ + 1);

@@ -773,6 +773,17 @@ Integer TdxBarItemControlFlatPainter::GetSubItemArrowSize(const TdxBarItemContro
   return TdxBarItemControlPainter::GetSubItemArrowSize(Control);
 }
 
+// A menu row as high and as wide as a button row of the look.
+Integer TdxBarItemControlFlatPainter::GetSubItemHeight(const TdxBarItemControl* Control) const {
+  Integer h = TdxBarItemControlPainter::GetSubItemHeight(Control);
+  return Control->Parent()->IsMenu() ? h + 2 : h;
+}
+
+Integer TdxBarItemControlFlatPainter::GetSubItemWidth(const TdxBarItemControl* Control) const {
+  Integer w = TdxBarItemControlPainter::GetSubItemWidth(Control);
+  return Control->Parent()->IsMenu() ? w + 9 : w;
+}
+
 // Plain captions (selected only on a white face), which stay put while down; flat arrows.
 TdxBarItemControlPainter::SubItemLook TdxBarItemControlFlatPainter::GetSubItemLook(TdxBarPaintType Kind, bool Down,
                                                                                   bool Selected) const {

@@ -300,6 +300,48 @@ TEST_F(MenuTest, AClickOpensAMenuBelowItsEntryAndRunsOnPopupThenOnClick) {
   EXPECT_TRUE(isOpen(arquivos));
 }
 
+// Each look sizes the rows from the menu's text size: the Flat and Office11 looks take one
+// more pixel of text size, button and sub-item rows two more pixels of height and nine of
+// width; their frame and margins are thinner (rows from (1, 1), 5-pixel separators).
+TEST_F(MenuTest, MenuRowsAreSizedByEachLook) {
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+    Integer textAdded, heightAdded, widthAdded, margin, sideRoom, bottomRoom, separator;
+  };
+  const Integer zero = textSizeOf(manager, "0").cy;
+  const Integer shortcut = textWidthOf(manager, ShortCutToText(ShortCut('S', TShiftState{ssCtrl})));
+  for (const Case& c : {Case{bmsStandard, "standard", 0, 0, 0, 2, 6, 4, 10}, Case{bmsEnhanced, "enhanced", 0, 0, 0, 2, 6, 4, 10},
+                        Case{bmsFlat, "flat", 1, 2, 9, 1, 4, 3, 5}, Case{bmsOffice11, "office11", 1, 2, 9, 1, 4, 3, 5}}) {
+    SCOPED_TRACE(c.name);
+    manager->SetStyle(c.style);
+    pumpUntilIdle();
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+    pumpUntilIdle();
+    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    const Integer t = zero + 6 + c.textAdded, h = t + c.heightAdded;
+    EXPECT_EQ(menu->TextSize(), t);
+    const Integer widest =
+        std::max({textWidthOf(manager, "Abrir Projeto") + 2 * t + 6, textWidthOf(manager, "Salvar Projetos") + 2 * t + 6,
+                  textWidthOf(manager, "Recentes") + 2 * t + 3, textWidthOf(manager, "Salvar") + 2 * t + 6 + shortcut + t - 6}) +
+        c.widthAdded;
+    EXPECT_EQ(text(linkIn(arquivos, 0)->ItemRect()), text(Rect(c.margin, c.margin, c.margin + widest + 2, c.margin + h)));
+    EXPECT_EQ(text(linkIn(arquivos, 2)->ItemRect()), text(Rect(c.margin, c.margin + 2 * h, c.margin + widest + 2, c.margin + 3 * h)))
+        << "the sub-item's row is as high as a button's";
+    EXPECT_EQ(linkIn(arquivos, 3)->ItemRect().top, c.margin + 3 * h + c.separator);
+    EXPECT_EQ(menu->ClientWidth(), widest + c.sideRoom);
+    EXPECT_EQ(menu->ClientHeight(), 4 * h + c.separator + c.bottomRoom);
+    TBitmap shot;
+    captureWindow(menu->Handle(), shot);
+    savePng(shot, std::string("menu-rows-") + c.name);
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  }
+}
+
 TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   openArquivos();
   TdxBarSubMenuControl* menu = menuOf(arquivos);
