@@ -2753,6 +2753,7 @@ void TdxBarControl::SetMarkState(Integer Value) {
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  trackCloseButton();
   if (CaptionButtonsMouseMove(Point(X, Y))) return;
   TCustomdxBarControl::MouseMove(Shift, X, Y);
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
@@ -2764,6 +2765,10 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
   // The mouse leaves for the quick-customization window the mark opened.
   if (markState_ != 2) SetMarkState(0);
+  if (closeButtonState_ == 1) {
+    closeButtonState_ = 0;
+    paintFloatingFrame();
+  }
   if (PressedCaptionButton() < 0) ResetCaptionButtons();
   INHERITED_MESSAGE(Message);
 }

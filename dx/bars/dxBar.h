@@ -123,6 +123,9 @@ struct BarMenuRow {
   bool NonRecent = false;       // a rarely-used row
   bool StartsRun = false;       // its recency differs from the row above
   Integer TextIndent = 0;       // the control's menu text indent (the glyph column)
+  bool First = false;           // the first row of the window
+  bool Last = false;            // the last row drawn
+  TRect Separator{0, 0, 0, 0};  // the group separator above the row, empty when none
 };
 
 // =======================================================================================
@@ -247,6 +250,8 @@ public:
   // border around it, the close button at its right end and the mark at its left.
   virtual bool UsesSystemFrame() const { return false; }
   virtual bool UsesSystemCloseHit() const { return false; }
+  // Whether the close button lights up under the mouse.
+  virtual bool HotTracksCloseButton() const { return false; }
   virtual bool DrawsCaptionBackground() const { return false; }
   virtual Integer GetFloatingFrameWidth() const { return GetSystemMetrics(SM_CXFRAME); }
   virtual Integer GetFloatingFrameHeight() const { return GetSystemMetrics(SM_CYFRAME); }
@@ -371,6 +376,12 @@ public:
   // rectangle, which the row's control keeps.
   virtual TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
                                   HDC DC) const;
+  // What the look draws around the row R besides the row itself (after its separator).
+  virtual void DrawMenuRowExtras(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
+                                 HDC DC) const {}
+  // Whether a row that starts a run of rarely-used or of recent rows takes one more pixel
+  // above it.
+  virtual bool HasThickMenuSeparator() const { return false; }
   virtual Integer GetExpandChevronSize(Integer Height) const { return (Height - 6) / 2; }
   // The chevrons of the band that shows a menu's hidden rows.
   virtual void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const;
@@ -481,6 +492,10 @@ public:
   void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const override;
   void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
                           TRect& R) const override;
+  // The rarely-used rows lie in a sunken band.
+  void DrawMenuRowExtras(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
+                         HDC DC) const override;
+  bool HasThickMenuSeparator() const override { return true; }
 
   void DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y, Integer X) const override;
   void DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Hot, bool Down,
@@ -530,6 +545,7 @@ public:
   bool IsFlatPainting() const override { return true; }
   bool AllowsShadow(const TCustomdxBarControl* Bar) const override;
   bool SupportsMark() const override { return true; }
+  bool HotTracksCloseButton() const override { return true; }
   HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetToolbarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetDownBrush(const TCustomdxBarControl* Bar) const override;
@@ -764,6 +780,7 @@ public:
   bool PaintsFaceFirst() const override { return true; }
   bool SupportsMark() const override { return true; }
   bool DrawsCaptionBackground() const override { return true; }
+  bool HotTracksCloseButton() const override { return true; }
   bool AllowsShadow(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetMenuBrush() const override { return GetSysColorBrush(COLOR_MENU); }
@@ -2743,6 +2760,7 @@ private:
   Integer floatingHitTest(const TPoint& ScreenPoint);
   void paintFloatingFrame();
   void closeButtonLoop();
+  void trackCloseButton();
   TdxDockControl* dockControl_ = nullptr;
   Integer hitCode_ = 0;
   Integer recreateLock_ = 0;
@@ -3703,6 +3721,7 @@ private:
   void paintClient(HDC DC);
   void paintBand(HDC DC);
   void setRecentCount();
+  bool startsRun(Integer Index) const;
   void selectionChanged();
   void showAnimated();
   void startExpandTimer(UINT_PTR Id, UINT Delay);

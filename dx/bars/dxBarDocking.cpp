@@ -2047,6 +2047,24 @@ void TdxBarControl::closeButtonLoop() {
   if (close) CloseByButton();
 }
 
+// In the looks that track it, the close button of a floating bar is hot while the mouse is
+// over it and no bar window is active.
+void TdxBarControl::trackCloseButton() {
+  if (!IsFloating() || !HandleAllocated() || !bar_->AllowClose() || !Painter()->HotTracksCloseButton() ||
+      dxBarActiveBarControl())
+    return;
+  POINT cursor;
+  GetCursorPos(&cursor);
+  TRect w = windowBounds(Handle());
+  TRect close = CloseButtonRect();
+  POINT p{cursor.x - w.left, cursor.y - w.top};
+  Integer state = PtInRect(&close, p) ? 1 : 0;
+  if (state == closeButtonState_) return;
+  closeButtonState_ = state;
+  if (state == 1) BeginMouseTracking(Handle());
+  paintFloatingFrame();
+}
+
 void TdxBarControl::CloseByButton() {
   PostMessageA(dockingHelper(), WM_DOCKING_CLOSE, reinterpret_cast<WPARAM>(this), 0);
 }

@@ -900,6 +900,41 @@ TEST_F(PersonalisedMenuTest, KeysExpandTheMenuAndTheRarelyUsedRowsAreLighter) {
   }
 }
 
+// In the Enhanced look (the main window's) an expanded menu shows its rarely-used rows in a
+// sunken band: each row that starts a run takes one more pixel above it, a shadow line
+// over the band and a highlight line under it.
+TEST_F(PersonalisedMenuTest, InTheEnhancedLookTheRarelyUsedRowsLieInASunkenBand) {
+  ASSERT_EQ(manager->GetEffectiveStyle(), bmsEnhanced);
+  manager->SetShowFullMenusAfterDelay(false);
+  pressKey(VK_MENU);
+  pressKey(VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+  pressWith({VK_CONTROL}, VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "the menu expands";
+  pumpUntilIdle();
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  ASSERT_TRUE(menu->IsRarelyUsed(linkIn(arquivos, 1)));
+  const Integer t = menu->TextSize();
+  TRect used = linkIn(arquivos, 0)->ItemRect(), rare = linkIn(arquivos, 1)->ItemRect(),
+        after = linkIn(arquivos, 2)->ItemRect(), group = linkIn(arquivos, 3)->ItemRect();
+  EXPECT_EQ(text(used), text(Rect(2, 2, used.right, 2 + t)));
+  EXPECT_EQ(rare.top, used.bottom + 1) << "a pixel above the run of rarely-used rows";
+  EXPECT_EQ(after.top, rare.bottom + 1) << "and above the recent rows after it";
+  EXPECT_EQ(group.top, after.bottom + 10) << "no run starts at the group";
+  EXPECT_EQ(menu->ClientHeight(), 2 + 4 * t + 2 + 10 + 2);
+  TBitmap shot;
+  captureWindow(menu->Handle(), shot);
+  savePng(shot, "menu-sunken-band");
+  // Window coordinates are client coordinates plus the 1-pixel border.
+  const Integer x = 1 + rare.left + 30;
+  EXPECT_EQ(hexOf(pixelAt(shot, x, 1 + rare.top - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "the band's top edge";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, 1 + after.top - 1)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)))
+      << "the band's bottom edge";
+  EXPECT_EQ(hexOf(pixelAt(shot, 1 + rare.left - 1, 1 + rare.top - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW)))
+      << "the top edge starts one pixel left of the row in a menu without side band";
+  closeAll();
+}
+
 TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheRestingCursor) {
   ASSERT_TRUE(manager->ShowFullMenusAfterDelay());
   // Left open, the menu expands after four seconds.
