@@ -2431,8 +2431,8 @@ TRect TdxBarControl::NonClientExtent() const {
   if (DockingStyle() == dsNone) return FloatingExtent();
   if (bar_->BorderStyle() != bbsSingle) return Rect(0, 0, 0, 0);
   TRect r = Painter()->GetBarBorderRect(bar_, DockingStyle());
-  if (IsVertical()) r.top += manager_->DragMarkSize();
-  else r.left += manager_->DragMarkSize();
+  if (IsVertical()) r.top += manager_->DragAreaSize(bar_);
+  else r.left += manager_->DragAreaSize(bar_);
   return r;
 }
 

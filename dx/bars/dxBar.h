@@ -142,6 +142,8 @@ public:
   virtual Integer GetDragMarkOffset() const { return 0; }
   virtual Integer GetDragMarkWidth() const { return 3; }
   virtual Integer GetDragMarkSize() const { return 0; }
+  // The drag area of a docked bar that shows no drag mark (it cannot move).
+  virtual Integer GetDragAreaSize(const TdxBar* Bar) const { return 0; }
   virtual Integer GetButtonExtraWidth() const { return 7; }
   virtual Integer GetButtonExtraHeight() const { return 6; }
   virtual Integer GetSeparatorSize() const { return 6; }
@@ -664,6 +666,7 @@ public:
   Integer GetDragMarkExtraOffset() const { return 2; }
   Integer GetDragMarkOffset() const override { return 1 + GetDragMarkExtraOffset(); }
   Integer GetDragMarkSize() const override { return 8; }
+  Integer GetDragAreaSize(const TdxBar* Bar) const override { return 2; }
   Integer GetFloatingFrameWidth() const override { return 3; }
   Integer GetFloatingFrameHeight() const override { return 3; }
   TRect GetBarBorderRect(const TdxBar* Bar, TdxBarDockingStyle Style) const override;
@@ -1147,6 +1150,8 @@ public:
   Integer ArrowWidth() const { return arrowWidth_; }
   Integer DragMarkOffset() const { return dragMarkOffset_; }
   Integer DragMarkSize() const { return dragMarkSize_; }
+  // The room a docked bar keeps for dragging: the drag mark when the bar can move.
+  Integer DragAreaSize(const TdxBar* Bar) const;
   HFONT FontHandle() const { return fontHandle_.Handle(); }
   // The same font turned to read downwards, for vertical bars that rotate their captions.
   HFONT RotatedFontHandle() const { return rotatedFontHandle_.Handle(); }

@@ -660,6 +660,10 @@ void TdxBar::SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl*
   else SetDockingStyle(Style);
 }
 
+Integer TdxBarManager::DragAreaSize(const TdxBar* Bar) const {
+  return Bar->CanMove() ? dragMarkSize_ : painter_->GetDragAreaSize(Bar);
+}
+
 bool TdxBar::CanMove() const {
   return !(notDocking_.Contains(dsNone) && notDocking_.Contains(dsLeft) && notDocking_.Contains(dsTop) &&
            notDocking_.Contains(dsRight) && notDocking_.Contains(dsBottom));
@@ -672,7 +676,7 @@ Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
   if (Style == dsNone) return 2 * (painter->GetFloatingFrameWidth() + painter->GetFloatingExtraBorder());
   if (borderStyle_ != bbsSingle) return 0;
   TRect r = painter->GetBarBorderRect(this, Style);
-  return r.left + r.right + (isHorizontalStyle(Style) ? manager->DragMarkSize() : 0);
+  return r.left + r.right + (isHorizontalStyle(Style) ? manager->DragAreaSize(this) : 0);
 }
 
 Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
@@ -684,7 +688,7 @@ Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
            painter->GetCaptionExtraBottom();
   if (borderStyle_ != bbsSingle) return 0;
   TRect r = painter->GetBarBorderRect(this, Style);
-  return r.top + r.bottom + (isVerticalStyle(Style) ? manager->DragMarkSize() : 0);
+  return r.top + r.bottom + (isVerticalStyle(Style) ? manager->DragAreaSize(this) : 0);
 }
 
 // Docked: the window goes on its site at the bar's stored row and offset. Floating: the

@@ -874,6 +874,7 @@ void TdxBarItemControlStandardPainter::DrawDragMark(const TdxBarControl* Bar, HD
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   InflateRect(&r, -2, -2);
+  if (!Bar->Bar()->CanMove()) return;
   bool vertical = Bar->IsVertical();
   Integer width = GetDragMarkWidth();
   for (int i = 0; i < 2; ++i) {
@@ -935,6 +936,7 @@ void TdxBarItemControlEnhancedPainter::DrawDragMark(const TdxBarControl* Bar, HD
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   InflateRect(&r, -2, -2);
+  if (!Bar->Bar()->CanMove()) return;
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
   TRect grip = Bar->IsVertical() ? Rect(r.left + 1, r.top + start, r.right - 1, r.top + start + width)
                                  : Rect(r.left + start, r.top + 1, r.left + start + width, r.bottom - 1);

@@ -994,6 +994,7 @@ void TdxBarItemControlFlatPainter::DrawDragMark(const TdxBarControl* Bar, HDC DC
   SetPixel(DC, r.left, r.bottom - 1, faceColor);
   SetPixel(DC, r.right - 1, r.bottom - 1, faceColor);
   InflateRect(&r, -1, -1);
+  if (!Bar->Bar()->CanMove()) return;
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
   bool vertical = Bar->IsVertical();
   TRect band = vertical ? Rect(r.left + 3, r.top + start, r.right - 3, r.top + start + width)
@@ -1601,6 +1602,7 @@ void TdxBarItemControlOffice11Painter::DrawDragMark(const TdxBarControl* Bar, HD
     }
   }
   // The grip.
+  if (!Bar->Bar()->CanMove()) return;
   TRect inner = R;
   InflateRect(&inner, -2, -2);
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
@@ -1896,6 +1898,7 @@ void TdxBarItemControlXPPainter::DrawSeparator(const TCustomdxBarControl* Bar, H
 void TdxBarItemControlXPPainter::DrawDragMark(const TdxBarControl* Bar, HDC DC, HBRUSH, const TRect& R) const {
   TRect r = R;
   InflateRect(&r, -2, -2);
+  if (!Bar->Bar()->CanMove()) return;
   bool vertical = Bar->IsVertical();
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
   TRect grip = vertical ? Rect(r.left, r.top + start, r.right, r.top + start + width)

@@ -647,6 +647,37 @@ TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
   EXPECT_EQ(hexOf(pixelAt(shot, x, y + 1)), hexOf(ColorToRGB(clBlue)));
 }
 
+// A bar that cannot move (no docking style left to it) shows no grip and keeps only the
+// look's drag area at its start: 2 pixels in the Office11 look, none in the others.
+TEST_F(DockTest, ABarThatCannotMoveKeepsOnlyTheLooksDragArea) {
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+    Integer grip, area;
+  };
+  for (const Case& c : {Case{bmsStandard, "standard", 9, 0}, Case{bmsEnhanced, "enhanced", 6, 0},
+                        Case{bmsFlat, "flat", 6, 0}, Case{bmsOffice11, "office11", 8, 2}}) {
+    SCOPED_TRACE(c.name);
+    bar->SetNotDocking(TdxBarDockingStyles{});
+    manager->SetStyle(c.style);
+    bar->SetVisible(false);
+    bar->SetVisible(true);
+    pumpUntilIdle();
+    const Integer movable = window()->Width();
+    EXPECT_EQ(window()->NonClientExtent().left, 2 + c.grip);
+    bar->SetNotDocking(TdxBarDockingStyles{dsNone, dsLeft, dsTop, dsRight, dsBottom});
+    bar->SetVisible(false);
+    bar->SetVisible(true);
+    pumpUntilIdle();
+    EXPECT_EQ(window()->NonClientExtent().left, 2 + c.area);
+    EXPECT_EQ(window()->Width(), movable - c.grip + c.area);
+    EXPECT_EQ(bar->GetBorderWidth(dsTop), 4 + c.area);
+    TBitmap shot;
+    captureWindow(window()->Handle(), shot);
+    savePng(shot, std::string("docking-fixed-bar-") + c.name);
+  }
+}
+
 // A bar shown at run time goes to its stored Row, joining it at its DockedLeft, whatever
 // its stored position across the site would say.
 TEST_F(DockTest, ABarShownAtRunTimeTakesItsRowNotItsPosition) {
