@@ -3080,15 +3080,18 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
   TdxBarPaintStyle style = EffectivePaintStyle();
   bool pressedLook = (selected && IsPressedByMouse() && !IsPressedOnArrow() && !droppedDown_) ||
                      (Pressed() && ButtonStyle() != bsChecked);
-  bool downLook = DownState();
   bool dropDown = ButtonStyle() == bsDropDown;
-  TRect arrow = r;
+  // In the looks with a split drop-down the open button is down as a whole: its face and
+  // frame take the arrow part in and join the menu.
+  bool open = dropDown && painter->HasSplitDropDown() && droppedDown_ && DropDownMenuWindow();
+  bool downLook = DownState() || open;
+  TRect whole = r, arrow = r;
   if (dropDown) {
     r.right -= BarManager()->ArrowWidth();
     arrow.left = r.right;
   }
-  painter->DrawItemGlyph(this, DC, r, dropDown, pressedLook, downLook, selected && GetEnabled(), style == psCaption,
-                         PaintType);
+  painter->DrawItemGlyph(this, DC, open ? whole : r, dropDown, pressedLook, downLook, selected && GetEnabled(),
+                         style == psCaption, PaintType);
   if (style == psCaption || style == psCaptionGlyph) {
     TRect text = r;
     bool vertical = PaintType == ptVert && parent_->IsRotated();

@@ -165,6 +165,9 @@ public:
   virtual bool PaintsFaceFirst() const { return false; }
   virtual bool HasSplitDropDown() const { return false; }
   virtual bool HasDropDownHotPart() const { return true; }
+  // Whether a view draws itself once more after its popup was shown (the popup's side of
+  // its frame then stays open).
+  virtual bool RedrawsAfterPopup() const { return false; }
   virtual bool IsFlatPainting() const { return false; }
   // Whether Bar casts a shadow in this look.
   virtual bool AllowsShadow(const TCustomdxBarControl* Bar) const { return false; }
@@ -548,6 +551,7 @@ public:
   bool AllowsShadow(const TCustomdxBarControl* Bar) const override;
   bool SupportsMark() const override { return true; }
   bool HotTracksCloseButton() const override { return true; }
+  bool RedrawsAfterPopup() const override { return true; }
   HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetToolbarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetDownBrush(const TCustomdxBarControl* Bar) const override;

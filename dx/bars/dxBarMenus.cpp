@@ -591,6 +591,8 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
   bar->SetChildSubMenu(menu);
   if (!bar->IsMenu()) Repaint();
   menu->ShowAt(x, y);
+  if (Painter()->RedrawsAfterPopup() && TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this))
+    Repaint();
 }
 
 void TdxBarSubItemControl::CloseUp(bool ByMouse) {
@@ -1641,7 +1643,9 @@ void TdxBarButtonControl::DropDownMenu(bool ByMouse) {
     y = r.bottom;
   }
   button->DropDown(this, x, y, ByMouse);
-  if (TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this) && !DropDownMenuWindow()) CloseDropDown();
+  if (!TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this)) return;
+  if (!DropDownMenuWindow()) CloseDropDown();
+  else if (Painter()->RedrawsAfterPopup()) Repaint();
 }
 
 void TdxBarButtonControl::CloseDropDown() {

@@ -948,7 +948,8 @@ void TdxBarItemControlFlatPainter::DrawDropDownPart(const TdxBarItemControl* Con
   TRect r = R;
   bool menu = PaintType == ptMenu;
   if (!menu) r.left -= 1;
-  {
+  // On a toolbar the open button's joint, drawn over the whole view, stays as it is.
+  if (menu || !DroppedDown) {
     if (Selected) DrawHighlightFrame(bar, DC, r);
     else if (menu) FrameRect(DC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
     else FrameRect(DC, &r, bar ? bar->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE));
@@ -1427,7 +1428,9 @@ void TdxBarItemControlOffice11Painter::DrawDropDownPart(const TdxBarItemControl*
   if (!menu) r.left -= 1;
   TRect inner = r;
   InflateRect(&inner, -1, -1);
-  if (Selected) {
+  if (!menu && DroppedDown) {
+    // The open button's joint, drawn over the whole view, stays as it is.
+  } else if (Selected) {
     DrawHighlightFrame(bar, DC, r);
     FillFace(Control, DC, true, Brush, inner);
   } else if (menu) {

@@ -1320,6 +1320,30 @@ TEST_F(DropDownTest, TheArrowOpensTheMenuAndTheButtonPartClicks) {
   EXPECT_EQ(exportar->DropDownMenu(), nullptr) << "the freed menu leaves the button";
 }
 
+// In the Flat look the open button and its growing menu join: once the menu is whole, the
+// button's frame is open along the side the menu touches (the owner brush there), closed
+// elsewhere.
+TEST_F(DropDownTest, InTheFlatLookTheOpenButtonJoinsItsMenuOnceItIsShown) {
+  manager->SetStyle(bmsFlat);
+  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
+  pumpUntilIdle();
+  clickOnScreen(arrowPoint());
+  ASSERT_TRUE(pumpUntil([&] { return menuShown() && !popup->MenuWindow()->IsAnimating(); }));
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(tools->Control(), shot);
+  savePng(shot, "menu-drop-down-joint-flat");
+  TRect r = tools->ItemLinks()->Items(0)->ItemRect();
+  COLORREF owner = brushColor(manager->PainterClass()->GetOwnerBrush(tools->Control()));
+  COLORREF frame = brushColor(manager->Brush(TdxBarManager::pbFlatFrame));
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.bottom - 1)), hexOf(owner)) << "open where the menu touches it";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.right - 4, r.bottom - 1)), hexOf(owner)) << "along the whole joint";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left, (r.top + r.bottom) / 2)), hexOf(frame)) << "framed at its left";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top)), hexOf(frame)) << "and at its top";
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return !menuShown(); }));
+}
+
 TEST_F(DropDownTest, DownOnTheSelectedButtonOpensTheMenuWithItsFirstRowSelected) {
   tools->Control()->EnterMenuMode(view());
   ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == tools->Control(); }));
