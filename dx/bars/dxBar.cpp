@@ -1511,10 +1511,36 @@ void TdxBarItemLink::SetBeginGroup(bool Value) {
   Changed();
 }
 
-static bool subItemCannotHold(TCustomdxBarSubItem* sub, TdxBarItem* value) {
-  if (value == sub) return true;
-  if (auto* valueSub = dynamic_cast<TCustomdxBarSubItem*>(value)) return valueSub->ItemLinks()->ContainsItem(sub);
+namespace {
+
+bool itemHolds(const TdxBarItem* Item, const TPersistent* Owner, std::vector<const TdxBarItemLinks*>& Seen);
+
+// Whether Links, or the links their sub-items and drop-down menus open, hold Owner; each
+// collection is searched once.
+bool linksHold(const TdxBarItemLinks* Links, const TPersistent* Owner, std::vector<const TdxBarItemLinks*>& Seen) {
+  if (!Links || std::find(Seen.begin(), Seen.end(), Links) != Seen.end()) return false;
+  Seen.push_back(Links);
+  for (Integer i = 0; i < Links->Count(); ++i) {
+    const TdxBarItem* item = Links->Items(i)->Item();
+    if (item && (item == Owner || itemHolds(item, Owner, Seen))) return true;
+  }
   return false;
+}
+
+bool itemHolds(const TdxBarItem* Item, const TPersistent* Owner, std::vector<const TdxBarItemLinks*>& Seen) {
+  if (auto* sub = dynamic_cast<const TCustomdxBarSubItem*>(Item)) return linksHold(sub->ItemLinks(), Owner, Seen);
+  if (auto* button = dynamic_cast<const TdxBarButton*>(Item))
+    if (TdxBarPopupMenu* menu = button->DropDownMenu()) return menu == Owner || linksHold(menu->ItemLinks(), Owner, Seen);
+  return false;
+}
+
+}  // namespace
+
+bool TCustomdxBarSubItem::CanContainItem(const TPersistent* Owner, const TdxBarItem* Item) {
+  if (!Owner || !Item) return true;
+  if (Item == Owner) return false;
+  std::vector<const TdxBarItemLinks*> seen;
+  return !itemHolds(Item, Owner, seen);
 }
 
 void TdxBarItemLink::SetItem(TdxBarItem* Value) {
@@ -1526,12 +1552,10 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
     return;
   }
   TdxBarItemLinks* links = Links();
-  if (links)
-    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(links->Owner()))
-      if (subItemCannotHold(sub, Value)) {
-        Changed();
-        throw Exception(cxGetResourceString(&dxSBAR_RECURSIVESUBITEMS));
-      }
+  if (links && !TCustomdxBarSubItem::CanContainItem(links->Owner(), Value)) {
+    Changed();
+    throw Exception(cxGetResourceString(&dxSBAR_RECURSIVESUBITEMS));
+  }
   item_ = Value;
   Value->links_.push_back(this);
   if (links) {

@@ -1846,6 +1846,9 @@ public:
   void SetShowCaption(bool Value);
   // Whether the menu's links may be changed while the bars are customized.
   virtual bool CanCustomizeLinks() const { return true; }
+  // Whether Item may go into links owned by Owner without a cycle: not Owner itself, nor a
+  // sub-item whose links (or a button whose drop-down menu's links) hold Owner, at any depth.
+  static bool CanContainItem(const TPersistent* Owner, const TdxBarItem* Item);
 
 private:
   std::unique_ptr<TdxBarItemLinks> itemLinks_;
@@ -3324,7 +3327,8 @@ public:
   Integer GetHeight() const override;
   Integer GetWidth() const override;
   Integer GetMinWidth() const override { return CaptionWidth() + 20; }
-  bool IsDrawnSelected() const override { return IsSelected(); }
+  // While the bar is customized the selection shows as the customizing frame only.
+  bool IsDrawnSelected() const override { return IsSelected() && !(parent_ && parent_->IsCustomizing()); }
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
   // The change notification of the window.
   void WindowChanged();

@@ -278,6 +278,34 @@ TEST_F(BarTest, ASubItemCannotContainItself) {
   EXPECT_EQ(loop->Item(), nullptr);
 }
 
+// A drop-down button's menu counts as what the button holds: no link may close a loop
+// through it, into a popup menu's links as into a sub-item's.
+TEST_F(BarTest, NoLinkClosesALoopThroughADropDownMenu) {
+  auto* exportar = new TdxBarButton(form.get());
+  exportar->SetButtonStyle(bsDropDown);
+  auto* menu = new TdxBarPopupMenu(form.get());
+  exportar->SetDropDownMenu(menu);
+  auto* arquivos = new TdxBarSubItem(form.get());
+  auto* recentes = new TdxBarSubItem(form.get());
+  auto refused = [](TdxBarItemLink* Link, TdxBarItem* Item) {
+    try {
+      Link->SetItem(Item);
+    } catch (Exception& e) {
+      return e.Message() == "You cannot create recursive subitems" && Link->Item() == nullptr;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused(menu->ItemLinks()->Add(), exportar)) << "the button into its own drop-down menu";
+  recentes->ItemLinks()->Add()->SetItem(exportar);
+  EXPECT_TRUE(refused(menu->ItemLinks()->Add(), recentes)) << "a sub-item holding the button into the button's menu";
+  menu->ItemLinks()->Add()->SetItem(arquivos);
+  EXPECT_TRUE(refused(arquivos->ItemLinks()->Add(), exportar)) << "the button into a sub-item its menu holds";
+  EXPECT_TRUE(refused(arquivos->ItemLinks()->Add(), recentes)) << "the same loop one level deeper";
+  auto* outro = new TdxBarButton(form.get());
+  arquivos->ItemLinks()->Add()->SetItem(outro);
+  EXPECT_EQ(arquivos->ItemLinks()->Items(arquivos->ItemLinks()->Count() - 1)->Item(), outro) << "a plain button goes in";
+}
+
 // --- Button items.
 
 TEST_F(BarTest, CheckedButtonsOfAGroupKeepOneDown) {
