@@ -13,6 +13,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 
 using namespace guitest;
 
@@ -1126,6 +1127,45 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
   EXPECT_EQ(link->Control()->GetWidth(), textWidth("Arquivos") + 2 * arrowSize) << "no arrow on the main menu bar";
 }
 
+// The sub-item's view measures in its bar's font (caption and arrow); without its caption
+// it is a glyph square with the arrow.
+TEST_F(ToolbarTest, ASubItemIsMeasuredInItsBarsFontAndWithoutCaptionIsAGlyphSquare) {
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("Arquivos");
+  sub->SetCaption("Arquivos");
+  sub->SetCategory(0);
+  bar->ItemLinks()->Add()->SetItem(sub);
+  bar->Font()->SetSize(manager->Font()->Size() * 2);
+  pumpUntilIdle();
+  TdxBarItemLink* link = bar->ItemLinks()->Items(2);
+  LOGFONTA font{};
+  GetObjectA(bar->OwnFontHandle(), sizeof(font), &font);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bar->OwnFontHandle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, "Arquivos", 8, &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  Integer arrowSize = -font.lfHeight / 2;
+  EXPECT_EQ(link->Control()->GetWidth(), size.cx + 2 * arrowSize + window()->TextSize() / 2);
+  EXPECT_EQ(link->Control()->GetHeight(), window()->TextSize());
+
+  sub->SetShowCaption(false);
+  pumpUntilIdle();
+  EXPECT_EQ(link->Control()->GetWidth(), manager->ButtonGlyphWidth() + window()->TextSize() / 2);
+  EXPECT_EQ(link->Control()->GetHeight(), manager->ButtonGlyphHeight());
+  moveMouseTo(Point(5, 600));
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "toolbar-subitem-no-caption");
+  TRect r = link->ItemRect();
+  Integer text = 0, box = window()->TextSize() / 2 + std::abs(font.lfHeight) / 2;
+  for (Integer x = r.left; x < r.right - box; ++x)
+    for (Integer y = r.top; y < r.bottom; ++y) text += pixelAt(shot, x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_EQ(text, 0) << "no caption drawn before the arrow's box";
+}
+
 // The caption the looks draw for a floating bar: the bar's caption on the caption colour,
 // the close button at the right, the mark's arrow at the left and a line under the band.
 // A band with no room for text keeps its close button and mark.
@@ -1545,6 +1585,29 @@ TEST_F(StoredBarTest, AGoodDescriptionBuildsTheToolbar) {
   EXPECT_EQ(bar->ItemLinks()->Items(0)->Item(), form->FindComponent("Botao"));
   ASSERT_NE(bar->Control(), nullptr) << "the visible docked bar has its window";
   EXPECT_NE(bar->ItemLinks()->Items(0)->Control(), nullptr);
+}
+
+// The sub-items' menu properties are the custom sub-item's: list and container items store
+// them too, and ShowCaption reads back.
+TEST_F(StoredBarTest, SubItemsOfEveryKindStoreTheirMenuPropertiesAndShowCaption) {
+  for (const char* itemClass : {"TdxBarSubItem", "TdxBarListItem", "TdxBarContainerItem"}) {
+    SCOPED_TRACE(itemClass);
+    std::string text = description(itemClass, "Botao");
+    const std::string caption = "    Caption = 'Gerar estrato'\n";
+    text.replace(text.find(caption), caption.size(),
+                 caption + "    BarSize = 20\n    Detachable = True\n    DetachingBar = 0\n    ShowCaption = False\n");
+    ASSERT_EQ(read(text), "");
+    auto* sub = dynamic_cast<TCustomdxBarSubItem*>(form->FindComponent("Botao"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->BarSize(), 20);
+    EXPECT_TRUE(sub->Detachable());
+    EXPECT_EQ(sub->DetachingBar(), 0);
+    EXPECT_FALSE(sub->ShowCaption());
+    for (const char* name : {"OnDetaching", "OnPaintBar", "ShowCaption"})
+      EXPECT_NE(GetPropInfo(sub, name), nullptr) << name;
+    EXPECT_EQ(GetPropInfo(sub, "AllowCustomizing") != nullptr, dynamic_cast<TdxBarSubItem*>(sub) != nullptr)
+        << "the sub-item's own";
+  }
 }
 
 TEST_F(StoredBarTest, StoredCategoryStateIsAppliedAfterLoading) {
