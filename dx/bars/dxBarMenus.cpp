@@ -1468,6 +1468,7 @@ void TdxBarSubMenuControl::paintClient(HDC DC) {
     ScopeExit restore([DC, saved] { RestoreDC(DC, saved); });
     IntersectClipRect(DC, r.left, r.top, r.right, r.bottom);
     control->Paint(DC, r, ptMenu);
+    DrawCustomizingFrame(DC, control);
   }
 }
 

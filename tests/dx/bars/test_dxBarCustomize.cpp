@@ -427,6 +427,43 @@ TEST(BarLinkDrop, ALinkDraggedIntoASubItemsMenuGoesIntoIt) {
   }
 }
 
+// While customizing, a selected edit in a menu shows the customizing frame only: its
+// caption is not drawn in the selected colours.
+TEST(BarCustomizing, ASelectedEditInAMenuIsNotDrawnSelected) {
+  CustomizeForm f;
+  auto* nome = new TdxBarEdit(f.form.get());
+  nome->SetName("Nome");
+  nome->SetCaption("Nome");
+  nome->SetCategory(0);
+  auto* arquivos = new TdxBarSubItem(f.form.get());
+  arquivos->SetName("Arquivos");
+  arquivos->SetCaption("Arquivos");
+  arquivos->SetCategory(0);
+  arquivos->ItemLinks()->Add()->SetItem(nome);
+  TdxBar* menus = f.bar("Menus", 2, {arquivos});
+  menus->SetVisible(true);
+  pumpUntilIdle();
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  clickAt(menus->Control(), centreOf(f.link(menus, 0)->ItemRect()));
+  TdxBarSubMenuControl* menu = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    menu = dynamic_cast<TdxBarSubMenuControl*>(arquivos->ItemLinks()->BarControl());
+    return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
+  }));
+  TdxBarItemLink* row = arquivos->ItemLinks()->Items(0);
+  TRect r = row->ItemRect();
+  clickAt(menu, Point(r.left + 6, (r.top + r.bottom) / 2));
+  ASSERT_TRUE(pumpUntil([&] { return f.manager->SelectedItemControl() == row->Control(); })) << "the edit is selected";
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(menu, shot);
+  savePng(shot, "customizing-selected-edit-in-menu");
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top + 3)), hexOf(GetSysColor(COLOR_BTNFACE)))
+      << "the caption part keeps the menu's face";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top)), hexOf(GetSysColor(COLOR_WINDOWTEXT))) << "inside the customizing frame";
+}
+
 TEST(BarLinkDrop, NextToItsOwnPlaceTheGroupDecidesWhetherTheLinkMoves) {
   CustomizeForm f;
   f.manager->SetCustomizing(true);
