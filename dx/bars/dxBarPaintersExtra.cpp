@@ -148,7 +148,8 @@ bool hasSingleBorder(const TdxBarControl* Bar) { return Bar->Bar()->BorderStyle(
 // The menu an item control has open, null when none shows.
 HWND openPopupOf(const TdxBarItemControl* Control) {
   TdxBarSubMenuControl* menu = Control ? Control->GetSubMenu() : nullptr;
-  if (!menu || !menu->HandleAllocated() || !IsWindowVisible(menu->Handle())) return nullptr;
+  // A menu that grows into view counts as shown from its first frame on.
+  if (!menu || !menu->HandleAllocated() || !(IsWindowVisible(menu->Handle()) || menu->IsAnimating())) return nullptr;
   return menu->Handle();
 }
 

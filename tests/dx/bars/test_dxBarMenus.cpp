@@ -161,6 +161,16 @@ public:
     moveMouseTo(P);
     clickAt(form.get(), form->ScreenToClient(P));
   }
+  // Opens "Arquivos" from the keyboard (Alt, Down) in Style; null when it does not open.
+  TdxBarSubMenuControl* openArquivosIn(TdxBarManagerStyle Style) {
+    manager->SetStyle(Style);
+    pumpUntilIdle();
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    if (!pumpUntil([&] { return isOpen(arquivos); })) return nullptr;
+    pumpUntilIdle();
+    return menuOf(arquivos);
+  }
   // Opens "Arquivos" with a click on the main menu.
   void openArquivos() {
     clickOnScreen(screenCentreOf(barLink(0)));
@@ -314,13 +324,8 @@ TEST_F(MenuTest, MenuRowsAreSizedByEachLook) {
   for (const Case& c : {Case{bmsStandard, "standard", 0, 0, 0, 2, 6, 4, 10}, Case{bmsEnhanced, "enhanced", 0, 0, 0, 2, 6, 4, 10},
                         Case{bmsFlat, "flat", 1, 2, 9, 1, 4, 3, 5}, Case{bmsOffice11, "office11", 1, 2, 9, 1, 4, 3, 5}}) {
     SCOPED_TRACE(c.name);
-    manager->SetStyle(c.style);
-    pumpUntilIdle();
-    pressKey(VK_MENU);
-    pressKey(VK_DOWN);
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-    pumpUntilIdle();
-    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    TdxBarSubMenuControl* menu = openArquivosIn(c.style);
+    ASSERT_NE(menu, nullptr);
     const Integer t = zero + 6 + c.textAdded, h = t + c.heightAdded;
     EXPECT_EQ(menu->TextSize(), t);
     const Integer widest =
@@ -584,13 +589,8 @@ TEST_F(MenuTest, MenusAreDrawnInTheStandardAndEnhancedLooks) {
            lit = GetSysColor(COLOR_BTNHIGHLIGHT);
   for (const Case& c : {Case{bmsStandard, "standard", 2}, Case{bmsEnhanced, "enhanced", 12}}) {
     SCOPED_TRACE(c.name);
-    manager->SetStyle(c.style);
-    pumpUntilIdle();
-    pressKey(VK_MENU);
-    pressKey(VK_DOWN);
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-    pumpUntilIdle();
-    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    TdxBarSubMenuControl* menu = openArquivosIn(c.style);
+    ASSERT_NE(menu, nullptr);
     TBitmap shot;
     captureWindow(menu->Handle(), shot);
     savePng(shot, std::string("menu-") + c.name);
@@ -776,13 +776,8 @@ TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
       {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
   for (const auto& [style, name] : looks) {
     SCOPED_TRACE(name);
-    manager->SetStyle(style);
-    pumpUntilIdle();
-    pressKey(VK_MENU);
-    pressKey(VK_DOWN);
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-    pumpUntilIdle();
-    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    TdxBarSubMenuControl* menu = openArquivosIn(style);
+    ASSERT_NE(menu, nullptr);
     const TdxBarItemControlPainter* painter = menu->Painter();
     TBitmap shot;
     captureWindow(menu->Handle(), shot);
