@@ -515,6 +515,15 @@ protected:
     ClientToScreen(window()->Handle(), &p);
     return p;
   }
+  // The sub-item "Arquivos" at the end of the bar.
+  TdxBarSubItem* addArquivos() {
+    auto* sub = new TdxBarSubItem(form.get());
+    sub->SetName("Arquivos");
+    sub->SetCaption("Arquivos");
+    sub->SetCategory(0);
+    bar->ItemLinks()->Add()->SetItem(sub);
+    return sub;
+  }
 
   TdxBarButton* gera = nullptr;
   TdxBarButton* salva = nullptr;
@@ -1094,11 +1103,7 @@ TEST_F(BarTest, AVerticalBarTurnsItsCaptions) {
 // A sub-item on a toolbar has a view of its own: its caption with a small arrow pointing
 // down at its end (none on the main menu bar).
 TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
-  auto* sub = new TdxBarSubItem(form.get());
-  sub->SetName("Arquivos");
-  sub->SetCaption("Arquivos");
-  sub->SetCategory(0);
-  bar->ItemLinks()->Add()->SetItem(sub);
+  addArquivos();
   pumpUntilIdle();
   TdxBarItemLink* link = bar->ItemLinks()->Items(2);
   ASSERT_NE(dynamic_cast<TdxBarSubItemControl*>(link->Control()), nullptr);
@@ -1130,11 +1135,7 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
 // The sub-item's view measures in its bar's font (caption and arrow); without its caption
 // it is a glyph square with the arrow.
 TEST_F(ToolbarTest, ASubItemIsMeasuredInItsBarsFontAndWithoutCaptionIsAGlyphSquare) {
-  auto* sub = new TdxBarSubItem(form.get());
-  sub->SetName("Arquivos");
-  sub->SetCaption("Arquivos");
-  sub->SetCategory(0);
-  bar->ItemLinks()->Add()->SetItem(sub);
+  TdxBarSubItem* sub = addArquivos();
   bar->Font()->SetSize(manager->Font()->Size() * 2);
   pumpUntilIdle();
   TdxBarItemLink* link = bar->ItemLinks()->Items(2);
