@@ -1421,9 +1421,15 @@ void TdxBarButton::DirectClick() {
 
 RTL_BEGIN_CLASS(TCustomdxBarSubItem)
   using T = TCustomdxBarSubItem;
+  PUBLISH(BarSize).Default(0);
+  PUBLISH(Detachable).Default(false);
+  PUBLISH(DetachingBar).Default(-1);
   PUBLISH(Glyph);
   PUBLISH(ImageIndex).Default(-1).Stored(&T::IsImageIndexStored);
+  PUBLISH(ShowCaption).Default(true);
   PUBLISH(OnClick);
+  PUBLISH(OnDetaching);
+  PUBLISH(OnPaintBar);
 RTL_END_CLASS
 
 TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
@@ -1436,15 +1442,18 @@ void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Ass
 
 void TCustomdxBarSubItem::BarManagerChanged() { itemLinks_->SetBarManager(BarManager()); }
 
+void TCustomdxBarSubItem::SetShowCaption(bool Value) {
+  showCaption_ = Value;
+  if (ComponentState().Contains(csLoading)) return;
+  for (Integer i = 0; i < LinkCount(); ++i)
+    if (TdxBarItemControl* view = Links(i)->Control()) view->VisibleChanged();
+}
+
 RTL_BEGIN_CLASS(TdxBarSubItem)
   using T = TdxBarSubItem;
-  PUBLISH(BarSize).Default(0);
-  PUBLISH(Detachable).Default(false);
-  PUBLISH(DetachingBar).Default(-1);
+  PUBLISH(AllowCustomizing).Default(true);
   PUBLISH(ItemLinks);
   PUBLISH(OnCloseUp);
-  PUBLISH(OnDetaching);
-  PUBLISH(OnPaintBar);
   PUBLISH(OnPopup);
 RTL_END_CLASS
 
@@ -1514,10 +1523,36 @@ void TdxBarItemLink::SetBeginGroup(bool Value) {
   Changed();
 }
 
-static bool subItemCannotHold(TCustomdxBarSubItem* sub, TdxBarItem* value) {
-  if (value == sub) return true;
-  if (auto* valueSub = dynamic_cast<TCustomdxBarSubItem*>(value)) return valueSub->ItemLinks()->ContainsItem(sub);
+namespace {
+
+bool itemHolds(const TdxBarItem* Item, const TPersistent* Owner, std::vector<const TdxBarItemLinks*>& Seen);
+
+// Whether Links, or the links their sub-items and drop-down menus open, hold Owner; each
+// collection is searched once.
+bool linksHold(const TdxBarItemLinks* Links, const TPersistent* Owner, std::vector<const TdxBarItemLinks*>& Seen) {
+  if (!Links || std::find(Seen.begin(), Seen.end(), Links) != Seen.end()) return false;
+  Seen.push_back(Links);
+  for (Integer i = 0; i < Links->Count(); ++i) {
+    const TdxBarItem* item = Links->Items(i)->Item();
+    if (item && (item == Owner || itemHolds(item, Owner, Seen))) return true;
+  }
   return false;
+}
+
+bool itemHolds(const TdxBarItem* Item, const TPersistent* Owner, std::vector<const TdxBarItemLinks*>& Seen) {
+  if (auto* sub = dynamic_cast<const TCustomdxBarSubItem*>(Item)) return linksHold(sub->ItemLinks(), Owner, Seen);
+  if (auto* button = dynamic_cast<const TdxBarButton*>(Item))
+    if (TdxBarPopupMenu* menu = button->DropDownMenu()) return menu == Owner || linksHold(menu->ItemLinks(), Owner, Seen);
+  return false;
+}
+
+}  // namespace
+
+bool TCustomdxBarSubItem::CanContainItem(const TPersistent* Owner, const TdxBarItem* Item) {
+  if (!Owner || !Item) return true;
+  if (Item == Owner) return false;
+  std::vector<const TdxBarItemLinks*> seen;
+  return !itemHolds(Item, Owner, seen);
 }
 
 void TdxBarItemLink::SetItem(TdxBarItem* Value) {
@@ -1529,12 +1564,10 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
     return;
   }
   TdxBarItemLinks* links = Links();
-  if (links)
-    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(links->Owner()))
-      if (subItemCannotHold(sub, Value)) {
-        Changed();
-        throw Exception(cxGetResourceString(&dxSBAR_RECURSIVESUBITEMS));
-      }
+  if (links && !TCustomdxBarSubItem::CanContainItem(links->Owner(), Value)) {
+    Changed();
+    throw Exception(cxGetResourceString(&dxSBAR_RECURSIVESUBITEMS));
+  }
   item_ = Value;
   Value->links_.push_back(this);
   if (links) {
@@ -2490,8 +2523,8 @@ TRect TdxBarControl::NonClientExtent() const {
   if (DockingStyle() == dsNone) return FloatingExtent();
   if (bar_->BorderStyle() != bbsSingle) return Rect(0, bar_->GetBorderHeight(dsBottom), bar_->GetBorderWidth(dsBottom), 0);
   TRect r = Painter()->GetBarBorderRect(bar_, DockingStyle());
-  if (IsVertical()) r.top += manager_->DragMarkSize();
-  else r.left += manager_->DragMarkSize();
+  if (IsVertical()) r.top += manager_->DragAreaSize(bar_);
+  else r.left += manager_->DragAreaSize(bar_);
   return r;
 }
 
@@ -2855,6 +2888,7 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     trackEditSizing(X);
     return;
   }
+  trackCloseButton();
   if (CaptionButtonsMouseMove(Point(X, Y))) return;
   TCustomdxBarControl::MouseMove(Shift, X, Y);
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
@@ -2866,6 +2900,10 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
   // The mouse leaves for the quick-customization window the mark opened.
   if (markState_ != 2) SetMarkState(0);
+  if (closeButtonState_ == 1) {
+    closeButtonState_ = 0;
+    paintFloatingFrame();
+  }
   if (PressedCaptionButton() < 0) ResetCaptionButtons();
   INHERITED_MESSAGE(Message);
 }
@@ -2907,6 +2945,8 @@ TdxBarManager* TdxBarItemControl::BarManager() const { return parent_ ? parent_-
 const TdxBarItemControlPainter* TdxBarItemControl::Painter() const {
   return BarManager() ? BarManager()->PainterClass() : dxBarPainterOf(bmsEnhanced);
 }
+
+Integer TdxBarItemControl::GetTextIndent() const { return Painter()->GetMenuTextIndent(this); }
 
 void TdxBarItemControl::SetPressed(bool Value) {
   if (pressed_ == Value) return;
@@ -3088,7 +3128,11 @@ TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
 }
 
 Integer TdxBarButtonControl::GetButtonHeight() const {
-  if (parent_->IsMenu()) return parent_->TextSize();
+  if (parent_->IsMenu()) {
+    Integer h = parent_->TextSize();
+    Painter()->AdjustMenuItemHeight(h);
+    return h;
+  }
   TdxBarManager* manager = BarManager();
   TdxBarPaintStyle style = EffectivePaintStyle();
   bool rotated = parent_->IsRotated();
@@ -3172,15 +3216,18 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
   TdxBarPaintStyle style = EffectivePaintStyle();
   bool pressedLook = (selected && IsPressedByMouse() && !IsPressedOnArrow() && !droppedDown_) ||
                      (Pressed() && ButtonStyle() != bsChecked);
-  bool downLook = DownState();
   bool dropDown = ButtonStyle() == bsDropDown;
-  TRect arrow = r;
+  // In the looks with a split drop-down the open button is down as a whole: its face and
+  // frame take the arrow part in and join the menu.
+  bool open = dropDown && painter->HasSplitDropDown() && droppedDown_ && DropDownMenuWindow();
+  bool downLook = DownState() || open;
+  TRect whole = r, arrow = r;
   if (dropDown) {
     r.right -= BarManager()->ArrowWidth();
     arrow.left = r.right;
   }
-  painter->DrawItemGlyph(this, DC, r, dropDown, pressedLook, downLook, selected && GetEnabled(), style == psCaption,
-                         PaintType);
+  painter->DrawItemGlyph(this, DC, open ? whole : r, dropDown, pressedLook, downLook, selected && GetEnabled(),
+                         style == psCaption, PaintType);
   if (style == psCaption || style == psCaptionGlyph) {
     TRect text = r;
     bool vertical = PaintType == ptVert && parent_->IsRotated();

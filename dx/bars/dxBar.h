@@ -125,6 +125,9 @@ struct BarMenuRow {
   bool NonRecent = false;       // a rarely-used row
   bool StartsRun = false;       // its recency differs from the row above
   Integer TextIndent = 0;       // the control's menu text indent (the glyph column)
+  bool First = false;           // the first row of the window
+  bool Last = false;            // the last row drawn
+  TRect Separator{0, 0, 0, 0};  // the group separator above the row, empty when none
 };
 
 // =======================================================================================
@@ -141,6 +144,8 @@ public:
   virtual Integer GetDragMarkOffset() const { return 0; }
   virtual Integer GetDragMarkWidth() const { return 3; }
   virtual Integer GetDragMarkSize() const { return 0; }
+  // The drag area of a docked bar that shows no drag mark (it cannot move).
+  virtual Integer GetDragAreaSize(const TdxBar* Bar) const { return 0; }
   virtual Integer GetButtonExtraWidth() const { return 7; }
   virtual Integer GetButtonExtraHeight() const { return 6; }
   virtual Integer GetSeparatorSize() const { return 6; }
@@ -162,6 +167,9 @@ public:
   virtual bool PaintsFaceFirst() const { return false; }
   virtual bool HasSplitDropDown() const { return false; }
   virtual bool HasDropDownHotPart() const { return true; }
+  // Whether a view draws itself once more after its popup was shown (the popup's side of
+  // its frame then stays open).
+  virtual bool RedrawsAfterPopup() const { return false; }
   virtual bool IsFlatPainting() const { return false; }
   // Whether Bar casts a shadow in this look.
   virtual bool AllowsShadow(const TCustomdxBarControl* Bar) const { return false; }
@@ -249,6 +257,8 @@ public:
   // border around it, the close button at its right end and the mark at its left.
   virtual bool UsesSystemFrame() const { return false; }
   virtual bool UsesSystemCloseHit() const { return false; }
+  // Whether the close button lights up under the mouse.
+  virtual bool HotTracksCloseButton() const { return false; }
   virtual bool DrawsCaptionBackground() const { return false; }
   virtual Integer GetFloatingFrameWidth() const { return GetSystemMetrics(SM_CXFRAME); }
   virtual Integer GetFloatingFrameHeight() const { return GetSystemMetrics(SM_CYFRAME); }
@@ -373,6 +383,12 @@ public:
   // rectangle, which the row's control keeps.
   virtual TRect DrawMenuSeparator(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
                                   HDC DC) const;
+  // What the look draws around the row R besides the row itself (after its separator).
+  virtual void DrawMenuRowExtras(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
+                                 HDC DC) const {}
+  // Whether a row that starts a run of rarely-used or of recent rows takes one more pixel
+  // above it.
+  virtual bool HasThickMenuSeparator() const { return false; }
   virtual Integer GetExpandChevronSize(Integer Height) const { return (Height - 6) / 2; }
   // The chevrons of the band that shows a menu's hidden rows.
   virtual void DrawExpandButton(const BarMenuView& Menu, HDC DC, bool Hot, const TRect& R) const;
@@ -483,6 +499,10 @@ public:
   void SetEditMargins(const TdxBarItemControl* Control, HWND EditWindow) const override;
   void DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down, bool WithGlyph, bool Selected,
                           TRect& R) const override;
+  // The rarely-used rows lie in a sunken band.
+  void DrawMenuRowExtras(const BarMenuView& Menu, const BarMenuRow& Row, bool NoSideBand, const TRect& R,
+                         HDC DC) const override;
+  bool HasThickMenuSeparator() const override { return true; }
 
   void DrawCheckMark(const TdxBarItemControl* Control, HDC DC, Integer Scale, Integer Y, Integer X) const override;
   void DrawSpinButtonFrame(const TdxBarItemControl* Control, HDC DC, bool Pressed, bool Hot, bool Down,
@@ -525,11 +545,15 @@ public:
     return TdxBarItemControlPainter::GetButtonArrowWidth(Manager) - 1;
   }
   Integer GetSubItemArrowSize(const TdxBarItemControl* Control) const override;
+  Integer GetSubItemHeight(const TdxBarItemControl* Control) const override;
+  Integer GetSubItemWidth(const TdxBarItemControl* Control) const override;
   SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const override;
   bool HasSplitDropDown() const override { return true; }
   bool IsFlatPainting() const override { return true; }
   bool AllowsShadow(const TCustomdxBarControl* Bar) const override;
   bool SupportsMark() const override { return true; }
+  bool HotTracksCloseButton() const override { return true; }
+  bool RedrawsAfterPopup() const override { return true; }
   HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetToolbarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetDownBrush(const TCustomdxBarControl* Bar) const override;
@@ -648,6 +672,7 @@ public:
   Integer GetDragMarkExtraOffset() const { return 2; }
   Integer GetDragMarkOffset() const override { return 1 + GetDragMarkExtraOffset(); }
   Integer GetDragMarkSize() const override { return 8; }
+  Integer GetDragAreaSize(const TdxBar* Bar) const override { return 2; }
   Integer GetFloatingFrameWidth() const override { return 3; }
   Integer GetFloatingFrameHeight() const override { return 3; }
   TRect GetBarBorderRect(const TdxBar* Bar, TdxBarDockingStyle Style) const override;
@@ -764,6 +789,7 @@ public:
   bool PaintsFaceFirst() const override { return true; }
   bool SupportsMark() const override { return true; }
   bool DrawsCaptionBackground() const override { return true; }
+  bool HotTracksCloseButton() const override { return true; }
   bool AllowsShadow(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetBarBrush(const TCustomdxBarControl* Bar) const override;
   HBRUSH GetMenuBrush() const override { return GetSysColorBrush(COLOR_MENU); }
@@ -1130,6 +1156,8 @@ public:
   Integer ArrowWidth() const { return arrowWidth_; }
   Integer DragMarkOffset() const { return dragMarkOffset_; }
   Integer DragMarkSize() const { return dragMarkSize_; }
+  // The room a docked bar keeps for dragging: the drag mark when the bar can move.
+  Integer DragAreaSize(const TdxBar* Bar) const;
   HFONT FontHandle() const { return fontHandle_.Handle(); }
   // The same font turned to read downwards, for vertical bars that rotate their captions.
   HFONT RotatedFontHandle() const { return rotatedFontHandle_.Handle(); }
@@ -1818,6 +1846,14 @@ public:
   virtual void Detaching();
   // A bar going away stops being any sub-item's detaching bar.
   static void BarRemoved(TdxBar* Bar);
+  // Whether the views show the caption on toolbars.
+  bool ShowCaption() const { return showCaption_; }
+  void SetShowCaption(bool Value);
+  // Whether the menu's links may be changed while the bars are customized.
+  virtual bool CanCustomizeLinks() const { return true; }
+  // Whether Item may go into links owned by Owner without a cycle: not Owner itself, nor a
+  // sub-item whose links (or a button whose drop-down menu's links) hold Owner, at any depth.
+  static bool CanContainItem(const TPersistent* Owner, const TdxBarItem* Item);
 
 protected:
   // A DetachingBar read from a stored form takes its bar once the whole form is read.
@@ -1831,6 +1867,7 @@ private:
   TNotifyEvent onPopup_, onCloseUp_;
   Integer barSize_ = 0;
   bool detachable_ = false;
+  bool showCaption_ = true;
   TdxBar* detachingBar_ = nullptr;
   TNotifyEvent onDetaching_;
   TdxBarPaintSubMenuBarEvent onPaintBar_;
@@ -1841,6 +1878,17 @@ class TdxBarSubItem : public TCustomdxBarSubItem {
   RTL_DECLARE_CLASS(TdxBarSubItem, TCustomdxBarSubItem)
 public:
   explicit TdxBarSubItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
+  // At run time the menu is customized like a toolbar.
+  bool AllowCustomizing() const { return allowCustomizing_; }
+  void SetAllowCustomizing(bool Value) { allowCustomizing_ = Value; }
+  // Set for the sub-items the run-time popups build: their links stay as built.
+  bool FixedLinks() const { return fixedLinks_; }
+  void SetFixedLinks(bool Value) { fixedLinks_ = Value; }
+  bool CanCustomizeLinks() const override { return !fixedLinks_; }
+
+private:
+  bool allowCustomizing_ = true;
+  bool fixedLinks_ = false;
 };
 
 // =======================================================================================
@@ -2782,6 +2830,7 @@ private:
   Integer floatingHitTest(const TPoint& ScreenPoint);
   void paintFloatingFrame();
   void closeButtonLoop();
+  void trackCloseButton();
   TdxDockControl* dockControl_ = nullptr;
   Integer hitCode_ = 0;
   Integer recreateLock_ = 0;
@@ -2832,6 +2881,8 @@ public:
     separatorRect_ = R;
     separatorHorizontal_ = HorizontalLine;
   }
+  // Where a menu row's text starts after the glyph column (0 outside menus).
+  Integer GetTextIndent() const;
 
   virtual void CaptionChanged();
   virtual void EnabledChanged();
@@ -3334,7 +3385,8 @@ public:
   Integer GetHeight() const override;
   Integer GetWidth() const override;
   Integer GetMinWidth() const override { return CaptionWidth() + 20; }
-  bool IsDrawnSelected() const override { return IsSelected(); }
+  // While the bar is customized the selection shows as the customizing frame only.
+  bool IsDrawnSelected() const override { return IsSelected() && !(parent_ && parent_->IsCustomizing()); }
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
   // The change notification of the window.
   void WindowChanged();
@@ -3608,6 +3660,10 @@ public:
   ~TdxBarSubMenuControl() override;
   bool IsMenu() const override { return true; }
   Integer BeginGroupSize() const override { return Painter()->GetMenuSeparatorHeight(); }
+  // A sub-item's menu takes drops at run time when the sub-item allows customizing, and so
+  // does a popup menu; the menu of a sub-item whose links are fixed is never customized.
+  bool AllowsCustomizing() const override;
+  bool IsCustomizing() const override;
   void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const override;
   // While a row is drawn: the rarely used rows' lighter brush, else the bar brush.
   HBRUSH BackgroundBrush() const override;
@@ -3742,6 +3798,7 @@ private:
   void paintClient(HDC DC);
   void paintBand(HDC DC);
   void setRecentCount();
+  bool startsRun(Integer Index) const;
   void selectionChanged();
   void showAnimated();
   void startExpandTimer(UINT_PTR Id, UINT Delay);

@@ -1048,6 +1048,7 @@ TdxBarQuickControl::TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* Ow
   addRemove_->SetCaption(cxGetResourceString(&dxSBAR_ADDREMOVEBUTTONS));
   addRemove_->SetEnabled(OwnerToolbar->Bar()->AllowQuickCustomizing());
   addRemove_->SetQuickControl(this);
+  addRemove_->SetFixedLinks(true);
   TdxBarItemLink* last = ownLinks_->Add();
   last->SetItem(addRemove_);
   last->SetBeginGroup(true);

@@ -697,6 +697,10 @@ bool TdxBar::IsSizeGripVisible() const {
   return true;
 }
 
+Integer TdxBarManager::DragAreaSize(const TdxBar* Bar) const {
+  return Bar->CanMove() ? dragMarkSize_ : painter_->GetDragAreaSize(Bar);
+}
+
 bool TdxBar::CanMove() const {
   return !(notDocking_.Contains(dsNone) && notDocking_.Contains(dsLeft) && notDocking_.Contains(dsTop) &&
            notDocking_.Contains(dsRight) && notDocking_.Contains(dsBottom));
@@ -709,7 +713,7 @@ Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
   if (Style == dsNone) return 2 * (painter->GetFloatingFrameWidth() + painter->GetFloatingExtraBorder());
   if (borderStyle_ != bbsSingle) return IsSizeGripVisible() ? painter->GetSizeGripSize(manager).cx : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
-  return r.left + r.right + (isHorizontalStyle(Style) ? manager->DragMarkSize() : 0);
+  return r.left + r.right + (isHorizontalStyle(Style) ? manager->DragAreaSize(this) : 0);
 }
 
 Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
@@ -721,7 +725,7 @@ Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
            painter->GetCaptionExtraBottom();
   if (borderStyle_ != bbsSingle) return IsStatusBar() ? painter->GetStatusTopBorder(manager) : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
-  return r.top + r.bottom + (isVerticalStyle(Style) ? manager->DragMarkSize() : 0);
+  return r.top + r.bottom + (isVerticalStyle(Style) ? manager->DragAreaSize(this) : 0);
 }
 
 // Docked: the window goes on its site at the bar's stored row and offset. Floating: the
@@ -2125,6 +2129,24 @@ void TdxBarControl::closeButtonLoop() {
   closeButtonState_ = 0;
   paintFloatingFrame();
   if (close) CloseByButton();
+}
+
+// In the looks that track it, the close button of a floating bar is hot while the mouse is
+// over it and no bar window is active.
+void TdxBarControl::trackCloseButton() {
+  if (!IsFloating() || !HandleAllocated() || !bar_->AllowClose() || !Painter()->HotTracksCloseButton() ||
+      dxBarActiveBarControl())
+    return;
+  POINT cursor;
+  GetCursorPos(&cursor);
+  TRect w = windowBounds(Handle());
+  TRect close = CloseButtonRect();
+  POINT p{cursor.x - w.left, cursor.y - w.top};
+  Integer state = PtInRect(&close, p) ? 1 : 0;
+  if (state == closeButtonState_) return;
+  closeButtonState_ = state;
+  if (state == 1) BeginMouseTracking(Handle());
+  paintFloatingFrame();
 }
 
 void TdxBarControl::CloseByButton() {

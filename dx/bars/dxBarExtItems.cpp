@@ -1346,7 +1346,11 @@ void TCustomdxBarComboControl::WndProc(TMessage& Message) {
       return;
     }
     HWND dropDown = droppedDown_ ? Combo()->GetDropDownWindow() : nullptr;
-    if (dropDown && msg != WM_CHAR &&
+    // Typed characters stay in the edit for the item's own list, which finds its row by the
+    // edit's text; a window the application supplies gets those its item accepts.
+    auto* strings = dynamic_cast<TdxBarCustomCombo*>(Combo());
+    bool ownList = strings && strings->DropDownList()->HandleAllocated() && dropDown == strings->DropDownList()->Handle();
+    if (dropDown && !(msg == WM_CHAR && ownList) &&
         Combo()->CheckKeyForDropDownWindow(static_cast<Word>(Message.WParam), currentShift())) {
       Message.Result = SendMessageA(dropDown, msg, Message.WParam, Message.LParam);
       return;

@@ -613,6 +613,8 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
   bar->SetChildSubMenu(menu);
   if (!bar->IsMenu()) Repaint();
   menu->ShowAt(x, y);
+  if (Painter()->RedrawsAfterPopup() && TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this))
+    Repaint();
 }
 
 void TdxBarSubItemControl::CloseUp(bool ByMouse) {
@@ -668,9 +670,10 @@ void TdxBarSubItemControl::KeyDown(Word Key) {
 
 Integer TdxBarButtonControl::menuRowWidth() const {
   Integer h = parent_->TextSize();
-  HFONT font = BarManager()->FontHandle();
+  HFONT font = parent_->GetFontHandle();
   Integer w = textWidth(font, RemoveAmpersands(GetCaption())) + 2 * h + 6;
   if (TShortCut shortCut = GetShortCut()) w += textWidth(font, ShortCutToText(shortCut)) + h - 6;
+  Painter()->AdjustMenuItemWidth(this, w);
   return w;
 }
 
@@ -751,6 +754,17 @@ void TdxBarSubMenuControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) 
   if (!emptyRect(R)) FillRect(DC, &R, Brush);
 }
 
+bool TdxBarSubMenuControl::AllowsCustomizing() const {
+  if (manager_->IsDesigning() || popupMenu_) return true;
+  TdxBarSubItem* sub = subItemOf(links_);
+  return sub && sub->AllowCustomizing();
+}
+
+bool TdxBarSubMenuControl::IsCustomizing() const {
+  auto* sub = links_ ? dynamic_cast<TCustomdxBarSubItem*>(links_->Owner()) : nullptr;
+  return TCustomdxBarControl::IsCustomizing() && !(sub && !sub->CanCustomizeLinks());
+}
+
 HBRUSH TdxBarSubMenuControl::BackgroundBrush() const {
   return rowBrush_ ? rowBrush_ : TCustomdxBarControl::BackgroundBrush();
 }
@@ -828,7 +842,9 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
   v.BandWidth = BarSize();
   v.HasSideBand = v.BandWidth > 0;
   v.TextSize = TextSize();
-  v.GlyphColumnWidth = v.BandWidth + v.TextSize + 2;
+  v.GlyphColumnWidth = v.TextSize + 2;
+  painter->AdjustMenuItemHeight(v.GlyphColumnWidth);
+  v.GlyphColumnWidth += v.BandWidth;
   v.HasDetachCaption = IsDetachable();
   v.DetachBandSize = v.HasDetachCaption ? detachBandSize(this) : 0;
   v.SeparatorHeight = BeginGroupSize();
@@ -881,6 +897,14 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
 bool TdxBarSubMenuControl::HasMark() const {
   if (!links_ || !manager_->IsPersonalisedMenus() || !links_->IsRecentMode()) return false;
   return links_->ShownLinks().size() < links_->CanShowLinks().size();
+}
+
+// A shown link whose recency differs from the link above it; the first link only when it is
+// rarely used below a detach caption.
+bool TdxBarSubMenuControl::startsRun(Integer Index) const {
+  const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
+  if (Index == 0) return IsDetachable() && IsRarelyUsed(shown[0]);
+  return IsRarelyUsed(shown[Index - 1]) != IsRarelyUsed(shown[Index]);
 }
 
 bool TdxBarSubMenuControl::IsRarelyUsed(const TdxBarItemLink* Link) const {
@@ -986,7 +1010,7 @@ void TdxBarSubMenuControl::calcItemRects(Integer AvailableHeight) {
     TdxBarItemControl* control = link->Control();
     Integer h = control ? control->GetHeight() : TextSize();
     bool separated = link->BeginGroup() && i != topIndex_ && !(topIndex_ > 0 && i == topIndex_ + 1);
-    Integer top = y + (separated ? BeginGroupSize() : 0);
+    Integer top = y + (separated ? BeginGroupSize() : 0) + (painter->HasThickMenuSeparator() && startsRun(i) ? 1 : 0);
     if (top + h > limit) break;
     link->SetItemRect(Rect(left, top, right, top + h));
     y = top + h;
@@ -1494,7 +1518,9 @@ void TdxBarSubMenuControl::paintClient(HDC DC) {
   }
   const auto* flat = dynamic_cast<const TdxBarItemControlFlatPainter*>(painter);
   bool ownRareLook = flat && flat->HasOwnRarelyUsedLook();
-  Integer firstRow = topIndex_ + (HasScrollUp() ? 1 : 0);
+  Integer firstRow = topIndex_ + (HasScrollUp() ? 1 : 0), lastRow = -1;
+  for (Integer i = firstRow; i < static_cast<Integer>(shown.size()); ++i)
+    if (shown[i]->Control() && !emptyRect(shown[i]->ItemRect())) lastRow = i;
   for (Integer i = firstRow; i < static_cast<Integer>(shown.size()); ++i) {
     TdxBarItemLink* link = shown[i];
     TdxBarItemControl* control = link->Control();
@@ -1502,17 +1528,21 @@ void TdxBarSubMenuControl::paintClient(HDC DC) {
     if (!control || emptyRect(r)) continue;
     BarMenuRow row;
     row.NonRecent = IsRarelyUsed(link);
-    row.StartsRun = i > 0 && IsRarelyUsed(shown[i - 1]) != row.NonRecent;
-    row.TextIndent = TextSize() + 3;
+    row.StartsRun = startsRun(i);
+    row.TextIndent = control->GetTextIndent();
+    row.First = i == firstRow;
+    row.Last = i == lastRow;
     rowBrush_ = row.NonRecent && !ownRareLook ? rareBrush_.Handle() : nullptr;
     ScopeExit clearBrush([this] { rowBrush_ = nullptr; });
     bool separated = link->BeginGroup() && i != topIndex_ && !(HasScrollUp() && i == topIndex_ + 1);
-    if (separated) control->SetSeparatorRect(painter->DrawMenuSeparator(view, row, BarSize() == 0, r, DC), true);
-    else control->SetSeparatorRect(Rect(0, 0, 0, 0), true);
+    if (separated) row.Separator = painter->DrawMenuSeparator(view, row, BarSize() == 0, r, DC);
+    control->SetSeparatorRect(row.Separator, true);
+    painter->DrawMenuRowExtras(view, row, BarSize() == 0, r, DC);
     int saved = SaveDC(DC);
     ScopeExit restore([DC, saved] { RestoreDC(DC, saved); });
     IntersectClipRect(DC, r.left, r.top, r.right, r.bottom);
     control->Paint(DC, r, ptMenu);
+    DrawCustomizingFrame(DC, control);
   }
 }
 
@@ -1566,6 +1596,34 @@ void TdxBarItemControlPainter::DrawMenuItemHeader(const TdxBarItemControl*, HDC,
 void TdxBarItemControlStandardPainter::DrawMenuItemHeader(const TdxBarItemControl* Control, HDC DC, bool Down,
                                                           bool WithGlyph, bool Selected, TRect& R) const {
   dxBarDraw::columnMenuItemHeader(this, Control, DC, Down, WithGlyph, Selected, R);
+}
+
+// A shadow line above the first rarely-used row of a run and a highlight line above the
+// first recent row after one; the rarely-used rows are inset by the menu's own background
+// (A pixels at the left, 2 at the right) down to the client's bottom after the last one.
+void TdxBarItemControlStandardPainter::DrawMenuRowExtras(const BarMenuView& Menu, const BarMenuRow& Row,
+                                                         bool NoSideBand, const TRect& R, HDC DC) const {
+  Integer a = NoSideBand ? 1 : 0;
+  HBRUSH background = Menu.Brush ? Menu.Brush : GetMenuBrush();
+  auto fill = [DC](const TRect& Area, HBRUSH Brush) {
+    if (Area.right > Area.left && Area.bottom > Area.top) FillRect(DC, &Area, Brush);
+  };
+  if (Row.StartsRun) {
+    bool separated = !emptyRect(Row.Separator);
+    Integer y = !Row.NonRecent && separated ? Row.Separator.top - 1 : R.top - 1;
+    fill(Rect(R.left - a, y, R.right + 1, y + 1), GetSysColorBrush(Row.NonRecent ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+  }
+  if (!Row.NonRecent) return;
+  if (Row.First && !Menu.HasDetachCaption) {
+    fill(Rect(R.left - a, R.top - 1, R.right + 2, R.top), background);
+    SetPixel(DC, R.right + 1, R.top - 2, GetSysColor(COLOR_BTNHIGHLIGHT));
+  }
+  fill(Rect(R.left - a, R.top, R.left, R.bottom), background);
+  fill(Rect(R.right, R.top, R.right + 2, R.bottom), background);
+  if (Row.Last) {
+    fill(Rect(R.left - a, R.bottom, R.right + 2, Menu.Client.cy), background);
+    if (a == 1) SetPixel(DC, R.left - 2, Menu.Client.cy - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+  }
 }
 
 // =======================================================================================
@@ -1660,7 +1718,9 @@ void TdxBarButtonControl::DropDownMenu(bool ByMouse) {
     y = r.bottom;
   }
   button->DropDown(this, x, y, ByMouse);
-  if (TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this) && !DropDownMenuWindow()) CloseDropDown();
+  if (!TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this)) return;
+  if (!DropDownMenuWindow()) CloseDropDown();
+  else if (Painter()->RedrawsAfterPopup()) Repaint();
 }
 
 void TdxBarButtonControl::CloseDropDown() {

@@ -588,36 +588,57 @@ void TdxBarItemControlPainter::DrawItemArrowSized(HDC DC, const TRect& R, bool F
   DrawArrowSized(DC, R, Size, PointsDown, Flat, Selected, Enabled);
 }
 
-Integer TdxBarItemControlPainter::GetSubItemArrowSize(const TdxBarItemControl* Control) const {
-  return -Control->BarManager()->Font()->Height() / 2;
+namespace {
+
+// The bar window font's height value (negative for character heights).
+Integer barFontHeight(const TCustomdxBarControl* Bar) {
+  LOGFONTA font{};
+  GetObjectA(Bar->GetFontHandle(), sizeof(font), &font);
+  return font.lfHeight;
 }
 
-// On a toolbar: a glyph square (or the text height), never below the text size while the
-// caption shows.
+bool subItemShowsCaption(const TdxBarItemControl* Control) {
+  auto* sub = dynamic_cast<const TCustomdxBarSubItem*>(Control->Item());
+  return !sub || sub->ShowCaption();
+}
+
+}  // namespace
+
+Integer TdxBarItemControlPainter::GetSubItemArrowSize(const TdxBarItemControl* Control) const {
+  return -barFontHeight(Control->Parent()) / 2;
+}
+
+// On a toolbar: a glyph square when the view shows a glyph or no caption, never below the
+// text size while the caption shows.
 Integer TdxBarItemControlPainter::GetSubItemHeight(const TdxBarItemControl* Control) const {
   TCustomdxBarControl* bar = Control->Parent();
   if (bar->IsMenu()) return bar->TextSize();
   TdxBarManager* manager = Control->BarManager();
-  Integer h = Control->HasImage() ? (bar->IsVertical() ? manager->ButtonGlyphWidth() : manager->ButtonGlyphHeight()) : 0;
-  return h < bar->TextSize() ? bar->TextSize() : h;
+  bool caption = subItemShowsCaption(Control);
+  Integer h = 0;
+  if (Control->HasImage() || !caption) h = bar->IsVertical() ? manager->ButtonGlyphWidth() : manager->ButtonGlyphHeight();
+  return h == 0 || (caption && h < bar->TextSize()) ? bar->TextSize() : h;
 }
 
-// The caption, then room for the glyph or for the arrow's margins, and the arrow itself
-// on bars other than the main menu.
+// The caption while it shows, then room for the glyph or for the arrow's margins, and the
+// arrow itself on bars other than the main menu.
 Integer TdxBarItemControlPainter::GetSubItemWidth(const TdxBarItemControl* Control) const {
   TCustomdxBarControl* bar = Control->Parent();
   TdxBarManager* manager = Control->BarManager();
-  std::string caption = RemoveAmpersands(Control->GetCaption());
-  SIZE size{0, 0};
-  {
+  bool caption = subItemShowsCaption(Control) || bar->IsMenu();
+  Integer w = 0;
+  if (caption) {
+    std::string text = RemoveAmpersands(Control->GetCaption());
+    SIZE size{0, 0};
     HDC dc = GetDC(nullptr);
     ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
-    GdiSelection font(dc, manager->FontHandle());
-    GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    GdiSelection font(dc, bar->GetFontHandle());
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    w = size.cx;
   }
-  if (bar->IsMenu()) return size.cx + 2 * bar->TextSize() + 3;
-  Integer w = size.cx;
-  if (Control->HasImage()) w += (bar->IsVertical() ? manager->ButtonGlyphHeight() : manager->ButtonGlyphWidth()) + 4;
+  if (bar->IsMenu()) return w + 2 * bar->TextSize() + 3;
+  if (Control->HasImage() || !caption)
+    w += (bar->IsVertical() ? manager->ButtonGlyphHeight() : manager->ButtonGlyphWidth()) + (caption ? 4 : 0);
   else w += 2 * GetSubItemArrowSize(Control);
   auto* toolbar = dynamic_cast<TdxBarControl*>(bar);
   if (!toolbar || !toolbar->Bar()->IsMainMenu()) w += bar->TextSize() / 2;
@@ -630,19 +651,21 @@ void TdxBarItemControlPainter::DrawSubItem(const TdxBarItemControl* Control, HDC
                                            bool Selected, const TRect& R) const {
   TCustomdxBarControl* bar = Control->Parent();
   TdxBarManager* manager = Control->BarManager();
-  bool hasGlyph = Control->HasImage();
+  bool hasGlyph = Control->HasImage(), caption = subItemShowsCaption(Control);
   DrawItemGlyph(Control, DC, R, false, false, Down, Selected && Control->GetEnabled(), !hasGlyph, Kind);
-  TRect text = R;
-  if (Kind == ptVert) text.top += hasGlyph ? manager->ButtonGlyphHeight() : GetSubItemArrowSize(Control);
-  else text.left += hasGlyph ? manager->ButtonGlyphWidth() : GetSubItemArrowSize(Control);
   SubItemLook look = GetSubItemLook(Kind, Down, Selected);
-  if (Down && look.MovesWhenDown) OffsetRect(&text, 1, 1);
-  DrawCaption(Control, DC, look.Plain, false, Kind == ptVert && bar->IsRotated(), look.CaptionSelected,
-              Control->GetEnabled(), 0, text, Control->GetCaption());
+  if (caption) {
+    TRect text = R;
+    if (Kind == ptVert) text.top += hasGlyph ? manager->ButtonGlyphHeight() : GetSubItemArrowSize(Control);
+    else text.left += hasGlyph ? manager->ButtonGlyphWidth() : GetSubItemArrowSize(Control);
+    if (Down && look.MovesWhenDown) OffsetRect(&text, 1, 1);
+    DrawCaption(Control, DC, look.Plain, false, Kind == ptVert && bar->IsRotated(), look.CaptionSelected,
+                Control->GetEnabled(), 0, text, Control->GetCaption());
+  }
   auto* toolbar = dynamic_cast<TdxBarControl*>(bar);
   if (toolbar && toolbar->Bar()->IsMainMenu()) return;
   Integer size = bar->SeparatorBase() - 1;
-  Integer box = bar->TextSize() / 2 + std::abs(manager->Font()->Height()) / 2;
+  Integer box = bar->TextSize() / 2 + std::abs(barFontHeight(bar)) / 2;
   TRect arrow = Kind == ptVert ? Rect(R.left, R.bottom - box, R.right, R.bottom) : Rect(R.right - box, R.top, R.right, R.bottom);
   DrawItemArrowSized(DC, arrow, look.FlatArrow, Control->GetEnabled(), look.ArrowHighlighted, size, Kind != ptVert);
 }
@@ -851,6 +874,7 @@ void TdxBarItemControlStandardPainter::DrawDragMark(const TdxBarControl* Bar, HD
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   InflateRect(&r, -2, -2);
+  if (!Bar->Bar()->CanMove()) return;
   bool vertical = Bar->IsVertical();
   Integer width = GetDragMarkWidth();
   for (int i = 0; i < 2; ++i) {
@@ -912,6 +936,7 @@ void TdxBarItemControlEnhancedPainter::DrawDragMark(const TdxBarControl* Bar, HD
   TRect r = R;
   DrawEdge(DC, &r, BDR_RAISEDINNER, BF_RECT);
   InflateRect(&r, -2, -2);
+  if (!Bar->Bar()->CanMove()) return;
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
   TRect grip = Bar->IsVertical() ? Rect(r.left + 1, r.top + start, r.right - 1, r.top + start + width)
                                  : Rect(r.left + start, r.top + 1, r.left + start + width, r.bottom - 1);

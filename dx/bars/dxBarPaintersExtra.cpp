@@ -148,7 +148,8 @@ bool hasSingleBorder(const TdxBarControl* Bar) { return Bar->Bar()->BorderStyle(
 // The menu an item control has open, null when none shows.
 HWND openPopupOf(const TdxBarItemControl* Control) {
   TdxBarSubMenuControl* menu = Control ? Control->GetSubMenu() : nullptr;
-  if (!menu || !menu->HandleAllocated() || !IsWindowVisible(menu->Handle())) return nullptr;
+  // A menu that grows into view counts as shown from its first frame on.
+  if (!menu || !menu->HandleAllocated() || !(IsWindowVisible(menu->Handle()) || menu->IsAnimating())) return nullptr;
   return menu->Handle();
 }
 
@@ -773,6 +774,17 @@ Integer TdxBarItemControlFlatPainter::GetSubItemArrowSize(const TdxBarItemContro
   return TdxBarItemControlPainter::GetSubItemArrowSize(Control);
 }
 
+// A menu row as high and as wide as a button row of the look.
+Integer TdxBarItemControlFlatPainter::GetSubItemHeight(const TdxBarItemControl* Control) const {
+  Integer h = TdxBarItemControlPainter::GetSubItemHeight(Control);
+  return Control->Parent()->IsMenu() ? h + 2 : h;
+}
+
+Integer TdxBarItemControlFlatPainter::GetSubItemWidth(const TdxBarItemControl* Control) const {
+  Integer w = TdxBarItemControlPainter::GetSubItemWidth(Control);
+  return Control->Parent()->IsMenu() ? w + 9 : w;
+}
+
 // Plain captions (selected only on a white face), which stay put while down; flat arrows.
 TdxBarItemControlPainter::SubItemLook TdxBarItemControlFlatPainter::GetSubItemLook(TdxBarPaintType Kind, bool Down,
                                                                                   bool Selected) const {
@@ -937,7 +949,8 @@ void TdxBarItemControlFlatPainter::DrawDropDownPart(const TdxBarItemControl* Con
   TRect r = R;
   bool menu = PaintType == ptMenu;
   if (!menu) r.left -= 1;
-  {
+  // On a toolbar the open button's joint, drawn over the whole view, stays as it is.
+  if (menu || !DroppedDown) {
     if (Selected) DrawHighlightFrame(bar, DC, r);
     else if (menu) FrameRect(DC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
     else FrameRect(DC, &r, bar ? bar->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE));
@@ -983,6 +996,7 @@ void TdxBarItemControlFlatPainter::DrawDragMark(const TdxBarControl* Bar, HDC DC
   SetPixel(DC, r.left, r.bottom - 1, faceColor);
   SetPixel(DC, r.right - 1, r.bottom - 1, faceColor);
   InflateRect(&r, -1, -1);
+  if (!Bar->Bar()->CanMove()) return;
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
   bool vertical = Bar->IsVertical();
   TRect band = vertical ? Rect(r.left + 3, r.top + start, r.right - 3, r.top + start + width)
@@ -1415,7 +1429,9 @@ void TdxBarItemControlOffice11Painter::DrawDropDownPart(const TdxBarItemControl*
   if (!menu) r.left -= 1;
   TRect inner = r;
   InflateRect(&inner, -1, -1);
-  if (Selected) {
+  if (!menu && DroppedDown) {
+    // The open button's joint, drawn over the whole view, stays as it is.
+  } else if (Selected) {
     DrawHighlightFrame(bar, DC, r);
     FillFace(Control, DC, true, Brush, inner);
   } else if (menu) {
@@ -1590,6 +1606,7 @@ void TdxBarItemControlOffice11Painter::DrawDragMark(const TdxBarControl* Bar, HD
     }
   }
   // The grip.
+  if (!Bar->Bar()->CanMove()) return;
   TRect inner = R;
   InflateRect(&inner, -2, -2);
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
@@ -1885,6 +1902,7 @@ void TdxBarItemControlXPPainter::DrawSeparator(const TCustomdxBarControl* Bar, H
 void TdxBarItemControlXPPainter::DrawDragMark(const TdxBarControl* Bar, HDC DC, HBRUSH, const TRect& R) const {
   TRect r = R;
   InflateRect(&r, -2, -2);
+  if (!Bar->Bar()->CanMove()) return;
   bool vertical = Bar->IsVertical();
   Integer start = GetDragMarkOffset(), width = GetDragMarkWidth();
   TRect grip = vertical ? Rect(r.left, r.top + start, r.right, r.top + start + width)

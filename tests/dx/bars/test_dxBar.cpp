@@ -13,6 +13,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 
 using namespace guitest;
 
@@ -278,6 +279,34 @@ TEST_F(BarTest, ASubItemCannotContainItself) {
   EXPECT_EQ(loop->Item(), nullptr);
 }
 
+// A drop-down button's menu counts as what the button holds: no link may close a loop
+// through it, into a popup menu's links as into a sub-item's.
+TEST_F(BarTest, NoLinkClosesALoopThroughADropDownMenu) {
+  auto* exportar = new TdxBarButton(form.get());
+  exportar->SetButtonStyle(bsDropDown);
+  auto* menu = new TdxBarPopupMenu(form.get());
+  exportar->SetDropDownMenu(menu);
+  auto* arquivos = new TdxBarSubItem(form.get());
+  auto* recentes = new TdxBarSubItem(form.get());
+  auto refused = [](TdxBarItemLink* Link, TdxBarItem* Item) {
+    try {
+      Link->SetItem(Item);
+    } catch (Exception& e) {
+      return e.Message() == "You cannot create recursive subitems" && Link->Item() == nullptr;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused(menu->ItemLinks()->Add(), exportar)) << "the button into its own drop-down menu";
+  recentes->ItemLinks()->Add()->SetItem(exportar);
+  EXPECT_TRUE(refused(menu->ItemLinks()->Add(), recentes)) << "a sub-item holding the button into the button's menu";
+  menu->ItemLinks()->Add()->SetItem(arquivos);
+  EXPECT_TRUE(refused(arquivos->ItemLinks()->Add(), exportar)) << "the button into a sub-item its menu holds";
+  EXPECT_TRUE(refused(arquivos->ItemLinks()->Add(), recentes)) << "the same loop one level deeper";
+  auto* outro = new TdxBarButton(form.get());
+  arquivos->ItemLinks()->Add()->SetItem(outro);
+  EXPECT_EQ(arquivos->ItemLinks()->Items(arquivos->ItemLinks()->Count() - 1)->Item(), outro) << "a plain button goes in";
+}
+
 // --- Button items.
 
 TEST_F(BarTest, CheckedButtonsOfAGroupKeepOneDown) {
@@ -485,6 +514,15 @@ protected:
     TPoint p = centreOf(link(i));
     ClientToScreen(window()->Handle(), &p);
     return p;
+  }
+  // The sub-item "Arquivos" at the end of the bar.
+  TdxBarSubItem* addArquivos() {
+    auto* sub = new TdxBarSubItem(form.get());
+    sub->SetName("Arquivos");
+    sub->SetCaption("Arquivos");
+    sub->SetCategory(0);
+    bar->ItemLinks()->Add()->SetItem(sub);
+    return sub;
   }
 
   TdxBarButton* gera = nullptr;
@@ -1065,11 +1103,7 @@ TEST_F(BarTest, AVerticalBarTurnsItsCaptions) {
 // A sub-item on a toolbar has a view of its own: its caption with a small arrow pointing
 // down at its end (none on the main menu bar).
 TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
-  auto* sub = new TdxBarSubItem(form.get());
-  sub->SetName("Arquivos");
-  sub->SetCaption("Arquivos");
-  sub->SetCategory(0);
-  bar->ItemLinks()->Add()->SetItem(sub);
+  addArquivos();
   pumpUntilIdle();
   TdxBarItemLink* link = bar->ItemLinks()->Items(2);
   ASSERT_NE(dynamic_cast<TdxBarSubItemControl*>(link->Control()), nullptr);
@@ -1096,6 +1130,41 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
   bar->SetIsMainMenu(true);
   pumpUntilIdle();
   EXPECT_EQ(link->Control()->GetWidth(), textWidth("Arquivos") + 2 * arrowSize) << "no arrow on the main menu bar";
+}
+
+// The sub-item's view measures in its bar's font (caption and arrow); without its caption
+// it is a glyph square with the arrow.
+TEST_F(ToolbarTest, ASubItemIsMeasuredInItsBarsFontAndWithoutCaptionIsAGlyphSquare) {
+  TdxBarSubItem* sub = addArquivos();
+  bar->Font()->SetSize(manager->Font()->Size() * 2);
+  pumpUntilIdle();
+  TdxBarItemLink* link = bar->ItemLinks()->Items(2);
+  LOGFONTA font{};
+  GetObjectA(bar->OwnFontHandle(), sizeof(font), &font);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bar->OwnFontHandle());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, "Arquivos", 8, &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  Integer arrowSize = -font.lfHeight / 2;
+  EXPECT_EQ(link->Control()->GetWidth(), size.cx + 2 * arrowSize + window()->TextSize() / 2);
+  EXPECT_EQ(link->Control()->GetHeight(), window()->TextSize());
+
+  sub->SetShowCaption(false);
+  pumpUntilIdle();
+  EXPECT_EQ(link->Control()->GetWidth(), manager->ButtonGlyphWidth() + window()->TextSize() / 2);
+  EXPECT_EQ(link->Control()->GetHeight(), manager->ButtonGlyphHeight());
+  moveMouseTo(Point(5, 600));
+  pumpUntil([&] { return window()->SelectedControl() == nullptr; });
+  TBitmap shot;
+  captureClient(window(), shot);
+  savePng(shot, "toolbar-subitem-no-caption");
+  TRect r = link->ItemRect();
+  Integer text = 0, box = window()->TextSize() / 2 + std::abs(font.lfHeight) / 2;
+  for (Integer x = r.left; x < r.right - box; ++x)
+    for (Integer y = r.top; y < r.bottom; ++y) text += pixelAt(shot, x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_EQ(text, 0) << "no caption drawn before the arrow's box";
 }
 
 // The caption the looks draw for a floating bar: the bar's caption on the caption colour,
@@ -1602,6 +1671,29 @@ TEST_F(StoredBarTest, APopupMenuReadsItsManagerAndItsOwnFont) {
   EXPECT_EQ(menu->Font()->Height(), -20);
   ASSERT_EQ(menu->ItemLinks()->Count(), 1);
   EXPECT_EQ(menu->ItemLinks()->Items(0)->Item(), form->FindComponent("Botao"));
+}
+
+// The sub-items' menu properties are the custom sub-item's: list and container items store
+// them too, and ShowCaption reads back.
+TEST_F(StoredBarTest, SubItemsOfEveryKindStoreTheirMenuPropertiesAndShowCaption) {
+  for (const char* itemClass : {"TdxBarSubItem", "TdxBarListItem", "TdxBarContainerItem"}) {
+    SCOPED_TRACE(itemClass);
+    std::string text = description(itemClass, "Botao");
+    const std::string caption = "    Caption = 'Gerar estrato'\n";
+    text.replace(text.find(caption), caption.size(),
+                 caption + "    BarSize = 20\n    Detachable = True\n    DetachingBar = 0\n    ShowCaption = False\n");
+    ASSERT_EQ(read(text), "");
+    auto* sub = dynamic_cast<TCustomdxBarSubItem*>(form->FindComponent("Botao"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->BarSize(), 20);
+    EXPECT_TRUE(sub->Detachable());
+    EXPECT_EQ(sub->DetachingBar(), 0);
+    EXPECT_FALSE(sub->ShowCaption());
+    for (const char* name : {"OnDetaching", "OnPaintBar", "ShowCaption"})
+      EXPECT_NE(GetPropInfo(sub, name), nullptr) << name;
+    EXPECT_EQ(GetPropInfo(sub, "AllowCustomizing") != nullptr, dynamic_cast<TdxBarSubItem*>(sub) != nullptr)
+        << "the sub-item's own";
+  }
 }
 
 TEST_F(StoredBarTest, StoredCategoryStateIsAppliedAfterLoading) {

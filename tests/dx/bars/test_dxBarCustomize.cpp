@@ -4,6 +4,7 @@
 // switched by a small move along its own bar, the drop position on and between items),
 // Esc cancelling a drag, and the insertion mark and the selected link's frame by pixels in
 // the standard and flat looks.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -377,6 +378,124 @@ TEST(BarLinkDrop, TheDropPositionDecidesTheIndexAndTheGroup) {
     EXPECT_EQ(CustomizeForm::layout(f.extra), c.extra);
     EXPECT_EQ(CustomizeForm::layout(f.principal), "Gerar Sair");
   }
+}
+
+TPoint centreOf(const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
+
+// A left-button drag along the points, in six steps a leg and resting a while at each
+// corner, given by a thread of its own (the press starts the manager's drag loop here).
+struct PathDrag {
+  std::vector<TPoint> points;
+  std::atomic<bool> done{false};
+  static DWORD WINAPI run(LPVOID Arg) {
+    auto* d = static_cast<PathDrag*>(Arg);
+    auto mouse = [](DWORD Flags) {
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dwFlags = Flags;
+      SendInput(1, &in, sizeof(INPUT));
+    };
+    SetCursorPos(d->points[0].x, d->points[0].y);
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(150);
+    for (std::size_t leg = 1; leg < d->points.size(); ++leg) {
+      TPoint a = d->points[leg - 1], b = d->points[leg];
+      for (Integer i = 1; i <= 6; ++i) {
+        SetCursorPos(a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6);
+        mouse(MOUSEEVENTF_MOVE);
+        Sleep(60);
+      }
+      Sleep(300);
+    }
+    mouse(MOUSEEVENTF_LEFTUP);
+    Sleep(100);
+    d->done = true;
+    return 0;
+  }
+};
+
+void dragAlong(std::vector<TPoint> Points) {
+  moveMouseTo(Points[0]);
+  PathDrag drag;
+  drag.points = std::move(Points);
+  HANDLE user = CreateThread(nullptr, 0, &PathDrag::run, &drag, 0, nullptr);
+  if (!user) return;
+  pumpUntil([&] { return drag.done.load(); }, 8000);
+  WaitForSingleObject(user, 5000);
+  CloseHandle(user);
+  pumpUntilIdle();
+}
+
+// At run time a link dragged over a toolbar's sub-item opens its menu, and dropped in the
+// menu it goes into the sub-item's links; a sub-item that does not allow customizing takes
+// no drop (the link is then dropped off every bar).
+TEST(BarLinkDrop, ALinkDraggedIntoASubItemsMenuGoesIntoIt) {
+  for (bool allow : {true, false}) {
+    SCOPED_TRACE(allow ? "allowed" : "not allowed");
+    CustomizeForm f;
+    auto* arquivos = new TdxBarSubItem(f.form.get());
+    arquivos->SetName("Arquivos");
+    arquivos->SetCaption("Arquivos");
+    arquivos->SetCategory(0);
+    arquivos->SetAllowCustomizing(allow);
+    arquivos->ItemLinks()->Add()->SetItem(f.sair);
+    TdxBar* menus = f.bar("Menus", 2, {arquivos});
+    menus->SetVisible(true);
+    pumpUntilIdle();
+    f.manager->SetCustomizing(true);
+    pumpUntilIdle();
+    // From Abrir onto the sub-item, then down into the first row of the menu that opens
+    // below it (its rows start 2 pixels inside the 1-pixel border).
+    TRect r = f.link(menus, 0)->ItemRect();
+    MapWindowPoints(menus->Control()->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    TPoint via = centreOf(r);
+    TPoint into = Point(via.x, r.bottom + 1 + 2 + 3);
+    dragAlong({f.at(f.principal, 0, 0.5), via, into});
+    if (allow) {
+      EXPECT_EQ(arquivos->ItemLinks()->Count(), 2);
+      EXPECT_EQ(arquivos->ItemLinks()->Items(0)->Item(), f.abrir) << "dropped above the first row";
+      EXPECT_EQ(CustomizeForm::layout(f.principal), "Gerar Sair");
+    } else {
+      EXPECT_EQ(arquivos->ItemLinks()->Count(), 1) << "the menu takes no drop";
+    }
+  }
+}
+
+// While customizing, a selected edit in a menu shows the customizing frame only: its
+// caption is not drawn in the selected colours.
+TEST(BarCustomizing, ASelectedEditInAMenuIsNotDrawnSelected) {
+  CustomizeForm f;
+  auto* nome = new TdxBarEdit(f.form.get());
+  nome->SetName("Nome");
+  nome->SetCaption("Nome");
+  nome->SetCategory(0);
+  auto* arquivos = new TdxBarSubItem(f.form.get());
+  arquivos->SetName("Arquivos");
+  arquivos->SetCaption("Arquivos");
+  arquivos->SetCategory(0);
+  arquivos->ItemLinks()->Add()->SetItem(nome);
+  TdxBar* menus = f.bar("Menus", 2, {arquivos});
+  menus->SetVisible(true);
+  pumpUntilIdle();
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  clickAt(menus->Control(), centreOf(f.link(menus, 0)->ItemRect()));
+  TdxBarSubMenuControl* menu = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    menu = dynamic_cast<TdxBarSubMenuControl*>(arquivos->ItemLinks()->BarControl());
+    return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
+  }));
+  TdxBarItemLink* row = arquivos->ItemLinks()->Items(0);
+  TRect r = row->ItemRect();
+  clickAt(menu, Point(r.left + 6, (r.top + r.bottom) / 2));
+  ASSERT_TRUE(pumpUntil([&] { return f.manager->SelectedItemControl() == row->Control(); })) << "the edit is selected";
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(menu, shot);
+  savePng(shot, "customizing-selected-edit-in-menu");
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top + 3)), hexOf(GetSysColor(COLOR_BTNFACE)))
+      << "the caption part keeps the menu's face";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left, r.top)), hexOf(GetSysColor(COLOR_WINDOWTEXT))) << "inside the customizing frame";
 }
 
 TEST(BarLinkDrop, NextToItsOwnPlaceTheGroupDecidesWhetherTheLinkMoves) {

@@ -18,6 +18,12 @@ using namespace guitest;
 
 namespace {
 
+COLORREF brushColor(HBRUSH Brush) {
+  LOGBRUSH lb{};
+  GetObjectA(Brush, sizeof(lb), &lb);
+  return lb.lbColor;
+}
+
 struct Recorder : TObject {
   std::vector<std::string> log;
   void BarClose(TObject*, TdxBar* Bar) { log.push_back("close:" + Bar->Caption()); }
@@ -593,6 +599,54 @@ TEST_F(FloatingTest, TheCloseButtonHidesTheBarAndTellsTheManager) {
   EXPECT_EQ(bar->DockingStyle(), dsNone) << "the bar stays floating, only hidden";
 }
 
+// In the flat looks the close button lights up under the mouse (a focus frame around the
+// selected brush) and goes back to the caption colour when the mouse leaves it; the
+// Enhanced look leaves it alone.
+TEST_F(FloatingTest, TheCloseButtonLightsUpUnderTheMouseInTheFlatLooks) {
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+    bool tracks;
+  };
+  for (const Case& c : {Case{bmsFlat, "flat", true}, Case{bmsOffice11, "office11", true}, Case{bmsEnhanced, "enhanced", false}}) {
+    SCOPED_TRACE(c.name);
+    manager->SetStyle(c.style);
+    moveMouseTo(Point(5, 5));
+    pumpUntilIdle();
+    TRect close = window()->CloseButtonRect();
+    TRect w = bounds();
+    TPoint centre = Point(w.left + (close.left + close.right) / 2, w.top + (close.top + close.bottom) / 2);
+    COLORREF selected = brushColor(manager->PainterClass()->GetSelectedBrush(window()));
+    COLORREF caption = manager->PainterClass()->GetCaptionColor(window(), window()->IsFormActive());
+    Integer x = close.left + 2, y = close.top + 2;
+    TBitmap shot;
+    captureWindow(window()->Handle(), shot);
+    const uint32_t normal = pixelAt(shot, x, y);
+    if (c.tracks) EXPECT_EQ(hexOf(normal), hexOf(caption)) << "the caption colour while the mouse is away";
+    moveMouseTo(Point(centre.x - 1, centre.y));
+    moveMouseTo(centre);
+    if (c.tracks) {
+      ASSERT_TRUE(pumpUntil([&] { return window()->CloseButtonState() == 1; })) << "hot under the mouse";
+    } else {
+      pumpUntilIdle();
+      EXPECT_EQ(window()->CloseButtonState(), 0);
+    }
+    pumpUntilIdle();
+    captureWindow(window()->Handle(), shot);
+    savePng(shot, std::string("docking-close-hot-") + c.name);
+    EXPECT_EQ(hexOf(pixelAt(shot, x, y)), hexOf(c.tracks ? selected : normal));
+    moveMouseTo(Point(w.left + 8, w.bottom - 8));
+    ASSERT_TRUE(pumpUntil([&] { return window()->CloseButtonState() == 0; })) << "normal again away from it";
+    pumpUntilIdle();
+    captureWindow(window()->Handle(), shot);
+    EXPECT_EQ(hexOf(pixelAt(shot, x, y)), hexOf(normal));
+    moveMouseTo(centre);
+    pumpUntil([&] { return window()->CloseButtonState() == (c.tracks ? 1 : 0); });
+    moveMouseTo(Point(w.right + 40, w.bottom + 40));
+    EXPECT_TRUE(pumpUntil([&] { return window()->CloseButtonState() == 0; })) << "normal once the mouse left the bar";
+  }
+}
+
 TEST_F(FloatingTest, ABarLeftOutsideTheWorkAreaComesBack) {
   RECT area;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -668,6 +722,37 @@ TEST_F(DockTest, AnApplicationSiteTilesItsBackgroundBitmap) {
   EXPECT_EQ(hexOf(pixelAt(shot, x, y)), hexOf(ColorToRGB(clRed)));
   EXPECT_EQ(hexOf(pixelAt(shot, x + 1, y)), hexOf(ColorToRGB(clBlue)));
   EXPECT_EQ(hexOf(pixelAt(shot, x, y + 1)), hexOf(ColorToRGB(clBlue)));
+}
+
+// A bar that cannot move (no docking style left to it) shows no grip and keeps only the
+// look's drag area at its start: 2 pixels in the Office11 look, none in the others.
+TEST_F(DockTest, ABarThatCannotMoveKeepsOnlyTheLooksDragArea) {
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+    Integer grip, area;
+  };
+  for (const Case& c : {Case{bmsStandard, "standard", 9, 0}, Case{bmsEnhanced, "enhanced", 6, 0},
+                        Case{bmsFlat, "flat", 6, 0}, Case{bmsOffice11, "office11", 8, 2}}) {
+    SCOPED_TRACE(c.name);
+    bar->SetNotDocking(TdxBarDockingStyles{});
+    manager->SetStyle(c.style);
+    bar->SetVisible(false);
+    bar->SetVisible(true);
+    pumpUntilIdle();
+    const Integer movable = window()->Width();
+    EXPECT_EQ(window()->NonClientExtent().left, 2 + c.grip);
+    bar->SetNotDocking(TdxBarDockingStyles{dsNone, dsLeft, dsTop, dsRight, dsBottom});
+    bar->SetVisible(false);
+    bar->SetVisible(true);
+    pumpUntilIdle();
+    EXPECT_EQ(window()->NonClientExtent().left, 2 + c.area);
+    EXPECT_EQ(window()->Width(), movable - c.grip + c.area);
+    EXPECT_EQ(bar->GetBorderWidth(dsTop), 4 + c.area);
+    TBitmap shot;
+    captureWindow(window()->Handle(), shot);
+    savePng(shot, std::string("docking-fixed-bar-") + c.name);
+  }
 }
 
 // A bar shown at run time goes to its stored Row, joining it at its DockedLeft, whatever

@@ -19,6 +19,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -41,6 +42,8 @@ public:
     log.push_back(std::string(Button == mbRight ? "right" : "other") + "@" + IntToStr(X) + "," + IntToStr(Y));
   }
   Integer count(const std::string& Entry) const { return static_cast<Integer>(std::count(log.begin(), log.end(), Entry)); }
+  HWND dropDownWindow = nullptr;
+  void GetDropDownWindow(TCustomdxBarCombo*, HWND& Window) { Window = dropDownWindow; }
 };
 
 TSize zeroSizeOf(TdxBarManager* Manager) {
@@ -456,6 +459,31 @@ TEST_F(ExtItemsTest, TheMouseOpensTheListAndChoosesARow) {
   pumpUntilIdle();
   EXPECT_FALSE(IsWindowVisible(list->Handle())) << "choosing closes the list";
   EXPECT_FALSE(v->Focused());
+}
+
+// A drop-down window the application supplies gets the characters typed while it is open
+// (the item accepts every key but Tab, Enter and Esc); the edit keeps its text.
+TEST_F(ExtItemsTest, AnApplicationsDropDownWindowGetsTheTypedCharacters) {
+  HWND own = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "EDIT", "", WS_POPUP | WS_BORDER, 0, 0, 160, 24,
+                             form->Handle(), nullptr, nullptr, nullptr);
+  ASSERT_NE(own, nullptr);
+  ScopeExit destroy([own] { DestroyWindow(own); });
+  rec.dropDownWindow = own;
+  auto* c = item<TCustomdxBarCombo>("P", "Pesquisa");
+  c->SetOnGetDropDownWindow(TdxBarGetDropDownWindowEvent(&rec, &Recorder::GetDropDownWindow));
+  showBar({c});
+  startEditing(0);
+  auto* v = view<TCustomdxBarComboControl>(0);
+  pressKey(VK_F4);
+  ASSERT_TRUE(pumpUntil([&] { return v->DroppedDown() && IsWindowVisible(own); }));
+  typeText("sul");
+  EXPECT_TRUE(pumpUntil([&] { return windowText(own) == "sul"; })) << "the window got: " << windowText(own);
+  EXPECT_EQ(windowText(v->WindowHandle()), "") << "the edit keeps its text";
+  pressKey(VK_F4);
+  EXPECT_TRUE(pumpUntil([&] { return !v->DroppedDown() && !IsWindowVisible(own); }));
+  typeText("x");
+  EXPECT_TRUE(pumpUntil([&] { return windowText(v->WindowHandle()) == "x"; })) << "closed, the edit takes them";
+  EXPECT_EQ(windowText(own), "sul");
 }
 
 TEST_F(ExtItemsTest, TypingSelectsTheBestPrefixInTheOpenList) {

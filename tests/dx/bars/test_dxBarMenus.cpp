@@ -165,6 +165,16 @@ public:
     moveMouseTo(P);
     clickAt(form.get(), form->ScreenToClient(P));
   }
+  // Opens "Arquivos" from the keyboard (Alt, Down) in Style; null when it does not open.
+  TdxBarSubMenuControl* openArquivosIn(TdxBarManagerStyle Style) {
+    manager->SetStyle(Style);
+    pumpUntilIdle();
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    if (!pumpUntil([&] { return isOpen(arquivos); })) return nullptr;
+    pumpUntilIdle();
+    return menuOf(arquivos);
+  }
   // Opens "Arquivos" with a click on the main menu.
   void openArquivos() {
     clickOnScreen(screenCentreOf(barLink(0)));
@@ -302,6 +312,43 @@ TEST_F(MenuTest, AClickOpensAMenuBelowItsEntryAndRunsOnPopupThenOnClick) {
   clickOnScreen(screenCentreOf(barLink(0)));
   pumpUntilIdle();
   EXPECT_TRUE(isOpen(arquivos));
+}
+
+// Each look sizes the rows from the menu's text size: the Flat and Office11 looks take one
+// more pixel of text size, button and sub-item rows two more pixels of height and nine of
+// width; their frame and margins are thinner (rows from (1, 1), 5-pixel separators).
+TEST_F(MenuTest, MenuRowsAreSizedByEachLook) {
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+    Integer textAdded, heightAdded, widthAdded, margin, sideRoom, bottomRoom, separator;
+  };
+  const Integer zero = textSizeOf(manager, "0").cy;
+  const Integer shortcut = textWidthOf(manager, ShortCutToText(ShortCut('S', TShiftState{ssCtrl})));
+  for (const Case& c : {Case{bmsStandard, "standard", 0, 0, 0, 2, 6, 4, 10}, Case{bmsEnhanced, "enhanced", 0, 0, 0, 2, 6, 4, 10},
+                        Case{bmsFlat, "flat", 1, 2, 9, 1, 4, 3, 5}, Case{bmsOffice11, "office11", 1, 2, 9, 1, 4, 3, 5}}) {
+    SCOPED_TRACE(c.name);
+    TdxBarSubMenuControl* menu = openArquivosIn(c.style);
+    ASSERT_NE(menu, nullptr);
+    const Integer t = zero + 6 + c.textAdded, h = t + c.heightAdded;
+    EXPECT_EQ(menu->TextSize(), t);
+    const Integer widest =
+        std::max({textWidthOf(manager, "Abrir Projeto") + 2 * t + 6, textWidthOf(manager, "Salvar Projetos") + 2 * t + 6,
+                  textWidthOf(manager, "Recentes") + 2 * t + 3, textWidthOf(manager, "Salvar") + 2 * t + 6 + shortcut + t - 6}) +
+        c.widthAdded;
+    EXPECT_EQ(text(linkIn(arquivos, 0)->ItemRect()), text(Rect(c.margin, c.margin, c.margin + widest + 2, c.margin + h)));
+    EXPECT_EQ(text(linkIn(arquivos, 2)->ItemRect()), text(Rect(c.margin, c.margin + 2 * h, c.margin + widest + 2, c.margin + 3 * h)))
+        << "the sub-item's row is as high as a button's";
+    EXPECT_EQ(linkIn(arquivos, 3)->ItemRect().top, c.margin + 3 * h + c.separator);
+    EXPECT_EQ(menu->ClientWidth(), widest + c.sideRoom);
+    EXPECT_EQ(menu->ClientHeight(), 4 * h + c.separator + c.bottomRoom);
+    TBitmap shot;
+    captureWindow(menu->Handle(), shot);
+    savePng(shot, std::string("menu-rows-") + c.name);
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  }
 }
 
 TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
@@ -656,13 +703,8 @@ TEST_F(MenuTest, MenusAreDrawnInTheStandardAndEnhancedLooks) {
            lit = GetSysColor(COLOR_BTNHIGHLIGHT);
   for (const Case& c : {Case{bmsStandard, "standard", 2}, Case{bmsEnhanced, "enhanced", 12}}) {
     SCOPED_TRACE(c.name);
-    manager->SetStyle(c.style);
-    pumpUntilIdle();
-    pressKey(VK_MENU);
-    pressKey(VK_DOWN);
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-    pumpUntilIdle();
-    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    TdxBarSubMenuControl* menu = openArquivosIn(c.style);
+    ASSERT_NE(menu, nullptr);
     TBitmap shot;
     captureWindow(menu->Handle(), shot);
     savePng(shot, std::string("menu-") + c.name);
@@ -883,13 +925,8 @@ TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
       {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
   for (const auto& [style, name] : looks) {
     SCOPED_TRACE(name);
-    manager->SetStyle(style);
-    pumpUntilIdle();
-    pressKey(VK_MENU);
-    pressKey(VK_DOWN);
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-    pumpUntilIdle();
-    TdxBarSubMenuControl* menu = menuOf(arquivos);
+    TdxBarSubMenuControl* menu = openArquivosIn(style);
+    ASSERT_NE(menu, nullptr);
     const TdxBarItemControlPainter* painter = menu->Painter();
     TBitmap shot;
     captureWindow(menu->Handle(), shot);
@@ -1005,6 +1042,41 @@ TEST_F(PersonalisedMenuTest, KeysExpandTheMenuAndTheRarelyUsedRowsAreLighter) {
     EXPECT_EQ(hexOf(pixelAt(shot, 1 + usedRow.right - 20, 1 + usedRow.top + 2)), hexOf(face));
     closeAll();
   }
+}
+
+// In the Enhanced look (the main window's) an expanded menu shows its rarely-used rows in a
+// sunken band: each row that starts a run takes one more pixel above it, a shadow line
+// over the band and a highlight line under it.
+TEST_F(PersonalisedMenuTest, InTheEnhancedLookTheRarelyUsedRowsLieInASunkenBand) {
+  ASSERT_EQ(manager->GetEffectiveStyle(), bmsEnhanced);
+  manager->SetShowFullMenusAfterDelay(false);
+  pressKey(VK_MENU);
+  pressKey(VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+  pressWith({VK_CONTROL}, VK_DOWN);
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "the menu expands";
+  pumpUntilIdle();
+  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  ASSERT_TRUE(menu->IsRarelyUsed(linkIn(arquivos, 1)));
+  const Integer t = menu->TextSize();
+  TRect used = linkIn(arquivos, 0)->ItemRect(), rare = linkIn(arquivos, 1)->ItemRect(),
+        after = linkIn(arquivos, 2)->ItemRect(), group = linkIn(arquivos, 3)->ItemRect();
+  EXPECT_EQ(text(used), text(Rect(2, 2, used.right, 2 + t)));
+  EXPECT_EQ(rare.top, used.bottom + 1) << "a pixel above the run of rarely-used rows";
+  EXPECT_EQ(after.top, rare.bottom + 1) << "and above the recent rows after it";
+  EXPECT_EQ(group.top, after.bottom + 10) << "no run starts at the group";
+  EXPECT_EQ(menu->ClientHeight(), 2 + 4 * t + 2 + 10 + 2);
+  TBitmap shot;
+  captureWindow(menu->Handle(), shot);
+  savePng(shot, "menu-sunken-band");
+  // Window coordinates are client coordinates plus the 1-pixel border.
+  const Integer x = 1 + rare.left + 30;
+  EXPECT_EQ(hexOf(pixelAt(shot, x, 1 + rare.top - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "the band's top edge";
+  EXPECT_EQ(hexOf(pixelAt(shot, x, 1 + after.top - 1)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)))
+      << "the band's bottom edge";
+  EXPECT_EQ(hexOf(pixelAt(shot, 1 + rare.left - 1, 1 + rare.top - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW)))
+      << "the top edge starts one pixel left of the row in a menu without side band";
+  closeAll();
 }
 
 TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheRestingCursor) {
@@ -1403,6 +1475,30 @@ TEST_F(DropDownTest, TheArrowOpensTheMenuAndTheButtonPartClicks) {
   delete popup;
   popup = nullptr;
   EXPECT_EQ(exportar->DropDownMenu(), nullptr) << "the freed menu leaves the button";
+}
+
+// In the Flat look the open button and its growing menu join: once the menu is whole, the
+// button's frame is open along the side the menu touches (the owner brush there), closed
+// elsewhere.
+TEST_F(DropDownTest, InTheFlatLookTheOpenButtonJoinsItsMenuOnceItIsShown) {
+  manager->SetStyle(bmsFlat);
+  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
+  pumpUntilIdle();
+  clickOnScreen(arrowPoint());
+  ASSERT_TRUE(pumpUntil([&] { return menuShown() && !popup->MenuWindow()->IsAnimating(); }));
+  pumpUntilIdle();
+  TBitmap shot;
+  captureClient(tools->Control(), shot);
+  savePng(shot, "menu-drop-down-joint-flat");
+  TRect r = tools->ItemLinks()->Items(0)->ItemRect();
+  COLORREF owner = brushColor(manager->PainterClass()->GetOwnerBrush(tools->Control()));
+  COLORREF frame = brushColor(manager->Brush(TdxBarManager::pbFlatFrame));
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.bottom - 1)), hexOf(owner)) << "open where the menu touches it";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.right - 4, r.bottom - 1)), hexOf(owner)) << "along the whole joint";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left, (r.top + r.bottom) / 2)), hexOf(frame)) << "framed at its left";
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top)), hexOf(frame)) << "and at its top";
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return !menuShown(); }));
 }
 
 TEST_F(DropDownTest, DownOnTheSelectedButtonOpensTheMenuWithItsFirstRowSelected) {

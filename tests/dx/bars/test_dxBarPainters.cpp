@@ -1230,6 +1230,52 @@ TEST_F(ThemedLookTest, ThemedItemPartSizesComeFromTheTheme) {
   EXPECT_EQ(height, 20);
 }
 
+// In the themed look a menu's button rows are one pixel higher than its text size (its
+// sub-item rows keep it), and the rows start 1 pixel inside the client area.
+TEST_F(ThemedLookTest, ThemedMenuButtonRowsAreOnePixelHigher) {
+  showToolbar();
+  manager->SetStyle(bmsXP);
+  ASSERT_STREQ(manager->PainterClass()->Name(), "XP");
+  auto* recentes = new TdxBarSubItem(form.get());
+  recentes->SetCaption("Recentes");
+  auto* arquivos = new TdxBarSubItem(form.get());
+  arquivos->SetCaption("Arquivos");
+  arquivos->ItemLinks()->Add()->SetItem(gera);
+  arquivos->ItemLinks()->Add()->SetItem(recentes);
+  arquivos->ItemLinks()->Add()->SetItem(salva);
+  bar->ItemLinks()->Add()->SetItem(arquivos);
+  pumpUntilIdle();
+  clickAt(window(), window()->ScreenToClient(screenCentre(2)));
+  TdxBarSubMenuControl* menu = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    menu = dynamic_cast<TdxBarSubMenuControl*>(arquivos->ItemLinks()->BarControl());
+    return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
+  }));
+  pumpUntilIdle();
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, manager->FontHandle());
+  SIZE zero{0, 0}, caption{0, 0};
+  GetTextExtentPoint32A(dc, "0", 1, &zero);
+  GetTextExtentPoint32A(dc, "Gerar estrato", 13, &caption);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  const Integer t = zero.cy + 6;
+  EXPECT_EQ(menu->TextSize(), t);
+  auto rect = [&](Integer i) { return arquivos->ItemLinks()->Items(i)->ItemRect(); };
+  EXPECT_EQ(rect(0).top, 1);
+  EXPECT_EQ(rect(0).left, 1);
+  EXPECT_EQ(rect(0).bottom - rect(0).top, t + 1) << "a button row";
+  EXPECT_EQ(rect(1).bottom - rect(1).top, t) << "a sub-item row";
+  EXPECT_EQ(rect(2).top, 1 + 2 * t + 1);
+  EXPECT_EQ(gera->Links(gera->LinkCount() - 1)->Control()->GetWidth(), caption.cx + 2 * t + 6);
+  TBitmap shot;
+  captureWindow(menu->Handle(), shot);
+  savePng(shot, "menu-rows-xp");
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
+}
+
 // --- Edits, combos and check marks in each look.
 
 // The pure-black pixels of R in Shot: their bounding box (empty when none).
