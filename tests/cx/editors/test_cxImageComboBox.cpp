@@ -593,3 +593,49 @@ TEST_F(ImageComboTest, FreeingTheImageListWhileShownLeavesTheTextAndNoImage) {
   ASSERT_TRUE(waitPopup(combo, false));
   EXPECT_EQ(combo->EditValue().AsInteger(), 3) << rowsPath << " row " << r.top << "-" << r.bottom;
 }
+
+// ---------------------------------------------------------------------------------------
+// In place over a background (a grid cell's bitmap).
+
+TEST(ImageComboInplace, ATransparentViewInfoDrawsItsImageAndTextOverWhatLiesUnderIt) {
+  TObjectPtr<TComponent> owner(New<TComponent>(nullptr));
+  auto* images = New<TImageList>(owner.get());
+  images->SetWidth(16);
+  images->SetHeight(16);
+  {
+    // Red in the middle, clear round it.
+    TBitmap cell;
+    cell.SetPixelFormat(pf24bit);
+    cell.SetSize(16, 16);
+    cell.Canvas()->Brush()->SetColor(clFuchsia);
+    cell.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    cell.Canvas()->Brush()->SetColor(kRed);
+    cell.Canvas()->FillRect(Rect(4, 4, 12, 12));
+    images->AddMasked(&cell, clFuchsia);
+  }
+  TObjectPtr<TcxImageComboBoxProperties> p(New<TcxImageComboBoxProperties>(nullptr));
+  p->SetImages(images);
+  addItem(p.get(), "Urbano", Variant(Integer(1)), 0);
+  const uint32_t lime = static_cast<uint32_t>(ColorToRGB(clLime)), white = 0xFFFFFFu, red = 0x0000FFu;
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(120, 24);
+    target.Canvas()->Brush()->SetColor(clLime);
+    target.Canvas()->FillRect(Rect(0, 0, 120, 24));
+    auto info = edittest::paintInPlace(p.get(), Variant(Integer(1)), target, transparent);
+    const std::string path = savePng(target, transparent ? "cx-image-combo-inplace-transparent" : "cx-image-combo-inplace-opaque");
+    const TRect image = static_cast<TcxImageComboBoxViewInfo*>(info.get())->ImageRect;
+    ASSERT_EQ(RectWidth(image), 16);
+    const uint32_t under = transparent ? lime : white;
+    EXPECT_EQ(pixelAt(target, image.left + 8, image.top + 8), red) << path;
+    EXPECT_EQ(pixelAt(target, image.left + 1, image.top + 1), under) << "the image's clear corner, " << path;
+    const TRect text = static_cast<TcxImageComboBoxViewInfo*>(info.get())->TextRect;
+    EXPECT_EQ(pixelAt(target, text.right - 2, text.top + 1), under) << "behind the text, " << path;
+    Integer ink = 0;
+    for (Integer x = text.left; x < text.right; ++x)
+      for (Integer y = text.top; y < text.bottom; ++y) ink += pixelAt(target, x, y) == 0u;
+    EXPECT_GT(ink, 5) << "the description is drawn, " << path;
+  }
+}
