@@ -639,3 +639,25 @@ TEST(ImageComboInplace, ATransparentViewInfoDrawsItsImageAndTextOverWhatLiesUnde
     EXPECT_GT(ink, 5) << "the description is drawn, " << path;
   }
 }
+
+TEST_F(ImageComboTest, TheFocusedFixedListDrawsItsImageAndTextOnTheSelectionAndMarksTheSearchedTail) {
+  TForm* form = newForm();
+  TcxImageComboBox* combo = newCombo(form);
+  combo->Properties()->SetImmediateDropDown(false);
+  showAndActivate(form);
+  focusEdit(combo);
+  typeText("R");
+  ASSERT_TRUE(pumpUntil([&] { return combo->Text() == "Rural"; })) << combo->Text();
+  auto* info = static_cast<TcxImageComboBoxViewInfo*>(combo->GetViewInfo());
+  EXPECT_TRUE(pumpUntil([&] { return info->SelStart == 1 && info->SelLength == 4; }))
+      << "the completed tail \"ural\" is marked: " << info->SelStart << "+" << info->SelLength;
+  EXPECT_TRUE(info->IsSelected);
+  TBitmap shot;
+  captureClient(combo, shot);
+  const std::string path = savePng(shot, "cx-image-combo-focused-fixed-list");
+  const TRect image = info->ImageRect;
+  const uint32_t highlight = static_cast<uint32_t>(ColorToRGB(clHighlight));
+  EXPECT_EQ(pixelAt(shot, image.left + 8, image.top + 8), static_cast<uint32_t>(kGreen)) << path;
+  EXPECT_EQ(pixelAt(shot, image.right + 1, image.top + 1), highlight) << "beside the image, " << path;
+  EXPECT_EQ(pixelAt(shot, info->TextRect.right - 2, info->TextRect.top + 1), highlight) << "behind the text, " << path;
+}
