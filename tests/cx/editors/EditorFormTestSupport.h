@@ -9,12 +9,18 @@
 
 namespace edittest {
 
-// A value painted in place as a grid cell paints it: ATarget already holds what lies under
-// the cell; the view data of AProperties calculates a view info over the whole target, and
-// the view info paints there on a white background, or transparently when asked. The view
-// info comes back for its rectangles.
+// A value painted in place as a grid cell paints it: ATarget, of the given size, first holds
+// what lies under the cell (lime, as a cell's background bitmap); the view data of
+// AProperties calculates a view info over the whole target, and the view info paints there
+// on a white background, or transparently when asked. The view info comes back for its
+// rectangles.
 inline TObjectPtr<TcxCustomEditViewInfo> paintInPlace(TcxCustomEditProperties* AProperties, const Variant& AValue,
-                                                      TBitmap& ATarget, bool ATransparent) {
+                                                      Integer AWidth, Integer AHeight, bool ATransparent,
+                                                      TBitmap& ATarget) {
+  ATarget.SetPixelFormat(pf24bit);
+  ATarget.SetSize(AWidth, AHeight);
+  ATarget.Canvas()->Brush()->SetColor(clLime);
+  ATarget.Canvas()->FillRect(TRect{0, 0, AWidth, AHeight});
   TObjectPtr<TcxCustomEditStyle> style(static_cast<TcxCustomEditStyle*>(
       TcxContainerStyle::CreateOfClass(AProperties->GetStyleClass(), nullptr, true)));
   TFont font;

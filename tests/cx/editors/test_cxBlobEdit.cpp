@@ -436,11 +436,7 @@ TEST(BlobEditInplace, ATransparentViewInfoDrawsItsIconOverWhatLiesUnderIt) {
   for (bool transparent : {false, true}) {
     SCOPED_TRACE(transparent ? "transparent" : "opaque");
     TBitmap target;
-    target.SetPixelFormat(pf24bit);
-    target.SetSize(60, 24);
-    target.Canvas()->Brush()->SetColor(clLime);
-    target.Canvas()->FillRect(Rect(0, 0, 60, 24));
-    auto info = edittest::paintInPlace(p.get(), Variant(std::string("texto")), target, transparent);
+    auto info = edittest::paintInPlace(p.get(), Variant(std::string("texto")), 60, 24, transparent, target);
     const std::string path = savePng(target, transparent ? "cxblobedit_inplace_transparent" : "cxblobedit_inplace_opaque");
     const TRect icon = static_cast<TcxBlobEditViewInfo*>(info.get())->IconRect;
     ASSERT_EQ(RectWidth(icon), 16);

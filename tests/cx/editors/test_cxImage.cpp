@@ -487,11 +487,7 @@ TEST(ImageInplace, ATransparentViewInfoShowsWhatLiesUnderItAroundAndThroughThePi
   for (bool transparent : {false, true}) {
     SCOPED_TRACE(transparent ? "transparent" : "opaque");
     TBitmap target;
-    target.SetPixelFormat(pf24bit);
-    target.SetSize(40, 30);
-    target.Canvas()->Brush()->SetColor(clLime);
-    target.Canvas()->FillRect(Rect(0, 0, 40, 30));
-    auto info = edittest::paintInPlace(p.get(), value, target, transparent);
+    auto info = edittest::paintInPlace(p.get(), value, 40, 30, transparent, target);
     const std::string path = savePng(target, transparent ? "cximage_inplace_transparent" : "cximage_inplace_opaque");
     const TRect t = static_cast<TcxImageViewInfo*>(info.get())->PictureRect();
     ASSERT_EQ(t.right - t.left, 8);

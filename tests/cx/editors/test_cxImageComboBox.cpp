@@ -620,11 +620,7 @@ TEST(ImageComboInplace, ATransparentViewInfoDrawsItsImageAndTextOverWhatLiesUnde
   for (bool transparent : {false, true}) {
     SCOPED_TRACE(transparent ? "transparent" : "opaque");
     TBitmap target;
-    target.SetPixelFormat(pf24bit);
-    target.SetSize(120, 24);
-    target.Canvas()->Brush()->SetColor(clLime);
-    target.Canvas()->FillRect(Rect(0, 0, 120, 24));
-    auto info = edittest::paintInPlace(p.get(), Variant(Integer(1)), target, transparent);
+    auto info = edittest::paintInPlace(p.get(), Variant(Integer(1)), 120, 24, transparent, target);
     const std::string path = savePng(target, transparent ? "cx-image-combo-inplace-transparent" : "cx-image-combo-inplace-opaque");
     const TRect image = static_cast<TcxImageComboBoxViewInfo*>(info.get())->ImageRect;
     ASSERT_EQ(RectWidth(image), 16);

@@ -49,6 +49,16 @@ protected:
     pumpFor(20);
   }
   static std::string shown(TcxCustomMaskEdit* Edit) { return Edit->GetDisplayText(); }
+  // A focused editor of mask "00-00" on a shown form, "1234" typed into it from its start.
+  TcxMaskEdit* typedDigits() {
+    TForm* form = newForm();
+    TcxMaskEdit* edit = newEdit(form, "00-00");
+    showAndActivate(form);
+    focusAndWait(edit);
+    pressKey(VK_HOME);
+    typeText("1234");
+    return edit;
+  }
 };
 
 }  // namespace
@@ -161,12 +171,7 @@ TEST_F(MaskEditTest, TypingOverwritesSkipsLiteralsAndRefusesWrongCharacters) {
 }
 
 TEST_F(MaskEditTest, BackspaceDeleteAndArrowsWorkOnPositions) {
-  TForm* form = newForm();
-  TcxMaskEdit* edit = newEdit(form, "00-00");
-  showAndActivate(form);
-  focusAndWait(edit);
-  pressKey(VK_HOME);
-  typeText("1234");
+  TcxMaskEdit* edit = typedDigits();
   EXPECT_EQ(shown(edit), "12-34");
   pressKey(VK_BACK);
   pumpUntil([&] { return shown(edit) == "12-3_"; });
@@ -226,12 +231,7 @@ TEST_F(MaskEditTest, PastedTextOverwritesFromTheCaretAndIsFittedIntoTheMask) {
 }
 
 TEST_F(MaskEditTest, ShiftDeleteCutsThroughTheMaskAndShiftInsertPastesThroughIt) {
-  TForm* form = newForm();
-  TcxMaskEdit* edit = newEdit(form, "00-00");
-  showAndActivate(form);
-  focusAndWait(edit);
-  pressKey(VK_HOME);
-  typeText("1234");
+  TcxMaskEdit* edit = typedDigits();
   ASSERT_TRUE(pumpUntil([&] { return shown(edit) == "12-34"; })) << shown(edit);
   // "2-3" selected by keys: Home, Right, then Shift+Right until three characters are
   // selected (the overwrite caret is itself a one-character selection).
