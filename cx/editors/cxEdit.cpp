@@ -2189,8 +2189,17 @@ TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInter
 void TcxCustomEditProperties::AfterConstruction() {
   inherited::AfterConstruction();
   // The class's own answers are reachable only now.
-  FAssignedValues = static_cast<TcxCustomEditPropertiesValues*>(GetAssignedValuesClass()->CreateInstance());
+  AssignedValues();
   FUseLeftAlignmentOnEditing = DefaultUseLeftAlignmentOnEditing();
+}
+
+TcxCustomEditPropertiesValues* TcxCustomEditProperties::AssignedValues() const {
+  // Not in the constructor, where the class's own GetAssignedValuesClass is not reachable
+  // yet; not only in AfterConstruction, which an object made on the stack never sees.
+  if (!FAssignedValues)
+    FAssignedValues = static_cast<TcxCustomEditPropertiesValues*>(
+        const_cast<TcxCustomEditProperties*>(this)->GetAssignedValuesClass()->CreateInstance());
+  return FAssignedValues;
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties() {
@@ -2222,7 +2231,7 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   // The provider is shared as it is; its change event keeps its listener.
   replaceProviderReference(FDefaultValuesProvider, src->DefaultValuesProvider());
   SetAlignment(src->GetAlignment());
-  FAssignedValues->SetReadOnly(false);
+  AssignedValues()->SetReadOnly(false);
   if (src->IsReadOnlyStored()) SetReadOnly(src->GetReadOnly());
   FImmediatePost = src->ImmediatePost();
   FUseMouseWheel = src->UseMouseWheel();
@@ -2293,20 +2302,20 @@ TAlignment TcxCustomEditProperties::GetDefaultHorzAlignment() {
 // TcxCustomEditProperties: read-only state and settings.
 
 bool TcxCustomEditProperties::GetReadOnly() {
-  if (FAssignedValues->ReadOnly()) return FReadOnly;
+  if (AssignedValues()->ReadOnly()) return FReadOnly;
   if (FDefaultValuesProvider) return FDefaultValuesProvider->DefaultReadOnly();
   return false;
 }
 
 void TcxCustomEditProperties::SetReadOnly(bool Value) {
-  if (FAssignedValues->ReadOnly() && FReadOnly == Value) return;
-  FAssignedValues->SetReadOnly(true);
+  if (AssignedValues()->ReadOnly() && FReadOnly == Value) return;
+  AssignedValues()->SetReadOnly(true);
   FReadOnly = Value;
   Changed();
 }
 
 bool TcxCustomEditProperties::CanModify() {
-  if (FAssignedValues->ReadOnly() && !FReadOnly) return true;
+  if (AssignedValues()->ReadOnly() && !FReadOnly) return true;
   const bool readOnly = GetReadOnly();
   if (!readOnly && FDefaultValuesProvider) return FDefaultValuesProvider->DefaultCanModify();
   return !readOnly;
@@ -2326,7 +2335,7 @@ void TcxCustomEditProperties::SetUseLeftAlignmentOnEditing(bool Value) {
 
 void TcxCustomEditProperties::RestoreDefaults() {
   FAlignment->SetIsHorzAssigned(false);
-  FAssignedValues->RestoreDefaults();
+  AssignedValues()->RestoreDefaults();
   Changed();
 }
 

@@ -425,6 +425,9 @@ public:
   bool IsDesigning = false;
   bool IsInplace = false;
   bool IsSelected = false;
+  // Drawn over what lies under the editor (a grid cell's background bitmap): the editor
+  // kinds that honour it leave their own background out.
+  bool Transparent = false;
   TRect ContentRect{0, 0, 0, 0};
   TRect InnerEditRect{0, 0, 0, 0};
   bool IsButtonReallyPressed = false;
@@ -1009,9 +1012,10 @@ public:
   // --- ReadOnly: the assigned value, else the provider's default, else False.
   bool GetReadOnly();
   void SetReadOnly(bool Value);
-  bool IsReadOnlyStored() const { return FAssignedValues && FAssignedValues->ReadOnly(); }
+  bool IsReadOnlyStored() const { return AssignedValues()->ReadOnly(); }
   bool CanModify();
-  TcxCustomEditPropertiesValues* AssignedValues() const { return FAssignedValues; }
+  // Made on first use, of the class GetAssignedValuesClass answers.
+  TcxCustomEditPropertiesValues* AssignedValues() const;
 
   // --- Settings.
   bool AutoSelect() const { return FAutoSelect; }
@@ -1086,7 +1090,7 @@ private:
   TcxEditValidateEvent FOnValidate;
   TNotifyEvent FOnPropertiesChanged;
   TcxEditAlignment* FIAlignment = nullptr;  // shown
-  TcxCustomEditPropertiesValues* FAssignedValues = nullptr;
+  mutable TcxCustomEditPropertiesValues* FAssignedValues = nullptr;
   bool FChangeLocked = false;
   IcxEditDefaultValuesProvider* FDefaultValuesProvider = nullptr;
 };

@@ -325,7 +325,7 @@ void cxDrawMemoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
 }
 
 void cxDrawTextEdit(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
-  cxDrawEdit(ACanvas, AViewInfo, true);
+  cxDrawEdit(ACanvas, AViewInfo, !AViewInfo->Transparent);
   TCanvas* canvas = ACanvas->Canvas();
   if (!AViewInfo->IsInplace) {
     canvas->Brush()->SetColor(AViewInfo->BackgroundColor);

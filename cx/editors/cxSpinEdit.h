@@ -188,7 +188,7 @@ public:
   bool TextToValue(const Variant& ADisplayValue, bool ARaise, std::string& AErrorText, Variant& AValue);
   bool IsOutOfTypeRange(double AValue);
   // Whether pasting AText over the selection makes a valid value (see InsertText).
-  bool AcceptsPastedText(const std::string& AText);
+  virtual bool AcceptsPastedText(const std::string& AText);
   void StartSpinRepeat();
   void StopSpin();
 

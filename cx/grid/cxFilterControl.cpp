@@ -785,6 +785,7 @@ void TcxCustomFilterControl::CreateInternalControls() {
   comboProperties->SetDropDownListStyle(lsFixedList);
   if (comboProperties->Buttons()->Count() > 0) comboProperties->Buttons()->GetItem(0)->SetVisible(false);
   comboProperties->SetOnCloseUp(TNotifyEvent(this, &TcxCustomFilterControl::ComboCloseUp));
+  comboProperties->SetOnPopup(TNotifyEvent(this, &TcxCustomFilterControl::ComboPopup));
   FCombo->SetOnExit(TNotifyEvent(this, &TcxCustomFilterControl::ComboExit));
   FCombo->SetOnKeyDown(TKeyEvent(this, &TcxCustomFilterControl::ComboKeyDown));
   FCombo->SetOnKeyPress(TKeyPressEvent(this, &TcxCustomFilterControl::ComboKeyPress));
@@ -1754,6 +1755,11 @@ void TcxCustomFilterControl::ComboCloseUp(TObject*) {
 }
 
 void TcxCustomFilterControl::ComboExit(TObject*) { hideCombo(); }
+
+void TcxCustomFilterControl::ComboPopup(TObject*) {
+  TcxCustomTextEditLookupData* lookup = FCombo->LookupData();
+  if (TcxCustomEditListBox* list = lookup ? lookup->GetList() : nullptr) list->Font()->SetStyle(TFontStyles());
+}
 
 void TcxCustomFilterControl::ComboKeyDown(TObject*, Word& Key, TShiftState) {
   if (Key == VK_SPACE) Key = VK_RETURN;

@@ -507,6 +507,8 @@ protected:
   void ComboKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void ComboKeyPress(TObject* Sender, char& Key);
   void ComboCloseUp(TObject* Sender);
+  // The word lists show their entries in the part's font without its style.
+  void ComboPopup(TObject* Sender);
   void MenuClick(TObject* Sender);
   void EditorExit(TObject* Sender);
   void EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);

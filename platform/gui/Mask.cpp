@@ -268,7 +268,8 @@ void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (Key == VK_DELETE && !ReadOnly()) {
+  // Shift+Delete with a selection cuts (WM_CUT), which keeps the mask too.
+  if (Key == VK_DELETE && !ReadOnly() && !(Shift.Contains(ssShift) && SelLength() > 0)) {
     Integer start = SelStart(), len = SelLength();
     clearRange(start, start + std::max(1, len));
     Key = 0;

@@ -449,6 +449,42 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   AdjustHeight();
 }
 
+namespace {
+
+// The clipboard message a key stands for in an edit, 0 for any other key. The native edit
+// cuts on Shift+Delete, pastes on Shift+Insert and copies on Ctrl+Insert by itself, without
+// these messages; sent as messages, the keys take the path of Ctrl+X, Ctrl+V and Ctrl+C
+// through every handler an edit puts on the clipboard (a mask, a filter, a read-only rule).
+// The modifier and read-only tests are the native edit's own.
+UINT clipboardMessageOfKey(HWND AEdit, WPARAM AKey) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool readOnly = (GetWindowLongA(AEdit, GWL_STYLE) & ES_READONLY) != 0;
+  if (AKey == VK_DELETE && shift && !ctrl && !readOnly) {
+    // Without a selection Shift+Delete deletes the character before the caret, as the
+    // native edit does.
+    DWORD start = 0, end = 0;
+    SendMessageA(AEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start != end ? WM_CUT : 0;
+  }
+  if (AKey == VK_INSERT && shift) return readOnly ? 0 : WM_PASTE;
+  if (AKey == VK_INSERT && ctrl) return WM_COPY;
+  return 0;
+}
+
+}  // namespace
+
+void TCustomEdit::DefaultHandler(TMessage& Message) {
+  if (Message.Msg == WM_KEYDOWN && WindowHandle()) {
+    if (UINT command = clipboardMessageOfKey(WindowHandle(), Message.WParam)) {
+      Perform(command, 0, 0);
+      Message.Result = 0;
+      return;
+    }
+  }
+  TWinControl::DefaultHandler(Message);
+}
+
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, "EDIT");

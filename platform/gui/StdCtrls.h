@@ -214,6 +214,9 @@ protected:
   void AdjustHeight();
   // Whether the edit's own style bits say it is multi-line (memos).
   virtual bool isMultiLine() const { return false; }
+  // Shift+Delete, Shift+Insert and Ctrl+Insert reach the edit as WM_CUT, WM_PASTE and
+  // WM_COPY (see the .cpp); every other message goes on as the windowed control's.
+  void DefaultHandler(TMessage& Message) override;
 
   bool creating_ = false;
 

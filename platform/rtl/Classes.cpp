@@ -686,6 +686,7 @@ bool TStrings::Equals(TStrings* Strings) const {
 
 void TStrings::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TStrings*>(Source)) {
+    if (source == this) return;  // clearing first would lose the very strings to copy
     updating(*this, [&] {
       Clear();
       nameValueSeparator_ = source->nameValueSeparator_;

@@ -646,6 +646,49 @@ TEST_F(JvComboEditTest, OnKeyDownSeesTheKeysAfterTheGroupIsEmptied) {
   EXPECT_EQ("", sibling->Text());
 }
 
+TEST_F(JvComboEditTest, ShiftDeleteCtrlInsertAndShiftInsertTakeTheEditsOwnCutCopyAndPaste) {
+  // The keys go through the edit's clipboard messages, so its command filter holds for them.
+  struct Case {
+    const char* Name;
+    WORD Modifier;
+    WORD Key;
+    TJvClipboardCommand Command;
+    const char* TextAfter;  // when allowed
+    const char* ClipAfter;  // when allowed
+  };
+  // "abc" typed, "bc" selected with Shift+Left twice; the clipboard holds "XY".
+  const Case cases[] = {
+      {"Shift+Delete", VK_SHIFT, VK_DELETE, caCut, "a", "bc"},
+      {"Ctrl+Insert", VK_CONTROL, VK_INSERT, caCopy, "abc", "bc"},
+      {"Shift+Insert", VK_SHIFT, VK_INSERT, caPaste, "aXY", "XY"},
+  };
+  const TJvClipboardCommands all{caCopy, caCut, caPaste, caClear, caUndo};
+  showFocused();
+  for (const Case& c : cases) {
+    for (bool allowed : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (allowed ? " allowed" : " refused"));
+      edit->SetClipboardCommands(all);
+      edit->SetText("");
+      typeText("abc");
+      pressKey(VK_LEFT, true);
+      pressKey(VK_LEFT, true);
+      ASSERT_TRUE(pumpUntil([&] { return edit->SelLength() == 2; })) << edit->SelLength();
+      Clipboard()->SetAsText("XY");
+      edit->SetClipboardCommands(allowed ? all : all - TJvClipboardCommands{c.Command});
+      pressWith({c.Modifier}, c.Key);
+      if (allowed) {
+        EXPECT_TRUE(pumpUntil([&] { return edit->Text() == c.TextAfter && Clipboard()->AsText() == c.ClipAfter; }))
+            << "text \"" << edit->Text() << "\", clipboard \"" << Clipboard()->AsText() << "\"";
+      } else {
+        pressKey(VK_END);
+        ASSERT_TRUE(pumpUntil([&] { return edit->SelStart() == 3; }));
+        EXPECT_EQ("abc", edit->Text()) << "a refused command leaves the text";
+        EXPECT_EQ("XY", Clipboard()->AsText()) << "a refused command leaves the clipboard";
+      }
+    }
+  }
+}
+
 TEST_F(JvComboEditTest, AnActionGivesTheButtonItsHintImageShortcutAndHandler) {
   auto* list = New<TActionList>(form);
   auto* action = New<TAction>(form);

@@ -282,14 +282,16 @@ void TcxBlobEditViewInfo::Paint(TcxCanvas* ACanvas) {
       TRect iconClip;
       IntersectRect(&iconClip, &IconRect, &ClientRect);
       IntersectClipRect(dc, iconClip.left, iconClip.top, iconClip.right, iconClip.bottom);
-      ACanvas->SetBrushColor(BackgroundColor);
-      ACanvas->Canvas()->FillRect(IconRect);
-      blobImages->Draw(ACanvas->Canvas(), IconRect.left, IconRect.top, ImageIndex, Enabled);
+      // A transparent editor shows the icon over what lies under it.
+      if (Transparent)
+        blobImages->Draw(ACanvas->Canvas(), IconRect.left, IconRect.top, ImageIndex, Enabled);
+      else
+        cxDrawImageListImage(ACanvas, blobImages.get(), ImageIndex, nullptr, Enabled, BackgroundColor, IconRect);
     }
     const int saved = SaveDC(dc);
     ScopeExit restore([&] { RestoreDC(dc, saved); });
-    ExcludeClipRect(dc, IconRect.left, IconRect.top, IconRect.right, IconRect.bottom);
-    cxDrawEdit(ACanvas, this, true);
+    if (!Transparent) ExcludeClipRect(dc, IconRect.left, IconRect.top, IconRect.right, IconRect.bottom);
+    cxDrawEdit(ACanvas, this, !Transparent);
   } else {
     cxDrawEdit(ACanvas, this, true);
   }

@@ -696,7 +696,9 @@ void TcxCustomColorComboBoxViewData::CalculateColorBox(TcxCustomColorComboBoxVie
   AViewInfo->ColorBoxFrameColor = properties->ColorBoxFrameColor();
   AViewInfo->ShowDescriptions = properties->ShowDescriptions();
   AViewInfo->DefaultColorStyle = properties->DefaultColorStyle();
-  const TRect client = AViewInfo->ClientRect;
+  // In some looks the client rectangle runs under the buttons: the box and the text keep off
+  // them.
+  const TRect client = AViewInfo->ClientAreaWithoutButtons();
   TRect box = client, text = client;
   if (AViewInfo->DefaultColorStyle == cxdcText && !AViewInfo->HasItem) {
     box.right = box.left;

@@ -363,8 +363,10 @@ void TcxImageViewInfo::Paint(TcxCanvas* ACanvas) {
     ExcludeClipRect(dc, ClientRect.left, ClientRect.top, ClientRect.right, ClientRect.bottom);
     cxDrawEdit(ACanvas, this, true);
   }
+  // A transparent graphic on an opaque editor goes onto the background colour first (a cached
+  // bitmap); on a transparent editor it is drawn as it is, over what lies under the editor.
   TGraphic* drawn = graphic;
-  if (graphic->Transparent()) {
+  if (!Transparent && graphic->Transparent()) {
     if (!FTempBitmap) FTempBitmap.reset(New<TBitmap>());
     FTempBitmap->SetPixelFormat(pfDevice);
     FTempBitmap->SetSize(graphic->Width(), graphic->Height());
@@ -386,7 +388,7 @@ void TcxImageViewInfo::Paint(TcxCanvas* ACanvas) {
   ACanvas->Canvas()->StretchDraw(target, drawn);
   TRect covered;
   IntersectRect(&covered, &target, &clip);
-  if (!EqualRect(&covered, &clip)) {
+  if (!EqualRect(&covered, &clip) && !Transparent) {
     ExcludeClipRect(dc, target.left, target.top, target.right, target.bottom);
     ACanvas->SetBrushColor(BackgroundColor);
     ACanvas->Canvas()->FillRect(clip);

@@ -454,17 +454,27 @@ void TcxImageComboBoxViewInfo::MoveBy(Integer DX, Integer DY) {
 }
 
 void TcxImageComboBoxViewInfo::Paint(TcxCanvas* ACanvas) {
-  TcxCustomTextEditViewInfo::Paint(ACanvas);
-  if (IsRectEmpty(&Bounds) || !validImage(Images, ImageIndex)) return;
   TRect clip{};
-  if (!IntersectRect(&clip, &ImageRect, &BorderRect)) return;
+  if (IsRectEmpty(&Bounds) || !validImage(Images, ImageIndex) || !IntersectRect(&clip, &ImageRect, &BorderRect)) {
+    TcxCustomTextEditViewInfo::Paint(ACanvas);
+    return;
+  }
   TCanvas* canvas = ACanvas->Canvas();
   canvas->RequiredState({csHandleValid});
+  {
+    ClipRestore restore(canvas->Handle());
+    IntersectClipRect(canvas->Handle(), clip.left, clip.top, clip.right, clip.bottom);
+    // A transparent editor shows the image over what lies under it; otherwise the image
+    // goes onto the background colour (the selection's in a selected fixed list).
+    if (Transparent)
+      Images->Draw(canvas, ImageRect.left, ImageRect.top, ImageIndex, Enabled);
+    else
+      cxDrawImageListImage(ACanvas, Images, ImageIndex, nullptr, Enabled, BackgroundColor, ImageRect);
+  }
+  // The text editor's painting leaves the image alone.
   ClipRestore restore(canvas->Handle());
-  IntersectClipRect(canvas->Handle(), clip.left, clip.top, clip.right, clip.bottom);
-  canvas->Brush()->SetColor(BackgroundColor);
-  canvas->FillRect(ImageRect);
-  Images->Draw(canvas, ImageRect.left, ImageRect.top, ImageIndex, Enabled);
+  if (!Transparent) ExcludeClipRect(canvas->Handle(), clip.left, clip.top, clip.right, clip.bottom);
+  TcxCustomTextEditViewInfo::Paint(ACanvas);
 }
 
 RTL_IMPLEMENT_CLASS(TcxImageComboBoxViewData)
@@ -490,14 +500,7 @@ void TcxImageComboBoxViewData::layOut(TcxImageComboBoxViewInfo* AViewInfo) {
   AViewInfo->ShowDescriptions = properties->ShowDescriptions();
   // In some looks the client rectangle runs under the buttons: the image and the text keep
   // off them.
-  TRect client = AViewInfo->ClientRect;
-  const Integer middle = (client.left + client.right) / 2;
-  for (Integer i = 0; i < AViewInfo->ButtonCount(); ++i) {
-    const TRect& button = AViewInfo->Button(i)->Bounds;
-    if (button.right <= client.left || button.left >= client.right) continue;
-    if (button.left >= middle) client.right = button.left;
-    else client.left = button.right;
-  }
+  const TRect client = AViewInfo->ClientAreaWithoutButtons();
   TRect text = client;
   if (TCustomImageList* images = AViewInfo->Images) {
     TRect image{0, 0, images->Width(), images->Height()};

@@ -153,7 +153,6 @@ public:
   TPoint DepthOffset{0, 0};
   // DrawText flags of the view data.
   Integer TextFlags = 0;
-  bool Transparent = false;
   bool Native = false;
   TRect LabelRect{0, 0, 0, 0};
   TcxCustomEdit* EditControl = nullptr;

@@ -200,7 +200,6 @@ public:
   double PeakValue = 0;
   bool OverloadActive = false;
   bool PeakShown = false;
-  bool Transparent = false;
   bool Native = false;
   TRect BarRect{0, 0, 0, 0};
   TRect ProgressRect{0, 0, 0, 0};

@@ -379,6 +379,24 @@ bool TcxCustomTimeEdit::IsValidChar(char AChar) {
   return true;
 }
 
+bool TcxCustomTimeEdit::AcceptsPastedText(const std::string& AText) {
+  const std::string text = GetDisplayText();
+  const size_t start = std::min<size_t>(static_cast<size_t>(std::max<Integer>(GetSelectionStart(), 0)), text.size());
+  if (AText.empty() || start + AText.size() > text.size()) return false;
+  for (char c : AText)
+    if (static_cast<unsigned char>(c) < 32) return false;
+  std::string result = text;
+  result.replace(start, AText.size(), AText);
+  TcxCustomTimeEditProperties* properties = GetActiveTimeProperties();
+  // The 12-hour clock has no hour 0, as typing does not.
+  if (!properties->Use24HourFormat()) {
+    const Integer hours = StrToIntDef(result.substr(0, 2), -1);
+    if (hours < 1 || hours > 12) return false;
+  }
+  TDateTime time = 0;
+  return displayTextToTime(properties, result, time);
+}
+
 void TcxCustomTimeEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   FSwallowBackspace = false;
   if ((Key == VK_BACK || Key == VK_DELETE) && GetTimePart() == tpAMPM) {

@@ -95,6 +95,9 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   void ConvertDisplayToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AFocused) override;
   bool IsValidChar(char AChar) override;
+  // A paste is taken when the text it makes is a time: the mask overwrites as many
+  // characters as are pasted, from the start of the selection.
+  bool AcceptsPastedText(const std::string& AText) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
   std::string GetControlText() override { return GetDisplayText(); }

@@ -243,7 +243,6 @@ public:
   bool ThumbHot = false;
   bool ThumbPressed = false;
   Integer ThumbState = cxTrackBarThumbNormal;
-  bool Transparent = false;
 
   // The bitmap's place on the target and its own rectangle.
   TRect BitmapRect{0, 0, 0, 0};

@@ -2,11 +2,41 @@
 // The form an editor test works on: editors of one kind placed on it, a plain edit that can
 // take the focus away from them, and waiting until a window has the focus.
 #include "TestFramework.h"
+#include "cx/editors/cxEdit.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
 
 namespace edittest {
+
+// A value painted in place as a grid cell paints it: ATarget, of the given size, first holds
+// what lies under the cell (lime, as a cell's background bitmap); the view data of
+// AProperties calculates a view info over the whole target, and the view info paints there
+// on a white background, or transparently when asked. The view info comes back for its
+// rectangles.
+inline TObjectPtr<TcxCustomEditViewInfo> paintInPlace(TcxCustomEditProperties* AProperties, const Variant& AValue,
+                                                      Integer AWidth, Integer AHeight, bool ATransparent,
+                                                      TBitmap& ATarget) {
+  ATarget.SetPixelFormat(pf24bit);
+  ATarget.SetSize(AWidth, AHeight);
+  ATarget.Canvas()->Brush()->SetColor(clLime);
+  ATarget.Canvas()->FillRect(TRect{0, 0, AWidth, AHeight});
+  TObjectPtr<TcxCustomEditStyle> style(static_cast<TcxCustomEditStyle*>(
+      TcxContainerStyle::CreateOfClass(AProperties->GetStyleClass(), nullptr, true)));
+  TFont font;
+  style->SetFont(&font);
+  TObjectPtr<TcxCustomEditViewData> data(AProperties->CreateViewData(style.get(), true));
+  TObjectPtr<TcxCustomEditViewInfo> info(
+      static_cast<TcxCustomEditViewInfo*>(AProperties->GetViewInfoClass()->CreateInstance(nullptr)));
+  TcxCanvas canvas(ATarget.Canvas());
+  const TRect bounds{0, 0, ATarget.Width(), ATarget.Height()};
+  data->Calculate(&canvas, bounds, TPoint{-1, -1}, cxmbNone, TShiftState(), info.get(), false);
+  data->PrepareDrawValue(&canvas, AValue, info.get());
+  info->Transparent = ATransparent;
+  info->SetBackgroundColor(clWhite);
+  info->Paint(&canvas);
+  return info;
+}
 
 template <class E> class EditorFormTest : public guitest::GuiTest {
 protected:

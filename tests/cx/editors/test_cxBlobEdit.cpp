@@ -426,3 +426,37 @@ TEST_F(BlobEditTest, ReadOnlyHasOnlyACloseButtonAndKeepsTheValue) {
   ASSERT_TRUE(waitOpen(false)) << "Enter closes the picture pane";
   EXPECT_EQ(value, edit->EditValue().RawString());
 }
+
+// --- In place over a background (a grid cell's bitmap).
+
+TEST(BlobEditInplace, ATransparentViewInfoDrawsItsIconOverWhatLiesUnderIt) {
+  TObjectPtr<TcxBlobEditProperties> p(New<TcxBlobEditProperties>(nullptr));
+  p->SetBlobEditKind(bekMemo);
+  const uint32_t lime = static_cast<uint32_t>(ColorToRGB(clLime)), white = 0xFFFFFFu;
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    TBitmap target;
+    auto info = edittest::paintInPlace(p.get(), Variant(std::string("texto")), 60, 24, transparent, target);
+    const std::string path = savePng(target, transparent ? "cxblobedit_inplace_transparent" : "cxblobedit_inplace_opaque");
+    const TRect icon = static_cast<TcxBlobEditViewInfo*>(info.get())->IconRect;
+    ASSERT_EQ(RectWidth(icon), 16);
+    Integer limeInIcon = 0, whiteInIcon = 0, drawn = 0;
+    for (Integer x = icon.left; x < icon.right; ++x)
+      for (Integer y = std::max<Integer>(icon.top, 0); y < std::min<Integer>(icon.bottom, 24); ++y) {
+        const uint32_t px = pixelAt(target, x, y);
+        limeInIcon += px == lime;
+        whiteInIcon += px == white;
+        drawn += px != lime && px != white;
+      }
+    EXPECT_GT(drawn, 10) << "the icon is drawn, " << path;
+    if (transparent) {
+      EXPECT_GT(limeInIcon, 0) << "the icon's clear pixels show what lies under it, " << path;
+    } else {
+      EXPECT_EQ(limeInIcon, 0) << path;
+      EXPECT_GT(whiteInIcon, 0) << "the icon's clear pixels show the background colour, " << path;
+    }
+    const TRect client = info->ClientRect;
+    EXPECT_EQ(pixelAt(target, client.left + 2, (client.top + client.bottom) / 2), transparent ? lime : white)
+        << "beside the icon, " << path;
+  }
+}

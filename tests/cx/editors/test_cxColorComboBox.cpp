@@ -8,7 +8,9 @@
 #include "EditorFormTestSupport.h"
 #include "cx/editors/extra/cxColorComboBox.h"
 #include "cx/editors/extra/cxFilterControlUtils.h"
+#include "cx/foundation/dxThemeManager.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/Themes.h"
 
 using namespace guitest;
 using edittest::buttonRect;
@@ -70,6 +72,7 @@ protected:
     return pumpUntil([&] { return ACombo->HasPopupWindow() == AOpen; }, 2000);
   }
   TcxCustomEditListBox* list(TcxColorComboBox* ACombo) { return ACombo->ColorLookupData()->GetList(); }
+  void checkRightBoxesKeepOffTheButton(bool themed);
   // The centre of list row AIndex in the list's coordinates.
   TPoint rowCentre(TcxCustomEditListBox* AList, Integer AIndex) {
     RECT r{};
@@ -474,6 +477,82 @@ TEST_F(ColorComboTest, TheColourBoxPaintsTheValueInTheStandardAndFlatLooks) {
     }
     EXPECT_GE(info->TextRect.left, box.right) << c.Name << ": the text beside the box";
   }
+}
+
+// Colour boxes aligned right, in the classic looks or the native one, keep off the drop-down
+// button: the box ends where the button begins, and the button shows its arrow and no red.
+void ColorComboTest::checkRightBoxesKeepOffTheButton(bool themed) {
+  TForm* form = newForm();
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    bool ShowDescriptions;
+    TcxColorComboBox* Combo;
+  };
+  std::vector<Case> cases = {{"standard", lfStandard, true, nullptr},
+                             {"flat", lfFlat, true, nullptr},
+                             {"ultra-flat", lfUltraFlat, true, nullptr},
+                             {"standard, box only", lfStandard, false, nullptr}};
+  if (themed) cases = {{"native", lfStandard, true, nullptr}, {"native, box only", lfStandard, false, nullptr}};
+  Integer y = 10;
+  for (Case& c : cases) {
+    c.Combo = newCombo(form, y);
+    c.Combo->Style()->LookAndFeel()->SetKind(c.Kind);
+    c.Combo->Style()->LookAndFeel()->SetNativeStyle(themed);
+    c.Combo->Properties()->SetColorBoxAlign(cbaRight);
+    c.Combo->Properties()->SetShowDescriptions(c.ShowDescriptions);
+    c.Combo->SetEditValue(Variant(Integer(clRed)));
+    y += 30;
+  }
+  TEdit* holder = focusHolder(form);
+  showAndActivate(form);
+  holder->SetFocus();
+  pumpUntil([&] { return GetFocus() == holder->Handle(); });
+  TBitmap shot;
+  captureClient(form, shot);
+  const std::string path = savePng(shot, themed ? "cx-color-combo-right-native" : "cx-color-combo-right");
+  const uint32_t red = static_cast<uint32_t>(ColorToRGB(clRed));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* info = static_cast<TcxCustomColorComboBoxViewInfo*>(c.Combo->GetViewInfo());
+    ASSERT_EQ(info->ButtonCount(), 1);
+    EXPECT_EQ(info->NativeStyle, themed);
+    const TRect button = info->Button(0)->VisibleBounds;
+    const TRect box = info->ColorBoxRect;
+    EXPECT_LE(box.right, button.left) << "the box ends where the button begins";
+    if (c.ShowDescriptions) {
+      EXPECT_EQ(box.right - box.left, 30);
+      EXPECT_LE(info->TextRect.right, box.left) << "the text left of the box";
+    }
+    auto at = [&](Integer x, Integer yy) { return pixelAt(shot, c.Combo->Left() + x, c.Combo->Top() + yy); };
+    EXPECT_EQ(at((box.left + box.right) / 2, (box.top + box.bottom) / 2), red) << path;
+    // No red in the button: its face and its dark arrow show.
+    Integer redInButton = 0, dark = 0;
+    for (Integer x = button.left; x < button.right; ++x)
+      for (Integer yy = button.top; yy < button.bottom; ++yy) {
+        const uint32_t px = at(x, yy);
+        redInButton += px == red;
+        dark += (px & 0xFF) + ((px >> 8) & 0xFF) + ((px >> 16) & 0xFF) < 200;
+      }
+    EXPECT_EQ(redInButton, 0) << "the box covers the button, " << path;
+    EXPECT_GE(dark, 3) << "the arrow shows, " << path;
+  }
+}
+
+TEST_F(ColorComboTest, ABoxAlignedRightKeepsOffTheDropDownButtonInTheClassicLooks) {
+  if (ThemeServices()->ThemesEnabled()) SwitchTestVisualStyle(false);
+  checkRightBoxesKeepOffTheButton(false);
+}
+
+TEST_F(ColorComboTest, ABoxAlignedRightKeepsOffTheDropDownButtonInTheNativeLook) {
+  const bool switched = SwitchTestVisualStyle(true);
+  pumpFor(30);
+  if (!switched || !dxCanUseThemes()) {
+    SwitchTestVisualStyle(false);
+    GTEST_SKIP() << "the light visual style could not be switched on";
+  }
+  checkRightBoxesKeepOffTheButton(true);
+  SwitchTestVisualStyle(false);
 }
 
 TEST_F(ColorComboTest, ListRowsShowTheirColourBoxesAndTheDoubleLineUnderTheMRURows) {

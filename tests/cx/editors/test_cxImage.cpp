@@ -471,3 +471,30 @@ TEST_F(ImageTest, ALargePictureScrollsWhenNotCentred) {
   auto* viewInfo = static_cast<TcxImageViewInfo*>(image->GetViewInfo());
   EXPECT_EQ(-8, viewInfo->PictureRect().left - viewInfo->ClientRect.left);
 }
+
+// --- In place over a background (a grid cell's bitmap).
+
+TEST(ImageInplace, ATransparentViewInfoShowsWhatLiesUnderItAroundAndThroughThePicture) {
+  TObjectPtr<TcxImageProperties> p(New<TcxImageProperties>(nullptr));
+  p->SetCenter(true);
+  p->SetGraphicTransparency(gtTransparent);
+  // 8 x 8: fuchsia (the colour the bottom-left pixel makes transparent) round a red middle.
+  auto picture = solidBitmap(8, 8, clFuchsia);
+  picture->Canvas()->Brush()->SetColor(clRed);
+  picture->Canvas()->FillRect(Rect(2, 2, 6, 6));
+  const Variant value(streamOf(picture.get()));
+  const uint32_t lime = static_cast<uint32_t>(ColorToRGB(clLime)), white = 0xFFFFFFu, red = 0x0000FFu;
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    TBitmap target;
+    auto info = edittest::paintInPlace(p.get(), value, 40, 30, transparent, target);
+    const std::string path = savePng(target, transparent ? "cximage_inplace_transparent" : "cximage_inplace_opaque");
+    const TRect t = static_cast<TcxImageViewInfo*>(info.get())->PictureRect();
+    ASSERT_EQ(t.right - t.left, 8);
+    const TRect client = info->ClientRect;
+    EXPECT_EQ(pixelAt(target, t.left + 3, t.top + 3), red) << path;
+    const uint32_t under = transparent ? lime : white;
+    EXPECT_EQ(pixelAt(target, t.left, t.top), under) << "the picture's transparent colour, " << path;
+    EXPECT_EQ(pixelAt(target, client.left + 1, client.top + 1), under) << "the client beside the picture, " << path;
+  }
+}

@@ -593,3 +593,67 @@ TEST_F(ImageComboTest, FreeingTheImageListWhileShownLeavesTheTextAndNoImage) {
   ASSERT_TRUE(waitPopup(combo, false));
   EXPECT_EQ(combo->EditValue().AsInteger(), 3) << rowsPath << " row " << r.top << "-" << r.bottom;
 }
+
+// ---------------------------------------------------------------------------------------
+// In place over a background (a grid cell's bitmap).
+
+TEST(ImageComboInplace, ATransparentViewInfoDrawsItsImageAndTextOverWhatLiesUnderIt) {
+  TObjectPtr<TComponent> owner(New<TComponent>(nullptr));
+  auto* images = New<TImageList>(owner.get());
+  images->SetWidth(16);
+  images->SetHeight(16);
+  {
+    // Red in the middle, clear round it.
+    TBitmap cell;
+    cell.SetPixelFormat(pf24bit);
+    cell.SetSize(16, 16);
+    cell.Canvas()->Brush()->SetColor(clFuchsia);
+    cell.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    cell.Canvas()->Brush()->SetColor(kRed);
+    cell.Canvas()->FillRect(Rect(4, 4, 12, 12));
+    images->AddMasked(&cell, clFuchsia);
+  }
+  TObjectPtr<TcxImageComboBoxProperties> p(New<TcxImageComboBoxProperties>(nullptr));
+  p->SetImages(images);
+  addItem(p.get(), "Urbano", Variant(Integer(1)), 0);
+  const uint32_t lime = static_cast<uint32_t>(ColorToRGB(clLime)), white = 0xFFFFFFu, red = 0x0000FFu;
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    TBitmap target;
+    auto info = edittest::paintInPlace(p.get(), Variant(Integer(1)), 120, 24, transparent, target);
+    const std::string path = savePng(target, transparent ? "cx-image-combo-inplace-transparent" : "cx-image-combo-inplace-opaque");
+    const TRect image = static_cast<TcxImageComboBoxViewInfo*>(info.get())->ImageRect;
+    ASSERT_EQ(RectWidth(image), 16);
+    const uint32_t under = transparent ? lime : white;
+    EXPECT_EQ(pixelAt(target, image.left + 8, image.top + 8), red) << path;
+    EXPECT_EQ(pixelAt(target, image.left + 1, image.top + 1), under) << "the image's clear corner, " << path;
+    const TRect text = static_cast<TcxImageComboBoxViewInfo*>(info.get())->TextRect;
+    EXPECT_EQ(pixelAt(target, text.right - 2, text.top + 1), under) << "behind the text, " << path;
+    Integer ink = 0;
+    for (Integer x = text.left; x < text.right; ++x)
+      for (Integer y = text.top; y < text.bottom; ++y) ink += pixelAt(target, x, y) == 0u;
+    EXPECT_GT(ink, 5) << "the description is drawn, " << path;
+  }
+}
+
+TEST_F(ImageComboTest, TheFocusedFixedListDrawsItsImageAndTextOnTheSelectionAndMarksTheSearchedTail) {
+  TForm* form = newForm();
+  TcxImageComboBox* combo = newCombo(form);
+  combo->Properties()->SetImmediateDropDown(false);
+  showAndActivate(form);
+  focusEdit(combo);
+  typeText("R");
+  ASSERT_TRUE(pumpUntil([&] { return combo->Text() == "Rural"; })) << combo->Text();
+  auto* info = static_cast<TcxImageComboBoxViewInfo*>(combo->GetViewInfo());
+  EXPECT_TRUE(pumpUntil([&] { return info->SelStart == 1 && info->SelLength == 4; }))
+      << "the completed tail \"ural\" is marked: " << info->SelStart << "+" << info->SelLength;
+  EXPECT_TRUE(info->IsSelected);
+  TBitmap shot;
+  captureClient(combo, shot);
+  const std::string path = savePng(shot, "cx-image-combo-focused-fixed-list");
+  const TRect image = info->ImageRect;
+  const uint32_t highlight = static_cast<uint32_t>(ColorToRGB(clHighlight));
+  EXPECT_EQ(pixelAt(shot, image.left + 8, image.top + 8), static_cast<uint32_t>(kGreen)) << path;
+  EXPECT_EQ(pixelAt(shot, image.right + 1, image.top + 1), highlight) << "beside the image, " << path;
+  EXPECT_EQ(pixelAt(shot, info->TextRect.right - 2, info->TextRect.top + 1), highlight) << "behind the text, " << path;
+}

@@ -49,6 +49,16 @@ protected:
     pumpFor(20);
   }
   static std::string shown(TcxCustomMaskEdit* Edit) { return Edit->GetDisplayText(); }
+  // A focused editor of mask "00-00" on a shown form, "1234" typed into it from its start.
+  TcxMaskEdit* typedDigits() {
+    TForm* form = newForm();
+    TcxMaskEdit* edit = newEdit(form, "00-00");
+    showAndActivate(form);
+    focusAndWait(edit);
+    pressKey(VK_HOME);
+    typeText("1234");
+    return edit;
+  }
 };
 
 }  // namespace
@@ -161,12 +171,7 @@ TEST_F(MaskEditTest, TypingOverwritesSkipsLiteralsAndRefusesWrongCharacters) {
 }
 
 TEST_F(MaskEditTest, BackspaceDeleteAndArrowsWorkOnPositions) {
-  TForm* form = newForm();
-  TcxMaskEdit* edit = newEdit(form, "00-00");
-  showAndActivate(form);
-  focusAndWait(edit);
-  pressKey(VK_HOME);
-  typeText("1234");
+  TcxMaskEdit* edit = typedDigits();
   EXPECT_EQ(shown(edit), "12-34");
   pressKey(VK_BACK);
   pumpUntil([&] { return shown(edit) == "12-3_"; });
@@ -223,6 +228,44 @@ TEST_F(MaskEditTest, PastedTextOverwritesFromTheCaretAndIsFittedIntoTheMask) {
   pressWith({VK_CONTROL}, 'V');
   pumpFor(30);
   EXPECT_EQ(shown(edit).find_first_of("ab"), std::string::npos) << shown(edit);
+}
+
+TEST_F(MaskEditTest, ShiftDeleteCutsThroughTheMaskAndShiftInsertPastesThroughIt) {
+  TcxMaskEdit* edit = typedDigits();
+  ASSERT_TRUE(pumpUntil([&] { return shown(edit) == "12-34"; })) << shown(edit);
+  // "2-3" selected by keys: Home, Right, then Shift+Right until three characters are
+  // selected (the overwrite caret is itself a one-character selection).
+  pressKey(VK_HOME);
+  pressKey(VK_RIGHT);
+  for (int i = 0; i < 4 && edit->GetSelectionLength() < 3; ++i) {
+    const Integer before = edit->GetSelectionLength();
+    pressKey(VK_RIGHT, true);
+    pumpUntil([&] { return edit->GetSelectionLength() != before; }, 500);
+  }
+  ASSERT_TRUE(pumpUntil([&] { return edit->GetSelectionStart() == 1 && edit->GetSelectionLength() == 3; }))
+      << edit->GetSelectionStart() << "+" << edit->GetSelectionLength();
+  Clipboard()->SetAsText("old");
+  pressWith({VK_SHIFT}, VK_DELETE);
+  EXPECT_TRUE(pumpUntil([&] { return shown(edit) == "1_-_4"; }))
+      << "the cut blanks the digits and keeps the literal, got \"" << shown(edit) << "\"";
+  EXPECT_EQ(Clipboard()->AsText(), "2-3");
+  // Shift+Insert pastes as Ctrl+V does: over the caret, around the literal, and only what
+  // the digits take.
+  pressKey(VK_HOME);
+  Clipboard()->SetAsText("98");
+  pressWith({VK_SHIFT}, VK_INSERT);
+  EXPECT_TRUE(pumpUntil([&] { return shown(edit) == "98-_4"; })) << shown(edit);
+  // Ctrl+Insert copies the selection: the overwrite caret's character.
+  pressKey(VK_HOME);
+  ASSERT_TRUE(pumpUntil([&] { return edit->GetSelectionStart() == 0 && edit->GetSelectionLength() == 1; }));
+  pressWith({VK_CONTROL}, VK_INSERT);
+  EXPECT_TRUE(pumpUntil([&] { return Clipboard()->AsText() == "9"; })) << Clipboard()->AsText();
+  EXPECT_EQ(shown(edit), "98-_4");
+  Clipboard()->SetAsText("ab");
+  pressWith({VK_SHIFT}, VK_INSERT);
+  pressKey(VK_END);
+  ASSERT_TRUE(pumpUntil([&] { return edit->GetSelectionStart() == 5; }));
+  EXPECT_EQ(shown(edit).find_first_of("ab"), std::string::npos) << "letters never reach digit positions: " << shown(edit);
 }
 
 TEST_F(MaskEditTest, APasteIsFittedInItsOwnOrder) {

@@ -53,6 +53,21 @@ protected:
 // ---------------------------------------------------------------------------------------
 // Steps and values
 
+TEST(SpinEditProperties, PropertiesMadeOnTheStackKeepAndCopyTheirAssignedValues) {
+  // Objects of automatic storage never see AfterConstruction.
+  TcxSpinEditProperties source(nullptr), target(nullptr);
+  source.SetReadOnly(true);
+  source.SetValueType(vtFloat);
+  target.Assign(&source);
+  EXPECT_TRUE(target.GetReadOnly());
+  EXPECT_TRUE(target.IsReadOnlyStored());
+  EXPECT_EQ(target.ValueType(), vtFloat);
+  EXPECT_TRUE(target.IsValueTypeStored());
+  TcxSpinEditProperties untouched(nullptr);
+  EXPECT_FALSE(untouched.IsReadOnlyStored());
+  EXPECT_FALSE(untouched.IsValueTypeStored());
+}
+
 TEST_F(SpinEditTest, StepTargetsFollowTheRangeAndTheOverflowMode) {
   TForm* form = newForm();
   TcxSpinEdit* edit = newEdit(form);

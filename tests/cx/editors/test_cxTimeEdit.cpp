@@ -3,6 +3,7 @@
 // designator), the digits each position takes, the date part kept while the time changes,
 // the texts of each TimeFormat, a text that is no time, and an entry refused by a
 // validation handler.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "cx/editors/extra/cxTimeEdit.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxFormats.h"
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
@@ -162,6 +164,50 @@ TEST_F(TimeEditTest, EachPositionTakesOnlyTheDigitsOfATime) {
     EXPECT_EQ(edit->GetDisplayText(), c.Text) << before << " typed " << c.Typed << " at " << c.Caret;
     pressKey(VK_ESCAPE);
     pumpFor(10);
+  }
+}
+
+TEST_F(TimeEditTest, APasteIsTakenWhenItMakesATime) {
+  TForm* form = newForm();
+  TcxTimeEdit* edit = newEdit(form);
+  showAndActivate(form);
+  struct Case {
+    bool Use24;
+    Integer Caret;
+    const char* Pasted;
+    const char* Text;  // the text after the paste (the text before when refused)
+  };
+  const Case cases[] = {
+      {true, 0, "10:30:00", "10:30:00"},
+      {true, 0, "14:15", "14:15:00"},     // over the hours and minutes only
+      {true, 3, "45", "09:45:00"},
+      {true, 0, "25:00:00", "09:00:00"},  // no hour of the day
+      {true, 0, "10:61:00", "09:00:00"},
+      {true, 0, "1a:30:00", "09:00:00"},
+      {true, 3, "10:30:00", "09:00:00"},  // runs past the end
+      {false, 0, "11:45:00", "11:45:00 AM"},
+      {false, 0, "00:30:00", "09:00:00 AM"},
+  };
+  for (const Case& c : cases) {
+    for (bool shiftInsert : {false, true}) {
+      SCOPED_TRACE(std::string("\"") + c.Pasted + "\" at " + std::to_string(c.Caret) +
+                   (shiftInsert ? " by Shift+Insert" : " by Ctrl+V"));
+      edit->Properties()->SetUse24HourFormat(c.Use24);
+      edit->SetTime(T(9, 0));
+      focusEdit(edit);
+      edit->SetSelection(c.Caret, 0);
+      Clipboard()->SetAsText(c.Pasted);
+      if (shiftInsert)
+        pressWith({VK_SHIFT}, VK_INSERT);
+      else
+        pressWith({VK_CONTROL}, 'V');
+      EXPECT_TRUE(pumpUntil([&] { return edit->GetDisplayText() == c.Text; })) << edit->GetDisplayText();
+      // Enter posts the pasted time as the value.
+      pressKey(VK_RETURN);
+      TDateTime expected = 0;
+      ASSERT_TRUE(TryStrToTime(c.Text, expected));
+      EXPECT_TRUE(pumpUntil([&] { return std::abs(edit->Time() - expected) < 1e-9; })) << edit->Time();
+    }
   }
 }
 

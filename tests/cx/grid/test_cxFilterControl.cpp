@@ -607,6 +607,59 @@ TEST_F(FilterControlTest, TheRowsPaintTheirWordsLevelLinesAndButtonsInTheStandar
   }
 }
 
+TEST_F(FilterControlTest, TheWordListsShowTheirEntriesInThePartsColourWithoutTheUnderline) {
+  TcxFilterControl* b = makeBuilder();
+  b->AddCondition(nullptr);
+  b->Refresh();
+  pumpFor(30);
+  TcxConditionViewInfo* condition = conditionAt(b, 1);
+  struct Case {
+    const char* Name;
+    TRect Part;
+    TcxFilterControlPopupState State;
+    TFont* Font;
+  };
+  const Case cases[] = {
+      {"Boolean operators", b->Root()->BoolOperatorRect, fpsBoolOperatorList, b->FontBoolOperator()},
+      {"items", condition->ItemRect, fpsItemList, b->FontItem()},
+      {"operators", condition->OperatorRect, fpsOperatorList, b->FontCondition()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    clickPart(b, c.Part);
+    ASSERT_TRUE(pumpUntil([&] { return b->PopupState() == c.State && b->Combo()->GetPopupOpen(); }));
+    TcxCustomEditListBox* list = b->Combo()->LookupData()->GetList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(list->Handle()) != FALSE; }));
+    EXPECT_TRUE(c.Font->Style().Contains(fsUnderline)) << "the builder's own words stay underlined";
+    TBitmap shot;
+    captureClient(list, shot);
+    const std::string path = savePng(shot, std::string("filter_builder_word_list_") + std::to_string(c.State));
+    // Each row that is not the current one shows its text in the part's colour; an
+    // underline would be one long run of it across the text.
+    const uint32_t want = static_cast<uint32_t>(ColorToRGB(c.Font->Color()));
+    Integer coloured = 0;
+    for (Integer i = 0; i < list->Count(); ++i) {
+      if (i == list->ItemIndex()) continue;
+      const TRect row = list->ItemRect(i);
+      Integer longest = 0;
+      for (Integer y = row.top; y < row.bottom && y < shot.Height(); ++y) {
+        Integer run = 0;
+        for (Integer x = row.left; x < row.right && x < shot.Width(); ++x) {
+          const bool on = pixelAt(shot, x, y) == want;
+          coloured += on;
+          run = on ? run + 1 : 0;
+          longest = std::max(longest, run);
+        }
+      }
+      EXPECT_LT(longest, 14) << "row " << i << " is underlined, " << path;
+    }
+    EXPECT_GT(coloured, 20) << "the entries are drawn in the part's colour, " << path;
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return b->PopupState() == fpsNone; }));
+  }
+}
+
 TEST_F(FilterControlTest, AnUnlinkedBuilderDrawsOnlyTheRootAndTheButtonEmbossed) {
   auto* b = New<TcxFilterControl>(form);
   b->SetParent(form);

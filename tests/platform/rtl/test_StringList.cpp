@@ -428,6 +428,17 @@ TEST(StringList, MoveExchangeAndAssignCarryObjects) {
   EXPECT_FALSE(copy.Equals(&list)) << "Equals compares exact text";
 }
 
+TEST(StringList, AssignFromItselfKeepsEveryStringAndObject) {
+  TObject o1;
+  TStringList list;
+  list.AddObject("um", &o1);
+  list.Add("dois");
+  TStrings& asStrings = list;
+  asStrings.Assign(&list);
+  EXPECT_EQ(linesOf(list), (std::vector<std::string>{"um", "dois"})) << "assigning a list to itself empties nothing";
+  EXPECT_EQ(list.Objects(0), &o1);
+}
+
 TEST(StringList, MinimalSubclassGetsTheWholeBehaviour) {
   MinimalStrings lines;
   lines.SetText("b=2\r\na=1\r\nc");
