@@ -338,7 +338,7 @@ TEST_F(MainWindowTest, MandatoryFieldSplitsByEachValueAndMakesNoReport) {
   std::string log = lines(form->mm1->Lines());
   EXPECT_EQ(log.find("FIM"), std::string::npos) << "a run with mandatory fields ends without FIM";
   EXPECT_NE(log.find("   [ and regiao='a'] area <= 1 Qtde = 1 Variância = 0\n"), std::string::npos) << log;
-  EXPECT_EQ(lines(form->Redit1->Lines()), "relatório anterior\n") << "no report is made";
+  EXPECT_EQ(lines(form->Redit1->Lines()), "") << "no report is made, and none of an earlier run is shown";
 }
 
 // The same run on a file another program wrote: regiao declares no collation and holds the
