@@ -436,6 +436,37 @@ TEST(BadInput, ANullOrRepeatedPrimaryKeyIsRefusedByName) {
   };
   for (const Refusal& c : cases) expectRefused(c);
 
+  // A file whose columns' places in the row differ from their numbers (as after columns were
+  // deleted): CustomerID and CompanyName exchange their places in the table's definition, so
+  // the first bit of the mask, at CustomerID's number, is no longer at its place. The exchange
+  // alone changes nothing; with that bit cleared in row 8, the key is null there. The
+  // definition's column entries follow its header (43 bytes) and the 8-byte entries of its
+  // indexes; in a column's 18-byte entry, its number is the second byte and its place in the
+  // row the 2 bytes at offset 5.
+  const size_t definition = kCustomersDefinition * kJet3.pageSize;
+  const size_t columns = definition + 43 + 8 * (Layout::u16(whole, definition + 0x1f) |
+                                                Layout::u16(whole, definition + 0x21) << 16);
+  for (int c : {0, 1}) {
+    ASSERT_EQ(whole[columns + 18 * c], 10) << "CustomerID and CompanyName are Text columns";
+    ASSERT_EQ(whole[columns + 18 * c + 1], c) << "numbered in order";
+    ASSERT_EQ(Layout::u16(whole, columns + 18 * c + 5), static_cast<unsigned>(c)) << "placed in order";
+  }
+  auto exchangePlaces = [&](std::string& b) {
+    b[columns + 5] = 1;
+    b[columns + 18 + 5] = 0;
+  };
+  {
+    JetDatabase db(damaged("trocada.mdb", exchangePlaces));
+    EXPECT_EQ(scalar(db, "select count(*) from Customers where CustomerID is null or CompanyName is null"),
+              Value::integer(0));
+  }
+  expectRefused({damaged("trocada-nula.mdb",
+                         [&](std::string& b) {
+                           exchangePlaces(b);
+                           clearBit(b, customer7End - 2, 0);
+                         }),
+                 "Customers", "row 8 has no value in its primary key column CustomerID"});
+
   // CustomerID made empty, not null: its start moved to where the next column starts.
   ASSERT_LT(whole[customer7End - 4], whole[customer7End - 5]);
   std::string empty = damaged("cliente-vazio.mdb", [&](std::string& b) { b[customer7End - 4] = b[customer7End - 5]; });
