@@ -67,11 +67,15 @@ int main(int argc, char** argv) {
     if (view->GroupedItemCount() != 1) throw std::runtime_error("the drop did not group the view");
     std::printf("%d records grouped by cidade into %d group rows: drop to painted %.3f s\n", static_cast<int>(records),
                 static_cast<int>(groups), grouped);
-    // The same order through the sqlite3 command line on the same file, best of three.
-    const std::string script = "/tmp/bench-grid-grouped-order.sql";
+    // The same order through the sqlite3 command line on a copy of the table whose text
+    // collates NOCASE (the command line knows no collation of the engine's), best of three.
+    const std::string folder = strata_bench::makeTempFolder("bench-grid-grouped");
+    const std::string copy = folder + "/agrupar.db", script = folder + "/order.sql";
+    strata_bench::copyTableForCommandLine(file, "agrupar", copy);
     strata_bench::writeFile(script, "select id, cidade, renda from agrupar order by cidade;\n");
     double cli = 1e9;
-    for (int i = 0; i < 3; ++i) cli = std::min(cli, strata_bench::runCommandLine(SQLITE3_CLI, file, script));
+    for (int i = 0; i < 3; ++i) cli = std::min(cli, strata_bench::runCommandLine(SQLITE3_CLI, copy, script));
+    strata_bench::removeFolder(folder);
     std::printf("sqlite3 command line 'order by cidade': %.3f s; grouping / command line: %.1fx\n", cli, grouped / cli);
 
     site->SetFocus();

@@ -17,14 +17,15 @@ namespace {
 std::string enginePath(const std::string& source, bool& utf8) {
   utf8 = false;
   if (!source.empty() && source[0] == '/') return source;
-  char full[4096];
-  DWORD n = GetFullPathNameA(source.c_str(), sizeof full, full, nullptr);
-  if (n == 0 || n >= sizeof full) return source;
-  int wide = MultiByteToWideChar(CP_ACP, 0, full, -1, nullptr, 0);
+  // Through the wide calls, which take names longer than MAX_PATH characters.
+  int wide = MultiByteToWideChar(CP_ACP, 0, source.c_str(), -1, nullptr, 0);
   if (wide <= 0) return source;
   std::vector<WCHAR> w(static_cast<size_t>(wide));
-  MultiByteToWideChar(CP_ACP, 0, full, -1, w.data(), wide);
-  char* unixName = wine_get_unix_file_name(w.data());
+  MultiByteToWideChar(CP_ACP, 0, source.c_str(), -1, w.data(), wide);
+  std::vector<WCHAR> full(32768);
+  DWORD n = GetFullPathNameW(w.data(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return source;
+  char* unixName = wine_get_unix_file_name(full.data());
   if (!unixName) return source;
   std::string result(unixName);
   HeapFree(GetProcessHeap(), 0, unixName);

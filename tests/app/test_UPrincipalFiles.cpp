@@ -1,11 +1,15 @@
 // The files around the main window: a save clears the temporary files an earlier save left
-// when the program was ended part way; a file that cannot be opened is named with what is
-// wrong with it.
+// when the program was ended part way; a database in a folder deeper than the system's
+// MAX_PATH opens.
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/UPrincipal.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
+#include "platform/rtl/Scoped.h"
 #include "tests/app/MainWindowTestSupport.h"
 
 using namespace datatest;
@@ -63,6 +67,51 @@ TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) 
   EXPECT_TRUE(exists("~svnome.tmp"));
   EXPECT_TRUE(exists("~sv12345.tmp"));
   EXPECT_TRUE(exists("dados.tmp"));
+}
+
+// The long form ("\\?\" and the full path) of a name, for the system's wide calls.
+std::vector<WCHAR> longName(const std::string& Name) {
+  std::vector<WCHAR> wide(Name.size() + 1), full(32768);
+  MultiByteToWideChar(CP_ACP, 0, Name.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  const WCHAR prefix[] = {'\\', '\\', '?', '\\'};
+  std::copy(std::begin(prefix), std::end(prefix), full.begin());
+  GetFullPathNameW(wide.data(), static_cast<DWORD>(full.size() - 4), full.data() + 4, nullptr);
+  return full;
+}
+
+// A database in a folder whose path is longer than the system's MAX_PATH opens as any other
+// ("Abrir" once said it was not found).
+TEST_F(MainWindowFilesTest, ADatabaseInADeepFolderOpens) {
+  std::string deep = dir, unixDeep = UnixPath(dir);
+  std::vector<std::string> folders;
+  for (int i = 0; deep.size() < MAX_PATH + 20; ++i) {
+    const std::string name = "pasta-de-nome-bem-comprido-" + std::to_string(i);
+    deep += "\\" + name;
+    unixDeep += "/" + name;
+    folders.push_back(deep);
+    ASSERT_TRUE(CreateDirectoryW(longName(deep).data(), nullptr)) << deep;
+  }
+  const std::string file = deep + "\\casas.db";
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(unixDeep + "/casas.db", options);
+    db.execute("create table casas (regiao TEXT(10), renda DOUBLE)");
+    db.execute("insert into casas values ('a', 10), ('b', 20)");
+  }
+  ScopeExit removeDeep([&] {
+    DeleteFileW(longName(file).data());
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f) RemoveDirectoryW(longName(*f).data());
+  });
+  ASSERT_GT(file.size(), static_cast<size_t>(MAX_PATH));
+  form->EdArquivo->SetFileName(file);
+  form->edTabela->SetText("casas");
+  TcxButton* abrir = form->BtnAbrirBanco;
+  guitest::clickAt(abrir, TPoint(abrir->Width() / 2, abrir->Height() / 2));
+  guitest::pumpUntil([&] { return form->Tabela->Active() || !boxes().Calls().empty(); });
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_TRUE(form->Tabela->Active());
+  EXPECT_EQ(form->Tabela->RecordCount(), 2);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace native;
 using namespace nativetest;
 
@@ -257,11 +259,15 @@ TEST(BadInput, FilesThatAreNotDatabases) {
   TempDir dir;
   writeFile(dir.file("vazio.mdb"), "");
   std::filesystem::create_directory(dir.file("pasta.mdb"));
+  // Two links that name each other: a name that is there but leads to no file.
+  std::filesystem::create_symlink(dir.file("laco-b.mdb"), dir.file("laco-a.mdb"));
+  std::filesystem::create_symlink(dir.file("laco-a.mdb"), dir.file("laco-b.mdb"));
   struct Case {
     std::string path;
     const char* message;
   } cases[] = {
       {dir.file("nao-existe.mdb"), "does not exist"},
+      {dir.file("laco-a.mdb"), "cannot be read: Too many levels of symbolic links"},
       {dir.file("vazio.mdb"), "is empty"},
       {dir.file("pasta.mdb"), "is a folder"},
       {fixture("planilha.mdb"), "is neither an Access database (.mdb, .accdb) nor a SQLite database"},
@@ -271,6 +277,13 @@ TEST(BadInput, FilesThatAreNotDatabases) {
     std::string message = errorOf([&] { JetDatabase db(c.path); });
     EXPECT_NE(message.find(c.message), std::string::npos) << c.path << ": " << message;
     EXPECT_NE(message.find(c.path), std::string::npos) << message;
+  }
+  // A file its user may not read says so (the superuser reads every file).
+  writeFile(dir.file("fechado.mdb"), readFile(nwind()).substr(0, 4096));
+  std::filesystem::permissions(dir.file("fechado.mdb"), std::filesystem::perms::none);
+  if (::geteuid() != 0) {
+    std::string message = errorOf([&] { JetDatabase db(dir.file("fechado.mdb")); });
+    EXPECT_NE(message.find("cannot be read: Permission denied"), std::string::npos) << message;
   }
   // A SQLite header on a damaged body.
   std::string sqliteHead = "SQLite format 3";
