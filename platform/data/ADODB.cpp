@@ -138,8 +138,10 @@ std::string storedValueFault(const native::Value& v, TFieldType type) {
     case ftWord: return range(0, 65535);
     case ftInteger: case ftAutoInc: return range(INT32_MIN, INT32_MAX);
     case ftLargeint: return range(-9223372036854775808.0, 9223372036854775807.0);
-    case ftFloat: case ftFMTBcd: case ftBoolean:
+    case ftFloat: case ftFMTBcd:
       return isNumber(v) ? std::string() : shown() + ", que não é um número";
+    case ftBoolean:
+      return isNumber(v) ? std::string() : shown() + ", que não é um valor Sim/Não";
     case ftCurrency: case ftBCD: {
       if (!isNumber(v)) return shown() + ", que não é um número";
       Currency c;

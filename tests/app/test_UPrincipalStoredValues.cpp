@@ -76,6 +76,8 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
       {"DATE", {"45000", "2147483648"}, "a coluna \"valor\" tem na linha 2 o valor 2147483648, que não é uma data.",
        ""},
       {"REAL", {"1.5", "''"}, "a coluna \"valor\" tem na linha 2 o valor \"\", que não é um número.", ""},
+      {"BOOLEAN", {"1", "'talvez'"}, "a coluna \"valor\" tem na linha 2 o valor \"talvez\", que não é um valor Sim/Não.",
+       ""},
       {"SMALLINT", {"-32768", "32767", "NULL"}, "", "-32768|32767|"},
       {"TINYINT", {"0", "255"}, "", "0|255"},
       {"INTEGER", {"2147483647", "-2147483648", "3.0"}, "", "2147483647|-2147483648|3"},

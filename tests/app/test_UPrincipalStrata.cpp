@@ -13,18 +13,8 @@ using namespace datatest;
 
 namespace {
 
-std::string lines(TStrings* Strings) {
-  std::string all;
-  for (Integer i = 0; i < Strings->Count(); ++i) all += Strings->Strings(i) + "\n";
-  return all;
-}
-
-std::string treeText(TTreeView* Tree) {
-  std::string all;
-  for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
-    all += std::string(n->Level(), '\t') + n->Text() + "\n";
-  return all;
-}
+using mainwindowtest::lines;
+using mainwindowtest::treeText;
 
 native::JetDatabase createDatabase(const std::string& path) {
   native::OpenOptions options;
