@@ -222,18 +222,28 @@ Integer asInteger(const Variant& v) {
   return static_cast<Integer>(std::lround(static_cast<double>(v)));
 }
 
-// The child texts of a cut (a text value, a numeric or date value, or a band).
-std::string childText(const tRegVar& r, bool First) {
-  std::string a = sqlName(VarToStr(r.Campo));
+// The condition's term that gives the rows whose attribute is null to a cut's second part
+// (" or A IS NULL"): no comparison holds for a null, so without it those rows would be in
+// neither part. Empty when the attribute holds no null.
+std::string nullsTerm(const std::string& Campo, bool HasNulls) {
+  return HasNulls ? " or " + sqlName(Campo) + " IS NULL" : std::string();
+}
+
+// The child texts of a cut (a text value, a numeric or date value, or a band). The second
+// child takes the rows whose attribute is null when it holds any (HasNulls), so that the two
+// children together hold every row of their parent.
+std::string childText(const tRegVar& r, bool First, bool HasNulls) {
+  const std::string campo = VarToStr(r.Campo), nulls = nullsTerm(campo, HasNulls);
+  std::string a = sqlName(campo);
   if (isBinary(r.Valor)) a = sqlBytesOf(a);
   if (isBinary(r.Valor) || isTextLike(r.Valor)) {
     std::string v = isBinary(r.Valor) ? sqlBlob(bytesOf(r.Valor)) : sqlText(VarToStr(r.Valor));
-    return First ? "(" + a + " = " + v + ")" : "(" + a + " <> " + v + ")";
+    return First ? "(" + a + " = " + v + ")" : "(" + a + " <> " + v + nulls + ")";
   }
   std::string lo = sqlPlainValue(r.Valor), hi = sqlPlainValue(r.Limite);
-  if (lo == hi) return First ? "(" + a + " <= " + lo + ")" : "(" + a + " > " + lo + ")";
+  if (lo == hi) return First ? "(" + a + " <= " + lo + ")" : "(" + a + " > " + lo + nulls + ")";
   return First ? "(" + a + " >= " + lo + ") and (" + a + " < " + hi + ")"
-               : "(NOT ((" + a + " >= " + lo + " and " + a + " < " + hi + ")))";
+               : "(NOT ((" + a + " >= " + lo + " and " + a + " < " + hi + "))" + nulls + ")";
 }
 
 // A spin editor's value as a 32-bit integer, rounded as the run reads it; false when it is
@@ -324,6 +334,13 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   Con->SetPageCacheSize(kRunPageCacheKb);
   mm1->Lines()->Clear();
   tvArvore->Items()->Clear();
+  nullableAttributes_.clear();
+  // A run that makes no report (mandatory fields, a target without numbers, a failure) leaves
+  // no earlier run's strata and report beside its tree, as if they were its own.
+  ScopeExit clearStaleReport([this] {
+    Mestrato->Lines()->Clear();
+    Redit1->Lines()->Clear();
+  });
   Aguarde->ShowModeless();
   ScopeExit closeProgress([this] { Aguarde->CloseModeless(); });
   // A run writes tens of thousands of log lines: they reach the memo's window in pieces
@@ -333,6 +350,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   ContaRegistros();
   for (Integer i = 0; i < CamposDependentes->Items()->Count(); ++i)
     if (CamposDependentes->Checked(i)) CampoMeta = CamposDependentes->Items()->Strings(i);
+  if (!targetIsNumeric()) return;
   TTreeNode* root = tvArvore->Items()->Add(nullptr, "Início");
   Aguarde->SetPosition(1);
   Integer mandatory = 0;
@@ -346,6 +364,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
     CresceNo(extraCondition(), root, rootContext());
     log("FIM");
     Aguarde->SetText("Montando Resumo ");
+    clearStaleReport.Dismiss();
     MontaResumo(CampoMeta);
   }
 }
@@ -375,6 +394,21 @@ std::string TFrmPrincipal::runRefusal() {
   if (!mandatory && hasSqlComment(extraCondition()))
     return "A condição adicional não pode conter comentários SQL (-- ou /*).";
   return std::string();
+}
+
+bool TFrmPrincipal::targetIsNumeric() {
+  const std::string from = " from " + sqlTableName(NomeTabela) + " where (1=1) ";
+  try {
+    openQuery("select varp(" + sqlName(CampoMeta) + ") as vari" + from);
+    return true;
+  } catch (Exception&) {
+    // The same column counted: when that works, what failed is the variance of its values.
+    openQuery("select count(" + sqlName(CampoMeta) + ") as qtde" + from);
+  }
+  Application->MessageBox("O atributo meta \"" + CampoMeta +
+                          "\" tem valores que não são números, e a variância só se calcula sobre números. "
+                          "Escolha um atributo meta numérico.");
+  return false;
 }
 
 bool TFrmPrincipal::typeChosen() { return GrTipo->ItemIndex() >= 0 && GrTipo->ItemIndex() <= 3; }
@@ -438,12 +472,24 @@ void TFrmPrincipal::CresceNo(const std::string& Clausula, TTreeNode* No, tRegCon
 
   tRegContexto first{best.Qtde2, best.Qtde1, best.Peso2, best.Peso1, best.Criterio, best.Estratos};
   tRegContexto second{best.Qtde1, best.Qtde2, best.Peso1, best.Peso2, best.Criterio, best.Estratos};
-  std::string t1 = childText(best, true);
+  const bool nulls = hasNulls(VarToStr(best.Campo));
+  std::string t1 = childText(best, true, nulls);
   TTreeNode* child1 = tvArvore->Items()->AddChild(No, t1);
   if (best.Variancia1 != 0.0) CresceNo(Clausula + " AND (" + t1 + ") ", child1, first);
-  std::string t2 = childText(best, false);
+  std::string t2 = childText(best, false, nulls);
   TTreeNode* child2 = tvArvore->Items()->AddChild(No, t2);
   if (best.Variancia2 != 0.0) CresceNo(Clausula + " AND " + t2, child2, second);
+}
+
+bool TFrmPrincipal::hasNulls(const std::string& Campo) {
+  const std::string key = UpperCase(Campo);
+  auto known = nullableAttributes_.find(key);
+  if (known != nullableAttributes_.end()) return known->second;
+  auto q = openQuery("select count(*) as nulos from " + sqlTableName(NomeTabela) + " where " + sqlName(Campo) +
+                     " IS NULL");
+  const bool nulls = !q->Eof() && q->FieldByName("nulos")->AsInteger() > 0;
+  nullableAttributes_[key] = nulls;
+  return nulls;
 }
 
 void TFrmPrincipal::PrimeiroValor(const std::string& Campo, const std::string& Clausula, Variant& v) {
@@ -599,9 +645,10 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
     s1 = 0;
     q1 = 0;
   }
+  const std::string nulls = nullsTerm(Campo, hasNulls(Campo));
+  const std::string band = "NOT (" + a + " >= " + loText + " AND " + a + " < " + hiText + ")";
   std::string sql2 = "Select " + ve + " as variancia, count(" + meta + ") as quantidade from " + table +
-                     " where (1=1) " + Clausula + " AND NOT (" + a + " >= " + loText + " AND " + a + " < " + hiText +
-                     ")";
+                     " where (1=1) " + Clausula + " AND " + (nulls.empty() ? band : "(" + band + nulls + ")");
   log(sql2);
   {
     auto q = openQuery(sql2);
@@ -665,8 +712,10 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
   const std::string from = " from " + sqlTableName(NomeTabela) + " where (1=1) " + Clausula;
   std::string sql1 = "Select " + ve + " as variancia, count(" + meta + ") as quantidade" + from + " and " + a +
                      (text ? " = " : " <= ") + vSql;
-  std::string sql2 = "Select " + ve + " as variancia , count(" + meta + ") as quantidade" + from + " and " + a +
-                     (text ? " <> " : " > ") + vSql;
+  const std::string nulls = nullsTerm(Campo, hasNulls(Campo));
+  std::string sql2 = "Select " + ve + " as variancia , count(" + meta + ") as quantidade" + from + " and " +
+                     (nulls.empty() ? a + (text ? " <> " : " > ") + vSql
+                                    : "(" + a + (text ? " <> " : " > ") + vSql + nulls + ")");
   double s1 = 0, s2 = 0;
   Integer q1 = 0, q2 = 0;
   try {

@@ -9,6 +9,7 @@
 // smallest. The reasoning goes to the log mm1; at the end the report lists every leaf as a
 // stratum (its SQL in Mestrato, its variance, mean and size in Redit1).
 #include <functional>
+#include <map>
 #include <string>
 
 #include "cx/editors/cxCheckBox.h"
@@ -201,10 +202,18 @@ private:
   // Brings the page holding GrTipo to the front and focuses the group, so that the type the
   // run asks for can be chosen at once.
   void showTypeChoice();
+  // Whether Campo holds a null anywhere in the table, asked once a run: a cut's second part then
+  // takes the rows whose Campo is null.
+  bool hasNulls(const std::string& Campo);
+  // Whether the target's values are numbers the variance can be computed from; a message
+  // naming the target when they are not.
+  bool targetIsNumeric();
   std::string NomeTabela;
   Integer TotalRegistros = 0;
   std::string CampoMeta;
   bool running_ = false;
+  // The answers of hasNulls during the present run, by the attribute's name in capitals.
+  std::map<std::string, bool> nullableAttributes_;
 };
 
 namespace UPrincipalUnit {

@@ -1,7 +1,7 @@
 // bench_grid_grouped: the main window's "Dados" page grouped by a text column of about 3 000
 // values: the time from dropping the column's header in the group-by box (a real drag) to the
-// grouped grid painted, then Page Down from the first row to the last over the collapsed
-// group rows, timed per page.
+// grouped grid painted, against the sqlite3 command line's ORDER BY of the same column; then
+// Page Down from the first row to the last over the collapsed group rows, timed per page.
 //
 //   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 //   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_grid_grouped.exe [rows] [file]
@@ -19,6 +19,7 @@
 
 #include "app/UPrincipal.h"
 #include "bench/bench_memory_host.h"
+#include "bench/bench_strata_host.h"
 #include "bench/bench_window.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
@@ -66,6 +67,16 @@ int main(int argc, char** argv) {
     if (view->GroupedItemCount() != 1) throw std::runtime_error("the drop did not group the view");
     std::printf("%d records grouped by cidade into %d group rows: drop to painted %.3f s\n", static_cast<int>(records),
                 static_cast<int>(groups), grouped);
+    // The same order through the sqlite3 command line on a copy of the table whose text
+    // collates NOCASE (the command line knows no collation of the engine's), best of three.
+    const std::string folder = strata_bench::makeTempFolder("bench-grid-grouped");
+    const std::string copy = folder + "/agrupar.db", script = folder + "/order.sql";
+    strata_bench::copyTableForCommandLine(file, "agrupar", copy);
+    strata_bench::writeFile(script, "select id, cidade, renda from agrupar order by cidade;\n");
+    double cli = 1e9;
+    for (int i = 0; i < 3; ++i) cli = std::min(cli, strata_bench::runCommandLine(SQLITE3_CLI, copy, script));
+    strata_bench::removeFolder(folder);
+    std::printf("sqlite3 command line 'order by cidade': %.3f s; grouping / command line: %.1fx\n", cli, grouped / cli);
 
     site->SetFocus();
     view->Controller()->SetFocusedRecordIndex(0);

@@ -288,6 +288,12 @@ void TJvCustomAppStorage::EndUpdate() {
   if (updateCount_ > 0) --updateCount_;
 }
 
+void TJvCustomAppStorage::WriteAsOneSet(const std::function<void()>& Write) {
+  if (NeedsReload()) Reload();
+  UpdateLock<TJvCustomAppStorage> oneSet(this);
+  Write();
+}
+
 void TJvCustomAppStorage::ResolvePath(const std::string& InPath, TJvCustomAppStorage*& TargetStore,
                                       std::string& TargetPath) {
   const std::string full = "\\" + JoinPaths({currentPath_, InPath});

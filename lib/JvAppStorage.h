@@ -298,6 +298,10 @@ public:
   void BeginUpdate();
   virtual void EndUpdate();
   bool IsUpdating() const { return updateCount_ > 0; }
+  // Makes the writes of Write as one set: the content is brought up to date first (when the
+  // storage reloads on its own), and a storage that flushes on its own writes its file once,
+  // when the set is whole, rather than once a value.
+  void WriteAsOneSet(const std::function<void()>& Write);
 
   // Value encryption: the hooks run only while enabled (nested; off at creation).
   void EnablePropertyValueEncryption() { ++cryptEnabledStatus_; }

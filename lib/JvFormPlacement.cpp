@@ -267,9 +267,13 @@ void TJvFormPlacement::WriteDateTime(const std::string& Ident, TDateTime Value) 
 
 void TJvFormPlacement::StoreState() {
   if (!appStorage_) return;
-  WriteInteger("FormVersion", version_);
-  if (onSavePlacement_) onSavePlacement_(this);
-  WritePlacement();
+  // The form's settings reach the file whole, in one write: a program ended part way through
+  // the save leaves the old settings or the new ones, never a mix.
+  appStorage_->WriteAsOneSet([this] {
+    WriteInteger("FormVersion", version_);
+    if (onSavePlacement_) onSavePlacement_(this);
+    WritePlacement();
+  });
   saved_ = true;
 }
 
@@ -677,7 +681,12 @@ TJvStoredValue* TJvStoredValues::FindByName(const std::string& Name) const {
 }
 
 void TJvStoredValues::WriteAll() {
-  for (int i = 0; i < Count(); ++i) Items(i)->Save();
+  TJvFormStorage* s = Storage();
+  auto writeAll = [this] {
+    for (int i = 0; i < Count(); ++i) Items(i)->Save();
+  };
+  if (s && s->AppStorage()) s->AppStorage()->WriteAsOneSet(writeAll);
+  else writeAll();
 }
 
 void TJvStoredValues::ReadAll() {

@@ -1638,11 +1638,20 @@ void TcxDBDataController::SetItemValueTypeClass(Integer AItemIndex, TcxValueType
   inherited::SetItemValueTypeClass(AItemIndex, AValue);
 }
 
+namespace {
+// Whether AFieldNames names several fields of ADataSet: a list separated by ';', unless the data
+// set has a field of that very name (a table's column name may hold a ';').
+bool namesSeveralFields(TDataSet* ADataSet, const std::string& AFieldNames) {
+  if (!cxIsMultipleFieldNames(AFieldNames)) return false;
+  return !ADataSet || (!ADataSet->FindField(AFieldNames) && !ADataSet->AggFields()->FindField(AFieldNames));
+}
+}  // namespace
+
 void TcxDBDataController::SetFieldNameOfField(TcxDBDataField* AField, const std::string& AFieldNames,
                                               bool AIsLookupKeyOnly) {
   AField->ClearFields();
   if (!AIsLookupKeyOnly) AField->SetFieldName(AFieldNames);
-  if (AIsLookupKeyOnly || cxIsMultipleFieldNames(AFieldNames)) {
+  if (AIsLookupKeyOnly || namesSeveralFields(GetDataSet(), AFieldNames)) {
     {
       UpdateLock<TcxCustomDataController> lock(this);
       for (const std::string& name : splitFieldNames(AFieldNames)) {
@@ -1680,7 +1689,7 @@ void TcxDBDataController::LinkField(TcxDBDataField* AField, bool ASubFieldsOnly)
   if (AField->ReferenceField() || !ds) return;
   if (ASubFieldsOnly && !(AField->ParentField() && AField->ParentField()->IsLookup())) return;
   TField* field = nullptr;
-  if (!FUnlinkingFields && !AField->FieldName().empty() && !cxIsMultipleFieldNames(AField->FieldName())) {
+  if (!FUnlinkingFields && !AField->FieldName().empty() && !namesSeveralFields(ds, AField->FieldName())) {
     field = ds->FindField(AField->FieldName());
     if (!field) field = ds->AggFields()->FindField(AField->FieldName());
   }

@@ -457,6 +457,9 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
   Integer groupIndex = column->GroupIndex();
   bool changed = false;
   {
+    // The rows are grouped again when the update ends, which takes a while on a large table:
+    // the hourglass shows until then.
+    GridHourglassLock hourglass;
     GridViewUpdateLock lock(view);
     if (FDestKind == columnMovingHeader && CanDrop()) {
       MoveToHeaderPosition();

@@ -17,14 +17,15 @@ namespace {
 std::string enginePath(const std::string& source, bool& utf8) {
   utf8 = false;
   if (!source.empty() && source[0] == '/') return source;
-  char full[4096];
-  DWORD n = GetFullPathNameA(source.c_str(), sizeof full, full, nullptr);
-  if (n == 0 || n >= sizeof full) return source;
-  int wide = MultiByteToWideChar(CP_ACP, 0, full, -1, nullptr, 0);
+  // Through the wide calls, which take names longer than MAX_PATH characters.
+  int wide = MultiByteToWideChar(CP_ACP, 0, source.c_str(), -1, nullptr, 0);
   if (wide <= 0) return source;
   std::vector<WCHAR> w(static_cast<size_t>(wide));
-  MultiByteToWideChar(CP_ACP, 0, full, -1, w.data(), wide);
-  char* unixName = wine_get_unix_file_name(w.data());
+  MultiByteToWideChar(CP_ACP, 0, source.c_str(), -1, w.data(), wide);
+  std::vector<WCHAR> full(32768);
+  DWORD n = GetFullPathNameW(w.data(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return source;
+  char* unixName = wine_get_unix_file_name(full.data());
   if (!unixName) return source;
   std::string result(unixName);
   HeapFree(GetProcessHeap(), 0, unixName);
@@ -110,6 +111,49 @@ Variant toVariant(const native::Value& v, TFieldType type) {
       return ownKind(v);
     default:
       return ownKind(v);
+  }
+}
+
+// What keeps a stored value from being shown as it is in a field of its column's class (a
+// number outside the class's range, a fraction in a whole-number column, a text in a number
+// column, a number that is no date), in words that follow "tem na linha N "; empty when the
+// value fits. SQLite lets any column hold any value, and a field would show such a value
+// changed (wrapped, cut, or as no date) while queries read it as stored.
+std::string storedValueFault(const native::Value& v, TFieldType type) {
+  if (v.isNull()) return std::string();
+  auto shown = [&v] {
+    if (v.kind() == native::Value::Kind::Text) return "o valor \"" + v.bytes() + "\"";
+    if (v.kind() == native::Value::Kind::Blob) return std::string("um valor binário");
+    return "o valor " + numberText(v);
+  };
+  auto range = [&](double lo, double hi) -> std::string {
+    if (!isNumber(v)) return shown() + ", que não é um número";
+    const double d = v.toDouble();
+    if (v.kind() == native::Value::Kind::Float && d != std::trunc(d)) return shown() + ", que não é um número inteiro";
+    if (d < lo || d > hi) return shown() + Format(", fora da faixa do tipo da coluna (%.0f a %.0f)", lo, hi);
+    return std::string();
+  };
+  switch (type) {
+    case ftSmallint: return range(-32768, 32767);
+    case ftWord: return range(0, 65535);
+    case ftInteger: case ftAutoInc: return range(INT32_MIN, INT32_MAX);
+    case ftLargeint: return range(-9223372036854775808.0, 9223372036854775807.0);
+    case ftFloat: case ftFMTBcd:
+      return isNumber(v) ? std::string() : shown() + ", que não é um número";
+    case ftBoolean:
+      return isNumber(v) ? std::string() : shown() + ", que não é um valor Sim/Não";
+    case ftCurrency: case ftBCD: {
+      if (!isNumber(v)) return shown() + ", que não é um número";
+      Currency c;
+      return TryFloatToCurr(v.toDouble(), c) ? std::string() : shown() + ", fora da faixa do tipo da coluna";
+    }
+    case ftDateTime: case ftDate: case ftTime: {
+      // The dates a date field shows: the years 100 to 9999.
+      if (!isNumber(v) || !(v.toDouble() >= -657434.0 && v.toDouble() < 2958466.0))
+        return shown() + ", que não é uma data";
+      return std::string();
+    }
+    default: return std::string();
   }
 }
 
@@ -916,7 +960,14 @@ void TCustomADODataSet::loadRows() {
   std::vector<native::Value> original;
   std::vector<Variant> values(columns);
   for (size_t i = 0; i < limit && FConnection->guarded(this, [&] { return reader.next(row); }); ++i) {
-    for (size_t c = 0; c < columns; ++c) values[c] = toVariant(row[c], types[c]);
+    for (size_t c = 0; c < columns; ++c) {
+      // A value the field would show changed refuses the table, naming where it is.
+      const std::string fault = storedValueFault(row[c], types[c]);
+      if (!fault.empty())
+        Fail(Format("a coluna \"%s\" tem na linha %d %s.",
+                    FieldDefs()->Items(static_cast<Integer>(c))->Name(), static_cast<Integer>(i + 1), fault));
+      values[c] = toVariant(row[c], types[c]);
+    }
     Int64 key = Rows().AppendCopy(values);
     if (FTarget) {
       original.clear();

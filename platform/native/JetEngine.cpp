@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -240,16 +241,25 @@ struct Statement {
   ~Statement() { sqlite3_finalize(st); }
 };
 
-enum class FileFormat { Missing, Folder, Empty, Access, Sqlite, Other };
+enum class FileFormat { Missing, Folder, Empty, Access, Sqlite, Other, Unreadable };
 
-FileFormat sniff(const std::string& utf8Path) {
+// What the file at utf8Path holds, by its first bytes. A file that cannot be looked at or
+// read is Unreadable, with the system's cause in why.
+FileFormat sniff(const std::string& utf8Path, std::string& why) {
   struct stat st;
-  if (::stat(utf8Path.c_str(), &st) != 0) return FileFormat::Missing;
+  if (::stat(utf8Path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileFormat::Missing;
+    why = std::strerror(errno);
+    return FileFormat::Unreadable;
+  }
   if (S_ISDIR(st.st_mode)) return FileFormat::Folder;
   if (st.st_size == 0) return FileFormat::Empty;
   unsigned char head[32] = {};
   FILE* f = std::fopen(utf8Path.c_str(), "rb");
-  if (!f) return FileFormat::Other;
+  if (!f) {
+    why = std::strerror(errno);
+    return FileFormat::Unreadable;
+  }
   size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
   if (n >= 16 && std::memcmp(head, "SQLite format 3\0", 16) == 0) return FileFormat::Sqlite;
@@ -592,7 +602,8 @@ JetDatabase::JetDatabase(const std::string& path, const OpenOptions& options) : 
   impl_->path = path;
   std::string utf8Path = options.pathIsUtf8 ? path : text::cp1252ToUtf8(path);
   if (path.empty()) throw DatabaseError("no database file was named");
-  switch (sniff(utf8Path)) {
+  std::string why;
+  switch (sniff(utf8Path, why)) {
     case FileFormat::Missing:
       if (!options.create) throw DatabaseError("the database file '" + path + "' does not exist");
       impl_->openSqlite(utf8Path, options, false);
@@ -611,6 +622,8 @@ JetDatabase::JetDatabase(const std::string& path, const OpenOptions& options) : 
       return;
     case FileFormat::Other:
       throw DatabaseError("'" + path + "' is neither an Access database (.mdb, .accdb) nor a SQLite database");
+    case FileFormat::Unreadable:
+      throw DatabaseError("the database file '" + path + "' cannot be read: " + why);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/rtl/Scoped.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1052,6 +1053,37 @@ THandle createTemporaryBeside(const std::string& Target, std::string& TempName) 
   }
   raiseCreateError(Target, ERROR_FILE_EXISTS);
 }
+
+// Whether Name is one of the temporary names createTemporaryBeside makes.
+bool isTemporaryName(const char* Name) {
+  if (std::strlen(Name) != 11 || std::strncmp(Name, "~sv", 3) != 0 || std::strcmp(Name + 7, ".tmp") != 0)
+    return false;
+  for (int i = 3; i < 7; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(Name[i]))) return false;
+  return true;
+}
+
+// Removes the temporary files a save in Folder left behind when the program was ended part
+// way (the target itself stays whole). A save in progress is left alone: its file is open
+// and not shared, and one that is not open any more but was written in the last ten seconds
+// may be about to be renamed.
+void removeStaleTemporaries(const std::string& Folder) {
+  constexpr ULONGLONG kTenSecondsIn100ns = 10ull * 10000000ull;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const ULONGLONG nowTicks = (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((Folder + "~sv*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  ScopeExit closeSearch([search] { FindClose(search); });
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !isTemporaryName(found.cFileName)) continue;
+    const ULONGLONG written =
+        (ULONGLONG{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
+    if (written + kTenSecondsIn100ns > nowTicks) continue;
+    DeleteFileA((Folder + found.cFileName).c_str());
+  } while (FindNextFileA(search, &found));
+}
 }  // namespace
 
 void SaveFileWhole(const std::string& FileName, const std::function<void(TStream*)>& Write) {
@@ -1077,6 +1109,7 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
   if (!MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     raiseCreateError(target, GetLastError());
   removeTemp.Dismiss();
+  removeStaleTemporaries(ExtractFilePath(target));
 }
 
 // =======================================================================================

@@ -2325,13 +2325,33 @@ void FileClose(THandle handle) {
   if (handle != InvalidHandle && handle != 0) CloseHandle(ToWin32Handle(handle));
 }
 
+namespace {
+// The attributes of a file or folder. The system's ANSI calls take names of fewer than
+// MAX_PATH characters; a longer one is asked through the wide call in its long-name form
+// ("\\?\" and the full path), so a file in a deep folder is found.
+DWORD fileAttributes(const std::string& name) {
+  DWORD a = GetFileAttributesA(name.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES || name.size() < MAX_PATH) return a;
+  const int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+  if (n <= 0) return INVALID_FILE_ATTRIBUTES;
+  std::vector<WCHAR> wide(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide.data(), n);
+  std::vector<WCHAR> full(32768);
+  const WCHAR prefix[] = {'\\', '\\', '?', '\\'};
+  std::copy(std::begin(prefix), std::end(prefix), full.begin());
+  const DWORD length = GetFullPathNameW(wide.data(), static_cast<DWORD>(full.size() - 4), full.data() + 4, nullptr);
+  if (length == 0 || length >= full.size() - 4) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(full.data());
+}
+}  // namespace
+
 bool FileExists(const std::string& fileName) {
-  DWORD a = GetFileAttributesA(fileName.c_str());
+  DWORD a = fileAttributes(fileName);
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DirectoryExists(const std::string& directory) {
-  DWORD a = GetFileAttributesA(directory.c_str());
+  DWORD a = fileAttributes(directory);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -12,6 +12,25 @@
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
+namespace mainwindowtest {
+
+// The lines of a string list, each ended by '\n'.
+inline std::string lines(TStrings* Strings) {
+  std::string all;
+  for (Integer i = 0; i < Strings->Count(); ++i) all += Strings->Strings(i) + "\n";
+  return all;
+}
+
+// The tree as the saved file would have it, with '\n' line ends.
+inline std::string treeText(TTreeView* Tree) {
+  std::string all;
+  for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
+    all += std::string(n->Level(), '\t') + n->Text() + "\n";
+  return all;
+}
+
+}  // namespace mainwindowtest
+
 class MainWindowTestBase : public guitest::GuiTest {
 protected:
   void SetUp() override {

@@ -190,6 +190,46 @@ TEST_F(SettingsTest, AReadOnlySettingsFileDoesNotStopTheProgram) {
   EXPECT_EQ(valueOf(section(iniPath, "Principal"), "QtdeNiveis"), "6");
 }
 
+// The settings file's text while the window saves, as a stored value's OnSave event sees it.
+struct FileDuringSave : TObject {
+  explicit FileDuringSave(const std::string& Path) : path(Path) {}
+  std::string path;
+  std::vector<std::string> seen;
+  void OnSave(TJvStoredValue*, Variant&) {
+    TStringList* text = New<TStringList>();
+    text->LoadFromFile(path);
+    seen.push_back(text->Text());
+    text->Free();
+  }
+};
+
+// Closing writes the whole set of settings in one write: while the values are being saved
+// (the stored values come last) the file still holds the settings of before, so a program
+// ended part way through leaves the old set or the new one, never a mix.
+TEST_F(SettingsTest, ClosingWritesTheSettingsInOneWrite) {
+  quit(start());
+  TStringList* before = New<TStringList>();
+  before->LoadFromFile(iniPath);
+  const std::string old = before->Text();
+  before->Free();
+
+  TFrmPrincipal* form = start();
+  form->ckCategoria->SetChecked(true);
+  form->edTabela->SetText("domicilios");
+  form->cxGanho->SetValue(Variant(5));
+  FileDuringSave watch(iniPath);
+  TJvStoredValue* last = form->IniSave->StoredValues()->FindByName("CxGanho");
+  ASSERT_NE(last, nullptr);
+  last->SetOnSave(TJvStoredValueEvent(&watch, &FileDuringSave::OnSave));
+  quit(form);
+  ASSERT_EQ(watch.seen.size(), 2u) << "the stored values are saved by the save event and with the placement";
+  for (const std::string& text : watch.seen) EXPECT_EQ(text, old) << "the file is not written part way";
+  const std::vector<Entry> entries = section(iniPath, "Principal");
+  EXPECT_EQ(valueOf(entries, "ckCategoria_Checked"), "TRUE");
+  EXPECT_EQ(valueOf(entries, "edTabela_Text"), "domicilios");
+  EXPECT_EQ(valueOf(entries, "cxGanho"), "5");
+}
+
 // Replaces the value of one key of the file's text (the key must be there).
 void setKey(const std::string& File, const std::string& Key, const std::string& Value) {
   TStringList* text = New<TStringList>();

@@ -10,6 +10,7 @@
 
 #include "platform/data/DataTestSupport.h"
 #include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/native/JetEngine.h"
@@ -46,19 +47,8 @@ void makeCasas(const std::string& path, const std::string& regionA) {
   db.execute("insert into casas values ('" + a + "', 1, 10), ('" + a + "', 2, 12), ('b', 3, 20), ('b', 4, 24)");
 }
 
-std::string lines(TStrings* Strings) {
-  std::string all;
-  for (Integer i = 0; i < Strings->Count(); ++i) all += Strings->Strings(i) + "\n";
-  return all;
-}
-
-// The tree as the saved file would have it, with '\n' line ends.
-std::string treeText(TTreeView* Tree) {
-  std::string all;
-  for (TTreeNode* n = Tree->Items()->GetFirstNode(); n; n = n->GetNext())
-    all += std::string(n->Level(), '\t') + n->Text() + "\n";
-  return all;
-}
+using mainwindowtest::lines;
+using mainwindowtest::treeText;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(UnixPath(path), std::ios::binary);
@@ -338,7 +328,7 @@ TEST_F(MainWindowTest, MandatoryFieldSplitsByEachValueAndMakesNoReport) {
   std::string log = lines(form->mm1->Lines());
   EXPECT_EQ(log.find("FIM"), std::string::npos) << "a run with mandatory fields ends without FIM";
   EXPECT_NE(log.find("   [ and regiao='a'] area <= 1 Qtde = 1 Variância = 0\n"), std::string::npos) << log;
-  EXPECT_EQ(lines(form->Redit1->Lines()), "relatório anterior\n") << "no report is made";
+  EXPECT_EQ(lines(form->Redit1->Lines()), "") << "no report is made, and none of an earlier run is shown";
 }
 
 // The same run on a file another program wrote: regiao declares no collation and holds the

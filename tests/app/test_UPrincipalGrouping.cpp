@@ -3,9 +3,12 @@
 // by two columns (group rows, their record counts, expanding and collapsing with the focus
 // kept), and dragging a header back ungroups. The pages go to PNGs for a person to look at.
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "app/UPrincipal.h"
+#include "cx/foundation/cxVariants.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridViewData.h"
@@ -114,6 +117,33 @@ TEST_F(MainWindowGroupingTest, DraggingHeadersIntoTheBoxGroupsTheSampleAndBackUn
   EXPECT_TRUE(regiao->Visible());
   EXPECT_EQ(zona->GroupIndex(), 0);
   EXPECT_EQ(box()->GetItemCount(), 1);
+}
+
+// The screen cursor each time the data controller compares two records.
+class CursorWhileComparing : public TObject {
+public:
+  std::vector<TCursor> seen;
+  void Compare(TcxCustomDataController*, Integer, Integer, Integer, const Variant& V1, const Variant& V2,
+               Integer& Result) {
+    seen.push_back(Screen->Cursor());
+    Result = cxCompareVariants(V1, V2);
+  }
+};
+
+// Grouping a large table takes a while: from the drop of the header in the box until the rows
+// are grouped, the grid shows the hourglass, and the cursor it had comes back after.
+TEST_F(MainWindowGroupingTest, GroupingShowsTheHourglassWhileTheRowsAreGrouped) {
+  std::unique_ptr<CursorWhileComparing> watch(new CursorWhileComparing);
+  view()->DataController()->OnCompare = TcxDataControllerCompareEvent(watch.get(), &CursorWhileComparing::Compare);
+  TcxGridColumn* regiao = column("regiao");
+  ASSERT_NE(regiao, nullptr);
+  ASSERT_EQ(Screen->Cursor(), crDefault);
+  drag(centre(headerCell(regiao)->Bounds), TPoint{box()->Bounds.left + 60, box()->Bounds.top + 10});
+  view()->DataController()->OnCompare = nullptr;
+  ASSERT_EQ(regiao->GroupIndex(), 0);
+  ASSERT_FALSE(watch->seen.empty()) << "the rows were sorted for grouping";
+  for (TCursor c : watch->seen) ASSERT_EQ(c, crHourGlass) << "the hourglass shows while the rows are grouped";
+  EXPECT_EQ(Screen->Cursor(), crDefault) << "and goes after";
 }
 
 }  // namespace

@@ -530,8 +530,9 @@ bool TableImport::keyIsNull(const Column& c) {
 }
 
 // Reads the null mask of the row libmdb handed over last (the row before t->cur_row on page
-// t->cur_phys_pg): the row's last bytes, one bit per column in the order the row was written,
-// set when the column holds a value. A column the row was written without has no bit and is
+// t->cur_phys_pg): the row's last bytes, one bit per column, set when the column holds a
+// value. A column's bit is the one at its own number, where libmdb reads it too (a file whose
+// columns were deleted or moved numbers some of them apart from their place in the row). A column the row was written without has no bit and is
 // null. When the row cannot be found this way (a row reached through a pointer), the column
 // counts as holding a value, so that an empty key is never taken for a missing one.
 bool TableImport::storedNull(const MdbColumn* col) {
@@ -548,7 +549,7 @@ bool TableImport::storedNull(const MdbColumn* col) {
   const size_t countWidth = columnCountWidth(mdb_);
   if (start + countWidth > end || end > pageSize) return false;
   unsigned written = storedColumnCount(page + start, countWidth);
-  unsigned bit = static_cast<unsigned>(col->row_col_num);
+  unsigned bit = static_cast<unsigned>(col->col_num);
   if (bit >= written) return true;
   size_t maskBytes = (written + 7) / 8;
   if (end - start < countWidth + maskBytes) return false;

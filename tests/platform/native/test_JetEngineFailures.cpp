@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace native;
 using namespace nativetest;
 
@@ -257,11 +259,15 @@ TEST(BadInput, FilesThatAreNotDatabases) {
   TempDir dir;
   writeFile(dir.file("vazio.mdb"), "");
   std::filesystem::create_directory(dir.file("pasta.mdb"));
+  // Two links that name each other: a name that is there but leads to no file.
+  std::filesystem::create_symlink(dir.file("laco-b.mdb"), dir.file("laco-a.mdb"));
+  std::filesystem::create_symlink(dir.file("laco-a.mdb"), dir.file("laco-b.mdb"));
   struct Case {
     std::string path;
     const char* message;
   } cases[] = {
       {dir.file("nao-existe.mdb"), "does not exist"},
+      {dir.file("laco-a.mdb"), "cannot be read: Too many levels of symbolic links"},
       {dir.file("vazio.mdb"), "is empty"},
       {dir.file("pasta.mdb"), "is a folder"},
       {fixture("planilha.mdb"), "is neither an Access database (.mdb, .accdb) nor a SQLite database"},
@@ -271,6 +277,13 @@ TEST(BadInput, FilesThatAreNotDatabases) {
     std::string message = errorOf([&] { JetDatabase db(c.path); });
     EXPECT_NE(message.find(c.message), std::string::npos) << c.path << ": " << message;
     EXPECT_NE(message.find(c.path), std::string::npos) << message;
+  }
+  // A file its user may not read says so (the superuser reads every file).
+  writeFile(dir.file("fechado.mdb"), readFile(nwind()).substr(0, 4096));
+  std::filesystem::permissions(dir.file("fechado.mdb"), std::filesystem::perms::none);
+  if (::geteuid() != 0) {
+    std::string message = errorOf([&] { JetDatabase db(dir.file("fechado.mdb")); });
+    EXPECT_NE(message.find("cannot be read: Permission denied"), std::string::npos) << message;
   }
   // A SQLite header on a damaged body.
   std::string sqliteHead = "SQLite format 3";
@@ -435,6 +448,37 @@ TEST(BadInput, ANullOrRepeatedPrimaryKeyIsRefusedByName) {
        "row 8 has no value in its primary key column CustomerID"},
   };
   for (const Refusal& c : cases) expectRefused(c);
+
+  // A file whose columns' places in the row differ from their numbers (as after columns were
+  // deleted): CustomerID and CompanyName exchange their places in the table's definition, so
+  // the first bit of the mask, at CustomerID's number, is no longer at its place. The exchange
+  // alone changes nothing; with that bit cleared in row 8, the key is null there. The
+  // definition's column entries follow its header (43 bytes) and the 8-byte entries of its
+  // indexes; in a column's 18-byte entry, its number is the second byte and its place in the
+  // row the 2 bytes at offset 5.
+  const size_t definition = kCustomersDefinition * kJet3.pageSize;
+  const size_t columns = definition + 43 + 8 * (Layout::u16(whole, definition + 0x1f) |
+                                                Layout::u16(whole, definition + 0x21) << 16);
+  for (int c : {0, 1}) {
+    ASSERT_EQ(whole[columns + 18 * c], 10) << "CustomerID and CompanyName are Text columns";
+    ASSERT_EQ(whole[columns + 18 * c + 1], c) << "numbered in order";
+    ASSERT_EQ(Layout::u16(whole, columns + 18 * c + 5), static_cast<unsigned>(c)) << "placed in order";
+  }
+  auto exchangePlaces = [&](std::string& b) {
+    b[columns + 5] = 1;
+    b[columns + 18 + 5] = 0;
+  };
+  {
+    JetDatabase db(damaged("trocada.mdb", exchangePlaces));
+    EXPECT_EQ(scalar(db, "select count(*) from Customers where CustomerID is null or CompanyName is null"),
+              Value::integer(0));
+  }
+  expectRefused({damaged("trocada-nula.mdb",
+                         [&](std::string& b) {
+                           exchangePlaces(b);
+                           clearBit(b, customer7End - 2, 0);
+                         }),
+                 "Customers", "row 8 has no value in its primary key column CustomerID"});
 
   // CustomerID made empty, not null: its start moved to where the next column starts.
   ASSERT_LT(whole[customer7End - 4], whole[customer7End - 5]);

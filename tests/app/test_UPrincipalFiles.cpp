@@ -1,0 +1,117 @@
+// The files around the main window: a save clears the temporary files an earlier save left
+// when the program was ended part way; a database in a folder deeper than the system's
+// MAX_PATH opens.
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/UPrincipal.h"
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
+#include "platform/rtl/Scoped.h"
+#include "tests/app/MainWindowTestSupport.h"
+
+using namespace datatest;
+
+namespace {
+
+class MainWindowFilesTest : public MainWindowFilesTestBase {
+protected:
+  void TearDown() override {
+    TJvSaveDialog::ExecuteHook() = nullptr;
+    MainWindowFilesTestBase::TearDown();
+  }
+  // A file of the folder with some text, written Age seconds ago.
+  void makeFile(const std::string& Name, int Age) {
+    const std::string path = dir + "\\" + Name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(h, "meio", 4, &written, nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(Age) * 10000000ull;
+    FILETIME then{t.LowPart, t.HighPart};
+    SetFileTime(h, nullptr, nullptr, &then);
+    CloseHandle(h);
+  }
+  bool exists(const std::string& Name) { return FileExists(dir + "\\" + Name); }
+};
+
+// A program ended during a save leaves its temporary file (~sv and four hex digits) beside
+// the target. The next save in that folder removes such files once they are a little old;
+// one just written (a save in progress elsewhere) and files of other names stay.
+TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
+  makeFile("~sv1a2b.tmp", 3600);
+  makeFile("~svFFFF.tmp", 60);
+  makeFile("~sv0c0d.tmp", 0);
+  makeFile("~svnome.tmp", 3600);
+  makeFile("~sv12345.tmp", 3600);
+  makeFile("dados.tmp", 3600);
+  const std::string tree = dir + "\\arvore.txt";
+  TJvSaveDialog::ExecuteHook() = [&](TJvSaveDialog* d) {
+    d->SetFileName(tree);
+    return true;
+  };
+  form->tvArvore->Items()->Add(nullptr, "Início");
+  form->ExportarExcel1Click(nullptr);
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_TRUE(FileExists(tree));
+  EXPECT_FALSE(exists("~sv1a2b.tmp")) << "an hour old";
+  EXPECT_FALSE(exists("~svFFFF.tmp")) << "a minute old";
+  EXPECT_TRUE(exists("~sv0c0d.tmp")) << "just written";
+  EXPECT_TRUE(exists("~svnome.tmp"));
+  EXPECT_TRUE(exists("~sv12345.tmp"));
+  EXPECT_TRUE(exists("dados.tmp"));
+}
+
+// The long form ("\\?\" and the full path) of a name, for the system's wide calls.
+std::vector<WCHAR> longName(const std::string& Name) {
+  std::vector<WCHAR> wide(Name.size() + 1), full(32768);
+  MultiByteToWideChar(CP_ACP, 0, Name.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  const WCHAR prefix[] = {'\\', '\\', '?', '\\'};
+  std::copy(std::begin(prefix), std::end(prefix), full.begin());
+  GetFullPathNameW(wide.data(), static_cast<DWORD>(full.size() - 4), full.data() + 4, nullptr);
+  return full;
+}
+
+// A database in a folder whose path is longer than the system's MAX_PATH opens as any other
+// ("Abrir" once said it was not found).
+TEST_F(MainWindowFilesTest, ADatabaseInADeepFolderOpens) {
+  std::string deep = dir, unixDeep = UnixPath(dir);
+  std::vector<std::string> folders;
+  for (int i = 0; deep.size() < MAX_PATH + 20; ++i) {
+    const std::string name = "pasta-de-nome-bem-comprido-" + std::to_string(i);
+    deep += "\\" + name;
+    unixDeep += "/" + name;
+    folders.push_back(deep);
+    ASSERT_TRUE(CreateDirectoryW(longName(deep).data(), nullptr)) << deep;
+  }
+  const std::string file = deep + "\\casas.db";
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(unixDeep + "/casas.db", options);
+    db.execute("create table casas (regiao TEXT(10), renda DOUBLE)");
+    db.execute("insert into casas values ('a', 10), ('b', 20)");
+  }
+  ScopeExit removeDeep([&] {
+    DeleteFileW(longName(file).data());
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f) RemoveDirectoryW(longName(*f).data());
+  });
+  ASSERT_GT(file.size(), static_cast<size_t>(MAX_PATH));
+  form->EdArquivo->SetFileName(file);
+  form->edTabela->SetText("casas");
+  TcxButton* abrir = form->BtnAbrirBanco;
+  guitest::clickAt(abrir, TPoint(abrir->Width() / 2, abrir->Height() / 2));
+  guitest::pumpUntil([&] { return form->Tabela->Active() || !boxes().Calls().empty(); });
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_TRUE(form->Tabela->Active());
+  EXPECT_EQ(form->Tabela->RecordCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// SQLite tables opened with "Abrir" show each value as it is stored, or are refused with one
+// message naming the column and the row of the value a field could not show as stored; a
+// column whose name holds ';' shows its values and filters like any other.
+#include <string>
+#include <vector>
+
+#include "app/UPrincipal.h"
+#include "cx/editors/extra/cxListBox.h"
+#include "cx/grid/cxGridDBTableView.h"
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
+#include "tests/app/MainWindowTestSupport.h"
+
+using namespace datatest;
+
+namespace {
+
+const std::string kOpenFailure = "Não foi possível abrir a tabela ";
+
+class StoredValuesTest : public MainWindowFilesTestBase {
+protected:
+  // A database of one table "t" per call: numero (1..N) and valor of the declared type,
+  // holding the values given (SQL literals), one a row.
+  std::string makeTable(const std::string& Declared, const std::vector<std::string>& Values,
+                        const std::string& ValueColumn = "valor") {
+    const std::string path = dir + "\\v" + std::to_string(++tables_) + ".db";
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    db.execute("create table t (numero INTEGER, \"" + ValueColumn + "\" " + Declared + ")");
+    for (size_t r = 0; r < Values.size(); ++r)
+      db.execute("insert into t values (" + std::to_string(r + 1) + ", " + Values[r] + ")");
+    return path;
+  }
+  void openTable(const std::string& Path) {
+    form->Paginas->SetActivePage(form->Dados);
+    form->EdArquivo->SetFileName(Path);
+    form->edTabela->SetText("t");
+    TcxButton* abrir = form->BtnAbrirBanco;
+    guitest::clickAt(abrir, TPoint(abrir->Width() / 2, abrir->Height() / 2));
+    guitest::pumpUntil([&] { return form->Tabela->Active() || !boxes().Calls().empty(); });
+    guitest::pumpFor(100);
+  }
+  // The grid's texts of its second column (valor), row by row.
+  std::string shownValues() {
+    TcxCustomDataController* dc = form->GradeDBTableView1->DataController();
+    std::string all;
+    for (Integer r = 0; r < dc->GetRowCount(); ++r) {
+      std::string text;
+      dc->GetDisplayText(dc->GetRowInfo(r).RecordIndex, 1, text);
+      all += (r ? "|" : "") + text;
+    }
+    return all;
+  }
+
+  Integer tables_ = 0;
+};
+
+// Values a field of the column's type could not hold as stored (it would show them wrapped,
+// cut or as no date, while the run reads the stored value) refuse the table, naming the
+// column, the row and the value; values within the type's range are shown as stored.
+TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumnAndRow) {
+  struct Case {
+    std::string declared;
+    std::vector<std::string> values;
+    std::string refusal;  // what the message says after the table's name; "" when it opens
+    std::string shown;    // the grid's texts when it opens
+  };
+  const Case cases[] = {
+      {"SMALLINT", {"1", "40000"}, "a coluna \"valor\" tem na linha 2 o valor 40000, fora da faixa do tipo da coluna "
+                                   "(-32768 a 32767).", ""},
+      {"SMALLINT", {"65536"}, "a coluna \"valor\" tem na linha 1 o valor 65536, fora da faixa", ""},
+      {"TINYINT", {"3", "5", "-7"}, "a coluna \"valor\" tem na linha 3 o valor -7, fora da faixa", ""},
+      {"INTEGER", {"3.25"}, "a coluna \"valor\" tem na linha 1 o valor 3.25, que não é um número inteiro.", ""},
+      {"DATE", {"45000", "2147483648"}, "a coluna \"valor\" tem na linha 2 o valor 2147483648, que não é uma data.",
+       ""},
+      {"REAL", {"1.5", "''"}, "a coluna \"valor\" tem na linha 2 o valor \"\", que não é um número.", ""},
+      {"BOOLEAN", {"1", "'talvez'"}, "a coluna \"valor\" tem na linha 2 o valor \"talvez\", que não é um valor Sim/Não.",
+       ""},
+      {"SMALLINT", {"-32768", "32767", "NULL"}, "", "-32768|32767|"},
+      {"TINYINT", {"0", "255"}, "", "0|255"},
+      {"INTEGER", {"2147483647", "-2147483648", "3.0"}, "", "2147483647|-2147483648|3"},
+      {"REAL", {"3.25", "-1e300"}, "", "3.25|-1E300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared + " " + c.values.back());
+    openTable(makeTable(c.declared, c.values));
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+      EXPECT_TRUE(form->Tabela->Active());
+      EXPECT_EQ(shownValues(), c.shown);
+      continue;
+    }
+    ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+    const std::string& text = boxes().Calls()[0].Text;
+    EXPECT_EQ(text.rfind(kOpenFailure, 0), 0u) << text;
+    EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
+    expectBoxes();
+    EXPECT_FALSE(form->Tabela->Active());
+    EXPECT_EQ(form->GradeDBTableView1->DataController()->GetRowCount(), 0) << "no row of the refused table shows";
+  }
+}
+
+// A column named with a ';' is one column: its values show, and its filter drop-down's
+// "(NonBlanks)" leaves the rows that hold a value.
+TEST_F(StoredValuesTest, AColumnWhoseNameHoldsASemicolonShowsItsValuesAndFilters) {
+  openTable(makeTable("VARCHAR(10)", {"'x'", "NULL", "'y'"}, "a;b"));
+  ASSERT_TRUE(form->Tabela->Active());
+  ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_EQ(shownValues(), "x||y");
+
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  TcxGridSite* site = view->Site();
+  guitest::pumpUntil([&] { return site->HandleAllocated() && IsWindowVisible(site->Handle()); });
+  guitest::pumpFor(100);
+  auto* info = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  auto* header = static_cast<TcxGridColumnContainerViewInfo*>(info->HeaderViewInfo());
+  TcxGridColumnHeaderViewInfo* cell = header->GetItem(view->Items(1)->VisibleIndex());
+  TcxGridColumnHeaderAreaViewInfo* button = nullptr;
+  for (Integer a = 0; a < cell->GetAreaCount(); ++a)
+    if (dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(cell->GetArea(a))) button = cell->GetArea(a);
+  ASSERT_NE(button, nullptr);
+  auto* controller = static_cast<TcxGridTableController*>(view->Controller());
+  const TRect b = button->Bounds;
+  guitest::clickAt(site, TPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return controller->IsFilterPopupOpen(); }));
+  guitest::pumpUntilIdle(500);
+  TcxListBox* list = controller->ExistingFilterPopup()->ListBox();
+  Integer line = -1;
+  for (Integer i = 0; i < list->Items()->Count(); ++i)
+    if (list->Items()->Strings(i) == "(NonBlanks)") line = i;
+  ASSERT_GE(line, 0);
+  guitest::pressKey(VK_HOME);
+  for (Integer i = 0; i < line; ++i) guitest::pressKey(VK_DOWN);
+  guitest::pressKey(VK_RETURN);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !controller->IsFilterPopupOpen(); }));
+  guitest::pumpUntilIdle(1000);
+  EXPECT_EQ(view->DataController()->GetRowCount(), 2);
+  EXPECT_EQ(shownValues(), "x|y");
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The strata a run makes, read back as a user uses them: every row of the table (within the
+// extra condition) in exactly one stratum's SQL, and the strata's sizes adding up to the
+// report's total, also when the attributes hold nulls; a run that makes no report shows none;
+// a target that is no number is named in one message.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MainWindowTestSupport.h"
+#include "platform/native/JetEngine.h"
+
+using namespace datatest;
+
+namespace {
+
+using mainwindowtest::lines;
+using mainwindowtest::treeText;
+
+native::JetDatabase createDatabase(const std::string& path) {
+  native::OpenOptions options;
+  options.create = true;
+  return native::JetDatabase(UnixPath(path), options);
+}
+
+// pop: 60 households numbered by id; zona, regiao (text) and idade (a number) are null in
+// some rows, each in rows of its own pattern, so the nulls meet in some rows and not in others.
+std::string makePop(const std::string& dir) {
+  const std::string path = dir + "\\pop.db";
+  native::JetDatabase db = createDatabase(path);
+  using native::JetType;
+  using native::jetTypeDeclaration;
+  db.execute("create table pop (id " + jetTypeDeclaration(JetType::Long) + ", zona " +
+             jetTypeDeclaration(JetType::Text, 10) + ", regiao " + jetTypeDeclaration(JetType::Text, 10) +
+             ", idade " + jetTypeDeclaration(JetType::Double) + ", renda " + jetTypeDeclaration(JetType::Double) +
+             ", nome " + jetTypeDeclaration(JetType::Text, 20) + ")");
+  for (int i = 1; i <= 60; ++i) {
+    const std::string zona = i % 7 == 0 ? "null" : "'Z" + std::to_string(i % 3) + "'";
+    const std::string regiao = i % 11 == 0 ? "null" : i % 2 ? "'Norte'" : "'Sul'";
+    const std::string idade = i % 5 == 0 ? "null" : std::to_string(i * 7 % 23) + ".5";
+    const int renda = i * 37 % 50 + i % 3 * 40 + i % 2 * 15 + (i % 7 == 0 ? 90 : 0);
+    db.execute("insert into pop values (" + std::to_string(i) + ", " + zona + ", " + regiao + ", " + idade + ", " +
+               std::to_string(renda) + ", 'casa " + std::to_string(i) + "')");
+  }
+  return path;
+}
+
+// A number that follows Label in the line (the report's "Casos  %d" and "Quantidade %d").
+Integer numberAfter(const std::string& Line, const std::string& Label) {
+  const size_t at = Line.find(Label);
+  if (at == std::string::npos) return -1;
+  return StrToInt(Trim(Line.substr(at + Label.size(), Line.find(',', at) == std::string::npos
+                                                          ? std::string::npos
+                                                          : Line.find(',', at) - at - Label.size())));
+}
+
+class StrataTest : public MainWindowFilesTestBase {
+protected:
+  void openPop() {
+    path = makePop(dir);
+    form->EdArquivo->SetFileName(path);
+    form->edTabela->SetText("pop");
+    clickButton(form->BtnAbrirBanco);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active(); })) << "pop should open";
+  }
+  static void check(TCheckListBox* List, const std::vector<std::string>& Names) {
+    for (Integer i = 0; i < List->Items()->Count(); ++i) List->SetChecked(i, false);
+    for (const std::string& name : Names) {
+      const Integer i = List->Items()->IndexOf(name);
+      ASSERT_GE(i, 0) << name;
+      List->SetChecked(i, true);
+    }
+  }
+  void clickButton(TcxButton* Button) {
+    guitest::clickAt(Button, TPoint{Button->Width() / 2, Button->Height() / 2});
+  }
+  // Sets the run's options and clicks "Gerar Estrato"; returns when the run has ended.
+  void run(const std::string& Target, const std::vector<std::string>& Attributes, bool Categories,
+           const std::string& Extra = "", const std::vector<std::string>& Mandatory = {}) {
+    check(form->CamposDependentes, {Target});
+    check(form->CamposIndependentes, Attributes);
+    check(form->CamposObrigatorios, Mandatory);
+    form->GrTipo->SetItemIndex(1);
+    form->ckCategoria->SetChecked(Categories);
+    form->cxCatValoresContinuos->SetValue(Variant(3));
+    form->cxNiveis->SetValue(Variant(6));
+    form->clausula->SetText(Extra);
+    const Integer logLines = form->mm1->Lines()->Count();
+    guitest::showAndActivate(form);
+    clickButton(form->BtnGerarEstrato);
+    // A run starts by clearing the log and ends with its progress dialog closed.
+    ASSERT_TRUE(guitest::pumpUntil([&] {
+      return (form->mm1->Lines()->Count() != logLines || !boxes().Calls().empty()) && !form->Running();
+    }, 20000)) << "the run should end";
+    guitest::pumpFor(50);
+  }
+
+  // How many strata's SQL select each id of pop, each statement narrowed by Extra.
+  std::map<int64_t, int> strataOfEachRow(const std::string& Extra) {
+    native::JetDatabase db(UnixPath(path), native::OpenOptions{});
+    std::map<int64_t, int> seen;
+    TStrings* strata = form->Mestrato->Lines();
+    for (Integer i = 0; i < strata->Count(); ++i) {
+      std::string sql = strata->Strings(i);
+      EXPECT_EQ(sql.rfind("Select * from pop where (1=1) ", 0), 0u) << sql;
+      sql = "Select id" + sql.substr(std::string("Select *").size()) + Extra;
+      const native::QueryResult rows = db.query(sql);
+      for (size_t r = 0; r < rows.rowCount(); ++r) ++seen[rows.at(r, 0).integerValue()];
+    }
+    return seen;
+  }
+
+  std::string path;
+};
+
+// Rows whose cut attribute is null go with the cut's second part, in the candidates' queries
+// and in the nodes alike: each row of the table lies in exactly one stratum, and the sizes
+// the report gives the strata add up to the cases of its summary. Text attributes (value
+// cuts), a number cut by values and a number cut in bands, with and without an extra condition.
+TEST_F(StrataTest, EveryRowLiesInExactlyOneStratumWhenAttributesHoldNulls) {
+  openPop();
+  struct Case {
+    std::vector<std::string> attributes;
+    bool categories;
+    std::string extra;
+  };
+  const Case cases[] = {
+      {{"zona", "regiao"}, false, ""},
+      {{"idade"}, true, ""},
+      {{"idade", "zona"}, false, ""},
+      {{"zona", "idade"}, true, " and id > 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes[0] + (c.categories ? " in bands" : " by values") + c.extra);
+    run("renda", c.attributes, c.categories, c.extra);
+    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    ASSERT_EQ(form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1), "FIM");
+    const std::string tree = treeText(form->tvArvore);
+    EXPECT_NE(tree.find(" IS NULL)"), std::string::npos) << "a cut of an attribute with nulls gives them a part\n"
+                                                         << tree;
+    const std::map<int64_t, int> seen = strataOfEachRow(c.extra);
+    const int64_t first = c.extra.empty() ? 1 : 11;
+    for (int64_t id = 1; id <= 60; ++id) {
+      const auto at = seen.find(id);
+      EXPECT_EQ(at == seen.end() ? 0 : at->second, id >= first ? 1 : 0) << "strata holding the row of id " << id;
+    }
+    if (!c.extra.empty()) continue;
+    // The report: every stratum holds target values here, so each is reported.
+    Integer cases = -1, sizes = 0, strata = 0;
+    TStrings* report = form->Redit1->Lines();
+    for (Integer i = 0; i < report->Count(); ++i) {
+      const std::string& l = report->Strings(i);
+      if (l.rfind("Atributo meta :", 0) == 0) cases = numberAfter(l, "Casos  ");
+      if (l.rfind("   Variância", 0) == 0) {
+        sizes += numberAfter(l, "Quantidade ");
+        ++strata;
+      }
+    }
+    EXPECT_EQ(cases, 60) << lines(report);
+    EXPECT_EQ(sizes, cases) << lines(report);
+    EXPECT_EQ(strata, form->Mestrato->Lines()->Count());
+  }
+}
+
+// The candidates' second part counts the rows with a null attribute too: zona is null in 8 of
+// the 60 rows, so no cut of zona logs parts that leave them out.
+TEST_F(StrataTest, TheCandidatesCountTheNullRowsInTheirSecondPart) {
+  openPop();
+  run("renda", {"zona"}, false);
+  ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  const std::string log = lines(form->mm1->Lines());
+  // Z1 holds 17 rows (ids 1, 4, ... 58 but 7, 28, 49); the rest 43, the 8 null rows among them.
+  EXPECT_NE(log.find("   [] zona  = Z1 Qtde = 17 Variância = "), std::string::npos) << log;
+  EXPECT_NE(log.find("   [] zona <> Z1 Qtde = 43 Variância = "), std::string::npos) << log;
+}
+
+// A run with a mandatory field makes no report: the strata and the report of the run before
+// it are gone, not shown beside the new tree as if they were its own.
+TEST_F(StrataTest, ARunWithoutReportShowsNoEarlierStrataOrReport) {
+  openPop();
+  run("renda", {"zona"}, false);
+  ASSERT_GT(form->Mestrato->Lines()->Count(), 1);
+  ASSERT_EQ(form->Redit1->Lines()->Strings(0), "RESUMO");
+  run("renda", {"idade"}, false, "", {"regiao"});
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_NE(treeText(form->tvArvore).find("regiao=Norte [Obrigatório]"), std::string::npos);
+  EXPECT_EQ(lines(form->Mestrato->Lines()), "");
+  EXPECT_EQ(form->Redit1->Text(), "");
+}
+
+// A text target gives one Portuguese message that names it, and nothing of the run.
+TEST_F(StrataTest, ATextTargetIsNamedInOneMessage) {
+  openPop();
+  run("renda", {"zona"}, false);
+  ASSERT_EQ(form->Redit1->Lines()->Strings(0), "RESUMO");
+  run("nome", {"zona", "idade"}, false);
+  ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+  EXPECT_EQ(boxes().Calls()[0].Text,
+            "O atributo meta \"nome\" tem valores que não são números, e a variância só se calcula sobre números. "
+            "Escolha um atributo meta numérico.");
+  expectBoxes();
+  EXPECT_EQ(treeText(form->tvArvore), "");
+  EXPECT_EQ(lines(form->Mestrato->Lines()), "");
+  EXPECT_EQ(form->Redit1->Text(), "");
+  EXPECT_EQ(form->Aguarde->Form(), nullptr);
+  // The next run works.
+  run("renda", {"zona"}, false);
+  EXPECT_TRUE(boxes().Calls().empty());
+  EXPECT_EQ(form->Redit1->Lines()->Strings(0), "RESUMO");
+}
+
+}  // namespace
