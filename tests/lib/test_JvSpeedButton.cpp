@@ -90,12 +90,14 @@ protected:
   void press(TControl* C, const TPoint& P) {
     guitest::moveMouseTo(C->ClientToScreen(P));
     sendMouse(MOUSEEVENTF_LEFTDOWN);
+    guitest::pumpUntilInputTaken();
     guitest::pumpFor(40);
   }
   void moveTo(TControl* C, const TPoint& P) { guitest::moveMouseTo(C->ClientToScreen(P)); }
   void release(TControl* C, const TPoint& P) {
     guitest::moveMouseTo(C->ClientToScreen(P));
     sendMouse(MOUSEEVENTF_LEFTUP);
+    guitest::pumpUntilInputTaken();
     guitest::pumpFor(60);
   }
   // The form's pixels now; At reads one of a control's.

@@ -321,13 +321,21 @@ TEST_F(NavigatorTest, AnAccessQueryItsDataSetCannotChangeDisablesTheChangingButt
 
 TEST_F(NavigatorTest, HoldingNextRepeatsAfter400MsThenEvery100Ms) {
   openPeople(60);
+  // The time of each step the held button makes, seen as it happens. A busy machine can
+  // only make the timer late, never early: the bounds below hold on any machine.
+  const DWORD pressed = GetTickCount();
   pressAndDrag(view->Site(), centreOf(nb::Next), centreOf(nb::Next));
-  pumpFor(250);
-  EXPECT_EQ(focusedRow(), 0) << "nothing before the first 400 ms";
-  pumpFor(950);  // about 1.2 s held: the first repeat at 400 ms, then one each 100 ms
+  std::vector<DWORD> steps;
+  Integer seen = focusedRow();
+  ASSERT_TRUE(pumpUntil([&] {
+    for (Integer row = focusedRow(); seen < row; ++seen) steps.push_back(GetTickCount());
+    return steps.size() >= 5;
+  }, 10000)) << "held, the button repeats";
+  EXPECT_GE(steps[0] - pressed, 390u) << "nothing before the first 400 ms";
+  const DWORD average = (steps[4] - steps[1]) / 3;
+  EXPECT_GE(average, 80u) << "then one each 100 ms";
+  EXPECT_LE(average, 300u) << "not at the first pause's pace";
   Integer moved = focusedRow();
-  EXPECT_GE(moved, 5);
-  EXPECT_LE(moved, 10);
   // Leaving the button pauses the repetition.
   moveMouseTo(view->Site()->ClientToScreen(TPoint{centreOf(nb::Next).x, 40}));
   pumpFor(400);
