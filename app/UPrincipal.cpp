@@ -257,6 +257,46 @@ bool spinInteger(TcxSpinEdit* Edit, Integer& Result) {
   return true;
 }
 
+// The database layer's message without the name of the component it puts first ("Tabela: ").
+std::string withoutComponentName(TComponent* Owner, const std::string& Message) {
+  const size_t colon = Message.find(": ");
+  if (colon != std::string::npos && colon > 0 && Owner->FindComponent(Message.substr(0, colon)))
+    return Message.substr(colon + 2);
+  return Message;
+}
+
+// The text between the first pair of double quotes after Start in Message ("" when none).
+std::string quotedAfter(const std::string& Message, size_t Start) {
+  const size_t open = Message.find('"', Start);
+  const size_t close = open == std::string::npos ? open : Message.find('"', open + 1);
+  return close == std::string::npos ? std::string() : Message.substr(open + 1, close - open - 1);
+}
+
+// What the engine's failure of a query on Table means, in words that follow a colon of the
+// program's own sentence; "" when it is none of the failures a user can cause by what he types
+// (a table name, a field name, an extra condition). The database layer's own reasons in
+// Portuguese (a stored value a column cannot hold) are kept.
+std::string engineReason(TComponent* Owner, const std::string& Message, const std::string& Table) {
+  const std::string m = withoutComponentName(Owner, Message);
+  auto after = [&m](const std::string& Head) { return m.compare(0, Head.size(), Head) == 0 ? m.substr(Head.size()) : ""; };
+  if (std::string name = after("no such table: "); !name.empty())
+    return "o arquivo não tem uma tabela \"" + name + "\"";
+  if (std::string name = after("no such column: "); !name.empty())
+    return "a tabela \"" + Table + "\" não tem um campo \"" + name + "\"";
+  if (std::string name = after("no such function: "); !name.empty())
+    return "a função \"" + name + "\" não existe";
+  if (m.rfind("near \"", 0) == 0 && m.find("syntax error") != std::string::npos)
+    return "há um erro de escrita perto de \"" + quotedAfter(m, 0) + "\"";
+  if (std::string token = after("unrecognized token: "); !token.empty())
+    return "o sinal " + token + " não é reconhecido";
+  if (m.find("incomplete input") != std::string::npos) return "o texto termina antes de se completar";
+  if (m.rfind("a coluna \"", 0) == 0) return m.back() == '.' ? m.substr(0, m.size() - 1) : m;
+  return std::string();
+}
+
+// Thrown at the next candidate once the user cancelled the run; the run itself catches it.
+struct RunInterrupted {};
+
 // Marks a run in progress for as long as it lives.
 class RunGuard {
 public:
@@ -311,6 +351,10 @@ std::unique_ptr<TADOQuery> TFrmPrincipal::openQuery(const std::string& Sql) {
 
 void TFrmPrincipal::log(const std::string& Line) { mm1->Lines()->Add(Line); }
 
+void TFrmPrincipal::stopWhenCancelled() {
+  if (Aguarde->Cancelled()) throw RunInterrupted();
+}
+
 std::string TFrmPrincipal::extraCondition() {
   // The memo's own text: its value as lines ends in a line break that nobody typed, which
   // would split every log line that quotes the condition.
@@ -353,19 +397,28 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   if (!targetIsNumeric()) return;
   TTreeNode* root = tvArvore->Items()->Add(nullptr, "Início");
   Aguarde->SetPosition(1);
-  Integer mandatory = 0;
-  for (Integer i = 0; i < CamposObrigatorios->Items()->Count(); ++i) {
-    if (!CamposObrigatorios->Checked(i)) continue;
-    ++mandatory;
-    DivideObrigatorio(root, CamposObrigatorios->Items()->Strings(i), "", rootContext());
-  }
-  if (mandatory == 0) {
-    Aguarde->SetPosition(1);
-    CresceNo(extraCondition(), root, rootContext());
-    log("FIM");
-    Aguarde->SetText("Montando Resumo ");
+  try {
+    Integer mandatory = 0;
+    for (Integer i = 0; i < CamposObrigatorios->Items()->Count(); ++i) {
+      if (!CamposObrigatorios->Checked(i)) continue;
+      ++mandatory;
+      DivideObrigatorio(root, CamposObrigatorios->Items()->Strings(i), "", rootContext());
+    }
+    if (mandatory == 0) {
+      Aguarde->SetPosition(1);
+      CresceNo(extraCondition(), root, rootContext());
+      log("FIM");
+      Aguarde->SetText("Montando Resumo ");
+      clearStaleReport.Dismiss();
+      MontaResumo(CampoMeta);
+    }
+  } catch (RunInterrupted&) {
+    // The tree keeps what was grown; a report of it would pass a part for the whole.
     clearStaleReport.Dismiss();
-    MontaResumo(CampoMeta);
+    Mestrato->Lines()->Clear();
+    Redit1->Lines()->Clear();
+    log("Execução interrompida pelo usuário: a árvore mostra só o que foi gerado até o cancelamento, "
+        "e nenhum estrato foi relatado.");
   }
 }
 
@@ -393,7 +446,24 @@ std::string TFrmPrincipal::runRefusal() {
     mandatory = mandatory || CamposObrigatorios->Checked(i);
   if (!mandatory && hasSqlComment(extraCondition()))
     return "A condição adicional não pode conter comentários SQL (-- ou /*).";
+  if (!mandatory) return conditionRefusal();
   return std::string();
+}
+
+std::string TFrmPrincipal::conditionRefusal() {
+  // Tried once on the whole table before the run: a condition the engine refuses would fail
+  // every query of the run, each attribute reporting it again.
+  const std::string condition = extraCondition();
+  if (Trim(condition).empty()) return std::string();
+  try {
+    openQuery("select count(*) as quantidade from " + sqlTableName(NomeTabela) + " where (1=1) " + condition);
+    return std::string();
+  } catch (Exception& e) {
+    const std::string reason = engineReason(this, e.Message(), Trim(NomeTabela));
+    return "A condição adicional \"" + Trim(condition) + "\" não pôde ser usada na tabela \"" + Trim(NomeTabela) +
+           "\" (" + (reason.empty() ? "o banco de dados não a aceita" : reason) +
+           "): ela deve começar com \"and\" e comparar campos da tabela, como em \"and renda > 1000\".";
+  }
 }
 
 bool TFrmPrincipal::targetIsNumeric() {
@@ -447,8 +517,18 @@ void TFrmPrincipal::DivideObrigatorio(TTreeNode* No, const std::string& Campo, c
       q->Next();
     }
   } catch (Exception& e) {
-    Application->MessageBox("Não foi possível abrir a tabela " + e.Message());
+    Application->MessageBox("Não foi possível abrir a tabela " + searchFailure(e, Campo));
   }
+}
+
+std::string TFrmPrincipal::searchFailure(const Exception& E, const std::string& Campo) {
+  const std::string head = "\"" + Trim(NomeTabela) + "\" para dividir pelo campo \"" + Campo + "\": ";
+  // A value read as a number that is none: a column of numbers holding texts or dates too.
+  if (dynamic_cast<const EVariantError*>(&E))
+    return head + "o campo tem valores que não são números (textos ou datas) ao lado de números, e não pode ser "
+                  "separado em categorias numéricas.";
+  const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
+  return head + (reason.empty() ? "o banco de dados recusou a consulta" : reason) + ".";
 }
 
 void TFrmPrincipal::CresceNo(const std::string& Clausula, TTreeNode* No, tRegContexto Contexto) {
@@ -457,6 +537,7 @@ void TFrmPrincipal::CresceNo(const std::string& Clausula, TTreeNode* No, tRegCon
   const Integer level = No->Level();
   for (Integer i = 0; i < CamposIndependentes->Items()->Count(); ++i) {
     if (!CamposIndependentes->Checked(i)) continue;
+    stopWhenCancelled();
     std::string attribute = CamposIndependentes->Items()->Strings(i);
     Aguarde->SetPosition(Aguarde->Position() + 5);
     Aguarde->SetText("Calculando campo: " + attribute);
@@ -549,7 +630,7 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
       }
     }
   } catch (Exception& e) {
-    Application->MessageBox("Não foi possível abrir a tabela " + e.Message());
+    Application->MessageBox("Não foi possível abrir a tabela " + searchFailure(e, Campo));
     tRegVar none;
     none.Criterio = kAttributeStart;
     return none;
@@ -694,6 +775,7 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
     r.Qtde2 = Contexto.QtdeIrmao;
   }
   Application->ProcessMessages();
+  stopWhenCancelled();
   return r;
 }
 
@@ -780,6 +862,7 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
     r.Qtde2 = Contexto.QtdeIrmao;
   }
   Application->ProcessMessages();
+  stopWhenCancelled();
   return r;
 }
 
@@ -841,6 +924,9 @@ void TFrmPrincipal::RelataEstratos(const std::string& Campo, std::string& Report
 
 void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S, Integer n,
                                   std::string& Report) {
+  // The report of thousands of strata takes a while: Cancel is heard between two strata.
+  Application->ProcessMessages();
+  stopWhenCancelled();
   const std::string c = sqlName(Campo), table = sqlTableName(NomeTabela);
   Mestrato->Lines()->Add("Select * from " + table + " where (1=1) " + S);
   auto q = openQuery("Select varp(" + c + ") as Variancia, count(" + c + ") as Contador, avg(" + c +
@@ -859,16 +945,67 @@ void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S
 void TFrmPrincipal::FormCreate(TObject* Sender) {
   cxSetResourceString(&scxGridGroupByBoxCaption, "Arraste o cabeçalho de coluna para agrupar por esta coluna");
   DecimalSeparator = '.';
+  Tabela->SetOnPostError(TDataSetErrorEvent(this, &TFrmPrincipal::tablePostError));
+  tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
+}
+
+void TFrmPrincipal::treeKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (Key != VK_MULTIPLY || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return;
+  TTreeNode* top = tvArvore->Selected();
+  if (!top || !top->HasChildren()) return;
+  // "*" opens every node under the selected one. The tree control would open node after node,
+  // laying out, scrolling and painting the list after each: minutes for the thousands of nodes
+  // of a large run. Here the deepest nodes open first, while nothing of them shows (their
+  // parents are still closed), and the list is laid out and painted once, as the selected
+  // node opens last.
+  {
+    UpdateLock<TTreeNodes> update(tvArvore->Items());
+    std::vector<TTreeNode*> order;  // the subtree in pre-order, opened from its end
+    std::vector<TTreeNode*> pending{top};
+    while (!pending.empty()) {
+      TTreeNode* node = pending.back();
+      pending.pop_back();
+      order.push_back(node);
+      std::vector<TTreeNode*> children;
+      for (TTreeNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) children.push_back(child);
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    for (auto node = order.rbegin(); node != order.rend(); ++node) (*node)->Expand(false);
+  }
+  Key = 0;
+}
+
+void TFrmPrincipal::tablePostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  // The failure goes on to the program's error display as before (once; the data set takes the
+  // change back where the file cannot hold it), in words that name the table and the file.
+  const std::string table = "Não foi possível gravar a alteração na tabela \"" + Trim(NomeTabela) + "\": ";
+  if (Con->IsReadOnlyFile()) {
+    E.SetMessage(table + "o arquivo \"" + databaseFile() +
+                 "\" só pode ser lido (um banco de dados Access é lido, não alterado), e a alteração foi desfeita.");
+  } else {
+    const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
+    E.SetMessage(table + (reason.empty() ? "o banco de dados do arquivo \"" + databaseFile() + "\" recusou a alteração"
+                                         : reason) + ".");
+  }
+  Action = daFail;
 }
 
 void TFrmPrincipal::FormShow(TObject* Sender) { Paginas->SetActivePage(Dados); }
 
+std::string TFrmPrincipal::databaseFile() {
+  // A name without a drive or a leading '\' (the settings file the build writes names the
+  // sample so) is found in the program's folder, wherever the program was copied or moved.
+  const std::string name = EdArquivo->FileName();
+  if (name.empty() || !ExtractFileDrive(name).empty() || name[0] == '\\' || name[0] == '/') return name;
+  return ExtractFilePath(ParamStr(0)) + name;
+}
+
 void TFrmPrincipal::BtnAbrirBancoClick(TObject* Sender) {
   if (running_) return;
-  if (FileExists(EdArquivo->FileName()))
+  if (FileExists(databaseFile()))
     EdArquivoExit(Sender);
   else
-    Application->MessageBox("O arquivo \"" + EdArquivo->FileName() + "\" não foi encontrado.");
+    Application->MessageBox("O arquivo \"" + databaseFile() + "\" não foi encontrado.");
   BtnGerarEstrato->SetEnabled(Tabela->Active());
 }
 
@@ -884,7 +1021,7 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
   // The file name is quoted as connection strings quote values, so a name holding ';' or
   // quotes names its own file.
   Con->SetConnectionString(
-      "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + ConnectionStringQuote(EdArquivo->FileName()) +
+      "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + ConnectionStringQuote(databaseFile()) +
       ";Mode=Share Deny None;"
       "Extended Properties=\"\";Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";"
       "Jet OLEDB:Database Password=\"\";Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;"
@@ -893,6 +1030,8 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
       "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
       "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
   GradeDBTableView1->ClearItems();
+  // Which step failed tells the user what to mend: the file, or the table's name or data.
+  bool fileOpened = false;
   try {
     {
       // The grid reads the table's records once, when its columns are made and the lock
@@ -901,6 +1040,7 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
       Aguarde->SetPosition(30);
       Aguarde->ShowModeless();
       Con->Open();
+      fileOpened = true;
       Tabela->SQL()->Clear();
       Tabela->SQL()->Add("Select * from " + sqlTableName(NomeTabela));
       Aguarde->SetPosition(70);
@@ -921,14 +1061,26 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
     GradeDBTableView1->ClearItems();
     BtnGerarEstrato->SetEnabled(false);
     Aguarde->CloseModeless();
-    Application->MessageBox("Não foi possível abrir a tabela " + e.Message());
+    Application->MessageBox("Não foi possível abrir a tabela " + openFailure(e, fileOpened));
   }
+}
+
+std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
+  const std::string table = "\"" + Trim(NomeTabela) + "\": ";
+  const std::string file = "\"" + databaseFile() + "\"";
+  if (!FileOpened)
+    return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler.";
+  const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
+  if (reason.rfind("o arquivo não tem uma tabela", 0) == 0)
+    return table + "o arquivo " + file + " não tem uma tabela com esse nome.";
+  if (!reason.empty()) return table + reason + ".";
+  return table + "o banco de dados do arquivo " + file + " não conseguiu ler os seus dados.";
 }
 
 void TFrmPrincipal::EdArquivoChange(TObject* Sender) {
   // While a run is in progress its tree must stay: the run holds its nodes.
   if (running_) return;
-  if (FileExists(EdArquivo->FileName())) return;
+  if (FileExists(databaseFile())) return;
   Tabela->Close();
   mm1->Lines()->Clear();
   Mestrato->Lines()->Clear();

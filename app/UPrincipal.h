@@ -189,14 +189,30 @@ private:
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.
   std::unique_ptr<TADOQuery> openQuery(const std::string& Sql);
   void log(const std::string& Line);
+  // Leaves the run (to its own handler) once the user cancelled it in the progress dialog.
+  void stopWhenCancelled();
   // The extra condition of the root as typed in clausula, line breaks only where typed.
   std::string extraCondition();
   void saveTree();
+  // The database file EdArquivo names; a relative name lies in the program's folder.
+  std::string databaseFile();
   // Runs Save on FileName; a failure is told in a message naming the file.
   void saveFile(const std::string& FileName, const std::function<void(const std::string&)>& Save);
   // Why the run cannot start with the window's present options ("" when it can): a choice
   // missing, a number out of range, an extra condition holding an SQL comment.
   std::string runRefusal();
+  // "*" on the tree: every node under the selected one opened, the list painted once.
+  void treeKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // A change of the grid's row that the table refused: its message names the table and the
+  // file in the user's words instead of the database layer's.
+  void tablePostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  // Why the extra condition cannot be used on the table ("" when it can), in one sentence.
+  std::string conditionRefusal();
+  // What follows "Não foi possível abrir a tabela " when opening failed (FileOpened: whether the
+  // file itself opened), and when the search of one attribute failed: which table, file or
+  // field, and what went wrong with it.
+  std::string openFailure(const Exception& E, bool FileOpened);
+  std::string searchFailure(const Exception& E, const std::string& Campo);
   // Whether GrTipo names one of the four allocation types.
   bool typeChosen();
   // Brings the page holding GrTipo to the front and focuses the group, so that the type the

@@ -194,6 +194,10 @@ void TcxCustomInnerMemo::SetInnerEditValue(const Variant& Value) {
     SetText(text);
     return;
   }
+  // A value read from the window's lines (which end every line, the last one too, with a line
+  // break) and handed back unchanged, as leaving the editor does, leaves the window as it is:
+  // written back, it would add a line break nobody typed.
+  if (text == Lines()->Text()) return;
   if (memo) memo->LockChangeEvents(true);
   ScopeExit unlock([memo] {
     if (memo) memo->LockChangeEvents(false);

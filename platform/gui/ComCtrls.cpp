@@ -2186,7 +2186,24 @@ public:
     SendMessageA(h, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
   }
 
-  void Clear() override { richEdit_->Clear(); }
+  void Clear() override {
+    // The rich edit deletes its text run by run, and every paragraph it takes away moves all the
+    // paragraphs after it: a report of thousands of lines takes minutes to clear. A long text
+    // goes with its window instead, and a new window is empty at once.
+    constexpr LRESULT kLongText = 64 * 1024;
+    if (richEdit_->HandleAllocated() &&
+        SendMessageA(richEdit_->WindowHandle(), WM_GETTEXTLENGTH, 0, 0) > kLongText) {
+      const bool focused = richEdit_->Focused();
+      richEdit_->DestroyHandle();
+      // What the old window held is not carried into the new one.
+      richEdit_->savedRtf_.clear();
+      richEdit_->SetText("");
+      richEdit_->HandleNeeded();
+      if (focused && richEdit_->CanFocus()) richEdit_->SetFocus();
+      if (UpdateCount() > 0) SendMessageA(richEdit_->WindowHandle(), WM_SETREDRAW, FALSE, 0);
+    }
+    richEdit_->Clear();
+  }
 
   void SetTextStr(const std::string& Value) override {
     richEdit_->HandleNeeded();

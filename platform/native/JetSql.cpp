@@ -364,13 +364,14 @@ class Rewriter {
     return out.substr(outAt[first], outAt[last + 1] - outAt[first]);
   }
 
-  // The term that picks the row whose values a group shows. Rows equal by '=' may differ in
-  // case (and a stored text keeps its own), and SQLite reads a group's columns from any one of
-  // its rows, by default the first it meets, which depends on the rows' order in the file and
-  // on the plan. A group instead shows the row of its smallest value in plain binary order:
-  // of two case variants, the one with a capital where they first differ ("AÇÃO" before
-  // "Ação" before "ação").
-  // This uses SQLite's rule that, when a query holds a single min() or max() aggregate, its
+  // The term that picks the row whose values a group shows when the statement's rows have no
+  // row numbers (a join, a subquery, a view). Rows equal by '=' may differ in case (and a
+  // stored text keeps its own), and SQLite reads a group's columns from any one of its rows,
+  // by default the first it meets, which depends on the plan. Where the group's first stored
+  // row cannot be named (kFirstStoredRow), a group shows the row of its smallest value in plain
+  // binary order: of two case variants, the one with a capital where they first differ
+  // ("AÇÃO" before "Ação" before "ação").
+  // Both use SQLite's rule that, when a query holds a single min() or max() aggregate, its
   // other columns come from the row the minimum or maximum was found in; so nothing is added to
   // a statement that has a min() or max() of its own. ifnull/quote make a null count as a
   // value, so that a group of nulls still reads its row.
@@ -530,9 +531,15 @@ Rewrite rewrite(std::string_view sql) { return Rewriter(sql).run(); }
 
 namespace {
 
+// The choice of a group's row over one table: its first stored row, whose spelling of a text
+// is the one the table shows first (the grid, a plain select).
+const char* const kFirstStoredRow = "min(rowid)";
+
+enum class Representative { FirstStoredRow, Written, None };
+
 // One text of the statement: the additions kept are those the flags name. At one offset,
 // collations go first, then the DISTINCT groupings, then the ORDER BY.
-std::string form(const Rewrite& rw, int columns, bool collate, bool distinctGroups, bool representative) {
+std::string form(const Rewrite& rw, int columns, bool collate, bool distinctGroups, Representative representative) {
   const std::string collation = std::string(" COLLATE ") + kTextCollation;
   std::vector<std::pair<size_t, std::string>> inserts;
   if (collate)
@@ -545,7 +552,9 @@ std::string form(const Rewrite& rw, int columns, bool collate, bool distinctGrou
     inserts.emplace_back(rw.distinctGroupAt, " GROUP BY " + by + " ");
     grouped = true;
   }
-  std::string chosen = representative && grouped ? rw.representative : std::string();
+  std::string chosen;
+  if (grouped && !rw.representative.empty() && representative != Representative::None)
+    chosen = representative == Representative::FirstStoredRow ? kFirstStoredRow : rw.representative;
   std::string clause;
   switch (rw.order) {
     case Rewrite::Order::Keep:
@@ -585,10 +594,11 @@ std::vector<std::string> forms(const Rewrite& rw, int columnCount) {
   auto add = [&](std::string text) {
     if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(std::move(text));
   };
-  add(form(rw, columnCount, true, true, true));
-  add(form(rw, columnCount, true, true, false));
-  add(form(rw, columnCount, true, false, false));
-  add(form(rw, columnCount, false, false, false));
+  add(form(rw, columnCount, true, true, Representative::FirstStoredRow));
+  add(form(rw, columnCount, true, true, Representative::Written));
+  add(form(rw, columnCount, true, true, Representative::None));
+  add(form(rw, columnCount, true, false, Representative::None));
+  add(form(rw, columnCount, false, false, Representative::None));
   return out;
 }
 

@@ -48,7 +48,8 @@ struct Rewrite {
   std::vector<size_t> collateAt;       // offsets in sql after each ORDER BY and GROUP BY term
   size_t distinctGroupAt = none;       // where a top-level SELECT DISTINCT takes its GROUP BY
   std::vector<std::pair<size_t, std::string>> innerGroups;  // the GROUP BY of inner SELECT DISTINCTs
-  std::string representative;          // the min(...) term choosing a group's row; empty: none
+  std::string representative;          // the min(...) term choosing a group's row when the
+                                       // first stored row cannot be named; empty: none
   size_t representativeAt = none;      // after a written top-level ORDER BY: where the term goes
 
   bool needsColumnCount() const { return order == Order::ByAllColumns || distinctGroupAt != none; }
@@ -58,7 +59,8 @@ struct Rewrite {
 Rewrite rewrite(std::string_view sql);
 
 // The texts to offer SQLite, the fullest first (columnCount is the statement's number of result
-// columns when needsColumnCount()). Each later text leaves out one more addition: the
+// columns when needsColumnCount()). Each later text leaves out one more addition: the choice of
+// the group's first stored row (a statement over no single table has no row numbers), the
 // representative term, then the DISTINCT grouping, then every collation, so that a statement
 // SQLite would refuse with an addition still runs as written; the last one is the statement with
 // only the ORDER BY of the ascending-order rule. Never empty; no two are the same.

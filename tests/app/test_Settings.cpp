@@ -324,3 +324,27 @@ TEST_F(SettingsTest, NumbersAreStoredOnlyAsIntegersThatReadBack) {
 }
 
 }  // namespace
+
+// The settings file the build puts beside the program names the sample database by a name
+// relative to the program's folder: a program copied or moved with its sample (here, the test
+// program's own folder, which is not the build's) opens it on its first "Abrir".
+TEST_F(SettingsTest, TheBuildsSettingsNameTheSampleBesideTheProgramWhereverItIs) {
+  const std::string programDir = ExtractFilePath(ParamStr(0));
+  const std::vector<Entry> written = section(programDir + "..\\app\\Prj_Movandi.ini.in", "Principal");
+  const std::string sample = valueOf(written, "EdArquivo_FileName");
+  ASSERT_NE(sample, "<missing>");
+  EXPECT_EQ(sample, "amostra.db") << "a bare name, not the build folder's path";
+  ASSERT_TRUE(CopyFileA((programDir + "..\\app\\Prj_Movandi.ini.in").c_str(), iniPath.c_str(), FALSE));
+  const std::string copy = programDir + sample;
+  ASSERT_TRUE(CopyFileA((programDir + "..\\data\\amostra.db").c_str(), copy.c_str(), FALSE));
+  TFrmPrincipal* form = start();
+  form->BtnAbrirBanco->Click();
+  EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+  EXPECT_TRUE(form->Tabela->Active());
+  EXPECT_EQ(form->NomeTabelaAtual(), "domicilios");
+  EXPECT_NE(form->Con->ConnectionString().find("Data Source=" + copy + ";"), std::string::npos)
+      << form->Con->ConnectionString();
+  expectBoxes();
+  quit(form);
+  DeleteFile(copy);
+}

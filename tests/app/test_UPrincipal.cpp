@@ -333,7 +333,7 @@ TEST_F(MainWindowTest, MandatoryFieldSplitsByEachValueAndMakesNoReport) {
 
 // The same run on a file another program wrote: regiao declares no collation and holds the
 // regions in two spellings each, the lower-case one first. Each region is still one mandatory
-// node (shown in its capitalised spelling), and its condition selects both spellings.
+// node (shown in the spelling of its first stored row), and its condition selects both spellings.
 TEST_F(MainWindowTest, MandatoryFieldTakesCaseVariantsAsOneValue) {
   std::string path = dir + "\\casas.db";
   {
@@ -346,10 +346,10 @@ TEST_F(MainWindowTest, MandatoryFieldTakesCaseVariantsAsOneValue) {
   run("renda", {"area"}, 1, false, 2, 6, 0, {"regiao"});
   EXPECT_EQ(treeText(form->tvArvore),
             "Início\n"
-            "\tregiao=A [Obrigatório]\n"
+            "\tregiao=a [Obrigatório]\n"
             "\t\t(area <= 1)\n"
             "\t\t(area > 1)\n"
-            "\tregiao=B [Obrigatório]\n"
+            "\tregiao=b [Obrigatório]\n"
             "\t\t(area <= 3)\n"
             "\t\t(area > 3)\n");
 }
@@ -399,43 +399,85 @@ TEST_F(MainWindowTest, TextValueWithAQuoteIsEvaluatedLikeAnyOther) {
       << lines(form->Redit1->Lines());
 }
 
-// An extra condition typed into its memo selects the root's rows and is quoted in the log as
-// typed, each log line whole. Under " and area > 1" (rows a 2 12, b 3 20, b 4 24), regiao:
+// An extra condition typed into its memo, which the user then leaves with Tab, selects the
+// root's rows and is quoted in the log as typed: no line break the editor added, each line
+// break the user typed kept. Under " and area > 1" (rows a 2 12, b 3 20, b 4 24), regiao:
 //   v = 'a': q1 = 1, s1 = 0; q2 = 2, s2 = 4; w1 = 0, w2 = 8, c = 8 / 3.
 //   v = 'b': the mirror image, c = 8 / 3 again: the tie keeps 'a'.
 // Child 1 has variance 0 and stays a leaf; child 2 holds only b: one value, no cut.
-TEST_F(MainWindowTest, ExtraConditionIsQuotedWholeInEachLogLine) {
+// " and renda > 0" holds for every row, so the second case gives the same figures.
+TEST_F(MainWindowTest, ATypedExtraConditionIsQuotedAsTypedInEachLogLine) {
+  struct Case {
+    std::vector<std::string> typedLines;  // typed with Enter between them
+    std::string quoted;                   // the condition as the log quotes it
+  };
+  const Case cases[] = {
+      {{" and area > 1"}, " and area > 1"},
+      {{" and area > 1", " and renda > 0"}, " and area > 1\n and renda > 0"},
+  };
   openCasas();
   guitest::showAndActivate(form);
-  guitest::clickAt(form->clausula, TPoint{20, 10});
-  guitest::typeText(" and area > 1");
-  ASSERT_EQ(form->clausula->Lines()->Count(), 1);
-  run("renda", {"regiao"}, 1);
-  EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
-  EXPECT_EQ(treeText(form->tvArvore), "Início\n\t(regiao = 'a')\n\t(regiao <> 'a')\n");
-  EXPECT_EQ(lines(form->mm1->Lines()),
-            "regiao\n"
-            "   [ and area > 1] regiao  = a Qtde = 1 Variância = 0\n"
-            "   [ and area > 1] regiao <> a Qtde = 2 Variância = 4\n"
-            "Proporcional 2.66666666666667/n\n"
-            "regiao\n"
-            "   [ and area > 1] regiao  = b Qtde = 2 Variância = 4\n"
-            "   [ and area > 1] regiao <> b Qtde = 1 Variância = 0\n"
-            "Proporcional 2.66666666666667/n\n"
-            "regiao\n"
-            "FIM\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    guitest::clickAt(form->clausula, TPoint{20, 10});
+    guitest::pressWith({VK_CONTROL}, 'A');
+    guitest::pressKey(VK_DELETE);
+    for (size_t i = 0; i < c.typedLines.size(); ++i) {
+      if (i > 0) guitest::pressKey(VK_RETURN);
+      guitest::typeText(c.typedLines[i]);
+    }
+    guitest::pressKey(VK_TAB);
+    ASSERT_FALSE(form->clausula->Focused()) << "Tab leaves the condition";
+    run("renda", {"regiao"}, 1);
+    EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+    EXPECT_EQ(treeText(form->tvArvore), "Início\n\t(regiao = 'a')\n\t(regiao <> 'a')\n");
+    const std::string q = "   [" + c.quoted + "] ";
+    EXPECT_EQ(lines(form->mm1->Lines()),
+              "regiao\n" +
+              q + "regiao  = a Qtde = 1 Variância = 0\n" +
+              q + "regiao <> a Qtde = 2 Variância = 4\n"
+              "Proporcional 2.66666666666667/n\n"
+              "regiao\n" +
+              q + "regiao  = b Qtde = 2 Variância = 4\n" +
+              q + "regiao <> b Qtde = 1 Variância = 0\n"
+              "Proporcional 2.66666666666667/n\n"
+              "regiao\n"
+              "FIM\n");
+  }
 }
 
-// An invalid extra condition breaks every query of the attribute search: each attribute
-// reports it once and yields no cut.
-TEST_F(MainWindowTest, InvalidClauseIsReportedPerAttributeAndNothingSplits) {
+// Text values that differ only in case form one candidate; its node and its log lines show the
+// spelling of the first stored row, as the grid shows it ("Amazonas", stored before
+// "AMAZONAS"), not the one that sorts first. The figures are those of casas (a: 10 and 12).
+TEST_F(MainWindowTest, ACaseVariantValueShowsTheSpellingOfItsFirstStoredRow) {
+  const std::string path = dir + "\\casas.db";
+  {
+    native::JetDatabase db = createDatabase(path);
+    db.execute("create table casas (regiao " + native::jetTypeDeclaration(native::JetType::Text, 20) +
+               ", renda " + native::jetTypeDeclaration(native::JetType::Double) + ")");
+    db.execute("insert into casas values ('Amazonas', 10), ('AMAZONAS', 12), ('Para', 20), ('para', 24)");
+  }
+  open(path, "casas");
+  ASSERT_TRUE(form->Tabela->Active());
+  run("renda", {"regiao"}, 1);
+  EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+  EXPECT_EQ(treeText(form->tvArvore), "Início\n\t(regiao = 'Amazonas')\n\t(regiao <> 'Amazonas')\n");
+  const std::string log = lines(form->mm1->Lines());
+  EXPECT_NE(log.find("   [] regiao  = Amazonas Qtde = 2 Variância = 1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("   [] regiao  = Para Qtde = 2 Variância = 4\n"), std::string::npos) << log;
+}
+
+// An extra condition the engine refuses is tried once before the run: one message names the
+// condition and the run does not start (it would fail every query, each attribute saying so).
+TEST_F(MainWindowTest, AnInvalidConditionIsRefusedOnceBeforeTheRun) {
   openCasas();
   form->clausula->SetText(" and (nao_existe = 1)");
   run("renda", {"regiao", "area"}, 1);
-  ASSERT_EQ(boxes().Calls().size(), 2u) << "one message per attribute";
-  for (auto& call : boxes().Calls())
-    EXPECT_EQ(call.Text.rfind("Não foi possível abrir a tabela ", 0), 0u) << call.Text;
-  EXPECT_EQ(treeText(form->tvArvore), "Início\n");
+  ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+  EXPECT_EQ(boxes().Calls()[0].Text.rfind("A condição adicional \"and (nao_existe = 1)\" não pôde ser usada", 0), 0u)
+      << boxes().Calls()[0].Text;
+  EXPECT_EQ(treeText(form->tvArvore), "");
+  EXPECT_EQ(form->mm1->Lines()->Count(), 0);
   expectBoxes();
 }
 

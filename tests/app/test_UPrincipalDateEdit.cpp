@@ -137,7 +137,9 @@ TEST_F(MainWindowDateEditTest, ARefusedPostByKeysIsShownAsAMessageAndTheGridStay
     }
     EXPECT_FALSE(escaped) << "nothing leaves the key handling";
     ASSERT_EQ(handler->Seen.size(), 1u) << "the refusal is shown once";
-    EXPECT_NE(handler->Seen[0].find("read-only"), std::string::npos) << handler->Seen[0];
+    EXPECT_EQ(handler->Seen[0], "Não foi possível gravar a alteração na tabela \"orders\": o arquivo \"" + dir +
+                                    "\\nwind.mdb\" só pode ser lido (um banco de dados Access é lido, não alterado), e a "
+                                    "alteração foi desfeita.");
     EXPECT_FALSE(view->Controller()->EditingController()->IsEditing());
     EXPECT_EQ(form->Tabela->State(), dsBrowse) << "the refused change is dropped";
     EXPECT_EQ(view->ViewData()->Records(0)->GetDisplayText(column->Index()), before);

@@ -149,6 +149,8 @@ TEST_F(MemoTest, EnterBreaksTheLineCtrlASelectsAllAndTheTypedTextIsPostedOnExit)
   other->SetFocus();
   pumpFor(30);
   EXPECT_EQ(VarToStr(memo->EditValue()), "and\r\nx\r\n");
+  EXPECT_EQ(memo->InnerMemo()->Text(), "and\r\nx") << "leaving the editor adds no line break to what it shows";
+  EXPECT_EQ(memo->Lines()->Count(), 2);
   EXPECT_EQ(log.Events, std::vector<std::string>{"value"});
 }
 

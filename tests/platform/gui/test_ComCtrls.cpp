@@ -528,6 +528,33 @@ TEST_F(ComCtrlsTest, RichEditKeepsItsFormattedTextAcrossANewWindow) {
   EXPECT_TRUE(rich->SelAttributes()->Style().Contains(fsBold)) << "the formatting came back with the text";
 }
 
+// A long report cleared: nothing of it stays, in the window or in a window made later, and the
+// rich edit takes new lines and its update state as before. (Thousands of lines go in well
+// under a second; bench_results times it.)
+TEST_F(ComCtrlsTest, RichEditClearsALongTextAndTakesNewLines) {
+  TForm* form = own(newForm(400, 300));
+  TRichEdit* rich = New<TRichEdit>(form);
+  rich->SetParent(form);
+  rich->SetBounds(5, 5, 380, 200);
+  showAndActivate(form);
+  std::string report;
+  for (int i = 1; i <= 3000; ++i)
+    report += "Estrato: " + std::to_string(i) + " and (moradores <= " + std::to_string(i) + ")\r\n";
+  rich->SetSelStart(0);
+  rich->SetSelText(report);
+  ASSERT_GT(rich->Lines()->Count(), 2999);
+  {
+    UpdateLock lock(rich->Lines());
+    rich->Lines()->Clear();
+    EXPECT_EQ(rich->Lines()->Count(), 0);
+    rich->Lines()->Add("RESUMO");
+  }
+  EXPECT_EQ(linesOf(rich->Lines()), std::vector<std::string>{"RESUMO"});
+  EXPECT_TRUE(IsWindowVisible(rich->Handle()));
+  rich->SetHideScrollBars(false);  // a new window
+  EXPECT_EQ(linesOf(rich->Lines()), std::vector<std::string>{"RESUMO"});
+}
+
 // ---------------------------------------------------------------------------------------
 // Progress bar.
 

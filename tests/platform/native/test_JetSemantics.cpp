@@ -4,6 +4,7 @@
 #include "platform/native/JetFunctions.h"
 #include "NativeTestSupport.h"
 
+#include <map>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -424,9 +425,9 @@ std::vector<std::string> cps(std::initializer_list<const char*> utf8) {
 
 TEST(JetTextGrouping, DistinctGroupByAndOrderByFollowTheTextComparison) {
   // One value per class of '=' (case does not count, accents do), nulls first, in the engine's
-  // text order; a class shows its spelling that comes first in binary order (capitals first).
+  // text order; a class shows the spelling of its first stored row.
   const std::vector<std::string> values =
-      cps({"<null>", "ACAO", "Ação", "AGUA", "Água", "O'Brien", "obrien", "ze", "Zé"});
+      cps({"<null>", "ACAO", "ação", "agua", "Água", "O'Brien", "obrien", "ze", "Zé"});
   const std::vector<double> counts = {2, 1, 2, 2, 1, 1, 1, 1, 2};
   for (const char* declaration : kDeclarations) {
     SCOPED_TRACE(declaration);
@@ -450,12 +451,23 @@ TEST(JetTextGrouping, DistinctGroupByAndOrderByFollowTheTextComparison) {
     // Descending too, and a group of several columns.
     EXPECT_EQ(texts(db.query("select distinct nome from nomes order by nome desc limit 3")), cps({"Zé", "ze", "obrien"}));
     QueryResult pairs = db.query("select distinct nome, n > 5 as depois from nomes where nome like 'a*'");
-    EXPECT_EQ(texts(pairs, 0), cps({"ACAO", "ação", "Ação", "AGUA"}));
+    EXPECT_EQ(texts(pairs, 0), cps({"ACAO", "ação", "Ação", "agua"}));
     EXPECT_EQ(doubles(pairs, 1), (std::vector<double>{0, 0, 1, 1}));
   }
 }
 
-TEST(JetTextGrouping, TheValueAGroupShowsDoesNotDependOnTheOrderOfTheRows) {
+// A group shows the spelling of its first stored row, as the table itself shows first, whatever
+// the plan: the same statements on the rows stored in reverse show the other spellings.
+TEST(JetTextGrouping, TheValueAGroupShowsIsItsFirstStoredRow) {
+  // The first stored spelling of each class of '=' among Names, by the class's capitals.
+  auto firstSpellings = [](std::vector<const char*> Names) {
+    std::map<std::string, std::string> first;
+    for (const char* name : Names)
+      if (name) first.emplace(text::upperUtf8(name), cp(name));
+    return first;
+  };
+  std::vector<const char*> forwardNames(std::begin(kNames), std::end(kNames));
+  std::vector<const char*> backwardNames(forwardNames.rbegin(), forwardNames.rend());
   for (const char* declaration : kDeclarations) {
     SCOPED_TRACE(declaration);
     TempDir dir;
@@ -463,11 +475,18 @@ TEST(JetTextGrouping, TheValueAGroupShowsDoesNotDependOnTheOrderOfTheRows) {
     JetDatabase backward = namesDatabase(dir, declaration, true);
     for (const char* sql : {"select distinct nome from nomes", "select nome, count(*) from nomes group by nome",
                             "select distinct nome from nomes order by nome desc",
+                            "select [nome] as valor, count(*) as qtde from [nomes] where (1=1)  group by [nome]",
                             "select nome, count(*) from nomes group by nome having count(*) > 1 order by count(*), nome"}) {
-      QueryResult a = forward.query(sql), b = backward.query(sql);
-      EXPECT_EQ(texts(a), texts(b)) << sql;
-      EXPECT_EQ(a.rowCount(), b.rowCount()) << sql;
+      for (auto [db, names] : {std::pair{&forward, &forwardNames}, std::pair{&backward, &backwardNames}}) {
+        const std::map<std::string, std::string> first = firstSpellings(*names);
+        for (const std::string& shown : texts(db->query(sql))) {
+          if (shown == "<null>") continue;
+          EXPECT_EQ(shown, first.at(text::upperUtf8(text::cp1252ToUtf8(shown)))) << sql;
+        }
+      }
     }
+    EXPECT_EQ(texts(backward.query("select distinct nome from nomes where nome like 'a*'")),
+              cps({"ACAO", "Ação", "AGUA"}));
   }
 }
 

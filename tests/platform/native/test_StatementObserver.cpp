@@ -90,12 +90,12 @@ TEST(StatementObserver, ReportsEachStatementOnceWithItsJetAndSqliteTexts) {
         {accented, "select idade from pessoas where nome = 'ZÉ' COLLATE JETTEXT"},
         {"select distinct cidade from pessoas",
          "select distinct cidade from pessoas GROUP BY 1 COLLATE JETTEXT  ORDER BY 1 COLLATE JETTEXT, "
-         "min(ifnull(cidade, '') COLLATE BINARY) "},
+         "min(rowid) "},
         {"select cidade, count(*) as n from pessoas group by cidade",
          "select cidade, count(*) as n from pessoas group by cidade COLLATE JETTEXT ORDER BY cidade COLLATE JETTEXT, "
-         "min(ifnull(cidade, '') COLLATE BINARY) "},
+         "min(rowid) "},
         {"select distinct nome apelido from pessoas",
-         "select distinct nome apelido from pessoas GROUP BY 1 COLLATE JETTEXT  ORDER BY 1 COLLATE JETTEXT "},
+         "select distinct nome apelido from pessoas GROUP BY 1 COLLATE JETTEXT  ORDER BY 1 COLLATE JETTEXT, min(rowid) "},
         {"update pessoas set idade = idade / 2 where cidade = 'Natal'",
          "update pessoas set idade = idade *1.0/ 2 where cidade = 'Natal' COLLATE JETTEXT"},
     };

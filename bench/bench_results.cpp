@@ -1,0 +1,217 @@
+// bench_results: the main window around a strata run.
+//
+//   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+//   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" \
+//     taskset -c 5 bench/bench_results.exe [rows] [file]
+//
+// 1. An extra condition typed into its memo with real keys and left with Tab, against the same
+//    condition set directly: the run's time with each (best of three) and whether the two logs
+//    are the same, on nwind's orders (" and ShipVia = 2") and on the sample survey table of rows
+//    rows (6 000 when not given; file /tmp/bench-memory-<rows>.db unless named) with
+//    " and moradores > 2".
+// 2. A result of 2 601 strata (a tree of 5 201 nodes, its stratum list and its report, as a run
+//    leaves them): the time to clear the report, the stratum list and the tree, as the next
+//    "Gerar Estrato" does, and the time "*" (expand all) takes on the tree, done by the tree
+//    control alone and by the window's own handling of the key.
+//    With BENCH_RESULTS_ONLY_BIG set in the environment only this part runs.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/UPrincipal.h"
+#include "bench/bench_memory_host.h"
+#include "bench/bench_window.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+using window_bench::pump;
+using window_bench::seconds;
+using Clock = std::chrono::steady_clock;
+
+// One key pressed and released (with Shift when the layout needs it), as the system delivers it.
+void sendKey(WORD Vk, bool Shift) {
+  std::vector<INPUT> in;
+  auto add = [&](WORD k, bool up) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = k;
+    i.ki.wScan = static_cast<WORD>(MapVirtualKeyA(k, MAPVK_VK_TO_VSC));
+    i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    in.push_back(i);
+  };
+  if (Shift) add(VK_SHIFT, false);
+  add(Vk, false);
+  add(Vk, true);
+  if (Shift) add(VK_SHIFT, true);
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+// Handles messages until Done holds (at most Ms milliseconds).
+void pumpUntil(const std::function<bool()>& Done, DWORD Ms = 5000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(Ms);
+  while (!Done() && Clock::now() < end) {
+    pump();
+    Sleep(1);
+  }
+  if (!Done()) throw std::runtime_error("timed out waiting for the window");
+}
+
+void check(TCheckListBox* List, const std::vector<std::string>& Names) {
+  for (Integer i = 0; i < List->Items()->Count(); ++i) List->SetChecked(i, false);
+  for (const std::string& name : Names) {
+    const Integer i = List->Items()->IndexOf(name);
+    if (i < 0) throw std::runtime_error("no field " + name);
+    List->SetChecked(i, true);
+  }
+}
+
+// Types Text into the condition memo with real keys and leaves it with Tab.
+void typeCondition(TFrmPrincipal* Form, const std::string& Text) {
+  Form->clausula->SetText("");
+  Form->clausula->SetFocus();
+  pumpUntil([&] { return Form->clausula->Focused(); });
+  for (char c : Text) {
+    const SHORT scan = VkKeyScanA(c);
+    sendKey(static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0);
+  }
+  pumpUntil([&] { return Form->clausula->InnerMemo()->Text().size() >= Text.size(); });
+  sendKey(VK_TAB, false);
+  pumpUntil([&] { return !Form->clausula->Focused(); });
+  pump();
+}
+
+struct RunCase {
+  std::string name, file, table, target;
+  std::vector<std::string> attributes;
+  std::string condition;
+};
+
+void typedAgainstSet(TFrmPrincipal* Form, const RunCase& C) {
+  Form->EdArquivo->SetFileName(C.file);
+  Form->edTabela->SetText(C.table);
+  Form->BtnAbrirBanco->Click();
+  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + C.file + window_bench::lastBox());
+  check(Form->CamposDependentes, {C.target});
+  check(Form->CamposIndependentes, C.attributes);
+  Form->GrTipo->SetItemIndex(1);
+  std::string logs[2];
+  double best[2] = {1e9, 1e9};
+  for (int round = 0; round < 3; ++round) {
+    for (int typed = 0; typed < 2; ++typed) {
+      if (typed)
+        typeCondition(Form, C.condition);
+      else
+        Form->clausula->SetText(C.condition);
+      const auto start = Clock::now();
+      Form->BtnGerarEstrato->Click();
+      best[typed] = std::min(best[typed], seconds(Clock::now() - start));
+      logs[typed] = Form->mm1->Lines()->Text();
+    }
+  }
+  // Lines of the typed run's log, and those that quote the condition without its end (split).
+  size_t broken = 0, total = 0;
+  for (size_t at = 0; at < logs[1].size();) {
+    const size_t end = std::min(logs[1].find("\r\n", at), logs[1].size());
+    const std::string line = logs[1].substr(at, end - at);
+    ++total;
+    if (line.rfind("   [", 0) == 0 && line.find(']') == std::string::npos) ++broken;
+    at = end + 2;
+  }
+  std::printf("%-28s set directly %7.3f s   typed and left with Tab %7.3f s   logs %s (%zu lines, %zu split)\n",
+              C.name.c_str(), best[0], best[1], logs[0] == logs[1] ? "the same" : "DIFFER", total, broken);
+}
+
+// A tree of Leaves leaves (2 * Leaves - 1 nodes), its stratum list and its report, as a run
+// leaves them: nodes in pre-order under "Início", the report's text in the rich edit.
+void fillResult(TFrmPrincipal* Form, int Leaves) {
+  TTreeNodes* items = Form->tvArvore->Items();
+  {
+    UpdateLock lock(items);
+    items->Clear();
+    TTreeNode* root = items->Add(nullptr, "Início");
+    std::function<void(TTreeNode*, int, int)> grow = [&](TTreeNode* node, int leaves, int depth) {
+      if (leaves <= 1) return;
+      const int first = leaves / 2;
+      grow(items->AddChild(node, "(renda <= " + std::to_string(depth * 100 + first) + ")"), first, depth + 1);
+      grow(items->AddChild(node, "(renda > " + std::to_string(depth * 100 + first) + ")"), leaves - first, depth + 1);
+    };
+    grow(root, Leaves, 0);
+  }
+  std::string report = "RESUMO\r\nAtributo meta :  média 1234.5678, Casos  100000, variância 98765.4321 \r\n";
+  {
+    UpdateLock lock(Form->Mestrato->Lines());
+    Form->Mestrato->Lines()->Clear();
+    for (int n = 1; n <= Leaves; ++n) {
+      const std::string s = " and (regiao = 'Sul') and (moradores <= " + std::to_string(n) + ")";
+      Form->Mestrato->Lines()->Add("Select * from domicilios where (1=1) " + s);
+      report += "\r\nEstrato: " + std::to_string(n) + "\r\n   " + s +
+                "\r\n   Variância 12345.6789, Média  2345.6789, Quantidade 38 \r\n";
+    }
+  }
+  Form->Redit1->Lines()->Clear();
+  Form->Redit1->SetSelStart(0);
+  Form->Redit1->SetSelText(report);
+  pump();
+}
+
+void bigResult(TFrmPrincipal* Form) {
+  constexpr int kLeaves = 2601;
+  fillResult(Form, kLeaves);
+  std::printf("result of %d strata: %d tree nodes, %d report lines\n", kLeaves, Form->tvArvore->Items()->Count(),
+              Form->Redit1->Lines()->Count());
+  auto timed = [](const char* What, const std::function<void()>& Do) {
+    const auto start = Clock::now();
+    Do();
+    pump();
+    std::printf("  %-44s %8.3f s\n", What, seconds(Clock::now() - start));
+  };
+  timed("clearing the report (Redit1)", [&] { Form->Redit1->Lines()->Clear(); });
+  timed("clearing the stratum list (Mestrato)", [&] { Form->Mestrato->Lines()->Clear(); });
+  timed("clearing the tree (tvArvore)", [&] { Form->tvArvore->Items()->Clear(); });
+
+  // "*" as the tree control does it alone (the window's key handler taken off), then as the
+  // window does it, each on a freshly grown, closed tree.
+  const TKeyEvent handler = Form->tvArvore->OnKeyDown();
+  for (bool own : {false, true}) {
+    Form->tvArvore->SetOnKeyDown(own ? handler : TKeyEvent());
+    fillResult(Form, kLeaves);
+    Form->Paginas->SetActivePage(Form->TabSheet1);
+    pump();
+    Form->tvArvore->SetFocus();
+    pumpUntil([&] { return Form->tvArvore->Focused(); });
+    Form->tvArvore->Items()->GetFirstNode()->SetSelected(true);
+    pump();
+    TTreeNode* last = Form->tvArvore->Items()->Item(Form->tvArvore->Items()->Count() - 1);
+    const auto start = Clock::now();
+    sendKey(VK_MULTIPLY, false);
+    pumpUntil([&] { return last->IsVisible(); }, 600000);
+    Form->tvArvore->Update();
+    std::printf("  %-44s %8.3f s\n", own ? "\"*\" (expand all), the window's" : "\"*\" (expand all), the tree control's own",
+                seconds(Clock::now() - start));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return window_bench::run("bench_results", argc, argv, 6000, [argc, argv](TFrmPrincipal* form,
+                                                                          const std::string& file) {
+    // BENCH_RESULTS_ONLY_BIG: only the large result (part 2).
+    if (std::getenv("BENCH_RESULTS_ONLY_BIG")) return bigResult(form);
+    const std::string nwind = memory_bench::drivePath(TEST_DATA_DIR "/nwind.mdb");
+    typedAgainstSet(form, {"nwind orders", nwind, "orders", "Freight", {"ShipVia", "EmployeeID", "ShipCountry"},
+                           " and ShipVia = 2"});
+    typedAgainstSet(form, {"sample, " + std::string(argc > 1 ? argv[1] : "6000") + " rows",
+                           memory_bench::drivePath(file), "domicilios", "renda",
+                           {"regiao", "estado", "zona", "moradores"}, " and moradores > 2"});
+    bigResult(form);
+  });
+}

@@ -1,0 +1,119 @@
+// The messages the main window shows for what a user gets wrong (a table name, a file that is
+// no database, an extra condition, a column of numbers holding a date): each one Portuguese
+// sentence naming the file, table, field or condition, shown once, with the window kept.
+// Driven as a user does: names and conditions typed into their controls, "Abrir" and
+// "Gerar Estrato" clicked.
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace datatest;
+
+namespace {
+
+class MessagesTest : public MainWindowFilesTestBase {
+protected:
+  // A database of two tables: "casas" (regiao, area, renda) and "medidas", whose column "valor"
+  // is declared NUM and holds numbers and a date written as text.
+  std::string makeDatabase(const std::string& Name) {
+    const std::string path = dir + "\\" + Name;
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    db.execute("create table casas (regiao TEXT(20), area DOUBLE, renda DOUBLE)");
+    db.execute("insert into casas values ('a', 1, 10), ('a', 2, 12), ('b', 3, 20), ('b', 4, 24)");
+    db.execute("create table medidas (renda DOUBLE, valor NUM)");
+    db.execute("insert into medidas values (10, 1), (12, 2), (20, '2023-03-01'), (24, 5)");
+    return path;
+  }
+  void click(TControl* Control) { guitest::clickAt(Control, TPoint{Control->Width() / 2, Control->Height() / 2}); }
+  // Types Text into Control in place of what it holds, and leaves it with Tab.
+  void typeInto(TWinControl* Control, const std::string& Text) {
+    guitest::clickAt(Control, TPoint{std::min<Integer>(20, Control->Width() / 3), Control->Height() / 2});
+    guitest::pressWith({VK_CONTROL}, VK_HOME);
+    guitest::pressWith({VK_CONTROL, VK_SHIFT}, VK_END);
+    guitest::pressKey(VK_DELETE);
+    guitest::typeText(Text);
+    guitest::pressKey(VK_TAB);
+  }
+  void openTable(const std::string& File, const std::string& Table) {
+    typeInto(form->EdArquivo, File);
+    typeInto(form->edTabela, Table);
+    click(form->BtnAbrirBanco);
+    guitest::pumpUntil([&] { return form->Tabela->Active() || !boxes().Calls().empty(); });
+  }
+  static void check(TCheckListBox* List, const std::string& Name) {
+    for (Integer i = 0; i < List->Items()->Count(); ++i) List->SetChecked(i, List->Items()->Strings(i) == Name);
+  }
+  void runWith(const std::string& Attribute, const std::string& Condition) {
+    check(form->CamposDependentes, "renda");
+    check(form->CamposIndependentes, Attribute);
+    form->GrTipo->SetItemIndex(1);
+    typeInto(form->clausula, Condition);
+    click(form->BtnGerarEstrato);
+    guitest::pumpUntil([&] { return !form->Running() && !boxes().Calls().empty(); }, 10000);
+    guitest::pumpUntilIdle();
+  }
+};
+
+TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
+  const std::string casas = makeDatabase("casas.db");
+  const std::string fake = dir + "\\falso.mdb";
+  {
+    std::ofstream out(UnixPath(fake));
+    out << "isto e um texto, nao um banco de dados\n";
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a table the file does not have", [&] { openTable(casas, "naoexiste"); },
+       "Não foi possível abrir a tabela \"naoexiste\": o arquivo \"" + casas +
+           "\" não tem uma tabela com esse nome."},
+      {"a text file named .mdb", [&] { openTable(fake, "casas"); },
+       "Não foi possível abrir a tabela \"casas\": o arquivo \"" + fake +
+           "\" não é um banco de dados Access ou SQLite que o programa consiga ler."},
+      {"a condition without its \"and\"",
+       [&] {
+         openTable(casas, "casas");
+         runWith("regiao", " renda > 2");
+       },
+       "A condição adicional \"renda > 2\" não pôde ser usada na tabela \"casas\" (há um erro de escrita perto de "
+       "\"renda\"): ela deve começar com \"and\" e comparar campos da tabela, como em \"and renda > 1000\"."},
+      {"a condition naming a field the table lacks",
+       [&] {
+         openTable(casas, "casas");
+         runWith("regiao", " and nao_existe = 1");
+       },
+       "A condição adicional \"and nao_existe = 1\" não pôde ser usada na tabela \"casas\" (a tabela \"casas\" não "
+       "tem um campo \"nao_existe\"): ela deve começar com \"and\" e comparar campos da tabela, como em "
+       "\"and renda > 1000\"."},
+      {"a NUM column holding a date", [&] { openTable(casas, "medidas"); },
+       "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor \"2023-03-01\", que "
+       "não é um número."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectBoxes();
+    c.act();
+    guitest::pumpUntilIdle();
+    ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+    EXPECT_EQ(boxes().Calls()[0].Text, c.message);
+    EXPECT_TRUE(form->Visible()) << "the window stays";
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(form->Aguarde->Form(), nullptr) << "no progress dialog is left open";
+  }
+  expectBoxes();
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The run as the user steers it: "Cancel" in the progress dialog stops a run part way, and
+// the next run goes on as usual.
+#include <string>
+#include <vector>
+
+#include "app/UPrincipal.h"
+#include "tests/app/MainWindowTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/rtl/SysUtils.h"
+
+using mainwindowtest::lines;
+using mainwindowtest::treeText;
+
+namespace {
+
+const char* const kInterrupted = "Execução interrompida pelo usuário";
+
+class RunControlTest : public SampleWindowTestBase {
+protected:
+  static void check(TCheckListBox* List, const std::vector<std::string>& Names) {
+    for (Integer i = 0; i < List->Items()->Count(); ++i) List->SetChecked(i, false);
+    for (const std::string& name : Names) {
+      const Integer i = List->Items()->IndexOf(name);
+      ASSERT_GE(i, 0) << name;
+      List->SetChecked(i, true);
+    }
+  }
+  void setOptions() {
+    check(form->CamposDependentes, {"renda"});
+    check(form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});
+    form->GrTipo->SetItemIndex(1);
+    form->cxNiveis->SetValue(Variant(4));
+  }
+  void clickGerar() {
+    TcxButton* b = form->BtnGerarEstrato;
+    guitest::clickAt(b, TPoint{b->Width() / 2, b->Height() / 2});
+  }
+};
+
+// The click on "Cancel" is real input sent while the run is in progress, from a timer that
+// the run's own message handling calls, once the tree has grown a few nodes.
+TFrmPrincipal* cancelForm = nullptr;
+Integer nodesAtCancel = -1;
+
+void CALLBACK clickCancelWhenGrown(HWND, UINT, UINT_PTR Timer, DWORD) {
+  TFrmPrincipal* form = cancelForm;
+  if (!form->Running() || !form->Aguarde->Form() || form->tvArvore->Items()->Count() < 6) return;
+  KillTimer(nullptr, Timer);
+  nodesAtCancel = form->tvArvore->Items()->Count();
+  TButton* cancel = form->Aguarde->Form()->btnCancel;
+  guitest::pointerTo(cancel->ClientToScreen(TPoint{cancel->Width() / 2, cancel->Height() / 2}));
+  INPUT click[2]{};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+}
+
+}  // namespace
+
+// Cancel stops the run at the next candidate: the progress dialog closes, the window is free
+// again, the log ends with a line saying the run was interrupted (no "FIM"), the tree keeps
+// what was grown and no report or stratum list is shown for it. The next run works.
+TEST_F(RunControlTest, CancelStopsTheRunAndTheNextRunWorks) {
+  setOptions();
+  cancelForm = form;
+  nodesAtCancel = -1;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, clickCancelWhenGrown);
+  clickGerar();
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); }, 60000)) << "the run should end";
+  KillTimer(nullptr, timer);
+  ASSERT_GT(nodesAtCancel, 0) << "Cancel was clicked during the run";
+  guitest::pumpUntilIdle();
+  EXPECT_EQ(form->Aguarde->Form(), nullptr) << "the progress dialog is closed";
+  const std::string log = lines(form->mm1->Lines());
+  ASSERT_FALSE(log.empty());
+  const std::string last = form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1);
+  EXPECT_EQ(last.rfind(kInterrupted, 0), 0u) << last;
+  EXPECT_EQ(log.find("FIM\n"), std::string::npos) << "no end mark for a run that did not end";
+  const std::string partial = treeText(form->tvArvore);
+  EXPECT_EQ(partial.rfind("Início\n", 0), 0u) << partial;
+  // The run stops at the next candidate: at most the nodes of the node being grown are added.
+  EXPECT_LE(form->tvArvore->Items()->Count(), nodesAtCancel + 2) << partial;
+  EXPECT_EQ(form->Mestrato->Lines()->Count(), 0) << "no stratum list of a partial tree";
+  EXPECT_EQ(form->Redit1->Lines()->Count(), 0) << "no report of a partial tree";
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+
+  // The next run goes to its end.
+  clickGerar();
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); }, 60000)) << "the run should end";
+  guitest::pumpUntilIdle();
+  const std::string second = lines(form->mm1->Lines());
+  EXPECT_EQ(second.find(kInterrupted), std::string::npos);
+  EXPECT_EQ(second.substr(second.size() - 4), "FIM\n");
+  EXPECT_GT(form->tvArvore->Items()->Count(), nodesAtCancel + 2);
+  EXPECT_GT(form->Mestrato->Lines()->Count(), 0);
+  EXPECT_NE(lines(form->Redit1->Lines()).find("RESUMO"), std::string::npos);
+  EXPECT_TRUE(boxes().Calls().empty());
+}
