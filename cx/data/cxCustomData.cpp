@@ -562,6 +562,7 @@ void TcxCustomDataController::Assign(TPersistent* ASource) {
     inherited::Assign(ASource);
     return;
   }
+  if (FFilter && source->FFilter) FFilter->Assign(source->FFilter.get());
   if (FSummary && source->FSummary) FSummary->Assign(source->FSummary.get());
   OnCompare = source->OnCompare;
   OnDataChanged = source->OnDataChanged;
@@ -928,6 +929,11 @@ void TcxCustomDataController::LoadData() {
   Change(dccData);
   DataLoaded();
   if (restoreError) std::rethrow_exception(restoreError);
+}
+
+void TcxCustomDataController::DataLoaded() {
+  if (GetDetailMode() == 2) Change(dccPatternRefresh);
+  DoDataLoaded();
 }
 
 void TcxCustomDataController::RebuildStructure() {
@@ -1424,6 +1430,9 @@ void TcxCustomDataController::dispatchChanges() {
       FInSortingChangedEvent = true;
       OnSortingChanged(this);
     });
+  if ((changes & dccPatternRefresh) && GetDetailMode() == 2)
+    if (TcxCustomDataController* pattern = GetPatternDataController())
+      if (pattern != this) step([&] { pattern->RefreshRowList(); });
   if (failure) std::rethrow_exception(failure);
 }
 

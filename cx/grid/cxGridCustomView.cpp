@@ -1,6 +1,7 @@
 #include "cx/grid/cxGridCustomView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
@@ -472,9 +473,13 @@ TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::GetOrCreateItem(Inte
   if (AIndex < 0) return nullptr;
   if (AIndex >= Count()) FItems.resize(static_cast<size_t>(AIndex) + 1, nullptr);
   TcxCustomGridViewInfoCacheItem*& item = FItems[static_cast<size_t>(AIndex)];
+  // An item made before the view changed kind (a child level appeared, or went) cannot keep
+  // what the row now measures: it is made anew of the current class.
+  TClass itemClass = GetItemClass();
+  if (item && item->ClassType() != itemClass) FreeObject(std::exchange(item, nullptr));
   if (!item) {
     TcxGridViewInfoCacheItemArgs args{this, AIndex};
-    item = As<TcxCustomGridViewInfoCacheItem>(GetItemClass()->CreateInstance(const_cast<TcxGridViewInfoCacheItemArgs*>(&args)));
+    item = As<TcxCustomGridViewInfoCacheItem>(itemClass->CreateInstance(const_cast<TcxGridViewInfoCacheItemArgs*>(&args)));
   }
   return item;
 }
@@ -493,8 +498,9 @@ void TcxCustomGridViewInfoCache::Clear() {
 void TcxCustomGridViewInfoCache::UnassignValues(bool AMasterUnchanged) {
   if (FUnassigningValues) return;
   FUnassigningValues = true;
-  // Views are stand-alone (the grid shows no detail views), so no master row hosts this
-  // view and only the view's own rows forget their values.
+  // Only this view's rows forget their values here (a master row's item also makes the
+  // detail views of its expanded row forget theirs). A detail view's master row is measured
+  // again through the size change that reaches the master view (TcxGridSizeChange).
   runThen(
       [&] {
         for (TcxCustomGridViewInfoCacheItem* item : FItems)

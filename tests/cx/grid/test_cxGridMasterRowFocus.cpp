@@ -6,12 +6,37 @@
 
 #include "MasterDetailTestSupport.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxNavigator.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace guitest;
 using namespace mdtest;
 
 namespace {
+
+// A navigator linked to a notifier: counts the calls that ask it to look at the buttons'
+// states again.
+class TLinkedNavigator : public IcxNavigatorOwner {
+public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(const ::IID&, void** obj) override {
+    if (obj) *obj = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE _AddRef() override { return static_cast<ULONG>(-1); }
+  ULONG STDMETHODCALLTYPE _Release() override { return static_cast<ULONG>(-1); }
+  void GetBarBounds(TRect& R) override { R = TRect{0, 0, 0, 0}; }
+  TcxCustomNavigatorButtons* GetButtons() override { return nullptr; }
+  TCanvas* GetHostCanvas() override { return nullptr; }
+  TWinControl* GetHostControl() override { return nullptr; }
+  bool IsBarFocused() override { return false; }
+  TcxLookAndFeel* GetLookAndFeel() override { return nullptr; }
+  TComponent* GetOwnerComponent() override { return nullptr; }
+  bool ShowsHints() override { return false; }
+  bool CanFocusBar() override { return false; }
+  void RefreshButtonStates() override { ++Refreshes; }
+  void BarChanged() override {}
+  Integer Refreshes = 0;
+};
 
 // Ana (orders 10, 11), Bruno (20) and Carla (none), rows selected whole.
 class MasterRowFocusTest : public MasterDetailTest {
@@ -47,8 +72,9 @@ protected:
     if (!view) return "no focused view";
     TcxCustomGridRecord* rec = view->Controller()->FocusedRecord();
     if (!rec) return "no focused record";
-    std::string where = view == master ? "master " + VarToStr(masterDC()->Values(rec->RecordIndex(), 1))
-                                       : "order " + VarToStr(view->DataController()->Values(rec->RecordIndex(), 0));
+    std::string where = view == master          ? "master " + VarToStr(masterDC()->Values(rec->RecordIndex(), 1))
+                        : rec->IsNewItemRecord() ? "new order row"
+                                                 : "order " + VarToStr(view->DataController()->Values(rec->RecordIndex(), 0));
     if (!view->Site()->Focused()) where += " (site without the keyboard focus)";
     return where;
   }
@@ -108,6 +134,63 @@ TEST_F(MasterRowFocusTest, AdjacentExpandedRowsAreWalkedThroughInBothDirections)
     SCOPED_TRACE(expected);
     pressAndExpect(VK_UP, expected);
   }
+}
+
+// The grid answers a navigator for the view that has the focus: the master's rows, then,
+// once Down entered Ana's details, her orders; a navigator linked to the grid hears of each
+// change of the focused view, and the grid's actions reach the focused view.
+TEST_F(MasterRowFocusTest, TheGridsNavigatorFollowsTheFocusedView) {
+  showExpanded({0}, 1);
+  IcxNavigator* navigator = grid;
+  ASSERT_EQ(focusedAt(), "master Bruno");
+  EXPECT_FALSE(navigator->IsBof());
+  EXPECT_FALSE(navigator->IsEof());
+  EXPECT_TRUE(navigator->IsActive());
+  TLinkedNavigator linked;
+  ASSERT_NE(navigator->GetNotifier(), nullptr);
+  navigator->GetNotifier()->AddNavigator(&linked);
+  pressAndExpect(VK_UP, "order 11");
+  EXPECT_GE(linked.Refreshes, 1) << "the focused view changed";
+  EXPECT_TRUE(navigator->IsEof()) << "Ana's last order";
+  EXPECT_FALSE(navigator->IsBof());
+  navigator->DoAction(navigator_button::Prior);
+  pumpUntilIdle();
+  EXPECT_EQ(focusedAt(), "order 10");
+  EXPECT_TRUE(navigator->IsBof());
+  navigator->GetNotifier()->RemoveNavigator(&linked);
+
+  // A grid without views answers no and does nothing.
+  auto* empty = New<TcxGrid>(form);
+  empty->SetParent(form);
+  IcxNavigator* none = empty;
+  EXPECT_EQ(empty->FocusedView(), nullptr);
+  EXPECT_FALSE(none->IsBof());
+  EXPECT_FALSE(none->IsEof());
+  EXPECT_FALSE(none->CanInsert());
+  EXPECT_FALSE(none->CanDelete());
+  none->DoAction(navigator_button::Next);
+  none->ClearBookmark();
+}
+
+// With a new-item row in the detail view, Down from the master row reaches that row first,
+// above the orders; Up goes back the same way, and Up from Bruno still enters Ana's details
+// at her last order.
+TEST_F(MasterRowFocusTest, TheDetailsNewItemRowIsWalkedThroughAboveItsOrders) {
+  detail->OptionsView()->SetNewItemRow(true);
+  showExpanded({0}, 0);
+  ASSERT_TRUE(cloneOf(0)->OptionsView()->NewItemRow());
+  const char* down[] = {"new order row", "order 10", "order 11", "master Bruno"};
+  for (const char* expected : down) {
+    SCOPED_TRACE(expected);
+    pressAndExpect(VK_DOWN, expected);
+  }
+  EXPECT_EQ(grid->FocusedView(), master);
+  const char* up[] = {"order 11", "order 10", "new order row", "master Ana"};
+  for (const char* expected : up) {
+    SCOPED_TRACE(expected);
+    pressAndExpect(VK_UP, expected);
+  }
+  EXPECT_EQ(grid->FocusedView(), master);
 }
 
 // With multi-select on, the view the focus leaves drops its focused order from the
