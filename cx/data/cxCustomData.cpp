@@ -562,7 +562,6 @@ void TcxCustomDataController::Assign(TPersistent* ASource) {
     inherited::Assign(ASource);
     return;
   }
-  if (FFilter && source->FFilter) FFilter->Assign(source->FFilter.get());
   if (FSummary && source->FSummary) FSummary->Assign(source->FSummary.get());
   OnCompare = source->OnCompare;
   OnDataChanged = source->OnDataChanged;
@@ -931,10 +930,7 @@ void TcxCustomDataController::LoadData() {
   if (restoreError) std::rethrow_exception(restoreError);
 }
 
-void TcxCustomDataController::DataLoaded() {
-  if (GetDetailMode() == 2) Change(dccPatternRefresh);
-  DoDataLoaded();
-}
+void TcxCustomDataController::DataLoaded() { DoDataLoaded(); }
 
 void TcxCustomDataController::RebuildStructure() {
   UpdateLock<TcxCustomDataController> lock(this);
@@ -1430,9 +1426,6 @@ void TcxCustomDataController::dispatchChanges() {
       FInSortingChangedEvent = true;
       OnSortingChanged(this);
     });
-  if ((changes & dccPatternRefresh) && GetDetailMode() == 2)
-    if (TcxCustomDataController* pattern = GetPatternDataController())
-      if (pattern != this) step([&] { pattern->RefreshRowList(); });
   if (failure) std::rethrow_exception(failure);
 }
 

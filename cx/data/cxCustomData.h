@@ -1216,8 +1216,8 @@ public:
   virtual void EndReadRecords();
   virtual Integer AppendRecordFromReader(TcxValueDefReader* AReader);
   virtual void LoadData();
-  // A detail clone whose records were (re)loaded asks its pattern to refresh its rows (a
-  // change of its own, carried out at the next dispatch); then DoDataLoaded.
+  // The records were (re)loaded: DoDataLoaded (the data-set controller replays what it
+  // deferred meanwhile).
   virtual void DataLoaded();
   virtual void DoDataLoaded() {}
   virtual void RebuildStructure();

@@ -429,17 +429,15 @@ void TcxDBDataProvider::SetActiveDetailClone() {
   if (!relation) return;
   if (TcxDBDataController* pattern = dbPatternOf(relation)) {
     // The other clones of the relation are the pattern's other clones: their providers
-    // share the data set. The data set's record is now this clone's, so theirs keep no
-    // focused record (a relation change: nothing is posted or located for it).
+    // share the data set.
     for (TcxDBDataProvider* other : providersOnDataSet(false)) {
       TcxDBDataController* otherDc = other->DBDataController();
-      if (otherDc == pattern || otherDc->GetDetailMode() != 2) continue;
-      if (!otherDc->GetMasterRelation() || otherDc->GetMasterRelation()->Item() != relation->Item()) continue;
-      other->FActiveDetailClone = false;
-      ScopedRestore<bool> change(otherDc->FInRelationChange);
-      otherDc->FInRelationChange = true;
-      otherDc->ChangeFocusedRowIndex(-1);
+      if (otherDc->GetMasterRelation() && otherDc->GetMasterRelation()->Item() == relation->Item() &&
+          other->FActiveDetailClone) {
+        other->FActiveDetailClone = false;
+      }
     }
+    (void)pattern;
   }
   FActiveDetailClone = true;
 }

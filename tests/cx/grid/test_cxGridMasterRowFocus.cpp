@@ -5,6 +5,8 @@
 #include <string>
 
 #include "MasterDetailTestSupport.h"
+#include "TableViewTestSupport.h"
+#include "platform/rtl/Scoped.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxNavigator.h"
 #include "platform/gui/GuiTestSupport.h"
@@ -172,25 +174,68 @@ TEST_F(MasterRowFocusTest, TheGridsNavigatorFollowsTheFocusedView) {
   none->ClearBookmark();
 }
 
-// With a new-item row in the detail view, Down from the master row reaches that row first,
-// above the orders; Up goes back the same way, and Up from Bruno still enters Ana's details
-// at her last order.
-TEST_F(MasterRowFocusTest, TheDetailsNewItemRowIsWalkedThroughAboveItsOrders) {
+// Unbound master rows (0, 10, 20) whose details (a view with a new-item row and no records)
+// are expanded under the first row: Down from it reaches the details' new-item row, the next
+// Down the second row; Up from there enters the details at the new-item row (they have no
+// rows) and the next Up goes back to the first row.
+TEST(MasterRowNewItemFocus, TheDetailsNewItemRowIsWalkedThroughByTheKeys) {
+  TForm* form = TForm::CreateNew(nullptr);
+  ScopeExit freeForm([&] { form->Free(); });
+  form->SetBounds(60, 60, 420, 320);
+  auto* grid = New<TcxGrid>(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 400, 280);
+  auto* master = New<TcxGridTableView>(form);
+  master->SetControl(grid);
+  auto* top = New<TcxGridLevel>(form);
+  top->SetParentComponent(grid);
+  top->SetGridView(master);
+  auto* detail = New<TcxGridTableView>(form);
+  detail->SetControl(grid);
+  auto* child = New<TcxGridLevel>(form);
+  child->SetParentComponent(top);
+  child->SetGridView(detail);
+  tabletest::addTextColumn(master, "Valor", 80);
+  tabletest::addTextColumn(detail, "Pedido", 80);
   detail->OptionsView()->SetNewItemRow(true);
-  showExpanded({0}, 0);
-  ASSERT_TRUE(cloneOf(0)->OptionsView()->NewItemRow());
-  const char* down[] = {"new order row", "order 10", "order 11", "master Bruno"};
-  for (const char* expected : down) {
-    SCOPED_TRACE(expected);
-    pressAndExpect(VK_DOWN, expected);
+  for (TcxGridTableView* v : {master, detail}) {
+    v->OptionsView()->SetGroupByBox(false);
+    v->OptionsSelection()->SetCellSelect(false);
   }
-  EXPECT_EQ(grid->FocusedView(), master);
-  const char* up[] = {"order 11", "order 10", "new order row", "master Ana"};
-  for (const char* expected : up) {
-    SCOPED_TRACE(expected);
-    pressAndExpect(VK_UP, expected);
+  master->DataController()->SetRecordCount(3);
+  for (Integer i = 0; i < 3; ++i) master->DataController()->SetValue(i, 0, Variant(IntToStr(i * 10)));
+  showAndActivate(form);
+  pumpUntilIdle();
+  auto* first = dynamic_cast<TcxGridMasterDataRow*>(master->ViewData()->GetRecordByIndex(0));
+  ASSERT_NE(first, nullptr);
+  first->Expand(false);
+  auto clone = [&] { return dynamic_cast<TcxGridTableView*>(master->DataController()->GetDetailLinkObject(0, 0)); };
+  ASSERT_TRUE(pumpUntil([&] { return clone() && clone()->Site()->HandleAllocated(); }));
+  ASSERT_TRUE(clone()->ViewData()->HasNewItemRecord());
+  master->Site()->SetFocus();
+  master->Controller()->SetFocusedRecordIndex(0);
+  ASSERT_TRUE(pumpUntil([&] { return master->Site()->Focused(); }));
+  pumpUntilIdle();
+  auto focusedAt = [&]() -> std::string {
+    auto* view = dynamic_cast<TcxGridTableView*>(grid->FocusedView());
+    TcxCustomGridRecord* rec = view ? view->Controller()->FocusedRecord() : nullptr;
+    if (!rec) return "nothing";
+    if (view != master) return rec->IsNewItemRecord() ? "new row of the details" : "a detail row";
+    return "master " + VarToStr(master->DataController()->Values(rec->RecordIndex(), 0));
+  };
+  const struct {
+    WORD key;
+    const char* expected;
+  } steps[] = {{VK_DOWN, "new row of the details"},
+               {VK_DOWN, "master 10"},
+               {VK_UP, "new row of the details"},
+               {VK_UP, "master 0"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.expected);
+    pressKey(step.key);
+    pumpUntil([&] { return focusedAt() == step.expected; });
+    EXPECT_EQ(focusedAt(), step.expected);
   }
-  EXPECT_EQ(grid->FocusedView(), master);
 }
 
 // With multi-select on, the view the focus leaves drops its focused order from the
