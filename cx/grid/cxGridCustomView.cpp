@@ -1,7 +1,6 @@
 #include "cx/grid/cxGridCustomView.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
@@ -473,13 +472,9 @@ TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::GetOrCreateItem(Inte
   if (AIndex < 0) return nullptr;
   if (AIndex >= Count()) FItems.resize(static_cast<size_t>(AIndex) + 1, nullptr);
   TcxCustomGridViewInfoCacheItem*& item = FItems[static_cast<size_t>(AIndex)];
-  // An item made before the view changed kind (a child level appeared, or went) cannot keep
-  // what the row now measures: it is made anew of the current class.
-  TClass itemClass = GetItemClass();
-  if (item && item->ClassType() != itemClass) FreeObject(std::exchange(item, nullptr));
   if (!item) {
     TcxGridViewInfoCacheItemArgs args{this, AIndex};
-    item = As<TcxCustomGridViewInfoCacheItem>(itemClass->CreateInstance(const_cast<TcxGridViewInfoCacheItemArgs*>(&args)));
+    item = As<TcxCustomGridViewInfoCacheItem>(GetItemClass()->CreateInstance(const_cast<TcxGridViewInfoCacheItemArgs*>(&args)));
   }
   return item;
 }

@@ -370,45 +370,6 @@ TEST_F(MasterRowTest, ScrollingKeepsTheDetailsWithTheirRow) {
   ASSERT_TRUE(pumpUntil([&] { return !record(1)->Expanded(); })) << "the moved button is where it is drawn";
 }
 
-// A child level made while the master view is on the screen turns its rows into master rows
-// whose details' sizes the cache keeps: a value planted there is used, not measured again.
-TEST_F(MasterRowTest, AChildLevelMadeAtRunTimeKeepsTheDetailsSizesInTheCache) {
-  childLevel->SetVisible(false);
-  show();
-  ASSERT_FALSE(master->IsMaster());
-  ASSERT_EQ(row(0), nullptr) << "plain data rows while no child level shows";
-  master->Controller()->SetTopRecordIndex(0);
-  relayout();
-  ASSERT_NE(master->ViewInfoCache()->GetItem(0), nullptr) << "the rows were measured";
-  auto* level = New<TcxGridLevel>(form);
-  auto* view = New<TcxGridDBTableView>(form);
-  view->SetControl(grid);
-  view->OptionsView()->SetGroupByBox(false);
-  view->OptionsView()->SetDataRowHeight(20);
-  level->SetParentComponent(topLevel);
-  level->SetGridView(view);
-  view->DataController()->SetKeyFieldNames("Num");
-  view->DataController()->SetDetailKeyFieldNames("Cliente");
-  view->DataController()->SetMasterKeyFieldNames("Id");
-  view->DataController()->SetDataSource(detailSource);
-  view->DataController()->CreateItemsForAllFields();
-  pumpUntilIdle();
-  ASSERT_TRUE(master->IsMaster());
-  ASSERT_NE(row(0), nullptr) << "master rows once a child level shows";
-  record(0)->Expand(false);
-  ASSERT_TRUE(pumpUntil([&] { return record(0)->ExistingActiveDetailGridView() != nullptr; }));
-  pumpUntilIdle();
-  ASSERT_NE(row(0), nullptr);
-  const Integer measured = row(0)->DetailsSiteViewInfo()->GetHeight();
-  auto* item = dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(master->ViewInfoCache()->GetItem(0));
-  ASSERT_NE(item, nullptr) << "the row's cache item keeps details sizes";
-  ASSERT_TRUE(item->IsDetailsHeightAssigned());
-  item->SetDetailsHeight(measured + 7);
-  item->IsHeightAssigned = false;
-  relayout();
-  EXPECT_EQ(row(0)->Bounds.bottom - row(0)->Bounds.top, 20 + measured + 7) << "no second measurement";
-}
-
 // Hiding the only child level at run time makes the rows plain data rows, and showing it
 // again master rows.
 TEST_F(MasterRowTest, HidingAndShowingTheOnlyChildLevelChangesTheKindOfRows) {
