@@ -930,6 +930,8 @@ void TcxCustomDataController::LoadData() {
   if (restoreError) std::rethrow_exception(restoreError);
 }
 
+void TcxCustomDataController::DataLoaded() { DoDataLoaded(); }
+
 void TcxCustomDataController::RebuildStructure() {
   UpdateLock<TcxCustomDataController> lock(this);
   FProvider->ResetEditing();

@@ -1098,6 +1098,9 @@ public:
   // The detail object stored in the record, without making or dropping one.
   TcxDetailObject* PeekDetailObject(Integer ARecordIndex);
   bool ClearDetailObject(Integer ARecordIndex, Integer ARelationIndex);
+  // Frees every record's detail object (expansion, active relation, link objects); whether
+  // any existed.
+  bool FreeDetailObjects();
   bool HasDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
   void RemoveDataField(TcxCustomDataField* AField);
 
@@ -1213,7 +1216,9 @@ public:
   virtual void EndReadRecords();
   virtual Integer AppendRecordFromReader(TcxValueDefReader* AReader);
   virtual void LoadData();
-  virtual void DataLoaded() { DoDataLoaded(); }
+  // The records were (re)loaded: DoDataLoaded (the data-set controller replays what it
+  // deferred meanwhile).
+  virtual void DataLoaded();
   virtual void DoDataLoaded() {}
   virtual void RebuildStructure();
   virtual void UpdateStructure();
@@ -1436,6 +1441,11 @@ public:
   // -1 for every relation.
   void ClearDetailLinkObjects(Integer ARecordIndex, Integer ARelationIndex);
   void ClearAllDetailLinkObjects();
+  // Every record forgets its details: collapsed, default relation, no detail views. For
+  // when the record indexes come to denote other records (a grid-mode window that moved).
+  void ClearDetails();
+  // A relation of this controller has a detail controller connected.
+  bool HasDetailControllers() const;
   void CollapseDetails();
   void ClearDetailLinks(TObject* ARelationItem);
   void ResetDetailHasChildren();

@@ -241,6 +241,16 @@ bool TcxCustomDataRelationList::ClearDetailObject(Integer ARecordIndex, Integer 
   return result;
 }
 
+bool TcxCustomDataRelationList::FreeDetailObjects() {
+  bool result = false;
+  for (Integer i = 0; i < FDataController->GetRecordCount(); ++i)
+    if (TcxDetailObject* object = PeekDetailObject(i)) {
+      freeDetailObject(i, object);
+      result = true;
+    }
+  return result;
+}
+
 bool TcxCustomDataRelationList::HasDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex) {
   TcxDetailObject* object = PeekDetailObject(ARecordIndex);
   return object && object->GetLinkObject(ARelationIndex) != nullptr;
@@ -459,6 +469,19 @@ void TcxCustomDataController::ClearAllDetailLinkObjects() {
   if (!FRelations || !FRelations->DataField()) return;
   UpdateLock<TcxCustomDataController> lock(this);
   for (Integer i = 0; i < GetRecordCount(); ++i) ClearDetailLinkObjects(i, -1);
+}
+
+void TcxCustomDataController::ClearDetails() {
+  if (!FRelations || !FRelations->DataField()) return;
+  UpdateLock<TcxCustomDataController> lock(this);
+  if (FRelations->FreeDetailObjects()) Change(dccDetail);
+}
+
+bool TcxCustomDataController::HasDetailControllers() const {
+  if (!FRelations) return false;
+  for (Integer i = 0; i < FRelations->Count(); ++i)
+    if (FRelations->Items(i)->DetailDataController()) return true;
+  return false;
 }
 
 void TcxCustomDataController::CollapseDetails() {

@@ -1077,8 +1077,15 @@ void TcxDBDataProvider::DataScrolled(Integer ADistance) {
   TcxDBDataController* dc = DBDataController();
   if (IsGridMode()) {
     FCurrentRecordIndex = FDataLink->ActiveRecord();
-    // The window's rows now show other records.
-    if (ADistance != 0) dc->DataControllerInfo()->LayoutChanged();
+    // The window's rows now show other records: what a record index knew of its details
+    // belongs to the record that left.
+    if (ADistance != 0) {
+      if (dc->HasDetailControllers()) {
+        dc->EnsureBrowseMode();
+        dc->ClearDetails();
+      }
+      dc->DataControllerInfo()->LayoutChanged();
+    }
   } else if (IsKeyNavigation()) {
     FCurrentRecordIndex = dc->FindRecordIndexByDataSetKey();
   } else {

@@ -147,6 +147,14 @@ void TcxGridController::DragOver(TObject* Source, Integer X, Integer Y, TDragSta
 
 void TcxGridController::EndDrag(TObject* Target, Integer X, Integer Y) { StopDragOpen(); }
 
+void TcxGridController::RequestDragOpen(TcxCustomGridDragOpenInfo* AInfo) {
+  TObjectPtr<TcxCustomGridDragOpenInfo> info(AInfo);
+  if (info && Control()->DragOpening())
+    StartDragOpen(info.release());
+  else
+    StopDragOpen();
+}
+
 void TcxGridController::StartDragOpen(TcxCustomGridDragOpenInfo* AInfo) {
   TObjectPtr<TcxCustomGridDragOpenInfo> info(AInfo);
   // The same request goes on waiting undisturbed.
@@ -307,9 +315,11 @@ void TcxCustomGrid::CreateHandlers() {
   FController.reset(As<TcxGridController>(GetControllerClass()->CreateInstance(this)));
   FPainter.reset(As<TcxGridPainter>(GetPainterClass()->CreateInstance(this)));
   FViewInfo.reset(As<TcxGridViewInfo>(GetViewInfoClass()->CreateInstance(this)));
+  FNavigatorNotifier.reset(new TcxNavigatorControlNotifier());
 }
 
 void TcxCustomGrid::DestroyHandlers() {
+  FNavigatorNotifier.reset();
   FViewInfo.reset();
   FPainter.reset();
   FController.reset();
@@ -636,7 +646,54 @@ void TcxCustomGrid::DoLayoutChanged(TcxCustomGridView* AGridView) {
 
 void TcxCustomGrid::FocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView) {
   if (IsDestroying()) return;
+  if (FNavigatorNotifier) FNavigatorNotifier->Notify();
   if (OnFocusedViewChanged) OnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
+}
+
+// =======================================================================================
+// The navigator of the focused view.
+
+HRESULT STDMETHODCALLTYPE TcxCustomGrid::QueryInterface(const ::IID& riid, void** obj) {
+  return TcxControl::QueryInterface(riid, obj);
+}
+ULONG STDMETHODCALLTYPE TcxCustomGrid::_AddRef() { return TcxControl::_AddRef(); }
+ULONG STDMETHODCALLTYPE TcxCustomGrid::_Release() { return TcxControl::_Release(); }
+
+IcxNavigator* TcxCustomGrid::focusedNavigator() const { return dynamic_cast<IcxNavigator*>(FFocusedView); }
+
+bool TcxCustomGrid::CanDelete() {
+  IcxNavigator* navigator = focusedNavigator();
+  return navigator && navigator->CanDelete();
+}
+bool TcxCustomGrid::CanEdit() {
+  IcxNavigator* navigator = focusedNavigator();
+  return navigator && navigator->CanEdit();
+}
+bool TcxCustomGrid::CanInsert() {
+  IcxNavigator* navigator = focusedNavigator();
+  return navigator && navigator->CanInsert();
+}
+bool TcxCustomGrid::IsBof() {
+  IcxNavigator* navigator = focusedNavigator();
+  return navigator && navigator->IsBof();
+}
+bool TcxCustomGrid::IsBookmarkAvailable() {
+  IcxNavigator* navigator = focusedNavigator();
+  return navigator && navigator->IsBookmarkAvailable();
+}
+bool TcxCustomGrid::IsEditing() {
+  IcxNavigator* navigator = focusedNavigator();
+  return navigator && navigator->IsEditing();
+}
+bool TcxCustomGrid::IsEof() {
+  IcxNavigator* navigator = focusedNavigator();
+  return navigator && navigator->IsEof();
+}
+void TcxCustomGrid::ClearBookmark() {
+  if (IcxNavigator* navigator = focusedNavigator()) navigator->ClearBookmark();
+}
+void TcxCustomGrid::DoAction(Integer AButtonIndex) {
+  if (IcxNavigator* navigator = focusedNavigator()) navigator->DoAction(AButtonIndex);
 }
 
 // =======================================================================================
@@ -653,7 +710,9 @@ RTL_IMPLEMENT_CLASS(TcxGridController)
 RTL_IMPLEMENT_CLASS(TcxGridTopDetailsSiteViewInfo)
 RTL_IMPLEMENT_CLASS(TcxGridPainter)
 RTL_IMPLEMENT_CLASS(TcxGridViewInfo)
-RTL_IMPLEMENT_CLASS(TcxCustomGrid)
+RTL_BEGIN_CLASS(TcxCustomGrid)
+  b.Interface<IcxNavigator>();
+RTL_END_CLASS
 
 RTL_BEGIN_CLASS(TcxGrid)
   using T = TcxGrid;

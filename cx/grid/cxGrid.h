@@ -13,7 +13,9 @@
 // level shows tabs) and, in the rest of the client area, the active level's view. While
 // something is dragged over a tab, the tab's level opens after a wait (drag-opening).
 //
-// Views are stand-alone: the grid shows no detail views.
+// A view whose level has child levels is a master view: each of its expanded rows shows, in
+// a details site of its own, a clone of the active child level's view holding that row's
+// detail records (cxGridRows, cxGridViewData).
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxGridDetailsSite.h"
 #include "cx/grid/cxGridLevel.h"
+#include "cx/grid/cxNavigator.h"
 #include "platform/gui/ExtCtrls.h"
 
 // The group-by box's caption ("Arraste o cabeçalho de uma coluna aqui para agrupar por esta
@@ -154,6 +157,9 @@ public:
   // The pending drag-opening request and its timer; both null when none is pending.
   TcxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo.get(); }
   TTimer* DragOpenTimer() const { return FDragOpenTimer.get(); }
+  // A drag over a view asks for AInfo (owned from here on) to open after the wait; null
+  // cancels the pending request. Nothing waits while DragOpening is off.
+  void RequestDragOpen(TcxCustomGridDragOpenInfo* AInfo);
 
 private:
   void StartDragOpen(TcxCustomGridDragOpenInfo* AInfo);
@@ -233,13 +239,30 @@ using TcxGridFocusedViewChangedEvent =
     TEvent<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>;
 using TcxGridLayoutChangedEvent = TEvent<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)>;
 
-class TcxCustomGrid : public TcxControl {
+class TcxCustomGrid : public TcxControl, public IcxNavigator {
   RTL_DECLARE_CLASS(TcxCustomGrid, TcxControl)
 public:
   explicit TcxCustomGrid(TComponent* AOwner);
   void AfterConstruction() override;
   void BeforeDestruction() override;
   ~TcxCustomGrid() override;
+  RTL_IINTERFACE_METHODS
+
+  // --- Navigator: the grid answers for its focused view (a navigator linked to the grid
+  // follows the focus from view to view). Without a focused view that navigates, the
+  // questions answer False and the actions do nothing. The notifier tells the linked
+  // navigators when the focused view changes.
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  void DoAction(Integer AButtonIndex) override;
+  TcxNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier.get(); }
+  bool IsActive() override { return true; }
 
   // --- The update queue.
   void BeginUpdate() { ++FUpdateLockCount; }
@@ -346,6 +369,8 @@ public:
 private:
   void ProcessChanges();
   TcxCustomGridView* FindFocusedViewReplacement(TcxCustomGridView* AOldFocusedView);
+  // The focused view's navigator; null when there is none.
+  IcxNavigator* focusedNavigator() const;
 
   TcxGridLevel* FActiveLevel = nullptr;
   std::vector<TcxCustomGridChange*> FChanges;
@@ -361,6 +386,7 @@ private:
   TObjectPtr<TcxGridViewInfo> FViewInfo;
   std::vector<TcxCustomGridView*> FViews;
   TNotifyEvent FRootLevelStylesEvents;
+  TObjectPtr<TcxNavigatorControlNotifier> FNavigatorNotifier;
 };
 
 class TcxGrid : public TcxCustomGrid {

@@ -478,7 +478,8 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
       } else if (FSourceKind == columnContainerGroupByBox && column->CanGroup()) {
         bool wasVisible = column->WasVisibleBeforeGrouping();
         column->SetGroupIndex(-1);
-        if (FDestKind != columnMovingCustomizationForm && wasVisible) column->SetVisible(true);
+        if (FDestKind != columnMovingCustomizationForm && wasVisible && column->CanShowAfterUngrouping())
+          column->SetVisible(true);
       }
       changed = true;
     }

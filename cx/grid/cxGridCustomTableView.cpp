@@ -540,6 +540,11 @@ void TcxCustomGridTableView::RecordCountChanged() {
   SizeChanged();
 }
 
+void TcxCustomGridTableView::DetailVisibleChanged(TcxGridLevel* ALevel, Integer AOldCount, Integer ANewCount) {
+  inherited::DetailVisibleChanged(ALevel, AOldCount, ANewCount);
+  if ((AOldCount == 0) != (ANewCount == 0) && ViewData() && !IsDestroying()) RecordCountChanged();
+}
+
 void TcxCustomGridTableView::FocusedRecordChanged(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex,
                                                   bool ANewItemRecordFocusingChanged) {
   TcxCustomDataController* dataController = DataController();

@@ -747,6 +747,9 @@ public:
   // The focused cell of this item lies partly outside the view's content area.
   virtual bool IsEditPartClipped();
   virtual bool CanSort();
+  // Whether an item dragged out of the group-by box may be shown again (when it was shown
+  // before it was grouped).
+  virtual bool CanShowAfterUngrouping() { return true; }
   virtual bool GetActuallyVisible() { return FVisible; }
   virtual bool GetFilterable() { return CanFilter(); }
   virtual bool ShowButtons(bool AFocused);
@@ -1131,6 +1134,8 @@ public:
   // what the new layout allows.
   virtual void CheckCoordinates();
   virtual Integer GetMaxTopRecordIndex();
+  // Every record is shown whole (the top is the first record and the layout shows them all).
+  bool AllContentVisible(bool AFlag) override;
   // The records shown from AFirstRow on, going down (or up) from it.
   virtual Integer GetPageRecordCount(Integer AFirstRow, bool ADownward = true);
   // The records shown now from the top record on.
@@ -1253,8 +1258,9 @@ public:
   // The edit bounds of the focused cell when it shows AItem and is laid out.
   bool GetFocusedCellEditBounds(TcxCustomGridTableItem* AItem, TRect& ABounds);
   // In grid mode, asks the data controller (SyncGridModeBufferCount) to size the data set's
-  // buffer to what the layout shows, once the current message is done. Nothing in the grid
-  // calls it, and the grid's data controllers answer the request by doing nothing.
+  // buffer to what the layout shows, once the current message is done (a 1 ms timer; the
+  // check waits while the layout is being calculated). The table layout asks for it when its
+  // data row height changed.
   void PostGridModeBufferCountCheck();
 
 protected:
@@ -1284,8 +1290,12 @@ private:
   // Record navigation across a master view and its expanded details.
   bool focusNextRecordInViews(Integer AFromRow, bool AForward, bool AIntoDetails, bool AToEnd);
   bool focusRecord(TcxCustomGridRecord* ARecord);
+
+protected:
   // Running off either end of a detail view: the move goes on in the master view.
   bool continueInMaster(bool AForward, bool AIntoDetails, bool AToEnd);
+
+private:
   TObjectPtr<TcxGridEditingController> FEditingController;
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   TcxCustomGridTableItem* FForcingWidthItem = nullptr;
@@ -1422,6 +1432,9 @@ public:
   virtual void DataChanged();
   virtual void LayoutChanged();
   virtual void RecordCountChanged();
+  // The first child level shown, or the last one hidden, changes the kind of the records
+  // (master rows or not): they are made anew.
+  void DetailVisibleChanged(TcxGridLevel* ALevel, Integer AOldCount, Integer ANewCount) override;
   virtual void FocusedRecordChanged(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex,
                                     bool ANewItemRecordFocusingChanged);
   virtual void RecordChanged(Integer ARecordIndex);

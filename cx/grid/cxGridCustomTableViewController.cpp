@@ -594,6 +594,11 @@ Integer TcxCustomGridTableController::GetMaxTopRecordIndex() {
   return std::max(0, count - GetPageRecordCount(count - 1, false));
 }
 
+bool TcxCustomGridTableController::AllContentVisible(bool) {
+  Integer count = ViewData()->RecordCount();
+  return count == 0 || (TopRecordIndex() <= 0 && VisibleRecordCount() >= count);
+}
+
 void TcxCustomGridTableController::CheckTopRecordIndex(Integer& AValue) {
   if (FCheckingTopRecordIndex) return;
   ScopedRestore<bool> restore(FCheckingTopRecordIndex);
@@ -879,6 +884,12 @@ bool TcxCustomGridTableController::focusNextRecordInViews(Integer AFromRow, bool
 
 bool TcxCustomGridTableController::focusRecord(TcxCustomGridRecord* ARecord) {
   TcxCustomGridTableController* controller = ARecord->Controller();
+  if (ARecord->IsNewItemRecord()) {
+    controller->SetFocusedRecord(ARecord);
+    if (controller->FocusedRecord() != ARecord) return false;
+    controller->GridView()->SetFocused(true);
+    return true;
+  }
   Integer row = ARecord->Index();
   controller->SetFocusedRecordIndex(row);
   return controller->FocusedRowIndex() == row;
@@ -1314,9 +1325,15 @@ void TcxCustomGridTableController::DragOver(TObject* Source, Integer X, Integer 
   if (behavior->DragHighlighting()) SetDragHighlightedRecord(leaving ? nullptr : GetRecordAt(X, Y));
   if (behavior->DragFocusing() == dfDragOver && !leaving)
     if (TcxCustomGridRecord* record = GetRecordAt(X, Y)) SetFocusedRecord(record);
+  // Resting on a place that opens something (a level tab of a row's details) opens it after
+  // the grid's wait; anywhere else the wait ends.
+  if (TcxCustomGrid* grid = GridView()->Grid())
+    if (grid->DragOpening())
+      grid->Controller()->RequestDragOpen(leaving ? nullptr : GetDragOpenInfo(ViewInfo()->GetHitTest(TPoint{X, Y})));
 }
 
 void TcxCustomGridTableController::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (TcxCustomGrid* grid = GridView()->Grid()) grid->Controller()->RequestDragOpen(nullptr);
   if (GridView()->OptionsBehavior()->DragFocusing() == dfDragDrop)
     if (TcxCustomGridRecord* record = GetRecordAt(X, Y)) SetFocusedRecord(record);
   inherited::DragDrop(Source, X, Y);

@@ -493,8 +493,9 @@ void TcxCustomGridViewInfoCache::Clear() {
 void TcxCustomGridViewInfoCache::UnassignValues(bool AMasterUnchanged) {
   if (FUnassigningValues) return;
   FUnassigningValues = true;
-  // Views are stand-alone (the grid shows no detail views), so no master row hosts this
-  // view and only the view's own rows forget their values.
+  // Only this view's rows forget their values here (a master row's item also makes the
+  // detail views of its expanded row forget theirs). A detail view's master row is measured
+  // again through the size change that reaches the master view (TcxGridSizeChange).
   runThen(
       [&] {
         for (TcxCustomGridViewInfoCacheItem* item : FItems)

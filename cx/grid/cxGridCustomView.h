@@ -233,6 +233,9 @@ public:
   virtual bool CanBeginStandardDrag(Integer X, Integer Y) { return true; }
   virtual void DragDrop(TObject* Source, Integer X, Integer Y) {}
   virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {}
+  // What a drag resting on the hit test's place opens after the grid's wait (the caller
+  // owns it); null for nothing.
+  virtual TcxCustomGridDragOpenInfo* GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) { return nullptr; }
   virtual void EndDrag(TObject* Target, Integer X, Integer Y) {}
   virtual void StartDrag(TDragObject*& DragObject) {}
   virtual TClass GetHintWindowClass();

@@ -3,11 +3,11 @@
 // levels, with an optional row of tabs (one per child level, on the left or at the top)
 // that switches between them.
 //
-// The site layout is abstract: a descendant (the grid's top site, the only one made here)
-// says how big the site may be, where it paints, which view and level are active and how
-// a level is activated. The tab row and its tabs are built once, when
-// the site is made, from the level's visible child levels; a site is thrown away and made
-// anew whenever its owner lays out again.
+// The site layout is abstract: a descendant (the grid's top site, cxGrid; the details site of
+// a master row, cxGridRows) says how big the site may be, where it paints, which view and
+// level are active and how a level is activated. The tab row and its tabs are built once,
+// when the site is made, from the level's visible child levels; a site is thrown away and
+// made anew whenever its owner lays out again.
 #include <memory>
 #include <string>
 #include <vector>

@@ -338,7 +338,7 @@ public:
   TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() override { return mwskVertical; }
 
   // The view has a new-item row (the option is on and the view data keeps its record):
-  // keyboard navigation can focus it, though the layout does not show it.
+  // keyboard navigation reaches it above the rows, and from a master row into its details.
   bool HasNewItemRow();
   bool IsNewItemRowFocused();
   void FocusNewItemRow();
@@ -363,6 +363,13 @@ public:
   void LayoutCalculated() override;
 
   // --- Scrolling.
+  // A master view scrolled to its end whose last row shows its details cut off: with
+  // AAnyCount, or with more than one row shown, the view may scroll one more row so that
+  // the details get more room.
+  virtual bool IsLastDetailPartlyVisible(bool AAnyCount);
+  Integer GetMaxTopRecordIndex() override;
+  Integer GetScrollBarRecordCount() override;
+  bool AllContentVisible(bool AFlag) override;
   void MakeItemVisible(TcxCustomGridTableItem* AItem) override;
   void ScrollPageDown() override;
   void ScrollPageUp() override;
@@ -373,6 +380,9 @@ public:
   bool canDragScroll(TcxGridDirection ADirection);
   void dragScroll(TcxGridDirection ADirection);
   TcxGridDirection GetDragScrollDirection(Integer X, Integer Y) override;
+
+  // Resting on a level tab of a master row's details opens that level in the row.
+  TcxCustomGridDragOpenInfo* GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) override;
 
   // --- Mouse.
   void CancelMouseOperations() override;

@@ -89,10 +89,15 @@ void TcxGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
         FocusNewItemRow();
       else if (!IsNewItemRowFocused())
         FocusNextRecordWithSelection(FocusedRowIndex(), false, false, true);
+      else if (GridView()->IsDetail())
+        continueInMaster(false, true, false);  // above a detail's new-item row: its master row
       break;
     case VK_DOWN:
       if (IsNewItemRowFocused()) {
-        if (ViewData()->RecordCount() > 0) FocusRecordWithSelection(TopRecordIndex(), false);
+        if (ViewData()->RecordCount() > 0)
+          FocusRecordWithSelection(TopRecordIndex(), false);
+        else if (GridView()->IsDetail())
+          continueInMaster(true, true, false);  // a detail without rows: on below its master
       } else {
         FocusNextRecordWithSelection(FocusedRowIndex(), true, false, true);
       }
@@ -319,6 +324,32 @@ TcxGridDirection TcxGridTableController::horzDragScrollDirection(const TPoint& P
   return TcxGridDirection::None;
 }
 
+bool TcxGridTableController::IsLastDetailPartlyVisible(bool AAnyCount) {
+  TcxGridTableView* view = GridView();
+  if (!view->IsMaster()) return false;
+  Integer top = TopRecordIndex();
+  Integer visible = VisibleRecordCount();
+  if (top < 0 || (!AAnyCount && visible <= 1)) return false;
+  if (TcxCustomGridTableController::GetScrollBarRecordCount() - visible != top) return false;
+  auto* last = dynamic_cast<TcxGridMasterDataRow*>(ViewData()->GetRecordByIndex(ViewData()->RecordCount() - 1));
+  if (!last || !last->Expanded()) return false;
+  TcxCustomGridView* detail = last->ExistingActiveDetailGridView();
+  return detail && detail->Controller() && !detail->Controller()->AllContentVisible(true);
+}
+
+Integer TcxGridTableController::GetMaxTopRecordIndex() {
+  if (IsLastDetailPartlyVisible(false)) return TopRecordIndex() + 1;
+  return inherited::GetMaxTopRecordIndex();
+}
+
+Integer TcxGridTableController::GetScrollBarRecordCount() {
+  return inherited::GetScrollBarRecordCount() + (IsLastDetailPartlyVisible(false) ? 1 : 0);
+}
+
+bool TcxGridTableController::AllContentVisible(bool AFlag) {
+  return inherited::AllContentVisible(AFlag) && !(GridView()->IsMaster() && IsLastDetailPartlyVisible(AFlag));
+}
+
 void TcxGridTableController::headerDragScrollCheck(const TPoint& P) {
   SetDragScrollDirection(horzDragScrollDirection(P));
 }
@@ -381,6 +412,14 @@ void TcxGridTableController::DragScrollStep() {
   dragObject->ShowFeedback();
   bool accepted = false;
   site->DragAndDrop(site->ScreenToClient(cxGetCursorPos()), accepted);
+}
+
+TcxCustomGridDragOpenInfo* TcxGridTableController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  if (TcxCustomGridDragOpenInfo* info = inherited::GetDragOpenInfo(AHitTest)) return info;
+  auto* tab = dynamic_cast<TcxGridDetailsSiteTabHitTest*>(AHitTest);
+  auto* row = tab ? dynamic_cast<TcxGridMasterDataRow*>(tab->Owner) : nullptr;
+  if (!row || !tab->Level) return nullptr;
+  return new TcxGridDragOpenInfoMasterDataRowTab(tab->Level, row);
 }
 
 // --- Mouse.

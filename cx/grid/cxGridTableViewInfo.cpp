@@ -280,9 +280,13 @@ void TcxGridTableViewInfo::BeforeCalculate() {
 }
 
 void TcxGridTableViewInfo::AfterCalculate() {
-  // A changed data row height (see BeforeCalculate) does not resize the data set's
-  // grid-mode buffer: the data controllers leave their buffer size alone.
   inherited::AfterCalculate();
+  // Rows of another height fit the screen another number of times: the data set's grid-mode
+  // window is sized again once this layout is done (the controller does nothing outside
+  // grid mode).
+  if (!IsInternalUse() && !IsCalculatingSize() && GetRowsViewInfo() &&
+      GetRowsViewInfo()->DataRowHeight() != FPrevDataRowHeight)
+    Controller()->PostGridModeBufferCountCheck();
 }
 
 void TcxGridTableViewInfo::DoCalculate() {
@@ -359,8 +363,12 @@ Integer TcxGridTableViewInfo::GetVisibleRecordCountEstimate() {
 }
 
 Integer TcxGridTableViewInfo::GetGridModeBufferCountEstimate() {
-  Integer height = GetRowsViewInfo()->DataRowHeight();
-  if (height == 0) return 0;
+  Integer height = GetRowsViewInfo() ? GetRowsViewInfo()->DataRowHeight() : 0;
+  if (height == 0) {
+    // Not laid out yet: the window is sized again once the rows know their height.
+    Controller()->PostGridModeBufferCountCheck();
+    return 0;
+  }
   return GetSystemMetrics(SM_CYSCREEN) / height + 2;
 }
 

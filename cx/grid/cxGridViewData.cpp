@@ -114,15 +114,19 @@ TcxCustomGridTableView* TcxGridMasterDataRow::expandedDetailTableView() {
   return dynamic_cast<TcxCustomGridTableView*>(ActiveDetailGridView());
 }
 
+// Going down into the details, the detail's new-item row (above its rows) comes first.
 TcxCustomGridRecord* TcxGridMasterDataRow::GetFirstFocusableChild() {
   TcxCustomGridTableView* detail = expandedDetailTableView();
   if (!detail) return nullptr;
   TcxCustomGridTableViewData* viewData = detail->ViewData();
+  if (viewData->HasNewItemRecord()) return viewData->NewItemRecord();
   for (Integer i = 0; i < viewData->RecordCount(); ++i)
     if (viewData->Records(i)->CanFocus()) return viewData->Records(i);
   return nullptr;
 }
 
+// Going up into the details: the last row (or the last row inside it), or, in a detail
+// without rows to focus, its new-item row.
 TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool ARecursive) {
   TcxCustomGridTableView* detail = expandedDetailTableView();
   if (!detail) return nullptr;
@@ -134,7 +138,7 @@ TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool ARecursive
       if (TcxCustomGridRecord* child = record->GetLastFocusableChild(true)) return child;
     return record;
   }
-  return nullptr;
+  return viewData->HasNewItemRecord() ? viewData->NewItemRecord() : nullptr;
 }
 
 bool TcxGridMasterDataRow::CanExpandOnDblClick() {
@@ -185,6 +189,33 @@ bool TcxGridViewData::HasNewItemRecordOption() {
 RTL_IMPLEMENT_CLASS(TcxCustomGridRow)
 RTL_IMPLEMENT_CLASS(TcxGridDataRow)
 RTL_IMPLEMENT_CLASS(TcxGridNewItemRow)
+// ---------------------------------------------------------------------------------------
+// Drag-opening a master row's level tab.
+
+TcxGridDragOpenInfoMasterDataRowTab::TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel,
+                                                                         TcxGridMasterDataRow* ARow)
+    : TcxGridDragOpenInfoTab(ALevel), FGridView(ARow->GridView()), FRecordIndex(ARow->RecordIndex()) {}
+
+bool TcxGridDragOpenInfoMasterDataRowTab::Equals(TcxCustomGridDragOpenInfo* AInfo) {
+  if (!inherited::Equals(AInfo)) return false;
+  auto* other = static_cast<TcxGridDragOpenInfoMasterDataRowTab*>(AInfo);
+  return other->FGridView == FGridView && other->FRecordIndex == FRecordIndex;
+}
+
+void TcxGridDragOpenInfoMasterDataRowTab::Run() {
+  // The request waits in the grid's controller: a view the grid no longer holds (a detail
+  // clone freed meanwhile) is not touched.
+  TcxCustomGrid* grid = Level()->Control();
+  if (!grid) return;
+  bool held = false;
+  for (Integer i = 0; i < grid->GetViewCount() && !held; ++i) held = grid->GetView(i) == FGridView;
+  auto* view = held ? dynamic_cast<TcxCustomGridTableView*>(FGridView) : nullptr;
+  if (!view || FRecordIndex < 0 || FRecordIndex >= view->DataController()->GetRecordCount()) return;
+  if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(view->ViewData()->GetRecordByRecordIndex(FRecordIndex)))
+    row->SetActiveDetailIndex(Level()->Index());
+}
+
+RTL_IMPLEMENT_CLASS(TcxGridDragOpenInfoMasterDataRowTab)
 RTL_IMPLEMENT_CLASS(TcxGridMasterDataRow)
 RTL_IMPLEMENT_CLASS(TcxGridGroupRow)
 RTL_IMPLEMENT_CLASS(TcxGridViewData)

@@ -6,6 +6,7 @@
 // expansion and which layout object shows them.
 #include <string>
 
+#include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
 
 class TcxGridTableView;
@@ -101,4 +102,23 @@ public:
   TClass GetRecordClass(const TcxRowInfo& ARowInfo) override;
   TClass GetNewItemRecordClass() override { return TcxGridNewItemRow::StaticClass(); }
   bool HasNewItemRecordOption();
+};
+
+// A drag resting on a level tab of a master row's details: opening makes that level the
+// row's active detail level. The row is named by its view and record index, so the request
+// outlives a rebuild of the view's rows.
+class TcxGridDragOpenInfoMasterDataRowTab : public TcxGridDragOpenInfoTab {
+  RTL_DECLARE_CLASS(TcxGridDragOpenInfoMasterDataRowTab, TcxGridDragOpenInfoTab)
+public:
+  TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel, TcxGridMasterDataRow* ARow);
+  TcxCustomGridView* GridView() const { return FGridView; }
+  Integer RecordIndex() const { return FRecordIndex; }
+  // The same level of the same row.
+  bool Equals(TcxCustomGridDragOpenInfo* AInfo) override;
+  // Nothing when the view or the record has gone meanwhile.
+  void Run() override;
+
+private:
+  TcxCustomGridView* FGridView;
+  Integer FRecordIndex;
 };

@@ -488,12 +488,14 @@ TSize TcxCustomLabelViewData::GetEditContentSize(TcxCanvas* ACanvas, const Varia
   p->GetDisplayText(AEditValue, text);
   if (text.empty()) text = " ";
   TCanvas* canvas = ACanvas->Canvas();
-  canvas->Font()->Assign(GetStyle()->Font());
+  // An in-place style without a font measures in the default font, as the label draws.
+  TFont defaultFont;
+  canvas->Font()->Assign(GetStyle()->Font() ? GetStyle()->Font() : &defaultFont);
   canvas->RequiredState({csHandleValid, csFontValid});
   const Integer angle = isTrueType(canvas->Handle()) ? normalizedAngle(p->Angle()) : 0;
   TPoint depth;
   p->GetDepthOffset(depth);
-  const Integer extra = styleExtra(p->LabelStyle(), GetStyle()->Font()->Size());
+  const Integer extra = styleExtra(p->LabelStyle(), canvas->Font()->Size());
   const TSize inset = cxGetEditTextPadding(this);
 
   // A label aligned in its parent takes the parent's width or height.

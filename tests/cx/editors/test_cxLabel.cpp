@@ -701,6 +701,34 @@ TEST(LabelInplace, DrawTextFlags) {
   }
 }
 
+// An in-place style made without an owner and without a font measures a value in the
+// default font, as it draws it; given a font, it measures in that font.
+TEST(LabelInplace, AStyleWithoutAFontMeasuresInTheDefaultFont) {
+  TObjectPtr<TcxLabelProperties> p(New<TcxLabelProperties>(nullptr));
+  TObjectPtr<TcxCustomEditStyle> style = newInplaceStyle();
+  ASSERT_EQ(style->Font(), nullptr);
+  TObjectPtr<TcxCustomLabelViewData> data(static_cast<TcxCustomLabelViewData*>(p->CreateViewData(style.get(), true)));
+  TBitmap target;
+  target.SetSize(10, 10);
+  TcxCanvas canvas(target.Canvas());
+  const Variant value(std::string("Valor medido"));
+  TSize withoutFont{0, 0};
+  ASSERT_NO_THROW(withoutFont = data->GetEditContentSize(&canvas, value, TcxEditSizeProperties()));
+  TFont defaultFont;
+  style->SetFont(&defaultFont);
+  ASSERT_EQ(style->Font(), &defaultFont);
+  const TSize withDefault = data->GetEditContentSize(&canvas, value, TcxEditSizeProperties());
+  EXPECT_EQ(withoutFont.cx, withDefault.cx);
+  EXPECT_EQ(withoutFont.cy, withDefault.cy);
+  TFont large;
+  large.SetSize(defaultFont.Size() * 3);
+  style->SetFont(&large);
+  const TSize withLarge = data->GetEditContentSize(&canvas, value, TcxEditSizeProperties());
+  EXPECT_GT(withLarge.cx, withDefault.cx);
+  EXPECT_GT(withLarge.cy, withDefault.cy);
+  style->SetFont(nullptr);
+}
+
 TEST(LabelInplace, ValueDrawnInPlaceOnItsBackgroundOrTheTarget) {
   TObjectPtr<TcxLabelProperties> p(New<TcxLabelProperties>(nullptr));
   TObjectPtr<TcxCustomEditStyle> style = newInplaceStyle();

@@ -18,10 +18,21 @@ using namespace tabletest;
 
 namespace {
 
+// A column whose show-after-ungrouping rule a test sets.
+class TRuledColumn : public TcxGridColumn {
+  RTL_DECLARE_CLASS(TRuledColumn, TcxGridColumn)
+public:
+  using TcxGridColumn::TcxGridColumn;
+  bool CanShowAfterUngrouping() override { return ShowAfterUngrouping; }
+  bool ShowAfterUngrouping = true;
+};
+RTL_IMPLEMENT_CLASS(TRuledColumn)
+
 class TMovingTableView : public TcxGridTableView {
   RTL_DECLARE_CLASS(TMovingTableView, TcxGridTableView)
 public:
   using TcxGridTableView::TcxGridTableView;
+  TClass GetItemClass() override { return TRuledColumn::StaticClass(); }
 };
 RTL_IMPLEMENT_CLASS(TMovingTableView)
 
@@ -202,6 +213,31 @@ TEST_F(GridColumnMovingTest, DraggingHeadersIntoTheGroupByBoxGroupsAndBackUngrou
   EXPECT_EQ(grouping(), "");
   EXPECT_TRUE(valor->Visible());
   EXPECT_EQ(view->ViewData()->RecordCount(), 4) << "data rows only";
+}
+
+// A grouped column dragged out of the box onto no place is shown again only when it was
+// shown before grouping and its show-after-ungrouping rule allows it.
+TEST_F(GridColumnMovingTest, UngroupingAsksTheColumnWhetherItMayShowAgain) {
+  struct Case {
+    const char* name;
+    bool rule;
+    bool shown;
+  } cases[] = {{"the rule allows it", true, true}, {"the rule refuses it", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* column = dynamic_cast<TRuledColumn*>(valor);
+    ASSERT_NE(column, nullptr);
+    column->ShowAfterUngrouping = c.rule;
+    drag(centre(headerCell(valor)->Bounds), TPoint{box()->Bounds.left + 40, box()->Bounds.top + 10});
+    ASSERT_EQ(grouping(), "Valor");
+    ASSERT_FALSE(valor->Visible()) << "hidden on grouping";
+    TRect rows = viewInfo()->GetRowsViewInfo()->Bounds();
+    drag(centre(box()->GetItem(0)->Bounds), TPoint{rows.left + 60, rows.bottom - 20});
+    EXPECT_EQ(grouping(), "");
+    EXPECT_EQ(valor->Visible(), c.shown);
+    valor->SetVisible(true);
+    relayout();
+  }
 }
 
 TEST_F(GridColumnMovingTest, AHeaderDroppedAwayIsHiddenOnlyWhenHidingIsAllowed) {

@@ -100,6 +100,25 @@ TEST_F(GridDBGridModeTest, TheWindowIsWhatTheScreenCanShow) {
   EXPECT_LT(visible(), estimate) << "the window is larger than a page";
 }
 
+// The window follows the height of the rows both ways: higher rows need fewer records to
+// fill the screen, lower rows more, and the lower part of the grid is never left empty.
+TEST_F(GridDBGridModeTest, TheWindowFollowsTheRowHeight) {
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  auto buffer = [&] { return dc()->DBProvider()->DataLink()->BufferCount(); };
+  for (Integer height : {100, 10}) {
+    SCOPED_TRACE(height);
+    view->OptionsView()->SetDataRowHeight(height);
+    const Integer expected = GetSystemMetrics(SM_CYSCREEN) / height + 2;
+    ASSERT_TRUE(pumpUntil([&] { return viewInfo->GetRowsViewInfo()->DataRowHeight() == height; }));
+    pumpUntil([&] { return buffer() == expected; });
+    EXPECT_EQ(buffer(), expected);
+    EXPECT_EQ(view->ViewData()->RecordCount(), expected);
+  }
+  pumpUntilIdle();
+  const TRect area = viewInfo->GetRowsViewInfo()->DataArea();
+  EXPECT_EQ(visible(), (area.bottom - area.top) / 10) << "10-pixel rows fill the grid to its bottom";
+}
+
 TEST_F(GridDBGridModeTest, TheScrollBarStandsForTheWholeDataSet) {
   ASSERT_TRUE(dc()->IsSequencedGridMode());
   EXPECT_EQ(dc()->GetScrollBarRecordCount(), kRecords + visible() - 1);

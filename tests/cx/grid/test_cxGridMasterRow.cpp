@@ -11,6 +11,7 @@
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxNavigator.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
 
 using namespace gridtest;
 using namespace guitest;
@@ -69,6 +70,34 @@ protected:
     clickAt(master->Site(), centre(r->ExpandButtonBounds));
   }
   static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  // A second child level ("Valores", the same orders) beside the first ("Pedidos"), tabs on
+  // top; shows the grid with Ana expanded on the first level. Answers the second level.
+  TcxGridLevel* showWithTwoLevels() {
+    childLevel->SetCaption("Pedidos");
+    auto* second = New<TcxGridDBTableView>(form);
+    second->SetControl(grid);
+    second->OptionsView()->SetGroupByBox(false);
+    auto* secondLevel = New<TcxGridLevel>(form);
+    secondLevel->SetParentComponent(topLevel);
+    secondLevel->SetGridView(second);
+    secondLevel->SetCaption("Valores");
+    second->DataController()->SetKeyFieldNames("Num");
+    second->DataController()->SetDetailKeyFieldNames("Cliente");
+    second->DataController()->SetMasterKeyFieldNames("Id");
+    second->DataController()->SetDataSource(detailSource);
+    topLevel->Options()->SetDetailTabsPosition(dtpTop);
+    open();
+    second->DataController()->CreateItemsForAllFields();
+    showAndActivate(form);
+    // Making the second level's columns after opening syncs the shared detail data set's
+    // position back to its master, which may already have expanded Ana on that level: start
+    // from her first level.
+    masterDC()->ChangeDetailActiveRelationIndex(0, 0);
+    record(0)->Expand(false);
+    EXPECT_TRUE(pumpUntil([&] { return detailShown(0); }));
+    pumpUntilIdle();
+    return secondLevel;
+  }
   static std::string rgb(TColor AColor) { return hexOf(static_cast<uint32_t>(ColorToRGB(AColor))); }
   // The bounds of a window in its parent's client coordinates.
   static TRect windowRect(TWinControl* AControl) {
@@ -155,29 +184,8 @@ TEST_F(MasterRowTest, KeysExpandAndCollapseTheFocusedRow) {
 // With two child levels the site shows a tab per level over the details; a real click on
 // the second tab makes its level the row's active detail level and shows its view instead.
 TEST_F(MasterRowTest, ALevelTabSwitchesTheRowsDetails) {
-  childLevel->SetCaption("Pedidos");
-  auto* second = New<TcxGridDBTableView>(form);
-  second->SetControl(grid);
-  second->OptionsView()->SetGroupByBox(false);
-  auto* secondLevel = New<TcxGridLevel>(form);
-  secondLevel->SetParentComponent(topLevel);
-  secondLevel->SetGridView(second);
-  secondLevel->SetCaption("Valores");
-  second->DataController()->SetKeyFieldNames("Num");
-  second->DataController()->SetDetailKeyFieldNames("Cliente");
-  second->DataController()->SetMasterKeyFieldNames("Id");
-  second->DataController()->SetDataSource(detailSource);
-  topLevel->Options()->SetDetailTabsPosition(dtpTop);
-  open();
-  second->DataController()->CreateItemsForAllFields();
-  showAndActivate(form);
-  // Making the second level's columns after opening syncs the shared detail data set's
-  // position back to its master, which may already have expanded Ana on that level: start
-  // from her first level.
-  masterDC()->ChangeDetailActiveRelationIndex(0, 0);
-  record(0)->Expand(false);
-  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
-  pumpUntilIdle();
+  TcxGridLevel* secondLevel = showWithTwoLevels();
+  if (HasFailure()) return;
   TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->Count(), 2);
@@ -205,6 +213,32 @@ TEST_F(MasterRowTest, ALevelTabSwitchesTheRowsDetails) {
   TBitmap shot;
   captureClient(master->Site(), shot);
   savePng(shot, "master_detail_tabs");
+}
+
+// A drag resting on the second level's tab of Ana's details opens that level in her row
+// after the grid's wait; the drag then ends with Escape.
+TEST_F(MasterRowTest, ADragRestingOnALevelTabOfTheDetailsOpensIt) {
+  grid->SetBounds(0, 0, 440, 380);
+  grid->SetDragOpeningWaitTime(100);
+  auto* source = New<TPanel>(form);
+  source->SetParent(form);
+  source->SetBounds(450, 10, 40, 40);
+  TcxGridLevel* secondLevel = showWithTwoLevels();
+  if (HasFailure()) return;
+  ASSERT_EQ(record(0)->ActiveDetailLevel(), childLevel);
+  TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
+  ASSERT_NE(tabs, nullptr);
+  const TPoint tab = master->Site()->ClientToScreen(centre(tabs->Items(1)->Bounds));
+  moveMouseTo(source->ClientToScreen(TPoint{20, 20}));
+  source->BeginDrag(true);
+  moveMouseTo(tab);
+  moveMouseTo(TPoint{tab.x + 1, tab.y});
+  EXPECT_TRUE(pumpUntil([&] { return record(0)->ActiveDetailLevel() == secondLevel; }, 3000))
+      << "the tab under the resting drag opens its level";
+  pressKey(VK_ESCAPE);
+  pumpUntil([&] { return grid->Controller()->DragOpenTimer() == nullptr; });
+  EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr);
+  EXPECT_FALSE(record(1)->Expanded()) << "only Ana's row was touched";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -334,6 +368,93 @@ TEST_F(MasterRowTest, ScrollingKeepsTheDetailsWithTheirRow) {
   EXPECT_EQ(txt(windowRect(cloneOf(1)->Site())), txt(bruno->DetailsSiteViewInfo()->ClientBounds()));
   clickExpandButton(0);
   ASSERT_TRUE(pumpUntil([&] { return !record(1)->Expanded(); })) << "the moved button is where it is drawn";
+}
+
+// Hiding the only child level at run time makes the rows plain data rows, and showing it
+// again master rows.
+TEST_F(MasterRowTest, HidingAndShowingTheOnlyChildLevelChangesTheKindOfRows) {
+  show();
+  ASSERT_NE(row(0), nullptr);
+  childLevel->SetVisible(false);
+  pumpUntilIdle();
+  EXPECT_FALSE(master->IsMaster());
+  EXPECT_EQ(row(0), nullptr);
+  EXPECT_EQ(dynamic_cast<TcxGridMasterDataRow*>(master->ViewData()->Records(0)), nullptr);
+  childLevel->SetVisible(true);
+  pumpUntilIdle();
+  EXPECT_TRUE(master->IsMaster());
+  EXPECT_NE(row(0), nullptr);
+}
+
+// Carla, the last master row, has 30 orders; expanded, her details are cut off at the bottom
+// of the rows. Clicks on the bar's down arrow scroll the master one row further each time,
+// past the page the base rule allows, until her row is at the top.
+TEST_F(MasterRowTest, TheLastRowsCutOffDetailsGetMoreRoomByScrolling) {
+  {
+    native::JetDatabase db(datatest::UnixPath(path));
+    for (Integer i = 0; i < 30; ++i)
+      db.execute("insert into Pedidos values (" + std::to_string(300 + i) + ", 3, " + std::to_string(i) + ")");
+  }
+  show();
+  const Integer delta = rows()->DataArea().bottom - rows()->DataArea().top - 160;
+  grid->SetBounds(0, 0, 500, grid->Height() - delta);
+  pumpUntilIdle();
+  clickExpandButton(2);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(2); }));
+  pumpUntilIdle();
+  TcxGridTableController* controller = static_cast<TcxGridTableController*>(master->Controller());
+  TcxCustomGridTableController* carla = cloneOf(2)->Controller();
+  ASSERT_EQ(controller->TopRecordIndex(), 0);
+  ASSERT_EQ(controller->VisibleRecordCount(), 3) << "the three clients fit, Carla's details cut off";
+  ASSERT_FALSE(carla->AllContentVisible(true));
+  EXPECT_FALSE(controller->AllContentVisible(false));
+  TcxControlScrollBar* bar = master->Site()->VScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->Visible()) << "the bar offers the step that gives the details more room";
+  EXPECT_EQ(bar->Max(), 3);
+  Integer shown = carla->VisibleRecordCount();
+  for (Integer top : {1, 2, 2}) {
+    SCOPED_TRACE(top);
+    Integer w = bar->Width(), h = bar->Height();
+    clickAt(bar, TPoint{w / 2, h - w / 2});  // the down arrow
+    pumpUntilIdle();
+    EXPECT_EQ(controller->TopRecordIndex(), top);
+    EXPECT_GE(carla->VisibleRecordCount(), shown) << "her details never lose room";
+    shown = carla->VisibleRecordCount();
+  }
+  EXPECT_EQ(carla->TopRecordIndex(), 0);
+}
+
+// In grid mode the master's records are a window on the data set: when Ctrl+End moves the
+// window on, the record index that held Ana now holds Bruno, and her expanded details do
+// not pass to him; back at the start, Ana is collapsed too.
+TEST_F(MasterRowTest, AMovingGridModeWindowForgetsTheDetailsOfTheRecordsThatLeft) {
+  masterDC()->DataModeController()->SetGridMode(true);
+  masterDC()->DataModeController()->SetGridModeBufferCount(2);
+  master->OptionsSelection()->SetCellSelect(false);
+  show();
+  ASSERT_TRUE(masterDC()->IsGridMode());
+  ASSERT_EQ(master->ViewData()->RecordCount(), 2);
+  auto nameAt = [&](Integer ARecord) { return VarToStr(masterDC()->Values(ARecord, 1)); };
+  ASSERT_EQ(nameAt(0), "Ana");
+  clickExpandButton(0);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
+  pumpUntilIdle();
+  ASSERT_EQ(numbers(cloneOf(0)), "10,11");
+  master->Site()->SetFocus();
+  master->Controller()->SetFocusedRecordIndex(1);
+  ASSERT_TRUE(pumpUntil([&] { return master->Site()->Focused(); }));
+  pressKey(VK_DOWN);  // past the window's last record: the window moves one record on
+  ASSERT_TRUE(pumpUntil([&] { return nameAt(0) == "Bruno"; })) << "the window moved on";
+  pumpUntilIdle();
+  EXPECT_FALSE(record(0)->Expanded()) << "Bruno does not take Ana's details";
+  EXPECT_FALSE(masterDC()->HasDetailLinkObject(0, 0));
+  EXPECT_TRUE(detailHidden(0));
+  pressKey(VK_UP);
+  pressKey(VK_UP);
+  ASSERT_TRUE(pumpUntil([&] { return nameAt(0) == "Ana"; }));
+  pumpUntilIdle();
+  EXPECT_FALSE(record(0)->Expanded());
 }
 
 // ---------------------------------------------------------------------------------------
