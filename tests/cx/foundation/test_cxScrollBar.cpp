@@ -83,11 +83,13 @@ protected:
   void press(TcxScrollBar* Bar, const TPoint& P) {
     moveMouseTo(Bar->ClientToScreen(P));
     sendMouseInput(MOUSEEVENTF_LEFTDOWN);
+    pumpUntilInputTaken();
     pumpFor(30);
   }
   void moveTo(TcxScrollBar* Bar, const TPoint& P) { moveMouseTo(Bar->ClientToScreen(P)); }
   void release() {
     sendMouseInput(MOUSEEVENTF_LEFTUP);
+    pumpUntilInputTaken();
     pumpFor(40);
   }
   TBarEvents events;
