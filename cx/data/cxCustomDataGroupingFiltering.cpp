@@ -1,6 +1,5 @@
 // cxCustomDataGroupingFiltering: sorting, grouping and filtering: controller groups, filter criteria, value lists.
 #include "cx/data/cxCustomData.h"
-#include "cx/data/cxCustomDataInternal.h"
 
 #include <algorithm>
 #include <exception>
@@ -265,9 +264,7 @@ void TcxDataFilterCriteria::DoChanged() {
   if (FDestroying || FDataController->IsDestroying() || FDataController->IsLoading()) return;
   // A record being edited stays as it is (and stays in the rows) while the rows are rebuilt.
   RefreshOperators();
-  Integer focusedRow = FDataController->GetFocusedRowIndex();
   FDataController->Refresh();
-  custom_data_internal::focusRowInPlaceOf(FDataController, focusedRow);
   if (OnChanged()) OnChanged()(this);
 }
 

@@ -371,38 +371,8 @@ TEST_F(TableControllerTest, CancelKeepsTheRecordsAndTwoSelectedRecordsGoTogether
   expectBoxes();
 }
 
-// A filter or a deletion that takes the focused record away leaves the focus on the record
-// that now stands in its row, or on the last row: the keys work on at once.
-TEST_F(TableControllerTest, TheFocusStaysInPlaceWhenAFilterTakesTheFocusedRecordAway) {
-  fillPeople();
-  view->OptionsData()->SetDeletingConfirmation(false);
-  showFocused();
-  pressKey(VK_DOWN);
-  pressKey(VK_DOWN);
-  ASSERT_EQ(focusedName(), "Carla");
-  TcxDataFilterCriteria* filter = view->DataController()->Filter();
-  auto filterBy = [&](TcxFilterOperatorKind AOperator, const char* AName) {
-    UpdateLock<TcxFilterCriteria> lock(filter);
-    filter->Clear();
-    filter->AddItem(nullptr, nome, AOperator, Variant(std::string(AName)), AName);
-    filter->SetActive(true);
-  };
-  filterBy(foNotEqual, "Carla");
-  ASSERT_EQ(columnTextsOf(0), "Ana,Bruno,Carlos,Eva");
-  EXPECT_EQ(focusedRow(), 2) << "the record now in Carla's row";
-  pressKey(VK_F2);
-  ASSERT_TRUE(editing()->IsEditing()) << "the keys have a record to work on";
-  pressKey(VK_ESCAPE);
-  pressKey(VK_ESCAPE);
-  EXPECT_EQ(focusedName(), "Carlos");
-
-  pressWith({VK_CONTROL}, VK_END);
-  ASSERT_EQ(focusedName(), "Eva");
-  filterBy(foLess, "Carla");
-  ASSERT_EQ(columnTextsOf(0), "Ana,Bruno");
-  EXPECT_EQ(focusedRow(), 1) << "beyond the rows: the last row";
-}
-
+// A deletion that takes the focused record away leaves the focus on the record that now
+// stands in its row, or on the last row: the keys work on at once.
 TEST_F(TableControllerTest, TheFocusStaysInPlaceWhenADeletionTakesTheFocusedRecordAway) {
   fillPeople();
   view->OptionsData()->SetDeletingConfirmation(false);
