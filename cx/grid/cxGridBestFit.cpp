@@ -78,11 +78,11 @@ Integer TcxGridColumn::GetBestFitWidth() {
   };
   if (view->OptionsView()->Header()) result = std::max(result, bestOf(viewInfo->HeaderViewInfo()));
   if (view->OptionsView()->Footer()) result = std::max(result, bestOf(viewInfo->FooterViewInfo()));
-  // The rows: the first column's width holds the level indents in front of its data cells,
-  // and the column's cells in the group footers of the laid-out rows need their room too. A
-  // first column's footer cell starts at its footer's indent and ends at the header cell's
-  // right edge, which lies the level indents beyond the column's Width.
-  if (VisibleIndex() == 0) result = std::max(result, content + viewInfo->GetLevelIndentsWidth());
+  // The rows: the column's cells in the group footers of the laid-out rows need their room
+  // too. The level indents in front of the first column's data cells are not part of its
+  // Width (its header cell adds them), so the data cells need the content only. A first
+  // column's footer cell starts at its footer's indent and ends at the header cell's right
+  // edge, which lies the level indents beyond the column's Width.
   if (TcxGridRowsViewInfo* rows = viewInfo->GetRowsViewInfo()) {
     Integer footers = rows->GetFooterCellsBestFitWidth(VisibleIndex());
     if (VisibleIndex() == 0 && footers > 0) footers -= viewInfo->GetLevelIndentsWidth();

@@ -597,8 +597,13 @@ void TcxCustomGridTableView::DoItemValueTypeClassChanged(Integer AItemIndex) {
 // --- Drawing questions.
 
 bool TcxCustomGridTableView::DrawRecordActive(TcxCustomGridRecord* ARecord) {
-  return Focused() || (Controller() && ARecord && Controller()->DragHighlightedRecord() == ARecord);
+  // The view has the focus: it is the grid's focused view and the keyboard is in the grid
+  // (its site or its in-place editor).
+  return (Focused() && IsControlFocused()) ||
+         (Controller() && ARecord && Controller()->DragHighlightedRecord() == ARecord);
 }
+
+bool TcxCustomGridTableView::IsEqualHeightRecords() { return !OptionsView()->CellAutoHeight(); }
 
 bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* ARecord) {
   return ARecord && Controller()->FocusedRecord() == ARecord && Grid() && Grid()->FocusedView() == this;

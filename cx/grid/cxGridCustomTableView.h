@@ -369,6 +369,10 @@ public:
                                       TcxViewParams& AParams);
   // With an item, the item's styles decide (falling back to the record's parameters).
   void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // A data cell that draws selected takes Selection while its record draws active, else
+  // Inactive; any other cell its content parameters.
+  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxGridTableCellViewInfo* ACell,
+                         TcxViewParams& AParams);
 
 #define CX_TABLE_STYLE(Name, Index)                                  \
   TcxStyle* Name() const { return As<TcxStyle>(GetIndexedStyle(Index)); } \
@@ -1021,6 +1025,8 @@ public:
   bool UpdateNeeded() const { return FUpdateNeeded; }
   bool IsEditingTimerRunning() const { return FEditingTimer != nullptr; }
 
+  // After a layout or a scroll: an editor whose cell was not laid out, or is cut by the
+  // view's edges, is put out of sight (it keeps the focus and its value).
   virtual void HideUnplacedEditor();
   virtual void BeforeLayoutCalculate() { FEditPlaced = false; }
   virtual bool IsEditorUnfocused();
@@ -1255,6 +1261,11 @@ public:
   // The layout is about to be (was) calculated.
   virtual void BeforeLayoutCalculate();
   virtual void LayoutCalculated();
+  // The laid-out records are about to move (have moved) without a new layout: the in-place
+  // editor is placed again over its cell afterwards, or put out of sight when the cell left
+  // the view or is cut by its edges.
+  virtual void BeginScroll();
+  virtual void EndScroll();
   // The edit bounds of the focused cell when it shows AItem and is laid out.
   bool GetFocusedCellEditBounds(TcxCustomGridTableItem* AItem, TRect& ABounds);
   // In grid mode, asks the data controller (SyncGridModeBufferCount) to size the data set's
@@ -1444,6 +1455,8 @@ public:
 
   // --- Drawing questions.
   virtual bool DrawRecordActive(TcxCustomGridRecord* ARecord);
+  // Whether every record is laid out at the same height: not while cells size to their text.
+  virtual bool IsEqualHeightRecords();
   virtual bool DrawRecordFocused(TcxCustomGridRecord* ARecord);
   virtual bool DrawRecordSelected(TcxCustomGridRecord* ARecord);
   // Whether a cell of a record draws selected (AItem may be null: the cell's own item).
@@ -1929,6 +1942,9 @@ public:
   virtual Integer GetMaxLineCount();
   virtual bool IsFocusedCellForSelection();
   virtual bool IsFocusedCell();
+  // The incremental search's typed text, from the start of the focused cell's value, is
+  // drawn selected.
+  virtual void PrepareTextSelection(TcxCustomEditViewData* AViewData);
   virtual void InvalidateCell(bool ARecalculate);
 
   bool IsDataCell() override { return true; }

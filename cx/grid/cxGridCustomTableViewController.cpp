@@ -326,7 +326,8 @@ void TcxGridEditingController::UpdateEdit() {
 }
 
 void TcxGridEditingController::HideUnplacedEditor() {
-  if (!IsEditing() || !FEdit || FEditPlaced) return;
+  if (!IsEditing() || !FEdit) return;
+  if (FEditPlaced && !FEditingItem->IsEditPartClipped()) return;
   FUpdateNeeded = false;
   if (!FPreparing) FEdit->SetLeft(30000);
 }
@@ -1495,6 +1496,18 @@ void TcxCustomGridTableController::BeforeLayoutCalculate() { FEditingController-
 void TcxCustomGridTableController::LayoutCalculated() {
   FEditingController->HideUnplacedEditor();
   UpdateScrollBars();
+}
+
+void TcxCustomGridTableController::BeginScroll() { FEditingController->BeforeLayoutCalculate(); }
+
+void TcxCustomGridTableController::EndScroll() {
+  TcxGridEditingController* editing = FEditingController.get();
+  if (!editing->IsEditing()) return;
+  TRect bounds;
+  if (GetFocusedCellEditBounds(editing->EditingItem(), bounds)) editing->UpdateEditPosition(bounds);
+  editing->HideUnplacedEditor();
+  // The records moved without a paint of their own yet: the editor moves with them now.
+  if (editing->UpdateNeeded()) editing->UpdateEdit();
 }
 
 // =======================================================================================

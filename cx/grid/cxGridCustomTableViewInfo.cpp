@@ -104,14 +104,16 @@ void TcxCustomGridTableViewInfo::Scroll(Integer ADistance, Integer DX, Integer D
     Recalculate();
     return;
   }
-  ResetFocusedCell();
   // Pending painting is done with the layout it was asked for before the pixels move.
   if (Site()->HandleAllocated() && !Site()->IsParked()) Site()->Update();
+  Controller()->BeginScroll();
+  ResetFocusedCell();
   if (ADistance != 0)
     ScrollRecords(ADistance);
   else
     OffsetRecords(DX, DY);
   static_cast<TcxCustomGridTablePainter*>(Painter())->ScrollRecordsRegion(ADistance, DX, DY);
+  Controller()->EndScroll();
 }
 
 void TcxCustomGridTableViewInfo::BeforeCalculate() {
@@ -627,10 +629,7 @@ bool TcxGridTableDataCellViewInfo::IsHotTrackable() {
 }
 
 void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
-  if (FItem)
-    FItem->Styles()->GetContentParams(GridRecord(), AParams);
-  else
-    GridView()->Styles()->GetRecordContentParams(GridRecord(), nullptr, AParams);
+  GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, this, AParams);
 }
 
 
@@ -675,14 +674,31 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
     viewData->MaxLineCount = GetMaxLineCount();
   }
   if (GridView()->OptionsView()->CellEndEllipsis()) viewData->PaintOptions |= epoShowEndEllipsis;
-  viewData->IsSelected = GetSelected();
+  // A selected cell's colours are already in Params (the Selection or Inactive style): the
+  // editor does not paint its own highlight over them.
+  viewData->IsSelected = false;
   viewData->Focused = IsFocusedCell();
+  AEditViewInfo->Transparent = HasBackgroundBitmap();
+  PrepareTextSelection(viewData.get());
   TcxCanvas* canvas = GetCanvas();
   if (Params.Font) canvas->SetFont(Params.Font);
   TRect editBounds;
   GetEditBounds(editBounds);
   viewData->PrepareDrawValue(canvas, Value(), AEditViewInfo);
   viewData->Calculate(canvas, editBounds, AMousePoint, cxmbNone, TShiftState(), AEditViewInfo, false);
+}
+
+void TcxGridTableDataCellViewInfo::PrepareTextSelection(TcxCustomEditViewData* AViewData) {
+  AViewData->SelStart = 0;
+  AViewData->SelLength = 0;
+  TcxCustomGridTableController* controller = GridView()->Controller();
+  if (!IsFocusedCell() || !controller->IsIncSearching() || controller->IncSearchingItem() != FItem) return;
+  // The typed part of the value shows selected, in the IncSearch style's colours.
+  AViewData->SelLength = static_cast<Integer>(controller->IncSearchingText().size());
+  TcxViewParams params;
+  GridView()->Styles()->GetVisualParams(vsIncSearch, GridRecord(), nullptr, params);
+  AViewData->SelTextColor = params.TextColor;
+  AViewData->SelBackgroundColor = params.Color;
 }
 
 void TcxGridTableDataCellViewInfo::AfterCalculateBounds(TRect& R) {

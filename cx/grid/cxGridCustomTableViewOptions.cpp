@@ -166,7 +166,7 @@ void TcxCustomGridTableOptionsData::SetEditing(bool Value) {
   if (!Value) {
     TcxCustomGridTableView* view = tableView(GridView());
     if (view && view->Controller() && view->Controller()->EditingController())
-      view->Controller()->EditingController()->HideEdit(true);
+      view->Controller()->EditingController()->HideEdit(false);
   }
   refreshNavigators();
 }
@@ -388,6 +388,16 @@ void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord
     AItem->Styles()->GetContentParams(ARecord, AParams);
   else
     GetRecordContentParams(ARecord, nullptr, AParams);
+}
+
+void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                     TcxGridTableCellViewInfo* ACell, TcxViewParams& AParams) {
+  if (ACell && ACell->GetSelected()) {
+    TcxCustomGridTableView* view = tableView(GetGridView());
+    GetVisualParams(view && view->DrawRecordActive(ARecord) ? vsSelection : vsInactive, ARecord, nullptr, AParams);
+  } else {
+    GetContentParams(ARecord, AItem, AParams);
+  }
 }
 
 RTL_BEGIN_CLASS(TcxCustomGridTableBackgroundBitmaps)

@@ -187,15 +187,7 @@ void TcxGridGroupRowPainter::DrawSeparator() {
   TcxGridGroupRowViewInfo* row = GroupRowViewInfo();
   TRect r;
   row->GetSeparatorIndentBounds(r);
-  if (!IsRectEmpty(r)) {
-    TcxGridTableViewInfo* table = row->TableViewInfo();
-    if (TBitmap* bitmap = table->GetGroupBackgroundBitmap()) {
-      Canvas()->FillRectangle(r, bitmap);
-    } else {
-      Canvas()->Brush()->SetColor(table->GetLevelColor(row->Level()));
-      Canvas()->FillRectangle(r);
-    }
-  }
+  if (!IsRectEmpty(r)) DrawIndentPart(row->Level(), r);
   inherited::DrawSeparator();
 }
 

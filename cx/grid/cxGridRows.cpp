@@ -222,6 +222,24 @@ void TcxCustomGridRowPainter::DrawLevelIndents() {
   }
 }
 
+void TcxCustomGridRowPainter::DrawIndentPart(Integer ALevel, const TRect& R) {
+  TcxCustomGridRowViewInfo* row = RowViewInfo();
+  TcxGridTableViewInfo* table = row->TableViewInfo();
+  TRect background = R;
+  TcxGridLines lines = table->GetGridLines();
+  if (lines == glBoth || lines == glHorizontal) background.right -= row->GridLineWidth();
+  if (TBitmap* bitmap = table->GetGroupBackgroundBitmap()) {
+    Canvas()->FillRectangle(background, bitmap);
+  } else {
+    Canvas()->Brush()->SetColor(table->GetLevelColor(ALevel));
+    Canvas()->FillRectangle(background);
+  }
+  TRect line{background.right, R.top, R.right, R.bottom};
+  if (IsRectEmpty(line)) return;
+  Canvas()->Brush()->SetColor(table->GetGridLineColor());
+  Canvas()->FillRectangle(line);
+}
+
 void TcxCustomGridRowPainter::DrawBottomGridLine() {
   TRect r;
   RowViewInfo()->GetBottomGridLineBounds(r);

@@ -188,6 +188,10 @@ protected:
   void DrawContent() override;
   virtual void DrawFooters();
   virtual void DrawLevelIndents();
+  // A piece of the indent column of ALevel in R, where that level's group goes on below:
+  // the level's background and, with horizontal grid lines, the column's vertical line on
+  // its right.
+  virtual void DrawIndentPart(Integer ALevel, const TRect& R);
   virtual void DrawBottomGridLine();
   virtual void DrawSeparator();
 };

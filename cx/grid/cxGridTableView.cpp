@@ -152,6 +152,11 @@ bool TcxGridTableView::CanScrollWindowHorizontally() {
 }
 
 bool TcxGridTableView::IsEqualHeightRecords() {
+  if (!inherited::IsEqualHeightRecords()) return false;
+  auto* viewInfo = dynamic_cast<TcxGridTableViewInfo*>(ViewInfo());
+  TcxGridRowsViewInfo* rows = viewInfo ? viewInfo->GetRowsViewInfo() : nullptr;
+  // The last row's own bottom grid line makes it taller than the others.
+  if (rows && rows->HasLastHorzGridLine(nullptr)) return false;
   return !Preview()->Visible() && GroupedItemCount() == 0 && !IsMaster();
 }
 
@@ -505,6 +510,20 @@ bool TcxGridColumn::IsMostLeft() {
 bool TcxGridColumn::IsMostRight() {
   TcxGridTableView* view = GridView();
   return view && view->VisibleItemCount() > 0 && view->VisibleItems(view->VisibleItemCount() - 1) == this;
+}
+
+void TcxGridColumn::RecalculateAutoWidths() {
+  TcxGridTableView* view = GridView();
+  if (!view || !view->OptionsView()->ColumnAutoWidth()) return;
+  auto* viewInfo = dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  if (!viewInfo || !viewInfo->HasBounds()) return;
+  if (auto* header = dynamic_cast<TcxGridHeaderViewInfo*>(viewInfo->HeaderViewInfo())) header->ApplyAutoWidthsToColumns();
+}
+
+void TcxGridColumn::ForceWidth(Integer Value) {
+  RecalculateAutoWidths();
+  inherited::ForceWidth(Value);
+  RecalculateAutoWidths();
 }
 
 void TcxGridColumn::HiddenChanged() {

@@ -588,7 +588,9 @@ public:
   // The open column filter drop-down holds the grid's focus.
   bool IsControlFocused() override;
   virtual bool CanScrollWindowHorizontally();
-  bool IsEqualHeightRecords();
+  // The base's answer, and no extra grid line under the last row, no preview, no grouping
+  // and no details.
+  bool IsEqualHeightRecords() override;
 
   // --- Item hooks: the preview forgets a column that leaves the view.
   void RemoveItem(TcxCustomGridTableItem* AItem) override;
@@ -817,8 +819,15 @@ public:
   bool GetStoredPropertyValue(const std::string& AName, Variant& AValue) override;
   bool SetStoredPropertyValue(const std::string& AName, const Variant& AValue) override;
   // The content's width with the cell's grid lines; once laid out, at least the header's,
-  // the footer's and (for the first column) the content's with the level indents.
+  // the footer's and the group footer cells' (the level indents in front of the first
+  // column are not part of its Width).
   Integer GetBestFitWidth() override;
+  // With automatic column widths the widths shown become the columns' Widths before and
+  // after the forced change, so that the other columns keep what they showed.
+  void ForceWidth(Integer Value) override;
+  // With OptionsView.ColumnAutoWidth: every column's Width becomes its header cell's
+  // fitted width, without the level indents.
+  virtual void RecalculateAutoWidths();
 
   TcxGridColumnCustomDrawHeaderEvent OnCustomDrawFooterCell;
   TcxGridColumnCustomDrawHeaderEvent OnCustomDrawHeader;

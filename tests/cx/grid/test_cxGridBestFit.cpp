@@ -162,7 +162,7 @@ TEST_F(GridBestFitTest, ADoubleClickOnTheHeaderEdgeFitsTheWidestGroupFooterCell)
     relayout();
     Integer expected = foot + k.footerIndent - indent;
     ASSERT_GT(expected, headerBestFit("Nome"));
-    ASSERT_GT(expected, textWidth("caio") + 6 + indent) << "the footer must be the widest";
+    ASSERT_GT(expected, textWidth("caio") + 6) << "the footer must be the widest";
     ASSERT_NE(expected, 120) << "the case must change the width";
     ASSERT_EQ(nomeEdge(), 120 + indent);
     doubleClickAt(view->Site(), TPoint{nomeEdge() - 1, headerMiddle()});
@@ -181,6 +181,37 @@ TEST_F(GridBestFitTest, ADoubleClickOnTheHeaderEdgeFitsTheWidestGroupFooterCell)
   doubleClickAt(view->Site(), TPoint{nomeEdge() - 1, headerMiddle()});
   pumpUntil([&] { return nome->Width() != 120; });
   EXPECT_LT(nome->Width(), foot - indent);
+}
+
+// Grouped by Idade, Nome is the first column: the level indent stands in front of its data
+// cells and its header cell is that much wider than its Width. Fitting it sizes the Width to
+// the cells' content; the indent is not added again.
+TEST_F(GridBestFitTest, TheFirstColumnOfAGroupedViewFitsItsCellsWithoutTheLevelIndent) {
+  grid->SetBounds(0, 0, 400, 300);
+  view->OptionsView()->SetGroupByBox(false);
+  const char* longName = "Maria Aparecida dos Santos Ferreira";
+  setNames({"ana", longName, "caio"});
+  {
+    TcxCustomDataController* dc = view->DataController();
+    UpdateLock<TcxCustomDataController> lock(dc);
+    const char* ages[] = {"30", "40", "30"};
+    for (Integer r = 0; r < 3; ++r) dc->SetValue(r, idade->Index(), std::string(ages[r]));
+  }
+  idade->SetGroupIndex(0);
+  view->DataController()->Groups()->FullExpand();
+  relayout();
+  ASSERT_EQ(nome->VisibleIndex(), 0);
+  Integer indent = viewInfo()->LevelIndent();
+  ASSERT_GT(indent, 0);
+  Integer cells = textWidth(longName) + 3 + 2 + 1;
+  ASSERT_GT(cells, headerBestFit("Nome"));
+  auto nomeEdge = [&] { return header()->GetItem(0)->Bounds.right; };
+  ASSERT_EQ(nomeEdge(), 120 + indent);
+  doubleClickAt(view->Site(), TPoint{nomeEdge() - 1, headerMiddle()});
+  pumpUntil([&] { return nome->Width() != 120; });
+  EXPECT_EQ(nome->Width(), cells) << "the level indent " << indent << " is not part of the Width";
+  relayout();
+  EXPECT_EQ(nomeEdge(), cells + indent) << "the header cell adds the indent in front of the data cells";
 }
 
 TEST_F(GridBestFitTest, OnlyADoubleClickOnTheEdgeFitsTheColumn) {

@@ -1,6 +1,7 @@
 // Sizing a column by dragging its header's right edge with the real mouse: the cursor over
 // the edge, the inverted mark while the button is down, the new width on release, the
 // column's minimum width and the size-changed event.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,64 @@ TEST_F(GridColumnSizingTest, TheWidthStopsAtTheColumnsMinimumAndAnUnchangedWidth
     releaseMouse();
     EXPECT_EQ(nome->Width(), k.width) << k.toX;
     EXPECT_EQ(log.Columns.size(), k.event ? 1u : 0u) << k.toX;
+  }
+}
+
+// Under automatic widths the three columns fill the client. A column sized by its edge, or
+// fitted by a double click on it, gets that width; the columns left of it keep what they
+// showed and the columns right of it share the rest as they shared it before. The widths
+// shown become the columns' Widths.
+TEST_F(GridColumnSizingTest, UnderAutomaticWidthsTheSizedColumnTakesItsRoomFromTheColumnsRightOfIt) {
+  TcxGridColumn* cidade = addColumn("Cidade", 60);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  auto shown = [&](Integer AIndex) {
+    const TRect& b = header()->GetItem(AIndex)->Bounds;
+    return b.right - b.left;
+  };
+  auto relayout = [&] {
+    grid->LayoutChanged();
+    pumpFor(20);
+  };
+  struct Case {
+    const char* what;
+    bool doubleClick;
+  } cases[] = {{"edge dragged 50 px right", false}, {"best fit by a double click", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    nome->SetWidth(120);
+    idade->SetWidth(60);
+    cidade->SetWidth(60);
+    relayout();
+    Integer client = viewInfo()->ClientWidth();
+    Integer a = shown(0), b = shown(1), c = shown(2);
+    ASSERT_EQ(a + b + c, client);
+    ASSERT_GT(b, 60) << "the columns were widened to fill the client";
+    ASSERT_EQ(b, c);
+    Integer y = headerMiddle();
+    pumpFor(GetDoubleClickTime() + 50);
+    if (!k.doubleClick) {
+      Integer edge = header()->GetItem(1)->Bounds.right - 1;
+      pressAndDrag(view->Site(), TPoint{edge, y}, TPoint{edge + 50, y});
+      releaseMouse();
+      pumpUntil([&] { return shown(1) != b; });
+      EXPECT_EQ(shown(0), a) << "the column left of it keeps its width";
+      EXPECT_EQ(shown(1), b + 50);
+      EXPECT_EQ(shown(2), c - 50) << "the last column gives the room";
+      EXPECT_EQ(idade->Width(), b + 50);
+    } else {
+      Integer best = nome->GetBestFitWidth();
+      ASSERT_LT(best, a - 10);
+      doubleClickAt(view->Site(), TPoint{header()->GetItem(0)->Bounds.right - 1, y});
+      pumpUntil([&] { return shown(0) != a; });
+      EXPECT_EQ(shown(0), best) << "the fitted column shows its best fit";
+      EXPECT_LE(std::abs(shown(1) - shown(2)), 1) << "the others share the rest as before: " << shown(1) << " and "
+                                                  << shown(2);
+      EXPECT_EQ(nome->Width(), best);
+    }
+    EXPECT_EQ(shown(0) + shown(1) + shown(2), client);
+    EXPECT_EQ(nome->Width(), shown(0)) << "the widths shown are the columns' widths";
+    EXPECT_EQ(idade->Width(), shown(1));
+    EXPECT_EQ(cidade->Width(), shown(2));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridTableView.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Scoped.h"
 
 using namespace gridtest;
@@ -140,6 +141,86 @@ TEST_F(GridDataCellDrawingTest, TheColumnsHandlerIsAskedFirstThenTheViews) {
     captureClient(view->Site(), after);
     for (Integer record : {1, 2, 3}) EXPECT_EQ(hexOf(backgroundOf(after, record, nome)), hexOf(plain)) << record;
   }
+}
+
+// The focused row's cells other than the focused one (Nome) draw selected: in the Selection style
+// while the grid has the keyboard, in the Inactive style once a click took the keyboard to
+// another control; without those styles in the look's selection and inactive colours.
+TEST_F(GridDataCellDrawingTest, SelectedCellsPaintInTheSelectionStyleWhileFocusedElseInTheInactiveOne) {
+  grid->LookAndFeel()->SetKind(lfStandard);
+  view->OptionsData()->SetEditing(false);  // a click focuses a cell without opening an editor
+  TEdit* other = New<TEdit>(form);
+  other->SetParent(form);
+  other->SetBounds(310, 10, 80, 22);
+  showAndActivate(form);
+  relayout();
+  auto* selection = New<TcxStyle>(form);
+  selection->SetColor(clYellow);
+  auto* inactive = New<TcxStyle>(form);
+  inactive->SetColor(clOlive);
+  TcxCustomLookAndFeelPainterClass painter = view->LookAndFeelPainter();
+  struct Case {
+    const char* what;
+    TcxStyle* selection;
+    TcxStyle* inactive;
+    TColor focused;
+    TColor unfocused;
+  } cases[] = {
+      {"styles assigned", selection, inactive, clYellow, clOlive},
+      {"no styles", nullptr, nullptr, painter->GetSelectionColor(), painter->GetInactiveColor()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    view->Styles()->SetSelection(k.selection);
+    view->Styles()->SetInactive(k.inactive);
+    pumpFor(GetDoubleClickTime() + 50);
+    TRect cell = cellOf(1, nome)->Bounds;
+    clickAt(view->Site(), TPoint{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    ASSERT_EQ(view->Controller()->FocusedRecordIndex(), 1);
+    ASSERT_TRUE(view->Site()->Focused());
+    view->Site()->Update();
+    TBitmap focused;
+    captureClient(view->Site(), focused);
+    std::string shot = savePng(focused, k.selection ? "grid-selection-styled-focused" : "grid-selection-focused");
+    EXPECT_EQ(hexOf(backgroundOf(focused, 1, idade)), hexOf(rgbOf(k.focused))) << shot;
+    EXPECT_NE(hexOf(backgroundOf(focused, 2, idade)), hexOf(rgbOf(k.focused))) << "another row is not selected";
+
+    clickAt(other, TPoint{10, 10});
+    ASSERT_TRUE(pumpUntil([&] { return other->Focused(); }));
+    view->Site()->Update();
+    TBitmap unfocused;
+    captureClient(view->Site(), unfocused);
+    shot = savePng(unfocused, k.selection ? "grid-selection-styled-unfocused" : "grid-selection-unfocused");
+    EXPECT_EQ(hexOf(backgroundOf(unfocused, 1, idade)), hexOf(rgbOf(k.unfocused))) << shot;
+  }
+  view->Styles()->SetSelection(nullptr);
+  view->Styles()->SetInactive(nullptr);
+}
+
+// A cell over the rows' picture (the table view's Group picture) lets the picture show
+// through its value: the editor that paints it is told to draw transparently.
+TEST_F(GridDataCellDrawingTest, CellsOverTheRowsPictureDrawTransparently) {
+  grid->LookAndFeel()->SetKind(lfStandard);
+  TBitmap picture;
+  picture.SetWidth(8);
+  picture.SetHeight(8);
+  picture.Canvas()->Brush()->SetColor(clFuchsia);
+  picture.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  view->BackgroundBitmaps()->SetGroup(&picture);
+  relayout();
+  ASSERT_NE(cellOf(2, nome), nullptr);
+  EXPECT_TRUE(cellOf(2, nome)->EditViewInfo()->Transparent);
+  view->Site()->Invalidate();
+  view->Site()->Update();
+  TBitmap shot;
+  captureClient(view->Site(), shot);
+  std::string png = savePng(shot, "grid-rows-picture");
+  EXPECT_EQ(hexOf(backgroundOf(shot, 2, nome)), hexOf(rgbOf(clFuchsia))) << png;
+  EXPECT_EQ(hexOf(backgroundOf(shot, 2, idade)), hexOf(rgbOf(clFuchsia)));
+
+  view->BackgroundBitmaps()->SetGroup(nullptr);
+  relayout();
+  EXPECT_FALSE(cellOf(2, nome)->EditViewInfo()->Transparent) << "without the picture the editor paints its own ground";
 }
 
 class GridCellHintsTest : public GridDataCellDrawingTest {

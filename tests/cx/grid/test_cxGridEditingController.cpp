@@ -123,16 +123,16 @@ TEST_F(EditingControllerTest, EnterWithGoToNextCellOnEnterReopensTheEditorOnTheN
   pressKey(VK_ESCAPE);
 }
 
-TEST_F(EditingControllerTest, SwitchingEditingOffWhileTypingKeepsTheTypedValue) {
+TEST_F(EditingControllerTest, SwitchingEditingOffWhileTypingClosesTheEditorWithoutWriting) {
   typeText("Alice");
   ASSERT_TRUE(editing()->IsEditing());
   view->OptionsData()->SetEditing(false);
   EXPECT_FALSE(editing()->IsEditing()) << "editing ends";
-  EXPECT_EQ(valueAt(0, 0), "Alice") << "the typed value is written, not lost";
+  EXPECT_EQ(valueAt(0, 0), "Ana") << "a view that may not be edited takes no typed value";
   pressKey(VK_F2);
   EXPECT_FALSE(editing()->IsEditing()) << "no editor opens while editing is off";
   typeText("q");
-  EXPECT_EQ(valueAt(0, 0), "Alice");
+  EXPECT_EQ(valueAt(0, 0), "Ana");
 }
 
 TEST_F(EditingControllerTest, EditorsAreRefusedByTheItemAndTheOnEditingEvent) {
@@ -202,6 +202,113 @@ TEST_F(EditingControllerTest, TheEditingTimerStartsEditingAfterTheDoubleClickTim
   EXPECT_FALSE(editing()->IsEditing()) << "not at once";
   EXPECT_TRUE(pumpUntil([&] { return editing()->IsEditing(); }, cxGetDoubleClickTime() + 1000));
   EXPECT_FALSE(editing()->IsEditingTimerRunning());
+  pressKey(VK_ESCAPE);
+}
+
+// ---------------------------------------------------------------------------------------
+// The editor while the rows scroll under it: it moves with its cell while the cell is
+// whole in view, and goes out of sight while the cell is out of view or cut by the view's
+// edges; it keeps the focus and the typed text all the while.
+
+class EditorScrollingTest : public EditingControllerTest {
+protected:
+  TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view->ViewInfo()); }
+  TcxControlScrollBar* vbar() { return view->Site()->VScrollBar(); }
+  TcxControlScrollBar* hbar() { return view->Site()->HScrollBar(); }
+  void clickDownArrow() {
+    Integer w = vbar()->Width();
+    clickAt(vbar(), TPoint{w / 2, vbar()->Height() - w / 2});
+  }
+  void clickUpArrow() {
+    Integer w = vbar()->Width();
+    clickAt(vbar(), TPoint{w / 2, w / 2});
+  }
+  void clickRightArrow() { clickAt(hbar(), TPoint{hbar()->Width() - hbar()->Height() / 2, hbar()->Height() / 2}); }
+  void clickLeftArrow() { clickAt(hbar(), TPoint{hbar()->Height() / 2, hbar()->Height() / 2}); }
+  // Where the editor of the focused cell of ARow belongs, or "(not laid out)".
+  std::string cellEditBounds(Integer ARow, TcxCustomGridTableItem* AItem) {
+    TcxCustomGridRecordViewInfo* row = view->ViewData()->Records(ARow)->ViewInfo();
+    TcxGridTableDataCellViewInfo* cell = row ? row->GetCellViewInfoByItem(AItem) : nullptr;
+    if (!cell) return "(not laid out)";
+    TRect r;
+    cell->GetEditBounds(r);
+    return gridtest::txt(r);
+  }
+  std::string editorBounds() { return edit() ? gridtest::txt(edit()->BoundsRect()) : "(no editor)"; }
+  bool editorOutOfSight() { return edit() && edit()->Left() >= 30000; }
+};
+
+TEST_F(EditorScrollingTest, TheVerticalBarsArrowsMoveTheEditorWithItsRowOrOutOfSight) {
+  fillMany(60);
+  showFocused();
+  for (int i = 0; i < 4; ++i) pressKey(VK_DOWN);
+  ASSERT_EQ(focusedRow(), 4);
+  pressKey(VK_F2);
+  ASSERT_TRUE(nome->Editing());
+  ASSERT_EQ(editorBounds(), cellEditBounds(4, nome));
+  typeText("x");
+
+  clickDownArrow();
+  ASSERT_EQ(controller()->TopRecordIndex(), 1);
+  ASSERT_TRUE(nome->Editing()) << "the click on the bar leaves the editor open";
+  EXPECT_EQ(editorBounds(), cellEditBounds(4, nome)) << "the editor moved up with row 4";
+  EXPECT_FALSE(editorOutOfSight());
+
+  for (int i = 0; i < 4; ++i) clickDownArrow();
+  ASSERT_EQ(controller()->TopRecordIndex(), 5);
+  ASSERT_TRUE(nome->Editing());
+  EXPECT_TRUE(editorOutOfSight()) << "row 4 left the view; the editor is at " << editorBounds()
+                                  << ", row 5 at " << cellEditBounds(5, nome);
+  EXPECT_TRUE(edit()->IsFocused()) << "and keeps the keyboard";
+
+  for (int i = 0; i < 3; ++i) clickUpArrow();
+  ASSERT_EQ(controller()->TopRecordIndex(), 2);
+  EXPECT_EQ(editorBounds(), cellEditBounds(4, nome)) << "back over row 4";
+  typeText("y");
+  pressKey(VK_RETURN);
+  EXPECT_EQ(valueAt(4, 0), "xy") << "the typed text reached the edited record";
+  EXPECT_EQ(valueAt(5, 0), "P5");
+  EXPECT_EQ(valueAt(6, 0), "P6");
+}
+
+TEST_F(EditorScrollingTest, TheHorizontalBarsArrowsMoveTheEditorWithItsColumnAndACutCellHidesIt) {
+  fillPeople();
+  view->OptionsView()->SetIndicator(true);
+  nome->SetWidth(100);
+  idade->SetWidth(100);
+  cidade->SetWidth(300);
+  showFocused();
+  pressKey(VK_RIGHT);
+  ASSERT_EQ(focusedItemName(), "GradeIdade");
+  pressKey(VK_F2);
+  ASSERT_TRUE(idade->Editing());
+  ASSERT_NE(hbar(), nullptr);
+  ASSERT_TRUE(hbar()->Visible());
+  ASSERT_EQ(controller()->LeftPos(), 0);
+  std::string start = editorBounds();
+  ASSERT_EQ(start, cellEditBounds(0, idade));
+
+  for (int i = 0; i < 3; ++i) clickRightArrow();
+  ASSERT_EQ(controller()->LeftPos(), 30);
+  ASSERT_TRUE(idade->Editing());
+  EXPECT_EQ(editorBounds(), cellEditBounds(0, idade)) << "the editor moved left with its column";
+  EXPECT_NE(editorBounds(), start);
+
+  // Idade starts at 100 px of the rows: beyond that its cell runs under the indicator.
+  for (int i = 0; i < 9; ++i) clickRightArrow();
+  ASSERT_GT(controller()->LeftPos(), 100);
+  ASSERT_TRUE(idade->Editing());
+  EXPECT_TRUE(editorOutOfSight()) << "the cut cell hides the editor; it is at " << editorBounds() << ", the client at "
+                                  << gridtest::txt(viewInfo()->ClientBounds());
+  // A new layout keeps it out of sight while the cell is cut.
+  grid->LayoutChanged();
+  pumpFor(20);
+  EXPECT_TRUE(editorOutOfSight()) << "after a layout the editor is at " << editorBounds();
+
+  for (int i = 0; i < 9; ++i) clickLeftArrow();
+  ASSERT_LT(controller()->LeftPos(), 50);
+  EXPECT_FALSE(editorOutOfSight());
+  EXPECT_EQ(editorBounds(), cellEditBounds(0, idade)) << "the whole cell shows the editor again";
   pressKey(VK_ESCAPE);
 }
 

@@ -167,6 +167,19 @@ TEST_F(GridGroupRowTest, AnExpandedGroupIndentsItsRowsAndShortensItsBottomLine) 
   TRect none;
   groupRow(0)->GetSeparatorIndentBounds(none);
   EXPECT_TRUE(IsRectEmpty(none)) << "a collapsed group has no indent piece";
+
+  // Painted: the piece carries the indent column's vertical grid line, which runs on down
+  // beside the group's rows, and the level's colour left of it.
+  repaint();
+  TBitmap shot;
+  captureClient(view->Site(), shot);
+  auto rgbOf = [](TColor AColor) { return hexOf(static_cast<uint32_t>(ColorToRGB(AColor)) & 0xFFFFFF); };
+  Integer y = (piece.top + piece.bottom) / 2;
+  std::string line = rgbOf(viewInfo()->GetGridLineColor());
+  std::string png = savePng(shot, "group_separator_indent");
+  EXPECT_EQ(hexOf(pixelAt(shot, piece.right - 1, y)), line) << png;
+  EXPECT_EQ(hexOf(pixelAt(shot, piece.right - 1, row(2)->Bounds.top + 5)), line) << "the same line beside ana";
+  EXPECT_EQ(hexOf(pixelAt(shot, piece.left + 2, y)), rgbOf(viewInfo()->GetLevelColor(0)));
 }
 
 TEST_F(GridGroupRowTest, TwoGroupingLevelsNestTheirRowsAndIndents) {

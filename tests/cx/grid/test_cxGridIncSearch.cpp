@@ -6,6 +6,7 @@
 
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
@@ -97,6 +98,38 @@ TEST_F(GridIncSearchTest, TypingFindsTheNextHouseholdOfAStateAndWrapsAround) {
   EXPECT_FALSE(controller()->IsIncSearching());
   EXPECT_EQ(controller()->IncSearchingText(), "");
   EXPECT_EQ(controller()->FocusedRowIndex(), top + 1);
+}
+
+// The typed text shows selected at the start of the found cell, as long as the search runs.
+TEST_F(GridIncSearchTest, TheTypedTextShowsSelectedInTheFoundCell) {
+  clickRow(0);
+  ASSERT_EQ(controller()->FocusedItem(), view->Items(1));
+  // The selected part of the state cell of the focused row, as "start+length".
+  auto selection = [&](Integer ARow) -> std::string {
+    TcxCustomGridRecordViewInfo* row = view->ViewData()->Records(ARow)->ViewInfo();
+    TcxGridTableDataCellViewInfo* cell = row ? row->GetCellViewInfoByItem(view->Items(1)) : nullptr;
+    auto* text = cell ? dynamic_cast<TcxCustomTextEditViewInfo*>(cell->EditViewInfo()) : nullptr;
+    if (!text) return "(not laid out)";
+    return std::to_string(text->SelStart) + "+" + std::to_string(text->SelLength);
+  };
+  typeText("ro");
+  Integer row = controller()->FocusedRowIndex();
+  EXPECT_EQ(selection(row), "0+2");
+  typeText("n");
+  row = controller()->FocusedRowIndex();
+  EXPECT_EQ(selection(row), "0+3");
+  pressKey(VK_BACK);
+  EXPECT_EQ(controller()->FocusedRowIndex(), row);
+  EXPECT_EQ(selection(row), "0+2") << "the shorter text on the same record";
+  {
+    TBitmap shot;
+    captureClient(view->Site(), shot);
+    savePng(shot, "grid-incsearch-selection");
+  }
+  EXPECT_EQ(selection(row + 1), "0+0") << "only the focused cell";
+  pressKey(VK_ESCAPE);
+  EXPECT_FALSE(controller()->IsIncSearching());
+  EXPECT_EQ(selection(row), "0+0") << "the search ended";
 }
 
 }  // namespace

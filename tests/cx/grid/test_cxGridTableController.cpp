@@ -16,7 +16,11 @@ using namespace guitest;
 
 namespace {
 
-class TableControllerTest : public TableControllerFixture {};
+class TableControllerTest : public TableControllerFixture {
+protected:
+  // The Nome of the focused record, "(none)" without one.
+  std::string focusedName() { return focusedRow() < 0 ? "(none)" : valueAt(focusedRow(), 0); }
+};
 
 // ---------------------------------------------------------------------------------------
 // Record and cell navigation.
@@ -367,6 +371,34 @@ TEST_F(TableControllerTest, CancelKeepsTheRecordsAndTwoSelectedRecordsGoTogether
   expectBoxes();
 }
 
+// A deletion that takes the focused record away leaves the focus on the record that now
+// stands in its row, or on the last row: the keys work on at once.
+TEST_F(TableControllerTest, TheFocusStaysInPlaceWhenADeletionTakesTheFocusedRecordAway) {
+  fillPeople();
+  view->OptionsData()->SetDeletingConfirmation(false);
+  showFocused();
+  pressKey(VK_DOWN);
+  pressKey(VK_DELETE);
+  ASSERT_EQ(columnTextsOf(0), "Ana,Carla,Carlos,Eva");
+  EXPECT_EQ(focusedName(), "Carla") << "the record now in Bruno's row";
+  pressWith({VK_CONTROL}, VK_END);
+  ASSERT_EQ(focusedName(), "Eva");
+  pressKey(VK_DELETE);
+  ASSERT_EQ(columnTextsOf(0), "Ana,Carla,Carlos");
+  EXPECT_EQ(focusedRow(), 2) << "the last row was deleted: the new last row";
+  pressKey(VK_UP);
+  EXPECT_EQ(focusedName(), "Carla") << "and the arrows go on from there";
+
+  // Several selected records, the focused one among them.
+  view->OptionsSelection()->SetMultiSelect(true);
+  pressWith({VK_CONTROL}, VK_HOME);
+  pressKey(VK_DOWN, true);
+  ASSERT_EQ(selectedRows(), "0,1");
+  pressKey(VK_DELETE);
+  ASSERT_EQ(columnTextsOf(0), "Carlos");
+  EXPECT_EQ(focusedName(), "Carlos");
+}
+
 // ---------------------------------------------------------------------------------------
 // Files: a SQLite table takes the deletion, the Access file refuses it.
 
@@ -435,6 +467,7 @@ TEST_F(FileTableControllerTest, ConfirmedDeletionRemovesTheRowFromTheSqliteFile)
   pressKey(VK_DELETE);
   EXPECT_EQ(boxes().Calls().size(), 2u);
   EXPECT_EQ(column(1), "Ana,Carla");
+  EXPECT_EQ(dbView->Controller()->FocusedRowIndex(), 1) << "the record now in Bruno's row has the focus";
   q->Close();
   con.reset();
   {

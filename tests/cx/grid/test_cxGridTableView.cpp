@@ -497,6 +497,29 @@ TEST_F(GridTableViewTest, SiteSizeDependenceAndHorizontalWindowScrolling) {
   view->Preview()->SetVisible(false);
   EXPECT_TRUE(view->IsEqualHeightRecords());
 
+  // What else makes one row higher than another.
+  TcxGridTableOptionsView* options = view->OptionsView();
+  struct Case {
+    const char* what;
+    std::function<void(bool)> set;
+  } cases[] = {
+      {"cells that size to their text", [&](bool AOn) { options->SetCellAutoHeight(AOn); }},
+      {"vertical grid lines only: the last row draws a bottom line of its own",
+       [&](bool AOn) { options->SetGridLines(AOn ? glVertical : glBoth); }},
+      {"a grouped column", [&](bool AOn) { a->SetGroupIndex(AOn ? 0 : -1); }},
+  };
+  for (const Case& k : cases) {
+    k.set(true);
+    EXPECT_FALSE(view->IsEqualHeightRecords()) << k.what;
+    k.set(false);
+    EXPECT_TRUE(view->IsEqualHeightRecords()) << k.what;
+  }
+  options->SetGridLines(glVertical);
+  options->SetRowSeparatorWidth(2);
+  EXPECT_TRUE(view->IsEqualHeightRecords()) << "with a row separator the last row has no line of its own";
+  options->SetRowSeparatorWidth(0);
+  options->SetGridLines(glBoth);
+
   EXPECT_TRUE(view->CanScrollWindowHorizontally());
   grid->BeginUpdate();
   EXPECT_FALSE(view->CanScrollWindowHorizontally());
