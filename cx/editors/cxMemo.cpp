@@ -399,9 +399,13 @@ RTL_BEGIN_CLASS(TcxCustomMemo)
 RTL_END_CLASS
 
 TcxCustomMemo::TcxCustomMemo(TComponent* AOwner) : TcxCustomTextEdit(AOwner) {
-  SetAutoSize(false);
   SetWidth(185);
   SetHeight(89);
+}
+
+void TcxCustomMemo::AfterConstruction() {
+  TcxCustomTextEdit::AfterConstruction();
+  SetAutoSize(false);
 }
 
 TClass TcxCustomMemo::GetInnerEditClass() { return TcxCustomInnerMemo::StaticClass(); }

@@ -158,6 +158,8 @@ public:
   void StoreLinesAsEditValue();
 
   // --- Overrides.
+  // The memo keeps the size it is given: the base turns auto size on while it constructs.
+  void AfterConstruction() override;
   // Lines added inside an update wait while the memo cannot be seen: the value is read
   // (and shown again) only after they reached the window, so they are never lost.
   Variant GetEditValue() override;

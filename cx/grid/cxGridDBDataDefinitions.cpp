@@ -42,7 +42,33 @@ void TcxGridDBDataController::CreateItemsForAllFields() {
     if (auto* binding = dynamic_cast<TcxGridItemDBDataBinding*>(item->DataBinding()))
       binding->SetFieldName(field->FieldName());
     item->SetVisible(field->Visible());
+    if (auto* column = dynamic_cast<TcxGridColumn*>(item)) fitNewColumn(column);
   }
+}
+
+void TcxGridDBDataController::fitNewColumn(TcxGridColumn* AColumn) {
+  // A column made for a field starts as wide as the field's values, widened to show its whole
+  // caption and narrowed to the grid's width: a text field of no declared length would
+  // otherwise be wider than the grid, and a narrow field would cut its caption.
+  TcxGridTableView* view = AColumn->GridView();
+  if (!view) return;
+  Integer width = AColumn->Width();
+  TcxViewParams params;
+  view->Styles()->GetHeaderParams(AColumn, params);
+  TcxScreenCanvas canvas;
+  if (params.Font) canvas.SetFont(params.Font);
+  // The header's edges and text margins, and its filter button beside the text.
+  TcxCustomLookAndFeelPainterClass painter = view->LookAndFeelPainter();
+  Integer header = canvas.TextWidth(AColumn->Caption()) + 4 + 2 * painter->GetHeaderEdgeWidth();
+  if (AColumn->CanFilter(true)) header += 2 + painter->GetColumnFilterButtonSize().cx;
+  width = std::max(width, header);
+  TcxCustomGrid* grid = view->Grid();
+  const Integer room = view->Site() && view->Site()->ClientWidth() > 0 ? view->Site()->ClientWidth()
+                       : grid                                          ? grid->ClientWidth()
+                                                                       : 0;
+  if (room > 0) width = std::min(width, room);
+  AColumn->CheckWidthValue(width);
+  AColumn->SetWidth(width);
 }
 
 TClass TcxGridDBDataController::GetItemDataBindingClass() { return TcxGridItemDBDataBinding::StaticClass(); }

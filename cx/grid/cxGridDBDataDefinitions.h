@@ -11,6 +11,8 @@ RTL_ENUM_INFO(TcxDataControllerOption, dcoAnsiSort, dcoCaseInsensitive, dcoAssig
               dcoAssignMasterDetailKeys, dcoSaveExpanding, dcoSortByDisplayText, dcoFocusTopRowAfterSorting,
               dcoGroupsAlwaysExpanded)
 
+class TcxGridColumn;
+
 // The data controller of a record view bound to a data set: its items are the view's items,
 // bound to fields by name.
 class TcxGridDBDataController : public TcxDBDataController,
@@ -22,7 +24,8 @@ public:
   TcxCustomGridTableView* GridView() const;
 
   // One view item per field of the linked data set, in field order, with the field's name
-  // and visibility; nothing without a data set.
+  // and visibility; nothing without a data set. A column starts wide enough for its caption
+  // and no wider than the grid.
   void CreateItemsForAllFields();
 
   // Grid mode over a data set that numbers its records, with rows of one height: the
@@ -83,6 +86,7 @@ public:
   void SetOptions(TcxDataControllerOptions Value) { inherited::SetOptions(Value); }
 
 private:
+  void fitNewColumn(TcxGridColumn* AColumn);
   Integer FLastScrollBarPos = -1;
 };
 

@@ -532,6 +532,12 @@ void TdxBarCustomizingForm::BBarNewClick(TObject*) {
   const Integer row = barsListBox_->Items()->AddObject(bar->Caption(), bar);
   barsListBox_->SetItemIndex(row);
   UpdateToolbarButtons();
+  // The name dialog and the new toolbar's window took the activation: the form comes back
+  // above the form it customizes, active, so that customizing can go on and end.
+  if (HandleAllocated() && IsWindowVisible(Handle())) {
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetActiveWindow(Handle());
+  }
 }
 
 void TdxBarCustomizingForm::BBarRenameClick(TObject*) {

@@ -7,6 +7,7 @@
 
 #include "dx/bars/dxBar.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxStatusBar.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -1174,9 +1175,20 @@ void TdxDockControl::UpdateSize() {
     if (IsVertical()) {
       if (farSide && floatingSite) SetBounds(Left() - (size - old), Top(), size, Height());
       else SetWidth(size);
+    } else if (farSide && floatingSite) {
+      SetBounds(Left(), Top() - (size - old), Width(), size);
+    } else if (farSide && TCustomControl::Align() == alBottom) {
+      // The bottom site grows upwards and stays above a status bar at the form's bottom: the
+      // parent lays its bottom-aligned controls out in the order of their bottom edges.
+      Integer bottom = Top() + old;
+      if (Parent())
+        for (Integer i = 0; i < Parent()->ControlCount(); ++i)
+          if (auto* status = dynamic_cast<TdxCustomStatusBar*>(Parent()->Controls(i));
+              status && status->Visible() && status->Align() == alBottom)
+            bottom = std::min(bottom, status->Top());
+      SetBounds(Left(), bottom - size, Width(), size);
     } else {
-      if (farSide && floatingSite) SetBounds(Left(), Top() - (size - old), Width(), size);
-      else SetHeight(size);
+      SetHeight(size);
     }
   }
 }

@@ -610,6 +610,7 @@ RTL_BEGIN_CLASS(TdxCustomStatusBar)
   b.Message(WM_NCHITTEST, &TdxCustomStatusBar::WMNCHitTest);
   b.Message(WM_NCLBUTTONDOWN, &TdxCustomStatusBar::WMNCLButtonDown);
   b.Message(WM_SIZE, &TdxCustomStatusBar::WMSize);
+  b.Message(WM_MOVE, &TdxCustomStatusBar::WMMove);
   b.Message(WM_WININICHANGE, &TdxCustomStatusBar::WMWinIniChange);
   b.Message(CM_COLORCHANGED, &TdxCustomStatusBar::CMColorChanged);
   b.Message(CM_PARENTFONTCHANGED, &TdxCustomStatusBar::CMParentFontChanged);
@@ -630,6 +631,8 @@ TdxCustomStatusBar::TdxCustomStatusBar(TComponent* AOwner) : TcxControl(AOwner) 
   SetHeight(20);
   SetAlign(alBottom);
   SetParentFont(false);
+  // A status bar takes no focus, so it is no tab stop either: it would show none.
+  SetTabStop(false);
   FSizeGrip = true;
   FPanels.reset(CreatePanels());
   FImageChangeLink = std::make_unique<TChangeLink>();
@@ -902,6 +905,12 @@ void TdxCustomStatusBar::WMNCLButtonDown(TMessage& Message) {
 void TdxCustomStatusBar::WMSize(TMessage& Message) {
   INHERITED_MESSAGE(Message);
   // Panels stretch and the grip moves: everything is painted again, not just the new strip.
+  UpdatePanels();
+}
+
+void TdxCustomStatusBar::WMMove(TMessage& Message) {
+  INHERITED_MESSAGE(Message);
+  // Whether the grip shows depends on where the bar lies in its form.
   UpdatePanels();
 }
 

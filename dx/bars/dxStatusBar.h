@@ -627,6 +627,7 @@ protected:
   void WMNCHitTest(TMessage& Message);
   void WMNCLButtonDown(TMessage& Message);
   void WMSize(TMessage& Message);
+  void WMMove(TMessage& Message);
   void WMWinIniChange(TMessage& Message);
   void CMColorChanged(TMessage& Message);
   void CMParentFontChanged(TMessage& Message);

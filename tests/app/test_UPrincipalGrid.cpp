@@ -475,3 +475,54 @@ TEST_F(MainWindowGridTest, EveryKindOfValueShowsInTheCellsAsTheTableHoldsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns made for an opened table start as wide as their values need, but each shows its
+// whole caption and none is wider than the grid: a text column of no declared length no
+// longer makes a scroll bar several screens wide, and narrow columns with long names no
+// longer cut their captions to "z...".
+TEST_F(MainWindowGridTest, ColumnsMadeForATableShowTheirCaptionsAndFitTheGrid) {
+  const std::string path = dir + "\\larguras.db";
+  {
+    native::OpenOptions options;
+    options.create = true;
+    native::JetDatabase db(UnixPath(path), options);
+    db.execute("create table larguras (observacoes TEXT, z " + native::jetTypeDeclaration(native::JetType::Text, 1) +
+               ", quantidade_de_moradores " + native::jetTypeDeclaration(native::JetType::Byte) +
+               ", possui_agua_encanada " + native::jetTypeDeclaration(native::JetType::Boolean) + ", nome " +
+               native::jetTypeDeclaration(native::JetType::Text, 20) + ")");
+    db.execute("insert into larguras values ('uma casa', 'a', 3, -1, 'Ana')");
+  }
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("larguras");
+  form->BtnAbrirBanco->Click();
+  ASSERT_TRUE(form->Tabela->Active());
+  form->Paginas->SetActivePage(form->Dados);
+  guitest::pumpUntilIdle();
+  guitest::pumpFor(100);
+
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  TcxGridSite* site = view->Site();
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo->HeaderViewInfo());
+  ASSERT_EQ(view->ItemCount(), 5);
+  ASSERT_EQ(header->GetItemCount(), 5);
+  Integer total = 0;
+  for (Integer i = 0; i < header->GetItemCount(); ++i) {
+    TcxGridColumnHeaderViewInfo* cell = header->GetItem(i);
+    TcxGridColumn* column = cell->Column();
+    SCOPED_TRACE(column->Caption());
+    EXPECT_LE(column->Width(), site->ClientWidth()) << "no wider than the grid";
+    EXPECT_GE(cell->Bounds.right - cell->Bounds.left, cell->GetBestFitWidth()) << "the whole caption shows";
+    total += column->Width();
+  }
+  // The text column of no declared length takes the grid's width; the others add theirs.
+  EXPECT_LT(total, 2 * site->ClientWidth());
+  EXPECT_EQ(form->Tabela->FieldByName("nome")->DisplayWidth(), 20);
+  TBitmap page;
+  guitest::captureWindow(form->Handle(), page);
+  EXPECT_FALSE(guitest::savePng(page, "main-window-column-widths").empty());
+}
+
+}  // namespace

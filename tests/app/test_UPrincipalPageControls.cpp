@@ -1,6 +1,7 @@
 // The main window's two gradient page controls: read from the stored form, drawing their
 // own tabs in the normal and selected styles, and changing pages when a tab is clicked.
 // The whole window goes to a PNG for a person to look at.
+#include <utility>
 #include <vector>
 
 #include "app/UPrincipal.h"
@@ -90,6 +91,55 @@ TEST_F(MainWindowPageControlsTest, ClicksChangeThePageAfterATabWasChosenWithTheK
       EXPECT_TRUE(IsWindowVisible(pages->Pages(index)->Handle())) << "page " << index << " shows";
     }
   }
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
+// The window enlarged by the status bar's grip after each result page was shown: every page's
+// control (the grid, the log, the strata's SQL, the tree and the report) still fills its page,
+// instead of shrinking to its text's height once it has been shown.
+TEST_F(MainWindowPageControlsTest, EachResultPageStillFillsItsPageWhenTheWindowIsEnlargedAfterItShowed) {
+  TPageControl* pages = form->Paginas;
+  const std::vector<std::pair<TTabSheet*, TWinControl*>> controls = {{form->Dados, form->Grade},
+                                                                      {form->Detalhes, form->mm1},
+                                                                      {form->Estrato, form->Mestrato},
+                                                                      {form->TabSheet1, form->tvArvore},
+                                                                      {form->TabSheet2, form->Redit1}};
+  // Room on the screen for five steps of growth.
+  form->SetBounds(0, 0, form->Width() - 150, form->Height() - 150);
+  guitest::pumpUntilIdle();
+  auto clickTab = [&](TTabSheet* Sheet) {
+    const TRect r = pages->TabRect(Sheet->PageIndex());
+    guitest::clickAt(pages, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return pages->ActivePage() == Sheet; })) << Sheet->Caption();
+    guitest::pumpUntilIdle();
+  };
+  auto fills = [](TTabSheet* Sheet, TWinControl* Control) {
+    return Control->Left() == 0 && Control->Top() == 0 && Control->Width() == Sheet->ClientWidth() &&
+           Control->Height() == Sheet->ClientHeight();
+  };
+  for (const auto& [sheet, control] : controls) {
+    SCOPED_TRACE(sheet->Caption());
+    clickTab(sheet);
+    ASSERT_TRUE(fills(sheet, control));
+    const Integer width = form->Width(), height = form->Height();
+    TdxStatusBar* bar = form->dxStatusBar1;
+    const TRect C = bar->GetClientBounds();
+    guitest::dragWithOwnInput(bar->ClientToScreen(TPoint{C.right - 5, C.bottom - 5}),
+                              bar->ClientToScreen(TPoint{C.right + 25, C.bottom + 25}));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return form->Width() == width + 30 && form->Height() == height + 30; }))
+        << form->Width() << " x " << form->Height();
+    guitest::pumpUntilIdle();
+    EXPECT_TRUE(fills(sheet, control)) << control->Name() << " is " << control->Width() << " x " << control->Height()
+                                       << " on a page of " << sheet->ClientWidth() << " x " << sheet->ClientHeight();
+  }
+  for (const auto& [sheet, control] : controls) {
+    clickTab(sheet);
+    EXPECT_TRUE(fills(sheet, control)) << control->Name() << " is " << control->Width() << " x " << control->Height()
+                                       << " on a page of " << sheet->ClientWidth() << " x " << sheet->ClientHeight();
+  }
+  TBitmap window;
+  guitest::captureWindow(form->Handle(), window);
+  guitest::savePng(window, "main-window-enlarged-report");
   EXPECT_TRUE(boxes().Calls().empty());
 }
 

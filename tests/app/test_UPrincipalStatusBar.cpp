@@ -169,4 +169,59 @@ TEST_F(MainWindowStatusBarTest, DraggingTheGripEnlargesTheWindowAndLeavesNothing
   EXPECT_EQ(emptyBarFault(shot, oldWidth + 80, before), "");
 }
 
+// The toolbar docked at the bottom by a real drag sits above the status bar, which stays on
+// the window's bottom edge with its grip; moved away from the bottom again, the toolbar leaves
+// the status bar where it was, its grip painted without waiting for a resize.
+TEST_F(MainWindowStatusBarTest, AToolbarDockedAtTheBottomSitsAboveTheBarAndTheGripStays) {
+  form->SetBounds(10, 10, form->Width(), form->Height());
+  guitest::pumpUntilIdle();
+  TdxBar* toolbar = form->dxBarManager1->Bars()->Items(0);
+  ASSERT_EQ(toolbar->Caption(), "Principal");
+  auto screenRect = [](HWND Wnd) {
+    RECT r;
+    GetWindowRect(Wnd, &r);
+    return Rect(r.left, r.top, r.right, r.bottom);
+  };
+  const TPoint middle = form->ClientToScreen(Point(form->ClientWidth() / 2, form->ClientHeight() / 2));
+  auto dockTo = [&](TdxBarDockingStyle Style, const TPoint& From, const TPoint& To) {
+    guitest::dragWithOwnInput(From, To);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return toolbar->DockingStyle() == Style; })) << Style;
+    guitest::moveMouseTo(TPoint{2, 2});
+    guitest::pumpUntilIdle();
+  };
+  auto captionPoint = [&] {
+    const TRect w = screenRect(toolbar->Control()->Handle());
+    const TRect caption = toolbar->Control()->CaptionRect();
+    return Point(w.left + caption.left + 20, w.top + caption.top + 4);
+  };
+  auto barOnTheBottomEdge = [&](const char* When) {
+    SCOPED_TRACE(When);
+    EXPECT_EQ(bar()->Top() + bar()->Height(), form->ClientHeight()) << "the status bar on the bottom edge";
+    EXPECT_TRUE(bar()->IsSizeGripVisible());
+    TBitmap shot;
+    guitest::captureClient(bar(), shot);
+    guitest::savePng(shot, std::string("mainwindow-statusbar-") + When);
+    EXPECT_EQ(emptyBarFault(shot, form->ClientWidth()), "");
+  };
+
+  // Off the top into the middle, then by its caption onto the bottom site.
+  const TRect r = screenRect(toolbar->Control()->Handle());
+  dockTo(dsNone, Point(r.left + 4, r.top + 13), middle);
+  TdxDockControl* bottom = form->dxBarManager1->BuiltInDockControl(dsBottom);
+  const TRect site = screenRect(bottom->Handle());
+  dockTo(dsBottom, captionPoint(), Point((site.left + site.right) / 2, site.bottom - 3));
+  EXPECT_GT(bottom->Height(), 0);
+  EXPECT_EQ(bottom->Top() + bottom->Height(), bar()->Top()) << "the toolbar's site right above the status bar";
+  barOnTheBottomEdge("toolbar-at-bottom");
+  TBitmap window;
+  guitest::captureWindow(form->Handle(), window);
+  guitest::savePng(window, "mainwindow-toolbar-at-bottom");
+
+  // Moved away: floating in the middle of the window again.
+  const TRect docked = screenRect(toolbar->Control()->Handle());
+  dockTo(dsNone, Point(docked.left + 4, (docked.top + docked.bottom) / 2), middle);
+  EXPECT_EQ(bottom->Height(), 0);
+  barOnTheBottomEdge("toolbar-moved-away");
+}
+
 }  // namespace

@@ -277,3 +277,37 @@ TEST_F(MemoTest, MemosInEveryLookAndFeelKind) {
     EXPECT_EQ(memo->Lines()->Count(), 12);
   }
 }
+
+// A memo keeps the size it is given, also once shown: filling a panel (aligned to its client
+// area) it follows the panel as the user enlarges the window by its frame, and one placed by
+// its bounds keeps them when its text changes, instead of shrinking to its text's height.
+TEST_F(MemoTest, AShownMemoKeepsTheSizeItIsGivenWhenTheWindowIsEnlarged) {
+  TForm* form = newForm(320, 240);
+  auto* page = New<TPanel>(form);
+  page->SetParent(form);
+  page->SetAlign(alClient);
+  page->SetBevelOuter(bvNone);
+  auto* filling = New<TcxMemo>(form);
+  filling->SetParent(page);
+  filling->SetAlign(alClient);
+  auto* placed = newMemo(form, 10, 10, 120, 90);
+  placed->SetParent(page);
+  placed->SetAlign(alNone);
+  placed->SetBounds(10, 10, 120, 90);
+  placed->BringToFront();
+  showAndActivate(form);
+  focusAndWait(placed);
+  typeText("x");
+  pumpUntilIdle();
+  EXPECT_FALSE(filling->AutoSize());
+  RECT frame;
+  GetWindowRect(form->Handle(), &frame);
+  dragWithOwnInput(TPoint{frame.right - 2, frame.bottom - 2}, TPoint{frame.right + 58, frame.bottom + 38});
+  ASSERT_TRUE(pumpUntil([&] { return form->Width() == 380 && form->Height() == 280; }))
+      << form->Width() << " x " << form->Height();
+  pumpUntilIdle();
+  EXPECT_EQ(filling->Width(), page->ClientWidth());
+  EXPECT_EQ(filling->Height(), page->ClientHeight()) << "the memo fills its panel";
+  EXPECT_EQ(placed->Width(), 120);
+  EXPECT_EQ(placed->Height(), 90) << "the placed memo keeps its bounds";
+}

@@ -977,3 +977,33 @@ TEST_F(CustFormTest, GroupItemsDialogReturnsTheChosenRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether Upper lies above Lower in the order of the top-level windows.
+bool isAbove(HWND Upper, HWND Lower) {
+  for (HWND w = GetWindow(Upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (w == Lower) return true;
+  return false;
+}
+
+}  // namespace
+
+// A toolbar made with "New..." and named with OK floats beside the form, and the customizing
+// form stays above the form it customizes, active, so that its "Close" ends customizing.
+TEST_F(CustFormTest, TheFormStaysAboveItsOwnerAfterANewToolbarIsNamed) {
+  TdxBarCustomizingForm* f = open();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(isAbove(f->Handle(), form->Handle()));
+  NameDriver driver(form, {[&](TdxBarNameEd*) { pressKey(VK_RETURN); }});
+  clickAt(f->BBarNew, centreOf(f->BBarNew));
+  ASSERT_TRUE(driver.Ran);
+  pumpUntilIdle();
+  TdxBar* added = manager->BarByCaption("Custom 1");
+  ASSERT_NE(added, nullptr);
+  ASSERT_TRUE(added->Control() && IsWindowVisible(added->Control()->Handle()));
+  EXPECT_TRUE(isAbove(f->Handle(), form->Handle())) << "the customizing form above the form it customizes";
+  EXPECT_EQ(GetActiveWindow(), f->Handle()) << "the customizing form is active again";
+  clickAt(f->BClose, centreOf(f->BClose));
+  EXPECT_TRUE(pumpUntil([&] { return !manager->Customizing(); })) << "Close ends customizing";
+}
