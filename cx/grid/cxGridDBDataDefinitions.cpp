@@ -68,7 +68,8 @@ void TcxGridDBDataController::fitNewColumn(TcxGridColumn* AColumn) {
                                                                        : 0;
   if (room > 0) width = std::min(width, room);
   AColumn->CheckWidthValue(width);
-  AColumn->SetWidth(width);
+  // A column whose field's width already fits keeps following the field and the content font.
+  if (width != AColumn->Width()) AColumn->SetWidth(width);
 }
 
 TClass TcxGridDBDataController::GetItemDataBindingClass() { return TcxGridItemDBDataBinding::StaticClass(); }
