@@ -384,12 +384,10 @@ void TcxCustomRadioGroupButton::CNCommand(TWMCommand& Message) {
   if (!Checked() && !(FGroup->CanModify() && FGroup->RequestEditing())) return;
   ScopedRestore<bool> guard(FInClick);
   FInClick = true;
-  const bool wasChecked = Checked();
   try {
     INHERITED_MESSAGE(Message);
-    // Space on the focused button that was not checked: the group takes the choice as a
-    // focus entry does (a click has chosen on entering already).
-    if (Message.NotifyCode == BN_CLICKED && !wasChecked && Checked() && Focused()) choose();
+    // Space on the focused button: the group takes the choice as a focus entry does.
+    if (Message.NotifyCode == BN_CLICKED && Checked() && Focused()) choose();
   } catch (...) {
     // No exception may leave the window procedure of the notification.
     Application->HandleException(this);
