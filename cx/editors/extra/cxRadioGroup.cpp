@@ -320,7 +320,6 @@ void TcxRadioButton::DoContextPopup(TPoint MousePos, bool& Handled) {
 RTL_BEGIN_CLASS(TcxCustomRadioGroupButton)
   b.Message(CN_COMMAND, &TcxCustomRadioGroupButton::CNCommand);
   b.Message(WM_GETDLGCODE, &TcxCustomRadioGroupButton::WMGetDlgCode);
-  b.Message(WM_SETFOCUS, &TcxCustomRadioGroupButton::WMSetFocus);
 RTL_END_CLASS
 
 TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TComponent* AOwner)
@@ -344,23 +343,10 @@ Integer TcxCustomRadioGroupButton::index() {
   return -1;
 }
 
-void TcxCustomRadioGroupButton::WMSetFocus(TWMSetFocus& Message) {
-  // The entry (DoEnter) comes first; the system's click of the focused button follows here.
-  ScopedRestore<bool> inSetFocus(FInSetFocus);
-  FInSetFocus = true;
-  INHERITED_MESSAGE(Message);
-}
-
 void TcxCustomRadioGroupButton::DoEnter() {
   TRadioButton::DoEnter();
   if (!FGroup) return;
   FGroup->RefreshAtCursor(false);
-  FEnteringWithoutChoice = !IsInplace() && FGroup->ItemIndex() < 0 &&
-                           (GetKeyState(VK_TAB) < 0 || FGroup->FFocusingWithoutChoice);
-  if (!FEnteringWithoutChoice) choose();
-}
-
-void TcxCustomRadioGroupButton::choose() {
   const Integer i = index();
   if (i == FGroup->ItemIndex()) return;
   // The group's change events fire once, at the end of the choice and its posting.
@@ -378,16 +364,13 @@ void TcxCustomRadioGroupButton::DoExit() {
 }
 
 void TcxCustomRadioGroupButton::CNCommand(TWMCommand& Message) {
-  // The system's button clicks an unchecked radio button that gets the focus from the keyboard.
-  if (!FGroup || FInClick || (FInSetFocus && FEnteringWithoutChoice)) return;
+  if (!FGroup || FInClick) return;
   if (Message.NotifyCode != BN_CLICKED && Message.NotifyCode != BN_DOUBLECLICKED) return;
   if (!Checked() && !(FGroup->CanModify() && FGroup->RequestEditing())) return;
   ScopedRestore<bool> guard(FInClick);
   FInClick = true;
   try {
     INHERITED_MESSAGE(Message);
-    // Space on the focused button: the group takes the choice as a focus entry does.
-    if (Message.NotifyCode == BN_CLICKED && Checked() && Focused()) choose();
   } catch (...) {
     // No exception may leave the window procedure of the notification.
     Application->HandleException(this);
@@ -503,7 +486,6 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
 RTL_BEGIN_CLASS(TcxCustomRadioGroup)
   b.Message(CM_DIALOGCHAR, &TcxCustomRadioGroup::CMDialogChar);
   b.Message(CM_FOCUSRADIOBUTTON, &TcxCustomRadioGroup::CMFocusRadioButton);
-  b.Message(WM_SETFOCUS, &TcxCustomRadioGroup::WMSetFocus);
 RTL_END_CLASS
 
 TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner) : TcxCustomButtonGroup(AOwner) {
@@ -540,19 +522,6 @@ void TcxCustomRadioGroup::checkButton(Integer AIndex, bool AChecked) {
   button->SetClicksDisabled(true);
   button->SetChecked(AChecked);
   button->SetClicksDisabled(false);
-  updateButtonTabStops();
-}
-
-Integer TcxCustomRadioGroup::tabStopButton() {
-  if (FItemIndex >= 0 && FItemIndex < ButtonCount()) return FItemIndex;
-  for (Integer i = 0; i < ButtonCount(); ++i)
-    if (Buttons(i)->Enabled() && Buttons(i)->Visible()) return i;
-  return -1;
-}
-
-void TcxCustomRadioGroup::updateButtonTabStops() {
-  const Integer stop = tabStopButton();
-  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetTabStop(i == stop);
 }
 
 void TcxCustomRadioGroup::SetItemIndex(Integer Value) {
@@ -612,7 +581,6 @@ void TcxCustomRadioGroup::UpdateButtons() {
     FUpdatingButtons = true;
     checkButton(FItemIndex, true);
   }
-  updateButtonTabStops();
 }
 
 void TcxCustomRadioGroup::ArrangeButtons() {
@@ -636,24 +604,10 @@ void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {
 }
 
 void TcxCustomRadioGroup::GetTabOrderList(TList* List) {
-  // The buttons stand in the group's place, in their order and each once: the list of the
-  // group's children holds them already, and a button listed twice would send Tab from it
-  // back to itself.
   TcxCustomButtonGroup::GetTabOrderList(List);
   List->Remove(this);
-  for (TWinControl* b : FButtons) List->Remove(b);
   if (TabStop())
     for (TWinControl* b : FButtons) List->Add(b);
-}
-
-void TcxCustomRadioGroup::WMSetFocus(TWMSetFocus& Message) {
-  INHERITED_MESSAGE(Message);
-  if (IsInplace() || !HandleAllocated() || GetFocus() != WindowHandle()) return;
-  const Integer i = FItemIndex >= 0 && FItemIndex < ButtonCount() ? FItemIndex : tabStopButton();
-  if (i < 0 || !Buttons(i)->CanFocus()) return;
-  ScopedRestore<bool> focusing(FFocusingWithoutChoice);
-  FFocusingWithoutChoice = true;
-  Buttons(i)->SetFocus();
 }
 
 void TcxCustomRadioGroup::CMDialogChar(TCMDialogChar& Message) {

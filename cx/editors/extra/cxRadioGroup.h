@@ -105,18 +105,11 @@ protected:
 
   void CNCommand(TWMCommand& Message);
   void WMGetDlgCode(TWMGetDlgCode& Message);
-  // The focus that comes by Tab, or through the group, into a group where nothing is chosen
-  // chooses nothing: only the arrows, Space and the mouse choose.
-  void WMSetFocus(TWMSetFocus& Message);
 
 private:
   Integer index();
-  // Makes this button's item the group's choice, as the user's.
-  void choose();
   TcxCustomRadioGroup* FGroup;
   bool FInClick = false;
-  bool FEnteringWithoutChoice = false;
-  bool FInSetFocus = false;
 };
 
 class TcxRadioGroupItem : public TcxButtonGroupItem {
@@ -248,19 +241,11 @@ protected:
 
   void CMDialogChar(TCMDialogChar& Message);
   void CMFocusRadioButton(TMessage& Message);
-  // The focus given to the group itself goes on to its chosen button, or to its first one
-  // when nothing is chosen, without choosing.
-  void WMSetFocus(TWMSetFocus& Message);
 
 private:
   // The edit value for an index.
   Variant valueOfIndex(Integer AIndex);
   void checkButton(Integer AIndex, bool AChecked);
-  // The button Tab stops on: the chosen one, or the first that can take the focus when
-  // nothing is chosen; -1 when there is none.
-  Integer tabStopButton();
-  void updateButtonTabStops();
-  bool FFocusingWithoutChoice = false;
   Integer FItemIndex = -1;
   Integer FLoadedItemIndex = -1;
   bool FUpdatingButtons = false;
