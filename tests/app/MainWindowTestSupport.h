@@ -33,6 +33,15 @@ inline std::string treeText(TTreeView* Tree) {
 
 class MainWindowTestBase : public guitest::GuiTest {
 protected:
+  // Checks exactly the named items of a check list.
+  static void check(TCheckListBox* List, const std::vector<std::string>& Names) {
+    for (Integer i = 0; i < List->Items()->Count(); ++i) List->SetChecked(i, false);
+    for (const std::string& name : Names) {
+      const Integer i = List->Items()->IndexOf(name);
+      ASSERT_GE(i, 0) << name;
+      List->SetChecked(i, true);
+    }
+  }
   void SetUp() override {
     GuiTest::SetUp();
     DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");

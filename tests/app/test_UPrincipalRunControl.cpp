@@ -17,14 +17,6 @@ const char* const kInterrupted = "Execução interrompida pelo usuário";
 
 class RunControlTest : public SampleWindowTestBase {
 protected:
-  static void check(TCheckListBox* List, const std::vector<std::string>& Names) {
-    for (Integer i = 0; i < List->Items()->Count(); ++i) List->SetChecked(i, false);
-    for (const std::string& name : Names) {
-      const Integer i = List->Items()->IndexOf(name);
-      ASSERT_GE(i, 0) << name;
-      List->SetChecked(i, true);
-    }
-  }
   void setOptions() {
     check(form->CamposDependentes, {"renda"});
     check(form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});

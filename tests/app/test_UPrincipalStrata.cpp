@@ -62,14 +62,6 @@ protected:
     clickButton(form->BtnAbrirBanco);
     ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active(); })) << "pop should open";
   }
-  static void check(TCheckListBox* List, const std::vector<std::string>& Names) {
-    for (Integer i = 0; i < List->Items()->Count(); ++i) List->SetChecked(i, false);
-    for (const std::string& name : Names) {
-      const Integer i = List->Items()->IndexOf(name);
-      ASSERT_GE(i, 0) << name;
-      List->SetChecked(i, true);
-    }
-  }
   void clickButton(TcxButton* Button) {
     guitest::clickAt(Button, TPoint{Button->Width() / 2, Button->Height() / 2});
   }
