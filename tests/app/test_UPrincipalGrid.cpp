@@ -500,7 +500,6 @@ TEST_F(MainWindowGridTest, ColumnsMadeForATableShowTheirCaptionsAndFitTheGrid) {
   ASSERT_TRUE(form->Tabela->Active());
   form->Paginas->SetActivePage(form->Dados);
   guitest::pumpUntilIdle();
-  guitest::pumpFor(100);
 
   TcxGridDBTableView* view = form->GradeDBTableView1;
   TcxGridSite* site = view->Site();

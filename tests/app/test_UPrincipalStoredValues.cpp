@@ -40,7 +40,7 @@ protected:
     TcxButton* abrir = form->BtnAbrirBanco;
     guitest::clickAt(abrir, TPoint(abrir->Width() / 2, abrir->Height() / 2));
     guitest::pumpUntil([&] { return form->Tabela->Active() || !boxes().Calls().empty(); });
-    guitest::pumpFor(100);
+    guitest::pumpUntilIdle();
   }
   // The grid's texts of its second column (valor), row by row.
   std::string shownValues() {
@@ -113,7 +113,7 @@ TEST_F(StoredValuesTest, AColumnWhoseNameHoldsASemicolonShowsItsValuesAndFilters
   TcxGridDBTableView* view = form->GradeDBTableView1;
   TcxGridSite* site = view->Site();
   guitest::pumpUntil([&] { return site->HandleAllocated() && IsWindowVisible(site->Handle()); });
-  guitest::pumpFor(100);
+  guitest::pumpUntilIdle();
   auto* info = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
   auto* header = static_cast<TcxGridColumnContainerViewInfo*>(info->HeaderViewInfo());
   TcxGridColumnHeaderViewInfo* cell = header->GetItem(view->Items(1)->VisibleIndex());

@@ -83,7 +83,7 @@ protected:
     ASSERT_TRUE(guitest::pumpUntil([&] {
       return (form->mm1->Lines()->Count() != logLines || !boxes().Calls().empty()) && !form->Running();
     }, 20000)) << "the run should end";
-    guitest::pumpFor(50);
+    guitest::pumpUntilIdle();
   }
 
   // How many strata's SQL select each id of pop, each statement narrowed by Extra.

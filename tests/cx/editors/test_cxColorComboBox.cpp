@@ -546,7 +546,7 @@ TEST_F(ColorComboTest, ABoxAlignedRightKeepsOffTheDropDownButtonInTheClassicLook
 
 TEST_F(ColorComboTest, ABoxAlignedRightKeepsOffTheDropDownButtonInTheNativeLook) {
   const bool switched = SwitchTestVisualStyle(true);
-  pumpFor(30);
+  pumpUntilIdle();
   if (!switched || !dxCanUseThemes()) {
     SwitchTestVisualStyle(false);
     GTEST_SKIP() << "the light visual style could not be switched on";

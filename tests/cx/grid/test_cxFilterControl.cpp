@@ -611,7 +611,7 @@ TEST_F(FilterControlTest, TheWordListsShowTheirEntriesInThePartsColourWithoutThe
   TcxFilterControl* b = makeBuilder();
   b->AddCondition(nullptr);
   b->Refresh();
-  pumpFor(30);
+  pumpUntilIdle();
   TcxConditionViewInfo* condition = conditionAt(b, 1);
   struct Case {
     const char* Name;

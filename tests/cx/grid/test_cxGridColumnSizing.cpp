@@ -141,7 +141,7 @@ TEST_F(GridColumnSizingTest, UnderAutomaticWidthsTheSizedColumnTakesItsRoomFromT
   };
   auto relayout = [&] {
     grid->LayoutChanged();
-    pumpFor(20);
+    pumpUntilIdle();
   };
   struct Case {
     const char* what;

@@ -302,7 +302,7 @@ TEST_F(EditorScrollingTest, TheHorizontalBarsArrowsMoveTheEditorWithItsColumnAnd
                                   << gridtest::txt(viewInfo()->ClientBounds());
   // A new layout keeps it out of sight while the cell is cut.
   grid->LayoutChanged();
-  pumpFor(20);
+  pumpUntilIdle();
   EXPECT_TRUE(editorOutOfSight()) << "after a layout the editor is at " << editorBounds();
 
   for (int i = 0; i < 9; ++i) clickLeftArrow();
