@@ -558,6 +558,25 @@ protected:
     for (Integer i = 0; i < g->ItemCount(); ++i) g->Items()->Items(i)->SetLargeImage(i % 3);
     return g;
   }
+  // Three image items in a selectable bar of the style: the second selected, the mouse over
+  // the first (hot), both painted; the shot holds the bar.
+  struct HotAndSelected {
+    TdxSideBarItem *hot, *selected, *plain;
+  };
+  HotAndSelected showHotAndSelected(TdxsbPaintStyle AStyle, TBitmap& Shot, const char* AName) {
+    TdxSideGroup* g = imageGroup("Projetos", {"Abrir", "Salvar", "Fechar"});
+    bar->SetCanSelected(true);
+    bar->SetPaintStyle(AStyle);
+    show();
+    HotAndSelected items{g->Items()->Items(0), g->Items()->Items(1), g->Items()->Items(2)};
+    bar->SetSelectedItem(items.selected);
+    moveMouseTo(bar->ClientToScreen(centreOf(imageOf(items.hot))));
+    EXPECT_TRUE(pumpUntil([&] { return bar->FocusedItem() == items.hot; })) << "the mouse makes the item hot";
+    pumpUntilIdle(500);
+    captureClient(bar, Shot);
+    savePng(Shot, AName);
+    return items;
+  }
   TImageList* images = nullptr;
 };
 
@@ -730,20 +749,8 @@ TEST_F(SideBarPaintTest, ScreenshotsOfTheFourStyles) {
 // XP: the selected and the hot item's image bounds are filled with the XP highlight mix and
 // framed in the highlight colour; a plain item's bounds show the background.
 TEST_F(SideBarPaintTest, TheXPLookFillsAndFramesTheSelectedAndHotItems) {
-  TdxSideGroup* g = imageGroup("Projetos", {"Abrir", "Salvar", "Fechar"});
-  bar->SetCanSelected(true);
-  bar->SetPaintStyle(sbpsXP);
-  show();
-  TdxSideBarItem* hot = g->Items()->Items(0);
-  TdxSideBarItem* selected = g->Items()->Items(1);
-  TdxSideBarItem* plain = g->Items()->Items(2);
-  bar->SetSelectedItem(selected);
-  moveMouseTo(bar->ClientToScreen(centreOf(imageOf(hot))));
-  ASSERT_TRUE(pumpUntil([&] { return bar->FocusedItem() == hot; })) << "the mouse makes the item hot";
-  pumpUntilIdle(500);
   TBitmap shot;
-  captureClient(bar, shot);
-  savePng(shot, "sidebar-xp");
+  const auto [hot, selected, plain] = showHotAndSelected(sbpsXP, shot, "sidebar-xp");
   const uint32_t mix = static_cast<uint32_t>(ColorToRGB(dxSideBarXPHighlightColor()));
   const uint32_t frame = GetSysColor(COLOR_HIGHLIGHT);
   for (TdxSideBarItem* item : {hot, selected}) {
@@ -763,19 +770,8 @@ TEST_F(SideBarPaintTest, TheXPLookFillsAndFramesTheSelectedAndHotItems) {
 // W2K: the frame spans the whole row of the item, from the items' left edge to their right
 // one: sunken for the selected item, raised for the hot one.
 TEST_F(SideBarPaintTest, TheW2KLookFramesTheWholeRowOfTheSelectedAndHotItems) {
-  TdxSideGroup* g = imageGroup("Projetos", {"Abrir", "Salvar", "Fechar"});
-  bar->SetCanSelected(true);
-  bar->SetPaintStyle(sbpsW2K);
-  show();
-  TdxSideBarItem* hot = g->Items()->Items(0);
-  TdxSideBarItem* selected = g->Items()->Items(1);
-  bar->SetSelectedItem(selected);
-  moveMouseTo(bar->ClientToScreen(centreOf(imageOf(hot))));
-  ASSERT_TRUE(pumpUntil([&] { return bar->FocusedItem() == hot; })) << "the mouse makes the item hot";
-  pumpUntilIdle(500);
   TBitmap shot;
-  captureClient(bar, shot);
-  savePng(shot, "sidebar-w2k");
+  [[maybe_unused]] const auto [hot, selected, plainItem] = showHotAndSelected(sbpsW2K, shot, "sidebar-w2k");
   const TRect items = vi()->ItemsRect;
   struct Case {
     TdxSideBarItem* item;
