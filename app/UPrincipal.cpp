@@ -949,28 +949,49 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
 }
 
+namespace {
+
+// Marks a node open in the tree control without the control's own opening (no notices, no
+// new layout): for a node out of sight, whose rows show when its closed ancestor opens.
+void markOpen(TTreeNode* Node) {
+  if (!Node->Handle() || !Node->ItemId()) return Node->Expand(false);
+  TVITEMA item{};
+  item.mask = TVIF_STATE;
+  item.hItem = Node->ItemId();
+  item.stateMask = TVIS_EXPANDED;
+  item.state = TVIS_EXPANDED;
+  SendMessageA(Node->Handle(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
 void TFrmPrincipal::treeKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   if (Key != VK_MULTIPLY || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return;
   TTreeNode* top = tvArvore->Selected();
   if (!top || !top->HasChildren()) return;
   // "*" opens every node under the selected one. The tree control would open node after node,
-  // laying out, scrolling and painting the list after each: minutes for the thousands of nodes
-  // of a large run. Here the deepest nodes open first, while nothing of them shows (their
-  // parents are still closed), and the list is laid out and painted once, as the selected
-  // node opens last.
+  // and each opening works out the visible rows and the scroll bars again and tells the window
+  // twice: seconds for the thousands of nodes of a large run. Here the nodes that are out of
+  // sight (under a closed node) are only marked open, which the control takes without work of
+  // its own, and the few closed nodes in sight open as the tree control opens them, the deepest
+  // first, so that each shows its whole marked subtree at once. The list is laid out and painted
+  // once, when the update ends.
   {
     UpdateLock<TTreeNodes> update(tvArvore->Items());
-    std::vector<TTreeNode*> order;  // the subtree in pre-order, opened from its end
-    std::vector<TTreeNode*> pending{top};
+    std::vector<TTreeNode*> shownClosed;  // closed nodes in sight, in pre-order
+    std::vector<std::pair<TTreeNode*, bool>> pending{{top, true}};
     while (!pending.empty()) {
-      TTreeNode* node = pending.back();
+      auto [node, shown] = pending.back();
       pending.pop_back();
-      order.push_back(node);
+      if (!node->HasChildren()) continue;
+      const bool open = node->Expanded();
+      if (!shown) markOpen(node);
+      else if (!open) shownClosed.push_back(node);
       std::vector<TTreeNode*> children;
       for (TTreeNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) children.push_back(child);
-      pending.insert(pending.end(), children.rbegin(), children.rend());
+      for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child, shown && open);
     }
-    for (auto node = order.rbegin(); node != order.rend(); ++node) (*node)->Expand(false);
+    for (auto node = shownClosed.rbegin(); node != shownClosed.rend(); ++node) (*node)->Expand(false);
   }
   Key = 0;
 }

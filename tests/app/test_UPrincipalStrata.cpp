@@ -201,3 +201,62 @@ TEST_F(StrataTest, ATextTargetIsNamedInOneMessage) {
 }
 
 }  // namespace
+
+// "*" on the tree, pressed on a node that is closed and on one that is open over closed
+// children: every node under it opens and its rows are laid out one under the other in the
+// tree control, while the nodes beside it stay as they were.
+TEST_F(StrataTest, StarOpensEveryNodeUnderTheSelectedOneAndLaysOutTheirRows) {
+  openPop();
+  run("renda", {"zona", "regiao", "idade"}, false);
+  ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  form->Paginas->SetActivePage(form->TabSheet1);
+  TTreeView* tree = form->tvArvore;
+  guitest::pumpUntilIdle();
+  auto subtree = [](TTreeNode* Top) {
+    std::vector<TTreeNode*> nodes{Top};
+    for (TTreeNode* n = Top->GetNext(); n && n->HasAsParent(Top); n = n->GetNext()) nodes.push_back(n);
+    return nodes;
+  };
+  TTreeNode* root = tree->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  TTreeNode* top = root->GetFirstChild();
+  ASSERT_TRUE(top && top->GetNextSibling() && top->HasChildren()) << treeText(tree);
+  TTreeNode* beside = top->GetNextSibling();
+  size_t inner = 0;
+  for (TTreeNode* n : subtree(top)) inner += n != top && n->HasChildren();
+  ASSERT_GT(inner, 0u) << "the node under test should have grandchildren:\n" << treeText(tree);
+
+  for (bool topOpen : {false, true}) {
+    SCOPED_TRACE(topOpen ? "pressed on an open node" : "pressed on a closed node");
+    for (TTreeNode* n = root->GetNext(); n; n = n->GetNext()) n->Collapse(false);
+    root->Expand(false);
+    if (topOpen) top->Expand(false);
+    const TRect label = top->DisplayRect(true);
+    guitest::clickAt(tree, TPoint{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+    ASSERT_TRUE(guitest::pumpUntil([&] { return top->Selected() && tree->Focused(); }));
+    guitest::pressKey(VK_MULTIPLY);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return top->Expanded(); }));
+    guitest::pumpUntilIdle();
+    for (TTreeNode* n : subtree(top)) {
+      EXPECT_TRUE(n->IsVisible()) << n->Text();
+      if (n->HasChildren()) {
+        EXPECT_TRUE(n->Expanded()) << n->Text();
+      }
+    }
+    EXPECT_FALSE(beside->Expanded() && beside->HasChildren()) << beside->Text();
+    // The rows in sight follow one another by one row's height, from the root down.
+    const int rowHeight = static_cast<int>(SendMessageA(tree->Handle(), TVM_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(rowHeight, 0);
+    int rows = 0;
+    TRect previous{};
+    for (TTreeNode* n = root; n; n = n->GetNext()) {
+      if (!n->IsVisible()) continue;
+      const TRect r = n->DisplayRect(false);
+      if (rows++ > 0) {
+        EXPECT_EQ(r.top - previous.top, rowHeight) << n->Text();
+      }
+      previous = r;
+    }
+    EXPECT_GE(rows, static_cast<int>(subtree(top).size()) + 2);
+  }
+}
