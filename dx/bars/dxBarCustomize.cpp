@@ -1065,11 +1065,16 @@ TdxBarQuickControl::~TdxBarQuickControl() {
     if (checkItem_) checkItem_->Free();
   }
   if (TCustomdxBarControl::IsBarControlAlive(ownerToolbar_)) {
+    // A press on the mark that closes the window must not open it again when it reaches the
+    // toolbar: the press closing the chain, or else a button held down over the mark now.
     POINT p;
-    GetCursorPos(&p);
+    const POINT* press = dxBarClosingPress();
+    if (press) p = *press;
+    else GetCursorPos(&p);
     TPoint client = ownerToolbar_->ScreenToClient(Point(p.x, p.y));
     TRect mark = ownerToolbar_->MarkPressRect();
-    const bool buttonDown = (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+    const bool buttonDown =
+        press || (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
     if (buttonDown && PtInRect(&mark, client)) ignoreMarkPress = ownerToolbar_;
     if (ownerToolbar_->MarkState() == 2) ownerToolbar_->SetMarkState(0);
   }

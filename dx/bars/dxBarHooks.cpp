@@ -319,6 +319,9 @@ void sendRedirected(const Redirection& R, const POINT& ScreenPoint) {
 
 bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info);
 
+// The left-button press closeMenus is closing the chain for (dxBarClosingPress).
+const POINT* closingPress = nullptr;
+
 // Whether the mouse message is swallowed.
 bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   Redirection redirection = customizingRedirection(Message, Info);
@@ -341,6 +344,10 @@ bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   bool counts = !otherRelease || isOverItemControl(target, Info->pt) || isInActiveChain(target);
   if (!counts) return true;
   bool leftRelease = Message == WM_LBUTTONUP || Message == WM_NCLBUTTONUP;
+  ScopedRestore<const POINT*> pressGuard(closingPress);
+  if (Message == WM_LBUTTONDOWN || Message == WM_LBUTTONDBLCLK || Message == WM_NCLBUTTONDOWN ||
+      Message == WM_NCLBUTTONDBLCLK)
+    closingPress = &Info->pt;
   while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
     if (leftRelease) {
       bool canClose = !head->BarManager()->IsCustomizing() && (!head->IsMenu() || head->ParentBarControl());
@@ -452,6 +459,8 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
 }  // namespace
 
 TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
+
+const POINT* dxBarClosingPress() { return closingPress; }
 
 // A sub-item's menu closes through its view, a popup menu by itself.
 void dxBarCloseInnermost(TCustomdxBarControl* Head) {

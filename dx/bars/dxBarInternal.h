@@ -48,6 +48,10 @@ void dxBarUpdateShadow(TCustomdxBarControl* Bar, std::unique_ptr<TdxBarShadow>& 
 // Closes the innermost window of the open chain: a menu by itself, a toolbar by leaving
 // menu mode.
 void dxBarCloseInnermost(TCustomdxBarControl* Head);
+// The screen point of the left-button press that is closing the open chain, while it closes it;
+// null otherwise. A window closing then sees the press that closes it, however late the
+// press is handled (the button may be up again by then).
+const POINT* dxBarClosingPress();
 
 // --- The main menu bar's MDI merging: its item view is registered with the unit.
 namespace dxBarMDI {

@@ -105,9 +105,11 @@ public:
 // steps run from a timer, each after its delay; they only send input (no pumping).
 class TScript : public TObject {
 public:
+  // Action runs Delay ms after the step before, and once Ready (when given) holds.
   struct Step {
     DWORD Delay;
     std::function<void()> Action;
+    std::function<bool()> Ready = {};
   };
   explicit TScript(std::vector<Step> ASteps) : steps(std::move(ASteps)) {
     timer = new TTimer(nullptr);
@@ -129,6 +131,7 @@ private:
       return;
     }
     if (GetTickCount() - last < steps[next].Delay) return;
+    if (steps[next].Ready && !steps[next].Ready()) return;
     last = GetTickCount();
     steps[next++].Action();
   }
@@ -587,7 +590,8 @@ TEST_F(ControlScrollBarsTest, MiddleScrollingWithOnlyAHorizontalBarNeverScrollsV
          cursorInZone = GetCursor();
          sendMouseMove(TPoint{anchor.x + 100, anchor.y - 200});
        }},
-      {300, [&] { cursorRight = GetCursor(); }},
+      // Read once it has been scrolling right for a while, however slow the machine.
+      {0, [&] { cursorRight = GetCursor(); }, [&] { return c->Count(sbHorizontal, scLineDown) > 5; }},
       {0, [&] { sendMouseInput(MOUSEEVENTF_LEFTDOWN); }},
       {30, [&] { sendMouseInput(MOUSEEVENTF_LEFTUP); }},
   });

@@ -6,6 +6,7 @@
 // the standard and flat looks.
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,51 +22,18 @@ using namespace guitest;
 
 namespace {
 
-// Runs the steps, one per timer tick, from inside the drag loop (which dispatches the
-// timer) while a drag runs and the mouse is over Window (anywhere when null); the input of
-// dragWithOwnInput comes meanwhile from its own thread.
-class DuringDrag {
-public:
-  DuringDrag(TdxBarManager* Manager, HWND Window, std::vector<std::function<void()>> Steps) {
-    current() = this;
-    manager_ = Manager;
-    window_ = Window;
-    steps_ = std::move(Steps);
-    timer_ = SetTimer(nullptr, 0, 20, &DuringDrag::tick);
-  }
-  ~DuringDrag() {
-    KillTimer(nullptr, timer_);
-    current() = nullptr;
-  }
-  bool Ran() const { return next_ == steps_.size(); }
-
-private:
-  static DuringDrag*& current() {
-    static DuringDrag* c = nullptr;
-    return c;
-  }
-  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-    DuringDrag* d = current();
-    if (!d || d->next_ == d->steps_.size() || !d->manager_->Dragging()) return;
-    POINT p;
-    GetCursorPos(&p);
-    if (d->window_ && WindowFromPoint(p) != d->window_) return;
-    d->steps_[d->next_++]();
-  }
-  TdxBarManager* manager_ = nullptr;
-  HWND window_ = nullptr;
-  std::vector<std::function<void()>> steps_;
-  std::size_t next_ = 0;
-  UINT_PTR timer_ = 0;
-};
-
-// Ctrl goes down without waiting for the messages (the drag loop is the one handling them).
-void ctrlDown() {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = VK_CONTROL;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_CONTROL, MAPVK_VK_TO_VSC));
-  SendInput(1, &in, sizeof(INPUT));
+// A drag from From to To with Ctrl pressed (through the X server, as a keyboard's) while the
+// button is still down at To, then released; Cursors gets the cursor seen once each step was
+// taken (by the drag loop, which handles the input meanwhile), by the count of steps taken.
+std::map<int, HCURSOR> dragWithCtrlPressedAtTheEnd(const TPoint& From, const TPoint& To) {
+  moveMouseTo(From);
+  std::vector<InputStep> steps = dragSteps(From, To);
+  steps.push_back({InputStep::KeyDown, To, VK_CONTROL});
+  steps.push_back({InputStep::Up, To});
+  steps.push_back({InputStep::KeyUp, To, VK_CONTROL});
+  std::map<int, HCURSOR> cursors;
+  playInput(steps, [&](int Taken) { cursors[Taken] = GetCursor(); });
+  return cursors;
 }
 
 // A form with two docked toolbars: "Principal" (Abrir, Gerar, Sair) on the first row and
@@ -276,14 +244,12 @@ TEST_F(BarLinkDragTest, WithCtrlHeldTheLinkIsCopied) {
   // Ctrl goes down during the drag over the target: the cursor turns from move to copy at
   // once, before the mouse moves again.
   ASSERT_NE(Screen->Cursors(crdxBarDrag), Screen->Cursors(crdxBarDragCopy)) << "the cursors are loaded";
-  HCURSOR before = nullptr, after = nullptr;
-  DuringDrag press(f->manager, f->extra->Control()->Handle(),
-                   {[&] { before = GetCursor(); }, [&] { ctrlDown(); }, [&] { after = GetCursor(); }});
-  dragWithOwnInput(f->at(f->principal, 0, 0.5), f->at(f->extra, 0, 0.25));
-  key(VK_CONTROL, true);
-  EXPECT_TRUE(press.Ran());
-  EXPECT_EQ(before, Screen->Cursors(crdxBarDrag));
-  EXPECT_EQ(after, Screen->Cursors(crdxBarDragCopy));
+  const TPoint to = f->at(f->extra, 0, 0.25);
+  const std::map<int, HCURSOR> cursors = dragWithCtrlPressedAtTheEnd(f->at(f->principal, 0, 0.5), to);
+  const int lastMove = static_cast<int>(dragSteps(to, to).size());
+  ASSERT_TRUE(cursors.count(lastMove) && cursors.count(lastMove + 1)) << "every step is taken in turn";
+  EXPECT_EQ(cursors.at(lastMove), Screen->Cursors(crdxBarDrag)) << "over the target, before Ctrl";
+  EXPECT_EQ(cursors.at(lastMove + 1), Screen->Cursors(crdxBarDragCopy)) << "once Ctrl is down";
   EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair") << "the source keeps its link";
   EXPECT_EQ(CustomizeForm::layout(f->extra), "Abrir Salvar |Fechar");
 }
@@ -294,12 +260,7 @@ TEST_F(BarLinkDragTest, ALinkDroppedOffEveryBarIsDeletedUnlessCtrlIsHeld) {
   EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Sair");
   EXPECT_EQ(f->manager->SelectedItemControl(), nullptr);
 
-  {
-    DuringDrag press(f->manager, f->form->Handle(), {[] { ctrlDown(); }});
-    dragWithOwnInput(f->at(f->principal, 1, 0.5), empty);
-    key(VK_CONTROL, true);
-    EXPECT_TRUE(press.Ran());
-  }
+  dragWithCtrlPressedAtTheEnd(f->at(f->principal, 1, 0.5), empty);
   EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Sair") << "with Ctrl it stays";
 }
 
@@ -744,6 +705,36 @@ TEST_F(BarPopupTest, TheCaptionMarkOfAFloatingToolbarOpensQuickCustomization) {
   EXPECT_GE(quick->Top(), toolbar->ClientToScreen(Point(0, mark.bottom)).y) << "below the mark";
   clickAt(toolbar, centre);
   EXPECT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; })) << "a second click closes it";
+}
+
+// A second press on the mark closes the window also when it comes as a quick click to a busy
+// program (its release already queued): the press that closed the window does not open it
+// again, on a docked and on a floating toolbar.
+TEST_F(BarPopupTest, AQuickSecondClickOnTheMarkClosesTheWindowForGood) {
+  for (bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    if (floating) {
+      f->principal->SetFloatLeft(f->form->Left() + 120);
+      f->principal->SetFloatTop(f->form->Top() + 120);
+      f->principal->SetDockingStyle(dsNone);
+      pumpUntilIdle();
+    }
+    TdxBarControl* toolbar = f->principal->Control();
+    ASSERT_TRUE(toolbar && toolbar->IsFloating() == floating);
+    const TRect mark = toolbar->MarkPressRect();
+    const TPoint centre = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+    clickAt(toolbar, centre);
+    ASSERT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() != nullptr; }));
+    quickClickAt(toolbar, centre);
+    pumpUntilIdle();
+    EXPECT_EQ(TdxBarQuickControl::Current(), nullptr) << "the window stays closed";
+    EXPECT_NE(toolbar->MarkState(), 2);
+    // The next press on the mark opens it again.
+    clickAt(toolbar, centre);
+    EXPECT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() != nullptr; }));
+    clickAt(toolbar, centre);
+    ASSERT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; }));
+  }
 }
 
 // The quick-customization window hangs from the mark: in the Flat look its border opens

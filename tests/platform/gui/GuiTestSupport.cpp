@@ -101,12 +101,24 @@ void clickAt(TControl* Control, const TPoint& ClientPoint, TMouseButton Button) 
   pumpUntilInputTaken();
 }
 
-void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
+namespace {
+
+void queuedClickAt(TControl* Control, const TPoint& ClientPoint, DWORD Down, DWORD Up) {
   moveMouseTo(Control->ClientToScreen(ClientPoint));
-  sendMouse(MOUSEEVENTF_RIGHTDOWN);
-  sendMouse(MOUSEEVENTF_RIGHTUP);
+  sendMouse(Down);
+  sendMouse(Up);
   pumpFor(150);
   pumpUntilInputTaken();
+}
+
+}  // namespace
+
+void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
+  queuedClickAt(Control, ClientPoint, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+}
+
+void quickClickAt(TControl* Control, const TPoint& ClientPoint) {
+  queuedClickAt(Control, ClientPoint, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
 
 void doubleClickAt(TControl* Control, const TPoint& ClientPoint) {
@@ -139,9 +151,14 @@ namespace {
 std::atomic<int> stepsSent{0};
 std::atomic<int> stepsTaken{0};
 
+// What the test reads as steps are taken (playInput's OnTaken).
+const std::function<void(int)>* onStepsTaken = nullptr;
+
 void CALLBACK noteStepsTaken(HWND, UINT, UINT_PTR, DWORD) {
   const int sent = stepsSent.load();
-  if ((HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0) stepsTaken = sent;
+  if ((HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) != 0 || stepsTaken.load() == sent) return;
+  stepsTaken = sent;
+  if (onStepsTaken && *onStepsTaken) (*onStepsTaken)(sent);
 }
 
 struct InputScript {
@@ -195,7 +212,8 @@ DWORD WINAPI playSteps(LPVOID Arg) {
 
 }  // namespace
 
-void playInput(const std::vector<InputStep>& Steps) {
+void playInput(const std::vector<InputStep>& Steps, const std::function<void(int Taken)>& OnTaken) {
+  onStepsTaken = &OnTaken;
   InputScript script;
   script.Steps = Steps;
   DWORD holds = 0;
@@ -211,17 +229,23 @@ void playInput(const std::vector<InputStep>& Steps) {
     CloseHandle(user);
   }
   KillTimer(nullptr, timer);
+  onStepsTaken = nullptr;
   pumpUntilIdle();
 }
 
-void dragWithOwnInput(const TPoint& From, const TPoint& To, DWORD HoldAtEnd) {
-  moveMouseTo(From);
+std::vector<InputStep> dragSteps(const TPoint& From, const TPoint& To) {
   // At a user's pace: a bar dragged over a site docks only once the mouse has rested there.
   std::vector<InputStep> steps{{InputStep::Down, From, 0, 150}};
   constexpr Integer moves = 6;
   for (Integer i = 1; i <= moves; ++i)
     steps.push_back({InputStep::Move, TPoint{From.x + (To.x - From.x) * i / moves, From.y + (To.y - From.y) * i / moves},
                      0, 60});
+  return steps;
+}
+
+void dragWithOwnInput(const TPoint& From, const TPoint& To, DWORD HoldAtEnd) {
+  moveMouseTo(From);
+  std::vector<InputStep> steps = dragSteps(From, To);
   steps.back().HoldAfter += HoldAtEnd;
   steps.push_back({InputStep::Up, To});
   playInput(steps);

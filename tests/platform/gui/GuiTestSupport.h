@@ -61,7 +61,12 @@ struct InputStep {
 // loop on this thread (a drag loop, the system's sizing loop) that sees the steps that follow
 // while this thread waits in it. Each step is sent once this thread has taken the one before,
 // however slow the machine. Moves put the mouse at At; Key presses and releases VirtualKey.
-void playInput(const std::vector<InputStep>& Steps);
+// OnTaken, when given, runs on this thread each time more steps have been taken, with how many:
+// what a step did is read there, before the next one is sent.
+void playInput(const std::vector<InputStep>& Steps, const std::function<void(int Taken)>& OnTaken = {});
+// The steps of a left-button drag at a user's pace: the press at From and the moves to To,
+// without the release (a test adds what comes while the button is down, then an Up step).
+std::vector<InputStep> dragSteps(const TPoint& From, const TPoint& To);
 // A left-button drag from From to To (screen points) whose input comes from a thread of its
 // own, as a user's does: the press may start a modal loop on this thread (the system's
 // sizing loop), which sees the moves and the release while this thread waits in it.
@@ -71,6 +76,9 @@ void dragWithOwnInput(const TPoint& From, const TPoint& To, DWORD HoldAtEnd = 0)
 // click arrives: native controls that follow the button until it is released (the tree
 // view) need the release while they wait for it.
 void rightClickAt(TControl* Control, const TPoint& ClientPoint);
+// A left click whose release is queued before the press is handled, as a quick click comes
+// to a busy program: when the press is handled, the button is already up again.
+void quickClickAt(TControl* Control, const TPoint& ClientPoint);
 // One key going down (Up false) or up, as real input, then a short pump: for holding a key
 // across other input (Ctrl during a drag).
 void key(WORD VirtualKey, bool Up);
