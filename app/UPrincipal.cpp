@@ -699,6 +699,48 @@ double TFrmPrincipal::ConsultaMaximo(const std::string& Campo) {
   return q->Eof() ? 0.0 : q->FieldByName("Maximo")->AsFloat();
 }
 
+TFrmPrincipal::PartTotals TFrmPrincipal::partTotals(const std::string& Sql) {
+  PartTotals totals;
+  auto q = openQuery(Sql);
+  if (!q->Eof()) {
+    totals.Variance = q->FieldByName("variancia")->AsFloat();
+    totals.Count = q->FieldByName("quantidade")->AsInteger();
+  }
+  return totals;
+}
+
+TFrmPrincipal::PartTotals TFrmPrincipal::firstPartTotals(const std::string& Sql) {
+  try {
+    return partTotals(Sql);
+  } catch (Exception& e) {
+    Application->MessageBox("Não foi possível executar o script [" + Sql + "]  " + e.Message());
+    return PartTotals{};
+  }
+}
+
+tRegVar TFrmPrincipal::evaluatedCut(const std::string& Campo, long double Criterion, const PartTotals& First,
+                                    const PartTotals& Second, long double FirstWeight, long double SecondWeight,
+                                    const tRegContexto& Contexto) {
+  tRegVar r;
+  r.Campo = Variant(Campo);
+  if (First.Count != 0 && Second.Count != 0) {
+    r.Criterio = static_cast<double>(Criterion);
+    r.Variancia1 = First.Variance;
+    r.Variancia2 = Second.Variance;
+    r.Qtde1 = First.Count;
+    r.Qtde2 = Second.Count;
+    r.Peso1 = static_cast<double>(FirstWeight);
+    r.Peso2 = static_cast<double>(SecondWeight);
+    r.Estratos = Contexto.Estratos + 1;
+  } else {
+    r.Criterio = r.Variancia1 = r.Variancia2 = r.Peso1 = r.Peso2 = kNoCriterion;
+    r.Estratos = Contexto.Estratos;
+    r.Qtde1 = Contexto.QtdeProprio;
+    r.Qtde2 = Contexto.QtdeIrmao;
+  }
+  return r;
+}
+
 tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant& v, const std::string& Clausula,
                                         Integer tipo, tRegContexto Contexto) {
   Integer k = asInteger(cxCatValoresContinuos->Value());
@@ -710,39 +752,25 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
   double hi = min + ((vd + 1) * (max - min)) / k;
   std::string loText = plain(lo), hiText = plain(hi);
   const std::string ve = varianceExpression(tipo, CampoMeta);
-  double s1 = 0, s2 = 0;
-  Integer q1 = 0, q2 = 0;
   const std::string a = sqlName(Campo), meta = sqlName(CampoMeta), table = sqlTableName(NomeTabela);
   std::string sql1 = "Select " + ve + " as variancia, count(" + meta + ") as quantidade from " + table +
                      " where (1=1) " + Clausula + " and " + a + " >= " + loText + " and " + a + " < " + hiText;
-  try {
-    auto q = openQuery(sql1);
-    if (!q->Eof()) {
-      s1 = q->FieldByName("variancia")->AsFloat();
-      q1 = q->FieldByName("quantidade")->AsInteger();
-    }
-  } catch (Exception& e) {
-    Application->MessageBox("Não foi possível executar o script [" + sql1 + "]  " + e.Message());
-    s1 = 0;
-    q1 = 0;
-  }
+  const PartTotals p1 = firstPartTotals(sql1);
+  const double s1 = p1.Variance;
+  const Integer q1 = p1.Count;
   const std::string nulls = nullsTerm(Campo, hasNulls(Campo));
   const std::string band = "NOT (" + a + " >= " + loText + " AND " + a + " < " + hiText + ")";
   std::string sql2 = "Select " + ve + " as variancia, count(" + meta + ") as quantidade from " + table +
                      " where (1=1) " + Clausula + " AND " + (nulls.empty() ? band : "(" + band + nulls + ")");
   log(sql2);
-  {
-    auto q = openQuery(sql2);
-    if (!q->Eof()) {
-      s2 = q->FieldByName("variancia")->AsFloat();
-      q2 = q->FieldByName("quantidade")->AsInteger();
-      if (q2 != 0 && q1 != 0) {
-        log("   [" + Clausula + "] " + Campo + " <= " + plain((vd * (max - min)) / k) + " Qtde = " + IntToStr(q1) +
-            " Variância = " + plain(s1));
-        log("   [" + Clausula + "] " + Campo + " > " + plain(((vd + 1) * (max - min)) / k) + "  Qtde = " +
-            IntToStr(q2) + " Variância = " + plain(s2));
-      }
-    }
+  const PartTotals p2 = partTotals(sql2);
+  const double s2 = p2.Variance;
+  const Integer q2 = p2.Count;
+  if (q2 != 0 && q1 != 0) {
+    log("   [" + Clausula + "] " + Campo + " <= " + plain((vd * (max - min)) / k) + " Qtde = " + IntToStr(q1) +
+        " Variância = " + plain(s1));
+    log("   [" + Clausula + "] " + Campo + " > " + plain(((vd + 1) * (max - min)) / k) + "  Qtde = " + IntToStr(q2) +
+        " Variância = " + plain(s2));
   }
   long double c = kNoCriterion, w1 = 0, w2 = 0;
   if (tipo >= 0 && tipo <= 2) {
@@ -754,25 +782,12 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
     w2 = 0.0;
     log("GRD " + plain(static_cast<double>(c)));
   }
-  tRegVar r;
-  r.Campo = Variant(Campo);
+  tRegVar r = evaluatedCut(Campo, c, p1, p2, w1, w2, Contexto);
   if (q1 != 0 && q2 != 0) {
     r.Valor = Variant(lo);
     r.Limite = Variant(hi);
-    r.Criterio = static_cast<double>(c);
-    r.Variancia1 = s1;
-    r.Variancia2 = s2;
-    r.Qtde1 = q1;
-    r.Qtde2 = q2;
-    r.Peso1 = static_cast<double>(w1);
-    r.Peso2 = static_cast<double>(w2);
-    r.Estratos = Contexto.Estratos + 1;
   } else {
     r.Valor = v;
-    r.Criterio = r.Variancia1 = r.Variancia2 = r.Peso1 = kNoCriterion;
-    r.Estratos = Contexto.Estratos;
-    r.Qtde1 = Contexto.QtdeProprio;
-    r.Qtde2 = Contexto.QtdeIrmao;
   }
   Application->ProcessMessages();
   stopWhenCancelled();
@@ -798,33 +813,17 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
   std::string sql2 = "Select " + ve + " as variancia , count(" + meta + ") as quantidade" + from + " and " +
                      (nulls.empty() ? a + (text ? " <> " : " > ") + vSql
                                     : "(" + a + (text ? " <> " : " > ") + vSql + nulls + ")");
-  double s1 = 0, s2 = 0;
-  Integer q1 = 0, q2 = 0;
-  try {
-    auto q = openQuery(sql1);
-    if (!q->Eof()) {
-      s1 = q->FieldByName("variancia")->AsFloat();
-      q1 = q->FieldByName("quantidade")->AsInteger();
-    }
-  } catch (Exception& e) {
-    Application->MessageBox("Não foi possível executar o script [" + sql1 + "]  " + e.Message());
-    s1 = 0;
-    q1 = 0;
-  }
-  {
-    auto q = openQuery(sql2);
-    if (!q->Eof()) {
-      s2 = q->FieldByName("variancia")->AsFloat();
-      q2 = q->FieldByName("quantidade")->AsInteger();
-      if (q2 != 0 && q1 != 0) {
-        if (text) {
-          log("   [" + Clausula + "] " + Campo + "  = " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + plain(s1));
-          log("   [" + Clausula + "] " + Campo + " <> " + vText + " Qtde = " + IntToStr(q2) + " Variância = " + plain(s2));
-        } else {
-          log("   [" + Clausula + "] " + Campo + " <= " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + plain(s1));
-          log("   [" + Clausula + "] " + Campo + " > " + vText + "  Qtde = " + IntToStr(q2) + " Variância = " + plain(s2));
-        }
-      }
+  const PartTotals p1 = firstPartTotals(sql1);
+  const PartTotals p2 = partTotals(sql2);
+  const double s1 = p1.Variance, s2 = p2.Variance;
+  const Integer q1 = p1.Count, q2 = p2.Count;
+  if (q2 != 0 && q1 != 0) {
+    if (text) {
+      log("   [" + Clausula + "] " + Campo + "  = " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + plain(s1));
+      log("   [" + Clausula + "] " + Campo + " <> " + vText + " Qtde = " + IntToStr(q2) + " Variância = " + plain(s2));
+    } else {
+      log("   [" + Clausula + "] " + Campo + " <= " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + plain(s1));
+      log("   [" + Clausula + "] " + Campo + " > " + vText + "  Qtde = " + IntToStr(q2) + " Variância = " + plain(s2));
     }
   }
   long double c = kNoCriterion, w1 = 0, w2 = 0;
@@ -842,25 +841,9 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
       c = kNoCriterion;
     }
   }
-  tRegVar r;
-  r.Campo = Variant(Campo);
+  tRegVar r = evaluatedCut(Campo, c, p1, p2, w1, w2, Contexto);
   r.Valor = v;
   r.Limite = v;
-  if (q1 != 0 && q2 != 0) {
-    r.Criterio = static_cast<double>(c);
-    r.Variancia1 = s1;
-    r.Variancia2 = s2;
-    r.Qtde1 = q1;
-    r.Qtde2 = q2;
-    r.Peso1 = static_cast<double>(w1);
-    r.Peso2 = static_cast<double>(w2);
-    r.Estratos = Contexto.Estratos + 1;
-  } else {
-    r.Criterio = r.Variancia1 = r.Variancia2 = r.Peso1 = r.Peso2 = kNoCriterion;
-    r.Estratos = Contexto.Estratos;
-    r.Qtde1 = Contexto.QtdeProprio;
-    r.Qtde2 = Contexto.QtdeIrmao;
-  }
   Application->ProcessMessages();
   stopWhenCancelled();
   return r;

@@ -169,6 +169,19 @@ public:
                            tRegContexto Contexto);
   tRegVar AvaliaCorteValor(const std::string& Campo, const Variant& v, const std::string& Clausula, Integer tipo,
                            tRegContexto Contexto);
+  // The target's variance and the count of rows a part of a cut selects (zeros when none).
+  struct PartTotals {
+    double Variance = 0;
+    Integer Count = 0;
+  };
+  PartTotals partTotals(const std::string& Sql);
+  // The same for a cut's first part: a failed query is shown and counts as an empty part.
+  PartTotals firstPartTotals(const std::string& Sql);
+  // A cut of Campo as evaluated: its criterion, parts and weights when both parts hold rows,
+  // else no criterion and the sizes the node inherited. The caller sets its value and bound.
+  tRegVar evaluatedCut(const std::string& Campo, long double Criterion, const PartTotals& First,
+                       const PartTotals& Second, long double FirstWeight, long double SecondWeight,
+                       const tRegContexto& Contexto);
   double ConsultaMinimo(const std::string& Campo);
   double ConsultaMaximo(const std::string& Campo);
   void MontaResumo(const std::string& Campo);
