@@ -214,15 +214,11 @@ void TcxCustomBlobEditProperties::SetBlobPaintStyle(TcxBlobPaintStyle Value) {
 }
 
 std::string TcxCustomBlobEditProperties::PictureGraphicClassName() const {
-  return FPictureGraphicClass ? FPictureGraphicClass->ClassName() : std::string();
+  return cxGraphicClassName(FPictureGraphicClass);
 }
 
 void TcxCustomBlobEditProperties::SetPictureGraphicClassName(const std::string& Value) {
-  if (Value.empty()) {
-    SetPictureGraphicClass(nullptr);
-    return;
-  }
-  if (TGraphicClass cls = cxFindGraphicClass(Value)) SetPictureGraphicClass(cls);
+  cxSetGraphicClassByName(Value, [this](TGraphicClass AClass) { SetPictureGraphicClass(AClass); });
 }
 
 void TcxCustomBlobEditProperties::SetPictureGraphicClass(TGraphicClass Value) {
@@ -233,13 +229,8 @@ void TcxCustomBlobEditProperties::SetPictureGraphicClass(TGraphicClass Value) {
 
 void TcxCustomBlobEditProperties::DefineProperties(TFiler* Filer) {
   TcxCustomPopupEditProperties::DefineProperties(Filer);
-  Filer->DefineProperty(
-      "IsPictureGraphicClassNameEmpty",
-      [this](TReader* Reader) {
-        Reader->ReadBoolean();
-        SetPictureGraphicClass(nullptr);
-      },
-      [](TWriter* Writer) { Writer->WriteBoolean(true); }, FPictureGraphicClass == nullptr);
+  cxDefineGraphicClassEmptyMarker(Filer, "IsPictureGraphicClassNameEmpty", FPictureGraphicClass == nullptr,
+                                  [this](TGraphicClass AClass) { SetPictureGraphicClass(AClass); });
 }
 
 // ---------------------------------------------------------------------------------------

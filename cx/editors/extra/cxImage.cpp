@@ -63,6 +63,24 @@ TGraphicClass cxFindGraphicClass(const std::string& AName) {
   return nullptr;
 }
 
+std::string cxGraphicClassName(TGraphicClass AClass) { return AClass ? AClass->ClassName() : std::string(); }
+
+void cxSetGraphicClassByName(const std::string& AName, const std::function<void(TGraphicClass)>& ASet) {
+  if (AName.empty()) ASet(nullptr);
+  else if (TGraphicClass cls = cxFindGraphicClass(AName)) ASet(cls);
+}
+
+void cxDefineGraphicClassEmptyMarker(TFiler* AFiler, const std::string& AMarkerName, bool AIsEmpty,
+                                     const std::function<void(TGraphicClass)>& ASet) {
+  AFiler->DefineProperty(
+      AMarkerName,
+      [ASet](TReader* Reader) {
+        Reader->ReadBoolean();
+        ASet(nullptr);
+      },
+      [](TWriter* Writer) { Writer->WriteBoolean(true); }, AIsEmpty);
+}
+
 void cxLoadPictureFromValue(TPicture* APicture, TGraphicClass AGraphicClass, const Variant& AValue) {
   if (VarType(AValue) != varString) {
     APicture->Assign(nullptr);
@@ -235,16 +253,10 @@ void TcxCustomImageProperties::SetCustomFilter(const std::string& Value) {
   Changed();
 }
 
-std::string TcxCustomImageProperties::GraphicClassName() const {
-  return FGraphicClass ? FGraphicClass->ClassName() : std::string();
-}
+std::string TcxCustomImageProperties::GraphicClassName() const { return cxGraphicClassName(FGraphicClass); }
 
 void TcxCustomImageProperties::SetGraphicClassName(const std::string& Value) {
-  if (Value.empty()) {
-    SetGraphicClass(nullptr);
-    return;
-  }
-  if (TGraphicClass cls = cxFindGraphicClass(Value)) SetGraphicClass(cls);
+  cxSetGraphicClassByName(Value, [this](TGraphicClass AClass) { SetGraphicClass(AClass); });
 }
 
 void TcxCustomImageProperties::SetGraphicClass(TGraphicClass Value) {
@@ -279,17 +291,9 @@ void TcxCustomImageProperties::SetStretch(bool Value) {
 
 void TcxCustomImageProperties::DefineProperties(TFiler* Filer) {
   TcxCustomEditProperties::DefineProperties(Filer);
-  Filer->DefineProperty(
-      "IsGraphicClassNameEmpty", [this](TReader* Reader) { readGraphicClassNameEmpty(Reader); },
-      [this](TWriter* Writer) { writeGraphicClassNameEmpty(Writer); }, FGraphicClass == nullptr);
+  cxDefineGraphicClassEmptyMarker(Filer, "IsGraphicClassNameEmpty", FGraphicClass == nullptr,
+                                  [this](TGraphicClass AClass) { SetGraphicClass(AClass); });
 }
-
-void TcxCustomImageProperties::readGraphicClassNameEmpty(TReader* Reader) {
-  Reader->ReadBoolean();
-  SetGraphicClass(nullptr);
-}
-
-void TcxCustomImageProperties::writeGraphicClassNameEmpty(TWriter* Writer) { Writer->WriteBoolean(true); }
 
 // ---------------------------------------------------------------------------------------
 // View info.

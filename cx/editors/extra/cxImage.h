@@ -6,6 +6,7 @@
 //
 // Also here: the list of graphic classes a value may be read with, and the two routines
 // that turn a value into a picture and back, which the BLOB editor shares.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ public:
 const std::vector<TGraphicClass>& cxGraphicClassList();
 // The first class whose name equals AName regardless of case; null when none.
 TGraphicClass cxFindGraphicClass(const std::string& AName);
+// A graphic-class property of editor properties as it is stored: the class's name ("" for
+// none); a name sets the class through ASet ("" none, an unknown name nothing); and without
+// a class the stream holds the marker property AMarkerName, which read back sets none.
+std::string cxGraphicClassName(TGraphicClass AClass);
+void cxSetGraphicClassByName(const std::string& AName, const std::function<void(TGraphicClass)>& ASet);
+void cxDefineGraphicClassEmptyMarker(TFiler* AFiler, const std::string& AMarkerName, bool AIsEmpty,
+                                     const std::function<void(TGraphicClass)>& ASet);
 // Reads a byte-string value into APicture with AGraphicClass (null: as a bitmap), skipping
 // a leading 8-byte graphic header. Anything that is not a readable picture of that class
 // leaves the picture empty; nothing is raised.
@@ -126,9 +134,6 @@ protected:
   void DefineProperties(TFiler* Filer) override;
 
 private:
-  void readGraphicClassNameEmpty(TReader* Reader);
-  void writeGraphicClassNameEmpty(TWriter* Writer);
-
   std::string FCaption;
   bool FCenter = true;
   std::string FCustomFilter;

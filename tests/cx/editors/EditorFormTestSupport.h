@@ -1,6 +1,8 @@
 #pragma once
 // The form an editor test works on: editors of one kind placed on it, a plain edit that can
 // take the focus away from them, and waiting until a window has the focus.
+#include <string>
+
 #include "TestFramework.h"
 #include "cx/editors/cxEdit.h"
 #include "platform/gui/Forms.h"
@@ -8,6 +10,26 @@
 #include "platform/gui/StdCtrls.h"
 
 namespace edittest {
+
+// A form stored as text, and such a text read back into a new form (the caller frees it).
+inline std::string storedForm(TComponent* AForm) {
+  TMemoryStream binary;
+  binary.WriteComponent(AForm);
+  binary.SetPosition(0);
+  TStringStream text("");
+  ObjectBinaryToText(&binary, &text);
+  return text.DataString();
+}
+
+inline TForm* readForm(const std::string& AText) {
+  TForm* form = TForm::CreateNew(nullptr);
+  TStringStream input(AText);
+  TMemoryStream converted;
+  ObjectTextToBinary(&input, &converted);
+  converted.SetPosition(0);
+  converted.ReadComponent(form);
+  return form;
+}
 
 // A value painted in place as a grid cell paints it: ATarget, of the given size, first holds
 // what lies under the cell (lime, as a cell's background bitmap); the view data of

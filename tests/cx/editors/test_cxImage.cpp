@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "cx/editors/extra/cxBlobEdit.h"
 #include "cx/editors/extra/cxImage.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/JPEG.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 #include "EditorFormTestSupport.h"
 
@@ -214,6 +216,58 @@ TEST(ImageValueTest, GraphicClassesAreFoundByNameRegardlessOfCase) {
   EXPECT_EQ("", properties->GraphicClassName());
   EXPECT_EQ(nullptr, properties->GetGraphicClass(false));
   EXPECT_EQ(TBitmap::StaticClass(), properties->GetGraphicClass(true));
+}
+
+// The picture class of the image and BLOB editors is stored by name, and a class set to none
+// by a marker: each read back into an editor whose class is the default.
+TEST(ImageValueTest, TheGraphicClassIsStoredAndReadBackAlsoWhenNone) {
+  struct Editor {
+    std::string Name;
+    std::function<std::string(TComponent*)> ClassName;
+    std::function<void(TComponent*, const std::string&)> SetClassName;
+    std::string Marker;
+  };
+  const Editor editors[] = {
+      {"Image1", [](TComponent* E) { return static_cast<TcxImage*>(E)->Properties()->GraphicClassName(); },
+       [](TComponent* E, const std::string& N) { static_cast<TcxImage*>(E)->Properties()->SetGraphicClassName(N); },
+       "IsGraphicClassNameEmpty"},
+      {"Blob1", [](TComponent* E) { return static_cast<TcxBlobEdit*>(E)->Properties()->PictureGraphicClassName(); },
+       [](TComponent* E, const std::string& N) {
+         static_cast<TcxBlobEdit*>(E)->Properties()->SetPictureGraphicClassName(N);
+       },
+       "IsPictureGraphicClassNameEmpty"},
+  };
+  RegisterClass(TcxImage::StaticClass());
+  RegisterClass(TcxBlobEdit::StaticClass());
+  ScopeExit unregister([] {
+    UnRegisterClass(TcxImage::StaticClass());
+    UnRegisterClass(TcxBlobEdit::StaticClass());
+  });
+  for (const char* stored : {"TIcon", ""}) {
+    SCOPED_TRACE(std::string("stored: \"") + stored + "\"");
+    TObjectPtr<TForm> form(TForm::CreateNew(nullptr));
+    TcxImage* image = New<TcxImage>(form.get());
+    TcxBlobEdit* blob = New<TcxBlobEdit>(form.get());
+    image->SetName("Image1");
+    blob->SetName("Blob1");
+    image->SetParent(form.get());
+    blob->SetParent(form.get());
+    for (const Editor& e : editors) {
+      TComponent* editor = form->FindComponent(e.Name);
+      ASSERT_NE(e.ClassName(editor), "") << e.Name << " starts with a class";
+      e.SetClassName(editor, stored);
+      e.SetClassName(editor, "TPngImage");
+      EXPECT_EQ(e.ClassName(editor), stored) << e.Name << ": an unknown name changes nothing";
+    }
+    const std::string text = edittest::storedForm(form.get());
+    TObjectPtr<TForm> read(edittest::readForm(text));
+    for (const Editor& e : editors) {
+      EXPECT_EQ(text.find(e.Marker) != std::string::npos, *stored == 0) << e.Name << ":\n" << text;
+      TComponent* editor = read->FindComponent(e.Name);
+      ASSERT_NE(editor, nullptr) << e.Name;
+      EXPECT_EQ(e.ClassName(editor), stored) << e.Name << " read back";
+    }
+  }
 }
 
 // --- The editor.
