@@ -1,5 +1,8 @@
+// dxBar: the core of the bar unit. The list of live managers, the categories, the manager
+// (its items, bars, images, fonts and options), the items and their links, the bars, the
+// bar windows (layout of their links, lines of a wrapping bar, the mark), the item
+// controls, the published properties and the unit's start and end.
 #include "dx/bars/dxBar.h"
-#include "dx/bars/dxBarInternal.h"
 
 #include <algorithm>
 
@@ -2622,7 +2625,6 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
   };
   std::vector<Placed> line;
   Integer lineOffset = 0, lineThickness = 0, pos = 0;
-  bool firstLine = true;
   // Moves each link of the finished line to the middle of the line's thickness.
   auto centreLine = [&]() {
     for (const Placed& p : line) {
@@ -2705,7 +2707,6 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
       sep = 0;
       lineThickness = 0;
       startsLine = true;
-      firstLine = false;
     }
     Integer at = pos + sep;
     bool last = control->EffectiveAlign() != iaLeft;
@@ -2733,7 +2734,6 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
     pos = last ? lineLength : at + length;
     previous = control;
   }
-  (void)firstLine;
   if (previous) previous->SetLastInRow(true);
   if (wrapping) centreLine();
   lastLineOffset_ = lineOffset;
