@@ -801,61 +801,56 @@ bool TdxBar::CanReset() const {
 
 namespace {
 
-HWND formWindow() { return openForm && openForm->HandleAllocated() ? openForm->Handle() : nullptr; }
-
-HWND categoryListWindow() {
-  return openForm && openForm->LCategories->HandleAllocated() ? openForm->LCategories->Handle() : nullptr;
-}
-
-// The category behind a row of the categories list (rows list the visible categories only
-// at run time).
-Integer categoryOfRow(Integer Row) {
+// The categories list shows the visible categories only at run time: a row's category.
+Integer customizingFormCategoryOfRow(Integer Row) {
   if (!openForm || Row < 0) return -1;
   TdxBarManager* manager = openForm->BarManager();
   return manager->IsDesigning() ? Row : manager->GetVisibleCategoryIndex(Row);
 }
 
-Integer categoryAt(const TPoint& ScreenPoint) {
-  if (!openForm || !openForm->LCategories->HandleAllocated()) return -1;
-  return categoryOfRow(openForm->LCategories->ItemAtPos(openForm->LCategories->ScreenToClient(ScreenPoint), true));
-}
+// The open customizing form (there is at most one) as the manager's customizing mode sees it.
+class OpenCustomizingFormAccess : public dxBarCustomizingFormAccess {
+public:
+  void ShowCustomizingForm(TdxBarManager* Manager, bool Show) override { ::ShowCustomizingForm(Manager, Show); }
 
-Integer selectedCategory() { return openForm ? openForm->SelectedCategory() : -1; }
+  HWND FormWindow() const override { return openForm && openForm->HandleAllocated() ? openForm->Handle() : nullptr; }
 
-void selectCategory(Integer Category) {
-  if (!openForm) return;
-  for (Integer row = 0; row < openForm->LCategories->Items()->Count(); ++row)
-    if (categoryOfRow(row) == Category) {
-      openForm->LCategories->SetItemIndex(row);
-      openForm->FillCommands();
-      return;
-    }
-}
+  HWND CategoryListWindow() const override {
+    return openForm && openForm->LCategories->HandleAllocated() ? openForm->LCategories->Handle() : nullptr;
+  }
 
-void refreshCommands(TdxBarItem*) { RefreshCustomizingCommands(); }
+  Integer CategoryAt(const TPoint& ScreenPoint) const override {
+    if (!openForm || !openForm->LCategories->HandleAllocated()) return -1;
+    return customizingFormCategoryOfRow(
+        openForm->LCategories->ItemAtPos(openForm->LCategories->ScreenToClient(ScreenPoint), true));
+  }
+
+  Integer SelectedCategory() const override { return openForm ? openForm->SelectedCategory() : -1; }
+
+  void SelectCategory(Integer Category) override {
+    if (!openForm) return;
+    for (Integer row = 0; row < openForm->LCategories->Items()->Count(); ++row)
+      if (customizingFormCategoryOfRow(row) == Category) {
+        openForm->LCategories->SetItemIndex(row);
+        openForm->FillCommands();
+        return;
+      }
+  }
+
+  // The form has no sub-menu editor of its own.
+  HWND SubMenuEditorWindow() const override { return nullptr; }
+
+  void RefreshCommands(TdxBarItem*) override { RefreshCustomizingCommands(); }
+};
+
+OpenCustomizingFormAccess openCustomizingFormAccess;
 
 }  // namespace
 
 namespace dxBarCustFormUnit {
 
-void Initialize() {
-  dxBarCustomizingForm::ShowCustomizingForm = &ShowCustomizingForm;
-  dxBarCustomizingForm::FormWindow = &formWindow;
-  dxBarCustomizingForm::CategoryListWindow = &categoryListWindow;
-  dxBarCustomizingForm::CategoryAt = &categoryAt;
-  dxBarCustomizingForm::SelectedCategory = &selectedCategory;
-  dxBarCustomizingForm::SelectCategory = &selectCategory;
-  dxBarCustomizingForm::RefreshCommands = &refreshCommands;
-}
+void Initialize() { dxBarRegisterCustomizingForm(&openCustomizingFormAccess); }
 
-void Finalize() {
-  dxBarCustomizingForm::ShowCustomizingForm = nullptr;
-  dxBarCustomizingForm::FormWindow = nullptr;
-  dxBarCustomizingForm::CategoryListWindow = nullptr;
-  dxBarCustomizingForm::CategoryAt = nullptr;
-  dxBarCustomizingForm::SelectedCategory = nullptr;
-  dxBarCustomizingForm::SelectCategory = nullptr;
-  dxBarCustomizingForm::RefreshCommands = nullptr;
-}
+void Finalize() { dxBarRegisterCustomizingForm(nullptr); }
 
 }  // namespace dxBarCustFormUnit

@@ -12,20 +12,18 @@
 #include "cx/foundation/cxClasses.h"
 #include "dx/bars/dxBarStrs.h"
 
-namespace dxBarCustomizingForm {
-void (*ShowCustomizingForm)(TdxBarManager* Manager, bool Show) = nullptr;
-HWND (*FormWindow)() = nullptr;
-HWND (*CategoryListWindow)() = nullptr;
-Integer (*CategoryAt)(const TPoint& ScreenPoint) = nullptr;
-Integer (*SelectedCategory)() = nullptr;
-void (*SelectCategory)(Integer Category) = nullptr;
-HWND (*SubMenuEditorWindow)() = nullptr;
-void (*RefreshCommands)(TdxBarItem* Item) = nullptr;
-}  // namespace dxBarCustomizingForm
+namespace {
+// The customizing form the form's unit registered, null while there is none.
+dxBarCustomizingFormAccess* registeredCustomizingForm = nullptr;
+}  // namespace
+
+dxBarCustomizingFormAccess* dxBarCustomizingForm() { return registeredCustomizingForm; }
+
+void dxBarRegisterCustomizingForm(dxBarCustomizingFormAccess* Form) { registeredCustomizingForm = Form; }
+
+HWND dxBarCustomizingFormWindow() { return registeredCustomizingForm ? registeredCustomizingForm->FormWindow() : nullptr; }
 
 namespace {
-
-HWND customizingFormWindow() { return dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr; }
 
 // The toolbar a control's chain of menus was opened from (the control's own window when
 // that is a toolbar); null for a popup menu's chain.
@@ -52,7 +50,7 @@ TCustomdxBarControl* barWindowAt(TdxBarManager* Manager, const TPoint& ScreenPoi
   }
   // The forms may be disabled while the customizing form is open: a bar window then is not
   // the window the system answers for the point.
-  HWND form = customizingFormWindow();
+  HWND form = dxBarCustomizingFormWindow();
   RECT formRect{};
   if (form && GetWindowRect(form, &formRect) && PtInRect(&formRect, p)) return nullptr;
   for (Integer i = 0; i < Manager->Bars()->Count(); ++i) {
@@ -120,7 +118,7 @@ Integer shownIndex(const TdxBarItemLink* Link) {
 
 void TdxBarManager::SetCustomizing(bool Value) {
   if (customizing_ == Value) return;
-  if (Value && customizingFormWindow()) return;
+  if (Value && dxBarCustomizingFormWindow()) return;
   HideAll();
   // The bar windows drop their item controls and make them again for the shown links of
   // the new mode: while customizing every visible link shows.
@@ -133,7 +131,7 @@ void TdxBarManager::SetCustomizing(bool Value) {
     if (TdxBarControl* control = bars_->Items(i)->Control()) control->CreateControls();
   if (Value) {
     if (onShowCustomizingForm_) onShowCustomizingForm_(this);
-    if (dxBarCustomizingForm::ShowCustomizingForm) {
+    if (dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm()) {
       // The other managers' forms wait while the customizing form is open. This manager's
       // own form stays enabled: a disabled window's children take no mouse input, so its
       // bars could not be dragged from or right-clicked while they are customized.
@@ -145,13 +143,14 @@ void TdxBarManager::SetCustomizing(bool Value) {
             disabledForms_.push_back(form->Handle());
           }
         }
-      dxBarCustomizingForm::ShowCustomizingForm(this, true);
+      customizingForm->ShowCustomizingForm(this, true);
     }
   } else {
     for (HWND form : disabledForms_)
       if (IsWindow(form)) EnableWindow(form, TRUE);
     disabledForms_.clear();
-    if (dxBarCustomizingForm::ShowCustomizingForm) dxBarCustomizingForm::ShowCustomizingForm(this, false);
+    if (dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm())
+      customizingForm->ShowCustomizingForm(this, false);
     if (onHideCustomizingForm_) onHideCustomizingForm_(this);
   }
   for (Integer i = 0; i < bars_->Count(); ++i)
@@ -173,14 +172,14 @@ void TdxBarManager::SetSelectedItemControl(TdxBarItemControl* Control) {
 
 HWND TdxBarManager::GetDragCaptureWindow() const {
   if (customizing_)
-    if (HWND form = customizingFormWindow()) return form;
+    if (HWND form = dxBarCustomizingFormWindow()) return form;
   if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
   return ownerForm_ && ownerForm_->HandleAllocated() ? ownerForm_->Handle() : nullptr;
 }
 
 void TdxBarManager::ItemChanged(TdxBarItem* Item) {
   if (!Item || Item->Category() < 0 || !IsDesigning() || IsLoading() || IsDestroying()) return;
-  if (dxBarCustomizingForm::RefreshCommands) dxBarCustomizingForm::RefreshCommands(Item);
+  if (dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm()) customizingForm->RefreshCommands(Item);
 }
 
 // =======================================================================================
@@ -327,32 +326,33 @@ void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
   HCURSOR savedCursor = GetCursor();
   HWND capture = GetDragCaptureWindow();
   if (capture) SetCapture(capture);
-  const bool designDrop = IsDesigning() && customizingFormWindow() && !Link && dxBarCustomizingForm::CategoryListWindow;
+  dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm();
+  const bool designDrop = IsDesigning() && dxBarCustomizingFormWindow() && !Link;
 
   s.copy = ctrlDown();
   auto onMove = [&](const TPoint& P) {
     s.moved = true;
     if (designDrop) {
-      HWND list = dxBarCustomizingForm::CategoryListWindow();
+      HWND list = customizingForm->CategoryListWindow();
       POINT p{P.x, P.y};
       HWND under = WindowFromPoint(p);
       if (list && under == list) {
         s.categoryDrop = true;
-        Integer category = dxBarCustomizingForm::CategoryAt ? dxBarCustomizingForm::CategoryAt(P) : -1;
+        Integer category = customizingForm->CategoryAt(P);
         if (category >= 0) {
-          if (dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(category);
+          customizingForm->SelectCategory(category);
           SetCursor(Screen->Cursors(crdxBarDrag));
         } else {
-          if (dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(Item->Category());
+          customizingForm->SelectCategory(Item->Category());
           SetCursor(Screen->Cursors(crdxBarDragNoDrop));
         }
         return;
       }
-      if (s.categoryDrop && dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(Item->Category());
+      if (s.categoryDrop) customizingForm->SelectCategory(Item->Category());
       s.categoryDrop = false;
     }
     POINT p{P.x, P.y};
-    HWND editor = dxBarCustomizingForm::SubMenuEditorWindow ? dxBarCustomizingForm::SubMenuEditorWindow() : nullptr;
+    HWND editor = customizingForm ? customizingForm->SubMenuEditorWindow() : nullptr;
     if (editor && WindowFromPoint(p) == editor) SendMessageA(editor, CM_ACTIVATE, 0, 0);
     TCustomdxBarControl* window = barWindowAt(this, P);
     if (window && !window->AllowsCustomizing()) window = nullptr;
@@ -446,7 +446,7 @@ void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
 
   if (s.moved && s.released) {
     if (s.categoryDrop) {
-      Integer category = dxBarCustomizingForm::SelectedCategory ? dxBarCustomizingForm::SelectedCategory() : -1;
+      Integer category = customizingForm ? customizingForm->SelectedCategory() : -1;
       if (category >= 0 && category != Item->Category()) {
         // Behind the last item of that category, or at the end of the list.
         Integer to = -1;
@@ -865,7 +865,7 @@ void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* Links, bool BeginGroup) {
   if (!canCustomize_) return;
   addCommandButton<TdxBarButton>(this, Links, cxGetResourceString(&dxSBAR_CUSTOMIZE), 1000,
                                  &PopupCommands::CustomizeClick, BeginGroup)
-      ->SetEnabled(!customizingFormWindow());
+      ->SetEnabled(!dxBarCustomizingFormWindow());
 }
 
 void TdxBarManager::FillToolbarsPopup(TdxBarItemLinks* Links) {
@@ -1094,7 +1094,7 @@ void TdxBarQuickControl::FillAddRemoveLinks(TdxBarItemLinks* Links) {
   if (manager_->CanCustomize())
     addCommandButton<TdxBarQuickCustExtButton>(manager_, Links, cxGetResourceString(&dxSBAR_CUSTOMIZE), 1000,
                                                &PopupCommands::CustomizeClick, !reset)
-        ->SetEnabled(!customizingFormWindow());
+        ->SetEnabled(!dxBarCustomizingFormWindow());
 }
 
 // Below the mark of a horizontal toolbar, right-aligned with it (left-aligned for a

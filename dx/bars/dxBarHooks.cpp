@@ -257,7 +257,7 @@ struct Redirection {
 
 Redirection customizingRedirection(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   Redirection result;
-  HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr;
+  HWND customizingForm = dxBarCustomizingFormWindow();
   TdxBarManager* customized = customizingManager();
   if (!customizingForm || !customized) return result;
   HWND target = Info->hwnd;
@@ -303,7 +303,7 @@ void sendRedirected(const Redirection& R, const POINT& ScreenPoint) {
   UINT message = R.message;
   if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) message += WM_MOUSEMOVE - WM_NCMOUSEMOVE;
   if (message != WM_MOUSEMOVE)
-    if (HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr)
+    if (HWND customizingForm = dxBarCustomizingFormWindow())
       SetForegroundWindow(customizingForm);
   bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
   WPARAM keys = 0;
