@@ -306,55 +306,127 @@ bool inSubItemMenu(const TdxBarItemControl* Control) {
   return menu && menu->OwnerSubItemControl();
 }
 
-}  // namespace
-
-void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
-  if (!Item || dragging_) return;
-  draggingItem_ = Item;
-  draggingItemLink_ = Link;
-  dragging_ = true;
-  DragState s;
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  if (hasDragStartPoint_) cursor = POINT{dragStartPoint_.x, dragStartPoint_.y};
-  hasDragStartPoint_ = false;
-  if (Link && Link->BarControl() && Link->BarControl()->HandleAllocated()) {
-    POINT c = cursor;
-    ScreenToClient(Link->BarControl()->Handle(), &c);
-    s.pressOffset = Point(c.x - Link->ItemRect().left, c.y - Link->ItemRect().top);
-  }
-  HCURSOR savedCursor = GetCursor();
-  HWND capture = GetDragCaptureWindow();
-  if (capture) SetCapture(capture);
-  dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm();
-  const bool designDrop = IsDesigning() && dxBarCustomizingFormWindow() && !Link;
-
-  s.copy = ctrlDown();
-  auto onMove = [&](const TPoint& P) {
-    s.moved = true;
-    if (designDrop) {
-      HWND list = customizingForm->CategoryListWindow();
-      POINT p{P.x, P.y};
-      HWND under = WindowFromPoint(p);
-      if (list && under == list) {
-        s.categoryDrop = true;
-        Integer category = customizingForm->CategoryAt(P);
-        if (category >= 0) {
-          customizingForm->SelectCategory(category);
-          SetCursor(Screen->Cursors(crdxBarDrag));
-        } else {
-          customizingForm->SelectCategory(Item->Category());
-          SetCursor(Screen->Cursors(crdxBarDragNoDrop));
-        }
-        return;
-      }
-      if (s.categoryDrop) customizingForm->SelectCategory(Item->Category());
-      s.categoryDrop = false;
+// One drag of an item (from the customizing form) or of a link (from a bar window) with the
+// mouse: it follows the pointer over the bar windows and the customizing form's category
+// list, drawing the insertion mark, and then drops the item where the button was released.
+class BarItemDragSession {
+public:
+  BarItemDragSession(TdxBarManager* Manager, TdxBarItem* Item, TdxBarItemLink* Link, const POINT& PressPoint)
+      : manager_(Manager), item_(Item), link_(Link), customizingForm_(dxBarCustomizingForm()) {
+    if (Link && Link->BarControl() && Link->BarControl()->HandleAllocated()) {
+      POINT c = PressPoint;
+      ScreenToClient(Link->BarControl()->Handle(), &c);
+      s_.pressOffset = Point(c.x - Link->ItemRect().left, c.y - Link->ItemRect().top);
     }
+    // An item dragged from the form at design time may also be dropped on a category.
+    designDrop_ = Manager->IsDesigning() && dxBarCustomizingFormWindow() && !Link;
+    s_.copy = ctrlDown();
+  }
+
+  // The drag's own message loop, while Capture holds the mouse: the pointer's moves and Ctrl
+  // are followed; the button's release ends it with a drop, Esc without one.
+  void Track(HWND Capture) {
+    MSG msg;
+    while (Capture && GetCapture() == Capture) {
+      if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
+          s_.copyChanged = true;
+          s_.copy = msg.message == WM_KEYDOWN;
+          followCursor();
+          continue;
+        }
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) break;
+        continue;
+      }
+      // The key messages tell when Ctrl goes up; a mouse message may be the first to say it
+      // is down.
+      if (msg.message == WM_LBUTTONUP) {
+        if (msg.wParam & MK_CONTROL) s_.copy = true;
+        s_.released = true;
+        break;
+      }
+      if (msg.message == WM_MOUSEMOVE) {
+        if (msg.wParam & MK_CONTROL) s_.copy = true;
+        followCursor();
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+
+  // The loop is over: the mark goes from the selected control; elsewhere the repainting of
+  // the bar windows removes it.
+  void EraseMark() {
+    if (s_.markDrawn && s_.markControl == manager_->SelectedItemControl()) eraseMark(manager_, s_);
+    else s_.markDrawn = false;
+  }
+
+  // A drag that moved and was released drops: on a category of the form's list, off every
+  // bar window, into a bar window, or onto the dragged link itself.
+  void Drop() {
+    if (!s_.moved || !s_.released) return;
+    if (s_.categoryDrop) dropOnCategory();
+    else if (!s_.window || !TCustomdxBarControl::IsBarControlAlive(s_.window)) dropOffBars();
+    else if (!s_.control || !link_ || (link_ != s_.control->ItemLink() && shouldDrawMark(s_, link_)) || s_.copy ||
+             (s_.outside && s_.before))
+      dropOnBarWindow();
+    else
+      dropOntoItself();
+  }
+
+  // The dragged link, null when the drop freed it.
+  TdxBarItemLink* Link() const { return link_; }
+
+private:
+  void followCursor() {
+    POINT c;
+    GetCursorPos(&c);
+    followPointer(Point(c.x, c.y));
+  }
+
+  void followPointer(const TPoint& P) {
+    s_.moved = true;
+    if (designDrop_ && followOverCategoryList(P)) return;
     POINT p{P.x, P.y};
-    HWND editor = customizingForm ? customizingForm->SubMenuEditorWindow() : nullptr;
+    HWND editor = customizingForm_ ? customizingForm_->SubMenuEditorWindow() : nullptr;
     if (editor && WindowFromPoint(p) == editor) SendMessageA(editor, CM_ACTIVATE, 0, 0);
-    TCustomdxBarControl* window = barWindowAt(this, P);
+    followOverBarWindows(P);
+  }
+
+  // Over the form's category list the category under the pointer shows selected (the
+  // item's own when there is none); leaving the list selects the item's own again. Whether
+  // the pointer is over the list.
+  bool followOverCategoryList(const TPoint& P) {
+    HWND list = customizingForm_->CategoryListWindow();
+    POINT p{P.x, P.y};
+    HWND under = WindowFromPoint(p);
+    if (list && under == list) {
+      s_.categoryDrop = true;
+      Integer category = customizingForm_->CategoryAt(P);
+      if (category >= 0) {
+        customizingForm_->SelectCategory(category);
+        SetCursor(Screen->Cursors(crdxBarDrag));
+      } else {
+        customizingForm_->SelectCategory(item_->Category());
+        SetCursor(Screen->Cursors(crdxBarDragNoDrop));
+      }
+      return true;
+    }
+    if (s_.categoryDrop) customizingForm_->SelectCategory(item_->Category());
+    s_.categoryDrop = false;
+    return false;
+  }
+
+  // Over a bar window that allows customizing: the drop position under the pointer is
+  // selected and marked, the cursor tells whether a drop there copies, moves or is refused,
+  // and a menu under the pointer hears the move (to open or close its sub-menus).
+  void followOverBarWindows(const TPoint& P) {
+    TCustomdxBarControl* window = barWindowAt(manager_, P);
     if (window && !window->AllowsCustomizing()) window = nullptr;
     TdxBarItemControl* control = nullptr;
     bool outside = false, vertical = false, before = false;
@@ -365,77 +437,159 @@ void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
     if (!window || (window->ItemLinks() && window->ItemLinks()->Count() > 0 && !control))
       SetCursor(Screen->Cursors(crdxBarDragNoDrop));
     else
-      SetCursor(Screen->Cursors(Link && !s.copy ? crdxBarDrag : crdxBarDragCopy));
+      SetCursor(Screen->Cursors(link_ && !s_.copy ? crdxBarDrag : crdxBarDragCopy));
     auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window);
     const bool menuClosing = menu && menu->IsClosing();
-    const bool changed = control != s.control || outside != s.outside || vertical != s.vertical ||
-                         before != s.before || s.copyChanged;
-    s.copyChanged = false;
-    s.window = window;
-    if (!menuClosing && changed) {
-      eraseMark(this, s);
-      s.control = control;
-      s.outside = outside;
-      s.vertical = vertical;
-      s.before = before;
-      if (control) {
-        if (isSubItemControl(control) || inSubItemMenu(control)) {
-          if (control->Parent()->SelectedControl() != control) control->Parent()->SelectControlByMouse(control);
-        } else {
-          control->Parent()->SelectControl(control, true);
-        }
-        if (TCustomdxBarControl::IsBarControlAlive(window)) SetSelectedItemControl(control);
-      }
-      if (shouldDrawMark(s, Link)) drawMark(this, s);
-    }
+    const bool changed = control != s_.control || outside != s_.outside || vertical != s_.vertical ||
+                         before != s_.before || s_.copyChanged;
+    s_.copyChanged = false;
+    s_.window = window;
+    if (!menuClosing && changed) moveDropPosition(window, control, outside, vertical, before);
     if (menu && TCustomdxBarControl::IsBarControlAlive(menu)) {
       TPoint c = menu->ScreenToClient(P);
       SendMessageA(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
       if (menu->IsClosing()) {
-        eraseMark(this, s);
-        s.control = nullptr;
+        eraseMark(manager_, s_);
+        s_.control = nullptr;
       }
     }
-  };
-
-  MSG msg;
-  while (capture && GetCapture() == capture) {
-    if (!GetMessageA(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
-      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
-        s.copyChanged = true;
-        s.copy = msg.message == WM_KEYDOWN;
-        POINT c;
-        GetCursorPos(&c);
-        onMove(Point(c.x, c.y));
-        continue;
-      }
-      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) break;
-      continue;
-    }
-    // The key messages tell when Ctrl goes up; a mouse message may be the first to say it
-    // is down.
-    if (msg.message == WM_LBUTTONUP) {
-      if (msg.wParam & MK_CONTROL) s.copy = true;
-      s.released = true;
-      break;
-    }
-    if (msg.message == WM_MOUSEMOVE) {
-      if (msg.wParam & MK_CONTROL) s.copy = true;
-      POINT c;
-      GetCursorPos(&c);
-      onMove(Point(c.x, c.y));
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
   }
 
-  if (s.markDrawn && s.markControl == selectedItemControl_) eraseMark(this, s);
-  else s.markDrawn = false;
+  // The drop position changed: the old mark goes, the control there is selected (a sub-item
+  // or a row of its menu as the mouse would select it, opening the menu) and the new mark is
+  // drawn where a drop would change anything.
+  void moveDropPosition(TCustomdxBarControl* Window, TdxBarItemControl* Control, bool Outside, bool Vertical,
+                        bool Before) {
+    eraseMark(manager_, s_);
+    s_.control = Control;
+    s_.outside = Outside;
+    s_.vertical = Vertical;
+    s_.before = Before;
+    if (Control) {
+      if (isSubItemControl(Control) || inSubItemMenu(Control)) {
+        if (Control->Parent()->SelectedControl() != Control) Control->Parent()->SelectControlByMouse(Control);
+      } else {
+        Control->Parent()->SelectControl(Control, true);
+      }
+      if (TCustomdxBarControl::IsBarControlAlive(Window)) manager_->SetSelectedItemControl(Control);
+    }
+    if (shouldDrawMark(s_, link_)) drawMark(manager_, s_);
+  }
+
+  // The item moves behind the last item of the chosen category (or to the end of the list)
+  // and joins that category.
+  void dropOnCategory() {
+    Integer category = customizingForm_ ? customizingForm_->SelectedCategory() : -1;
+    if (category < 0 || category == item_->Category()) return;
+    Integer to = -1;
+    for (Integer i = 0; i < manager_->ItemCount(); ++i)
+      if (manager_->Items(i) != item_ && manager_->Items(i)->Category() == category) to = i;
+    Integer from = 0;
+    while (from < manager_->ItemCount() && manager_->Items(from) != item_) ++from;
+    if (to < 0) to = manager_->ItemCount() - 1;
+    else if (to < from) ++to;
+    manager_->MoveItem(from, to);
+    item_->SetCategory(category);
+  }
+
+  // Dropped off every bar window: a moved link is deleted, a copy or an item goes nowhere.
+  void dropOffBars() {
+    if (link_ && !s_.copy) freeDraggedLink(link_);
+    link_ = nullptr;
+    if (TdxBarItemControl* selected = manager_->SelectedItemControl())
+      if (auto* bar = dynamic_cast<TdxBarControl*>(selected->Parent())) bar->Rebuild();
+    manager_->SetSelectedItemControl(nullptr);
+  }
+
+  // A new link of the item stands at the drop position (a copy of the dragged link's
+  // settings, the group separator kept where the user sees it); a moved link goes.
+  void dropOnBarWindow() {
+    TdxBarItemLinks* links = s_.window->ItemLinks();
+    POINT c;
+    GetCursorPos(&c);
+    TPoint client = s_.window->ScreenToClient(Point(c.x, c.y));
+    const TRect clientRect = s_.window->ClientRect();
+    if (!links || (!s_.control && (links->Count() != 0 || !PtInRect(&clientRect, client)))) {
+      manager_->SetSelectedItemControl(nullptr);
+      return;
+    }
+    TdxBarItemLink* target = s_.control ? s_.control->ItemLink() : nullptr;
+    TdxBarItemLink* added = nullptr;
+    {
+      UpdateLock<TdxBarItemLinks> lock(links);
+      added = links->Add();
+      added->SetItem(item_);
+      if (link_) {
+        added->Assign(link_);
+        added->SetBeginGroup(false);
+      }
+      if (target) {
+        added->SetIndex(target->Index() + (!s_.outside && !s_.before ? 1 : 0));
+        if ((s_.outside && !s_.before) || (!s_.outside && s_.before && target->BeginGroup())) {
+          target->SetBeginGroup(false);
+          added->SetBeginGroup(true);
+        }
+      }
+    }
+    // A move: the dragged link goes once the new one stands in its place.
+    if (link_ && !s_.copy) {
+      TdxBarItemLink* moving = link_;
+      link_ = nullptr;
+      freeDraggedLink(moving);
+    }
+    added->UseLink(1);
+    if (auto* bar = dynamic_cast<TdxBarControl*>(s_.window)) bar->Rebuild();
+    added->CreateControl();
+    if (TdxBarItemControl* control = added->Control()) {
+      s_.window->SelectControl(control, false);
+      manager_->SetSelectedItemControl(control);
+    }
+  }
+
+  // Dropped onto itself: a move along the bar beyond 3 pixels sets (forward) or clears
+  // (backward) the link's group separator.
+  void dropOntoItself() {
+    TCustomdxBarControl* window = link_->BarControl();
+    if (!window || !window->HandleAllocated()) return;
+    POINT c;
+    GetCursorPos(&c);
+    ScreenToClient(window->Handle(), &c);
+    const bool vertical = window->IsMenu() || window->IsVertical();
+    const Integer along = vertical ? (c.y - link_->ItemRect().top) - s_.pressOffset.y
+                                   : (c.x - link_->ItemRect().left) - s_.pressOffset.x;
+    if (link_->Control()) {
+      window->SelectControl(link_->Control(), false);
+      manager_->SetSelectedItemControl(link_->Control());
+    }
+    if (std::abs(along) > 3 && link_->BeginGroup() != (along > 0)) link_->SetBeginGroup(along > 0);
+  }
+
+  TdxBarManager* manager_;
+  TdxBarItem* item_;
+  TdxBarItemLink* link_;
+  dxBarCustomizingFormAccess* customizingForm_;
+  bool designDrop_ = false;
+  DragState s_;
+};
+
+}  // namespace
+
+void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
+  if (!Item || dragging_) return;
+  draggingItem_ = Item;
+  draggingItemLink_ = Link;
+  dragging_ = true;
+  POINT press{};
+  GetCursorPos(&press);
+  if (hasDragStartPoint_) press = POINT{dragStartPoint_.x, dragStartPoint_.y};
+  hasDragStartPoint_ = false;
+  BarItemDragSession drag(this, Item, Link, press);
+  HCURSOR savedCursor = GetCursor();
+  HWND capture = GetDragCaptureWindow();
+  if (capture) SetCapture(capture);
+  drag.Track(capture);
+
+  drag.EraseMark();
   if (capture && GetCapture() == capture) ReleaseCapture();
   SetCursor(savedCursor);
   if (dragWindow_) {
@@ -444,91 +598,10 @@ void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
   }
   dragging_ = false;
 
-  if (s.moved && s.released) {
-    if (s.categoryDrop) {
-      Integer category = customizingForm ? customizingForm->SelectedCategory() : -1;
-      if (category >= 0 && category != Item->Category()) {
-        // Behind the last item of that category, or at the end of the list.
-        Integer to = -1;
-        for (Integer i = 0; i < ItemCount(); ++i)
-          if (Items(i) != Item && Items(i)->Category() == category) to = i;
-        Integer from = static_cast<Integer>(std::find(items_.begin(), items_.end(), Item) - items_.begin());
-        if (to < 0) to = ItemCount() - 1;
-        else if (to < from) ++to;
-        MoveItem(from, to);
-        Item->SetCategory(category);
-      }
-    } else if (!s.window || !TCustomdxBarControl::IsBarControlAlive(s.window)) {
-      if (Link && !s.copy) freeDraggedLink(Link);
-      Link = nullptr;
-      if (TdxBarItemControl* selected = selectedItemControl_)
-        if (auto* bar = dynamic_cast<TdxBarControl*>(selected->Parent())) bar->Rebuild();
-      SetSelectedItemControl(nullptr);
-    } else if (!s.control || !Link || (Link != s.control->ItemLink() && shouldDrawMark(s, Link)) || s.copy ||
-               (s.outside && s.before)) {
-      TdxBarItemLinks* links = s.window->ItemLinks();
-      POINT c;
-      GetCursorPos(&c);
-      TPoint client = s.window->ScreenToClient(Point(c.x, c.y));
-      const TRect clientRect = s.window->ClientRect();
-      if (links && (s.control || (links->Count() == 0 && PtInRect(&clientRect, client)))) {
-        TdxBarItemLink* target = s.control ? s.control->ItemLink() : nullptr;
-        TdxBarItemLink* added = nullptr;
-        {
-          UpdateLock<TdxBarItemLinks> lock(links);
-          added = links->Add();
-          added->SetItem(Item);
-          if (Link) {
-            added->Assign(Link);
-            added->SetBeginGroup(false);
-          }
-          if (target) {
-            added->SetIndex(target->Index() + (!s.outside && !s.before ? 1 : 0));
-            if ((s.outside && !s.before) || (!s.outside && s.before && target->BeginGroup())) {
-              target->SetBeginGroup(false);
-              added->SetBeginGroup(true);
-            }
-          }
-        }
-        // A move: the dragged link goes once the new one stands in its place.
-        if (Link && !s.copy) {
-          TdxBarItemLink* moving = Link;
-          Link = nullptr;
-          freeDraggedLink(moving);
-        }
-        added->UseLink(1);
-        if (auto* bar = dynamic_cast<TdxBarControl*>(s.window)) bar->Rebuild();
-        added->CreateControl();
-        if (TdxBarItemControl* control = added->Control()) {
-          s.window->SelectControl(control, false);
-          SetSelectedItemControl(control);
-        }
-      } else {
-        SetSelectedItemControl(nullptr);
-      }
-    } else {
-      // Dropped onto itself: a move along the bar beyond 3 pixels sets (forward) or clears
-      // (backward) the link's group separator.
-      TCustomdxBarControl* window = Link->BarControl();
-      if (window && window->HandleAllocated()) {
-        POINT c;
-        GetCursorPos(&c);
-        ScreenToClient(window->Handle(), &c);
-        const bool vertical = window->IsMenu() || window->IsVertical();
-        const Integer along = vertical ? (c.y - Link->ItemRect().top) - s.pressOffset.y
-                                       : (c.x - Link->ItemRect().left) - s.pressOffset.x;
-        if (Link->Control()) {
-          window->SelectControl(Link->Control(), false);
-          SetSelectedItemControl(Link->Control());
-        }
-        if (std::abs(along) > 3 && Link->BeginGroup() != (along > 0)) Link->SetBeginGroup(along > 0);
-      }
-    }
-  }
+  drag.Drop();
   draggingItem_ = nullptr;
-  if (Link && draggingItemLink_ == Link) {
-    if (Link->Control()) Link->Control()->Repaint();
-  }
+  TdxBarItemLink* dragged = drag.Link();
+  if (dragged && draggingItemLink_ == dragged && dragged->Control()) dragged->Control()->Repaint();
   draggingItemLink_ = nullptr;
 }
 
