@@ -2,15 +2,28 @@
 // (its items, bars, images, fonts and options), the items and their links, the bars, the
 // bar windows (layout of their links, lines of a wrapping bar, the mark), the item
 // controls, the published properties and the unit's start and end.
-#include "dx/bars/dxBar.h"
 
 #include <algorithm>
 
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/dxOffice11.h"
 #include "cx/foundation/dxThemeManager.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarDock.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarShadows.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 
@@ -161,6 +174,8 @@ TdxBarManager* TdxBarManagerList::ManagerOf(TComponent* Form) const {
     if (m->OwnerForm() == Form) return m;
   return nullptr;
 }
+
+void TdxBarManagerList::Remove(TdxBarManager* Manager) { eraseFrom(managers_, Manager); }
 
 // =======================================================================================
 // Categories
@@ -417,7 +432,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) 
   if (!managerList) throw Exception("The bar unit is not started");
   if (managerList->ManagerOf(ownerForm_)) throw Exception(cxGetResourceString(&dxSBAR_BARMANAGERMORETHANONE));
   constructing_ = false;
-  managerList->managers_.push_back(this);
+  managerList->Add(this);
   categories_ = std::make_unique<TdxBarManagerCategories>(this);
   font_ = std::make_unique<TFont>();
   font_->SetOnChange(TNotifyEvent(this, &TdxBarManager::fontChanged));
@@ -467,7 +482,7 @@ TdxBarManager::~TdxBarManager() {
   destroyPaintObjects();
   themeToolbarBrush_.Reset();
   if (office11ColorsHeld_) dxOffice11ColorsRelease();
-  if (managerList) eraseFrom(managerList->managers_, this);
+  if (managerList) managerList->Remove(this);
 }
 
 void TdxBarManager::SetBars(TdxBars* Value) { bars_->Assign(Value); }

@@ -1,7 +1,13 @@
 // The customizing form's dialogs: the name dialog (toolbars and categories) and the
 // new-item dialog.
 #include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
 #include "dx/bars/dxBarCustForm.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPainter.h"
 #include "dx/bars/dxBarStrs.h"
 #include "platform/gui/FormsApplication.h"
 #include "platform/rtl/SysUtils.h"

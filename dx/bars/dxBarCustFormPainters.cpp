@@ -5,7 +5,15 @@
 #include "cx/foundation/dxOffice11.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
+#include "dx/bars/dxBarContainerItems.h"
 #include "dx/bars/dxBarCustForm.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {

@@ -5,8 +5,19 @@
 // and events that belong with them, and the items' views and storing under the manager.
 #include <algorithm>
 
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarDock.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarShadows.h"
+#include "dx/bars/dxBarTypes.h"
 #include "dx/bars/dxStatusBar.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"

@@ -4,8 +4,20 @@
 #include <algorithm>
 
 #include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -1162,9 +1174,13 @@ void TdxBarDropDownListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState 
   if (!combo_) return;
   // The list draws the focus rectangle itself.
   State >> odFocused;
-  ScopedRestore restore(combo_->drawCanvas_);
-  combo_->drawCanvas_ = Canvas();
-  combo_->DrawItem(Index, Rect, State);
+  combo_->DrawItemOn(Canvas(), Index, Rect, State);
+}
+
+void TdxBarCustomCombo::DrawItemOn(TCanvas* Canvas, Integer Index, const TRect& R, TOwnerDrawState State) {
+  ScopedRestore restore(drawCanvas_);
+  drawCanvas_ = Canvas;
+  DrawItem(Index, R, State);
 }
 
 void TdxBarDropDownListBox::MeasureItem(Integer Index, Integer& Height) {

@@ -1,7 +1,12 @@
 // dxBarHints: the hints of the items under the cursor. One hint is pending or shown at a
 // time for all managers: it waits before showing, hides itself after a while, and the
 // next one shows at once when the cursor moves on soon after a hint went.
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarHints.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Menus.h"
 

@@ -6,7 +6,16 @@
 // its children's activation.
 #include <algorithm>
 
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarHints.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {

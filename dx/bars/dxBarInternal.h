@@ -1,8 +1,10 @@
 #pragma once
 // Internals the bar unit's own source files share; not part of its public header.
+#include <memory>
 #include <vector>
 
-#include "dx/bars/dxBar.h"
+#include "dx/Forward.h"
+#include "dx/bars/dxBarTypes.h"
 
 // --- The Flat, Office11 and XP looks: their painter instances.
 namespace dxBarInternal {

@@ -4,7 +4,15 @@
 // sub-item that shows the child's system menu.
 #include <algorithm>
 
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarMDI.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Scoped.h"

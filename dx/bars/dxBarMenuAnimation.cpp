@@ -6,7 +6,11 @@
 #include <atomic>
 #include <random>
 
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarTypes.h"
 
 // The process-wide state of the one running animation. The GUI thread writes it before
 // the worker starts; the worker reads it, and at its end clears the running flag. The GUI

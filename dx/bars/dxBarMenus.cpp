@@ -10,9 +10,19 @@
 #include <mmsystem.h>
 
 #include "cx/foundation/cxClasses.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarShadows.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/Menus.h"
 
 namespace {

@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "cx/foundation/dxOffice11.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 

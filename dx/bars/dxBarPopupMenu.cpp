@@ -3,6 +3,10 @@
 // drop-down menu returns at once), and the popup-menu links that open such a menu for a
 // control of the manager's form on a right click or the context-menu key.
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPopupMenu.h"
 #include "dx/bars/dxBarStrs.h"
 #include "cx/foundation/cxClasses.h"
 #include "platform/gui/GuiPublish.h"
@@ -271,11 +275,12 @@ bool TdxBarPopupMenuLinks::ShowPopup(TWinControl* Control, HWND Window, TPoint P
 }
 
 void TdxBarPopupMenuLinks::ComponentRemoved(TComponent* AComponent) {
-  for (Integer i = 0; i < Count(); ++i) {
-    TdxBarPopupMenuLink* link = Items(i);
-    if (link->control_ == AComponent) link->control_ = nullptr;
-    if (link->popupMenu_ == AComponent) link->popupMenu_ = nullptr;
-  }
+  for (Integer i = 0; i < Count(); ++i) Items(i)->ComponentRemoved(AComponent);
+}
+
+void TdxBarPopupMenuLink::ComponentRemoved(TComponent* AComponent) {
+  if (control_ == AComponent) control_ = nullptr;
+  if (popupMenu_ == AComponent) popupMenu_ = nullptr;
 }
 
 TdxBarPopupMenuLinks* TdxBarManager::PopupMenuLinks() const {

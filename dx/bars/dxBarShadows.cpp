@@ -3,7 +3,12 @@
 // offers layered windows and the screen has more than 256 colours, else plain strips in
 // the button-shadow colour. A menu hanging from its item casts the shadow of the union of
 // both, so that none falls on the item.
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarShadows.h"
+#include "dx/bars/dxBarTypes.h"
 
 using dxBarDraw::isEmptyRect;
 

@@ -18,8 +18,12 @@
 #include <set>
 
 #include "cx/foundation/cxClasses.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarDock.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Scoped.h"
