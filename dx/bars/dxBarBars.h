@@ -32,92 +32,92 @@ public:
   ~TdxBar() override;
   void Assign(TPersistent* Source) override;
 
-  bool AllowClose() const { return allowClose_; }
+  bool AllowClose() const { return FAllowClose; }
   void SetAllowClose(bool Value) {
-    if (allowClose_ == Value) return;
-    allowClose_ = Value;
+    if (FAllowClose == Value) return;
+    FAllowClose = Value;
     RefreshCustomizingBar(this);
   }
-  bool AllowCustomizing() const { return allowCustomizing_; }
-  void SetAllowCustomizing(bool Value) { allowCustomizing_ = Value; }
-  bool AllowQuickCustomizing() const { return allowQuickCustomizing_; }
+  bool AllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
   void SetAllowQuickCustomizing(bool Value);
-  bool AllowReset() const { return allowReset_; }
-  void SetAllowReset(bool Value) { allowReset_ = Value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
   // Tiled under the bar's links when not empty.
-  TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
-  void SetBackgroundBitmap(TBitmap* Value) { backgroundBitmap_->Assign(Value); }
-  TdxBarBorderStyle BorderStyle() const { return borderStyle_; }
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
+  TdxBarBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TdxBarBorderStyle Value);
-  const std::string& Caption() const { return caption_; }
+  const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
-  TColor Color() const { return color_; }
+  TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  TdxBarDockingStyle DockedDockingStyle() const { return dockedDockingStyle_; }
-  void SetDockedDockingStyle(TdxBarDockingStyle Value) { dockedDockingStyle_ = Value; }
-  Integer DockedLeft() const { return dockedLeft_; }
-  void SetDockedLeft(Integer Value) { dockedLeft_ = Value < 0 ? 0 : Value; }
-  Integer DockedTop() const { return dockedTop_; }
-  void SetDockedTop(Integer Value) { dockedTop_ = Value < 0 ? 0 : Value; }
-  TdxBarDockingStyle DockingStyle() const { return dockingStyle_; }
+  TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
+  void SetDockedDockingStyle(TdxBarDockingStyle Value) { FDockedDockingStyle = Value; }
+  Integer DockedLeft() const { return FDockedLeft; }
+  void SetDockedLeft(Integer Value) { FDockedLeft = Value < 0 ? 0 : Value; }
+  Integer DockedTop() const { return FDockedTop; }
+  void SetDockedTop(Integer Value) { FDockedTop = Value < 0 ? 0 : Value; }
+  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
   void SetDockingStyle(TdxBarDockingStyle Value);
-  Integer FloatLeft() const { return floatLeft_; }
-  void SetFloatLeft(Integer Value) { floatLeft_ = Value; }
-  Integer FloatTop() const { return floatTop_; }
-  void SetFloatTop(Integer Value) { floatTop_ = Value; }
-  Integer FloatClientWidth() const { return floatClientWidth_; }
-  void SetFloatClientWidth(Integer Value) { floatClientWidth_ = Value; }
-  Integer FloatClientHeight() const { return floatClientHeight_; }
-  void SetFloatClientHeight(Integer Value) { floatClientHeight_ = Value; }
-  bool Hidden() const { return hidden_; }
-  void SetHidden(bool Value) { hidden_ = Value; }
-  bool IsMainMenu() const { return isMainMenu_; }
+  Integer FloatLeft() const { return FFloatLeft; }
+  void SetFloatLeft(Integer Value) { FFloatLeft = Value; }
+  Integer FloatTop() const { return FFloatTop; }
+  void SetFloatTop(Integer Value) { FFloatTop = Value; }
+  Integer FloatClientWidth() const { return FFloatClientWidth; }
+  void SetFloatClientWidth(Integer Value) { FFloatClientWidth = Value; }
+  Integer FloatClientHeight() const { return FFloatClientHeight; }
+  void SetFloatClientHeight(Integer Value) { FFloatClientHeight = Value; }
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool Value) { FHidden = Value; }
+  bool IsMainMenu() const { return FIsMainMenu; }
   void SetIsMainMenu(bool Value);
-  TdxBarItemLinks* ItemLinks() const { return itemLinks_.get(); }
-  void SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
-  bool MultiLine() const { return multiLine_; }
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
+  void SetItemLinks(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
+  bool MultiLine() const { return FMultiLine; }
   void SetMultiLine(bool Value);
-  const std::string& Name() const { return name_; }
-  void SetName(const std::string& Value) { name_ = Value; }
-  bool OneOnRow() const { return oneOnRow_; }
-  void SetOneOnRow(bool Value) { oneOnRow_ = Value; }
-  bool RotateWhenVertical() const { return rotateWhenVertical_; }
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& Value) { FName = Value; }
+  bool OneOnRow() const { return FOneOnRow; }
+  void SetOneOnRow(bool Value) { FOneOnRow = Value; }
+  bool RotateWhenVertical() const { return FRotateWhenVertical; }
   void SetRotateWhenVertical(bool Value);
-  Integer Row() const { return row_; }
+  Integer Row() const { return FRow; }
   void SetRow(Integer Value);
-  bool ShowMark() const { return showMark_; }
+  bool ShowMark() const { return FShowMark; }
   void SetShowMark(bool Value);
-  bool SizeGrip() const { return sizeGrip_; }
-  void SetSizeGrip(bool Value) { sizeGrip_ = Value; }
-  bool UseOwnFont() const { return useOwnFont_; }
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool Value) { FSizeGrip = Value; }
+  bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
-  bool UseRecentItems() const { return useRecentItems_; }
+  bool UseRecentItems() const { return FUseRecentItems; }
   void SetUseRecentItems(bool Value);
-  bool UseRestSpace() const { return useRestSpace_; }
-  void SetUseRestSpace(bool Value) { useRestSpace_ = Value; }
-  bool Visible() const { return visible_; }
+  bool UseRestSpace() const { return FUseRestSpace; }
+  void SetUseRestSpace(bool Value) { FUseRestSpace = Value; }
+  bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
-  bool WholeRow() const { return wholeRow_; }
+  bool WholeRow() const { return FWholeRow; }
   void SetWholeRow(bool Value);
 
   // --- Docking and floating.
   // An application dock site of the same manager, or null for the form's own sites.
-  TdxBarDockControl* DockControl() const { return dockControl_; }
+  TdxBarDockControl* DockControl() const { return FDockControl; }
   void SetDockControl(TdxBarDockControl* Value);
   // Where the bar returns when docked again (null: the form's own site).
-  TdxBarDockControl* DockedDockControl() const { return dockedDockControl_; }
+  TdxBarDockControl* DockedDockControl() const { return FDockedDockControl; }
   void SetDockedDockControl(TdxBarDockControl* Value);
-  bool IsDockedDockingStyleStored() const { return !dockedDockControl_; }
-  bool IsDockingStyleStored() const { return !dockControl_; }
-  TdxBarDockingStyles NotDocking() const { return notDocking_; }
-  void SetNotDocking(TdxBarDockingStyles Value) { notDocking_ = Value; }
+  bool IsDockedDockingStyleStored() const { return !FDockedDockControl; }
+  bool IsDockingStyleStored() const { return !FDockControl; }
+  TdxBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TdxBarDockingStyles Value) { FNotDocking = Value; }
   // The bar's own font, used by its window while UseOwnFont is set.
-  TFont* Font() const { return font_.get(); }
-  void SetFont(TFont* Value) { font_->Assign(Value); }
-  bool IsFontStored() const { return useOwnFont_; }
-  HFONT OwnFontHandle() const { return ownFontHandle_.Handle(); }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool IsFontStored() const { return FUseOwnFont; }
+  HFONT OwnFontHandle() const { return FOwnFontHandle.Handle(); }
   // Opacity of the floating window (255 opaque).
-  Byte AlphaBlendValue() const { return alphaBlendValue_; }
+  Byte AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(Byte Value);
   // A form site counts as none: the style decides unless another site is named.
   void SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl* DockControl);
@@ -143,18 +143,18 @@ public:
   void Reset();
   void ResetWithConfirmation();
   // While locked the bar's window defers its rebuilding; unlocking rebuilds it.
-  bool Lock() const { return lock_; }
+  bool Lock() const { return FLock; }
   void SetLock(bool Value);
   // Hidden by the manager because hiding a category's items emptied it.
-  bool AutoHidden() const { return autoHidden_; }
-  void SetAutoHidden(bool Value) { autoHidden_ = Value; }
+  bool AutoHidden() const { return FAutoHidden; }
+  void SetAutoHidden(bool Value) { FAutoHidden = Value; }
   // --- Customizing form: a bar read with its manager from the form's description (not one
   // the user made) keeps its name and place; it can be reset while it and its manager allow.
-  bool LoadedFromResource() const { return loadedFromResource_; }
+  bool LoadedFromResource() const { return FLoadedFromResource; }
   bool CanReset() const;
 
 private:
-  bool lock_ = false, autoHidden_ = false;
+  bool FLock = false, FAutoHidden = false;
   friend class TdxBars;
   friend class TdxBarManager;
   friend class TdxBarControl;
@@ -165,32 +165,32 @@ private:
   // Docking state.
   void fontChanged(TObject* Sender);
   void rebuildOwnFont();
-  TdxBarDockControl* dockControl_ = nullptr;
-  TdxBarDockControl* dockedDockControl_ = nullptr;
-  TdxBarDockingStyles notDocking_;
-  std::unique_ptr<TFont> font_;
-  GdiFont ownFontHandle_;
-  bool fontGuard_ = false;
-  bool dockingChange_ = false;
-  bool windowClosing_ = false;
-  bool wasDocked_ = false;
-  Byte alphaBlendValue_ = 255;
-  bool allowClose_ = true, allowCustomizing_ = true, allowQuickCustomizing_ = true, allowReset_ = true;
-  TdxBarBorderStyle borderStyle_ = bbsSingle;
-  std::string caption_, name_;
-  TColor color_ = clDefault;
-  TdxBarDockingStyle dockedDockingStyle_ = dsTop, dockingStyle_ = dsNone;
-  Integer dockedLeft_ = 0, dockedTop_ = 0;
-  Integer floatLeft_ = 0, floatTop_ = 0, floatClientWidth_ = 0, floatClientHeight_ = 0;
-  bool hidden_ = false, isMainMenu_ = false, multiLine_ = false, oneOnRow_ = false;
-  bool rotateWhenVertical_ = true, showMark_ = true, sizeGrip_ = true, useOwnFont_ = false;
-  bool useRecentItems_ = true, useRestSpace_ = false, visible_ = false, wholeRow_ = false;
-  Integer row_ = 0;
-  bool loadedVisible_ = false;
-  std::unique_ptr<TdxBarItemLinks> itemLinks_;
-  std::unique_ptr<TBitmap> backgroundBitmap_;
+  TdxBarDockControl* FDockControl = nullptr;
+  TdxBarDockControl* FDockedDockControl = nullptr;
+  TdxBarDockingStyles FNotDocking;
+  std::unique_ptr<TFont> FFont;
+  GdiFont FOwnFontHandle;
+  bool FFontGuard = false;
+  bool FDockingChange = false;
+  bool FWindowClosing = false;
+  bool FWasDocked = false;
+  Byte FAlphaBlendValue = 255;
+  bool FAllowClose = true, FAllowCustomizing = true, FAllowQuickCustomizing = true, FAllowReset = true;
+  TdxBarBorderStyle FBorderStyle = bbsSingle;
+  std::string FCaption, FName;
+  TColor FColor = clDefault;
+  TdxBarDockingStyle FDockedDockingStyle = dsTop, FDockingStyle = dsNone;
+  Integer FDockedLeft = 0, FDockedTop = 0;
+  Integer FFloatLeft = 0, FFloatTop = 0, FFloatClientWidth = 0, FFloatClientHeight = 0;
+  bool FHidden = false, FIsMainMenu = false, FMultiLine = false, FOneOnRow = false;
+  bool FRotateWhenVertical = true, FShowMark = true, FSizeGrip = true, FUseOwnFont = false;
+  bool FUseRecentItems = true, FUseRestSpace = false, FVisible = false, FWholeRow = false;
+  Integer FRow = 0;
+  bool FLoadedVisible = false;
+  std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
   void backgroundChanged(TObject* Sender);
-  bool loadedFromResource_ = false;
+  bool FLoadedFromResource = false;
 };
 
 class TdxBars : public TOwnedCollection {
@@ -200,7 +200,7 @@ public:
   ~TdxBars() override;
   TdxBar* Items(Integer Index) const { return static_cast<TdxBar*>(TCollection::Items(Index)); }
   TdxBar* Add() { return static_cast<TdxBar*>(TCollection::Add()); }
-  TdxBarManager* BarManager() const { return manager_; }
+  TdxBarManager* BarManager() const { return FManager; }
   TdxDockControl* DockControls(TdxBarDockingStyle Style) const;
 
 protected:
@@ -214,30 +214,30 @@ public:
   // Puts the dragged window where the cursor is: on the site whose zone holds Point, or
   // floating.
   void PlaceDraggedBar(const TPoint& Point, bool FromTimer);
-  bool Dragging() const { return dragging_; }
+  bool Dragging() const { return FDragging; }
   // A docked bar floats, a floating one goes back to where it was docked (the top site,
   // in a new last row, when it never was).
   void ToggleDocking(TdxBar* Bar);
-  TdxBarControl* DraggingBarControl() const { return draggingBarControl_; }
-  TdxBarDockingStyle DragStartStyle() const { return dragStartStyle_; }
+  TdxBarControl* DraggingBarControl() const { return FDraggingBarControl; }
+  TdxBarDockingStyle DragStartStyle() const { return FDragStartStyle; }
   // While bars are restored (loaded, or read from a stored layout) a bar's docking and
   // visibility land where they were kept, with no docking events.
-  bool Restoring() const { return restoring_; }
-  void SetRestoring(bool Value) { restoring_ = Value; }
+  bool Restoring() const { return FRestoring; }
+  void SetRestoring(bool Value) { FRestoring = Value; }
   static constexpr Integer ZoneDepth = 23;
 
 private:
   friend class TdxBarManager;
   friend class TdxDockControl;
-  TdxBarManager* manager_;
-  TdxDockControl* docks_[5] = {};  // by docking style; dsNone has none
-  bool dragging_ = false;
-  bool restoring_ = false;
-  TdxBarControl* draggingBarControl_ = nullptr;
-  TdxBarDockingStyle dragStartStyle_ = dsNone;
-  TPoint grabOffset_{0, 0};
-  TPoint lastDragPoint_{0, 0};
-  UINT_PTR dockingTimer_ = 0;
+  TdxBarManager* FManager;
+  TdxDockControl* FDocks[5] = {};  // by docking style; dsNone has none
+  bool FDragging = false;
+  bool FRestoring = false;
+  TdxBarControl* FDraggingBarControl = nullptr;
+  TdxBarDockingStyle FDragStartStyle = dsNone;
+  TPoint FGrabOffset{0, 0};
+  TPoint FLastDragPoint{0, 0};
+  UINT_PTR FDockingTimer = 0;
   TdxDockControl* findTarget(const TPoint& Point, TdxBarDockingStyle& Style);
   static void CALLBACK dockingTimerProc(HWND, UINT, UINT_PTR, DWORD);
 };

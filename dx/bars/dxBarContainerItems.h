@@ -35,23 +35,23 @@ public:
   // Inserts the generated links into Links from Index on, each standing for SourceLink.
   virtual void AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink);
   virtual void RemoveLinks(TdxBarItemLinks* Links, Integer Index) {}
-  virtual void ClearGeneratedData() { hasGeneratedLinks_ = false; }
+  virtual void ClearGeneratedData() { FHasGeneratedLinks = false; }
   virtual bool InsertsInline() const { return true; }
   virtual void DataChanged();
-  bool HasContent() const override { return bool(onGetData_); }
-  bool DataFromEvent() const { return dataFromEvent_; }
-  bool HasGeneratedLinks() const { return hasGeneratedLinks_; }
-  void SetHasGeneratedLinks(bool Value) { hasGeneratedLinks_ = Value; }
-  const TNotifyEvent& OnGetData() const { return onGetData_; }
-  void SetOnGetData(const TNotifyEvent& Value) { onGetData_ = Value; }
+  bool HasContent() const override { return bool(FOnGetData); }
+  bool DataFromEvent() const { return FDataFromEvent; }
+  bool HasGeneratedLinks() const { return FHasGeneratedLinks; }
+  void SetHasGeneratedLinks(bool Value) { FHasGeneratedLinks = Value; }
+  const TNotifyEvent& OnGetData() const { return FOnGetData; }
+  void SetOnGetData(const TNotifyEvent& Value) { FOnGetData = Value; }
 
 protected:
   void BeforeDestruction() override;
-  bool dataFromEvent_ = false;
-  bool hasGeneratedLinks_ = false;
+  bool FDataFromEvent = false;
+  bool FHasGeneratedLinks = false;
 
 private:
-  TNotifyEvent onGetData_;
+  TNotifyEvent FOnGetData;
 };
 
 // One numbered button per string of Items ("-" starts a group); the chosen string is
@@ -64,17 +64,17 @@ public:
   // The chosen string's position among the strings that are not "-".
   Integer DataIndex() const;
   void SetDataIndex(Integer Value);
-  Integer ItemIndex() const { return itemIndex_; }
-  void SetItemIndex(Integer Value) { itemIndex_ = Value; }
-  TStrings* Items() const { return items_.get(); }
-  void SetItems(TStrings* Value) { items_->Assign(Value); }
-  bool ShowCheck() const { return showCheck_; }
-  void SetShowCheck(bool Value) { showCheck_ = Value; }
-  bool ShowNumbers() const { return showNumbers_; }
-  void SetShowNumbers(bool Value) { showNumbers_ = Value; }
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value) { FItemIndex = Value; }
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  bool ShowCheck() const { return FShowCheck; }
+  void SetShowCheck(bool Value) { FShowCheck = Value; }
+  bool ShowNumbers() const { return FShowNumbers; }
+  void SetShowNumbers(bool Value) { FShowNumbers = Value; }
   // The buttons generated for the strings, in order.
-  Integer ButtonCount() const { return static_cast<Integer>(buttons_.size()); }
-  TdxBarButton* Buttons(Integer Index) const { return buttons_[Index]; }
+  Integer ButtonCount() const { return static_cast<Integer>(FButtons.size()); }
+  TdxBarButton* Buttons(Integer Index) const { return FButtons[Index]; }
 
   void AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink) override;
   void RemoveLinks(TdxBarItemLinks* Links, Integer Index) override;
@@ -94,11 +94,11 @@ private:
   void generatedClick(TObject* Sender);
   void freeButtons();
   void pruneButtons();
-  Integer itemIndex_ = -1;
-  std::vector<TdxBarButton*> buttons_;
-  std::unique_ptr<TStringList> items_;
-  bool showCheck_ = false;
-  bool showNumbers_ = true;
+  Integer FItemIndex = -1;
+  std::vector<TdxBarButton*> FButtons;
+  std::unique_ptr<TStringList> FItems;
+  bool FShowCheck = false;
+  bool FShowNumbers = true;
 };
 
 // Inserts copies of its own ItemLinks.
@@ -136,12 +136,12 @@ public:
   explicit TdxBarGroup(TComponent* AOwner);
   ~TdxBarGroup() override;
 
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
-  TdxBarItemVisible Visible() const { return visible_; }
+  TdxBarItemVisible Visible() const { return FVisible; }
   void SetVisible(TdxBarItemVisible Value);
-  Integer Count() const { return static_cast<Integer>(members_.size()); }
-  TComponent* Items(Integer Index) const { return members_[Index]; }
+  Integer Count() const { return static_cast<Integer>(FMembers.size()); }
+  TComponent* Items(Integer Index) const { return FMembers[Index]; }
   Integer IndexOfMember(TComponent* Member) const;
   // Items and groups only; a group that would contain itself raises an error.
   void AddMember(TComponent* Member);
@@ -150,12 +150,12 @@ public:
   // The position in the manager's group list; writing it moves the group there.
   Integer Index() const;
   void SetIndex(Integer Value);
-  TdxBarManager* BarManager() const { return manager_; }
+  TdxBarManager* BarManager() const { return FManager; }
   // Whether Group is among the members, at any depth.
   bool Contains(const TdxBarGroup* Group) const;
 
   TComponent* GetParentComponent() const override;
-  bool HasParent() const override { return manager_ != nullptr; }
+  bool HasParent() const override { return FManager != nullptr; }
   void SetParentComponent(TComponent* Value) override;
   void DefineProperties(TFiler* Filer) override;
 
@@ -166,11 +166,11 @@ protected:
 private:
   friend class TdxBarManager;
   bool busy() const { return ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying); }
-  TdxBarManager* manager_ = nullptr;
-  bool enabled_ = true;
-  std::vector<TComponent*> members_;
-  std::unique_ptr<TStringList> memberNames_;
-  TdxBarItemVisible visible_ = ivAlways;
+  TdxBarManager* FManager = nullptr;
+  bool FEnabled = true;
+  std::vector<TComponent*> FMembers;
+  std::unique_ptr<TStringList> FMemberNames;
+  TdxBarItemVisible FVisible = ivAlways;
 };
 
 // A link that goes is forgotten by the links that stood for it.

@@ -35,18 +35,18 @@ public:
   TCustomdxBarControl(TdxBarManager* Manager, TdxBarItemLinks* Links);
   ~TCustomdxBarControl() override;
 
-  TdxBarManager* BarManager() const { return manager_; }
-  TdxBarItemLinks* ItemLinks() const { return links_; }
-  const TdxBarItemControlPainter* Painter() const { return manager_->PainterClass(); }
-  TdxBarItemControl* SelectedControl() const { return selected_; }
-  TdxBarItemControl* PressedControl() const { return pressed_; }
-  bool IsPaintLocked() const { return locked_; }
+  TdxBarManager* BarManager() const { return FManager; }
+  TdxBarItemLinks* ItemLinks() const { return FLinks; }
+  const TdxBarItemControlPainter* Painter() const { return FManager->PainterClass(); }
+  TdxBarItemControl* SelectedControl() const { return FSelected; }
+  TdxBarItemControl* PressedControl() const { return FPressed; }
+  bool IsPaintLocked() const { return FLocked; }
   // Height of "0" in the window's font plus 6.
-  Integer TextSize() const { return textSize_; }
+  Integer TextSize() const { return FTextSize; }
   // The font the window's captions are measured and drawn in.
-  virtual HFONT GetFontHandle() const { return manager_->FontHandle(); }
+  virtual HFONT GetFontHandle() const { return FManager->FontHandle(); }
   // A fifth of the text size, at least 4: the size of small arrows.
-  Integer SeparatorBase() const { return std::max<Integer>(textSize_ / 5, 4); }
+  Integer SeparatorBase() const { return std::max<Integer>(FTextSize / 5, 4); }
   Integer PointSize() const;
   virtual bool IsVertical() const { return false; }
   // A vertical bar whose captions read downwards.
@@ -84,18 +84,18 @@ public:
   // The window's own background differs from its brush, so faces are painted over it.
   virtual bool NeedsDoubleBuffering() const { return false; }
   // A view that hands the mouse to a window of its own drops the press the window began.
-  void ForgetPressed() { pressed_ = nullptr; }
+  void ForgetPressed() { FPressed = nullptr; }
 
   // --- The chain of open bar windows (a toolbar in menu mode and the menus opened from
   // it, or a popup menu and its sub-menus); its head is dxBarActiveBarControl().
-  bool IsActive() const { return active_; }
+  bool IsActive() const { return FActive; }
   virtual void SetActive(bool Value);
   // The window this one was opened from, null for the root of a chain.
-  TCustomdxBarControl* ParentBarControl() const { return parentBar_; }
-  void SetParentBarControl(TCustomdxBarControl* Value) { parentBar_ = Value; }
+  TCustomdxBarControl* ParentBarControl() const { return FParentBar; }
+  void SetParentBarControl(TCustomdxBarControl* Value) { FParentBar = Value; }
   // The menu opened from one of this window's views, null when none.
-  TdxBarSubMenuControl* ChildSubMenu() const { return childSubMenu_; }
-  void SetChildSubMenu(TdxBarSubMenuControl* Value) { childSubMenu_ = Value; }
+  TdxBarSubMenuControl* ChildSubMenu() const { return FChildSubMenu; }
+  void SetChildSubMenu(TdxBarSubMenuControl* Value) { FChildSubMenu = Value; }
   // Selection from the keyboard: an open menu of the old selection closes at once.
   virtual void SelectControlByKey(TdxBarItemControl* Control);
   // Whether this window lies on the chain of parents of Control (or is Control).
@@ -107,10 +107,10 @@ public:
   // --- Customization: selecting, dragging and dropping links.
   // Whether the window takes the customizing gestures: the manager is customized or
   // designed (the bar popups, shown while customizing, answer False).
-  virtual bool IsCustomizing() const { return manager_->IsCustomizing(); }
+  virtual bool IsCustomizing() const { return FManager->IsCustomizing(); }
   // Whether links may be dropped here: the manager is being designed (a toolbar: or its
   // bar allows customizing).
-  virtual bool AllowsCustomizing() const { return manager_->IsDesigning(); }
+  virtual bool AllowsCustomizing() const { return FManager->IsDesigning(); }
   // Where a link dropped at the client point P would go: the control it lands on (null for
   // none), whether P lies on the group separator before it rather than on the item,
   // whether the layout counts as vertical there, and whether P is nearer the leading edge.
@@ -121,7 +121,7 @@ public:
   void DrawCustomizingFrame(HDC DC, const TdxBarItemControl* Control) const;
   // A press on a link while customizing waits for the mouse to leave the system's drag
   // rectangle before the link's drag starts.
-  bool DragPending() const { return dragPending_; }
+  bool DragPending() const { return FDragPending; }
   // A right press on a toolbar outside customizing: the toolbars popup (other windows: none).
   virtual void ShowBarPopup(const TPoint& ScreenPoint) {}
   // A press on the window's mark (toolbars), taken: whether it was one.
@@ -137,8 +137,8 @@ protected:
   void CustomizingMouseMove(TShiftState Shift, Integer X, Integer Y);
   void CustomizingMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void cancelPendingDrag();
-  bool dragPending_ = false;
-  TPoint mouseDownPoint_{0, 0};
+  bool FDragPending = false;
+  TPoint FMouseDownPoint{0, 0};
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -153,9 +153,9 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void drawItems(HDC DC, TdxBarPaintType Type);
 
-  TdxBarManager* manager_;
-  TdxBarItemLinks* links_;
-  bool locked_ = false;
+  TdxBarManager* FManager;
+  TdxBarItemLinks* FLinks;
+  bool FLocked = false;
 
   void WMMouseLeave(TMessage& Message);
   void CMRelease(TMessage& Message);
@@ -176,7 +176,7 @@ protected:
   // A mouse move to the same screen point as the last one (a window appearing under a
   // still cursor) changes nothing.
   bool IsMouseStill(Integer X, Integer Y);
-  Integer& HandlerDepth() { return inHandler_; }
+  Integer& HandlerDepth() { return FInHandler; }
 
 private:
   friend class TdxBarItemLinks;
@@ -184,24 +184,24 @@ private:
   friend class TdxBarSubMenuControl;
   friend class TdxBarControl;
   void dropFromChain();
-  bool active_ = false;
-  TCustomdxBarControl* parentBar_ = nullptr;
-  TdxBarSubMenuControl* childSubMenu_ = nullptr;
-  TCustomdxBarControl* previousActive_ = nullptr;
-  TPoint lastCursor_{-1, -1};
+  bool FActive = false;
+  TCustomdxBarControl* FParentBar = nullptr;
+  TdxBarSubMenuControl* FChildSubMenu = nullptr;
+  TCustomdxBarControl* FPreviousActive = nullptr;
+  TPoint FLastCursor{-1, -1};
   void trackLeave();
   void updateApplicationHint();
   void releaseLinks();
   void forgetControl(const TdxBarItemControl* Control) {
-    if (selected_ == Control) selected_ = nullptr;
-    if (pressed_ == Control) pressed_ = nullptr;
+    if (FSelected == Control) FSelected = nullptr;
+    if (FPressed == Control) FPressed = nullptr;
   }
-  TdxBarItemControl* selected_ = nullptr;
-  TdxBarItemControl* pressed_ = nullptr;
-  bool pressedHot_ = false;
-  Integer inHandler_ = 0;
-  bool tracking_ = false;
-  Integer textSize_ = 19;
+  TdxBarItemControl* FSelected = nullptr;
+  TdxBarItemControl* FPressed = nullptr;
+  bool FPressedHot = false;
+  Integer FInHandler = 0;
+  bool FTracking = false;
+  Integer FTextSize = 19;
 };
 
 // The window of one docked bar. Its frame and grip lie in the non-client area; the client
@@ -215,11 +215,11 @@ public:
 
   TdxBarControl(TdxBarManager* Manager, TdxBar* Bar);
   ~TdxBarControl() override;
-  TdxBar* Bar() const { return bar_; }
-  TdxBarDockingStyle DockingStyle() const { return dockingStyle_; }
+  TdxBar* Bar() const { return FBar; }
+  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
   bool IsVertical() const override { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
-  bool IsWrapping() const { return DockingStyle() == dsNone || bar_->MultiLine(); }
-  bool IsRotated() const override { return IsVertical() && bar_->RotateWhenVertical(); }
+  bool IsWrapping() const { return DockingStyle() == dsNone || FBar->MultiLine(); }
+  bool IsRotated() const override { return IsVertical() && FBar->RotateWhenVertical(); }
   bool IsLastControl(const TdxBarItemControl* Control) const override;
   void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const override;
   bool NeedsDoubleBuffering() const override;
@@ -231,14 +231,14 @@ public:
   // into lines (or cut, for a bar that does not wrap).
   Integer CalcThicknessForLength(Integer Length);
   // The last layout left links out for want of room.
-  bool LinksHidden() const { return linksHidden_; }
+  bool LinksHidden() const { return FLinksHidden; }
   // The mark shows (and takes its room) when the bar allows it and either links are
   // hidden or the look draws a mark of its own.
-  bool HasMark() const { return hasMark_; }
+  bool HasMark() const { return FHasMark; }
   TRect MarkRect() const { return Painter()->GetMarkRect(this); }
   // 0 normal, 1 hot, 2 pressed.
-  Integer MarkState() const { return markState_; }
-  Integer CloseButtonState() const { return closeButtonState_; }
+  Integer MarkState() const { return FMarkState; }
+  Integer CloseButtonState() const { return FCloseButtonState; }
   // Whether the owner form is the active window (active or inactive caption colours).
   bool IsFormActive() const;
   void SetMarkState(Integer Value);
@@ -256,8 +256,8 @@ public:
   void EnterMenuMode(TdxBarItemControl* Control);
   void LeaveMenuMode();
   // One of the bar's menus is open, so moving the selection opens the next one.
-  bool MenusOpen() const { return menusOpen_; }
-  void SetMenusOpen(bool Value) { menusOpen_ = Value; }
+  bool MenusOpen() const { return FMenusOpen; }
+  void SetMenusOpen(bool Value) { FMenusOpen = Value; }
   void SetActive(bool Value) override;
   void SelectControlByKey(TdxBarItemControl* Control) override;
 
@@ -266,7 +266,7 @@ public:
   // The bar's own font while it has UseOwnFont.
   HFONT GetFontHandle() const override;
   // The site the window lies on (null while floating).
-  TdxDockControl* DockControl() const { return dockControl_; }
+  TdxDockControl* DockControl() const { return FDockControl; }
   // Moves the window to Style on DockControl (the form's own site of Style when null).
   void Redock(TdxBarDockingStyle Style, TdxDockControl* DockControl);
   // The outer size the window takes in Style.
@@ -289,12 +289,12 @@ public:
   // floating bar's lies in its caption; empty when the bar shows none.
   TRect MarkPressRect() const;
   // The shadow a floating bar casts, null while it casts none.
-  TdxBarShadow* Shadow() const { return shadow_.get(); }
+  TdxBarShadow* Shadow() const { return FShadow.get(); }
   // The last non-client hit: 0 nothing, 1 client, 2 caption or drag area, 20 close button.
-  Integer HitCode() const { return hitCode_; }
-  bool IsDragging() const { return dragging_; }
+  Integer HitCode() const { return FHitCode; }
+  bool IsDragging() const { return FDragging; }
   void SetDragging(bool Value);
-  bool IsRecreating() const { return recreateLock_ > 0; }
+  bool IsRecreating() const { return FRecreateLock > 0; }
   void UpdateTransparency();
   // Closes a floating bar by its caption button.
   void CloseByButton();
@@ -318,7 +318,7 @@ public:
   Integer PressedCaptionButton() const;
   Integer HotCaptionButton() const;
   // --- Customization.
-  bool AllowsCustomizing() const override { return manager_->IsDesigning() || bar_->AllowCustomizing(); }
+  bool AllowsCustomizing() const override { return FManager->IsDesigning() || FBar->AllowCustomizing(); }
   TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const override;
   void ShowBarPopup(const TPoint& ScreenPoint) override;
   bool MarkMouseDown(const TPoint& ClientPoint) override;
@@ -363,15 +363,15 @@ private:
   friend class TdxBarDockControl;
   friend class TdxBar;
   // A floating bar casts a shadow in the looks that give menus one.
-  std::unique_ptr<TdxBarShadow> shadow_;
+  std::unique_ptr<TdxBarShadow> FShadow;
   void updateShadow();
   // Edge sizing of the selected edit item while customizing: the edge the cursor is near
   // (0 none, 1 left, 2 right), whether the edge is held, the width it asks for and the
   // inverted frame shown on the screen for it.
-  Integer editSizingEdge_ = 0;
-  bool editSizing_ = false;
-  Integer editSizingWidth_ = 0;
-  TRect editSizingFrame_{0, 0, 0, 0};
+  Integer FEditSizingEdge = 0;
+  bool FEditSizing = false;
+  Integer FEditSizingWidth = 0;
+  TRect FEditSizingFrame{0, 0, 0, 0};
   TdxBarEditControl* sizableEditControl() const;
   Integer editEdgeAt(const TPoint& ClientPoint) const;
   bool beginEditSizing(const TPoint& ClientPoint);
@@ -387,23 +387,23 @@ private:
   void paintFloatingFrame();
   void closeButtonLoop();
   void trackCloseButton();
-  TdxDockControl* dockControl_ = nullptr;
-  Integer hitCode_ = 0;
-  Integer recreateLock_ = 0;
-  bool dragging_ = false;
+  TdxDockControl* FDockControl = nullptr;
+  Integer FHitCode = 0;
+  Integer FRecreateLock = 0;
+  bool FDragging = false;
   // Where the bar was taken when a drag began, and the window's size then.
-  Integer grabOffsetX_ = 0, grabWidth_ = 1, grabOffsetY_ = 0, grabHeight_ = 1;
+  Integer FGrabOffsetX = 0, FGrabWidth = 1, FGrabOffsetY = 0, FGrabHeight = 1;
 
   bool markWanted(bool Hidden) const;
   Integer layoutLinks(const TRect& Client, bool Mark);
-  TdxBar* bar_;
-  TdxBarDockingStyle dockingStyle_ = dsNone;
-  bool linksHidden_ = false;
-  bool hasMark_ = false;
-  Integer markState_ = 0;
-  Integer closeButtonState_ = 0;
+  TdxBar* FBar;
+  TdxBarDockingStyle FDockingStyle = dsNone;
+  bool FLinksHidden = false;
+  bool FHasMark = false;
+  Integer FMarkState = 0;
+  Integer FCloseButtonState = 0;
   // Where the last line of the layout lies across the bar.
-  Integer lastLineOffset_ = 0, lastLineThickness_ = 0;
-  bool menusOpen_ = false;
-  HWND savedFocus_ = nullptr;
+  Integer FLastLineOffset = 0, FLastLineThickness = 0;
+  bool FMenusOpen = false;
+  HWND FSavedFocus = nullptr;
 };

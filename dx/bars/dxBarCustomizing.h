@@ -49,7 +49,7 @@ public:
   bool IsCustomizing() const override { return false; }
 
 private:
-  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+  std::unique_ptr<TdxBarItemLinks> FOwnLinks;
 };
 // Builds the toolbars popup of Manager and opens it at the screen point; nothing opens
 // when it would be empty.
@@ -64,10 +64,10 @@ public:
   explicit TdxBarQuickCustItem(TComponent* AOwner);
   TdxBarItemLink* TargetOf(const TdxBarItemLink* Link) const;
   void SetTarget(TdxBarItemLink* Link, TdxBarItemLink* Target);
-  void ClearTargets() { targets_.clear(); }
+  void ClearTargets() { FTargets.clear(); }
 
 private:
-  std::vector<std::pair<const TdxBarItemLink*, TdxBarItemLink*>> targets_;
+  std::vector<std::pair<const TdxBarItemLink*, TdxBarItemLink*>> FTargets;
 };
 
 class TdxBarQuickCustItemControl : public TdxBarButtonControl {
@@ -113,7 +113,7 @@ public:
   static TdxBarItemLink* ClickedLink();
 
 private:
-  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+  std::unique_ptr<TdxBarItemLinks> FOwnLinks;
 };
 // Builds the customizing popup for Link and opens it at the screen point.
 void ShowCustomizingPopup(TdxBarManager* Manager, TdxBarItemLink* Link, const TPoint& ScreenPoint);
@@ -126,11 +126,11 @@ class TdxBarQuickSubItem : public TdxBarSubItem {
 public:
   explicit TdxBarQuickSubItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
   void Popup() override;
-  TdxBarQuickControl* QuickControl() const { return quickControl_; }
-  void SetQuickControl(TdxBarQuickControl* Value) { quickControl_ = Value; }
+  TdxBarQuickControl* QuickControl() const { return FQuickControl; }
+  void SetQuickControl(TdxBarQuickControl* Value) { FQuickControl = Value; }
 
 private:
-  TdxBarQuickControl* quickControl_ = nullptr;
+  TdxBarQuickControl* FQuickControl = nullptr;
 };
 
 // The quick-customization window that drops down from a toolbar's mark: the links that
@@ -140,9 +140,9 @@ class TdxBarQuickControl : public TdxBarSubMenuControl {
 public:
   TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* OwnerToolbar);
   ~TdxBarQuickControl() override;
-  TdxBarControl* OwnerToolbar() const { return ownerToolbar_; }
-  TdxBarQuickSubItem* AddRemoveItem() const { return addRemove_; }
-  TdxBarQuickCustItem* CheckItem() const { return checkItem_; }
+  TdxBarControl* OwnerToolbar() const { return FOwnerToolbar; }
+  TdxBarQuickSubItem* AddRemoveItem() const { return FAddRemove; }
+  TdxBarQuickCustItem* CheckItem() const { return FCheckItem; }
   // Places the window at the toolbar's mark (screen rectangle) and shows it.
   void Place(const TRect& MarkScreenRect);
   // Fills the "&Add or Remove Buttons" menu's links.
@@ -151,11 +151,11 @@ public:
   static TdxBarQuickControl* Current();
 
 private:
-  TdxBarControl* ownerToolbar_;
-  std::unique_ptr<TdxBarItemLinks> ownLinks_;
+  TdxBarControl* FOwnerToolbar;
+  std::unique_ptr<TdxBarItemLinks> FOwnLinks;
   // Owned: freed with the window (the owner form only holds them as their component owner).
-  TdxBarQuickCustItem* checkItem_ = nullptr;
-  TdxBarQuickSubItem* addRemove_ = nullptr;
+  TdxBarQuickCustItem* FCheckItem = nullptr;
+  TdxBarQuickSubItem* FAddRemove = nullptr;
 };
 
 // =======================================================================================

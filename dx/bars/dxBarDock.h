@@ -28,34 +28,34 @@
 // site); the arrangement tries to keep bars at their positions.
 class TdxDockCol : public TObject {
 public:
-  TdxDockCol(TdxDockRow* Row, TdxBarControl* BarControl) : row_(Row), barControl_(BarControl) {}
-  TdxBarControl* BarControl() const { return barControl_; }
-  TdxDockRow* Row() const { return row_; }
-  const TPoint& Pos() const { return pos_; }
-  void SetPos(const TPoint& Value) { pos_ = Value; }
+  TdxDockCol(TdxDockRow* Row, TdxBarControl* BarControl) : FRow(Row), FBarControl(BarControl) {}
+  TdxBarControl* BarControl() const { return FBarControl; }
+  TdxDockRow* Row() const { return FRow; }
+  const TPoint& Pos() const { return FPos; }
+  void SetPos(const TPoint& Value) { FPos = Value; }
   // Position := the bar window's current Left and Top.
   void RememberPosition();
 
 private:
-  TdxDockRow* row_;
-  TdxBarControl* barControl_;
-  TPoint pos_{0, 0};
+  TdxDockRow* FRow;
+  TdxBarControl* FBarControl;
+  TPoint FPos{0, 0};
 };
 
 // One row of a site (a column of bars on a vertical site), its bars in order along it.
 class TdxDockRow : public TObject {
 public:
-  explicit TdxDockRow(TdxDockControl* DockControl) : dockControl_(DockControl) {}
-  TdxDockControl* DockControl() const { return dockControl_; }
-  Integer ColCount() const { return static_cast<Integer>(cols_.size()); }
-  TdxDockCol* Cols(Integer Index) const { return cols_[Index].get(); }
+  explicit TdxDockRow(TdxDockControl* DockControl) : FDockControl(DockControl) {}
+  TdxDockControl* DockControl() const { return FDockControl; }
+  Integer ColCount() const { return static_cast<Integer>(FCols.size()); }
+  TdxDockCol* Cols(Integer Index) const { return FCols[Index].get(); }
   Integer IndexOf(const TdxDockCol* Col) const;
   TdxDockCol* InsertCol(Integer Index, TdxBarControl* BarControl);
   void RemoveCol(TdxDockCol* Col);
 
 private:
-  TdxDockControl* dockControl_;
-  std::vector<std::unique_ptr<TdxDockCol>> cols_;
+  TdxDockControl* FDockControl;
+  std::vector<std::unique_ptr<TdxDockCol>> FCols;
 };
 
 // A site that holds docked toolbar windows in rows. The manager has four of its own, one
@@ -72,19 +72,19 @@ public:
 
   // The side the bars take: the own edge, else from Align.
   TdxBarDockingStyle DockingStyle() const;
-  TdxBarManager* BarManager() const { return manager_; }
+  TdxBarManager* BarManager() const { return FManager; }
   bool IsVertical() const { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
-  bool IsBuiltIn() const { return ownEdge_ != dsNone; }
-  bool AllowDocking() const { return allowDocking_; }
-  void SetAllowDocking(bool Value) { allowDocking_ = Value; }
-  TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
-  void SetBackgroundBitmap(TBitmap* Value) { backgroundBitmap_->Assign(Value); }
+  bool IsBuiltIn() const { return FOwnEdge != dsNone; }
+  bool AllowDocking() const { return FAllowDocking; }
+  void SetAllowDocking(bool Value) { FAllowDocking = Value; }
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
   // The look's picture of the whole site, kept between paints; emptied when the site's
   // size, manager, look or colours change.
-  TBitmap* BackgroundCache() const { return backgroundCache_.get(); }
+  TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
 
-  Integer RowCount() const { return static_cast<Integer>(rows_.size()); }
-  TdxDockRow* Rows(Integer Index) const { return rows_[Index].get(); }
+  Integer RowCount() const { return static_cast<Integer>(FRows.size()); }
+  TdxDockRow* Rows(Integer Index) const { return FRows[Index].get(); }
   Integer IndexOfRow(const TdxDockRow* Row) const;
   // The column of a docked bar window here, else null.
   TdxDockCol* FindCol(const TdxBarControl* BarControl) const;
@@ -148,16 +148,16 @@ protected:
   void WMSize(TMessage& Message);
   void WMWindowPosChanged(TWMWindowPosChanged& Message);
 
-  TdxBarManager* manager_ = nullptr;
-  TdxBarDockingStyle ownEdge_ = dsNone;
+  TdxBarManager* FManager = nullptr;
+  TdxBarDockingStyle FOwnEdge = dsNone;
 
 private:
   friend class TdxBarManager;
-  bool allowDocking_ = true;
-  std::unique_ptr<TBitmap> backgroundBitmap_;
-  std::unique_ptr<TBitmap> backgroundCache_;
-  std::vector<std::unique_ptr<TdxDockRow>> rows_;
-  bool arranging_ = false;
+  bool FAllowDocking = true;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
+  std::unique_ptr<TBitmap> FBackgroundCache;
+  std::vector<std::unique_ptr<TdxDockRow>> FRows;
+  bool FArranging = false;
   void backgroundChanged(TObject* Sender);
   Integer rowStart(Integer Row);
   Integer rowThickness(Integer Row) const;
@@ -170,17 +170,17 @@ class TdxBarDockControl : public TdxDockControl {
 public:
   explicit TdxBarDockControl(TComponent* AOwner);
 
-  TdxBarDockAlign Align() const { return dockAlign_; }
+  TdxBarDockAlign Align() const { return FDockAlign; }
   void SetAlign(TdxBarDockAlign Value);
-  bool AllowZeroSizeInDesignTime() const { return allowZeroSizeInDesignTime_; }
+  bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
   void SetAllowZeroSizeInDesignTime(bool Value);
   void SetBarManager(TdxBarManager* Value) { setBarManager(Value); }
-  bool IsColorStored() const { return useOwnColor_ && !ParentColor(); }
+  bool IsColorStored() const { return FUseOwnColor && !ParentColor(); }
   bool SunkenBorder() const override;
   void SetSunkenBorder(bool Value);
-  bool UseOwnColor() const { return useOwnColor_; }
+  bool UseOwnColor() const { return FUseOwnColor; }
   void SetUseOwnColor(bool Value);
-  bool UseOwnSunkenBorder() const { return useOwnSunkenBorder_; }
+  bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
   void SetUseOwnSunkenBorder(bool Value);
 
   void BarManagerChanged() override;
@@ -197,11 +197,11 @@ protected:
   void CMParentColorChanged(TMessage& Message);
 
 private:
-  TdxBarDockAlign dockAlign_ = dalTop;
-  bool allowZeroSizeInDesignTime_ = false;
-  bool ownSunkenBorder_ = false;
-  bool useOwnColor_ = false;
-  bool useOwnSunkenBorder_ = false;
-  bool settingColor_ = false;
+  TdxBarDockAlign FDockAlign = dalTop;
+  bool FAllowZeroSizeInDesignTime = false;
+  bool FOwnSunkenBorder = false;
+  bool FUseOwnColor = false;
+  bool FUseOwnSunkenBorder = false;
+  bool FSettingColor = false;
   Integer emptySize() const;
 };

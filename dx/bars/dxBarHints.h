@@ -36,7 +36,7 @@ protected:
   void WMNCHitTest(TMessage& Message) { Message.Result = HTTRANSPARENT; }
 
 private:
-  GdiFont font_;
+  GdiFont FFont;
 };
 
 // The shared hint window while a manager exists, else null.

@@ -95,15 +95,15 @@ HWND dxBarCustomizingFormWindow();
 // Registers a customizing form for the scope's life and puts back the one it replaced.
 class dxBarCustomizingFormScope {
 public:
-  explicit dxBarCustomizingFormScope(dxBarCustomizingFormAccess* Form) : replaced_(dxBarCustomizingForm()) {
+  explicit dxBarCustomizingFormScope(dxBarCustomizingFormAccess* Form) : FReplaced(dxBarCustomizingForm()) {
     dxBarRegisterCustomizingForm(Form);
   }
-  ~dxBarCustomizingFormScope() { dxBarRegisterCustomizingForm(replaced_); }
+  ~dxBarCustomizingFormScope() { dxBarRegisterCustomizingForm(FReplaced); }
   dxBarCustomizingFormScope(const dxBarCustomizingFormScope&) = delete;
   dxBarCustomizingFormScope& operator=(const dxBarCustomizingFormScope&) = delete;
 
 private:
-  dxBarCustomizingFormAccess* replaced_;
+  dxBarCustomizingFormAccess* FReplaced;
 };
 
 // The item classes of the bar popups and quick customization, registered at unit start.

@@ -31,65 +31,65 @@ public:
   ~TdxBarItem() override;
   void BeforeDestruction() override;
 
-  TdxBarManager* BarManager() const { return barManager_; }
-  TdxBarItemAlign Align() const { return align_; }
+  TdxBarManager* BarManager() const { return FBarManager; }
+  TdxBarItemAlign Align() const { return FAlign; }
   void SetAlign(TdxBarItemAlign Value);
-  const std::string& Caption() const { return caption_; }
+  const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
-  Integer Category() const { return category_; }
+  Integer Category() const { return FCategory; }
   void SetCategory(Integer Value);
-  const std::string& Description() const { return description_; }
-  void SetDescription(const std::string& Value) { description_ = Value; }
+  const std::string& Description() const { return FDescription; }
+  void SetDescription(const std::string& Value) { FDescription = Value; }
   // The effective state: what clicks and views obey.
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
-  TBitmap* Glyph() const { return glyph_.get(); }
-  void SetGlyph(TBitmap* Value) { glyph_->Assign(Value); }
-  Integer HelpContext() const { return helpContext_; }
-  void SetHelpContext(Integer Value) { helpContext_ = Value; }
-  const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& Value) { hint_ = Value; }
-  TdxBarItemVisible Visible() const { return visible_; }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value) { FHint = Value; }
+  TdxBarItemVisible Visible() const { return FVisible; }
   void SetVisible(TdxBarItemVisible Value);
-  TdxBarItemVisible LoadedVisible() const { return loadedVisible_; }
+  TdxBarItemVisible LoadedVisible() const { return FLoadedVisible; }
   // An index into the manager's Images; -1 for none.
-  Integer ImageIndex() const { return imageIndex_; }
+  Integer ImageIndex() const { return FImageIndex; }
   void SetImageIndex(Integer Value) { SetImageIndexVirtual(Value); }
   // Stored and shown; running an item by its shortcut is the keyboard hook's business.
-  TShortCut ShortCut() const { return shortCut_; }
+  TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value);
   // The item shows the action's caption, enabled state, help context, hint, image,
   // shortcut and visibility, and its click runs the action unless OnClick is a handler of
   // its own. Freeing the action unlinks it.
   TBasicAction* Action() const;
   void SetAction(TBasicAction* Value);
-  TActionLink* ActionLink() const { return actionLink_.get(); }
+  TActionLink* ActionLink() const { return FActionLink.get(); }
   // Whether the manager's Images has an image at ImageIndex.
   bool HasValidImage() const;
   TCustomImageList* GetImages() const;
-  virtual Integer GetImageIndex() const { return imageIndex_; }
+  virtual Integer GetImageIndex() const { return FImageIndex; }
   virtual void SetImageIndexVirtual(Integer Value) { StoreImageIndex(Value); }
   // Copies the item's state into an action (Dest must be a TCustomAction).
   void AssignTo(TPersistent* Dest) override;
-  const TNotifyEvent& OnClick() const { return onClick_; }
-  void SetOnClick(const TNotifyEvent& Value) { onClick_ = Value; }
-  TdxBarItemLink* ClickItemLink() const { return clickItemLink_; }
+  const TNotifyEvent& OnClick() const { return FOnClick; }
+  void SetOnClick(const TNotifyEvent& Value) { FOnClick = Value; }
+  TdxBarItemLink* ClickItemLink() const { return FClickItemLink; }
 
   // --- Views, destruction and streaming through the manager (docking area).
   // Raised as the item begins to go, while its links still exist.
-  const TNotifyEvent& OnDestroy() const { return onDestroy_; }
-  void SetOnDestroy(const TNotifyEvent& Value) { onDestroy_ = Value; }
+  const TNotifyEvent& OnDestroy() const { return FOnDestroy; }
+  void SetOnDestroy(const TNotifyEvent& Value) { FOnDestroy = Value; }
   // The first link whose view is active (an edit being edited, an open sub-menu), null
   // when none.
   TdxBarItemLink* ActiveLink() const;
   bool HasViews() const;
   bool HasViewOnToolbar() const;
   // A categorized item is stored as a child of its manager.
-  bool HasParent() const override { return category_ >= 0; }
+  bool HasParent() const override { return FCategory >= 0; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
 
-  Integer LinkCount() const { return static_cast<Integer>(links_.size()); }
+  Integer LinkCount() const { return static_cast<Integer>(FLinks.size()); }
   TdxBarItemLink* Links(Integer Index) const;
   // Caption without its first "&" and its first "...".
   std::string CleanCaption() const;
@@ -143,21 +143,21 @@ private:
   void glyphChanged(TObject* Sender) { GlyphChanged(); }
   void joinManager(TdxBarManager* Manager);
   void doActionChange(TObject* Sender);
-  TdxBarManager* barManager_ = nullptr;
-  TdxBarItemAlign align_ = iaLeft;
-  std::string caption_, description_, hint_;
-  Integer category_ = -1;
-  bool enabled_ = true;
-  std::unique_ptr<TBitmap> glyph_;
-  Integer helpContext_ = 0;
-  TdxBarItemVisible visible_ = ivAlways, loadedVisible_ = ivAlways;
-  TNotifyEvent onClick_;
-  Integer imageIndex_ = -1;
-  TShortCut shortCut_ = 0;
-  std::unique_ptr<TActionLink> actionLink_;
-  TdxBarItemLink* clickItemLink_ = nullptr;
-  std::vector<TdxBarItemLink*> links_;
-  TNotifyEvent onDestroy_;
+  TdxBarManager* FBarManager = nullptr;
+  TdxBarItemAlign FAlign = iaLeft;
+  std::string FCaption, FDescription, FHint;
+  Integer FCategory = -1;
+  bool FEnabled = true;
+  std::unique_ptr<TBitmap> FGlyph;
+  Integer FHelpContext = 0;
+  TdxBarItemVisible FVisible = ivAlways, FLoadedVisible = ivAlways;
+  TNotifyEvent FOnClick;
+  Integer FImageIndex = -1;
+  TShortCut FShortCut = 0;
+  std::unique_ptr<TActionLink> FActionLink;
+  TdxBarItemLink* FClickItemLink = nullptr;
+  std::vector<TdxBarItemLink*> FLinks;
+  TNotifyEvent FOnDestroy;
 };
 
 // The link between an item and its action: a property follows the action while the item
@@ -194,31 +194,31 @@ class TdxBarButton : public TdxBarItem {
   RTL_DECLARE_CLASS(TdxBarButton, TdxBarItem)
 public:
   explicit TdxBarButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
-  bool AllowAllUp() const { return allowAllUp_; }
+  bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value);
-  TdxBarButtonStyle ButtonStyle() const { return buttonStyle_; }
+  TdxBarButtonStyle ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TdxBarButtonStyle Value);
-  bool CloseSubMenuOnClick() const { return closeSubMenuOnClick_; }
-  void SetCloseSubMenuOnClick(bool Value) { closeSubMenuOnClick_ = Value; }
-  bool Down() const { return down_; }
+  bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
+  void SetCloseSubMenuOnClick(bool Value) { FCloseSubMenuOnClick = Value; }
+  bool Down() const { return FDown; }
   void SetDown(bool Value);
   bool IsDownStored() const;
-  Integer GroupIndex() const { return groupIndex_; }
+  Integer GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(Integer Value);
-  bool Lowered() const { return lowered_; }
+  bool Lowered() const { return FLowered; }
   void SetLowered(bool Value);
-  TdxBarPaintStyle PaintStyle() const { return paintStyle_; }
+  TdxBarPaintStyle PaintStyle() const { return FPaintStyle; }
   void SetPaintStyle(TdxBarPaintStyle Value);
-  bool UnclickAfterDoing() const { return unclickAfterDoing_; }
-  void SetUnclickAfterDoing(bool Value) { unclickAfterDoing_ = Value; }
+  bool UnclickAfterDoing() const { return FUnclickAfterDoing; }
+  void SetUnclickAfterDoing(bool Value) { FUnclickAfterDoing = Value; }
   void DirectClick() override;
   // On a toolbar only a link that shows its caption answers its mnemonic.
   bool AcceptsAccelerator(TdxBarItemLink* Link) const override;
 
   // --- Menus: the menu a bsDropDown button opens from its arrow part.
-  TdxBarPopupMenu* DropDownMenu() const { return dropDownMenu_; }
+  TdxBarPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TdxBarPopupMenu* Value);
-  bool DropDownEnabled() const { return dropDownEnabled_; }
+  bool DropDownEnabled() const { return FDropDownEnabled; }
   void SetDropDownEnabled(bool Value);
   // Opens DropDownMenu for View at the screen point; Width or Height is the size of the
   // view the menu aligns with.
@@ -228,18 +228,18 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  TdxBarPopupMenu* dropDownMenu_ = nullptr;
-  bool dropDownEnabled_ = true;
+  TdxBarPopupMenu* FDropDownMenu = nullptr;
+  bool FDropDownEnabled = true;
   void relayoutViews();
   void repaintViews();
-  bool allowAllUp_ = false;
-  TdxBarButtonStyle buttonStyle_ = bsDefault;
-  bool closeSubMenuOnClick_ = true;
-  bool down_ = false;
-  Integer groupIndex_ = 0;
-  bool lowered_ = false;
-  TdxBarPaintStyle paintStyle_ = psStandard;
-  bool unclickAfterDoing_ = true;
+  bool FAllowAllUp = false;
+  TdxBarButtonStyle FButtonStyle = bsDefault;
+  bool FCloseSubMenuOnClick = true;
+  bool FDown = false;
+  Integer FGroupIndex = 0;
+  bool FLowered = false;
+  TdxBarPaintStyle FPaintStyle = psStandard;
+  bool FUnclickAfterDoing = true;
 };
 
 // An item that holds links of its own and opens them as a menu next to its view; it is
@@ -249,38 +249,38 @@ class TCustomdxBarSubItem : public TdxBarItem {
 public:
   explicit TCustomdxBarSubItem(TComponent* AOwner);
   ~TCustomdxBarSubItem() override;
-  TdxBarItemLinks* ItemLinks() const { return itemLinks_.get(); }
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   void SetItemLinks(TdxBarItemLinks* Value);
   bool CanClickByShortCut() const override { return false; }
 
   // --- Menus.
   // The menu is about to open (OnPopup, then the item's click) and has closed (OnCloseUp).
-  const TNotifyEvent& OnPopup() const { return onPopup_; }
-  void SetOnPopup(const TNotifyEvent& Value) { onPopup_ = Value; }
-  const TNotifyEvent& OnCloseUp() const { return onCloseUp_; }
-  void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
+  const TNotifyEvent& OnPopup() const { return FOnPopup; }
+  void SetOnPopup(const TNotifyEvent& Value) { FOnPopup = Value; }
+  const TNotifyEvent& OnCloseUp() const { return FOnCloseUp; }
+  void SetOnCloseUp(const TNotifyEvent& Value) { FOnCloseUp = Value; }
   virtual void Popup();
   virtual void CloseUp();
   // The band along the menu's left edge, painted by OnPaintBar; negative widths become 0.
-  Integer BarSize() const { return barSize_; }
-  void SetBarSize(Integer Value) { barSize_ = Value < 0 ? 0 : Value; }
-  const TdxBarPaintSubMenuBarEvent& OnPaintBar() const { return onPaintBar_; }
-  void SetOnPaintBar(const TdxBarPaintSubMenuBarEvent& Value) { onPaintBar_ = Value; }
+  Integer BarSize() const { return FBarSize; }
+  void SetBarSize(Integer Value) { FBarSize = Value < 0 ? 0 : Value; }
+  const TdxBarPaintSubMenuBarEvent& OnPaintBar() const { return FOnPaintBar; }
+  void SetOnPaintBar(const TdxBarPaintSubMenuBarEvent& Value) { FOnPaintBar = Value; }
   virtual void PaintBar(TCanvas* Canvas, const TRect& R);
   // Tear-off: a Detachable menu can be dragged off by its caption, and the DetachingBar
   // (an index into the manager's bars, -1 for none) floats in its place.
-  bool Detachable() const { return detachable_; }
-  void SetDetachable(bool Value) { detachable_ = Value; }
+  bool Detachable() const { return FDetachable; }
+  void SetDetachable(bool Value) { FDetachable = Value; }
   Integer DetachingBar() const;
   void SetDetachingBar(Integer Value);
-  TdxBar* DetachingBarObject() const { return detachingBar_; }
-  const TNotifyEvent& OnDetaching() const { return onDetaching_; }
-  void SetOnDetaching(const TNotifyEvent& Value) { onDetaching_ = Value; }
+  TdxBar* DetachingBarObject() const { return FDetachingBar; }
+  const TNotifyEvent& OnDetaching() const { return FOnDetaching; }
+  void SetOnDetaching(const TNotifyEvent& Value) { FOnDetaching = Value; }
   virtual void Detaching();
   // A bar going away stops being any sub-item's detaching bar.
   static void BarRemoved(TdxBar* Bar);
   // Whether the views show the caption on toolbars.
-  bool ShowCaption() const { return showCaption_; }
+  bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value);
   // Whether the menu's links may be changed while the bars are customized.
   virtual bool CanCustomizeLinks() const { return true; }
@@ -295,15 +295,15 @@ protected:
   void BarManagerChanged() override;
 
 private:
-  Integer loadedDetachingBar_ = -1;
-  std::unique_ptr<TdxBarItemLinks> itemLinks_;
-  TNotifyEvent onPopup_, onCloseUp_;
-  Integer barSize_ = 0;
-  bool detachable_ = false;
-  bool showCaption_ = true;
-  TdxBar* detachingBar_ = nullptr;
-  TNotifyEvent onDetaching_;
-  TdxBarPaintSubMenuBarEvent onPaintBar_;
+  Integer FLoadedDetachingBar = -1;
+  std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  TNotifyEvent FOnPopup, FOnCloseUp;
+  Integer FBarSize = 0;
+  bool FDetachable = false;
+  bool FShowCaption = true;
+  TdxBar* FDetachingBar = nullptr;
+  TNotifyEvent FOnDetaching;
+  TdxBarPaintSubMenuBarEvent FOnPaintBar;
 };
 
 // The sub-item that publishes its links and menu events.
@@ -312,16 +312,16 @@ class TdxBarSubItem : public TCustomdxBarSubItem {
 public:
   explicit TdxBarSubItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
   // At run time the menu is customized like a toolbar.
-  bool AllowCustomizing() const { return allowCustomizing_; }
-  void SetAllowCustomizing(bool Value) { allowCustomizing_ = Value; }
+  bool AllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
   // Set for the sub-items the run-time popups build: their links stay as built.
-  bool FixedLinks() const { return fixedLinks_; }
-  void SetFixedLinks(bool Value) { fixedLinks_ = Value; }
-  bool CanCustomizeLinks() const override { return !fixedLinks_; }
+  bool FixedLinks() const { return FFixedLinks; }
+  void SetFixedLinks(bool Value) { FFixedLinks = Value; }
+  bool CanCustomizeLinks() const override { return !FFixedLinks; }
 
 private:
-  bool allowCustomizing_ = true;
-  bool fixedLinks_ = false;
+  bool FAllowCustomizing = true;
+  bool FFixedLinks = false;
 };
 
 // =======================================================================================
@@ -338,21 +338,21 @@ public:
   // Published.
   bool BeginGroup() const;  // derived: see the .cpp
   void SetBeginGroup(bool Value);
-  TdxBarItem* Item() const { return item_; }
+  TdxBarItem* Item() const { return FItem; }
   void SetItem(TdxBarItem* Value);
-  bool MostRecentlyUsed() const { return mostRecentlyUsed_; }
+  bool MostRecentlyUsed() const { return FMostRecentlyUsed; }
   void SetMostRecentlyUsed(bool Value);
-  const std::string& UserCaption() const { return userCaption_; }
+  const std::string& UserCaption() const { return FUserCaption; }
   void SetUserCaption(const std::string& Value);
-  TdxBarUserDefines UserDefine() const { return userDefine_; }
+  TdxBarUserDefines UserDefine() const { return FUserDefine; }
   void SetUserDefine(TdxBarUserDefines Value);
-  TBitmap* UserGlyph() const { return userGlyph_.get(); }
+  TBitmap* UserGlyph() const { return FUserGlyph.get(); }
   void SetUserGlyph(TBitmap* Value);
-  TdxBarPaintStyle UserPaintStyle() const { return userPaintStyle_; }
+  TdxBarPaintStyle UserPaintStyle() const { return FUserPaintStyle; }
   void SetUserPaintStyle(TdxBarPaintStyle Value);
-  Integer UserWidth() const { return userWidth_; }
+  Integer UserWidth() const { return FUserWidth; }
   void SetUserWidth(Integer Value);
-  bool Visible() const { return visible_; }
+  bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
 
   // Derived.
@@ -363,12 +363,12 @@ public:
   TdxBarItemLinks* Links() const;
   TdxBarManager* BarManager() const;
   TCustomdxBarControl* BarControl() const;
-  TdxBarItemControl* Control() const { return control_.get(); }
-  const TRect& ItemRect() const { return itemRect_; }
-  void SetItemRect(const TRect& R) { itemRect_ = R; }
-  bool BeginGroupFlag() const { return beginGroup_; }
-  Integer UseCount() const { return useCount_; }
-  void SetUseCount(Integer Value) { useCount_ = Value; }
+  TdxBarItemControl* Control() const { return FControl.get(); }
+  const TRect& ItemRect() const { return FItemRect; }
+  void SetItemRect(const TRect& R) { FItemRect = R; }
+  bool BeginGroupFlag() const { return FBeginGroup; }
+  Integer UseCount() const { return FUseCount; }
+  void SetUseCount(Integer Value) { FUseCount = Value; }
   Integer RecentIndex() const;
   Integer AvailablePosition() const;
   Integer CanShowPosition() const;
@@ -385,14 +385,14 @@ public:
   void DestroyControl();
 
   // A link generated for a container item's link stands for it: its use counts there.
-  TdxBarItemLink* SourceLink() const { return sourceLink_; }
+  TdxBarItemLink* SourceLink() const { return FSourceLink; }
   void SetSourceLink(TdxBarItemLink* Value);
   // Takes Source's use count and recency.
   void CopyUsage(TdxBarItemLink* Source);
   // A container's link in a menu that shows the links generated for it in its place: it
   // stays in its collection (their use counts there) but is not shown.
-  bool Expanded() const { return expanded_; }
-  void SetExpanded(bool Value) { expanded_ = Value; }
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool Value) { FExpanded = Value; }
 
 protected:
   void Changed();
@@ -400,21 +400,21 @@ protected:
 private:
   friend class TdxBarItemLinks;
   friend class TdxBarItem;
-  TdxBarItem* item_ = nullptr;
-  std::unique_ptr<TdxBarItemControl> control_;
-  TRect itemRect_{0, 0, 0, 0};
-  bool beginGroup_ = false;
-  bool mostRecentlyUsed_ = true;
-  bool visible_ = true;
-  bool recordedVisible_ = true;
-  Integer useCount_ = 0;
-  std::string userCaption_;
-  TdxBarUserDefines userDefine_;
-  std::unique_ptr<TBitmap> userGlyph_;
-  TdxBarPaintStyle userPaintStyle_ = psStandard;
-  Integer userWidth_ = 0;
-  TdxBarItemLink* sourceLink_ = nullptr;
-  bool expanded_ = false;
+  TdxBarItem* FItem = nullptr;
+  std::unique_ptr<TdxBarItemControl> FControl;
+  TRect FItemRect{0, 0, 0, 0};
+  bool FBeginGroup = false;
+  bool FMostRecentlyUsed = true;
+  bool FVisible = true;
+  bool FRecordedVisible = true;
+  Integer FUseCount = 0;
+  std::string FUserCaption;
+  TdxBarUserDefines FUserDefine;
+  std::unique_ptr<TBitmap> FUserGlyph;
+  TdxBarPaintStyle FUserPaintStyle = psStandard;
+  Integer FUserWidth = 0;
+  TdxBarItemLink* FSourceLink = nullptr;
+  bool FExpanded = false;
 };
 
 class TdxBarItemLinks : public TCollection {
@@ -422,29 +422,29 @@ class TdxBarItemLinks : public TCollection {
 public:
   TdxBarItemLinks(TdxBarManager* Manager, TPersistent* Owner);
   ~TdxBarItemLinks() override;
-  TPersistent* GetOwner() override { return owner_; }
+  TPersistent* GetOwner() override { return FOwner; }
   void Assign(TPersistent* Source) override;
 
   TdxBarItemLink* Items(Integer Index) const { return static_cast<TdxBarItemLink*>(TCollection::Items(Index)); }
   TdxBarItemLink* Add() { return static_cast<TdxBarItemLink*>(TCollection::Add()); }
-  TdxBarManager* BarManager() const { return manager_; }
-  void SetBarManager(TdxBarManager* Value) { manager_ = Value; }
-  TPersistent* Owner() const { return owner_; }
-  TCustomdxBarControl* BarControl() const { return barControl_; }
+  TdxBarManager* BarManager() const { return FManager; }
+  void SetBarManager(TdxBarManager* Value) { FManager = Value; }
+  TPersistent* Owner() const { return FOwner; }
+  TCustomdxBarControl* BarControl() const { return FBarControl; }
 
-  const std::vector<TdxBarItemLink*>& AvailableLinks() const { return available_; }
-  const std::vector<TdxBarItemLink*>& CanShowLinks() const { return canShow_; }
-  const std::vector<TdxBarItemLink*>& ShownLinks() const { return shown_; }
-  const std::vector<TdxBarItemLink*>& RecencyList() const { return recency_; }
-  Integer AvailableCount() const { return static_cast<Integer>(available_.size()); }
-  Integer RecentCount() const { return recentCount_; }
+  const std::vector<TdxBarItemLink*>& AvailableLinks() const { return FAvailable; }
+  const std::vector<TdxBarItemLink*>& CanShowLinks() const { return FCanShow; }
+  const std::vector<TdxBarItemLink*>& ShownLinks() const { return FShown; }
+  const std::vector<TdxBarItemLink*>& RecencyList() const { return FRecency; }
+  Integer AvailableCount() const { return static_cast<Integer>(FAvailable.size()); }
+  Integer RecentCount() const { return FRecentCount; }
   void RebuildShownLists();
   void SetRecentCount(Integer Count);
   void RestoreRecentCount();
   Integer CalcRecentCount() const;
   bool IsRecentMode() const;
-  bool UseRecentItems() const { return useRecentItems_; }
-  void SetUseRecentItems(bool Value) { useRecentItems_ = Value; }
+  bool UseRecentItems() const { return FUseRecentItems; }
+  void SetUseRecentItems(bool Value) { FUseRecentItems = Value; }
   void ApplyRecentData(bool ApplyVisible);
   void PackRecencyList();
   // --- Reset: each link takes, by position, the most-recently-used flag of Source's link.
@@ -471,7 +471,7 @@ public:
   TdxBarItemLink* LastSelectable() const;
   TdxBarItemLink* NextSelectable(TdxBarItemLink* Link) const;
   TdxBarItemLink* PrevSelectable(TdxBarItemLink* Link) const;
-  bool IsAssigning() const { return assigning_; }
+  bool IsAssigning() const { return FAssigning; }
 
 protected:
   void Update(TCollectionItem* Item) override;
@@ -482,13 +482,13 @@ private:
   friend class TCustomdxBarControl;
   friend class TdxBarSubMenuControl;
   friend class TContainerItemSubMenuControl;
-  TdxBarManager* manager_;
-  TPersistent* owner_;
+  TdxBarManager* FManager;
+  TPersistent* FOwner;
   // A component of the manager, made by CreateBarWindow and released by FreeBarWindow; a
   // window freed by its owner first tells the links.
-  TCustomdxBarControl* barControl_ = nullptr;
-  std::vector<TdxBarItemLink*> available_, canShow_, shown_, recency_;
-  Integer recentCount_ = -1, savedRecentCount_ = -1;
-  bool useRecentItems_ = true;
-  bool assigning_ = false;
+  TCustomdxBarControl* FBarControl = nullptr;
+  std::vector<TdxBarItemLink*> FAvailable, FCanShow, FShown, FRecency;
+  Integer FRecentCount = -1, FSavedRecentCount = -1;
+  bool FUseRecentItems = true;
+  bool FAssigning = false;
 };

@@ -32,24 +32,24 @@ public:
   explicit TdxBarItemControl(TdxBarItemLink* Link);
   ~TdxBarItemControl() override;
 
-  TdxBarItemLink* ItemLink() const { return link_; }
-  TdxBarItem* Item() const { return link_ ? link_->Item() : nullptr; }
-  TCustomdxBarControl* Parent() const { return parent_; }
+  TdxBarItemLink* ItemLink() const { return FLink; }
+  TdxBarItem* Item() const { return FLink ? FLink->Item() : nullptr; }
+  TCustomdxBarControl* Parent() const { return FParent; }
   TdxBarManager* BarManager() const;
   const TdxBarItemControlPainter* Painter() const;
-  bool Pressed() const { return pressed_; }
+  bool Pressed() const { return FPressed; }
   void SetPressed(bool Value);
-  bool HotSelected() const { return hotSelected_; }
-  void SetHotSelected(bool Value) { hotSelected_ = Value; }
-  bool LastInRow() const { return lastInRow_; }
-  void SetLastInRow(bool Value) { lastInRow_ = Value; }
+  bool HotSelected() const { return FHotSelected; }
+  void SetHotSelected(bool Value) { FHotSelected = Value; }
+  bool LastInRow() const { return FLastInRow; }
+  void SetLastInRow(bool Value) { FLastInRow = Value; }
   // The group separator in front of the control (empty when none), set by the layout.
-  const TRect& SeparatorRect() const { return separatorRect_; }
+  const TRect& SeparatorRect() const { return FSeparatorRect; }
   // A horizontal line: across a vertical bar, or above a line started below another.
-  bool SeparatorIsHorizontal() const { return separatorHorizontal_; }
+  bool SeparatorIsHorizontal() const { return FSeparatorHorizontal; }
   void SetSeparatorRect(const TRect& R, bool HorizontalLine) {
-    separatorRect_ = R;
-    separatorHorizontal_ = HorizontalLine;
+    FSeparatorRect = R;
+    FSeparatorHorizontal = HorizontalLine;
   }
   // Where a menu row's text starts after the glyph column (0 outside menus).
   Integer GetTextIndent() const;
@@ -111,23 +111,23 @@ public:
   bool IsOwnItem() const;
 
   // --- Drop-down: a view that opens a menu is Active while it is open.
-  bool Active() const { return active_; }
-  virtual void DropDown(bool ByMouse) { active_ = true; }
-  virtual void CloseUp(bool ByMouse) { active_ = false; }
+  bool Active() const { return FActive; }
+  virtual void DropDown(bool ByMouse) { FActive = true; }
+  virtual void CloseUp(bool ByMouse) { FActive = false; }
   // The menu this view has open, null when none.
   virtual TdxBarSubMenuControl* GetSubMenu() const { return nullptr; }
 
 protected:
-  TdxBarItemLink* link_;
-  TCustomdxBarControl* parent_;
-  bool active_ = false;
+  TdxBarItemLink* FLink;
+  TCustomdxBarControl* FParent;
+  bool FActive = false;
 
 private:
-  bool pressed_ = false;
-  bool hotSelected_ = false;
-  bool lastInRow_ = false;
-  TRect separatorRect_{0, 0, 0, 0};
-  bool separatorHorizontal_ = false;
+  bool FPressed = false;
+  bool FHotSelected = false;
+  bool FLastInRow = false;
+  TRect FSeparatorRect{0, 0, 0, 0};
+  bool FSeparatorHorizontal = false;
 };
 
 class TdxBarButtonControl : public TdxBarItemControl {
@@ -146,14 +146,14 @@ public:
   void GlyphChanged() override;
   void ControlActivate(bool ByMouse) override;
   void ControlClick(bool ByMouse) override;
-  bool CapturesMouse() const override { return !droppedDown_; }
+  bool CapturesMouse() const override { return !FDroppedDown; }
   bool ClosesMenusOnClick() const override;
   bool IsDrawnSelected() const override { return IsSelected() || Pressed(); }
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
 
   // --- Menus: the drop-down menu of a bsDropDown button, opened from its arrow part.
   // The button's DropDownMenu is open from this view.
-  bool DroppedDown() const { return droppedDown_; }
+  bool DroppedDown() const { return FDroppedDown; }
   bool DropDownEnabled() const;
   // In a menu the menu's arrow size, on a toolbar the manager's arrow width.
   Integer ArrowWidth() const;
@@ -171,7 +171,7 @@ public:
   void KeyDown(Word Key) override;
 
 private:
-  bool droppedDown_ = false;
+  bool FDroppedDown = false;
   bool liesAlong() const;
   // A menu row: the glyph column, the caption and the shortcut text.
   Integer menuRowWidth() const;
@@ -210,8 +210,8 @@ private:
   void startPending(bool Open);
   void cancelPending();
   static void CALLBACK pendingTimerProc(HWND, UINT, UINT_PTR, DWORD);
-  bool pendingOpen_ = false;
-  bool openedByKey_ = false;
+  bool FPendingOpen = false;
+  bool FOpenedByKey = false;
 };
 
 // The item-control class registered for an item class (exact class match); null when none.

@@ -31,8 +31,8 @@ class TSystemMenuSubItem : public TdxBarSubItem {
   RTL_DECLARE_CLASS(TSystemMenuSubItem, TdxBarSubItem)
 public:
   explicit TSystemMenuSubItem(TComponent* AOwner);
-  HWND ChildWindow() const { return childWindow_; }
-  void SetChildWindow(HWND Value) { childWindow_ = Value; }
+  HWND ChildWindow() const { return FChildWindow; }
+  void SetChildWindow(HWND Value) { FChildWindow = Value; }
   void Popup() override;
   // SubItem's links become Menu's entries: sub-menus as sub-items, commands as buttons
   // that run the command (their Tag) in the child window.
@@ -40,7 +40,7 @@ public:
 
 private:
   void CommandClick(TObject* Sender);
-  HWND childWindow_ = nullptr;
+  HWND FChildWindow = nullptr;
 };
 
 // The child window's small icon, system-icon sized.

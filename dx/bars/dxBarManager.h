@@ -30,16 +30,16 @@ class TdxBarManagerList : public TObject {
   RTL_DECLARE_CLASS(TdxBarManagerList, TObject)
 public:
   ~TdxBarManagerList() override;
-  Integer Count() const { return static_cast<Integer>(managers_.size()); }
+  Integer Count() const { return static_cast<Integer>(FManagers.size()); }
   // Null outside 0..Count-1.
   TdxBarManager* Items(Integer Index) const;
   TdxBarManager* ManagerOf(TComponent* Form) const;
   // A manager joins the list when it is made and leaves it when it goes.
-  void Add(TdxBarManager* Manager) { managers_.push_back(Manager); }
+  void Add(TdxBarManager* Manager) { FManagers.push_back(Manager); }
   void Remove(TdxBarManager* Manager);
 
 private:
-  std::vector<TdxBarManager*> managers_;
+  std::vector<TdxBarManager*> FManagers;
 };
 
 // The process's manager list (null outside the unit's start and end).
@@ -76,9 +76,9 @@ protected:
 
 private:
   void dropRecord(Integer Index);
-  TdxBarManager* manager_;
-  bool moving_ = false;
-  std::vector<std::unique_ptr<Record>> records_;
+  TdxBarManager* FManager;
+  bool FMoving = false;
+  std::vector<std::unique_ptr<Record>> FRecords;
 };
 
 // The manager's background bitmaps: Bar is tiled under the bars (a change re-applies the
@@ -89,15 +89,15 @@ public:
   explicit TdxBarBackgrounds(TdxBarManager* Manager = nullptr);
   ~TdxBarBackgrounds() override;
   void Assign(TPersistent* Source) override;
-  TBitmap* Bar() const { return bar_.get(); }
+  TBitmap* Bar() const { return FBar.get(); }
   void SetBar(TBitmap* Value);
-  TBitmap* SubMenu() const { return subMenu_.get(); }
-  void SetSubMenu(TBitmap* Value) { subMenu_->Assign(Value); }
+  TBitmap* SubMenu() const { return FSubMenu.get(); }
+  void SetSubMenu(TBitmap* Value) { FSubMenu->Assign(Value); }
 
 private:
   void barChanged(TObject* Sender);
-  TdxBarManager* manager_;
-  std::unique_ptr<TBitmap> bar_, subMenu_;
+  TdxBarManager* FManager;
+  std::unique_ptr<TBitmap> FBar, FSubMenu;
 };
 // The open customizing form shows the manager's options again, and a bar's row (dxBarCustForm.cpp).
 void RefreshCustomizingOptions();
@@ -111,83 +111,83 @@ public:
   void BeforeDestruction() override;
 
   // Published.
-  TdxBars* Bars() const { return bars_.get(); }
+  TdxBars* Bars() const { return FBars.get(); }
   void SetBars(TdxBars* Value);
-  TStrings* Categories() const { return categories_.get(); }
-  void SetCategories(TStrings* Value) { categories_->Assign(Value); }
-  TFont* Font() const { return font_.get(); }
-  void SetFont(TFont* Value) { font_->Assign(Value); }
-  TdxBarManagerStyle Style() const { return style_; }
+  TStrings* Categories() const { return FCategories.get(); }
+  void SetCategories(TStrings* Value) { FCategories->Assign(Value); }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TdxBarManagerStyle Style() const { return FStyle; }
   void SetStyle(TdxBarManagerStyle Value);
   // Decides the look while Style is bmsUseLookAndFeel.
-  TcxLookAndFeel* LookAndFeel() const { return lookAndFeel_.get(); }
-  void SetLookAndFeel(TcxLookAndFeel* Value) { lookAndFeel_->Assign(Value); }
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   // The theme library serves every class the themed look draws with.
-  bool ThemesUsable() const { return themesUsable_; }
-  Byte MostRecentItemsPercents() const { return mostRecentItemsPercents_; }
+  bool ThemesUsable() const { return FThemesUsable; }
+  Byte MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
   void SetMostRecentItemsPercents(Byte Value);
-  Integer ButtonArrowWidth() const { return buttonArrowWidth_; }
+  Integer ButtonArrowWidth() const { return FButtonArrowWidth; }
   void SetButtonArrowWidth(Integer Value);
-  bool LargeIcons() const { return largeIcons_; }
+  bool LargeIcons() const { return FLargeIcons; }
   void SetLargeIcons(bool Value);
-  bool UseSystemFont() const { return useSystemFont_; }
+  bool UseSystemFont() const { return FUseSystemFont; }
   void SetUseSystemFont(bool Value);
-  bool Scaled() const { return scaled_; }
+  bool Scaled() const { return FScaled; }
   void SetScaled(bool Value);
   // After a change of the system's non-client metrics.
   void UpdateFontFromSystem();
-  bool ShowHint() const { return showHint_; }
+  bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value) {
-    if (showHint_ == Value) return;
-    showHint_ = Value;
+    if (FShowHint == Value) return;
+    FShowHint = Value;
     RefreshCustomizingOptions();
   }
-  bool CanCustomize() const { return canCustomize_; }
-  void SetCanCustomize(bool Value) { canCustomize_ = Value; }
+  bool CanCustomize() const { return FCanCustomize; }
+  void SetCanCustomize(bool Value) { FCanCustomize = Value; }
   // Leaving an in-place edit other than by Esc commits its text.
-  bool AlwaysSaveText() const { return alwaysSaveText_; }
-  void SetAlwaysSaveText(bool Value) { alwaysSaveText_ = Value; }
+  bool AlwaysSaveText() const { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
   // Item groups.
-  Integer GroupCount() const { return static_cast<Integer>(groups_.size()); }
-  TdxBarGroup* Groups(Integer Index) const { return groups_[Index]; }
+  Integer GroupCount() const { return static_cast<Integer>(FGroups.size()); }
+  TdxBarGroup* Groups(Integer Index) const { return FGroups[Index]; }
   TdxBarGroup* AddGroup();
   // The dock sites' colour: the owner form's Color while AutoDockColor is set.
-  bool AutoDockColor() const { return autoDockColor_; }
+  bool AutoDockColor() const { return FAutoDockColor; }
   void SetAutoDockColor(bool Value);
   TColor DockColor() const;
   void SetDockColor(TColor Value);
-  bool IsDockColorStored() const { return !autoDockColor_; }
-  bool MakeDisabledImagesFaded() const { return makeDisabledImagesFaded_; }
+  bool IsDockColorStored() const { return !FAutoDockColor; }
+  bool MakeDisabledImagesFaded() const { return FMakeDisabledImagesFaded; }
   void SetMakeDisabledImagesFaded(bool Value);
   // The image lists the items' ImageIndex refers to. A list that is freed is dropped; a
   // change of a list's images or size refreshes the bar windows.
-  TCustomImageList* Images() const { return imageLists_[ilImages].list; }
+  TCustomImageList* Images() const { return FImageLists[ilImages].list; }
   void SetImages(TCustomImageList* Value) { setImageList(ilImages, Value); }
-  TCustomImageList* HotImages() const { return imageLists_[ilHot].list; }
+  TCustomImageList* HotImages() const { return FImageLists[ilHot].list; }
   void SetHotImages(TCustomImageList* Value) { setImageList(ilHot, Value); }
-  TCustomImageList* DisabledImages() const { return imageLists_[ilDisabled].list; }
+  TCustomImageList* DisabledImages() const { return FImageLists[ilDisabled].list; }
   void SetDisabledImages(TCustomImageList* Value) { setImageList(ilDisabled, Value); }
-  TCustomImageList* LargeImages() const { return imageLists_[ilLarge].list; }
+  TCustomImageList* LargeImages() const { return FImageLists[ilLarge].list; }
   void SetLargeImages(TCustomImageList* Value) { setImageList(ilLarge, Value); }
   // The colour image-list images are drawn on before their bottom-left pixel's colour is
   // taken as transparent.
-  TColor ImageListBkColor() const { return imageListBkColor_; }
+  TColor ImageListBkColor() const { return FImageListBkColor; }
   void SetImageListBkColor(TColor Value);
   // With LargeIcons, toolbars take LargeImages (when assigned) instead of doubling Images.
-  bool UseLargeImagesForLargeIcons() const { return useLargeImagesForLargeIcons_; }
+  bool UseLargeImagesForLargeIcons() const { return FUseLargeImagesForLargeIcons; }
   void SetUseLargeImagesForLargeIcons(bool Value);
-  bool UsesLargeImages() const { return largeIcons_ && useLargeImagesForLargeIcons_ && LargeImages(); }
-  const TdxBarClickItemEvent& OnClickItem() const { return onClickItem_; }
-  void SetOnClickItem(const TdxBarClickItemEvent& Value) { onClickItem_ = Value; }
-  const TdxBarEvent& OnBarVisibleChange() const { return onBarVisibleChange_; }
-  void SetOnBarVisibleChange(const TdxBarEvent& Value) { onBarVisibleChange_ = Value; }
-  const TdxBarItemLinkEvent& OnItemLinkAdd() const { return onItemLinkAdd_; }
-  void SetOnItemLinkAdd(const TdxBarItemLinkEvent& Value) { onItemLinkAdd_ = Value; }
-  const TdxBarItemLinkEvent& OnItemLinkDelete() const { return onItemLinkDelete_; }
-  void SetOnItemLinkDelete(const TdxBarItemLinkEvent& Value) { onItemLinkDelete_ = Value; }
+  bool UsesLargeImages() const { return FLargeIcons && FUseLargeImagesForLargeIcons && LargeImages(); }
+  const TdxBarClickItemEvent& OnClickItem() const { return FOnClickItem; }
+  void SetOnClickItem(const TdxBarClickItemEvent& Value) { FOnClickItem = Value; }
+  const TdxBarEvent& OnBarVisibleChange() const { return FOnBarVisibleChange; }
+  void SetOnBarVisibleChange(const TdxBarEvent& Value) { FOnBarVisibleChange = Value; }
+  const TdxBarItemLinkEvent& OnItemLinkAdd() const { return FOnItemLinkAdd; }
+  void SetOnItemLinkAdd(const TdxBarItemLinkEvent& Value) { FOnItemLinkAdd = Value; }
+  const TdxBarItemLinkEvent& OnItemLinkDelete() const { return FOnItemLinkDelete; }
+  void SetOnItemLinkDelete(const TdxBarItemLinkEvent& Value) { FOnItemLinkDelete = Value; }
 
   // Items.
-  Integer ItemCount() const { return static_cast<Integer>(items_.size()); }
+  Integer ItemCount() const { return static_cast<Integer>(FItems.size()); }
   TdxBarItem* Items(Integer Index) const;
   TdxBarItem* ItemByName(const std::string& Name) const;
   void MoveItem(Integer CurIndex, Integer NewIndex);
@@ -204,42 +204,42 @@ public:
 
   TdxBar* BarByCaption(const std::string& Caption) const;
   TdxBar* BarByName(const std::string& Name) const;
-  TCustomForm* OwnerForm() const { return ownerForm_; }
+  TCustomForm* OwnerForm() const { return FOwnerForm; }
   TdxDockControl* BuiltInDockControl(TdxBarDockingStyle Style) const;
 
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
   // Customized at run time or designed.
-  bool IsCustomizing() const { return customizing_ || IsDesigning(); }
+  bool IsCustomizing() const { return FCustomizing || IsDesigning(); }
 
   // Recent use: new links and links marked most recently used start with this count.
-  Integer RecentUseThreshold() const { return recentUseThreshold_; }
+  Integer RecentUseThreshold() const { return FRecentUseThreshold; }
   void CalcRecentUseThreshold();
 
   // Look.
   TdxBarManagerStyle GetEffectiveStyle() const;
   bool IsRecentItemsStyle() const { return GetEffectiveStyle() != bmsStandard; }
-  const TdxBarItemControlPainter* PainterClass() const { return painter_; }
+  const TdxBarItemControlPainter* PainterClass() const { return FPainter; }
   void StyleChanged();
   void CalcImageMetrics();
-  Integer ImageSize() const { return imageSize_; }
-  Integer ButtonGlyphWidth() const { return buttonGlyphWidth_; }
-  Integer ButtonGlyphHeight() const { return buttonGlyphHeight_; }
-  Integer ArrowWidth() const { return arrowWidth_; }
-  Integer DragMarkOffset() const { return dragMarkOffset_; }
-  Integer DragMarkSize() const { return dragMarkSize_; }
+  Integer ImageSize() const { return FImageSize; }
+  Integer ButtonGlyphWidth() const { return FButtonGlyphWidth; }
+  Integer ButtonGlyphHeight() const { return FButtonGlyphHeight; }
+  Integer ArrowWidth() const { return FArrowWidth; }
+  Integer DragMarkOffset() const { return FDragMarkOffset; }
+  Integer DragMarkSize() const { return FDragMarkSize; }
   // The room a docked bar keeps for dragging: the drag mark when the bar can move.
   Integer DragAreaSize(const TdxBar* Bar) const;
-  HFONT FontHandle() const { return fontHandle_.Handle(); }
+  HFONT FontHandle() const { return FFontHandle.Handle(); }
   // The same font turned to read downwards, for vertical bars that rotate their captions.
-  HFONT RotatedFontHandle() const { return rotatedFontHandle_.Handle(); }
+  HFONT RotatedFontHandle() const { return FRotatedFontHandle.Handle(); }
   // The paint objects the looks share, rebuilt from the system colours.
   enum PaintBrush { pbFlatFrame, pbFlatBar, pbFlatDown, pbFlatDownSelected, pbFlatSelected, pbCount };
-  HBRUSH Brush(PaintBrush Which) const { return brushes_[Which].Handle(); }
+  HBRUSH Brush(PaintBrush Which) const { return FBrushes[Which].Handle(); }
   // The themed look's bar brush: the toolbar theme's fill colour (button face when the theme
   // gives none); null while themes are not usable.
-  HBRUSH ThemeToolbarBrush() const { return themeToolbarBrush_.Handle(); }
+  HBRUSH ThemeToolbarBrush() const { return FThemeToolbarBrush.Handle(); }
   void RefreshPaintObjects();
   // Every dock site and bar window takes new colours and frames and repaints.
   void RefreshDockControlsAndBars();
@@ -247,7 +247,7 @@ public:
   virtual void DoClickItem(TdxBarItem* Item);
   // Closes every open bar window of the chain; a toolbar leaves its selection.
   void HideAll();
-  TdxBarItemControl* SelectedItemControl() const { return selectedItemControl_; }
+  TdxBarItemControl* SelectedItemControl() const { return FSelectedItemControl; }
   // While customizing, the control the customizing commands act on.
   void SetSelectedItemControl(TdxBarItemControl* Control);
 
@@ -256,30 +256,30 @@ public:
   // the first manager sets them, the last one removes them.
   void InstallHooks();
   // F10 (without a shift key) opens the main menu as Alt does.
-  bool UseF10ForMenu() const { return useF10ForMenu_; }
-  void SetUseF10ForMenu(bool Value) { useF10ForMenu_ = Value; }
+  bool UseF10ForMenu() const { return FUseF10ForMenu; }
+  void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
   // The main form's manager also serves the keys of other normal forms without a manager.
-  bool AllowCallFromAnotherForm() const { return allowCallFromAnotherForm_; }
-  void SetAllowCallFromAnotherForm(bool Value) { allowCallFromAnotherForm_ = Value; }
+  bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(bool Value) { FAllowCallFromAnotherForm = Value; }
   // The first bar marked as the main menu, null when none.
   TdxBar* MainMenuBar() const;
   // Runs the item whose shortcut is ShortCut (a key and its Shift, Ctrl and Alt bits) on
   // the main menu, then on the other visible bars; whether one ran.
   bool ExecuteShortCut(TShortCut ShortCut);
   // The toolbar window in menu mode, null when none.
-  TdxBarControl* MenuModeBar() const { return menuModeBar_; }
+  TdxBarControl* MenuModeBar() const { return FMenuModeBar; }
 
   // --- Hints of the selected item: shown after the cursor rested on it, hidden after a
   // while; the next one shows at once when it comes soon after.
   static constexpr UINT HintShowDelay = 1000;
   static constexpr UINT HintHideDelay = 10000;
   static constexpr UINT HintRecentDelay = 400;
-  bool ShowHintForDisabledItems() const { return showHintForDisabledItems_; }
-  void SetShowHintForDisabledItems(bool Value) { showHintForDisabledItems_ = Value; }
-  bool ShowShortCutInHint() const { return showShortCutInHint_; }
+  bool ShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
+  void SetShowHintForDisabledItems(bool Value) { FShowHintForDisabledItems = Value; }
+  bool ShowShortCutInHint() const { return FShowShortCutInHint; }
   void SetShowShortCutInHint(bool Value) {
-    if (showShortCutInHint_ == Value) return;
-    showShortCutInHint_ = Value;
+    if (FShowShortCutInHint == Value) return;
+    FShowShortCutInHint = Value;
     RefreshCustomizingOptions();
   }
   void UpdateHint(bool Active, const std::string& CustomText);
@@ -292,14 +292,14 @@ public:
   // registry (under RegistryPath, current user) and/or an INI file, read at the end of
   // loading and written when the manager goes with its form. A layout is read and checked
   // whole before any of it is applied: a damaged or foreign one changes nothing.
-  bool StoreInRegistry() const { return storeInRegistry_; }
+  bool StoreInRegistry() const { return FStoreInRegistry; }
   void SetStoreInRegistry(bool Value);
-  bool StoreInIniFile() const { return storeInIniFile_; }
+  bool StoreInIniFile() const { return FStoreInIniFile; }
   void SetStoreInIniFile(bool Value);
-  const std::string& RegistryPath() const { return registryPath_; }
-  void SetRegistryPath(const std::string& Value) { registryPath_ = Value; }
-  const std::string& IniFileName() const { return iniFileName_; }
-  void SetIniFileName(const std::string& Value) { iniFileName_ = Value; }
+  const std::string& RegistryPath() const { return FRegistryPath; }
+  void SetRegistryPath(const std::string& Value) { FRegistryPath = Value; }
+  const std::string& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const std::string& Value) { FIniFileName = Value; }
   // Whether a stored layout was found, well formed and applied.
   bool LoadLayoutFromRegistry(const std::string& Path);
   void SaveLayoutToRegistry(const std::string& Path);
@@ -315,12 +315,12 @@ public:
   // again from the owner form's stored description.
   // A full reset restores a bar's caption, docking, position and options with its links;
   // a plain one its links only.
-  bool UseFullReset() const { return useFullReset_; }
-  void SetUseFullReset(bool Value) { useFullReset_ = Value; }
-  const TdxBarEvent& OnBarBeforeReset() const { return onBarBeforeReset_; }
-  void SetOnBarBeforeReset(const TdxBarEvent& Value) { onBarBeforeReset_ = Value; }
-  const TdxBarEvent& OnBarAfterReset() const { return onBarAfterReset_; }
-  void SetOnBarAfterReset(const TdxBarEvent& Value) { onBarAfterReset_ = Value; }
+  bool UseFullReset() const { return FUseFullReset; }
+  void SetUseFullReset(bool Value) { FUseFullReset = Value; }
+  const TdxBarEvent& OnBarBeforeReset() const { return FOnBarBeforeReset; }
+  void SetOnBarBeforeReset(const TdxBarEvent& Value) { FOnBarBeforeReset = Value; }
+  const TdxBarEvent& OnBarAfterReset() const { return FOnBarAfterReset; }
+  void SetOnBarAfterReset(const TdxBarEvent& Value) { FOnBarAfterReset = Value; }
   virtual void DoBarBeforeReset(TdxBar* Bar);
   virtual void DoBarAfterReset(TdxBar* Bar);
   // A form holding this manager as it was designed (its items are the owner form's), or
@@ -333,167 +333,167 @@ public:
   static bool IsReadingTemporaryForm();
 
   // --- Docking, floating bars and owner-form messages.
-  bool HideFloatingBarsWhenInactive() const { return hideFloatingBarsWhenInactive_; }
+  bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
   void SetHideFloatingBarsWhenInactive(bool Value);
   // Styles no bar may take on the form's own dock sites.
-  TdxBarDockingStyles NotDocking() const { return notDocking_; }
-  void SetNotDocking(TdxBarDockingStyles Value) { notDocking_ = Value; }
-  bool SunkenBorder() const { return sunkenBorder_; }
+  TdxBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TdxBarDockingStyles Value) { FNotDocking = Value; }
+  bool SunkenBorder() const { return FSunkenBorder; }
   void SetSunkenBorder(bool Value);
   // How long a floating bar dragged over a site rests before it docks (milliseconds).
-  Integer WaitForDockingTime() const { return waitForDockingTime_; }
+  Integer WaitForDockingTime() const { return FWaitForDockingTime; }
   void SetWaitForDockingTime(Integer Value) {
-    if (Value >= 0) waitForDockingTime_ = Value;
+    if (Value >= 0) FWaitForDockingTime = Value;
   }
-  const TdxBarCanDockingEvent& OnDocking() const { return onDocking_; }
-  void SetOnDocking(const TdxBarCanDockingEvent& Value) { onDocking_ = Value; }
-  const TdxBarEvent& OnBarClose() const { return onBarClose_; }
-  void SetOnBarClose(const TdxBarEvent& Value) { onBarClose_ = Value; }
-  const TdxBarEvent& OnBarDockingStyleChange() const { return onBarDockingStyleChange_; }
-  void SetOnBarDockingStyleChange(const TdxBarEvent& Value) { onBarDockingStyleChange_ = Value; }
+  const TdxBarCanDockingEvent& OnDocking() const { return FOnDocking; }
+  void SetOnDocking(const TdxBarCanDockingEvent& Value) { FOnDocking = Value; }
+  const TdxBarEvent& OnBarClose() const { return FOnBarClose; }
+  void SetOnBarClose(const TdxBarEvent& Value) { FOnBarClose = Value; }
+  const TdxBarEvent& OnBarDockingStyleChange() const { return FOnBarDockingStyleChange; }
+  void SetOnBarDockingStyleChange(const TdxBarEvent& Value) { FOnBarDockingStyleChange = Value; }
   // Whether Bar may take Style on DockControl (null: the form's own site of Style).
   virtual bool CanDocking(TdxBar* Bar, TdxBarDockingStyle Style, TdxDockControl* DockControl);
   virtual void DoBarClose(TdxBar* Bar);
   virtual void DoBarDockingStyleChange(TdxBar* Bar);
   // While locked the dock sites do not redraw and the bars defer their rebuilding.
-  bool LockUpdate() const { return lockUpdate_; }
+  bool LockUpdate() const { return FLockUpdate; }
   void SetLockUpdate(bool Value);
   // --- Menus: how they come on screen, personalised menus and popup-menu links.
   // An open customizing form shows each change.
-  TdxBarMenuAnimations MenuAnimations() const { return menuAnimations_; }
+  TdxBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
   void SetMenuAnimations(TdxBarMenuAnimations Value) {
-    if (menuAnimations_ == Value) return;
-    menuAnimations_ = Value;
+    if (FMenuAnimations == Value) return;
+    FMenuAnimations = Value;
     RefreshCustomizingOptions();
   }
-  bool MenusShowRecentItemsFirst() const { return menusShowRecentItemsFirst_; }
+  bool MenusShowRecentItemsFirst() const { return FMenusShowRecentItemsFirst; }
   void SetMenusShowRecentItemsFirst(bool Value) {
-    if (menusShowRecentItemsFirst_ == Value) return;
-    menusShowRecentItemsFirst_ = Value;
+    if (FMenusShowRecentItemsFirst == Value) return;
+    FMenusShowRecentItemsFirst = Value;
     RefreshCustomizingOptions();
   }
-  bool ShowFullMenusAfterDelay() const { return showFullMenusAfterDelay_; }
+  bool ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
   void SetShowFullMenusAfterDelay(bool Value) {
-    if (showFullMenusAfterDelay_ == Value) return;
-    showFullMenusAfterDelay_ = Value;
+    if (FShowFullMenusAfterDelay == Value) return;
+    FShowFullMenusAfterDelay = Value;
     RefreshCustomizingOptions();
   }
   // Personalised menus show their most recently used links first, the rest on expanding.
-  bool IsPersonalisedMenus() const { return IsRecentItemsStyle() && menusShowRecentItemsFirst_; }
+  bool IsPersonalisedMenus() const { return IsRecentItemsStyle() && FMenusShowRecentItemsFirst; }
   // The controls whose right click and context-menu key open a bar popup menu.
   TdxBarPopupMenuLinks* PopupMenuLinks() const;
   void SetPopupMenuLinks(TdxBarPopupMenuLinks* Value);
   // While a menu is torn off: its drag owns the mouse and the keys.
-  bool Detaching() const { return detaching_; }
-  void SetDetaching(bool Value) { detaching_ = Value; }
+  bool Detaching() const { return FDetaching; }
+  void SetDetaching(bool Value) { FDetaching = Value; }
 
   // Every dock site of the manager: the form's four and each application site.
-  Integer DockControlCount() const { return static_cast<Integer>(dockControls_.size()); }
-  TdxDockControl* DockControls(Integer Index) const { return dockControls_[Index]; }
+  Integer DockControlCount() const { return static_cast<Integer>(FDockControls.size()); }
+  TdxDockControl* DockControls(Integer Index) const { return FDockControls[Index]; }
   void AddDockControl(TdxDockControl* DockControl);
   void RemoveDockControl(TdxDockControl* DockControl);
   // The messages sent to the owner form's window, seen before the form handles them.
   void OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam);
-  bool FormActive() const { return formActive_; }
+  bool FormActive() const { return FFormActive; }
   void SetFormActive(bool Active, bool Forced, HWND ActivatedWindow);
   void UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWindow);
   // Moves every floating bar back inside the work area of the form's monitor.
   void CheckFloatingBarsOnScreen();
   // Bars whose windows went with a destroyed window, shown again when it is made anew.
-  std::vector<TdxBar*>& BarsToReshow() { return barsToReshow_; }
+  std::vector<TdxBar*>& BarsToReshow() { return FBarsToReshow; }
 
   // --- Manager options and events (docking area).
   // The designed bars may be reset (with a form read exactly once).
-  bool AllowReset() const { return allowReset_; }
-  void SetAllowReset(bool Value) { allowReset_ = Value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool Value) { FAllowReset = Value; }
   bool CanReset() const;
   // Counts how often the manager was read from a stored form.
   void ReadState(TReader* Reader) override;
   // The categorized items and the groups of Root are stored as the manager's children.
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   // Bars emptied by hiding a category's items are hidden, and shown again with them.
-  bool AutoHideEmptyBars() const { return autoHideEmptyBars_; }
+  bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
   void SetAutoHideEmptyBars(bool Value);
   // Bitmaps tiled under the bars and under the menus.
-  TdxBarBackgrounds* Backgrounds() const { return backgrounds_.get(); }
+  TdxBarBackgrounds* Backgrounds() const { return FBackgrounds.get(); }
   void SetBackgrounds(TdxBarBackgrounds* Value);
-  TCustomImageList* DisabledLargeImages() const { return imageLists_[ilDisabledLarge].list; }
+  TCustomImageList* DisabledLargeImages() const { return FImageLists[ilDisabledLarge].list; }
   void SetDisabledLargeImages(TCustomImageList* Value) { setImageList(ilDisabledLarge, Value); }
   // The main menu bar shows a close button at its end (OnCloseButtonClick); flat in the
   // Standard look with FlatCloseButton.
-  bool ShowCloseButton() const { return showCloseButton_; }
+  bool ShowCloseButton() const { return FShowCloseButton; }
   void SetShowCloseButton(bool Value);
-  bool FlatCloseButton() const { return flatCloseButton_; }
+  bool FlatCloseButton() const { return FFlatCloseButton; }
   void SetFlatCloseButton(bool Value);
   // The customizing form's help button.
-  TBitmap* HelpButtonGlyph() const { return helpButtonGlyph_.get(); }
-  void SetHelpButtonGlyph(TBitmap* Value) { helpButtonGlyph_->Assign(Value); }
-  THelpContext HelpContext() const { return helpContext_; }
-  void SetHelpContext(THelpContext Value) { helpContext_ = Value; }
-  bool ShowHelpButton() const { return showHelpButton_; }
+  TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
+  void SetHelpButtonGlyph(TBitmap* Value) { FHelpButtonGlyph->Assign(Value); }
+  THelpContext HelpContext() const { return FHelpContext; }
+  void SetHelpContext(THelpContext Value) { FHelpContext = Value; }
+  bool ShowHelpButton() const { return FShowHelpButton; }
   void SetShowHelpButton(bool Value);
   // The width of a large button's drop-down arrow part; values below 2 are ignored.
-  Integer LargeButtonArrowWidth() const { return largeButtonArrowWidth_; }
+  Integer LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
   void SetLargeButtonArrowWidth(Integer Value);
   // Glyphs in menus are stretched to the menu's glyph size.
-  bool StretchGlyphs() const { return stretchGlyphs_; }
-  void SetStretchGlyphs(bool Value) { stretchGlyphs_ = Value; }
+  bool StretchGlyphs() const { return FStretchGlyphs; }
+  void SetStretchGlyphs(bool Value) { FStretchGlyphs = Value; }
   // An MDI child's main menu is merged even while the child is not maximized.
-  bool AlwaysMerge() const { return alwaysMerge_; }
-  void SetAlwaysMerge(bool Value) { alwaysMerge_ = Value; }
-  const TdxBarEvent& OnBarAdd() const { return onBarAdd_; }
-  void SetOnBarAdd(const TdxBarEvent& Value) { onBarAdd_ = Value; }
-  const TdxBarEvent& OnBarDelete() const { return onBarDelete_; }
-  void SetOnBarDelete(const TdxBarEvent& Value) { onBarDelete_ = Value; }
-  const TdxBarItemLinkEvent& OnItemLinkChange() const { return onItemLinkChange_; }
-  void SetOnItemLinkChange(const TdxBarItemLinkEvent& Value) { onItemLinkChange_ = Value; }
-  const TNotifyEvent& OnCloseButtonClick() const { return onCloseButtonClick_; }
-  void SetOnCloseButtonClick(const TNotifyEvent& Value) { onCloseButtonClick_ = Value; }
-  const TNotifyEvent& OnHelpButtonClick() const { return onHelpButtonClick_; }
-  void SetOnHelpButtonClick(const TNotifyEvent& Value) { onHelpButtonClick_ = Value; }
+  bool AlwaysMerge() const { return FAlwaysMerge; }
+  void SetAlwaysMerge(bool Value) { FAlwaysMerge = Value; }
+  const TdxBarEvent& OnBarAdd() const { return FOnBarAdd; }
+  void SetOnBarAdd(const TdxBarEvent& Value) { FOnBarAdd = Value; }
+  const TdxBarEvent& OnBarDelete() const { return FOnBarDelete; }
+  void SetOnBarDelete(const TdxBarEvent& Value) { FOnBarDelete = Value; }
+  const TdxBarItemLinkEvent& OnItemLinkChange() const { return FOnItemLinkChange; }
+  void SetOnItemLinkChange(const TdxBarItemLinkEvent& Value) { FOnItemLinkChange = Value; }
+  const TNotifyEvent& OnCloseButtonClick() const { return FOnCloseButtonClick; }
+  void SetOnCloseButtonClick(const TNotifyEvent& Value) { FOnCloseButtonClick = Value; }
+  const TNotifyEvent& OnHelpButtonClick() const { return FOnHelpButtonClick; }
+  void SetOnHelpButtonClick(const TNotifyEvent& Value) { FOnHelpButtonClick = Value; }
   // --- Customization: the bars rearranged at run time by dragging items and links (a new
   // link from the customizing form's commands, a link moved, copied with Ctrl, deleted
   // when dropped off every bar, or regrouped by a small move along its own bar).
-  bool Customizing() const { return customizing_; }
+  bool Customizing() const { return FCustomizing; }
   void SetCustomizing(bool Value);
   // The window that holds the mouse while an item or link is dragged.
   HWND GetDragCaptureWindow() const;
   // Runs the whole drag of Link (or of a new link to Item when Link is null) until the
   // left button is released (the drop) or Esc (nothing changes).
   void DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link);
-  bool Dragging() const { return dragging_; }
-  TdxBarItem* DraggingItem() const { return draggingItem_; }
-  TdxBarItemLink* DraggingItemLink() const { return draggingItemLink_; }
+  bool Dragging() const { return FDragging; }
+  TdxBarItem* DraggingItem() const { return FDraggingItem; }
+  TdxBarItemLink* DraggingItemLink() const { return FDraggingItemLink; }
   // What a bar window's pressed link would drag (set before the drag starts; cleared when
   // the press ends without one).
   void SetDraggingItem(TdxBarItem* Item, TdxBarItemLink* Link) {
-    draggingItem_ = Item;
-    draggingItemLink_ = Link;
+    FDraggingItem = Item;
+    FDraggingItemLink = Link;
   }
   // Where the press that starts a link's drag was made (screen point): the move along the
   // bar that switches the link's group separator is measured from it. Without it the drag
   // measures from the cursor where it starts.
   void SetDragStartPoint(const TPoint& ScreenPoint) {
-    dragStartPoint_ = ScreenPoint;
-    hasDragStartPoint_ = true;
+    FDragStartPoint = ScreenPoint;
+    FHasDragStartPoint = true;
   }
   // A window shown for the drag (by the customizing form); destroyed when the drag ends.
-  HWND DragWindow() const { return dragWindow_; }
-  void SetDragWindow(HWND Value) { dragWindow_ = Value; }
+  HWND DragWindow() const { return FDragWindow; }
+  void SetDragWindow(HWND Value) { FDragWindow = Value; }
   // The I-shaped mark where a dragged link would go, drawn and erased alike (inverted).
   void DrawInsertionMark(TdxBarItemControl* Control, bool OutsideItem, bool Vertical, bool Before);
   // The customizing form's commands list follows an item's change while designing.
   void ItemChanged(TdxBarItem* Item);
-  const TNotifyEvent& OnShowCustomizingForm() const { return onShowCustomizingForm_; }
-  void SetOnShowCustomizingForm(const TNotifyEvent& Value) { onShowCustomizingForm_ = Value; }
-  const TNotifyEvent& OnHideCustomizingForm() const { return onHideCustomizingForm_; }
-  void SetOnHideCustomizingForm(const TNotifyEvent& Value) { onHideCustomizingForm_ = Value; }
-  const TdxBarMenuMergeEvent& OnMenuMerge() const { return onMenuMerge_; }
-  void SetOnMenuMerge(const TdxBarMenuMergeEvent& Value) { onMenuMerge_ = Value; }
-  const TdxBarShowPopupEvent& OnShowCustomizingPopup() const { return onShowCustomizingPopup_; }
-  void SetOnShowCustomizingPopup(const TdxBarShowPopupEvent& Value) { onShowCustomizingPopup_ = Value; }
-  const TdxBarShowPopupEvent& OnShowToolbarsPopup() const { return onShowToolbarsPopup_; }
-  void SetOnShowToolbarsPopup(const TdxBarShowPopupEvent& Value) { onShowToolbarsPopup_ = Value; }
+  const TNotifyEvent& OnShowCustomizingForm() const { return FOnShowCustomizingForm; }
+  void SetOnShowCustomizingForm(const TNotifyEvent& Value) { FOnShowCustomizingForm = Value; }
+  const TNotifyEvent& OnHideCustomizingForm() const { return FOnHideCustomizingForm; }
+  void SetOnHideCustomizingForm(const TNotifyEvent& Value) { FOnHideCustomizingForm = Value; }
+  const TdxBarMenuMergeEvent& OnMenuMerge() const { return FOnMenuMerge; }
+  void SetOnMenuMerge(const TdxBarMenuMergeEvent& Value) { FOnMenuMerge = Value; }
+  const TdxBarShowPopupEvent& OnShowCustomizingPopup() const { return FOnShowCustomizingPopup; }
+  void SetOnShowCustomizingPopup(const TdxBarShowPopupEvent& Value) { FOnShowCustomizingPopup = Value; }
+  const TdxBarShowPopupEvent& OnShowToolbarsPopup() const { return FOnShowToolbarsPopup; }
+  void SetOnShowToolbarsPopup(const TdxBarShowPopupEvent& Value) { FOnShowToolbarsPopup = Value; }
   virtual void DoCloseButtonClick();
   virtual void DoHelpButtonClick();
   virtual void DoShowCustomizingPopup(TdxBarItemLinks* Links);
@@ -515,8 +515,8 @@ public:
   void RemoveSystemMenuItem();
   HWND GetActiveMDIChild() const;
   // The active MDI child is maximized (as last seen by MDIChildActivated).
-  bool IsMDIChildMaximized() const { return mdiChildMaximized_; }
-  HWND LastActiveMDIChild() const { return lastActiveMDIChild_; }
+  bool IsMDIChildMaximized() const { return FMdiChildMaximized; }
+  HWND LastActiveMDIChild() const { return FLastActiveMDIChild; }
 
   // --- Bar popups: the toolbars popup lists the bars that may be shown or hidden, then
   // "&Customize..." (with CanCustomize).
@@ -545,119 +545,119 @@ private:
   void writeDockControlHeights(TWriter* Writer);
   static TComponent* ownerFor(TComponent* AOwner);
   // Menus.
-  TdxBarMenuAnimations menuAnimations_ = TdxBarMenuAnimations::maNone;
-  bool menusShowRecentItemsFirst_ = true, showFullMenusAfterDelay_ = true, stretchGlyphs_ = true;
-  bool detaching_ = false;
-  mutable std::unique_ptr<TdxBarPopupMenuLinks> popupMenuLinks_;
+  TdxBarMenuAnimations FMenuAnimations = TdxBarMenuAnimations::maNone;
+  bool FMenusShowRecentItemsFirst = true, FShowFullMenusAfterDelay = true, FStretchGlyphs = true;
+  bool FDetaching = false;
+  mutable std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
   // Docking state.
-  bool hideFloatingBarsWhenInactive_ = true;
-  TdxBarDockingStyles notDocking_;
-  bool sunkenBorder_ = false;
-  Integer waitForDockingTime_ = 21;
-  TdxBarCanDockingEvent onDocking_;
-  TdxBarEvent onBarClose_, onBarDockingStyleChange_;
-  bool lockUpdate_ = false;
-  std::vector<TdxDockControl*> dockControls_;
-  bool formActive_ = false;
-  bool updatingFloatingBars_ = false;
-  std::vector<TdxBar*> barsToReshow_;
+  bool FHideFloatingBarsWhenInactive = true;
+  TdxBarDockingStyles FNotDocking;
+  bool FSunkenBorder = false;
+  Integer FWaitForDockingTime = 21;
+  TdxBarCanDockingEvent FOnDocking;
+  TdxBarEvent FOnBarClose, FOnBarDockingStyleChange;
+  bool FLockUpdate = false;
+  std::vector<TdxDockControl*> FDockControls;
+  bool FFormActive = false;
+  bool FUpdatingFloatingBars = false;
+  std::vector<TdxBar*> FBarsToReshow;
   // Options and events of the docking area.
-  bool allowReset_ = true, autoHideEmptyBars_ = false, showCloseButton_ = false, flatCloseButton_ = false;
-  std::unique_ptr<TdxBarBackgrounds> backgrounds_;
-  std::unique_ptr<TBitmap> helpButtonGlyph_;
-  THelpContext helpContext_ = 0;
-  bool showHelpButton_ = false;
-  Integer largeButtonArrowWidth_ = 13;
-  bool alwaysMerge_ = false;
-  Integer formReads_ = 0;
-  TdxBarEvent onBarAdd_, onBarDelete_;
-  TdxBarItemLinkEvent onItemLinkChange_;
-  TNotifyEvent onCloseButtonClick_, onHelpButtonClick_, onShowCustomizingForm_, onHideCustomizingForm_;
-  TdxBarMenuMergeEvent onMenuMerge_;
-  TdxBarShowPopupEvent onShowCustomizingPopup_, onShowToolbarsPopup_;
+  bool FAllowReset = true, FAutoHideEmptyBars = false, FShowCloseButton = false, FFlatCloseButton = false;
+  std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
+  std::unique_ptr<TBitmap> FHelpButtonGlyph;
+  THelpContext FHelpContext = 0;
+  bool FShowHelpButton = false;
+  Integer FLargeButtonArrowWidth = 13;
+  bool FAlwaysMerge = false;
+  Integer FFormReads = 0;
+  TdxBarEvent FOnBarAdd, FOnBarDelete;
+  TdxBarItemLinkEvent FOnItemLinkChange;
+  TNotifyEvent FOnCloseButtonClick, FOnHelpButtonClick, FOnShowCustomizingForm, FOnHideCustomizingForm;
+  TdxBarMenuMergeEvent FOnMenuMerge;
+  TdxBarShowPopupEvent FOnShowCustomizingPopup, FOnShowToolbarsPopup;
   void createDockingOptions();
   void backgroundsChanged();
   // MDI merging.
-  HWND lastActiveMDIChild_ = nullptr;
-  bool mdiChildMaximized_ = false;
-  bool childMenuBarWasVisible_ = false;
+  HWND FLastActiveMDIChild = nullptr;
+  bool FMdiChildMaximized = false;
+  bool FChildMenuBarWasVisible = false;
   void setChildMenuBarVisible(TdxBarManager* Child, bool Visible);
   void showItemHelp(const HELPINFO& Info);
 
-  bool constructing_ = true;
-  TCustomForm* ownerForm_ = nullptr;
-  std::unique_ptr<TdxBarManagerCategories> categories_;
-  std::unique_ptr<TFont> font_;
-  std::unique_ptr<TdxBars> bars_;
-  std::unique_ptr<TcxLookAndFeel> lookAndFeel_;
-  bool themesUsable_ = false;
-  std::vector<TdxBarItem*> items_;
-  TdxBarManagerStyle style_ = bmsEnhanced;
-  const TdxBarItemControlPainter* painter_ = nullptr;
-  Byte mostRecentItemsPercents_ = 95;
-  Integer recentUseThreshold_ = 0;
-  Integer buttonArrowWidth_ = 11;
-  bool largeIcons_ = false;
-  bool useSystemFont_ = false;
-  bool scaled_ = true;
-  bool fontGuard_ = false;
-  bool showHint_ = true;
-  bool canCustomize_ = true;
-  bool autoDockColor_ = true;
-  TColor dockColor_ = clBtnFace;
-  bool makeDisabledImagesFaded_ = false;
+  bool FConstructing = true;
+  TCustomForm* FOwnerForm = nullptr;
+  std::unique_ptr<TdxBarManagerCategories> FCategories;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TdxBars> FBars;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  bool FThemesUsable = false;
+  std::vector<TdxBarItem*> FItems;
+  TdxBarManagerStyle FStyle = bmsEnhanced;
+  const TdxBarItemControlPainter* FPainter = nullptr;
+  Byte FMostRecentItemsPercents = 95;
+  Integer FRecentUseThreshold = 0;
+  Integer FButtonArrowWidth = 11;
+  bool FLargeIcons = false;
+  bool FUseSystemFont = false;
+  bool FScaled = true;
+  bool FFontGuard = false;
+  bool FShowHint = true;
+  bool FCanCustomize = true;
+  bool FAutoDockColor = true;
+  TColor FDockColor = clBtnFace;
+  bool FMakeDisabledImagesFaded = false;
   struct ImageListRef {
     TCustomImageList* list = nullptr;
     std::unique_ptr<TChangeLink> link;
   };
-  ImageListRef imageLists_[ilCount];
-  TColor imageListBkColor_ = clFuchsia;
-  bool useLargeImagesForLargeIcons_ = false;
-  GdiBrush brushes_[pbCount];
-  GdiBrush themeToolbarBrush_;
-  bool office11ColorsHeld_ = false;
+  ImageListRef FImageLists[ilCount];
+  TColor FImageListBkColor = clFuchsia;
+  bool FUseLargeImagesForLargeIcons = false;
+  GdiBrush FBrushes[pbCount];
+  GdiBrush FThemeToolbarBrush;
+  bool FOffice11ColorsHeld = false;
   void rebuildThemeToolbarBrush();
   // A theme change chooses the painter again (themes may have become usable or not).
-  std::unique_ptr<TdxThemeChangedNotificator> themeNotificator_;
+  std::unique_ptr<TdxThemeChangedNotificator> FThemeNotificator;
   void themeChanged();
-  Integer imageSize_ = 16, buttonGlyphWidth_ = 23, buttonGlyphHeight_ = 22, arrowWidth_ = 11;
-  Integer dragMarkOffset_ = 0, dragMarkSize_ = 0;
-  GdiFont fontHandle_;
-  GdiFont rotatedFontHandle_;
-  TdxBarItemControl* selectedItemControl_ = nullptr;
-  bool alwaysSaveText_ = false;
+  Integer FImageSize = 16, FButtonGlyphWidth = 23, FButtonGlyphHeight = 22, FArrowWidth = 11;
+  Integer FDragMarkOffset = 0, FDragMarkSize = 0;
+  GdiFont FFontHandle;
+  GdiFont FRotatedFontHandle;
+  TdxBarItemControl* FSelectedItemControl = nullptr;
+  bool FAlwaysSaveText = false;
   friend class TdxBarGroup;
   friend class TdxBarBackgrounds;
-  std::vector<TdxBarGroup*> groups_;
-  bool useF10ForMenu_ = true;
-  bool showHintForDisabledItems_ = true;
-  bool showShortCutInHint_ = false;
-  bool allowCallFromAnotherForm_ = false;
-  TdxBarControl* menuModeBar_ = nullptr;
+  std::vector<TdxBarGroup*> FGroups;
+  bool FUseF10ForMenu = true;
+  bool FShowHintForDisabledItems = true;
+  bool FShowShortCutInHint = false;
+  bool FAllowCallFromAnotherForm = false;
+  TdxBarControl* FMenuModeBar = nullptr;
   friend class TdxBarControl;
-  TdxBarClickItemEvent onClickItem_;
-  TdxBarEvent onBarVisibleChange_;
-  TdxBarItemLinkEvent onItemLinkAdd_, onItemLinkDelete_;
+  TdxBarClickItemEvent FOnClickItem;
+  TdxBarEvent FOnBarVisibleChange;
+  TdxBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkDelete;
   // --- Layout storage.
-  bool storeInRegistry_ = false, storeInIniFile_ = false;
-  std::string registryPath_, iniFileName_;
+  bool FStoreInRegistry = false, FStoreInIniFile = false;
+  std::string FRegistryPath, FIniFileName;
   void loadStoredLayout();
   void saveStoredLayout();
   // The layout is written as the owner form goes, while its items and bars still exist.
   void watchOwnerForm();
-  bool useFullReset_ = false;
-  TdxBarEvent onBarBeforeReset_, onBarAfterReset_;
+  bool FUseFullReset = false;
+  TdxBarEvent FOnBarBeforeReset, FOnBarAfterReset;
   void helpButtonGlyphChanged(TObject* Sender);
   // --- Customization.
-  bool customizing_ = false;
-  bool dragging_ = false;
-  TdxBarItem* draggingItem_ = nullptr;
-  TdxBarItemLink* draggingItemLink_ = nullptr;
-  HWND dragWindow_ = nullptr;
-  TPoint dragStartPoint_{0, 0};
-  bool hasDragStartPoint_ = false;
+  bool FCustomizing = false;
+  bool FDragging = false;
+  TdxBarItem* FDraggingItem = nullptr;
+  TdxBarItemLink* FDraggingItemLink = nullptr;
+  HWND FDragWindow = nullptr;
+  TPoint FDragStartPoint{0, 0};
+  bool FHasDragStartPoint = false;
   // The forms disabled while the customizing form is shown, enabled again after it.
-  std::vector<HWND> disabledForms_;
+  std::vector<HWND> FDisabledForms;
 };
 
 // Unit-wide keyboard and mouse routing (the thread's hooks).

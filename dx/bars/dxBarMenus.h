@@ -63,19 +63,19 @@ public:
   void DestroyControls() override;
   // True while container links are being expanded or collapsed: the links change then
   // without the menu having to lay itself out again.
-  bool RestoringContainers() const { return restoringContainers_; }
+  bool RestoringContainers() const { return FRestoringContainers; }
 
   // The sub-item view that opened the menu (null for a popup menu at a point).
-  TdxBarSubItemControl* OwnerSubItemControl() const { return ownerSubItem_; }
-  void SetOwnerSubItemControl(TdxBarSubItemControl* Value) { ownerSubItem_ = Value; }
+  TdxBarSubItemControl* OwnerSubItemControl() const { return FOwnerSubItem; }
+  void SetOwnerSubItemControl(TdxBarSubItemControl* Value) { FOwnerSubItem = Value; }
   // The popup menu whose window this is, null for a sub-item's menu.
-  TdxBarPopupMenu* PopupMenu() const { return popupMenu_; }
-  void SetPopupMenu(TdxBarPopupMenu* Value) { popupMenu_ = Value; }
+  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TdxBarPopupMenu* Value) { FPopupMenu = Value; }
   // The size of the owner item along the side the menu opens on: its width when the menu
   // opens beside it, its height when it opens below it; both 0 for a popup at a point.
   void SetOwnerSize(Integer Width, Integer Height) {
-    ownerWidth_ = Width;
-    ownerHeight_ = Height;
+    FOwnerWidth = Width;
+    FOwnerHeight = Height;
   }
   // Places the menu with its top-left corner at the screen point (or flipped, see
   // CalcPosition) and shows it without activation; the menu joins the chain.
@@ -83,20 +83,20 @@ public:
   // Closes the menu (and the menus opened from it) and frees it once its handlers have
   // returned; the links forget it at once.
   void CloseAndFree();
-  bool IsClosing() const { return closing_; }
+  bool IsClosing() const { return FClosing; }
 
   // Layout results: the window's size asked for by the rows, the sub-menu arrow size, the
   // index of the first link shown and the scroll bands.
-  TSize MenuSize() const { return menuSize_; }
-  Integer ArrowSize() const { return arrowSize_; }
-  Integer TopIndex() const { return topIndex_; }
-  bool HasScrollUp() const { return topIndex_ > 0; }
-  bool HasScrollDown() const { return scrollDown_; }
+  TSize MenuSize() const { return FMenuSize; }
+  Integer ArrowSize() const { return FArrowSize; }
+  Integer TopIndex() const { return FTopIndex; }
+  bool HasScrollUp() const { return FTopIndex > 0; }
+  bool HasScrollDown() const { return FScrollDown; }
   TRect ScrollUpRect() const;
   TRect ScrollDownRect() const;
   // Where the menu was placed and whether it was turned to the other side.
-  bool FlippedHorizontally() const { return flippedH_; }
-  bool FlippedVertically() const { return flippedV_; }
+  bool FlippedHorizontally() const { return FFlippedH; }
+  bool FlippedVertically() const { return FFlippedV; }
   // Scrolling: one link per tick while the cursor rests on a band.
   static constexpr UINT ScrollInterval = 80;
   void ScrollBy(Integer Delta);
@@ -108,23 +108,23 @@ public:
   // The band along the left edge: the popup menu's or the sub-item's BarSize.
   Integer BarSize() const;
   // The drop-down button whose menu this is, null otherwise; it hears when the menu goes.
-  TdxBarButtonControl* OwnerButtonControl() const { return ownerButton_; }
-  void SetOwnerButtonControl(TdxBarButtonControl* Value) { ownerButton_ = Value; }
+  TdxBarButtonControl* OwnerButtonControl() const { return FOwnerButton; }
+  void SetOwnerButtonControl(TdxBarButtonControl* Value) { FOwnerButton = Value; }
   // The owner item's screen rectangle, when the menu hangs from it (its shadow and the
   // border's opening take it in); empty for a menu at a point.
-  void SetOwnerRect(const TRect& Value) { ownerRect_ = Value; }
+  void SetOwnerRect(const TRect& Value) { FOwnerRect = Value; }
 
   // --- Personalised menus: the most recently used links first, the rest after expanding.
   // Whether the expand button is shown (fewer links shown than can be shown).
   bool HasMark() const;
   TRect ExpandButtonRect() const;
   // 0 normal, 1 hot, 2 expanding (the menu is made again with every link).
-  Integer MarkState() const { return markState_; }
+  Integer MarkState() const { return FMarkState; }
   void SetMarkState(Integer Value);
   // Whether the link is one of the rarely used ones of an expanded personalised menu.
   bool IsRarelyUsed(const TdxBarItemLink* Link) const;
   // The lighter background of the rarely used rows (button face plus 20 per channel).
-  HBRUSH RarelyUsedBrush() const { return rareBrush_.Handle(); }
+  HBRUSH RarelyUsedBrush() const { return FRareBrush.Handle(); }
   // The expand delays: on the button, and for a menu left open.
   static constexpr UINT ExpandHotDelay = 1000;
   static constexpr UINT ExpandOpenDelay = 4000;
@@ -135,22 +135,22 @@ public:
   bool IsDetachable() const;
   // The caption in window coordinates.
   TRect DragCaptionRect() const;
-  bool DragCaptionHot() const { return dragCaptionHot_; }
+  bool DragCaptionHot() const { return FDragCaptionHot; }
 
   // --- How the menu comes on screen: at once, faded, or grown by the animation worker.
   // Whether the next showing may be animated by the worker (a menu opened from the
   // keyboard is not).
-  void SetAnimate(bool Value) { animate_ = Value; }
+  void SetAnimate(bool Value) { FAnimate = Value; }
   // While the worker grows the window; the menu then paints nothing itself.
-  bool IsAnimating() const { return animating_; }
-  TdxBarMenuAnimations AnimationStyle() const { return animationStyle_; }
+  bool IsAnimating() const { return FAnimating; }
+  TdxBarMenuAnimations AnimationStyle() const { return FAnimationStyle; }
   // Stops a running animation of this menu and waits for its worker, serving the messages
   // the worker sends meanwhile; the window then has its full size.
   void StopAnimation();
   // The one running animation's worker thread, null when none runs.
   static HANDLE AnimationThread();
   // The shadow the window casts, null while it casts none.
-  TdxBarShadow* Shadow() const { return shadow_.get(); }
+  TdxBarShadow* Shadow() const { return FShadow.get(); }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -191,38 +191,38 @@ private:
   void stopScrollTimer();
   // A popup at a point (and the menus opened from it) takes the right button as the left.
   bool rightButtonActsAsLeft() const;
-  TdxBarSubItemControl* ownerSubItem_ = nullptr;
-  TdxBarPopupMenu* popupMenu_ = nullptr;
-  Integer ownerWidth_ = 0, ownerHeight_ = 0;
-  Integer arrowSize_ = 0, expandHeight_ = 0, glyphReference_ = 19;
-  TSize menuSize_{0, 0};
-  Integer topIndex_ = 0;
-  bool scrollDown_ = false;
-  Integer scrollDirection_ = 0;
-  bool flippedH_ = false, flippedV_ = false;
-  bool closing_ = false;
-  Integer requestedLeft_ = 0, requestedTop_ = 0;
-  TRect bandDown_{0, 0, 0, 0};
+  TdxBarSubItemControl* FOwnerSubItem = nullptr;
+  TdxBarPopupMenu* FPopupMenu = nullptr;
+  Integer FOwnerWidth = 0, FOwnerHeight = 0;
+  Integer FArrowSize = 0, FExpandHeight = 0, FGlyphReference = 19;
+  TSize FMenuSize{0, 0};
+  Integer FTopIndex = 0;
+  bool FScrollDown = false;
+  Integer FScrollDirection = 0;
+  bool FFlippedH = false, FFlippedV = false;
+  bool FClosing = false;
+  Integer FRequestedLeft = 0, FRequestedTop = 0;
+  TRect FBandDown{0, 0, 0, 0};
   // Container items.
   void collapseContainers();
-  std::vector<TdxBarItemLink*> containerLinks_;
-  bool restoringContainers_ = false;
-  TdxBarButtonControl* ownerButton_ = nullptr;
-  TRect ownerRect_{0, 0, 0, 0};
-  TPoint asked_{0, 0};
-  HBRUSH rowBrush_ = nullptr;
+  std::vector<TdxBarItemLink*> FContainerLinks;
+  bool FRestoringContainers = false;
+  TdxBarButtonControl* FOwnerButton = nullptr;
+  TRect FOwnerRect{0, 0, 0, 0};
+  TPoint FAsked{0, 0};
+  HBRUSH FRowBrush = nullptr;
   // Personalised menus.
-  Integer recentLinks_ = -1;
-  Integer markState_ = 0;
-  UINT_PTR expandTimer_ = 0;
-  GdiBrush rareBrush_;
+  Integer FRecentLinks = -1;
+  Integer FMarkState = 0;
+  UINT_PTR FExpandTimer = 0;
+  GdiBrush FRareBrush;
   // Tear-off.
-  bool dragCaptionHot_ = false;
+  bool FDragCaptionHot = false;
   // Animation and shadow.
-  bool animate_ = true;
-  std::atomic<bool> animating_{false};
-  TdxBarMenuAnimations animationStyle_ = TdxBarMenuAnimations::maNone;
-  std::unique_ptr<TdxBarShadow> shadow_;
+  bool FAnimate = true;
+  std::atomic<bool> FAnimating{false};
+  TdxBarMenuAnimations FAnimationStyle = TdxBarMenuAnimations::maNone;
+  std::unique_ptr<TdxBarShadow> FShadow;
 };
 
 // =======================================================================================
@@ -236,13 +236,13 @@ class TContainerItemSubMenuControl : public TdxBarSubMenuControl {
 public:
   TContainerItemSubMenuControl(TdxBarManager* Manager, TCustomdxBarContainerItem* Container);
   ~TContainerItemSubMenuControl() override;
-  TCustomdxBarContainerItem* Container() const { return container_; }
+  TCustomdxBarContainerItem* Container() const { return FContainer; }
 
 protected:
   void WMShowWindow(TMessage& Message);
 
 private:
   void removeLinks();
-  TCustomdxBarContainerItem* container_;
-  bool linksRemoved_ = false;
+  TCustomdxBarContainerItem* FContainer;
+  bool FLinksRemoved = false;
 };

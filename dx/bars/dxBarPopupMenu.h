@@ -35,34 +35,34 @@ public:
   ULONG STDMETHODCALLTYPE _AddRef() override { return TComponent::_AddRef(); }
   ULONG STDMETHODCALLTYPE _Release() override { return TComponent::_Release(); }
 
-  TdxBarManager* BarManager() const { return barManager_; }
+  TdxBarManager* BarManager() const { return FBarManager; }
   void SetBarManager(TdxBarManager* Value);
   // The menu's own font: a copy of the manager's; changing it sets UseOwnFont, and with
   // UseOwnFont the menu draws with it instead of the manager's.
-  TFont* Font() const { return font_.get(); }
-  void SetFont(TFont* Value) { font_->Assign(Value); }
-  bool UseOwnFont() const { return useOwnFont_; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
-  bool IsFontStored() const { return useOwnFont_; }
+  bool IsFontStored() const { return FUseOwnFont; }
   // The font handle the menu draws with while UseOwnFont, else null.
-  HFONT OwnFontHandle() const { return useOwnFont_ ? ownFontHandle_.Handle() : nullptr; }
+  HFONT OwnFontHandle() const { return FUseOwnFont ? FOwnFontHandle.Handle() : nullptr; }
   // Tiled under the menu's rows instead of the manager's sub-menu background.
-  TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
-  void SetBackgroundBitmap(TBitmap* Value) { backgroundBitmap_->Assign(Value); }
-  TdxBarItemLinks* ItemLinks() const { return itemLinks_.get(); }
-  void SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
-  const TNotifyEvent& OnPopup() const { return onPopup_; }
-  void SetOnPopup(const TNotifyEvent& Value) { onPopup_ = Value; }
-  const TNotifyEvent& OnCloseUp() const { return onCloseUp_; }
-  void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
+  void SetItemLinks(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
+  const TNotifyEvent& OnPopup() const { return FOnPopup; }
+  void SetOnPopup(const TNotifyEvent& Value) { FOnPopup = Value; }
+  const TNotifyEvent& OnCloseUp() const { return FOnCloseUp; }
+  void SetOnCloseUp(const TNotifyEvent& Value) { FOnCloseUp = Value; }
 
   // The band along the menu's left edge, painted by OnPaintBar; negative widths become 0.
-  Integer BarSize() const { return barSize_; }
-  void SetBarSize(Integer Value) { barSize_ = Value < 0 ? 0 : Value; }
-  const TdxBarPaintSubMenuBarEvent& OnPaintBar() const { return onPaintBar_; }
-  void SetOnPaintBar(const TdxBarPaintSubMenuBarEvent& Value) { onPaintBar_ = Value; }
+  Integer BarSize() const { return FBarSize; }
+  void SetBarSize(Integer Value) { FBarSize = Value < 0 ? 0 : Value; }
+  const TdxBarPaintSubMenuBarEvent& OnPaintBar() const { return FOnPaintBar; }
+  void SetOnPaintBar(const TdxBarPaintSubMenuBarEvent& Value) { FOnPaintBar = Value; }
   virtual void DoPaintBar(TCanvas* Canvas, const TRect& R);
-  bool UseRecentItems() const { return useRecentItems_; }
+  bool UseRecentItems() const { return FUseRecentItems; }
   void SetUseRecentItems(bool Value);
 
   // Opens the menu at (X, Y) and runs a modal loop until it closes; nothing when it is
@@ -72,10 +72,10 @@ public:
   // aligned with an owner item Width wide (opening beside it) or Height high (below it).
   void PopupEx(Integer X, Integer Y, const TRect& ExclusionRect, bool Animate, Integer Width, Integer Height);
   // Drop-down mode: shown by a button's arrow, without a modal loop.
-  void SetDropDownOwner(TCustomdxBarControl* OwnerBar) { dropDownOwner_ = OwnerBar; }
+  void SetDropDownOwner(TCustomdxBarControl* OwnerBar) { FDropDownOwner = OwnerBar; }
   // The menu window while the menu is open, else null.
   TdxBarSubMenuControl* MenuWindow() const;
-  bool PoppedUp() const { return poppedUp_; }
+  bool PoppedUp() const { return FPoppedUp; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -85,23 +85,23 @@ private:
   void menuClosed();
   // Cleared when the menu is freed, so that a modal loop whose handlers freed it ends
   // without touching it again.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  TdxBarManager* barManager_ = nullptr;
-  std::unique_ptr<TdxBarItemLinks> itemLinks_;
-  std::unique_ptr<TFont> font_;
-  GdiFont ownFontHandle_;
-  bool useOwnFont_ = false, fontGuard_ = false;
-  std::unique_ptr<TBitmap> backgroundBitmap_;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  TdxBarManager* FBarManager = nullptr;
+  std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  std::unique_ptr<TFont> FFont;
+  GdiFont FOwnFontHandle;
+  bool FUseOwnFont = false, FFontGuard = false;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
   void fontChanged(TObject* Sender);
-  bool poppedUp_ = false;
-  TNotifyEvent onPopup_, onCloseUp_;
-  Integer barSize_ = 0;
-  bool useRecentItems_ = false;
-  TdxBarPaintSubMenuBarEvent onPaintBar_;
-  TCustomdxBarControl* dropDownOwner_ = nullptr;
-  TRect exclusionRect_{0, 0, 0, 0};
-  bool animate_ = true;
-  Integer ownerWidth_ = 0, ownerHeight_ = 0;
+  bool FPoppedUp = false;
+  TNotifyEvent FOnPopup, FOnCloseUp;
+  Integer FBarSize = 0;
+  bool FUseRecentItems = false;
+  TdxBarPaintSubMenuBarEvent FOnPaintBar;
+  TCustomdxBarControl* FDropDownOwner = nullptr;
+  TRect FExclusionRect{0, 0, 0, 0};
+  bool FAnimate = true;
+  Integer FOwnerWidth = 0, FOwnerHeight = 0;
 };
 
 using TdxBarPopupMenuLinkActionEvent =
@@ -115,15 +115,15 @@ class TdxBarPopupMenuLink : public TCollectionItem {
 public:
   explicit TdxBarPopupMenuLink(TCollection* Collection);
   void Assign(TPersistent* Source) override;
-  TWinControl* Control() const { return control_; }
+  TWinControl* Control() const { return FControl; }
   // A control of another form than the manager's is refused (the link keeps none).
   void SetControl(TWinControl* Value);
-  TdxBarPopupMenu* PopupMenu() const { return popupMenu_; }
+  TdxBarPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TdxBarPopupMenu* Value);
-  bool ProcessChildren() const { return processChildren_; }
-  void SetProcessChildren(bool Value) { processChildren_ = Value; }
-  const TdxBarPopupMenuLinkActionEvent& OnAction() const { return onAction_; }
-  void SetOnAction(const TdxBarPopupMenuLinkActionEvent& Value) { onAction_ = Value; }
+  bool ProcessChildren() const { return FProcessChildren; }
+  void SetProcessChildren(bool Value) { FProcessChildren = Value; }
+  const TdxBarPopupMenuLinkActionEvent& OnAction() const { return FOnAction; }
+  void SetOnAction(const TdxBarPopupMenuLinkActionEvent& Value) { FOnAction = Value; }
   bool ExecuteShortCut(TShortCut ShortCut);
   // Shows the menu for Window at the screen point, or for the keyboard at (-1, -1); whether
   // the request was taken (the menu shown or the control's own handling done).
@@ -133,10 +133,10 @@ public:
 
 private:
   TdxBarManager* manager() const;
-  TWinControl* control_ = nullptr;
-  TdxBarPopupMenu* popupMenu_ = nullptr;
-  bool processChildren_ = true;
-  TdxBarPopupMenuLinkActionEvent onAction_;
+  TWinControl* FControl = nullptr;
+  TdxBarPopupMenu* FPopupMenu = nullptr;
+  bool FProcessChildren = true;
+  TdxBarPopupMenuLinkActionEvent FOnAction;
 };
 
 class TdxBarPopupMenuLinks : public TOwnedCollection {
@@ -145,7 +145,7 @@ public:
   explicit TdxBarPopupMenuLinks(TdxBarManager* Manager);
   TdxBarPopupMenuLink* Add() { return static_cast<TdxBarPopupMenuLink*>(TCollection::Add()); }
   TdxBarPopupMenuLink* Items(Integer Index) const { return static_cast<TdxBarPopupMenuLink*>(TCollection::Items(Index)); }
-  TdxBarManager* BarManager() const { return manager_; }
+  TdxBarManager* BarManager() const { return FManager; }
   // The links of Control itself first, in order; then those with ProcessChildren of each
   // of its parents, going up. The first that takes the request ends the search.
   bool ExecuteShortCut(TWinControl* Control, TShortCut ShortCut);
@@ -157,7 +157,7 @@ public:
 
 private:
   template <class Try> bool search(TWinControl* Control, Try&& Attempt);
-  TdxBarManager* manager_;
+  TdxBarManager* FManager;
 };
 
 // A right click on Window at the screen point P, or the context-menu key for it (P is

@@ -30,23 +30,23 @@ public:
   // Owner item rectangle (empty when none) and window rectangle, both on screen.
   void SetBounds(const TRect& OwnerRect, const TRect& WindowRect);
   void Refresh();
-  bool Visible() const { return visible_; }
+  bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // 4 pixels with per-pixel alpha, else 2 of plain button shadow.
-  Integer Size() const { return transparent_ ? 4 : 2; }
-  bool Transparent() const { return transparent_; }
-  TCustomdxBarControl* Owner() const { return owner_; }
+  Integer Size() const { return FTransparent ? 4 : 2; }
+  bool Transparent() const { return FTransparent; }
+  TCustomdxBarControl* Owner() const { return FOwner; }
   Integer PartCount() const;
-  TdxBarShadowPart* Parts(Integer Index) const { return parts_[Index].get(); }
+  TdxBarShadowPart* Parts(Integer Index) const { return FParts[Index].get(); }
 
 private:
   void addPart(const TRect& R, Byte Corners, Byte Kind);
-  TCustomdxBarControl* owner_;
-  bool visible_ = false;
-  bool transparent_ = false;
-  bool horizontal_ = true;
-  TRect first_{0, 0, 0, 0}, second_{0, 0, 0, 0};
-  std::unique_ptr<TdxBarShadowPart> parts_[5];
+  TCustomdxBarControl* FOwner;
+  bool FVisible = false;
+  bool FTransparent = false;
+  bool FHorizontal = true;
+  TRect FFirst{0, 0, 0, 0}, FSecond{0, 0, 0, 0};
+  std::unique_ptr<TdxBarShadowPart> FParts[5];
 };
 
 // One strip of a shadow: a popup the mouse passes through.
@@ -62,8 +62,8 @@ public:
   std::vector<Byte> AlphaImage() const;
   void ShowPart();
   void HidePart();
-  Byte Corners() const { return corners_; }
-  Byte Kind() const { return kind_; }
+  Byte Corners() const { return FCorners; }
+  Byte Kind() const { return FKind; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -71,6 +71,6 @@ protected:
   void WMNCHitTest(TMessage& Message) { Message.Result = HTTRANSPARENT; }
 
 private:
-  TdxBarShadow* shadow_;
-  Byte corners_, kind_;
+  TdxBarShadow* FShadow;
+  Byte FCorners, FKind;
 };

@@ -53,8 +53,8 @@ public:
   explicit TdxBarWindowItem(TComponent* AOwner);
 
   // The views never show the in-place window and draw the text instead.
-  bool NoEditor() const { return noEditor_; }
-  const std::string& Text() const { return text_; }
+  bool NoEditor() const { return FNoEditor; }
+  const std::string& Text() const { return FText; }
   virtual void SetText(const std::string& Value);
   // Puts the first window view (on a visible bar, when VisibleOnly) into editing.
   virtual void SetFocus(bool VisibleOnly = false);
@@ -67,20 +67,20 @@ public:
   bool CanClickByShortCut() const override { return false; }
   void RepaintViews();
 
-  const TNotifyEvent& OnChange() const { return onChange_; }
-  void SetOnChange(const TNotifyEvent& Value) { onChange_ = Value; }
-  const TNotifyEvent& OnCurChange() const { return onCurChange_; }
-  void SetOnCurChange(const TNotifyEvent& Value) { onCurChange_ = Value; }
-  const TNotifyEvent& OnEnter() const { return onEnter_; }
-  void SetOnEnter(const TNotifyEvent& Value) { onEnter_ = Value; }
-  const TNotifyEvent& OnExit() const { return onExit_; }
-  void SetOnExit(const TNotifyEvent& Value) { onExit_ = Value; }
-  const TKeyEvent& OnKeyDown() const { return onKeyDown_; }
-  void SetOnKeyDown(const TKeyEvent& Value) { onKeyDown_ = Value; }
-  const TKeyPressEvent& OnKeyPress() const { return onKeyPress_; }
-  void SetOnKeyPress(const TKeyPressEvent& Value) { onKeyPress_ = Value; }
-  const TKeyEvent& OnKeyUp() const { return onKeyUp_; }
-  void SetOnKeyUp(const TKeyEvent& Value) { onKeyUp_ = Value; }
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
+  const TNotifyEvent& OnCurChange() const { return FOnCurChange; }
+  void SetOnCurChange(const TNotifyEvent& Value) { FOnCurChange = Value; }
+  const TNotifyEvent& OnEnter() const { return FOnEnter; }
+  void SetOnEnter(const TNotifyEvent& Value) { FOnEnter = Value; }
+  const TNotifyEvent& OnExit() const { return FOnExit; }
+  void SetOnExit(const TNotifyEvent& Value) { FOnExit = Value; }
+  const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
+  void SetOnKeyDown(const TKeyEvent& Value) { FOnKeyDown = Value; }
+  const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
+  void SetOnKeyPress(const TKeyPressEvent& Value) { FOnKeyPress = Value; }
+  const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
+  void SetOnKeyUp(const TKeyEvent& Value) { FOnKeyUp = Value; }
 
   // What the views report.
   virtual void Change();
@@ -92,15 +92,15 @@ public:
   virtual void KeyUp(Word& Key, TShiftState Shift);
 
 protected:
-  void setNoEditor(bool Value) { noEditor_ = Value; }
+  void setNoEditor(bool Value) { FNoEditor = Value; }
   bool isLoading() const { return ComponentState().Contains(csLoading); }
 
 private:
-  bool noEditor_ = false;
-  std::string text_;
-  TNotifyEvent onChange_, onCurChange_, onEnter_, onExit_;
-  TKeyEvent onKeyDown_, onKeyUp_;
-  TKeyPressEvent onKeyPress_;
+  bool FNoEditor = false;
+  std::string FText;
+  TNotifyEvent FOnChange, FOnCurChange, FOnEnter, FOnExit;
+  TKeyEvent FOnKeyDown, FOnKeyUp;
+  TKeyPressEvent FOnKeyPress;
 };
 
 class TdxBarEdit : public TdxBarWindowItem {
@@ -108,15 +108,15 @@ class TdxBarEdit : public TdxBarWindowItem {
 public:
   explicit TdxBarEdit(TComponent* AOwner);
   // The text limit a new in-place window gets; 0 = none.
-  Integer MaxLength() const { return maxLength_; }
-  void SetMaxLength(Integer Value) { maxLength_ = Value < 0 ? 0 : Value; }
-  bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool Value) { readOnly_ = Value; }
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer Value) { FMaxLength = Value < 0 ? 0 : Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
   // The caption in front of the edit part on toolbars (menus always show it).
-  bool ShowCaption() const { return showCaption_; }
+  bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value);
   // The width of the edit part, never below 20.
-  Integer Width() const { return width_; }
+  Integer Width() const { return FWidth; }
   void SetWidth(Integer Value);
   // A link's edit width: its own when its user settings hold one, else Width.
   Integer EffectiveWidth(const TdxBarItemLink* Link) const;
@@ -130,10 +130,10 @@ protected:
   void relayoutViews();
 
 private:
-  Integer maxLength_ = 0;
-  bool readOnly_ = false;
-  bool showCaption_ = false;
-  Integer width_ = 100;
+  Integer FMaxLength = 0;
+  bool FReadOnly = false;
+  bool FShowCaption = false;
+  Integer FWidth = 100;
 };
 
 using TdxBarCheckKeyForDropDownWindowEvent =
@@ -159,19 +159,19 @@ public:
   virtual void CloseUp();
   bool IsDroppedDown() const;
 
-  const TdxBarCheckKeyForDropDownWindowEvent& OnCheckKeyForDropDownWindow() const { return onCheckKey_; }
-  void SetOnCheckKeyForDropDownWindow(const TdxBarCheckKeyForDropDownWindowEvent& Value) { onCheckKey_ = Value; }
-  const TNotifyEvent& OnCloseUp() const { return onCloseUp_; }
-  void SetOnCloseUp(const TNotifyEvent& Value) { onCloseUp_ = Value; }
-  const TNotifyEvent& OnDropDown() const { return onDropDown_; }
-  void SetOnDropDown(const TNotifyEvent& Value) { onDropDown_ = Value; }
-  const TdxBarGetDropDownWindowEvent& OnGetDropDownWindow() const { return onGetDropDownWindow_; }
-  void SetOnGetDropDownWindow(const TdxBarGetDropDownWindowEvent& Value) { onGetDropDownWindow_ = Value; }
+  const TdxBarCheckKeyForDropDownWindowEvent& OnCheckKeyForDropDownWindow() const { return FOnCheckKey; }
+  void SetOnCheckKeyForDropDownWindow(const TdxBarCheckKeyForDropDownWindowEvent& Value) { FOnCheckKey = Value; }
+  const TNotifyEvent& OnCloseUp() const { return FOnCloseUp; }
+  void SetOnCloseUp(const TNotifyEvent& Value) { FOnCloseUp = Value; }
+  const TNotifyEvent& OnDropDown() const { return FOnDropDown; }
+  void SetOnDropDown(const TNotifyEvent& Value) { FOnDropDown = Value; }
+  const TdxBarGetDropDownWindowEvent& OnGetDropDownWindow() const { return FOnGetDropDownWindow; }
+  void SetOnGetDropDownWindow(const TdxBarGetDropDownWindowEvent& Value) { FOnGetDropDownWindow = Value; }
 
 private:
-  TdxBarCheckKeyForDropDownWindowEvent onCheckKey_;
-  TNotifyEvent onCloseUp_, onDropDown_;
-  TdxBarGetDropDownWindowEvent onGetDropDownWindow_;
+  TdxBarCheckKeyForDropDownWindowEvent FOnCheckKey;
+  TNotifyEvent FOnCloseUp, FOnDropDown;
+  TdxBarGetDropDownWindowEvent FOnGetDropDownWindow;
 };
 
 // A combo with its own list of strings, owner-drawn through events or the look, with
@@ -182,27 +182,27 @@ public:
   explicit TdxBarCustomCombo(TComponent* AOwner);
   ~TdxBarCustomCombo() override;
 
-  Integer DropDownCount() const { return dropDownCount_; }
-  void SetDropDownCount(Integer Value) { dropDownCount_ = Value; }
-  Integer DropDownWidth() const { return dropDownWidth_; }
-  void SetDropDownWidth(Integer Value) { dropDownWidth_ = Value; }
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer Value) { FDropDownCount = Value; }
+  Integer DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(Integer Value) { FDropDownWidth = Value; }
   // True while a row is drawn as a view's value rather than in the list.
-  bool DrawingValue() const { return drawingValue_; }
-  Integer ItemHeight() const { return itemHeight_; }
-  void SetItemHeight(Integer Value) { itemHeight_ = Value; }
-  Integer ItemIndex() const { return itemIndex_; }
+  bool DrawingValue() const { return FDrawingValue; }
+  Integer ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value) { FItemHeight = Value; }
+  Integer ItemIndex() const { return FItemIndex; }
   // An index outside Items gives -1; the text follows, and a change is reported also when
   // the text stays the same.
   void SetItemIndex(Integer Value);
-  TStrings* Items() const { return items_.get(); }
-  void SetItems(TStrings* Value) { items_->Assign(Value); }
-  bool Sorted() const { return sorted_; }
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  bool Sorted() const { return FSorted; }
   void SetSorted(bool Value);
-  TdxBarDropDownListBox* DropDownList() const { return list_.get(); }
-  const TdxBarDrawItemEvent& OnDrawItem() const { return onDrawItem_; }
-  void SetOnDrawItem(const TdxBarDrawItemEvent& Value) { onDrawItem_ = Value; }
-  const TdxBarMeasureItemEvent& OnMeasureItem() const { return onMeasureItem_; }
-  void SetOnMeasureItem(const TdxBarMeasureItemEvent& Value) { onMeasureItem_ = Value; }
+  TdxBarDropDownListBox* DropDownList() const { return FList.get(); }
+  const TdxBarDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
+  void SetOnDrawItem(const TdxBarDrawItemEvent& Value) { FOnDrawItem = Value; }
+  const TdxBarMeasureItemEvent& OnMeasureItem() const { return FOnMeasureItem; }
+  void SetOnMeasureItem(const TdxBarMeasureItemEvent& Value) { FOnMeasureItem = Value; }
 
   bool CheckKeyForDropDownWindow(Word Key, TShiftState Shift) override;
   HWND GetDropDownWindow() override;
@@ -232,19 +232,19 @@ protected:
 private:
   void itemsChange(TObject* Sender) { ItemsChanged(); }
   TdxBarComboControl* activeStringView() const;
-  Integer dropDownCount_ = 8;
-  Integer dropDownWidth_ = 0;
-  bool drawingValue_ = false;
-  Integer itemHeight_ = 0;
-  Integer itemIndex_ = -1;
-  std::unique_ptr<TStringList> items_;
-  std::unique_ptr<TdxBarDropDownListBox> list_;
-  bool sorted_ = false;
-  TdxBarDrawItemEvent onDrawItem_;
-  TdxBarMeasureItemEvent onMeasureItem_;
-  TCanvas* drawCanvas_ = nullptr;
-  std::unique_ptr<MemoryDC> measureDC_;
-  std::unique_ptr<TCanvas> measureCanvas_;
+  Integer FDropDownCount = 8;
+  Integer FDropDownWidth = 0;
+  bool FDrawingValue = false;
+  Integer FItemHeight = 0;
+  Integer FItemIndex = -1;
+  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TdxBarDropDownListBox> FList;
+  bool FSorted = false;
+  TdxBarDrawItemEvent FOnDrawItem;
+  TdxBarMeasureItemEvent FOnMeasureItem;
+  TCanvas* FDrawCanvas = nullptr;
+  std::unique_ptr<MemoryDC> FMeasureDC;
+  std::unique_ptr<TCanvas> FMeasureCanvas;
 };
 
 class TdxBarCombo : public TdxBarCustomCombo {
@@ -259,11 +259,11 @@ class TdxBarDropDownListBox : public TCustomListBox {
   RTL_DECLARE_CLASS(TdxBarDropDownListBox, TCustomListBox)
 public:
   explicit TdxBarDropDownListBox(TComponent* AOwner);
-  TdxBarCustomCombo* Combo() const { return combo_; }
-  void SetCombo(TdxBarCustomCombo* Value) { combo_ = Value; }
+  TdxBarCustomCombo* Combo() const { return FCombo; }
+  void SetCombo(TdxBarCustomCombo* Value) { FCombo = Value; }
   // The list was opened with the button down: it holds the mouse until the button goes up.
   void StartPendingPress();
-  bool PressPending() const { return pending_; }
+  bool PressPending() const { return FPending; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -282,9 +282,9 @@ protected:
 private:
   void selectAt(const TPoint& ClientPoint);
   void commit();
-  TdxBarCustomCombo* combo_ = nullptr;
-  bool pending_ = false;
-  bool tracking_ = false;
+  TdxBarCustomCombo* FCombo = nullptr;
+  bool FPending = false;
+  bool FTracking = false;
 };
 
 // The view of a window item: it owns an in-place child window of the bar window, hidden
@@ -296,10 +296,10 @@ public:
   ~TdxBarWinControl() override;
 
   TdxBarWindowItem* WindowItem() const { return static_cast<TdxBarWindowItem*>(Item()); }
-  HWND WindowHandle() const { return windowHandle_; }
-  bool Focused() const { return focused_; }
-  bool SettingText() const { return settingText_; }
-  const TRect& WindowRect() const { return windowRect_; }
+  HWND WindowHandle() const { return FWindowHandle; }
+  bool Focused() const { return FFocused; }
+  bool SettingText() const { return FSettingText; }
+  const TRect& WindowRect() const { return FWindowRect; }
 
   virtual void CreateWindow() {}
   virtual void DestroyWindow();
@@ -324,13 +324,13 @@ protected:
   // Installs the view's procedure into the window, keeping the previous one.
   void subclassWindow();
   void callDefault(TMessage& Message);
-  void setActive(bool Value) { active_ = Value; }
+  void setActive(bool Value) { FActive = Value; }
   // Removes the window's pending character messages.
   void discardChars();
   // Closes this view and every open bar window of the chain.
   void hideAll();
-  HWND windowHandle_ = nullptr;
-  bool settingText_ = false;
+  HWND FWindowHandle = nullptr;
+  bool FSettingText = false;
 
 private:
   void safeWndProc(TMessage& Message);
@@ -339,13 +339,13 @@ private:
   // whether the hook took it.
   bool passSystemKey(TMessage& Message, bool AltPressed);
   // Cleared when the view goes: a handler that closed the view's menu freed it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  bool focused_ = false;
-  Integer sysKeyCount_ = 0;
-  WNDPROC prevProc_ = nullptr;
-  HWND prevFocus_ = nullptr;
-  TRect windowRect_{0, 0, 0, 0};
-  TRect placedRect_{0, 0, 0, 0};
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  bool FFocused = false;
+  Integer FSysKeyCount = 0;
+  WNDPROC FPrevProc = nullptr;
+  HWND FPrevFocus = nullptr;
+  TRect FWindowRect{0, 0, 0, 0};
+  TRect FPlacedRect{0, 0, 0, 0};
 };
 
 // The view of an edit item: an "EDIT" window with an optional caption part in front.
@@ -365,7 +365,7 @@ public:
   Integer GetWidth() const override;
   Integer GetMinWidth() const override { return CaptionWidth() + 20; }
   // While the bar is customized the selection shows as the customizing frame only.
-  bool IsDrawnSelected() const override { return IsSelected() && !(parent_ && parent_->IsCustomizing()); }
+  bool IsDrawnSelected() const override { return IsSelected() && !(FParent && FParent->IsCustomizing()); }
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
   // The change notification of the window.
   void WindowChanged();
@@ -381,8 +381,8 @@ class TCustomdxBarComboControl : public TdxBarEditControl {
 public:
   explicit TCustomdxBarComboControl(TdxBarItemLink* Link) : TdxBarEditControl(Link) {}
   TCustomdxBarCombo* Combo() const { return static_cast<TCustomdxBarCombo*>(Item()); }
-  const TRect& ButtonRect() const { return buttonRect_; }
-  bool DroppedDown() const { return droppedDown_; }
+  const TRect& ButtonRect() const { return FButtonRect; }
+  bool DroppedDown() const { return FDroppedDown; }
   virtual void SetDroppedDown(bool Value);
   void CloseUp(bool ByMouse) override;
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
@@ -394,11 +394,11 @@ private:
   // Whether a point of the bar window lies on the button (on the whole edit area when
   // the combo shows no editor).
   bool inButton(const TPoint& BarPoint) const;
-  TRect editArea_{0, 0, 0, 0};
-  bool altArrowTaken_ = false;
-  TRect buttonRect_{0, 0, 0, 0};
-  bool wasDroppedDown_ = false;
-  bool droppedDown_ = false;
+  TRect FEditArea{0, 0, 0, 0};
+  bool FAltArrowTaken = false;
+  TRect FButtonRect{0, 0, 0, 0};
+  bool FWasDroppedDown = false;
+  bool FDroppedDown = false;
 };
 
 // The view of a string combo: it keeps its own row while the user steps through the
@@ -408,13 +408,13 @@ class TdxBarComboControl : public TCustomdxBarComboControl {
 public:
   explicit TdxBarComboControl(TdxBarItemLink* Link) : TCustomdxBarComboControl(Link) {}
   TdxBarCustomCombo* StringCombo() const { return static_cast<TdxBarCustomCombo*>(Item()); }
-  Integer CurItemIndex() const { return curItemIndex_; }
+  Integer CurItemIndex() const { return FCurItemIndex; }
   void SetCurItemIndex(Integer I);
   // The row without touching the window (the window's text already shows it).
-  void StoreCurItemIndex(Integer I) { curItemIndex_ = I; }
+  void StoreCurItemIndex(Integer I) { FCurItemIndex = I; }
   void SetFocused(bool Value) override;
   void WndProc(TMessage& Message) override;
 
 private:
-  Integer curItemIndex_ = -1;
+  Integer FCurItemIndex = -1;
 };
