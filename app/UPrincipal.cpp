@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBar.h"
+#include "dx/bars/dxStatusBar.h"
+#include "dx/bars/dxsbar.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,7 +1,7 @@
 #include "dx/DxUnits.h"
 
-#include "dx/bars/dxBar.h"
 #include "dx/bars/dxBarCustForm.h"
+#include "dx/bars/dxBarManager.h"
 #include "dx/bars/dxStatusBar.h"
 #include "dx/bars/dxsbar.h"
 

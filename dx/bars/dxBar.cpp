@@ -1,13 +1,29 @@
-#include "dx/bars/dxBar.h"
-#include "dx/bars/dxBarInternal.h"
+// dxBar: the core of the bar unit. The list of live managers, the categories, the manager
+// (its items, bars, images, fonts and options), the items and their links, the bars, the
+// bar windows (layout of their links, lines of a wrapping bar, the mark), the item
+// controls, the published properties and the unit's start and end.
 
 #include <algorithm>
 
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/dxOffice11.h"
 #include "cx/foundation/dxThemeManager.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarDock.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarShadows.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 
@@ -68,13 +84,13 @@ bool bitmapIsEmpty(TBitmap* Bitmap) { return !Bitmap || Bitmap->Empty(); }
 // Sets a window's capture state and restores it when it goes out of scope.
 class MouseHandlerScope {
 public:
-  explicit MouseHandlerScope(Integer& Depth) : depth_(Depth) { ++depth_; }
-  ~MouseHandlerScope() { --depth_; }
+  explicit MouseHandlerScope(Integer& Depth) : FDepth(Depth) { ++FDepth; }
+  ~MouseHandlerScope() { --FDepth; }
   MouseHandlerScope(const MouseHandlerScope&) = delete;
   MouseHandlerScope& operator=(const MouseHandlerScope&) = delete;
 
 private:
-  Integer& depth_;
+  Integer& FDepth;
 };
 
 }  // namespace
@@ -142,22 +158,24 @@ RTL_IMPLEMENT_CLASS(TdxBarManagerList)
 // A manager still alive at the unit's end goes now. It is taken off the list first: the
 // list may already be out of reach (dxBarManagerList() null) while it goes.
 TdxBarManagerList::~TdxBarManagerList() {
-  while (!managers_.empty()) {
-    TdxBarManager* manager = managers_.front();
-    managers_.erase(managers_.begin());
+  while (!FManagers.empty()) {
+    TdxBarManager* manager = FManagers.front();
+    FManagers.erase(FManagers.begin());
     manager->Free();
   }
 }
 
 TdxBarManager* TdxBarManagerList::Items(Integer Index) const {
-  return Index >= 0 && Index < Count() ? managers_[Index] : nullptr;
+  return Index >= 0 && Index < Count() ? FManagers[Index] : nullptr;
 }
 
 TdxBarManager* TdxBarManagerList::ManagerOf(TComponent* Form) const {
-  for (TdxBarManager* m : managers_)
+  for (TdxBarManager* m : FManagers)
     if (m->OwnerForm() == Form) return m;
   return nullptr;
 }
+
+void TdxBarManagerList::Remove(TdxBarManager* Manager) { eraseFrom(FManagers, Manager); }
 
 // =======================================================================================
 // Categories
@@ -175,27 +193,27 @@ TdxBarManagerCategories::~TdxBarManagerCategories() = default;
 TdxBarManagerCategories::Record* TdxBarManagerCategories::RecordOf(Integer Index) const {
   TObject* object = Objects(Index);
   if (!object) return nullptr;
-  for (const std::unique_ptr<Record>& record : records_)
+  for (const std::unique_ptr<Record>& record : FRecords)
     if (record.get() == object) return record.get();
   return nullptr;
 }
 
 TdxBarManagerCategories::Record* TdxBarManagerCategories::EnsureRecord(Integer Index) {
   if (Record* record = RecordOf(Index)) return record;
-  records_.push_back(std::make_unique<Record>());
-  Record* record = records_.back().get();
+  FRecords.push_back(std::make_unique<Record>());
+  Record* record = FRecords.back().get();
   SetObjects(Index, record);
   return record;
 }
 
 void TdxBarManagerCategories::dropRecord(Integer Index) {
   if (Record* record = RecordOf(Index))
-    std::erase_if(records_, [record](const std::unique_ptr<Record>& r) { return r.get() == record; });
+    std::erase_if(FRecords, [record](const std::unique_ptr<Record>& r) { return r.get() == record; });
 }
 
 void TdxBarManagerCategories::Clear() {
   TStringList::Clear();
-  records_.clear();
+  FRecords.clear();
 }
 
 // The slots now point at the source's records: each category takes a record of its own
@@ -222,14 +240,14 @@ void TdxBarManagerCategories::DefineProperties(TFiler* Filer) {
         r->ReadListBegin();
         for (Integer i = 0; !r->EndOfList(); ++i) {
           Integer v = r->ReadInteger();
-          if (manager_ && i < Count() && v >= ivNever && v <= ivAlways)
-            manager_->SetCategoryItemsVisible(i, static_cast<TdxBarItemVisible>(v));
+          if (FManager && i < Count() && v >= ivNever && v <= ivAlways)
+            FManager->SetCategoryItemsVisible(i, static_cast<TdxBarItemVisible>(v));
         }
         r->ReadListEnd();
       },
       [this](TWriter* w) {
         w->WriteListBegin();
-        for (Integer i = 0; i < Count(); ++i) w->WriteInteger(manager_ ? manager_->GetCategoryItemsVisible(i) : ivAlways);
+        for (Integer i = 0; i < Count(); ++i) w->WriteInteger(FManager ? FManager->GetCategoryItemsVisible(i) : ivAlways);
         w->WriteListEnd();
       },
       true);
@@ -239,13 +257,13 @@ void TdxBarManagerCategories::DefineProperties(TFiler* Filer) {
         r->ReadListBegin();
         for (Integer i = 0; !r->EndOfList(); ++i) {
           bool v = r->ReadBoolean();
-          if (manager_ && i < Count()) manager_->SetCategoryVisible(i, v);
+          if (FManager && i < Count()) FManager->SetCategoryVisible(i, v);
         }
         r->ReadListEnd();
       },
       [this](TWriter* w) {
         w->WriteListBegin();
-        for (Integer i = 0; i < Count(); ++i) w->WriteBoolean(manager_ ? manager_->GetCategoryVisible(i) : true);
+        for (Integer i = 0; i < Count(); ++i) w->WriteBoolean(FManager ? FManager->GetCategoryVisible(i) : true);
         w->WriteListEnd();
       },
       true);
@@ -254,26 +272,26 @@ void TdxBarManagerCategories::DefineProperties(TFiler* Filer) {
 RTL_BEGIN_CLASS(TdxBarManagerCategories)
 RTL_END_CLASS
 
-TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* Manager) : manager_(Manager) {
-  if (manager_ && !manager_->IsLoading()) Add(cxGetResourceString(&dxSBAR_DEFAULTCATEGORYNAME));
+TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* Manager) : FManager(Manager) {
+  if (FManager && !FManager->IsLoading()) Add(cxGetResourceString(&dxSBAR_DEFAULTCATEGORYNAME));
 }
 
 void TdxBarManagerCategories::ReassignCategory(Integer From, Integer To) {
-  if (!manager_ || From < 0 || From >= Count() || To < 0) return;
-  for (TdxBarItem* item : manager_->items_)
-    if (item->category_ == From) item->category_ = To;
+  if (!FManager || From < 0 || From >= Count() || To < 0) return;
+  for (TdxBarItem* item : FManager->FItems)
+    if (item->FCategory == From) item->FCategory = To;
 }
 
 void TdxBarManagerCategories::Delete(Integer Index) {
-  if (moving_ || !manager_) {
+  if (FMoving || !FManager) {
     TStringList::Delete(Index);
     return;
   }
   if (Index < 0 || Index >= Count()) return;
   // The category's items go with it; the later categories' items move down by one.
   std::vector<TdxBarItem*> doomed;
-  for (TdxBarItem* item : manager_->items_)
-    if (item->category_ == Index) doomed.push_back(item);
+  for (TdxBarItem* item : FManager->FItems)
+    if (item->FCategory == Index) doomed.push_back(item);
   for (TdxBarItem* item : doomed) item->Free();
   for (Integer i = Index + 1; i < Count(); ++i) ReassignCategory(i, i - 1);
   dropRecord(Index);
@@ -282,16 +300,16 @@ void TdxBarManagerCategories::Delete(Integer Index) {
 }
 
 void TdxBarManagerCategories::Insert(Integer Index, const std::string& S) {
-  if (!moving_ && manager_ && Index >= 0 && Index < Count())
+  if (!FMoving && FManager && Index >= 0 && Index < Count())
     for (Integer i = Count() - 1; i >= Index; --i) ReassignCategory(i, i + 1);
   TStringList::Insert(Index, S);
 }
 
 void TdxBarManagerCategories::Exchange(Integer Index1, Integer Index2) {
-  if (manager_ && Index1 >= 0 && Index1 < Count() && Index2 >= 0 && Index2 < Count() && Index1 != Index2) {
-    for (TdxBarItem* item : manager_->items_) {
-      if (item->category_ == Index1) item->category_ = Index2;
-      else if (item->category_ == Index2) item->category_ = Index1;
+  if (FManager && Index1 >= 0 && Index1 < Count() && Index2 >= 0 && Index2 < Count() && Index1 != Index2) {
+    for (TdxBarItem* item : FManager->FItems) {
+      if (item->FCategory == Index1) item->FCategory = Index2;
+      else if (item->FCategory == Index2) item->FCategory = Index1;
     }
   }
   TStringList::Exchange(Index1, Index2);
@@ -299,21 +317,21 @@ void TdxBarManagerCategories::Exchange(Integer Index1, Integer Index2) {
 
 void TdxBarManagerCategories::Move(Integer CurIndex, Integer NewIndex) {
   if (CurIndex == NewIndex || CurIndex < 0 || CurIndex >= Count() || NewIndex < 0 || NewIndex >= Count()) return;
-  if (manager_) {
+  if (FManager) {
     constexpr Integer parked = -1000;
     // Park the moving category's items, shift the ones between, then land them.
     std::vector<TdxBarItem*> movingItems;
-    for (TdxBarItem* item : manager_->items_)
-      if (item->category_ == CurIndex) movingItems.push_back(item);
-    for (TdxBarItem* item : movingItems) item->category_ = parked;
+    for (TdxBarItem* item : FManager->FItems)
+      if (item->FCategory == CurIndex) movingItems.push_back(item);
+    for (TdxBarItem* item : movingItems) item->FCategory = parked;
     if (CurIndex < NewIndex)
       for (Integer i = CurIndex + 1; i <= NewIndex; ++i) ReassignCategory(i, i - 1);
     else
       for (Integer i = CurIndex - 1; i >= NewIndex; --i) ReassignCategory(i, i + 1);
-    for (TdxBarItem* item : movingItems) item->category_ = NewIndex;
+    for (TdxBarItem* item : movingItems) item->FCategory = NewIndex;
   }
-  ScopedRestore<bool> restoreMoving(moving_);
-  moving_ = true;
+  ScopedRestore<bool> restoreMoving(FMoving);
+  FMoving = true;
   TStringList::Move(CurIndex, NewIndex);
 }
 
@@ -409,26 +427,26 @@ RTL_BEGIN_CLASS(TdxBarManager)
 RTL_END_CLASS
 
 TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(ownerFor(AOwner)) {
-  ownerForm_ = dynamic_cast<TCustomForm*>(Owner());
-  if (!ownerForm_) throw Exception(cxGetResourceString(&dxSBAR_BARMANAGERBADOWNER));
+  FOwnerForm = dynamic_cast<TCustomForm*>(Owner());
+  if (!FOwnerForm) throw Exception(cxGetResourceString(&dxSBAR_BARMANAGERBADOWNER));
   if (!managerList) throw Exception("The bar unit is not started");
-  if (managerList->ManagerOf(ownerForm_)) throw Exception(cxGetResourceString(&dxSBAR_BARMANAGERMORETHANONE));
-  constructing_ = false;
-  managerList->managers_.push_back(this);
-  categories_ = std::make_unique<TdxBarManagerCategories>(this);
-  font_ = std::make_unique<TFont>();
-  font_->SetOnChange(TNotifyEvent(this, &TdxBarManager::fontChanged));
-  bars_ = std::make_unique<TdxBars>(this);
+  if (managerList->ManagerOf(FOwnerForm)) throw Exception(cxGetResourceString(&dxSBAR_BARMANAGERMORETHANONE));
+  FConstructing = false;
+  managerList->Add(this);
+  FCategories = std::make_unique<TdxBarManagerCategories>(this);
+  FFont = std::make_unique<TFont>();
+  FFont->SetOnChange(TNotifyEvent(this, &TdxBarManager::fontChanged));
+  FBars = std::make_unique<TdxBars>(this);
   createDockingOptions();
-  helpButtonGlyph_->SetOnChange(TNotifyEvent(this, &TdxBarManager::helpButtonGlyphChanged));
-  lookAndFeel_ = std::make_unique<TcxLookAndFeel>(this);
-  lookAndFeel_->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TdxBarManager::lookAndFeelChanged));
+  FHelpButtonGlyph->SetOnChange(TNotifyEvent(this, &TdxBarManager::helpButtonGlyphChanged));
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TdxBarManager::lookAndFeelChanged));
   CalcRecentUseThreshold();
   StyleChanged();
   SetUseSystemFont(true);
   createPaintObjects();
-  themeNotificator_ = std::make_unique<TdxThemeChangedNotificator>();
-  themeNotificator_->SetOnThemeChanged(TEvent<void()>(this, &TdxBarManager::themeChanged));
+  FThemeNotificator = std::make_unique<TdxThemeChangedNotificator>();
+  FThemeNotificator->SetOnThemeChanged(TEvent<void()>(this, &TdxBarManager::themeChanged));
   InstallHooks();
   dxBarDockingAttach();
 }
@@ -439,57 +457,57 @@ void TdxBarManager::themeChanged() {
 
 void TdxBarManager::BeforeDestruction() {
   TComponent::BeforeDestruction();
-  if (constructing_) return;
+  if (FConstructing) return;
   // An open customizing form of this manager goes before what it shows.
   CustomizingManagerDestroyed(this);
   SetCustomizing(false);
   dxBarHooks::Release(this);
   // The windows go first, then the bars and links, then the items; the groups, which
   // belong to the form, are unlisted.
-  if (bars_) bars_->Clear();
+  if (FBars) FBars->Clear();
   DestroyItems();
-  for (TdxBarGroup* group : groups_) group->manager_ = nullptr;
-  groups_.clear();
+  for (TdxBarGroup* group : FGroups) group->FManager = nullptr;
+  FGroups.clear();
 }
 
 TdxBarManager::~TdxBarManager() {
-  if (constructing_) return;
-  themeNotificator_.reset();
+  if (FConstructing) return;
+  FThemeNotificator.reset();
   dxBarHooks::Release(this);
-  bars_.reset();
+  FBars.reset();
   // The sites outlive this body (they are components of the manager).
-  for (TdxDockControl* dock : std::vector<TdxDockControl*>(dockControls_)) dock->manager_ = nullptr;
-  dockControls_.clear();
+  for (TdxDockControl* dock : std::vector<TdxDockControl*>(FDockControls)) dock->FManager = nullptr;
+  FDockControls.clear();
   dxBarDockingDetach();
   destroyPaintObjects();
-  themeToolbarBrush_.Reset();
-  if (office11ColorsHeld_) dxOffice11ColorsRelease();
-  if (managerList) eraseFrom(managerList->managers_, this);
+  FThemeToolbarBrush.Reset();
+  if (FOffice11ColorsHeld) dxOffice11ColorsRelease();
+  if (managerList) managerList->Remove(this);
 }
 
-void TdxBarManager::SetBars(TdxBars* Value) { bars_->Assign(Value); }
+void TdxBarManager::SetBars(TdxBars* Value) { FBars->Assign(Value); }
 
 void TdxBarManager::SetAutoDockColor(bool Value) {
-  if (autoDockColor_ == Value) return;
-  autoDockColor_ = Value;
+  if (FAutoDockColor == Value) return;
+  FAutoDockColor = Value;
   RefreshDockControlsAndBars();
 }
 
 TColor TdxBarManager::DockColor() const {
-  if (autoDockColor_) return ownerForm_ ? ownerForm_->Color() : clBtnFace;
-  return dockColor_;
+  if (FAutoDockColor) return FOwnerForm ? FOwnerForm->Color() : clBtnFace;
+  return FDockColor;
 }
 
 void TdxBarManager::SetDockColor(TColor Value) {
-  autoDockColor_ = false;
-  if (dockColor_ == Value) return;
-  dockColor_ = Value;
+  FAutoDockColor = false;
+  if (FDockColor == Value) return;
+  FDockColor = Value;
   RefreshDockControlsAndBars();
 }
 
 void TdxBarManager::SetMakeDisabledImagesFaded(bool Value) {
-  if (makeDisabledImagesFaded_ == Value) return;
-  makeDisabledImagesFaded_ = Value;
+  if (FMakeDisabledImagesFaded == Value) return;
+  FMakeDisabledImagesFaded = Value;
   rebuildBarWindows();
 }
 
@@ -512,82 +530,82 @@ void TdxBarManager::createPaintObjects() {
       static_cast<COLORREF>(ColorToRGB(dxMixSystemColors(-2, 30, 72))),
   };
   HDC screen = GetDC(nullptr);
-  for (Integer i = 0; i < pbCount; ++i) brushes_[i].Reset(CreateSolidBrush(GetNearestColor(screen, colors[i])));
+  for (Integer i = 0; i < pbCount; ++i) FBrushes[i].Reset(CreateSolidBrush(GetNearestColor(screen, colors[i])));
   ReleaseDC(nullptr, screen);
   rebuildThemeToolbarBrush();
   // The office colours are shared by every manager: each holds one reference while it lives.
-  if (!office11ColorsHeld_) {
+  if (!FOffice11ColorsHeld) {
     dxOffice11ColorsAddRef();
-    office11ColorsHeld_ = true;
+    FOffice11ColorsHeld = true;
   }
   RefreshDockControlsAndBars();
 }
 
 void TdxBarManager::rebuildThemeToolbarBrush() {
-  themeToolbarBrush_.Reset();
-  if (!themesUsable_) return;
+  FThemeToolbarBrush.Reset();
+  if (!FThemesUsable) return;
   COLORREF color = GetSysColor(COLOR_BTNFACE);
   if (TdxTheme theme = dxGetThemeHandle(totToolBar)) {
     COLORREF fill = 0;
     if (SUCCEEDED(dxGetThemeColor(theme, 0, 0, 3802, &fill))) color = fill;
   }
-  themeToolbarBrush_.Reset(CreateSolidBrush(color));
+  FThemeToolbarBrush.Reset(CreateSolidBrush(color));
 }
 
 void TdxBarManager::destroyPaintObjects() {
-  for (GdiBrush& brush : brushes_) brush.Reset();
+  for (GdiBrush& brush : FBrushes) brush.Reset();
 }
 
 void TdxBarManager::RefreshPaintObjects() {
   dxBarPaintObjects::Create();
-  if (office11ColorsHeld_) dxOffice11ColorsRecalculate();
+  if (FOffice11ColorsHeld) dxOffice11ColorsRecalculate();
   createPaintObjects();
 }
 
 void TdxBarManager::RefreshDockControlsAndBars() {
-  if (!bars_ || IsDestroying()) return;
+  if (!FBars || IsDestroying()) return;
   static const TdxBarDockingStyle edges[] = {dsLeft, dsTop, dsRight, dsBottom};
   for (TdxBarDockingStyle style : edges)
     if (TdxDockControl* dock = BuiltInDockControl(style)) {
       dock->ClearBackgroundCache();
       dock->Invalidate();
     }
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (TdxBarControl* control = bars_->Items(i)->Control()) control->RefreshStyle();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* control = FBars->Items(i)->Control()) control->RefreshStyle();
 }
 
 void TdxBarManager::SetStyle(TdxBarManagerStyle Value) {
-  if (style_ == Value) return;
-  style_ = Value;
+  if (FStyle == Value) return;
+  FStyle = Value;
   StyleChanged();
 }
 
 void TdxBarManager::SetMostRecentItemsPercents(Byte Value) {
-  mostRecentItemsPercents_ = std::min<Byte>(Value, 100);
+  FMostRecentItemsPercents = std::min<Byte>(Value, 100);
   CalcRecentUseThreshold();
 }
 
 void TdxBarManager::CalcRecentUseThreshold() {
-  Integer p = mostRecentItemsPercents_;
+  Integer p = FMostRecentItemsPercents;
   if (p == 100) {
-    recentUseThreshold_ = 0;
+    FRecentUseThreshold = 0;
     return;
   }
   Integer n = 1;
   while (n * (100 - p) / 100 <= 0) ++n;
-  recentUseThreshold_ = n;
+  FRecentUseThreshold = n;
 }
 
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
-  if (Value < 2 || Value == buttonArrowWidth_) return;
-  buttonArrowWidth_ = Value;
+  if (Value < 2 || Value == FButtonArrowWidth) return;
+  FButtonArrowWidth = Value;
   CalcImageMetrics();
   rebuildBarWindows();
 }
 
 void TdxBarManager::SetLargeIcons(bool Value) {
-  if (largeIcons_ == Value) return;
-  largeIcons_ = Value;
+  if (FLargeIcons == Value) return;
+  FLargeIcons = Value;
   CalcImageMetrics();
   rebuildBarWindows();
   RefreshCustomizingOptions();
@@ -596,9 +614,9 @@ void TdxBarManager::SetLargeIcons(bool Value) {
 // The look-and-feel's native style gives the themed look when themes serve it; otherwise
 // its kind maps flat to Enhanced, standard to Standard and ultra-flat to Flat.
 TdxBarManagerStyle TdxBarManager::GetEffectiveStyle() const {
-  if (style_ != bmsUseLookAndFeel) return style_;
-  if (lookAndFeel_ && lookAndFeel_->NativeStyle() && themesUsable_) return bmsXP;
-  switch (lookAndFeel_ ? lookAndFeel_->Kind() : lfFlat) {
+  if (FStyle != bmsUseLookAndFeel) return FStyle;
+  if (FLookAndFeel && FLookAndFeel->NativeStyle() && FThemesUsable) return bmsXP;
+  switch (FLookAndFeel ? FLookAndFeel->Kind() : lfFlat) {
     case lfStandard: return bmsStandard;
     case lfUltraFlat: return bmsFlat;
     default: return bmsEnhanced;
@@ -610,12 +628,12 @@ void TdxBarManager::lookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {
 }
 
 void TdxBarManager::StyleChanged() {
-  themesUsable_ = dxCanUseThemes(TdxThemeClasses{totComboBox, totEdit, totProgress, totRebar, totScrollBar, totSpin,
+  FThemesUsable = dxCanUseThemes(TdxThemeClasses{totComboBox, totEdit, totProgress, totRebar, totScrollBar, totSpin,
                                                  totStatus, totToolBar, totWindow});
-  painter_ = dxBarPainterOf(GetEffectiveStyle(), themesUsable_);
-  if (!constructing_ && brushes_[0]) rebuildThemeToolbarBrush();
-  dragMarkOffset_ = painter_->GetDragMarkOffset();
-  dragMarkSize_ = painter_->GetDragMarkSize();
+  FPainter = dxBarPainterOf(GetEffectiveStyle(), FThemesUsable);
+  if (!FConstructing && FBrushes[0]) rebuildThemeToolbarBrush();
+  FDragMarkOffset = FPainter->GetDragMarkOffset();
+  FDragMarkSize = FPainter->GetDragMarkSize();
   CalcImageMetrics();
   RefreshDockControlsAndBars();
   RefreshCustomizingStyle();
@@ -623,21 +641,21 @@ void TdxBarManager::StyleChanged() {
 
 void TdxBarManager::CalcImageMetrics() {
   TCustomImageList* large = LargeImages();
-  imageSize_ = !largeIcons_ ? 16 : useLargeImagesForLargeIcons_ && large ? large->Width() : 32;
-  buttonGlyphWidth_ = imageSize_ + painter_->GetButtonExtraWidth();
-  buttonGlyphHeight_ = imageSize_ + painter_->GetButtonExtraHeight();
-  arrowWidth_ = painter_->GetButtonArrowWidth(this);
+  FImageSize = !FLargeIcons ? 16 : FUseLargeImagesForLargeIcons && large ? large->Width() : 32;
+  FButtonGlyphWidth = FImageSize + FPainter->GetButtonExtraWidth();
+  FButtonGlyphHeight = FImageSize + FPainter->GetButtonExtraHeight();
+  FArrowWidth = FPainter->GetButtonArrowWidth(this);
 }
 
 void TdxBarManager::SetUseSystemFont(bool Value) {
-  useSystemFont_ = Value;
+  FUseSystemFont = Value;
   if (Value) UpdateFontFromSystem();
 }
 
 void TdxBarManager::SetScaled(bool Value) {
-  if (scaled_ == Value) return;
-  scaled_ = Value;
-  if (Value && !useSystemFont_) UpdateFontFromSystem();
+  if (FScaled == Value) return;
+  FScaled = Value;
+  if (Value && !FUseSystemFont) UpdateFontFromSystem();
   else {
     rebuildFontHandle();
     rebuildBarWindows();
@@ -650,18 +668,18 @@ void TdxBarManager::UpdateFontFromSystem() {
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof(metrics);
   if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
-  ScopedRestore<bool> restoreGuard(fontGuard_);
-  fontGuard_ = true;
-  if (useSystemFont_) font_->SetHandle(CreateFontIndirectA(&metrics.lfMenuFont));
-  else if (scaled_) font_->SetHeight(metrics.lfMenuFont.lfHeight);
+  ScopedRestore<bool> restoreGuard(FFontGuard);
+  FFontGuard = true;
+  if (FUseSystemFont) FFont->SetHandle(CreateFontIndirectA(&metrics.lfMenuFont));
+  else if (FScaled) FFont->SetHeight(metrics.lfMenuFont.lfHeight);
 }
 
 // A font set by hand ends the use of the system font; with Scaled its height still
 // follows the system's.
 void TdxBarManager::fontChanged(TObject*) {
-  if (!fontGuard_) {
-    useSystemFont_ = false;
-    if (scaled_) UpdateFontFromSystem();
+  if (!FFontGuard) {
+    FUseSystemFont = false;
+    if (FScaled) UpdateFontFromSystem();
   }
   rebuildFontHandle();
   rebuildBarWindows();
@@ -671,29 +689,29 @@ void TdxBarManager::fontChanged(TObject*) {
 // smaller than 11 pixels); otherwise it is a copy of the font.
 void TdxBarManager::rebuildFontHandle() {
   LOGFONTA lf{};
-  GetObjectA(font_->Handle(), sizeof(lf), &lf);
-  if (scaled_) {
+  GetObjectA(FFont->Handle(), sizeof(lf), &lf);
+  if (FScaled) {
     LOGFONTA title{};
     if (SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(title), &title, 0))
       lf.lfHeight = title.lfHeight >= -10 ? -11 : title.lfHeight;
   }
-  fontHandle_.Reset(CreateFontIndirectA(&lf));
+  FFontHandle.Reset(CreateFontIndirectA(&lf));
   // Turned by -90 degrees; only outline fonts turn.
   lf.lfEscapement = lf.lfOrientation = -900;
   lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-  rotatedFontHandle_.Reset(CreateFontIndirectA(&lf));
+  FRotatedFontHandle.Reset(CreateFontIndirectA(&lf));
 }
 
 // A list that changes or goes may change which views show an image, and so the bars' sizes.
 void TdxBarManager::setImageList(ImageListSlot Slot, TCustomImageList* Value) {
-  ImageListRef& ref = imageLists_[Slot];
+  ImageListRef& ref = FImageLists[Slot];
   if (ref.list == Value) return;
   if (ref.list) {
     if (ref.link && ref.link->Sender() == ref.list) ref.list->UnRegisterChanges(ref.link.get());
     // Another slot may still hold the same list and need its free notification.
     bool stillHeld = false;
     for (Integer i = 0; i < ilCount; ++i)
-      if (i != Slot && imageLists_[i].list == ref.list) stillHeld = true;
+      if (i != Slot && FImageLists[i].list == ref.list) stillHeld = true;
     if (!stillHeld) ref.list->RemoveFreeNotification(this);
   }
   ref.list = Value;
@@ -713,66 +731,66 @@ void TdxBarManager::setImageList(ImageListSlot Slot, TCustomImageList* Value) {
 void TdxBarManager::imageListChanged(TObject*) { rebuildBarWindows(); }
 
 void TdxBarManager::SetImageListBkColor(TColor Value) {
-  if (imageListBkColor_ == Value) return;
-  imageListBkColor_ = Value;
+  if (FImageListBkColor == Value) return;
+  FImageListBkColor = Value;
   rebuildBarWindows();
 }
 
 void TdxBarManager::SetUseLargeImagesForLargeIcons(bool Value) {
-  if (useLargeImagesForLargeIcons_ == Value) return;
-  useLargeImagesForLargeIcons_ = Value;
+  if (FUseLargeImagesForLargeIcons == Value) return;
+  FUseLargeImagesForLargeIcons = Value;
   CalcImageMetrics();
   rebuildBarWindows();
   RefreshCustomizingOptions();
 }
 
 void TdxBarManager::rebuildBarWindows() {
-  if (!bars_ || IsLoading() || IsDestroying()) return;
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (TdxBarControl* control = bars_->Items(i)->Control()) control->Rebuild();
+  if (!FBars || IsLoading() || IsDestroying()) return;
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* control = FBars->Items(i)->Control()) control->Rebuild();
 }
 
 TdxBarItem* TdxBarManager::Items(Integer Index) const {
-  return Index >= 0 && Index < ItemCount() ? items_[Index] : nullptr;
+  return Index >= 0 && Index < ItemCount() ? FItems[Index] : nullptr;
 }
 
 TdxBarItem* TdxBarManager::ItemByName(const std::string& Name) const {
-  for (TdxBarItem* item : items_)
+  for (TdxBarItem* item : FItems)
     if (SameText(item->Name(), Name)) return item;
   return nullptr;
 }
 
 void TdxBarManager::MoveItem(Integer CurIndex, Integer NewIndex) {
   if (CurIndex < 0 || CurIndex >= ItemCount() || NewIndex < 0 || NewIndex >= ItemCount()) return;
-  TdxBarItem* item = items_[CurIndex];
-  items_.erase(items_.begin() + CurIndex);
-  items_.insert(items_.begin() + NewIndex, item);
+  TdxBarItem* item = FItems[CurIndex];
+  FItems.erase(FItems.begin() + CurIndex);
+  FItems.insert(FItems.begin() + NewIndex, item);
 }
 
 Integer TdxBarManager::GetItemsByCategory(Integer Category, TList* List) const {
   List->Clear();
-  if (Category < 0 || Category >= categories_->Count()) return 0;
-  for (TdxBarItem* item : items_)
+  if (Category < 0 || Category >= FCategories->Count()) return 0;
+  for (TdxBarItem* item : FItems)
     if (item->Category() == Category) List->Add(item);
   return List->Count();
 }
 
 // Each item leaves the list as it goes.
 void TdxBarManager::DestroyItems() {
-  while (!items_.empty()) items_.back()->Free();
+  while (!FItems.empty()) FItems.back()->Free();
 }
 
 TdxBarItemVisible TdxBarManager::GetCategoryItemsVisible(Integer Index) const {
-  if (Index < 0 || Index >= categories_->Count()) return ivAlways;
-  TdxBarManagerCategories::Record* record = categories_->RecordOf(Index);
+  if (Index < 0 || Index >= FCategories->Count()) return ivAlways;
+  TdxBarManagerCategories::Record* record = FCategories->RecordOf(Index);
   return record ? record->ItemsVisible : ivAlways;
 }
 
 // The category's items that share its old state take the new one; an item set apart
 // keeps its own state.
 void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Value) {
-  if (Index < 0 || Index >= categories_->Count()) return;
-  TdxBarManagerCategories::Record* record = categories_->EnsureRecord(Index);
+  if (Index < 0 || Index >= FCategories->Count()) return;
+  TdxBarManagerCategories::Record* record = FCategories->EnsureRecord(Index);
   if (IsLoading()) {
     record->LoadedItemsVisible = Value;
     return;
@@ -781,24 +799,24 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
   record->ItemsVisible = Value;
   // With AutoHideEmptyBars the bars this change empties are hidden (and marked), and
   // marked bars it fills again come back; bars that were empty before are left alone.
-  bool autoHide = !IsDesigning() && autoHideEmptyBars_;
-  bool wasLocked = lockUpdate_;
+  bool autoHide = !IsDesigning() && FAutoHideEmptyBars;
+  bool wasLocked = FLockUpdate;
   ScopeExit unlock([&] {
     if (!IsDesigning()) SetLockUpdate(wasLocked);
   });
   if (!IsDesigning()) SetLockUpdate(true);
   std::vector<TdxBar*> emptyBefore;
   if (autoHide)
-    for (Integer i = 0; i < bars_->Count(); ++i)
-      if (bars_->Items(i)->ItemLinks()->AvailableCount() == 0) emptyBefore.push_back(bars_->Items(i));
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (FBars->Items(i)->ItemLinks()->AvailableCount() == 0) emptyBefore.push_back(FBars->Items(i));
   std::vector<TdxBarItem*> items;
-  for (TdxBarItem* item : items_)
+  for (TdxBarItem* item : FItems)
     if (item->Category() == Index && item->Visible() == old) items.push_back(item);
   if (Value == ivAlways) std::reverse(items.begin(), items.end());
   for (TdxBarItem* item : items) item->SetVisible(Value);
   if (autoHide)
-    for (Integer i = 0; i < bars_->Count(); ++i) {
-      TdxBar* bar = bars_->Items(i);
+    for (Integer i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->Items(i);
       bool empty = bar->ItemLinks()->AvailableCount() == 0;
       if (Value == ivNever && empty && bar->Visible() &&
           std::find(emptyBefore.begin(), emptyBefore.end(), bar) == emptyBefore.end()) {
@@ -812,49 +830,49 @@ void TdxBarManager::SetCategoryItemsVisible(Integer Index, TdxBarItemVisible Val
 }
 
 bool TdxBarManager::GetCategoryVisible(Integer Index) const {
-  if (Index < 0 || Index >= categories_->Count()) return true;
-  TdxBarManagerCategories::Record* record = categories_->RecordOf(Index);
+  if (Index < 0 || Index >= FCategories->Count()) return true;
+  TdxBarManagerCategories::Record* record = FCategories->RecordOf(Index);
   return record ? record->Visible : true;
 }
 
 void TdxBarManager::SetCategoryVisible(Integer Index, bool Value) {
-  if (Index < 0 || Index >= categories_->Count()) return;
-  categories_->EnsureRecord(Index)->Visible = Value;
+  if (Index < 0 || Index >= FCategories->Count()) return;
+  FCategories->EnsureRecord(Index)->Visible = Value;
 }
 
 Integer TdxBarManager::GetVisibleCategoryIndex(Integer N) const {
   if (IsDesigning()) return N;
-  for (Integer i = 0; i < categories_->Count(); ++i)
+  for (Integer i = 0; i < FCategories->Count(); ++i)
     if (GetCategoryVisible(i) && N-- == 0) return i;
   return -1;
 }
 
 TdxBar* TdxBarManager::BarByCaption(const std::string& Caption) const {
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (bars_->Items(i)->Caption() == Caption) return bars_->Items(i);
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Caption() == Caption) return FBars->Items(i);
   return nullptr;
 }
 
 TdxBar* TdxBarManager::BarByName(const std::string& Name) const {
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (bars_->Items(i)->Name() == Name) return bars_->Items(i);
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Name() == Name) return FBars->Items(i);
   return nullptr;
 }
 
 TdxDockControl* TdxBarManager::BuiltInDockControl(TdxBarDockingStyle Style) const {
-  return bars_ ? bars_->DockControls(Style) : nullptr;
+  return FBars ? FBars->DockControls(Style) : nullptr;
 }
 
 void TdxBarManager::DoClickItem(TdxBarItem* Item) {
-  if (onClickItem_) onClickItem_(this, Item);
+  if (FOnClickItem) FOnClickItem(this, Item);
 }
 
 void TdxBarManager::HideAll() {
   // An open chain of this manager's windows closes from its head.
   TCustomdxBarControl* head = dxBarActiveBarControl();
   if (head && head->BarManager() == this) head->HideAll();
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (TdxBarControl* control = bars_->Items(i)->Control())
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* control = FBars->Items(i)->Control())
       if (!control->PressedControl()) control->SelectControl(nullptr, false);
 }
 
@@ -897,14 +915,14 @@ void TdxBarManager::checkLinksResolved() {
     for (Integer i = 0; i < links->Count(); ++i) {
       if (links->Items(i)->Item()) continue;
       auto names = std::make_unique<TStringList>();
-      GetFixupReferenceNames(ownerForm_, names.get());
+      GetFixupReferenceNames(FOwnerForm, names.get());
       std::string missing = names->Count() > 0 ? names->Strings(0) : Format("#%d", i);
-      for (Integer n = 0; n < names->Count(); ++n) RemoveFixupReferences(ownerForm_, names->Strings(n));
+      for (Integer n = 0; n < names->Count(); ++n) RemoveFixupReferences(FOwnerForm, names->Strings(n));
       throw EReadError(Format(dxBarMissingLinkItemMessage, ownerName, missing));
     }
   };
-  for (Integer i = 0; i < bars_->Count(); ++i) check(bars_->Items(i)->ItemLinks(), bars_->Items(i)->Caption());
-  for (TdxBarItem* item : items_)
+  for (Integer i = 0; i < FBars->Count(); ++i) check(FBars->Items(i)->ItemLinks(), FBars->Items(i)->Caption());
+  for (TdxBarItem* item : FItems)
     if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item)) check(sub->ItemLinks(), sub->Name());
 }
 
@@ -913,39 +931,39 @@ void TdxBarManager::Loaded() {
   checkLinksResolved();
   // The categories' stored states reach their items before the items take their states
   // (the items are still being read, so their setters would only record).
-  for (Integer i = 0; i < categories_->Count(); ++i) {
-    TdxBarManagerCategories::Record* record = categories_->RecordOf(i);
+  for (Integer i = 0; i < FCategories->Count(); ++i) {
+    TdxBarManagerCategories::Record* record = FCategories->RecordOf(i);
     if (!record || record->LoadedItemsVisible == record->ItemsVisible) continue;
-    for (TdxBarItem* item : items_)
-      if (item->category_ == i && item->loadedVisible_ == record->ItemsVisible)
-        item->loadedVisible_ = record->LoadedItemsVisible;
+    for (TdxBarItem* item : FItems)
+      if (item->FCategory == i && item->FLoadedVisible == record->ItemsVisible)
+        item->FLoadedVisible = record->LoadedItemsVisible;
     record->ItemsVisible = record->LoadedItemsVisible;
   }
-  for (TdxBarItem* item : items_) item->visible_ = item->loadedVisible_;
-  for (TdxBarItem* item : items_)
+  for (TdxBarItem* item : FItems) item->FVisible = item->FLoadedVisible;
+  for (TdxBarItem* item : FItems)
     if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item)) sub->ItemLinks()->ApplyRecentData(true);
   rebuildFontHandle();
   {
     // Loaded bars land in their stored rows.
-    ScopedRestore<bool> restoring(bars_->restoring_);
-    bars_->restoring_ = true;
-    for (Integer i = 0; i < bars_->Count(); ++i) {
-      bars_->Items(i)->ItemLinks()->ApplyRecentData(true);
-      bars_->Items(i)->ApplyLoadedState();
-      bars_->Items(i)->loadedFromResource_ = true;
+    ScopedRestore<bool> restoring(FBars->FRestoring);
+    FBars->FRestoring = true;
+    for (Integer i = 0; i < FBars->Count(); ++i) {
+      FBars->Items(i)->ItemLinks()->ApplyRecentData(true);
+      FBars->Items(i)->ApplyLoadedState();
+      FBars->Items(i)->FLoadedFromResource = true;
     }
   }
   loadStoredLayout();
-  for (TdxDockControl* dock : dockControls_) dock->UpdateDock();
+  for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
 }
 
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (popupMenuLinks_) popupMenuLinks_->ComponentRemoved(AComponent);
-  if (AComponent == ownerForm_) saveStoredLayout();
+  if (FPopupMenuLinks) FPopupMenuLinks->ComponentRemoved(AComponent);
+  if (AComponent == FOwnerForm) saveStoredLayout();
   bool listGone = false;
-  for (ImageListRef& ref : imageLists_)
+  for (ImageListRef& ref : FImageLists)
     if (ref.list && ref.list == AComponent) {
       // A list being freed has already let go of its change links.
       if (ref.link && ref.link->Sender() == ref.list) ref.list->UnRegisterChanges(ref.link.get());
@@ -953,8 +971,8 @@ void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
       listGone = true;
     }
   if (listGone) rebuildBarWindows();
-  if (!bars_) return;
-  for (auto& dock : bars_->docks_)
+  if (!FBars) return;
+  for (auto& dock : FBars->FDocks)
     if (dock == AComponent) dock = nullptr;
 }
 
@@ -976,38 +994,38 @@ RTL_BEGIN_CLASS(TdxBarItem)
   PUBLISH(OnDestroy);
 RTL_END_CLASS
 
-TdxBarItem::TdxBarItem(TComponent* AOwner) : TComponent(AOwner), glyph_(std::make_unique<TBitmap>()) {
+TdxBarItem::TdxBarItem(TComponent* AOwner) : TComponent(AOwner), FGlyph(std::make_unique<TBitmap>()) {
   if (managerList) {
-    barManager_ = managerList->ManagerOf(AOwner);
-    if (!barManager_ && managerList->Count() > 0) barManager_ = managerList->Items(0);
+    FBarManager = managerList->ManagerOf(AOwner);
+    if (!FBarManager && managerList->Count() > 0) FBarManager = managerList->Items(0);
   }
-  if (barManager_) barManager_->items_.push_back(this);
+  if (FBarManager) FBarManager->FItems.push_back(this);
   liveItems().push_back(this);
-  glyph_->SetOnChange(TNotifyEvent(this, &TdxBarItem::glyphChanged));
+  FGlyph->SetOnChange(TNotifyEvent(this, &TdxBarItem::glyphChanged));
 }
 
 void TdxBarItem::BeforeDestruction() {
   TComponent::BeforeDestruction();
-  if (onDestroy_) onDestroy_(this);
+  if (FOnDestroy) FOnDestroy(this);
   eraseFrom(liveItems(), this);
   // The links placing this item go with it; toolbars showing it are rebuilt once.
-  TdxBarManager* manager = barManager_;
+  TdxBarManager* manager = FBarManager;
   bool lock = manager && !manager->IsDestroying() && HasViewOnToolbar();
   bool wasLocked = manager && manager->LockUpdate();
   ScopeExit unlock([&] {
     if (lock && manager) manager->SetLockUpdate(wasLocked);
   });
   if (lock) manager->SetLockUpdate(true);
-  while (!links_.empty()) {
-    TdxBarItemLink* link = links_.back();
-    links_.pop_back();
-    link->item_ = nullptr;
+  while (!FLinks.empty()) {
+    TdxBarItemLink* link = FLinks.back();
+    FLinks.pop_back();
+    link->FItem = nullptr;
     link->Free();
   }
-  if (barManager_) eraseFrom(barManager_->items_, this);
+  if (FBarManager) eraseFrom(FBarManager->FItems, this);
   // The customizing form's commands list holds no row of a dead item.
-  if (barManager_) CustomizingItemDestroyed();
-  barManager_ = nullptr;
+  if (FBarManager) CustomizingItemDestroyed();
+  FBarManager = nullptr;
 }
 
 TdxBarItem::~TdxBarItem() { eraseFrom(liveItems(), this); }
@@ -1020,16 +1038,16 @@ void TdxBarItem::ReadState(TReader* Reader) {
 }
 
 void TdxBarItem::joinManager(TdxBarManager* Manager) {
-  if (barManager_ == Manager) return;
-  if (barManager_) eraseFrom(barManager_->items_, this);
-  Manager->items_.push_back(this);
-  barManager_ = Manager;
+  if (FBarManager == Manager) return;
+  if (FBarManager) eraseFrom(FBarManager->FItems, this);
+  Manager->FItems.push_back(this);
+  FBarManager = Manager;
   BarManagerChanged();
 }
 
 void TdxBarItem::Loaded() {
   // An item stored before its form's manager was made without it (or with another form's).
-  if (managerList && (!barManager_ || barManager_->OwnerForm() != Owner()))
+  if (managerList && (!FBarManager || FBarManager->OwnerForm() != Owner()))
     if (TdxBarManager* own = managerList->ManagerOf(Owner())) joinManager(own);
   TComponent::Loaded();
   if (TBasicAction* action = Action()) ActionChange(action, true);
@@ -1037,15 +1055,15 @@ void TdxBarItem::Loaded() {
 
 void TdxBarItem::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove || !actionLink_) return;
+  if (Operation != opRemove || !FActionLink) return;
   // The action detaches its links before its free notifications go out: a link left
   // without an action means the action is gone.
-  if (!actionLink_->Action() || AComponent == actionLink_->Action()) actionLink_.reset();
+  if (!FActionLink->Action() || AComponent == FActionLink->Action()) FActionLink.reset();
 }
 
 // --- Image, shortcut and action.
 
-TCustomImageList* TdxBarItem::GetImages() const { return barManager_ ? barManager_->Images() : nullptr; }
+TCustomImageList* TdxBarItem::GetImages() const { return FBarManager ? FBarManager->Images() : nullptr; }
 
 bool TdxBarItem::HasValidImage() const {
   TCustomImageList* images = GetImages();
@@ -1053,33 +1071,33 @@ bool TdxBarItem::HasValidImage() const {
 }
 
 void TdxBarItem::StoreImageIndex(Integer Value) {
-  if (imageIndex_ == Value) return;
-  imageIndex_ = Value;
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
   if (!ComponentState().Contains(csLoading)) GlyphChanged();
 }
 
 void TdxBarItem::SetShortCut(TShortCut Value) {
-  if (shortCut_ == Value) return;
-  shortCut_ = Value;
+  if (FShortCut == Value) return;
+  FShortCut = Value;
   if (!ComponentState().Contains(csLoading)) ShortCutChanged();
 }
 
 void TdxBarItem::ShortCutChanged() {
-  for (TdxBarItemLink* link : links_)
+  for (TdxBarItemLink* link : FLinks)
     if (link->Control()) link->Control()->ShortCutChanged();
 }
 
-TBasicAction* TdxBarItem::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+TBasicAction* TdxBarItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
 
 void TdxBarItem::SetAction(TBasicAction* Value) {
   if (Value == Action()) return;
   if (!Value) {
-    actionLink_.reset();
+    FActionLink.reset();
     return;
   }
-  if (!actionLink_) actionLink_ = std::make_unique<TdxBarItemActionLink>(this);
-  actionLink_->SetAction(Value);
-  actionLink_->SetOnChange(TNotifyEvent(this, &TdxBarItem::doActionChange));
+  if (!FActionLink) FActionLink = std::make_unique<TdxBarItemActionLink>(this);
+  FActionLink->SetAction(Value);
+  FActionLink->SetOnChange(TNotifyEvent(this, &TdxBarItem::doActionChange));
   ActionChange(Value, Value->ComponentState().Contains(csLoading));
   Value->FreeNotification(this);
 }
@@ -1092,15 +1110,15 @@ void TdxBarItem::ActionChange(TObject* Sender, bool CheckDefaults) {
   auto* action = dynamic_cast<TCustomAction*>(Sender);
   if (!action) return;
   auto* button = dynamic_cast<TdxBarButton*>(this);
-  if (!CheckDefaults || caption_.empty()) SetCaption(action->Caption());
+  if (!CheckDefaults || FCaption.empty()) SetCaption(action->Caption());
   if (button && (!CheckDefaults || !button->Down())) button->SetDown(action->Checked());
   if (!CheckDefaults || Enabled()) SetEnabled(action->Enabled());
-  if (!CheckDefaults || helpContext_ == 0) helpContext_ = action->HelpContext();
-  if (!CheckDefaults || hint_.empty()) hint_ = action->Hint();
+  if (!CheckDefaults || FHelpContext == 0) FHelpContext = action->HelpContext();
+  if (!CheckDefaults || FHint.empty()) FHint = action->Hint();
   if (!CheckDefaults || GetImageIndex() == -1) SetImageIndexVirtual(action->ImageIndex());
-  if (!CheckDefaults || shortCut_ == 0) SetShortCut(action->ShortCut());
-  if (!CheckDefaults || visible_ == ivAlways) SetVisible(action->Visible() ? ivAlways : ivNever);
-  if (!CheckDefaults || !onClick_) onClick_ = action->OnExecute();
+  if (!CheckDefaults || FShortCut == 0) SetShortCut(action->ShortCut());
+  if (!CheckDefaults || FVisible == ivAlways) SetVisible(action->Visible() ? ivAlways : ivNever);
+  if (!CheckDefaults || !FOnClick) FOnClick = action->OnExecute();
 }
 
 void TdxBarItem::AssignTo(TPersistent* Dest) {
@@ -1109,25 +1127,25 @@ void TdxBarItem::AssignTo(TPersistent* Dest) {
     TComponent::AssignTo(Dest);
     return;
   }
-  action->SetCaption(caption_);
+  action->SetCaption(FCaption);
   if (auto* button = dynamic_cast<TdxBarButton*>(this)) action->SetChecked(button->Down());
   action->SetEnabled(Enabled());
-  action->SetHelpContext(helpContext_);
-  action->SetHint(hint_);
+  action->SetHelpContext(FHelpContext);
+  action->SetHint(FHint);
   action->SetImageIndex(GetImageIndex());
-  action->SetShortCut(shortCut_);
-  if (visible_ != ivInCustomizing) action->SetVisible(visible_ == ivAlways);
-  action->SetOnExecute(onClick_);
+  action->SetShortCut(FShortCut);
+  if (FVisible != ivInCustomizing) action->SetVisible(FVisible == ivAlways);
+  action->SetOnExecute(FOnClick);
 }
 
-bool TdxBarItem::IsCaptionStored() const { return !actionLink_ || !actionLink_->IsCaptionLinked(); }
-bool TdxBarItem::IsEnabledStored() const { return !actionLink_ || !actionLink_->IsEnabledLinked(); }
-bool TdxBarItem::IsHelpContextStored() const { return !actionLink_ || !actionLink_->IsHelpContextLinked(); }
-bool TdxBarItem::IsHintStored() const { return !actionLink_ || !actionLink_->IsHintLinked(); }
-bool TdxBarItem::IsImageIndexStored() const { return !actionLink_ || !actionLink_->IsImageIndexLinked(); }
-bool TdxBarItem::IsShortCutStored() const { return !actionLink_ || !actionLink_->IsShortCutLinked(); }
-bool TdxBarItem::IsVisibleStored() const { return !actionLink_ || !actionLink_->IsVisibleLinked(); }
-bool TdxBarItem::IsOnClickStored() const { return !actionLink_ || !actionLink_->IsOnExecuteLinked(); }
+bool TdxBarItem::IsCaptionStored() const { return !FActionLink || !FActionLink->IsCaptionLinked(); }
+bool TdxBarItem::IsEnabledStored() const { return !FActionLink || !FActionLink->IsEnabledLinked(); }
+bool TdxBarItem::IsHelpContextStored() const { return !FActionLink || !FActionLink->IsHelpContextLinked(); }
+bool TdxBarItem::IsHintStored() const { return !FActionLink || !FActionLink->IsHintLinked(); }
+bool TdxBarItem::IsImageIndexStored() const { return !FActionLink || !FActionLink->IsImageIndexLinked(); }
+bool TdxBarItem::IsShortCutStored() const { return !FActionLink || !FActionLink->IsShortCutLinked(); }
+bool TdxBarItem::IsVisibleStored() const { return !FActionLink || !FActionLink->IsVisibleLinked(); }
+bool TdxBarItem::IsOnClickStored() const { return !FActionLink || !FActionLink->IsOnExecuteLinked(); }
 
 RTL_BEGIN_CLASS(TdxBarButton)
   using T = TdxBarButton;
@@ -1201,10 +1219,10 @@ void TdxBarItemActionLink::SetEnabled(bool Value) {
   if (IsEnabledLinked()) FClient->SetEnabled(Value);
 }
 void TdxBarItemActionLink::SetHelpContext(THelpContext Value) {
-  if (IsHelpContextLinked()) FClient->helpContext_ = Value;
+  if (IsHelpContextLinked()) FClient->FHelpContext = Value;
 }
 void TdxBarItemActionLink::SetHint(const std::string& Value) {
-  if (IsHintLinked()) FClient->hint_ = Value;
+  if (IsHintLinked()) FClient->FHint = Value;
 }
 void TdxBarItemActionLink::SetImageIndex(Integer Value) {
   if (IsImageIndexLinked()) FClient->SetImageIndexVirtual(Value);
@@ -1216,15 +1234,15 @@ void TdxBarItemActionLink::SetVisible(bool Value) {
   if (IsVisibleLinked()) FClient->SetVisible(visibleOf(Value));
 }
 void TdxBarItemActionLink::SetOnExecute(const TNotifyEvent& Value) {
-  if (IsOnExecuteLinked()) FClient->onClick_ = Value;
+  if (IsOnExecuteLinked()) FClient->FOnClick = Value;
 }
 
 TdxBarItemLink* TdxBarItem::Links(Integer Index) const {
-  return Index >= 0 && Index < LinkCount() ? links_[Index] : nullptr;
+  return Index >= 0 && Index < LinkCount() ? FLinks[Index] : nullptr;
 }
 
 std::string TdxBarItem::CleanCaption() const {
-  std::string s = caption_;
+  std::string s = FCaption;
   size_t amp = s.find('&');
   if (amp != std::string::npos) s.erase(amp, 1);
   size_t dots = s.find("...");
@@ -1233,76 +1251,76 @@ std::string TdxBarItem::CleanCaption() const {
 }
 
 bool TdxBarItem::IsVisibleInMode() const {
-  bool customizing = barManager_ && barManager_->IsCustomizing();
-  return (visible_ == ivAlways && (HasContent() || customizing)) || (visible_ == ivInCustomizing && customizing);
+  bool customizing = FBarManager && FBarManager->IsCustomizing();
+  return (FVisible == ivAlways && (HasContent() || customizing)) || (FVisible == ivInCustomizing && customizing);
 }
 
 void TdxBarItem::SetAlign(TdxBarItemAlign Value) {
-  if (align_ == Value) return;
-  align_ = Value;
-  for (TdxBarItemLink* link : links_)
+  if (FAlign == Value) return;
+  FAlign = Value;
+  for (TdxBarItemLink* link : FLinks)
     if (link->Control()) link->Control()->VisibleChanged();
 }
 
 // The hint follows the caption while it is empty or still shows the old caption.
 void TdxBarItem::SetCaption(const std::string& Value) {
-  if (caption_ == Value) return;
-  std::string shortHint = hint_.substr(0, hint_.find('|'));
-  bool hintFollows = !dynamic_cast<TCustomdxBarSubItem*>(this) && (hint_.empty() || shortHint == CleanCaption());
-  caption_ = Value;
+  if (FCaption == Value) return;
+  std::string shortHint = FHint.substr(0, FHint.find('|'));
+  bool hintFollows = !dynamic_cast<TCustomdxBarSubItem*>(this) && (FHint.empty() || shortHint == CleanCaption());
+  FCaption = Value;
   if (ComponentState().Contains(csLoading)) return;
   if (hintFollows) {
-    size_t bar = hint_.find('|');
-    hint_ = bar == std::string::npos ? CleanCaption() : CleanCaption() + "|" + hint_.substr(bar + 1);
+    size_t bar = FHint.find('|');
+    FHint = bar == std::string::npos ? CleanCaption() : CleanCaption() + "|" + FHint.substr(bar + 1);
   }
   CaptionChanged();
 }
 
 void TdxBarItem::SetCategory(Integer Value) {
-  if (category_ == Value) return;
+  if (FCategory == Value) return;
   if (ComponentState().Contains(csLoading)) {
-    category_ = Value;
+    FCategory = Value;
     return;
   }
-  if (!barManager_ || Value < 0 || Value >= barManager_->Categories()->Count()) return;
-  category_ = Value;
+  if (!FBarManager || Value < 0 || Value >= FBarManager->Categories()->Count()) return;
+  FCategory = Value;
 }
 
 void TdxBarItem::SetEnabled(bool Value) {
-  if (enabled_ == Value) return;
-  enabled_ = Value;
+  if (FEnabled == Value) return;
+  FEnabled = Value;
   if (!ComponentState().Contains(csLoading)) EnabledChanged();
 }
 
 void TdxBarItem::SetVisible(TdxBarItemVisible Value) {
   if (ComponentState().Contains(csLoading)) {
-    loadedVisible_ = Value;
+    FLoadedVisible = Value;
     return;
   }
-  if (visible_ == Value) return;
-  visible_ = Value;
+  if (FVisible == Value) return;
+  FVisible = Value;
   VisibleChanged();
 }
 
 void TdxBarItem::CaptionChanged() {
-  for (TdxBarItemLink* link : links_)
+  for (TdxBarItemLink* link : FLinks)
     if (link->Control() && !link->UserDefine().Contains(udCaption)) link->Control()->CaptionChanged();
 }
 
 void TdxBarItem::EnabledChanged() {
-  for (TdxBarItemLink* link : links_)
+  for (TdxBarItemLink* link : FLinks)
     if (link->Control()) link->Control()->EnabledChanged();
 }
 
 void TdxBarItem::GlyphChanged() {
-  for (TdxBarItemLink* link : links_)
+  for (TdxBarItemLink* link : FLinks)
     if (link->Control() && !link->UserDefine().Contains(udGlyph)) link->Control()->GlyphChanged();
 }
 
 // Each link's collection decides again what it shows; its window makes or frees the view.
 void TdxBarItem::VisibleChanged() {
-  if (barManager_ && barManager_->IsDesigning()) return;
-  std::vector<TdxBarItemLink*> links = links_;
+  if (FBarManager && FBarManager->IsDesigning()) return;
+  std::vector<TdxBarItemLink*> links = FLinks;
   for (TdxBarItemLink* link : links) {
     TdxBarItemLinks* collection = link->Links();
     if (!collection) continue;
@@ -1316,7 +1334,7 @@ void TdxBarItem::VisibleChanged() {
 void TdxBarItem::Click() {
   if (!Enabled()) return;
   try {
-    if (barManager_) barManager_->DoClickItem(this);
+    if (FBarManager) FBarManager->DoClickItem(this);
     DoClick();
   } catch (Exception&) {
     Application->HandleException(this);
@@ -1327,8 +1345,8 @@ void TdxBarItem::Click() {
 // list and its own checks.
 void TdxBarItem::DoClick() {
   TBasicAction* action = Action();
-  if (onClick_ && (!action || onClick_.AsMethod().Code != action->OnExecute().AsMethod().Code)) onClick_(this);
-  else if (actionLink_ && !ComponentState().Contains(csDesigning)) actionLink_->Execute(this);
+  if (FOnClick && (!action || FOnClick.AsMethod().Code != action->OnExecute().AsMethod().Code)) FOnClick(this);
+  else if (FActionLink && !ComponentState().Contains(csDesigning)) FActionLink->Execute(this);
 }
 
 void TdxBarItem::DirectClick() {
@@ -1348,64 +1366,64 @@ void TdxBarButton::repaintViews() {
 }
 
 void TdxBarButton::SetAllowAllUp(bool Value) {
-  if (allowAllUp_ == Value) return;
-  allowAllUp_ = Value;
-  if (groupIndex_ == 0 || !BarManager()) return;
+  if (FAllowAllUp == Value) return;
+  FAllowAllUp = Value;
+  if (FGroupIndex == 0 || !BarManager()) return;
   for (Integer i = 0; i < BarManager()->ItemCount(); ++i)
     if (auto* other = dynamic_cast<TdxBarButton*>(BarManager()->Items(i)))
-      if (other->groupIndex_ == groupIndex_) other->allowAllUp_ = Value;
+      if (other->FGroupIndex == FGroupIndex) other->FAllowAllUp = Value;
 }
 
 void TdxBarButton::SetButtonStyle(TdxBarButtonStyle Value) {
-  if (buttonStyle_ == Value) return;
-  buttonStyle_ = Value;
+  if (FButtonStyle == Value) return;
+  FButtonStyle = Value;
   SetDown(false);
-  if (buttonStyle_ != bsChecked) groupIndex_ = 0;
+  if (FButtonStyle != bsChecked) FGroupIndex = 0;
   if (!ComponentState().Contains(csLoading)) relayoutViews();
 }
 
 void TdxBarButton::SetDown(bool Value) {
-  if (Value == down_ || (Value && buttonStyle_ != bsChecked)) return;
+  if (Value == FDown || (Value && FButtonStyle != bsChecked)) return;
   bool loading = ComponentState().Contains(csLoading);
   TdxBarButton* toRelease = nullptr;
-  if (!loading && buttonStyle_ == bsChecked && groupIndex_ != 0 && BarManager()) {
+  if (!loading && FButtonStyle == bsChecked && FGroupIndex != 0 && BarManager()) {
     if (Value) {
       for (Integer i = 0; i < BarManager()->ItemCount() && !toRelease; ++i)
         if (auto* other = dynamic_cast<TdxBarButton*>(BarManager()->Items(i)))
-          if (other != this && other->buttonStyle_ == bsChecked && other->groupIndex_ == groupIndex_ && other->down_)
+          if (other != this && other->FButtonStyle == bsChecked && other->FGroupIndex == FGroupIndex && other->FDown)
             toRelease = other;
     } else {
       bool anotherDown = false;
       for (Integer i = 0; i < BarManager()->ItemCount(); ++i)
         if (auto* other = dynamic_cast<TdxBarButton*>(BarManager()->Items(i)))
-          if (other != this && other->groupIndex_ == groupIndex_ && other->down_) anotherDown = true;
-      if (!allowAllUp_ && !anotherDown) return;
+          if (other != this && other->FGroupIndex == FGroupIndex && other->FDown) anotherDown = true;
+      if (!FAllowAllUp && !anotherDown) return;
     }
   }
-  down_ = Value;
+  FDown = Value;
   if (loading) return;
   repaintViews();
   if (toRelease) {
-    toRelease->down_ = false;
+    toRelease->FDown = false;
     toRelease->repaintViews();
   }
 }
 
 void TdxBarButton::SetGroupIndex(Integer Value) {
-  if (groupIndex_ == Value) return;
-  groupIndex_ = buttonStyle_ == bsChecked ? Value : 0;
+  if (FGroupIndex == Value) return;
+  FGroupIndex = FButtonStyle == bsChecked ? Value : 0;
   SetDown(false);
 }
 
 void TdxBarButton::SetLowered(bool Value) {
-  if (lowered_ == Value) return;
-  lowered_ = Value;
+  if (FLowered == Value) return;
+  FLowered = Value;
   if (!ComponentState().Contains(csLoading)) relayoutViews();
 }
 
 void TdxBarButton::SetPaintStyle(TdxBarPaintStyle Value) {
-  if (paintStyle_ == Value) return;
-  paintStyle_ = Value;
+  if (FPaintStyle == Value) return;
+  FPaintStyle = Value;
   if (ComponentState().Contains(csLoading)) return;
   for (Integer i = 0; i < LinkCount(); ++i)
     if (TdxBarItemControl* view = Links(i)->Control())
@@ -1413,7 +1431,7 @@ void TdxBarButton::SetPaintStyle(TdxBarPaintStyle Value) {
 }
 
 void TdxBarButton::DirectClick() {
-  if (Enabled() && buttonStyle_ == bsChecked) SetDown(!down_);
+  if (Enabled() && FButtonStyle == bsChecked) SetDown(!FDown);
   TdxBarItem::DirectClick();
 }
 
@@ -1433,17 +1451,17 @@ RTL_BEGIN_CLASS(TCustomdxBarSubItem)
 RTL_END_CLASS
 
 TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner) {
-  itemLinks_ = std::make_unique<TdxBarItemLinks>(BarManager(), this);
+  FItemLinks = std::make_unique<TdxBarItemLinks>(BarManager(), this);
 }
 
 TCustomdxBarSubItem::~TCustomdxBarSubItem() { SetDetachingBar(-1); }
 
-void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { itemLinks_->Assign(Value); }
+void TCustomdxBarSubItem::SetItemLinks(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
 
-void TCustomdxBarSubItem::BarManagerChanged() { itemLinks_->SetBarManager(BarManager()); }
+void TCustomdxBarSubItem::BarManagerChanged() { FItemLinks->SetBarManager(BarManager()); }
 
 void TCustomdxBarSubItem::SetShowCaption(bool Value) {
-  showCaption_ = Value;
+  FShowCaption = Value;
   if (ComponentState().Contains(csLoading)) return;
   for (Integer i = 0; i < LinkCount(); ++i)
     if (TdxBarItemControl* view = Links(i)->Control()) view->VisibleChanged();
@@ -1475,18 +1493,18 @@ RTL_BEGIN_CLASS(TdxBarItemLink)
 RTL_END_CLASS
 
 TdxBarItemLink::TdxBarItemLink(TCollection* Collection)
-    : TCollectionItem(Collection), userGlyph_(std::make_unique<TBitmap>()) {}
+    : TCollectionItem(Collection), FUserGlyph(std::make_unique<TBitmap>()) {}
 
 TdxBarItemLink::~TdxBarItemLink() {
   dxBarForgetSourceLink(this);
   DestroyControl();
-  if (item_) eraseFrom(item_->links_, this);
-  item_ = nullptr;
+  if (FItem) eraseFrom(FItem->FLinks, this);
+  FItem = nullptr;
   if (TdxBarItemLinks* links = Links()) {
-    eraseFrom(links->recency_, this);
-    eraseFrom(links->available_, this);
-    eraseFrom(links->canShow_, this);
-    eraseFrom(links->shown_, this);
+    eraseFrom(links->FRecency, this);
+    eraseFrom(links->FAvailable, this);
+    eraseFrom(links->FCanShow, this);
+    eraseFrom(links->FShown, this);
   }
 }
 
@@ -1505,21 +1523,21 @@ void TdxBarItemLink::Changed() {
 // begins a group.
 bool TdxBarItemLink::BeginGroup() const {
   TdxBarItemLinks* links = Links();
-  if (!links) return beginGroup_;
+  if (!links) return FBeginGroup;
   Integer shown = ShownPosition();
-  if (shown < 0) return beginGroup_;
+  if (shown < 0) return FBeginGroup;
   if (shown == 0) return false;
-  if (beginGroup_) return true;
-  const TdxBarItemLink* previous = links->shown_[shown - 1];
-  Integer from = indexIn(links->available_, previous), to = AvailablePosition();
+  if (FBeginGroup) return true;
+  const TdxBarItemLink* previous = links->FShown[shown - 1];
+  Integer from = indexIn(links->FAvailable, previous), to = AvailablePosition();
   for (Integer i = from + 1; i >= 0 && i < to; ++i)
-    if (links->available_[i]->beginGroup_) return true;
+    if (links->FAvailable[i]->FBeginGroup) return true;
   return false;
 }
 
 void TdxBarItemLink::SetBeginGroup(bool Value) {
-  if (beginGroup_ == Value) return;
-  beginGroup_ = Value;
+  if (FBeginGroup == Value) return;
+  FBeginGroup = Value;
   Changed();
 }
 
@@ -1556,9 +1574,9 @@ bool TCustomdxBarSubItem::CanContainItem(const TPersistent* Owner, const TdxBarI
 }
 
 void TdxBarItemLink::SetItem(TdxBarItem* Value) {
-  if (item_ == Value) return;
-  if (item_) eraseFrom(item_->links_, this);
-  item_ = nullptr;
+  if (FItem == Value) return;
+  if (FItem) eraseFrom(FItem->FLinks, this);
+  FItem = nullptr;
   if (!Value) {
     Free();
     return;
@@ -1568,8 +1586,8 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
     Changed();
     throw Exception(cxGetResourceString(&dxSBAR_RECURSIVESUBITEMS));
   }
-  item_ = Value;
-  Value->links_.push_back(this);
+  FItem = Value;
+  Value->FLinks.push_back(this);
   if (links) {
     links->RebuildShownLists();
     auto* ownerComponent = dynamic_cast<TComponent*>(links->Owner());
@@ -1581,65 +1599,65 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
 }
 
 void TdxBarItemLink::SetMostRecentlyUsed(bool Value) {
-  mostRecentlyUsed_ = Value;
+  FMostRecentlyUsed = Value;
   ApplyMostRecentlyUsed();
   Changed();
 }
 
 void TdxBarItemLink::SetUserCaption(const std::string& Value) {
-  userCaption_ = Value;
-  userDefine_.Include(udCaption);
-  if (control_) control_->CaptionChanged();
+  FUserCaption = Value;
+  FUserDefine.Include(udCaption);
+  if (FControl) FControl->CaptionChanged();
   Changed();
 }
 
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines Value) {
-  if (!Value.Contains(udCaption)) userCaption_.clear();
-  if (!Value.Contains(udGlyph)) userGlyph_->Assign(nullptr);
-  if (!Value.Contains(udPaintStyle)) userPaintStyle_ = psStandard;
-  if (!Value.Contains(udWidth)) userWidth_ = 0;
-  userDefine_ = Value;
-  if (control_) {
-    control_->CaptionChanged();
-    control_->GlyphChanged();
+  if (!Value.Contains(udCaption)) FUserCaption.clear();
+  if (!Value.Contains(udGlyph)) FUserGlyph->Assign(nullptr);
+  if (!Value.Contains(udPaintStyle)) FUserPaintStyle = psStandard;
+  if (!Value.Contains(udWidth)) FUserWidth = 0;
+  FUserDefine = Value;
+  if (FControl) {
+    FControl->CaptionChanged();
+    FControl->GlyphChanged();
   }
   Changed();
 }
 
 void TdxBarItemLink::SetUserGlyph(TBitmap* Value) {
-  userGlyph_->Assign(Value);
-  userDefine_.Include(udGlyph);
-  if (control_) control_->GlyphChanged();
+  FUserGlyph->Assign(Value);
+  FUserDefine.Include(udGlyph);
+  if (FControl) FControl->GlyphChanged();
   Changed();
 }
 
 void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle Value) {
   if (Value == PaintStyle()) return;
-  userPaintStyle_ = Value;
-  userDefine_.Include(udPaintStyle);
-  if (control_) control_->VisibleChanged();
+  FUserPaintStyle = Value;
+  FUserDefine.Include(udPaintStyle);
+  if (FControl) FControl->VisibleChanged();
   Changed();
 }
 
 void TdxBarItemLink::SetUserWidth(Integer Value) {
   if (Value < 20) Value = 20;
   if (Value == Width()) return;
-  userWidth_ = Value;
-  userDefine_.Include(udWidth);
+  FUserWidth = Value;
+  FUserDefine.Include(udWidth);
   Changed();
 }
 
 void TdxBarItemLink::SetVisible(bool Value) {
   TdxBarItemLinks* links = Links();
   bool loading = BarManager() && BarManager()->IsLoading();
-  if (loading || (links && links->assigning_)) {
-    recordedVisible_ = Value;
-    visible_ = Value;
+  if (loading || (links && links->FAssigning)) {
+    FRecordedVisible = Value;
+    FVisible = Value;
     return;
   }
-  if (visible_ == Value) return;
-  visible_ = Value;
-  recordedVisible_ = Value;
+  if (FVisible == Value) return;
+  FVisible = Value;
+  FRecordedVisible = Value;
   if (links && !(BarManager() && BarManager()->IsDesigning())) {
     links->RebuildShownLists();
     if (Value) UseLink(0);
@@ -1649,32 +1667,32 @@ void TdxBarItemLink::SetVisible(bool Value) {
 }
 
 std::string TdxBarItemLink::Caption() const {
-  return userDefine_.Contains(udCaption) || !item_ ? userCaption_ : item_->Caption();
+  return FUserDefine.Contains(udCaption) || !FItem ? FUserCaption : FItem->Caption();
 }
 
 TBitmap* TdxBarItemLink::Glyph() const {
-  return userDefine_.Contains(udGlyph) || !item_ ? userGlyph_.get() : item_->Glyph();
+  return FUserDefine.Contains(udGlyph) || !FItem ? FUserGlyph.get() : FItem->Glyph();
 }
 
 TdxBarPaintStyle TdxBarItemLink::PaintStyle() const {
-  if (userDefine_.Contains(udPaintStyle) || !item_) return userPaintStyle_;
-  if (auto* button = dynamic_cast<TdxBarButton*>(item_)) return button->PaintStyle();
+  if (FUserDefine.Contains(udPaintStyle) || !FItem) return FUserPaintStyle;
+  if (auto* button = dynamic_cast<TdxBarButton*>(FItem)) return button->PaintStyle();
   return psStandard;
 }
 
-Integer TdxBarItemLink::Width() const { return userDefine_.Contains(udWidth) ? userWidth_ : 0; }
+Integer TdxBarItemLink::Width() const { return FUserDefine.Contains(udWidth) ? FUserWidth : 0; }
 
-Integer TdxBarItemLink::RecentIndex() const { return Links() ? indexIn(Links()->recency_, this) : -1; }
-Integer TdxBarItemLink::AvailablePosition() const { return Links() ? indexIn(Links()->available_, this) : -1; }
-Integer TdxBarItemLink::CanShowPosition() const { return Links() ? indexIn(Links()->canShow_, this) : -1; }
-Integer TdxBarItemLink::ShownPosition() const { return Links() ? indexIn(Links()->shown_, this) : -1; }
+Integer TdxBarItemLink::RecentIndex() const { return Links() ? indexIn(Links()->FRecency, this) : -1; }
+Integer TdxBarItemLink::AvailablePosition() const { return Links() ? indexIn(Links()->FAvailable, this) : -1; }
+Integer TdxBarItemLink::CanShowPosition() const { return Links() ? indexIn(Links()->FCanShow, this) : -1; }
+Integer TdxBarItemLink::ShownPosition() const { return Links() ? indexIn(Links()->FShown, this) : -1; }
 
 void TdxBarItemLink::ApplyMostRecentlyUsed() {
-  if (mostRecentlyUsed_) {
-    useCount_ = BarManager() ? BarManager()->RecentUseThreshold() : 0;
+  if (FMostRecentlyUsed) {
+    FUseCount = BarManager() ? BarManager()->RecentUseThreshold() : 0;
     UseLink(0);
   } else {
-    useCount_ = 0;
+    FUseCount = 0;
     MoveToRecentEnd();
   }
 }
@@ -1691,15 +1709,15 @@ static void relayoutLater(TdxBarItemLinks* Links, bool WasShown) {
 
 void TdxBarItemLink::UseLink(Integer Count) {
   TdxBarItemLinks* links = Links();
-  if (!links || !item_ || !item_->IsVisibleInMode() || !visible_) return;
+  if (!links || !FItem || !FItem->IsVisibleInMode() || !FVisible) return;
   bool wasShown = ShownPosition() >= 0;
-  eraseFrom(links->recency_, this);
-  links->recency_.insert(links->recency_.begin(), this);
-  if (Count == 1) ++useCount_;
+  eraseFrom(links->FRecency, this);
+  links->FRecency.insert(links->FRecency.begin(), this);
+  if (Count == 1) ++FUseCount;
   if (CanShowPosition() < 0) return;
   relayoutLater(links, wasShown);
-  if (sourceLink_) {
-    sourceLink_->UseLink(Count);
+  if (FSourceLink) {
+    FSourceLink->UseLink(Count);
     return;
   }
   // The credit goes up to the entry the menu was opened from: a sub-item's open link, or
@@ -1717,17 +1735,17 @@ void TdxBarItemLink::MoveToRecentEnd() {
   TdxBarItemLinks* links = Links();
   if (!links) return;
   bool wasShown = ShownPosition() >= 0;
-  eraseFrom(links->recency_, this);
-  links->recency_.push_back(this);
+  eraseFrom(links->FRecency, this);
+  links->FRecency.push_back(this);
   if (wasShown) relayoutLater(links, false);
 }
 
 void TdxBarItemLink::MoveInRecency(Integer Position) {
   TdxBarItemLinks* links = Links();
   if (!links) return;
-  eraseFrom(links->recency_, this);
-  Integer at = std::clamp<Integer>(Position, 0, static_cast<Integer>(links->recency_.size()));
-  links->recency_.insert(links->recency_.begin() + at, this);
+  eraseFrom(links->FRecency, this);
+  Integer at = std::clamp<Integer>(Position, 0, static_cast<Integer>(links->FRecency.size()));
+  links->FRecency.insert(links->FRecency.begin() + at, this);
   links->RebuildShownLists();
 }
 
@@ -1737,27 +1755,27 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  userCaption_ = src->userCaption_;
-  userGlyph_->Assign(src->userGlyph_.get());
-  userPaintStyle_ = src->userPaintStyle_;
-  userWidth_ = src->userWidth_;
-  SetItem(src->item_);
-  userDefine_ = src->userDefine_;
-  beginGroup_ = src->BeginGroup();
-  SetVisible(src->visible_);
+  FUserCaption = src->FUserCaption;
+  FUserGlyph->Assign(src->FUserGlyph.get());
+  FUserPaintStyle = src->FUserPaintStyle;
+  FUserWidth = src->FUserWidth;
+  SetItem(src->FItem);
+  FUserDefine = src->FUserDefine;
+  FBeginGroup = src->BeginGroup();
+  SetVisible(src->FVisible);
 }
 
 void TdxBarItemLink::CreateControl() {
-  if (control_ || !item_ || !BarControl()) return;
-  if (TdxBarItemControlFactory factory = dxBarItemControlFactory(item_->ClassType())) control_ = factory(this);
+  if (FControl || !FItem || !BarControl()) return;
+  if (TdxBarItemControlFactory factory = dxBarItemControlFactory(FItem->ClassType())) FControl = factory(this);
 }
 
-void TdxBarItemLink::DestroyControl() { control_.reset(); }
+void TdxBarItemLink::DestroyControl() { FControl.reset(); }
 
 // --- The collection.
 
 TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* Manager, TPersistent* Owner)
-    : TCollection(TdxBarItemLink::StaticClass()), manager_(Manager), owner_(Owner) {}
+    : TCollection(TdxBarItemLink::StaticClass()), FManager(Manager), FOwner(Owner) {}
 
 TdxBarItemLinks::~TdxBarItemLinks() {
   FreeBarWindow();
@@ -1768,93 +1786,93 @@ TdxBarItemLinks::~TdxBarItemLinks() {
 void TdxBarItemLinks::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   auto* link = static_cast<TdxBarItemLink*>(Item);
   if (Action == cnAdded) {
-    link->useCount_ = manager_ ? manager_->RecentUseThreshold() : 0;
-    recency_.push_back(link);
-    if (manager_ && !manager_->IsLoading() && manager_->OnItemLinkAdd()) manager_->OnItemLinkAdd()(manager_, link);
+    link->FUseCount = FManager ? FManager->RecentUseThreshold() : 0;
+    FRecency.push_back(link);
+    if (FManager && !FManager->IsLoading() && FManager->OnItemLinkAdd()) FManager->OnItemLinkAdd()(FManager, link);
   } else if (Action == cnExtracting) {
-    if (manager_ && !manager_->IsDestroying() && manager_->OnItemLinkDelete())
-      manager_->OnItemLinkDelete()(manager_, link);
+    if (FManager && !FManager->IsDestroying() && FManager->OnItemLinkDelete())
+      FManager->OnItemLinkDelete()(FManager, link);
     link->DestroyControl();
-    eraseFrom(recency_, link);
-    eraseFrom(available_, link);
-    eraseFrom(canShow_, link);
-    eraseFrom(shown_, link);
+    eraseFrom(FRecency, link);
+    eraseFrom(FAvailable, link);
+    eraseFrom(FCanShow, link);
+    eraseFrom(FShown, link);
   }
 }
 
 void TdxBarItemLinks::Update(TCollectionItem*) {
-  if (auto* owner = dynamic_cast<TComponent*>(owner_))
+  if (auto* owner = dynamic_cast<TComponent*>(FOwner))
     if (owner->ComponentState().Contains(csDestroying)) return;
   RebuildShownLists();
-  if (barControl_) barControl_->Rebuild();
+  if (FBarControl) FBarControl->Rebuild();
 }
 
 void TdxBarItemLinks::Assign(TPersistent* Source) {
   {
-    ScopedRestore<bool> restoreAssigning(assigning_);
-    assigning_ = true;
+    ScopedRestore<bool> restoreAssigning(FAssigning);
+    FAssigning = true;
     TCollection::Assign(Source);
   }
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* link = Items(i);
-    link->visible_ = !link->recordedVisible_;  // force the change through
-    link->SetVisible(link->recordedVisible_);
+    link->FVisible = !link->FRecordedVisible;  // force the change through
+    link->SetVisible(link->FRecordedVisible);
   }
 }
 
 bool TdxBarItemLinks::IsRecentMode() const {
-  if (!manager_ || manager_->GetEffectiveStyle() == bmsStandard) return false;
-  return useRecentItems_;
+  if (!FManager || FManager->GetEffectiveStyle() == bmsStandard) return false;
+  return FUseRecentItems;
 }
 
 void TdxBarItemLinks::RebuildShownLists() {
-  available_.clear();
-  canShow_.clear();
-  shown_.clear();
-  bool designing = manager_ && manager_->IsDesigning();
+  FAvailable.clear();
+  FCanShow.clear();
+  FShown.clear();
+  bool designing = FManager && FManager->IsDesigning();
   // While customizing, every visible link shows, used recently or not.
-  bool showAll = manager_ && manager_->Customizing();
+  bool showAll = FManager && FManager->Customizing();
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* link = Items(i);
-    if (!link->item_ || link->expanded_ || !(designing || link->item_->IsVisibleInMode())) continue;
-    available_.push_back(link);
-    if (!(designing || link->visible_)) continue;
-    canShow_.push_back(link);
-    if (designing || showAll || recentCount_ == -1) shown_.push_back(link);
+    if (!link->FItem || link->FExpanded || !(designing || link->FItem->IsVisibleInMode())) continue;
+    FAvailable.push_back(link);
+    if (!(designing || link->FVisible)) continue;
+    FCanShow.push_back(link);
+    if (designing || showAll || FRecentCount == -1) FShown.push_back(link);
   }
-  if (designing || showAll || recentCount_ <= 0) return;
-  for (TdxBarItemLink* link : recency_) {
-    if (static_cast<Integer>(shown_.size()) >= recentCount_) break;
-    if (indexIn(canShow_, link) >= 0) shown_.push_back(link);
+  if (designing || showAll || FRecentCount <= 0) return;
+  for (TdxBarItemLink* link : FRecency) {
+    if (static_cast<Integer>(FShown.size()) >= FRecentCount) break;
+    if (indexIn(FCanShow, link) >= 0) FShown.push_back(link);
   }
-  std::sort(shown_.begin(), shown_.end(), [this](const TdxBarItemLink* a, const TdxBarItemLink* b) {
-    return indexIn(canShow_, a) < indexIn(canShow_, b);
+  std::sort(FShown.begin(), FShown.end(), [this](const TdxBarItemLink* a, const TdxBarItemLink* b) {
+    return indexIn(FCanShow, a) < indexIn(FCanShow, b);
   });
 }
 
 void TdxBarItemLinks::SetRecentCount(Integer Count) {
-  savedRecentCount_ = recentCount_;
-  recentCount_ = IsRecentMode() ? Count : -1;
+  FSavedRecentCount = FRecentCount;
+  FRecentCount = IsRecentMode() ? Count : -1;
   RebuildShownLists();
 }
 
 void TdxBarItemLinks::RestoreRecentCount() {
-  recentCount_ = savedRecentCount_;
+  FRecentCount = FSavedRecentCount;
   RebuildShownLists();
 }
 
 Integer TdxBarItemLinks::CalcRecentCount() const {
-  if (!IsRecentMode() || canShow_.empty()) return -1;
-  Integer n = static_cast<Integer>(canShow_.size());
-  Integer lo = canShow_.front()->useCount_, hi = lo;
-  for (const TdxBarItemLink* link : canShow_) {
-    lo = std::min(lo, link->useCount_);
-    hi = std::max(hi, link->useCount_);
+  if (!IsRecentMode() || FCanShow.empty()) return -1;
+  Integer n = static_cast<Integer>(FCanShow.size());
+  Integer lo = FCanShow.front()->FUseCount, hi = lo;
+  for (const TdxBarItemLink* link : FCanShow) {
+    lo = std::min(lo, link->FUseCount);
+    hi = std::max(hi, link->FUseCount);
   }
-  Integer limit = lo + MulDiv(hi - lo, 100 - manager_->MostRecentItemsPercents(), 100);
+  Integer limit = lo + MulDiv(hi - lo, 100 - FManager->MostRecentItemsPercents(), 100);
   Integer result = 0;
-  for (Integer pos = std::min<Integer>(n, static_cast<Integer>(recency_.size())) - 1; pos >= 0; --pos)
-    if (recency_[pos]->useCount_ >= limit && recency_[pos]->Collection() == this) {
+  for (Integer pos = std::min<Integer>(n, static_cast<Integer>(FRecency.size())) - 1; pos >= 0; --pos)
+    if (FRecency[pos]->FUseCount >= limit && FRecency[pos]->Collection() == this) {
       result = pos + 1;
       break;
     }
@@ -1863,20 +1881,20 @@ Integer TdxBarItemLinks::CalcRecentCount() const {
 
 void TdxBarItemLinks::ApplyRecentData(bool ApplyVisible) {
   for (Integer i = Count() - 1; i >= 0; --i)
-    if (Items(i)->item_) Items(i)->ApplyMostRecentlyUsed();
+    if (Items(i)->FItem) Items(i)->ApplyMostRecentlyUsed();
   if (ApplyVisible)
-    for (Integer i = Count() - 1; i >= 0; --i) Items(i)->visible_ = Items(i)->recordedVisible_;
+    for (Integer i = Count() - 1; i >= 0; --i) Items(i)->FVisible = Items(i)->FRecordedVisible;
   RebuildShownLists();
 }
 
 void TdxBarItemLinks::PackRecencyList() {
-  std::stable_partition(recency_.begin(), recency_.end(),
-                        [this](const TdxBarItemLink* link) { return indexIn(canShow_, link) >= 0; });
+  std::stable_partition(FRecency.begin(), FRecency.end(),
+                        [this](const TdxBarItemLink* link) { return indexIn(FCanShow, link) >= 0; });
 }
 
 bool TdxBarItemLinks::ContainsItem(const TdxBarItem* Item) const {
   for (Integer i = 0; i < Count(); ++i) {
-    TdxBarItem* item = Items(i)->item_;
+    TdxBarItem* item = Items(i)->FItem;
     if (item == Item) return true;
     if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item))
       if (sub->ItemLinks() != this && sub->ItemLinks()->ContainsItem(Item)) return true;
@@ -1885,18 +1903,18 @@ bool TdxBarItemLinks::ContainsItem(const TdxBarItem* Item) const {
 }
 
 TdxBarControl* TdxBarItemLinks::CreateBarWindow() {
-  if (barControl_) return dynamic_cast<TdxBarControl*>(barControl_);
-  auto* bar = dynamic_cast<TdxBar*>(owner_);
-  if (!bar || !manager_) return nullptr;
-  auto* window = new TdxBarControl(manager_, bar);
-  barControl_ = window;
+  if (FBarControl) return dynamic_cast<TdxBarControl*>(FBarControl);
+  auto* bar = dynamic_cast<TdxBar*>(FOwner);
+  if (!bar || !FManager) return nullptr;
+  auto* window = new TdxBarControl(FManager, bar);
+  FBarControl = window;
   return window;
 }
 
 void TdxBarItemLinks::FreeBarWindow() {
-  TCustomdxBarControl* window = barControl_;
+  TCustomdxBarControl* window = FBarControl;
   if (!window) return;
-  barControl_ = nullptr;
+  FBarControl = nullptr;
   window->DestroyControls();
   window->releaseLinks();
 }
@@ -1946,11 +1964,11 @@ RTL_BEGIN_CLASS(TdxBar)
 RTL_END_CLASS
 
 TdxBar::TdxBar(TCollection* Collection)
-    : TCollectionItem(Collection), backgroundBitmap_(std::make_unique<TBitmap>()) {
-  backgroundBitmap_->SetOnChange(TNotifyEvent(this, &TdxBar::backgroundChanged));
-  font_ = std::make_unique<TFont>();
-  if (TdxBarManager* manager = BarManager()) font_->Assign(manager->Font());
-  font_->SetOnChange(TNotifyEvent(this, &TdxBar::fontChanged));
+    : TCollectionItem(Collection), FBackgroundBitmap(std::make_unique<TBitmap>()) {
+  FBackgroundBitmap->SetOnChange(TNotifyEvent(this, &TdxBar::backgroundChanged));
+  FFont = std::make_unique<TFont>();
+  if (TdxBarManager* manager = BarManager()) FFont->Assign(manager->Font());
+  FFont->SetOnChange(TNotifyEvent(this, &TdxBar::fontChanged));
 }
 
 void TdxBar::backgroundChanged(TObject*) {
@@ -1962,8 +1980,8 @@ TdxBar::~TdxBar() {
   TCustomdxBarSubItem::BarRemoved(this);
   // The customizing form's toolbar list holds no row of a dead bar.
   RemoveCustomizingBar(this);
-  if (itemLinks_) itemLinks_->FreeBarWindow();
-  itemLinks_.reset();
+  if (FItemLinks) FItemLinks->FreeBarWindow();
+  FItemLinks.reset();
 }
 
 TdxBars* TdxBar::Bars() const { return static_cast<TdxBars*>(Collection()); }
@@ -1971,12 +1989,12 @@ TdxBars* TdxBar::Bars() const { return static_cast<TdxBars*>(Collection()); }
 TdxBarManager* TdxBar::BarManager() const { return Bars() ? Bars()->BarManager() : nullptr; }
 
 TdxBarControl* TdxBar::Control() const {
-  return itemLinks_ ? dynamic_cast<TdxBarControl*>(itemLinks_->BarControl()) : nullptr;
+  return FItemLinks ? dynamic_cast<TdxBarControl*>(FItemLinks->BarControl()) : nullptr;
 }
 
 TdxDockControl* TdxBar::RealDockControl() const {
-  if (dockControl_) return dockControl_;
-  return Bars() ? Bars()->DockControls(dockingStyle_) : nullptr;
+  if (FDockControl) return FDockControl;
+  return Bars() ? Bars()->DockControls(FDockingStyle) : nullptr;
 }
 
 void TdxBar::Assign(TPersistent* Source) {
@@ -1985,54 +2003,54 @@ void TdxBar::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  allowClose_ = src->allowClose_;
-  allowCustomizing_ = src->allowCustomizing_;
-  allowQuickCustomizing_ = src->allowQuickCustomizing_;
-  allowReset_ = src->allowReset_;
-  SetCaption(src->caption_);
-  SetDockedDockControl(src->dockedDockControl_);
-  dockedDockingStyle_ = src->dockedDockingStyle_;
-  dockedLeft_ = src->dockedLeft_;
-  dockedTop_ = src->dockedTop_;
-  floatLeft_ = src->floatLeft_;
-  floatTop_ = src->floatTop_;
-  floatClientWidth_ = src->floatClientWidth_;
-  floatClientHeight_ = src->floatClientHeight_;
-  hidden_ = src->hidden_;
-  SetIsMainMenu(src->isMainMenu_);
-  itemLinks_->Assign(src->itemLinks_.get());
-  SetNotDocking(src->notDocking_);
-  oneOnRow_ = src->oneOnRow_;
-  rotateWhenVertical_ = src->rotateWhenVertical_;
-  row_ = src->row_;
-  wholeRow_ = src->wholeRow_;
-  SetDockingStyleAndControl(src->dockingStyle_, src->dockControl_);
-  SetUseRecentItems(src->useRecentItems_);
-  useRestSpace_ = src->useRestSpace_;
-  SetColor(src->color_);
-  SetFont(src->font_.get());
-  SetUseOwnFont(src->useOwnFont_);
-  SetVisible(src->visible_);
+  FAllowClose = src->FAllowClose;
+  FAllowCustomizing = src->FAllowCustomizing;
+  FAllowQuickCustomizing = src->FAllowQuickCustomizing;
+  FAllowReset = src->FAllowReset;
+  SetCaption(src->FCaption);
+  SetDockedDockControl(src->FDockedDockControl);
+  FDockedDockingStyle = src->FDockedDockingStyle;
+  FDockedLeft = src->FDockedLeft;
+  FDockedTop = src->FDockedTop;
+  FFloatLeft = src->FFloatLeft;
+  FFloatTop = src->FFloatTop;
+  FFloatClientWidth = src->FFloatClientWidth;
+  FFloatClientHeight = src->FFloatClientHeight;
+  FHidden = src->FHidden;
+  SetIsMainMenu(src->FIsMainMenu);
+  FItemLinks->Assign(src->FItemLinks.get());
+  SetNotDocking(src->FNotDocking);
+  FOneOnRow = src->FOneOnRow;
+  FRotateWhenVertical = src->FRotateWhenVertical;
+  FRow = src->FRow;
+  FWholeRow = src->FWholeRow;
+  SetDockingStyleAndControl(src->FDockingStyle, src->FDockControl);
+  SetUseRecentItems(src->FUseRecentItems);
+  FUseRestSpace = src->FUseRestSpace;
+  SetColor(src->FColor);
+  SetFont(src->FFont.get());
+  SetUseOwnFont(src->FUseOwnFont);
+  SetVisible(src->FVisible);
 }
 
 void TdxBar::SetBorderStyle(TdxBarBorderStyle Value) {
-  if (borderStyle_ == Value) return;
-  borderStyle_ = Value;
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
   if (Control()) Control()->RefreshStyle();
 }
 
 void TdxBar::SetCaption(const std::string& Value) {
-  if (caption_ == Value) return;
+  if (FCaption == Value) return;
   TdxBarManager* manager = BarManager();
   if (manager && manager->BarByCaption(Value)) return;
-  caption_ = Value;
-  if (name_.empty() && manager && !manager->IsLoading()) {
-    if (!manager->BarByName(Value)) name_ = Value;
+  FCaption = Value;
+  if (FName.empty() && manager && !manager->IsLoading()) {
+    if (!manager->BarByName(Value)) FName = Value;
     else
       for (Integer n = 1;; ++n) {
         std::string candidate = Value + IntToStr(n);
         if (!manager->BarByName(candidate)) {
-          name_ = candidate;
+          FName = candidate;
           break;
         }
       }
@@ -2042,91 +2060,91 @@ void TdxBar::SetCaption(const std::string& Value) {
 }
 
 void TdxBar::SetColor(TColor Value) {
-  if (color_ == Value) return;
-  color_ = Value;
+  if (FColor == Value) return;
+  FColor = Value;
   if (Control()) Control()->Invalidate();
 }
 
 void TdxBar::SetIsMainMenu(bool Value) {
-  if (isMainMenu_ == Value) return;
+  if (FIsMainMenu == Value) return;
   // The main menu bar before gives up its whole row and wrapping.
   if (Value && Bars())
     for (Integer i = 0; i < Bars()->Count(); ++i)
       if (Bars()->Items(i) != this) Bars()->Items(i)->SetIsMainMenu(false);
-  isMainMenu_ = Value;
-  wholeRow_ = Value;
-  multiLine_ = Value;
+  FIsMainMenu = Value;
+  FWholeRow = Value;
+  FMultiLine = Value;
   // The main menu bar takes its whole row and wraps; its window is laid out again.
-  if (TdxBarManager* manager = BarManager(); manager && !manager->IsLoading() && Control() && dockingStyle_ != dsNone)
+  if (TdxBarManager* manager = BarManager(); manager && !manager->IsLoading() && Control() && FDockingStyle != dsNone)
     Control()->Rebuild();
   RefreshCustomizingBar(this);
 }
 
 void TdxBar::SetMultiLine(bool Value) {
-  if (!Value && isMainMenu_) return;
-  if (multiLine_ == Value) return;
-  multiLine_ = Value;
+  if (!Value && FIsMainMenu) return;
+  if (FMultiLine == Value) return;
+  FMultiLine = Value;
   if (Control()) Control()->Rebuild();
 }
 
 void TdxBar::SetRotateWhenVertical(bool Value) {
-  if (rotateWhenVertical_ == Value) return;
-  rotateWhenVertical_ = Value;
+  if (FRotateWhenVertical == Value) return;
+  FRotateWhenVertical = Value;
   if (Control()) Control()->Rebuild();
 }
 
 void TdxBar::SetShowMark(bool Value) {
-  if (showMark_ == Value) return;
-  showMark_ = Value;
+  if (FShowMark == Value) return;
+  FShowMark = Value;
   if (Control()) Control()->Rebuild();
 }
 
 void TdxBar::SetAllowQuickCustomizing(bool Value) {
-  if (allowQuickCustomizing_ == Value) return;
-  allowQuickCustomizing_ = Value;
+  if (FAllowQuickCustomizing == Value) return;
+  FAllowQuickCustomizing = Value;
   if (Control()) Control()->Rebuild();
 }
 
 void TdxBar::SetRow(Integer Value) {
-  row_ = Value < 0 ? 0 : Value;
+  FRow = Value < 0 ? 0 : Value;
   if (TdxDockControl* dock = RealDockControl())
     if (Control()) dock->ArrangeBars();
 }
 
 void TdxBar::SetUseRecentItems(bool Value) {
-  useRecentItems_ = Value;
-  if (itemLinks_) itemLinks_->SetUseRecentItems(Value);
+  FUseRecentItems = Value;
+  if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
 }
 
 void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
-  if (dockingStyle_ == Value) return;
+  if (FDockingStyle == Value) return;
   TdxBarManager* manager = BarManager();
   if (manager && manager->IsLoading()) {
-    dockingStyle_ = Value;
+    FDockingStyle = Value;
     return;
   }
   bool reshow = Control() != nullptr && Control()->DockingStyle() != Value;
   if (reshow) hideWindow();
-  dockingStyle_ = Value;
-  if (Value != dsNone) dockedDockingStyle_ = Value;
-  if (!dockingChange_) dockControl_ = nullptr;
-  if (itemLinks_) itemLinks_->SetRecentCount(-1);
+  FDockingStyle = Value;
+  if (Value != dsNone) FDockedDockingStyle = Value;
+  if (!FDockingChange) FDockControl = nullptr;
+  if (FItemLinks) FItemLinks->SetRecentCount(-1);
   if (reshow) showWindow();
-  if (manager && !dockingChange_) manager->DoBarDockingStyleChange(this);
+  if (manager && !FDockingChange) manager->DoBarDockingStyleChange(this);
 }
 
 void TdxBar::SetVisible(bool Value) {
   TdxBarManager* manager = BarManager();
-  if (visible_ == Value) return;
+  if (FVisible == Value) return;
   if (Value && manager && manager->IsDestroying()) return;
   if (manager && manager->IsLoading()) {
-    loadedVisible_ = Value;
-    visible_ = Value;
+    FLoadedVisible = Value;
+    FVisible = Value;
     return;
   }
   // Shown or hidden by hand, the bar is no longer one its emptied category hid.
-  autoHidden_ = false;
-  visible_ = Value;
+  FAutoHidden = false;
+  FVisible = Value;
   if (Value) showWindow();
   else hideWindow();
   RefreshCustomizingBar(this);
@@ -2135,20 +2153,20 @@ void TdxBar::SetVisible(bool Value) {
 }
 
 void TdxBar::ApplyLoadedState() {
-  visible_ = false;
-  SetVisible(loadedVisible_);
+  FVisible = false;
+  SetVisible(FLoadedVisible);
 }
 
 // Showing and hiding the bar's window are in dxBarDocking.cpp.
 
 // --- The collection.
 
-TdxBars::TdxBars(TdxBarManager* Manager) : TOwnedCollection(Manager, TdxBar::StaticClass()), manager_(Manager) {
+TdxBars::TdxBars(TdxBarManager* Manager) : TOwnedCollection(Manager, TdxBar::StaticClass()), FManager(Manager) {
   static const TdxBarDockingStyle edges[] = {dsLeft, dsTop, dsRight, dsBottom};
   for (TdxBarDockingStyle style : edges) {
     auto* dock = new TdxDockControl(Manager, style);
     dock->FreeNotification(Manager);
-    docks_[style] = dock;
+    FDocks[style] = dock;
   }
 }
 
@@ -2158,14 +2176,14 @@ TdxBars::~TdxBars() {
 }
 
 TdxDockControl* TdxBars::DockControls(TdxBarDockingStyle Style) const {
-  return Style > dsNone && Style <= dsBottom ? docks_[Style] : nullptr;
+  return Style > dsNone && Style <= dsBottom ? FDocks[Style] : nullptr;
 }
 
 void TdxBars::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   auto* bar = static_cast<TdxBar*>(Item);
   if (Action != cnAdded) return;
-  bar->itemLinks_ = std::make_unique<TdxBarItemLinks>(manager_, bar);
-  if (manager_) manager_->DoBarAdd(bar);
+  bar->FItemLinks = std::make_unique<TdxBarItemLinks>(FManager, bar);
+  if (FManager) FManager->DoBarAdd(bar);
 }
 
 // =======================================================================================
@@ -2188,7 +2206,7 @@ RTL_BEGIN_CLASS(TCustomdxBarControl)
 RTL_END_CLASS
 
 TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* Manager, TdxBarItemLinks* Links)
-    : TCustomControl(Manager), manager_(Manager), links_(Links) {
+    : TCustomControl(Manager), FManager(Manager), FLinks(Links) {
   liveBarControls().push_back(this);
   CalcDrawingConsts();
 }
@@ -2197,7 +2215,7 @@ TCustomdxBarControl::~TCustomdxBarControl() {
   dropFromChain();
   eraseFrom(liveBarControls(), this);
   DestroyControls();
-  if (links_ && links_->barControl_ == this) links_->barControl_ = nullptr;
+  if (FLinks && FLinks->FBarControl == this) FLinks->FBarControl = nullptr;
 }
 
 bool TCustomdxBarControl::IsBarControlAlive(const TCustomdxBarControl* Control) {
@@ -2207,9 +2225,9 @@ bool TCustomdxBarControl::IsBarControlAlive(const TCustomdxBarControl* Control) 
 // The links let the window go. Inside one of its own mouse handlers the window only
 // hides and frees itself once the handler has returned.
 void TCustomdxBarControl::releaseLinks() {
-  links_ = nullptr;
+  FLinks = nullptr;
   eraseFrom(liveBarControls(), this);
-  if (inHandler_ > 0) {
+  if (FInHandler > 0) {
     SetVisible(false);
     if (HandleAllocated()) {
       PostMessageA(Handle(), CM_RELEASE, 0, 0);
@@ -2228,15 +2246,15 @@ void TCustomdxBarControl::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomdxBarControl::CalcDrawingConsts() {
-  textSize_ = measureText(GetFontHandle(), "0").cy + 6;
+  FTextSize = measureText(GetFontHandle(), "0").cy + 6;
 }
 
-Integer TCustomdxBarControl::PointSize() const { return manager_->Font()->Size(); }
+Integer TCustomdxBarControl::PointSize() const { return FManager->Font()->Size(); }
 
 void TCustomdxBarControl::CreateControls() {
-  if (!links_) return;
-  for (Integer i = 0; i < links_->Count(); ++i) {
-    TdxBarItemLink* link = links_->Items(i);
+  if (!FLinks) return;
+  for (Integer i = 0; i < FLinks->Count(); ++i) {
+    TdxBarItemLink* link = FLinks->Items(i);
     bool shown = link->ShownPosition() >= 0;
     if (shown && !link->Control()) link->CreateControl();
     else if (!shown && link->Control()) link->DestroyControl();
@@ -2244,24 +2262,24 @@ void TCustomdxBarControl::CreateControls() {
 }
 
 void TCustomdxBarControl::DestroyControls() {
-  locked_ = true;
-  selected_ = nullptr;
-  pressed_ = nullptr;
-  if (links_)
-    for (Integer i = 0; i < links_->Count(); ++i) links_->Items(i)->DestroyControl();
-  locked_ = false;
+  FLocked = true;
+  FSelected = nullptr;
+  FPressed = nullptr;
+  if (FLinks)
+    for (Integer i = 0; i < FLinks->Count(); ++i) FLinks->Items(i)->DestroyControl();
+  FLocked = false;
 }
 
 bool TCustomdxBarControl::HoldsControl(const TdxBarItemControl* Control) const {
-  if (!links_) return false;
-  for (const TdxBarItemLink* link : links_->ShownLinks())
+  if (!FLinks) return false;
+  for (const TdxBarItemLink* link : FLinks->ShownLinks())
     if (link->Control() == Control) return true;
   return false;
 }
 
 TdxBarItemControl* TCustomdxBarControl::ControlAt(const TPoint& P) const {
-  if (!links_) return nullptr;
-  for (TdxBarItemLink* link : links_->ShownLinks())
+  if (!FLinks) return nullptr;
+  for (TdxBarItemLink* link : FLinks->ShownLinks())
     if (link->Control() && PtInRect(&link->ItemRect(), P)) return link->Control();
   return nullptr;
 }
@@ -2277,18 +2295,18 @@ void TCustomdxBarControl::RepaintBar() {
 }
 
 void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse) {
-  if (selected_ == Control) {
+  if (FSelected == Control) {
     if (Control) Control->SetHotSelected(ByMouse);
     return;
   }
-  TdxBarItemControl* previous = selected_;
-  selected_ = Control;
+  TdxBarItemControl* previous = FSelected;
+  FSelected = Control;
   if (Control) Control->SetHotSelected(ByMouse);
   if (previous) InvalidateItem(previous);
   if (Control) InvalidateItem(Control);
   // While customizing, the manager's selection follows the customizing gestures instead.
-  if (!IsCustomizing()) manager_->SetSelectedItemControl(Control);
-  manager_->UpdateHint(true, "");
+  if (!IsCustomizing()) FManager->SetSelectedItemControl(Control);
+  FManager->UpdateHint(true, "");
   updateApplicationHint();
 }
 
@@ -2296,13 +2314,13 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* Control, bool ByMouse
 // application takes as its own while the mouse is over the window. A popup menu's chain
 // runs its own message loop, so there the application's Hint is set at once.
 void TCustomdxBarControl::updateApplicationHint() {
-  TdxBarItemControl* control = selected_;
+  TdxBarItemControl* control = FSelected;
   std::string hint;
-  if (control && (control->GetEnabled() || manager_->ShowHintForDisabledItems())) hint = GetLongHint(control->GetHint());
+  if (control && (control->GetEnabled() || FManager->ShowHintForDisabledItems())) hint = GetLongHint(control->GetHint());
   SetHint(hint);
   const TCustomdxBarControl* root = this;
-  while (root->parentBar_) root = root->parentBar_;
-  if (Application && root->IsMenu() && root->links_ && dynamic_cast<TdxBarPopupMenu*>(root->links_->Owner()))
+  while (root->FParentBar) root = root->FParentBar;
+  if (Application && root->IsMenu() && root->FLinks && dynamic_cast<TdxBarPopupMenu*>(root->FLinks->Owner()))
     Application->SetHint(hint);
 }
 
@@ -2310,104 +2328,104 @@ void TCustomdxBarControl::updateApplicationHint() {
 void TCustomdxBarControl::HideAll() {
   SetActive(false);
   if (!IsBarControlAlive(this)) return;
-  if (parentBar_ && IsBarControlAlive(parentBar_)) parentBar_->HideAll();
-  else if (!IsMenu()) manager_->HideAll();
+  if (FParentBar && IsBarControlAlive(FParentBar)) FParentBar->HideAll();
+  else if (!IsMenu()) FManager->HideAll();
 }
 
 void TCustomdxBarControl::trackLeave() {
-  if (tracking_ || !HandleAllocated()) return;
+  if (FTracking || !HandleAllocated()) return;
   TRACKMOUSEEVENT track{};
   track.cbSize = sizeof(track);
   track.dwFlags = TME_LEAVE;
   track.hwndTrack = Handle();
-  tracking_ = TrackMouseEvent(&track) != FALSE;
+  FTracking = TrackMouseEvent(&track) != FALSE;
 }
 
 void TCustomdxBarControl::WMMouseLeave(TMessage& Message) {
-  tracking_ = false;
+  FTracking = false;
   // Coming back to the same point is a move again.
-  lastCursor_ = Point(-1, -1);
+  FLastCursor = Point(-1, -1);
   // An open menu keeps its opener selected; an active toolbar keeps its keyboard selection;
   // an in-place window being edited keeps its view selected; customizing keeps its selection.
-  if (!pressed_ && !childSubMenu_ && !(active_ && !IsMenu()) && !dxBarInPlaceWindowFocused(manager_) &&
+  if (!FPressed && !FChildSubMenu && !(FActive && !IsMenu()) && !dxBarInPlaceWindowFocused(FManager) &&
       !IsCustomizing())
     SelectControl(nullptr, true);
   INHERITED_MESSAGE(Message);
 }
 
 void TCustomdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  MouseHandlerScope scope(inHandler_);
+  MouseHandlerScope scope(FInHandler);
   TCustomControl::MouseMove(Shift, X, Y);
-  if (locked_) return;
+  if (FLocked) return;
   if (IsCustomizing()) {
     CustomizingMouseMove(Shift, X, Y);
     return;
   }
   trackLeave();
-  if (!pressed_ && IsMouseStill(X, Y)) return;
+  if (!FPressed && IsMouseStill(X, Y)) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
-  if (pressed_) {
+  if (FPressed) {
     // The pressed look follows the cursor in and out of the pressed control.
-    bool hot = control == pressed_;
-    if (hot != pressedHot_) {
-      pressedHot_ = hot;
-      InvalidateItem(pressed_);
+    bool hot = control == FPressed;
+    if (hot != FPressedHot) {
+      FPressedHot = hot;
+      InvalidateItem(FPressed);
     }
     return;
   }
   // While an in-place window of the manager is being edited, the mouse selects nothing.
-  if (dxBarInPlaceWindowFocused(manager_)) return;
+  if (dxBarInPlaceWindowFocused(FManager)) return;
   if (control && !control->CanSelect()) control = nullptr;
   SelectControlByMouse(control);
 }
 
 void TCustomdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  MouseHandlerScope scope(inHandler_);
+  MouseHandlerScope scope(FInHandler);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (!locked_ && IsCustomizing()) {
+  if (!FLocked && IsCustomizing()) {
     CustomizingMouseDown(Button, Shift, X, Y);
     return;
   }
-  if (!locked_ && Button == mbRight) {
+  if (!FLocked && Button == mbRight) {
     ShowBarPopup(ClientToScreen(Point(X, Y)));
     return;
   }
-  if (!locked_ && Button == mbLeft && MarkMouseDown(Point(X, Y))) return;
-  if (Button != mbLeft || locked_) return;
+  if (!FLocked && Button == mbLeft && MarkMouseDown(Point(X, Y))) return;
+  if (Button != mbLeft || FLocked) return;
   TdxBarItemControl* control = ControlAt(Point(X, Y));
   if (!control || !control->GetEnabled() || !control->AcceptsMouse()) return;
   // A double click on the selected view that wants it goes to the view; one that does not
   // want it sees a second press.
   if (Shift.Contains(ssDouble) && control->WantsDblClick()) {
     SelectControl(control, true);
-    if (!manager_->IsDesigning()) control->DblClick();
+    if (!FManager->IsDesigning()) control->DblClick();
     return;
   }
   SelectControl(control, true);
-  pressed_ = control;
-  pressedHot_ = true;
+  FPressed = control;
+  FPressedHot = true;
   if (control->CapturesMouse()) SetCapture(Handle());
   control->ControlActivate(true);
   InvalidateItem(control);
 }
 
 bool TCustomdxBarControl::PassKeyToSelected(Word Key) {
-  if (!selected_ || !selected_->GetEnabled() || !selected_->WantsKey(Key)) return false;
-  selected_->KeyDown(Key);
+  if (!FSelected || !FSelected->GetEnabled() || !FSelected->WantsKey(Key)) return false;
+  FSelected->KeyDown(Key);
   return true;
 }
 
 void TCustomdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  if (Key == 0 || locked_) return;
+  if (Key == 0 || FLocked) return;
   if (PassKeyToSelected(Key)) {
     Key = 0;
     return;
   }
-  if (active_ && NavigateByKey(Key, Shift)) return;
+  if (FActive && NavigateByKey(Key, Shift)) return;
   switch (Key) {
     case VK_RETURN:
-      if (TdxBarItemControl* control = selected_) {
+      if (TdxBarItemControl* control = FSelected) {
         Key = 0;
         // The click may free this window and the control: nothing of either is touched after.
         control->Execute(false);
@@ -2421,15 +2439,15 @@ void TCustomdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  MouseHandlerScope scope(inHandler_);
+  MouseHandlerScope scope(FInHandler);
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (IsCustomizing()) {
     CustomizingMouseUp(Button, Shift, X, Y);
     return;
   }
   if (Button != mbLeft) return;
-  TdxBarItemControl* control = pressed_;
-  pressed_ = nullptr;
+  TdxBarItemControl* control = FPressed;
+  FPressed = nullptr;
   if (GetCapture() == Handle()) ReleaseCapture();
   if (!control) return;
   InvalidateItem(control);
@@ -2446,9 +2464,9 @@ void TCustomdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) c
 }
 
 void TCustomdxBarControl::drawItems(HDC DC, TdxBarPaintType Type) {
-  if (!links_) return;
+  if (!FLinks) return;
   HBRUSH brush = BackgroundBrush();
-  for (TdxBarItemLink* link : links_->ShownLinks()) {
+  for (TdxBarItemLink* link : FLinks->ShownLinks()) {
     TdxBarItemControl* control = link->Control();
     const TRect& r = link->ItemRect();
     if (!control || isEmpty(r)) continue;
@@ -2481,11 +2499,11 @@ RTL_BEGIN_CLASS(TdxBarControl)
 RTL_END_CLASS
 
 TdxBarControl::TdxBarControl(TdxBarManager* Manager, TdxBar* Bar)
-    : TCustomdxBarControl(Manager, Bar->ItemLinks()), bar_(Bar) {}
+    : TCustomdxBarControl(Manager, Bar->ItemLinks()), FBar(Bar) {}
 
 bool TdxBarControl::IsLastControl(const TdxBarItemControl* Control) const {
-  if (!links_ || links_->ShownLinks().empty()) return false;
-  return links_->ShownLinks().back()->Control() == Control;
+  if (!FLinks || FLinks->ShownLinks().empty()) return false;
+  return FLinks->ShownLinks().back()->Control() == Control;
 }
 
 // The bar's bitmap tiled over its client area, else its own colour, else the dock site's
@@ -2500,37 +2518,37 @@ void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
     Painter()->DrawFloatingBarBackground(this, DC, R);
     return;
   }
-  if (!bar_->BackgroundBitmap()->Empty()) {
+  if (!FBar->BackgroundBitmap()->Empty()) {
     RECT client;
     ::GetClientRect(const_cast<TdxBarControl*>(this)->Handle(), &client);
-    TileBitmap(DC, R, client, bar_->BackgroundBitmap());
+    TileBitmap(DC, R, client, FBar->BackgroundBitmap());
     return;
   }
-  TColor color = bar_->Color() != clDefault ? bar_->Color() : manager_->DockColor();
+  TColor color = FBar->Color() != clDefault ? FBar->Color() : FManager->DockColor();
   GdiBrush own(CreateSolidBrush(ColorToRGB(color)));
   FillRect(DC, &R, own ? own.Handle() : Brush);
 }
 
 bool TdxBarControl::NeedsDoubleBuffering() const {
-  if (!bar_->BackgroundBitmap()->Empty() || Painter()->DrawsDockedBarBackground(this) ||
+  if (!FBar->BackgroundBitmap()->Empty() || Painter()->DrawsDockedBarBackground(this) ||
       Painter()->DrawsFloatingBarBackground(this))
     return true;
-  TColor color = bar_->Color() != clDefault ? bar_->Color() : manager_->DockColor();
+  TColor color = FBar->Color() != clDefault ? FBar->Color() : FManager->DockColor();
   return static_cast<COLORREF>(ColorToRGB(color)) != GetSysColor(COLOR_BTNFACE);
 }
 
 TRect TdxBarControl::NonClientExtent() const {
   if (DockingStyle() == dsNone) return FloatingExtent();
-  if (bar_->BorderStyle() != bbsSingle) return Rect(0, bar_->GetBorderHeight(dsBottom), bar_->GetBorderWidth(dsBottom), 0);
-  TRect r = Painter()->GetBarBorderRect(bar_, DockingStyle());
-  if (IsVertical()) r.top += manager_->DragAreaSize(bar_);
-  else r.left += manager_->DragAreaSize(bar_);
+  if (FBar->BorderStyle() != bbsSingle) return Rect(0, FBar->GetBorderHeight(dsBottom), FBar->GetBorderWidth(dsBottom), 0);
+  TRect r = Painter()->GetBarBorderRect(FBar, DockingStyle());
+  if (IsVertical()) r.top += FManager->DragAreaSize(FBar);
+  else r.left += FManager->DragAreaSize(FBar);
   return r;
 }
 
 bool TdxBarControl::markWanted(bool Hidden) const {
   if (IsFloating()) return false;
-  return bar_->ShowMark() && (Hidden || (Painter()->SupportsMark() && bar_->AllowQuickCustomizing()));
+  return FBar->ShowMark() && (Hidden || (Painter()->SupportsMark() && FBar->AllowQuickCustomizing()));
 }
 
 TSize TdxBarControl::CalcFullSize() {
@@ -2539,8 +2557,8 @@ TSize TdxBarControl::CalcFullSize() {
   bool vertical = IsVertical();
   Integer length = 0, thickness = 0;
   bool first = true;
-  if (links_)
-    for (TdxBarItemLink* link : links_->ShownLinks()) {
+  if (FLinks)
+    for (TdxBarItemLink* link : FLinks->ShownLinks()) {
       TdxBarItemControl* control = link->Control();
       if (!control) continue;
       if (!first && link->BeginGroup()) length += BeginGroupSize();
@@ -2549,8 +2567,8 @@ TSize TdxBarControl::CalcFullSize() {
       thickness = std::max(thickness, vertical ? control->RealWidth() : control->RealHeight());
     }
   if (first) {
-    length = vertical ? manager_->ButtonGlyphHeight() : manager_->ButtonGlyphWidth();
-    thickness = vertical ? manager_->ButtonGlyphWidth() : manager_->ButtonGlyphHeight();
+    length = vertical ? FManager->ButtonGlyphHeight() : FManager->ButtonGlyphWidth();
+    thickness = vertical ? FManager->ButtonGlyphWidth() : FManager->ButtonGlyphHeight();
   }
   if (markWanted(false)) length += MarkSize;
   if (HasCaptionButtons()) {
@@ -2571,7 +2589,7 @@ Integer TdxBarControl::CalcThicknessForLength(Integer Length) {
   // The lines' thickness does not depend on the room across, so any will do.
   TRect client = vertical ? Rect(0, 0, 1000, clientLength) : Rect(0, 0, clientLength, 1000);
   Integer across = CalcLayoutIn(client);
-  if (across <= 0) across = vertical ? manager_->ButtonGlyphWidth() : manager_->ButtonGlyphHeight();
+  if (across <= 0) across = vertical ? FManager->ButtonGlyphWidth() : FManager->ButtonGlyphHeight();
   Integer result = across + (vertical ? nc.left + nc.right : nc.top + nc.bottom);
   // The window keeps its real layout for painting.
   if (HandleAllocated()) CalcLayout();
@@ -2583,15 +2601,15 @@ void TdxBarControl::CalcLayout() { CalcLayoutIn(ClientRect()); }
 // A look with its own mark reserves room for it; otherwise the mark appears (and takes
 // its room) only when links were left out.
 Integer TdxBarControl::CalcLayoutIn(const TRect& Client) {
-  if (!links_) return 0;
+  if (!FLinks) return 0;
   CreateControls();
   bool mark = markWanted(false);
   Integer across = layoutLinks(Client, mark);
-  if (!mark && linksHidden_ && markWanted(true)) {
+  if (!mark && FLinksHidden && markWanted(true)) {
     mark = true;
     across = layoutLinks(Client, mark);
   }
-  hasMark_ = mark;
+  FHasMark = mark;
   return across;
 }
 
@@ -2601,10 +2619,10 @@ Integer TdxBarControl::CalcLayoutIn(const TRect& Client) {
 // right to left. A link that begins a group gets a separator in front of it, or above its
 // line when it starts a new one.
 Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
-  linksHidden_ = false;
-  for (Integer i = 0; i < links_->Count(); ++i) {
-    links_->Items(i)->SetItemRect(Rect(0, 0, 0, 0));
-    if (TdxBarItemControl* control = links_->Items(i)->Control()) control->SetSeparatorRect(Rect(0, 0, 0, 0), false);
+  FLinksHidden = false;
+  for (Integer i = 0; i < FLinks->Count(); ++i) {
+    FLinks->Items(i)->SetItemRect(Rect(0, 0, 0, 0));
+    if (TdxBarItemControl* control = FLinks->Items(i)->Control()) control->SetSeparatorRect(Rect(0, 0, 0, 0), false);
   }
   bool vertical = IsVertical(), wrapping = IsWrapping();
   Integer clientLength = vertical ? Client.bottom - Client.top : Client.right - Client.left;
@@ -2622,7 +2640,6 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
   };
   std::vector<Placed> line;
   Integer lineOffset = 0, lineThickness = 0, pos = 0;
-  bool firstLine = true;
   // Moves each link of the finished line to the middle of the line's thickness.
   auto centreLine = [&]() {
     for (const Placed& p : line) {
@@ -2637,7 +2654,7 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
   // the link that began it) whole to the next line; a line that breaks with no group to
   // send on makes the next group begin a line of its own even where it would fit.
   std::vector<TdxBarItemLink*> placed;
-  for (TdxBarItemLink* link : links_->ShownLinks())
+  for (TdxBarItemLink* link : FLinks->ShownLinks())
     if (link->Control()) placed.push_back(link);
   std::vector<bool> breaks(placed.size(), false);
   if (wrapping) {
@@ -2686,7 +2703,7 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
     bool startsLine = false;
     if (!line.empty() && (wrapping ? breakHere : pos + sep + length > lineLength)) {
       if (!wrapping) {
-        linksHidden_ = true;
+        FLinksHidden = true;
         break;
       }
       if (previous) previous->SetLastInRow(true);
@@ -2705,7 +2722,6 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
       sep = 0;
       lineThickness = 0;
       startsLine = true;
-      firstLine = false;
     }
     Integer at = pos + sep;
     bool last = control->EffectiveAlign() != iaLeft;
@@ -2733,27 +2749,26 @@ Integer TdxBarControl::layoutLinks(const TRect& Client, bool Mark) {
     pos = last ? lineLength : at + length;
     previous = control;
   }
-  (void)firstLine;
   if (previous) previous->SetLastInRow(true);
   if (wrapping) centreLine();
-  lastLineOffset_ = lineOffset;
-  lastLineThickness_ = lineThickness;
+  FLastLineOffset = lineOffset;
+  FLastLineThickness = lineThickness;
   Integer across = line.empty() && lineOffset == 0 ? 0 : lineOffset + lineThickness;
   if (buttons) {
-    if (!wrapping || line.empty() || pos + buttonsAlong <= lineLength) across = std::max(across, lastLineOffset_ + buttonsAcross);
+    if (!wrapping || line.empty() || pos + buttonsAlong <= lineLength) across = std::max(across, FLastLineOffset + buttonsAcross);
     else across += buttonsAcross;
   }
   return across;
 }
 
 void TdxBarControl::Rebuild() {
-  if (!links_ || bar_->Lock()) return;
+  if (!FLinks || FBar->Lock()) return;
   CalcDrawingConsts();
   CreateControls();
-  if (dockControl_) dockControl_->UpdateDock();
-  else if (IsFloating() && HandleAllocated() && !dragging_) {
+  if (FDockControl) FDockControl->UpdateDock();
+  else if (IsFloating() && HandleAllocated() && !FDragging) {
     TSize client = CalcFloatingClientSize(ClientWidth());
-    SetBounds(Left(), Top(), client.cx + bar_->GetBorderWidth(dsNone), client.cy + bar_->GetBorderHeight(dsNone));
+    SetBounds(Left(), Top(), client.cx + FBar->GetBorderWidth(dsNone), client.cy + FBar->GetBorderHeight(dsNone));
   }
   CalcLayout();
   RepaintBar();
@@ -2770,13 +2785,13 @@ void TdxBarControl::RefreshStyle() {
 
 void TdxBarControl::UpdateCaption() {
   if (!HandleAllocated()) return;
-  SetWindowTextA(Handle(), bar_->Caption().c_str());
+  SetWindowTextA(Handle(), FBar->Caption().c_str());
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME);
 }
 
 void TdxBarControl::CreateWnd() {
   TCustomdxBarControl::CreateWnd();
-  SetWindowTextA(Handle(), bar_->Caption().c_str());
+  SetWindowTextA(Handle(), FBar->Caption().c_str());
   // The frame was measured before the bar knew its look: measure it again.
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -2810,7 +2825,7 @@ void TdxBarControl::WMNCPaint(TMessage&) {
   ExcludeClipRect(dc, nc.left, nc.top, whole.right - nc.right, whole.bottom - nc.bottom);
   HBRUSH brush = BackgroundBrush();
   DrawBackground(dc, whole, brush);
-  if (bar_->IsStatusBar()) {
+  if (FBar->IsStatusBar()) {
     Painter()->DrawStatusBorder(this, dc, brush, Rect(0, 0, whole.right, nc.top));
     if (nc.right > 0) Painter()->DrawStatusGrip(this, dc, brush, Rect(whole.right - nc.right, nc.top, whole.right, whole.bottom));
   } else {
@@ -2820,18 +2835,18 @@ void TdxBarControl::WMNCPaint(TMessage&) {
 }
 
 TRect TdxBarControl::statusGripRect() const {
-  if (IsFloating() || !bar_->IsSizeGripVisible() || !const_cast<TdxBarControl*>(this)->HandleAllocated())
+  if (IsFloating() || !FBar->IsSizeGripVisible() || !const_cast<TdxBarControl*>(this)->HandleAllocated())
     return Rect(0, 0, 0, 0);
   RECT w;
   GetWindowRect(const_cast<TdxBarControl*>(this)->Handle(), &w);
-  TSize grip = Painter()->GetSizeGripSize(manager_);
+  TSize grip = Painter()->GetSizeGripSize(FManager);
   Integer width = w.right - w.left, height = w.bottom - w.top;
   return Rect(width - grip.cx, std::max<Integer>(height - grip.cy, 0), width, height);
 }
 
 void TdxBarControl::WMNCLButtonDown(TMessage& Message) {
   // The grip sizes the form, not the bar inside it.
-  TCustomForm* form = manager_->OwnerForm();
+  TCustomForm* form = FManager->OwnerForm();
   if (Message.WParam == HTBOTTOMRIGHT && form && form->HandleAllocated()) {
     ReleaseCapture();
     SendMessageA(form->WindowHandle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, Message.LParam);
@@ -2860,31 +2875,31 @@ void TdxBarControl::WMNCHitTest(TWMNCHitTest& Message) {
   TPoint p = ScreenToClient(screen);
   TdxBarItemControl* control = ControlAt(p);
   TRect mark = Painter()->GetMarkHitRect(this);
-  bool onMark = hasMark_ && PtInRect(&mark, p);
-  hitCode_ = onMark || (control && control->AcceptsMouse()) || CaptionButtonAt(p) >= 0 ? 1 : 2;
+  bool onMark = FHasMark && PtInRect(&mark, p);
+  FHitCode = onMark || (control && control->AcceptsMouse()) || CaptionButtonAt(p) >= 0 ? 1 : 2;
   Message.Result = HTCLIENT;
 }
 
 bool TdxBarControl::IsFormActive() const {
-  TCustomForm* form = manager_->OwnerForm();
+  TCustomForm* form = FManager->OwnerForm();
   return form && form->HandleAllocated() && GetActiveWindow() == form->Handle();
 }
 
 void TdxBarControl::SetMarkState(Integer Value) {
-  if (markState_ == Value) return;
-  markState_ = Value;
+  if (FMarkState == Value) return;
+  FMarkState = Value;
   // Any state but dropped down closes the quick-customization window.
   if (Value != 2)
     if (TdxBarSubMenuControl* quick = QuickControl()) quick->CloseAndFree();
-  if (HandleAllocated() && hasMark_) Painter()->InvalidateMark(this);
+  if (HandleAllocated() && FHasMark) Painter()->InvalidateMark(this);
   // A floating bar's mark lies in its caption, which is drawn with the frame.
   if (HandleAllocated() && IsFloating()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-  if (Value == 1 && IsFloating()) manager_->UpdateHint(true, cxGetResourceString(&dxSBAR_MOREBUTTONS));
-  else if (Value == 0 && !SelectedControl()) manager_->UpdateHint(false, "");
+  if (Value == 1 && IsFloating()) FManager->UpdateHint(true, cxGetResourceString(&dxSBAR_MOREBUTTONS));
+  else if (Value == 0 && !SelectedControl()) FManager->UpdateHint(false, "");
 }
 
 void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  if (editSizing_) {
+  if (FEditSizing) {
     trackEditSizing(X);
     return;
   }
@@ -2894,14 +2909,14 @@ void TdxBarControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
   TRect mark = MarkPressRect();
   TPoint p = Point(X, Y);
-  if (markState_ != 2) SetMarkState(!PressedControl() && PtInRect(&mark, p) ? 1 : 0);
+  if (FMarkState != 2) SetMarkState(!PressedControl() && PtInRect(&mark, p) ? 1 : 0);
 }
 
 void TdxBarControl::WMMouseLeave(TMessage& Message) {
   // The mouse leaves for the quick-customization window the mark opened.
-  if (markState_ != 2) SetMarkState(0);
-  if (closeButtonState_ == 1) {
-    closeButtonState_ = 0;
+  if (FMarkState != 2) SetMarkState(0);
+  if (FCloseButtonState == 1) {
+    FCloseButtonState = 0;
     paintFloatingFrame();
   }
   if (PressedCaptionButton() < 0) ResetCaptionButtons();
@@ -2909,7 +2924,7 @@ void TdxBarControl::WMMouseLeave(TMessage& Message) {
 }
 
 void TdxBarControl::Paint() {
-  if (!links_ || locked_) return;
+  if (!FLinks || FLocked) return;
   CalcLayout();
   TRect client = ClientRect();
   if (isEmpty(client)) return;
@@ -2922,9 +2937,9 @@ void TdxBarControl::Paint() {
   DrawBackground(dc, client, brush);
   drawItems(dc, IsVertical() ? ptVert : ptHorz);
   DrawCaptionButtons(dc);
-  if (manager_->IsCustomizing())
-    for (TdxBarItemLink* link : links_->ShownLinks()) DrawCustomizingFrame(dc, link->Control());
-  if (hasMark_) Painter()->DrawMark(this, dc, brush, MarkRect());
+  if (FManager->IsCustomizing())
+    for (TdxBarItemLink* link : FLinks->ShownLinks()) DrawCustomizingFrame(dc, link->Control());
+  if (FHasMark) Painter()->DrawMark(this, dc, brush, MarkRect());
   BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
 }
 
@@ -2932,15 +2947,15 @@ void TdxBarControl::Paint() {
 // Item controls
 // =======================================================================================
 
-TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* Link) : link_(Link), parent_(Link->BarControl()) {}
+TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* Link) : FLink(Link), FParent(Link->BarControl()) {}
 
 TdxBarItemControl::~TdxBarItemControl() {
-  if (parent_) parent_->forgetControl(this);
+  if (FParent) FParent->forgetControl(this);
   TdxBarManager* manager = BarManager();
   if (manager && manager->SelectedItemControl() == this) manager->SetSelectedItemControl(nullptr);
 }
 
-TdxBarManager* TdxBarItemControl::BarManager() const { return parent_ ? parent_->BarManager() : nullptr; }
+TdxBarManager* TdxBarItemControl::BarManager() const { return FParent ? FParent->BarManager() : nullptr; }
 
 const TdxBarItemControlPainter* TdxBarItemControl::Painter() const {
   return BarManager() ? BarManager()->PainterClass() : dxBarPainterOf(bmsEnhanced);
@@ -2949,15 +2964,15 @@ const TdxBarItemControlPainter* TdxBarItemControl::Painter() const {
 Integer TdxBarItemControl::GetTextIndent() const { return Painter()->GetMenuTextIndent(this); }
 
 void TdxBarItemControl::SetPressed(bool Value) {
-  if (pressed_ == Value) return;
-  pressed_ = Value;
+  if (FPressed == Value) return;
+  FPressed = Value;
   PressedChanged();
 }
 
 void TdxBarItemControl::PressedChanged() {
   Repaint();
   // The pressed look must be on screen while the handler runs.
-  if (pressed_ && parent_ && parent_->HandleAllocated()) UpdateWindow(parent_->Handle());
+  if (FPressed && FParent && FParent->HandleAllocated()) UpdateWindow(FParent->Handle());
 }
 
 void TdxBarItemControl::CaptionChanged() {
@@ -2966,17 +2981,17 @@ void TdxBarItemControl::CaptionChanged() {
 }
 
 void TdxBarItemControl::EnabledChanged() {
-  if (!GetEnabled() && parent_ && parent_->SelectedControl() == this) parent_->SelectControl(nullptr, false);
+  if (!GetEnabled() && FParent && FParent->SelectedControl() == this) FParent->SelectControl(nullptr, false);
   Repaint();
 }
 
 void TdxBarItemControl::VisibleChanged() {
-  if (parent_) parent_->Rebuild();
+  if (FParent) FParent->Rebuild();
 }
 
 void TdxBarItemControl::Execute(bool ByMouse) {
   if (!GetEnabled()) return;
-  TCustomdxBarControl* bar = parent_;
+  TCustomdxBarControl* bar = FParent;
   ControlActivate(ByMouse);
   if (TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this)) ControlClick(ByMouse);
 }
@@ -2984,10 +2999,10 @@ void TdxBarItemControl::Execute(bool ByMouse) {
 // The click path: the link's use is counted, the open bar windows close, the pressed look
 // shows while the item's click runs, and it goes again unless the handler freed the window.
 void TdxBarItemControl::ControlClick(bool) {
-  if (parent_ && parent_->IsMenu() && dynamic_cast<TdxBarButtonControl*>(this)) PlayBarSound(1);
-  TdxBarItemLink* link = link_;
+  if (FParent && FParent->IsMenu() && dynamic_cast<TdxBarButtonControl*>(this)) PlayBarSound(1);
+  TdxBarItemLink* link = FLink;
   TdxBarItem* item = Item();
-  TCustomdxBarControl* bar = parent_;
+  TCustomdxBarControl* bar = FParent;
   bool fire = CanClick();
   bool close = ClosesMenusOnClick();
   if (close) {
@@ -3012,49 +3027,49 @@ void TdxBarItemControl::ControlClick(bool) {
   if (close) bar->HideAll();
   if (fire && item) {
     ScopeExit clearClickLink([item] {
-      if (TdxBarItem::IsAlive(item)) item->clickItemLink_ = nullptr;
+      if (TdxBarItem::IsAlive(item)) item->FClickItemLink = nullptr;
     });
-    item->clickItemLink_ = link;
+    item->FClickItemLink = link;
     item->Click();
   }
 }
 
-std::string TdxBarItemControl::GetCaption() const { return link_ ? link_->Caption() : std::string(); }
+std::string TdxBarItemControl::GetCaption() const { return FLink ? FLink->Caption() : std::string(); }
 
-bool TdxBarItemControl::GetEnabled() const { return link_ && link_->Item() && link_->Item()->Enabled(); }
+bool TdxBarItemControl::GetEnabled() const { return FLink && FLink->Item() && FLink->Item()->Enabled(); }
 
-TBitmap* TdxBarItemControl::GetGlyph() const { return link_ ? link_->Glyph() : nullptr; }
+TBitmap* TdxBarItemControl::GetGlyph() const { return FLink ? FLink->Glyph() : nullptr; }
 
 std::string TdxBarItemControl::GetHint() const {
-  return link_ && link_->Item() ? link_->Item()->Hint() : std::string();
+  return FLink && FLink->Item() ? FLink->Item()->Hint() : std::string();
 }
 
 TdxBarItemAlign TdxBarItemControl::EffectiveAlign() const {
-  if (!Item() || !parent_ || !parent_->IsLastControl(this)) return iaLeft;
+  if (!Item() || !FParent || !FParent->IsLastControl(this)) return iaLeft;
   return Item()->Align();
 }
 
 Integer TdxBarItemControl::RealWidth() const {
-  if (EffectiveAlign() == iaClient && parent_ && !parent_->IsVertical()) return GetMinWidth();
+  if (EffectiveAlign() == iaClient && FParent && !FParent->IsVertical()) return GetMinWidth();
   return GetWidth();
 }
 
 Integer TdxBarItemControl::RealHeight() const {
-  if (EffectiveAlign() == iaClient && parent_ && parent_->IsVertical()) return GetMinHeight();
+  if (EffectiveAlign() == iaClient && FParent && FParent->IsVertical()) return GetMinHeight();
   return GetHeight();
 }
 
 bool TdxBarItemControl::IsSelected() const {
-  return parent_ && parent_->SelectedControl() == this && (GetEnabled() || !hotSelected_);
+  return FParent && FParent->SelectedControl() == this && (GetEnabled() || !FHotSelected);
 }
 
 bool TdxBarItemControl::IsPressedByMouse() const {
-  if (!GetEnabled() || !parent_ || !parent_->HandleAllocated() || !link_) return false;
-  if (parent_->PressedControl() != this) return false;
+  if (!GetEnabled() || !FParent || !FParent->HandleAllocated() || !FLink) return false;
+  if (FParent->PressedControl() != this) return false;
   POINT p;
   GetCursorPos(&p);
-  ScreenToClient(parent_->Handle(), &p);
-  return PtInRect(&link_->ItemRect(), p) && (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+  ScreenToClient(FParent->Handle(), &p);
+  return PtInRect(&FLink->ItemRect(), p) && (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
 }
 
 bool TdxBarItemControl::HasImage() const { return !bitmapIsEmpty(GetGlyph()) || HasValidImage(); }
@@ -3088,7 +3103,7 @@ TShortCut TdxBarItemControl::GetShortCut() const { return Item() ? Item()->Short
 
 // Menus show shortcut texts; toolbars show none, so only a menu lays itself out again.
 void TdxBarItemControl::ShortCutChanged() {
-  if (parent_ && parent_->IsMenu()) parent_->CalcLayout();
+  if (FParent && FParent->IsMenu()) FParent->CalcLayout();
 }
 
 bool TdxBarItemControl::WantsDblClick() const {
@@ -3101,7 +3116,7 @@ bool TdxBarItemControl::UnclickAfterDoing() const {
 }
 
 void TdxBarItemControl::Repaint() {
-  if (parent_ && !parent_->IsPaintLocked()) parent_->InvalidateItem(this);
+  if (FParent && !FParent->IsPaintLocked()) FParent->InvalidateItem(this);
 }
 
 // --- Button view.
@@ -3122,37 +3137,37 @@ bool TdxBarButtonControl::Lowered() const {
 }
 
 TdxBarPaintStyle TdxBarButtonControl::EffectivePaintStyle() const {
-  TdxBarPaintStyle style = link_ ? link_->PaintStyle() : psStandard;
-  if (style == psStandard && parent_ && !parent_->IsMenu() && !HasImage()) style = psCaption;
+  TdxBarPaintStyle style = FLink ? FLink->PaintStyle() : psStandard;
+  if (style == psStandard && FParent && !FParent->IsMenu() && !HasImage()) style = psCaption;
   return style;
 }
 
 Integer TdxBarButtonControl::GetButtonHeight() const {
-  if (parent_->IsMenu()) {
-    Integer h = parent_->TextSize();
+  if (FParent->IsMenu()) {
+    Integer h = FParent->TextSize();
     Painter()->AdjustMenuItemHeight(h);
     return h;
   }
   TdxBarManager* manager = BarManager();
   TdxBarPaintStyle style = EffectivePaintStyle();
-  bool rotated = parent_->IsRotated();
+  bool rotated = FParent->IsRotated();
   Integer h = manager->ButtonGlyphHeight();
   if (style == psCaption || style == psCaptionGlyph)
-    h = std::max(rotated ? manager->ButtonGlyphWidth() : h, parent_->TextSize());
+    h = std::max(rotated ? manager->ButtonGlyphWidth() : h, FParent->TextSize());
   if (Lowered()) h += 2 * Painter()->GetLoweredExtra();
   return h;
 }
 
 Integer TdxBarButtonControl::GetButtonWidth() const {
-  if (parent_->IsMenu()) return menuRowWidth();
+  if (FParent->IsMenu()) return menuRowWidth();
   TdxBarManager* manager = BarManager();
-  Integer caption = measureText(parent_ ? parent_->GetFontHandle() : manager->FontHandle(),
+  Integer caption = measureText(FParent ? FParent->GetFontHandle() : manager->FontHandle(),
                                 RemoveAmpersands(GetCaption())).cx;
   Integer w;
   switch (EffectivePaintStyle()) {
-    case psCaption: w = caption + parent_->PointSize(); break;
+    case psCaption: w = caption + FParent->PointSize(); break;
     case psCaptionGlyph:
-      w = caption + (parent_->IsRotated() ? manager->ButtonGlyphHeight() : manager->ButtonGlyphWidth()) + 4;
+      w = caption + (FParent->IsRotated() ? manager->ButtonGlyphHeight() : manager->ButtonGlyphWidth()) + 4;
       break;
     default: w = manager->ButtonGlyphWidth(); break;
   }
@@ -3163,19 +3178,19 @@ Integer TdxBarButtonControl::GetButtonWidth() const {
 // On a vertical bar that rotates its captions a captioned button lies along the bar.
 bool TdxBarButtonControl::liesAlong() const {
   TdxBarPaintStyle style = EffectivePaintStyle();
-  return parent_ && parent_->IsRotated() && (style == psCaption || style == psCaptionGlyph);
+  return FParent && FParent->IsRotated() && (style == psCaption || style == psCaptionGlyph);
 }
 
 Integer TdxBarButtonControl::GetWidth() const {
   Integer w = liesAlong() ? GetButtonHeight() : GetButtonWidth();
-  if (ButtonStyle() == bsDropDown && parent_ && !parent_->IsMenu()) w += BarManager()->ArrowWidth();
+  if (ButtonStyle() == bsDropDown && FParent && !FParent->IsMenu()) w += BarManager()->ArrowWidth();
   return w;
 }
 
 Integer TdxBarButtonControl::GetHeight() const { return liesAlong() ? GetButtonWidth() : GetButtonHeight(); }
 
 void TdxBarButtonControl::GlyphChanged() {
-  if (link_ && link_->PaintStyle() == psStandard) VisibleChanged();
+  if (FLink && FLink->PaintStyle() == psStandard) VisibleChanged();
   else Repaint();
 }
 
@@ -3188,14 +3203,14 @@ void TdxBarButtonControl::ControlActivate(bool) {
 }
 
 void TdxBarButtonControl::ControlClick(bool ByMouse) {
-  if (droppedDown_) return;
+  if (FDroppedDown) return;
   if (ButtonStyle() == bsChecked)
     if (auto* button = dynamic_cast<TdxBarButton*>(Item())) button->SetDown(!button->Down());
   TdxBarItemControl::ControlClick(ByMouse);
 }
 
 bool TdxBarButtonControl::ClosesMenusOnClick() const {
-  if (!parent_ || !parent_->IsMenu()) return true;
+  if (!FParent || !FParent->IsMenu()) return true;
   auto* button = dynamic_cast<TdxBarButton*>(Item());
   return !button || button->CloseSubMenuOnClick();
 }
@@ -3214,12 +3229,12 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
   if (Lowered()) painter->DrawLoweredBorder(this, DC, r);
   bool selected = IsDrawnSelected();
   TdxBarPaintStyle style = EffectivePaintStyle();
-  bool pressedLook = (selected && IsPressedByMouse() && !IsPressedOnArrow() && !droppedDown_) ||
+  bool pressedLook = (selected && IsPressedByMouse() && !IsPressedOnArrow() && !FDroppedDown) ||
                      (Pressed() && ButtonStyle() != bsChecked);
   bool dropDown = ButtonStyle() == bsDropDown;
   // In the looks with a split drop-down the open button is down as a whole: its face and
   // frame take the arrow part in and join the menu.
-  bool open = dropDown && painter->HasSplitDropDown() && droppedDown_ && DropDownMenuWindow();
+  bool open = dropDown && painter->HasSplitDropDown() && FDroppedDown && DropDownMenuWindow();
   bool downLook = DownState() || open;
   TRect whole = r, arrow = r;
   if (dropDown) {
@@ -3230,8 +3245,8 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
                          style == psCaption, PaintType);
   if (style == psCaption || style == psCaptionGlyph) {
     TRect text = r;
-    bool vertical = PaintType == ptVert && parent_->IsRotated();
-    Integer skip = style == psCaption ? parent_->PointSize() / 2
+    bool vertical = PaintType == ptVert && FParent->IsRotated();
+    Integer skip = style == psCaption ? FParent->PointSize() / 2
                    : vertical        ? BarManager()->ButtonGlyphHeight()
                                      : BarManager()->ButtonGlyphWidth();
     if (vertical) text.top += skip;
@@ -3246,7 +3261,7 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
     COLORREF color;
     HBRUSH brush;
     painter->GetItemTextColorAndBrush(this, PaintType, pressedLook, selected, GetEnabled(), color, brush);
-    painter->DrawDropDownPart(this, DC, PaintType, DropDownEnabled(), droppedDown_ && DropDownMenuWindow(), pressedLook,
+    painter->DrawDropDownPart(this, DC, PaintType, DropDownEnabled(), FDroppedDown && DropDownMenuWindow(), pressedLook,
                               selected && GetEnabled(), brush, arrow);
   }
 }
@@ -3261,8 +3276,8 @@ void TdxBarSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintTy
     TRect text = R;
     bool selected = IsDrawnSelected();
     Painter()->DrawMenuItemHeader(this, DC, false, HasImage(), selected, text);
-    Integer size = parent_->SeparatorBase();
-    TRect arrow = Rect(R.right - (parent_->TextSize() - size), R.top, R.right, R.bottom);
+    Integer size = FParent->SeparatorBase();
+    TRect arrow = Rect(R.right - (FParent->TextSize() - size), R.top, R.right, R.bottom);
     Painter()->DrawItemArrowSized(DC, arrow, false, GetEnabled(), selected, size, false);
     return;
   }

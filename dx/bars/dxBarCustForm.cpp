@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarCustomizing.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/FormsApplication.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -68,7 +74,7 @@ RTL_BEGIN_CLASS(TCheckListBox)
   b.Message(WM_LBUTTONDBLCLK, &TCheckListBox::WMLButtonDblClk);
 RTL_END_CLASS
 
-TCheckListBox::TCheckListBox(TComponent* AOwner, TdxBarCustomizingForm* Form) : TListBox(AOwner), form_(Form) {
+TCheckListBox::TCheckListBox(TComponent* AOwner, TdxBarCustomizingForm* Form) : TListBox(AOwner), FForm(Form) {
   SetStyle(lbOwnerDrawFixed);
 }
 
@@ -93,7 +99,7 @@ void TCheckListBox::InvalidateCheck(Integer Index) {
 void TCheckListBox::ToggleBar(Integer Index) {
   TdxBar* bar = Bars(Index);
   if (!bar) return;
-  if (!form_->BarManager()->IsDesigning() && !(bar->AllowClose() && !bar->IsMainMenu())) {
+  if (!FForm->BarManager()->IsDesigning() && !(bar->AllowClose() && !bar->IsMainMenu())) {
     MessageBeep(0);
     return;
   }
@@ -119,7 +125,7 @@ void TCheckListBox::DrawItem(Integer Index, TRect R, TOwnerDrawState State) {
   check.bottom = check.top + size;
   UINT flags = DFCS_BUTTONCHECK;
   if (bar && bar->Visible()) flags |= DFCS_CHECKED;
-  if (bar && !form_->BarManager()->IsDesigning() && !(bar->AllowClose() && !bar->IsMainMenu()))
+  if (bar && !FForm->BarManager()->IsDesigning() && !(bar->AllowClose() && !bar->IsMainMenu()))
     flags |= DFCS_INACTIVE;
   RECT r = check;
   DrawFrameControl(canvas->Handle(), &r, DFC_BUTTON, flags);
@@ -174,7 +180,7 @@ RTL_BEGIN_CLASS(TCommandsListBox)
 RTL_END_CLASS
 
 TCommandsListBox::TCommandsListBox(TComponent* AOwner, TdxBarCustomizingForm* Form)
-    : TListBox(AOwner), form_(Form) {
+    : TListBox(AOwner), FForm(Form) {
   SetStyle(lbOwnerDrawVariable);
   // The list follows the mouse itself while a command is dragged.
   TControlStyle style = ControlStyle();
@@ -192,7 +198,7 @@ void TCommandsListBox::DrawItem(Integer Index, TRect R, TOwnerDrawState State) {
   TCanvas* canvas = Canvas();
   TdxBarItem* item = ItemOf(Index);
   if (!item) return;
-  const TdxBarCustomizingFormPainter* painter = TdxBarCustomizingFormPainter::For(form_->BarManager());
+  const TdxBarCustomizingFormPainter* painter = TdxBarCustomizingFormPainter::For(FForm->BarManager());
   const TColor brushColor = canvas->Brush()->Color();
   const TColor penColor = canvas->Pen()->Color();
   const bool selected = State.Contains(odSelected);
@@ -221,7 +227,7 @@ void TCommandsListBox::WMEraseBkgnd(TWMEraseBkgnd& Message) {
     below.top = std::max<Integer>(below.top, last.bottom);
   }
   if (below.bottom > below.top) {
-    const TColor color = TdxBarCustomizingFormPainter::For(form_->BarManager())->GetBackColor(false, nullptr);
+    const TColor color = TdxBarCustomizingFormPainter::For(FForm->BarManager())->GetBackColor(false, nullptr);
     GdiBrush brush(CreateSolidBrush(ColorToRGB(color)));
     RECT r = below;
     ::FillRect(Message.DC, &r, brush.Handle());
@@ -237,7 +243,7 @@ void TCommandsListBox::WMMouseActivate(TMessage& Message) {
   const Integer index = ItemAtPos(p, true);
   if (index >= 0 && index != ItemIndex()) {
     SetItemIndex(index);
-    form_->LCommandsClick(this);
+    FForm->LCommandsClick(this);
   }
   INHERITED_MESSAGE(Message);
 }
@@ -246,7 +252,7 @@ void TCommandsListBox::WMSetFocus(TWMSetFocus& Message) {
   INHERITED_MESSAGE(Message);
   if (ItemIndex() < 0 && Items()->Count() > 0) {
     SetItemIndex(0);
-    form_->LCommandsClick(this);
+    FForm->LCommandsClick(this);
   }
 }
 
@@ -254,12 +260,12 @@ void TCommandsListBox::WMLButtonDown(TWMMouse& Message) {
   INHERITED_MESSAGE(Message);
   const Integer index = ItemIndex();
   if (index < 0) return;
-  form_->LCommandsClick(this);
+  FForm->LCommandsClick(this);
   TdxBarItem* item = ItemOf(index);
   if (!item || !HandleAllocated()) return;
   POINT p{Message.XPos, Message.YPos};
   ::ClientToScreen(Handle(), &p);
-  if (DragDetect(Handle(), p)) form_->BarManager()->DragItemOrLink(item, nullptr);
+  if (DragDetect(Handle(), p)) FForm->BarManager()->DragItemOrLink(item, nullptr);
 }
 
 void TCommandsListBox::WMRButtonDown(TWMMouse& Message) {
@@ -267,7 +273,7 @@ void TCommandsListBox::WMRButtonDown(TWMMouse& Message) {
   const Integer index = ItemAtPos(Point(Message.XPos, Message.YPos), true);
   if (index >= 0) {
     SetItemIndex(index);
-    form_->LCommandsClick(this);
+    FForm->LCommandsClick(this);
   }
   Message.Result = 0;
 }
@@ -306,42 +312,42 @@ RTL_BEGIN_CLASS(TdxBarCustomizingForm)
   b.Message(WM_MOUSEWHEEL, &T::WMMouseWheel);
 RTL_END_CLASS
 
-TdxBarCustomizingForm::TdxBarCustomizingForm(TdxBarManager* AManager) : TForm(nullptr), manager_(AManager) {}
+TdxBarCustomizingForm::TdxBarCustomizingForm(TdxBarManager* AManager) : TForm(nullptr), FManager(AManager) {}
 
 TdxBarCustomizingForm::~TdxBarCustomizingForm() {
   if (!formDestroying) {
     ScopedRestore<bool> restore(formDestroying);
     formDestroying = true;
-    if (manager_ && manager_->Customizing()) manager_->SetCustomizing(false);
+    if (FManager && FManager->Customizing()) FManager->SetCustomizing(false);
   }
   if (openForm == this) openForm = nullptr;
 }
 
 void TdxBarCustomizingForm::AfterConstruction() {
   TForm::AfterConstruction();
-  Font()->SetName(manager_->Font()->Name());
-  Font()->SetCharset(manager_->Font()->Charset());
+  Font()->SetName(FManager->Font()->Name());
+  Font()->SetCharset(FManager->Font()->Charset());
   setTexts();
   RefreshHelpButton();
 
   // The toolbar list takes its placeholder's place.
-  barsListBox_ = new TCheckListBox(this, this);
-  barsListBox_->SetParent(BarsListBoxPlace->Parent());
-  barsListBox_->SetBoundsRect(BarsListBoxPlace->BoundsRect());
-  barsListBox_->SetTabOrder(BarsListBoxPlace->TabOrder());
-  barsListBox_->SetItemHeight(Canvas()->TextHeight("0") + 2);
-  barsListBox_->SetOnClick(TNotifyEvent(this, &TdxBarCustomizingForm::UpdateToolbarButtons));
+  FBarsListBox = new TCheckListBox(this, this);
+  FBarsListBox->SetParent(BarsListBoxPlace->Parent());
+  FBarsListBox->SetBoundsRect(BarsListBoxPlace->BoundsRect());
+  FBarsListBox->SetTabOrder(BarsListBoxPlace->TabOrder());
+  FBarsListBox->SetItemHeight(Canvas()->TextHeight("0") + 2);
+  FBarsListBox->SetOnClick(TNotifyEvent(this, &TdxBarCustomizingForm::UpdateToolbarButtons));
   FreeAndNil(BarsListBoxPlace);
 
-  BBarReset->SetVisible(!manager_->IsDesigning() && manager_->CanReset());
+  BBarReset->SetVisible(!FManager->IsDesigning() && FManager->CanReset());
 
-  lCommands_ = new TCommandsListBox(this, this);
-  lCommands_->SetParent(LCommandsPlace->Parent());
-  lCommands_->SetBoundsRect(LCommandsPlace->BoundsRect());
-  lCommands_->SetTabOrder(LCommandsPlace->TabOrder());
-  lCommands_->SetOnClick(TNotifyEvent(this, &TdxBarCustomizingForm::LCommandsClick));
+  FLCommands = new TCommandsListBox(this, this);
+  FLCommands->SetParent(LCommandsPlace->Parent());
+  FLCommands->SetBoundsRect(LCommandsPlace->BoundsRect());
+  FLCommands->SetTabOrder(LCommandsPlace->TabOrder());
+  FLCommands->SetOnClick(TNotifyEvent(this, &TdxBarCustomizingForm::LCommandsClick));
   FreeAndNil(LCommandsPlace);
-  LabelCommands->SetFocusControl(lCommands_);
+  LabelCommands->SetFocusControl(FLCommands);
 
   fillBars();
   fillCategories();
@@ -358,7 +364,7 @@ void TdxBarCustomizingForm::setTexts() {
   TabSheet2->SetCaption(cxGetResourceString(&dxSBAR_TABSHEET2));
   TabSheet3->SetCaption(cxGetResourceString(&dxSBAR_TABSHEET3));
   BClose->SetCaption(cxGetResourceString(&dxSBAR_CLOSE));
-  BClose->SetWidth(managerTextWidth(manager_, RemoveAmpersands(BClose->Caption())) + 49);
+  BClose->SetWidth(managerTextWidth(FManager, RemoveAmpersands(BClose->Caption())) + 49);
   BClose->SetLeft(PanelBottom->Width() - PanelRight->Width() - BClose->Width());
 
   LabelToobars->SetCaption(cxGetResourceString(&dxSBAR_TOOLBARS));
@@ -372,7 +378,7 @@ void TdxBarCustomizingForm::setTexts() {
   LabelDescription->SetCaption(cxGetResourceString(&dxSBAR_DESCRIPTION));
   DescriptionLabel->SetCaption("");
 
-  if (manager_->Style() != bmsStandard) {
+  if (FManager->Style() != bmsStandard) {
     Label3->SetCaption(cxGetResourceString(&dxSBAR_PERSMENUSANDTOOLBARS));
     CBMenusShowRecentItemsFirst->SetCaption(cxGetResourceString(&dxSBAR_MENUSSHOWRECENTITEMS));
     CBShowFullMenusAfterDelay->SetCaption(cxGetResourceString(&dxSBAR_SHOWFULLMENUSAFTERDELAY));
@@ -418,7 +424,7 @@ void TdxBarCustomizingForm::CreateParams(TCreateParams& Params) {
   Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
   Params.ExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
   Params.WindowClass.style = (Params.WindowClass.style | CS_SAVEBITS | CS_OWNDC) & ~CS_DBLCLKS;
-  TCustomForm* owner = manager_ ? manager_->OwnerForm() : nullptr;
+  TCustomForm* owner = FManager ? FManager->OwnerForm() : nullptr;
   if (owner && owner->HandleAllocated()) Params.WndParent = owner->Handle();
 }
 
@@ -430,17 +436,17 @@ void TdxBarCustomizingForm::DoClose(TCloseAction& Action) {
 
 void TdxBarCustomizingForm::WMActivate(TWMActivate& Message) {
   INHERITED_MESSAGE(Message);
-  TCustomForm* owner = manager_ ? manager_->OwnerForm() : nullptr;
+  TCustomForm* owner = FManager ? FManager->OwnerForm() : nullptr;
   if (owner && owner->HandleAllocated() && Message.ActiveWindow != owner->Handle())
     SendMessageA(owner->Handle(), WM_ACTIVATE, Message.WParamFiller, reinterpret_cast<LPARAM>(Message.ActiveWindow));
   if (Message.Active != WA_INACTIVE) PageControlChange(nullptr);
 }
 
 void TdxBarCustomizingForm::WMDestroy(TWMDestroy& Message) {
-  if (!formDestroying && manager_ && manager_->Customizing()) {
+  if (!formDestroying && FManager && FManager->Customizing()) {
     ScopedRestore<bool> restore(formDestroying);
     formDestroying = true;
-    manager_->SetCustomizing(false);
+    FManager->SetCustomizing(false);
   }
   INHERITED_MESSAGE(Message);
 }
@@ -465,14 +471,14 @@ void TdxBarCustomizingForm::WMMouseWheel(TMessage& Message) {
 void TdxBarCustomizingForm::BCloseClick(TObject*) { Close(); }
 
 void TdxBarCustomizingForm::BHelpClick(TObject*) {
-  if (manager_->IsDesigning()) return;
-  if (manager_->OnHelpButtonClick()) manager_->OnHelpButtonClick()(manager_);
-  if (manager_->HelpContext() != 0) Application->HelpContext(manager_->HelpContext());
+  if (FManager->IsDesigning()) return;
+  if (FManager->OnHelpButtonClick()) FManager->OnHelpButtonClick()(FManager);
+  if (FManager->HelpContext() != 0) Application->HelpContext(FManager->HelpContext());
 }
 
 void TdxBarCustomizingForm::RefreshHelpButton() {
-  BHelp->SetGlyph(manager_->HelpButtonGlyph());
-  BHelp->SetVisible(manager_->ShowHelpButton());
+  BHelp->SetGlyph(FManager->HelpButtonGlyph());
+  BHelp->SetVisible(FManager->ShowHelpButton());
 }
 
 void TdxBarCustomizingForm::PageControlChange(TObject*) {
@@ -480,43 +486,43 @@ void TdxBarCustomizingForm::PageControlChange(TObject*) {
 }
 
 void TdxBarCustomizingForm::ApplyStyle() {
-  lCommands_->SetColor(manager_->GetEffectiveStyle() == bmsFlat ? clWindow : clBtnFace);
-  lCommands_->Invalidate();
+  FLCommands->SetColor(FManager->GetEffectiveStyle() == bmsFlat ? clWindow : clBtnFace);
+  FLCommands->Invalidate();
 }
 
 // --- Toolbars page -----------------------------------------------------------------------
 
 void TdxBarCustomizingForm::fillBars() {
-  barsListBox_->Items()->Clear();
+  FBarsListBox->Items()->Clear();
   Integer first = -1;
-  for (Integer i = 0; i < manager_->Bars()->Count(); ++i) {
-    TdxBar* bar = manager_->Bars()->Items(i);
-    if (!manager_->IsDesigning() && bar->Hidden()) continue;
-    const Integer row = barsListBox_->Items()->AddObject(bar->Caption(), bar);
+  for (Integer i = 0; i < FManager->Bars()->Count(); ++i) {
+    TdxBar* bar = FManager->Bars()->Items(i);
+    if (!FManager->IsDesigning() && bar->Hidden()) continue;
+    const Integer row = FBarsListBox->Items()->AddObject(bar->Caption(), bar);
     if (first < 0 && bar->Visible()) first = row;
   }
-  barsListBox_->SetItemIndex(first);
+  FBarsListBox->SetItemIndex(first);
   UpdateToolbarButtons();
 }
 
-TdxBar* TdxBarCustomizingForm::selectedBar() { return barsListBox_->Bars(barsListBox_->ItemIndex()); }
+TdxBar* TdxBarCustomizingForm::selectedBar() { return FBarsListBox->Bars(FBarsListBox->ItemIndex()); }
 
-Integer TdxBarCustomizingForm::IndexOfBar(TdxBar* Bar) { return barsListBox_->Items()->IndexOfObject(Bar); }
+Integer TdxBarCustomizingForm::IndexOfBar(TdxBar* Bar) { return FBarsListBox->Items()->IndexOfObject(Bar); }
 
 bool TdxBarCustomizingForm::barMayBeHidden(TdxBar* Bar) { return Bar->AllowClose() && !Bar->IsMainMenu(); }
 
 void TdxBarCustomizingForm::UpdateToolbarButtons(TObject*) {
   TdxBar* bar = selectedBar();
-  const bool designing = manager_->IsDesigning();
+  const bool designing = FManager->IsDesigning();
   BBarRename->SetEnabled(bar && (designing || !bar->LoadedFromResource()));
   BBarDelete->SetEnabled(BBarRename->Enabled() && (designing || barMayBeHidden(bar)));
   BBarReset->SetEnabled(bar && bar->CanReset());
 }
 
 void TdxBarCustomizingForm::BBarNewClick(TObject*) {
-  std::string name = makeUniqueBarName(manager_->Bars(), cxGetResourceString(&dxSBAR_CUSTOMBARNAME));
-  if (!EditName(name, 0, 0, manager_, nullptr)) return;
-  TdxBar* bar = manager_->Bars()->Add();
+  std::string name = makeUniqueBarName(FManager->Bars(), cxGetResourceString(&dxSBAR_CUSTOMBARNAME));
+  if (!EditName(name, 0, 0, FManager, nullptr)) return;
+  TdxBar* bar = FManager->Bars()->Add();
   bar->SetCaption(name);
   // Floating beside the form: left of it, or right of it when the left would leave the
   // work area; level with it, or just inside the work area's top.
@@ -529,8 +535,8 @@ void TdxBarCustomizingForm::BBarNewClick(TObject*) {
   bar->SetFloatTop(top);
   bar->SetDockingStyle(dsNone);
   bar->SetVisible(true);
-  const Integer row = barsListBox_->Items()->AddObject(bar->Caption(), bar);
-  barsListBox_->SetItemIndex(row);
+  const Integer row = FBarsListBox->Items()->AddObject(bar->Caption(), bar);
+  FBarsListBox->SetItemIndex(row);
   UpdateToolbarButtons();
   // The name dialog and the new toolbar's window took the activation: the form comes back
   // above the form it customizes, active, so that customizing can go on and end.
@@ -544,22 +550,22 @@ void TdxBarCustomizingForm::BBarRenameClick(TObject*) {
   TdxBar* bar = selectedBar();
   if (!bar) return;
   std::string name = bar->Caption();
-  if (!EditName(name, 0, 1, manager_, bar)) return;
-  const Integer row = barsListBox_->ItemIndex();
+  if (!EditName(name, 0, 1, FManager, bar)) return;
+  const Integer row = FBarsListBox->ItemIndex();
   bar->SetCaption(name);
-  barsListBox_->Items()->SetStrings(row, bar->Caption());
-  barsListBox_->SetItemIndex(row);
+  FBarsListBox->Items()->SetStrings(row, bar->Caption());
+  FBarsListBox->SetItemIndex(row);
 }
 
 void TdxBarCustomizingForm::BBarDeleteClick(TObject*) {
-  const Integer row = barsListBox_->ItemIndex();
+  const Integer row = FBarsListBox->ItemIndex();
   TdxBar* bar = selectedBar();
   if (!bar) return;
-  const std::string text = Format(cxGetResourceString(&dxSBAR_WANTTODELETETOOLBAR), {barsListBox_->Items()->Strings(row)});
+  const std::string text = Format(cxGetResourceString(&dxSBAR_WANTTODELETETOOLBAR), {FBarsListBox->Items()->Strings(row)});
   if (Application->MessageBox(text, Application->Title(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
-  barsListBox_->Items()->Delete(row);
-  barsListBox_->SetItemIndex(std::min<Integer>(row, barsListBox_->Items()->Count() - 1));
-  bar->SetIndex(manager_->Bars()->Count() - 1);
+  FBarsListBox->Items()->Delete(row);
+  FBarsListBox->SetItemIndex(std::min<Integer>(row, FBarsListBox->Items()->Count() - 1));
+  bar->SetIndex(FManager->Bars()->Count() - 1);
   UpdateToolbarButtons();
   bar->Free();
 }
@@ -571,29 +577,29 @@ void TdxBarCustomizingForm::BBarResetClick(TObject*) {
 void TdxBarCustomizingForm::RemoveBar(TdxBar* Bar) {
   const Integer row = IndexOfBar(Bar);
   if (row < 0) return;
-  barsListBox_->Items()->Delete(row);
+  FBarsListBox->Items()->Delete(row);
   UpdateToolbarButtons();
 }
 
 void TdxBarCustomizingForm::RefreshBar(TdxBar* Bar) {
   const Integer row = IndexOfBar(Bar);
   if (row < 0) return;
-  if (barsListBox_->Items()->Strings(row) != Bar->Caption()) {
-    const Integer selected = barsListBox_->ItemIndex();
-    barsListBox_->Items()->SetStrings(row, Bar->Caption());
-    barsListBox_->SetItemIndex(selected);
+  if (FBarsListBox->Items()->Strings(row) != Bar->Caption()) {
+    const Integer selected = FBarsListBox->ItemIndex();
+    FBarsListBox->Items()->SetStrings(row, Bar->Caption());
+    FBarsListBox->SetItemIndex(selected);
   }
   UpdateToolbarButtons();
-  barsListBox_->InvalidateCheck(row);
+  FBarsListBox->InvalidateCheck(row);
 }
 
 // --- Commands page -----------------------------------------------------------------------
 
 void TdxBarCustomizingForm::fillCategories() {
   LCategories->Items()->Clear();
-  for (Integer i = 0; i < manager_->Categories()->Count(); ++i)
-    if (manager_->IsDesigning() || manager_->GetCategoryVisible(i))
-      LCategories->Items()->Add(manager_->Categories()->Strings(i));
+  for (Integer i = 0; i < FManager->Categories()->Count(); ++i)
+    if (FManager->IsDesigning() || FManager->GetCategoryVisible(i))
+      LCategories->Items()->Add(FManager->Categories()->Strings(i));
   LCategories->SetItemIndex(LCategories->Items()->Count() > 0 ? 0 : -1);
   FillCommands();
 }
@@ -601,95 +607,95 @@ void TdxBarCustomizingForm::fillCategories() {
 Integer TdxBarCustomizingForm::SelectedCategory() {
   const Integer row = LCategories->ItemIndex();
   if (row < 0) return -1;
-  return manager_->IsDesigning() ? row : manager_->GetVisibleCategoryIndex(row);
+  return FManager->IsDesigning() ? row : FManager->GetVisibleCategoryIndex(row);
 }
 
 void TdxBarCustomizingForm::FillCommands() {
-  lCommands_->Items()->Clear();
+  FLCommands->Items()->Clear();
   const Integer category = SelectedCategory();
   if (category >= 0)
-    for (TdxBarItem* item : visibleItemsByCategory(manager_, category))
-      lCommands_->Items()->AddObject(item->Caption(), item);
+    for (TdxBarItem* item : visibleItemsByCategory(FManager, category))
+      FLCommands->Items()->AddObject(item->Caption(), item);
   DescriptionLabel->SetCaption("");
 }
 
 void TdxBarCustomizingForm::LCategoriesClick(TObject*) { FillCommands(); }
 
 void TdxBarCustomizingForm::LCommandsClick(TObject*) {
-  manager_->SetSelectedItemControl(nullptr);
-  TdxBarItem* item = lCommands_->ItemOf(lCommands_->ItemIndex());
+  FManager->SetSelectedItemControl(nullptr);
+  TdxBarItem* item = FLCommands->ItemOf(FLCommands->ItemIndex());
   DescriptionLabel->SetCaption(item ? item->Description() : "");
   if (HandleAllocated()) UpdateWindow(Handle());
 }
 
 void TdxBarCustomizingForm::SelectItem(TdxBarItem* Item, bool Force) {
-  ScopedRestore<bool> restore(refreshing_);
-  refreshing_ = true;
+  ScopedRestore<bool> restore(FRefreshing);
+  FRefreshing = true;
   if (Force || SelectedCategory() != Item->Category()) {
     Integer row = Item->Category();
-    if (!manager_->IsDesigning()) {
+    if (!FManager->IsDesigning()) {
       row = -1;
-      for (Integer n = 0; manager_->GetVisibleCategoryIndex(n) >= 0; ++n)
-        if (manager_->GetVisibleCategoryIndex(n) == Item->Category()) row = n;
+      for (Integer n = 0; FManager->GetVisibleCategoryIndex(n) >= 0; ++n)
+        if (FManager->GetVisibleCategoryIndex(n) == Item->Category()) row = n;
     }
     LCategories->SetItemIndex(row);
     FillCommands();
   }
-  lCommands_->SetItemIndex(lCommands_->Items()->IndexOfObject(Item));
+  FLCommands->SetItemIndex(FLCommands->Items()->IndexOfObject(Item));
   LCommandsClick(this);
 }
 
 // --- Options page ------------------------------------------------------------------------
 
 void TdxBarCustomizingForm::UpdateOptions() {
-  ScopedRestore<bool> restore(updatingOptions_);
-  updatingOptions_ = true;
-  const bool standard = manager_->Style() == bmsStandard;
+  ScopedRestore<bool> restore(FUpdatingOptions);
+  FUpdatingOptions = true;
+  const bool standard = FManager->Style() == bmsStandard;
   StandardOptionsPanel->SetVisible(standard);
   EnhancedOptionsPanel->SetVisible(!standard);
-  CBMenusShowRecentItemsFirst->SetChecked(manager_->MenusShowRecentItemsFirst());
-  CBShowFullMenusAfterDelay->SetChecked(manager_->ShowFullMenusAfterDelay());
+  CBMenusShowRecentItemsFirst->SetChecked(FManager->MenusShowRecentItemsFirst());
+  CBShowFullMenusAfterDelay->SetChecked(FManager->ShowFullMenusAfterDelay());
   CBShowFullMenusAfterDelay->SetEnabled(CBMenusShowRecentItemsFirst->Checked());
-  CBLargeIcons->SetChecked(manager_->LargeIcons());
-  CBLargeIconsEx->SetChecked(manager_->LargeIcons());
-  CBHint1->SetChecked(manager_->ShowHint());
-  CBHint1Ex->SetChecked(manager_->ShowHint());
-  CBHint2->SetChecked(manager_->ShowShortCutInHint());
-  CBHint2Ex->SetChecked(manager_->ShowShortCutInHint());
+  CBLargeIcons->SetChecked(FManager->LargeIcons());
+  CBLargeIconsEx->SetChecked(FManager->LargeIcons());
+  CBHint1->SetChecked(FManager->ShowHint());
+  CBHint1Ex->SetChecked(FManager->ShowHint());
+  CBHint2->SetChecked(FManager->ShowShortCutInHint());
+  CBHint2Ex->SetChecked(FManager->ShowShortCutInHint());
   CBHint2Ex->SetEnabled(CBHint1Ex->Checked());
-  ComboBoxMenuAnimations->SetItemIndex(static_cast<Integer>(manager_->MenuAnimations()));
-  ComboBoxMenuAnimationsEx->SetItemIndex(static_cast<Integer>(manager_->MenuAnimations()));
+  ComboBoxMenuAnimations->SetItemIndex(static_cast<Integer>(FManager->MenuAnimations()));
+  ComboBoxMenuAnimationsEx->SetItemIndex(static_cast<Integer>(FManager->MenuAnimations()));
 }
 
 void TdxBarCustomizingForm::CBMenusShowRecentItemsFirstClick(TObject*) {
   CBShowFullMenusAfterDelay->SetEnabled(CBMenusShowRecentItemsFirst->Checked());
-  if (!updatingOptions_) manager_->SetMenusShowRecentItemsFirst(CBMenusShowRecentItemsFirst->Checked());
+  if (!FUpdatingOptions) FManager->SetMenusShowRecentItemsFirst(CBMenusShowRecentItemsFirst->Checked());
 }
 
 void TdxBarCustomizingForm::CBShowFullMenusAfterDelayClick(TObject*) {
-  if (!updatingOptions_) manager_->SetShowFullMenusAfterDelay(CBShowFullMenusAfterDelay->Checked());
+  if (!FUpdatingOptions) FManager->SetShowFullMenusAfterDelay(CBShowFullMenusAfterDelay->Checked());
 }
 
-void TdxBarCustomizingForm::BResetUsageDataClick(TObject*) { manager_->ResetUsageDataWithConfirmation(); }
+void TdxBarCustomizingForm::BResetUsageDataClick(TObject*) { FManager->ResetUsageDataWithConfirmation(); }
 
 void TdxBarCustomizingForm::CBLargeIconsClick(TObject* Sender) {
-  if (auto* box = dynamic_cast<TCheckBox*>(Sender); box && !updatingOptions_) manager_->SetLargeIcons(box->Checked());
+  if (auto* box = dynamic_cast<TCheckBox*>(Sender); box && !FUpdatingOptions) FManager->SetLargeIcons(box->Checked());
 }
 
 void TdxBarCustomizingForm::CBHint1Click(TObject* Sender) {
   if (Sender == CBHint1Ex) CBHint2Ex->SetEnabled(CBHint1Ex->Checked());
-  if (auto* box = dynamic_cast<TCheckBox*>(Sender); box && !updatingOptions_) manager_->SetShowHint(box->Checked());
+  if (auto* box = dynamic_cast<TCheckBox*>(Sender); box && !FUpdatingOptions) FManager->SetShowHint(box->Checked());
 }
 
 void TdxBarCustomizingForm::CBHint2Click(TObject* Sender) {
-  if (auto* box = dynamic_cast<TCheckBox*>(Sender); box && !updatingOptions_)
-    manager_->SetShowShortCutInHint(box->Checked());
+  if (auto* box = dynamic_cast<TCheckBox*>(Sender); box && !FUpdatingOptions)
+    FManager->SetShowShortCutInHint(box->Checked());
 }
 
 void TdxBarCustomizingForm::ComboBoxMenuAnimationsClick(TObject* Sender) {
   auto* combo = dynamic_cast<TComboBox*>(Sender);
-  if (!combo || updatingOptions_ || combo->ItemIndex() < 0) return;
-  manager_->SetMenuAnimations(static_cast<TdxBarMenuAnimations>(combo->ItemIndex()));
+  if (!combo || FUpdatingOptions || combo->ItemIndex() < 0) return;
+  FManager->SetMenuAnimations(static_cast<TdxBarMenuAnimations>(combo->ItemIndex()));
 }
 
 // =======================================================================================
@@ -751,8 +757,8 @@ void RefreshCustomizingBar(TdxBar* Bar) {
 void RefreshCustomizingCommands() {
   if (!openForm) return;
   openForm->LCommands()->Invalidate();
-  ScopedRestore<bool> restore(openForm->refreshing_);
-  openForm->refreshing_ = true;
+  ScopedRestore<bool> restore(openForm->FRefreshing);
+  openForm->FRefreshing = true;
   openForm->LCommandsClick(openForm);
 }
 
@@ -764,8 +770,8 @@ void CustomizingItemDestroyed() {
   if (!openForm) return;
   TCommandsListBox* list = openForm->LCommands();
   const Integer row = list->ItemIndex();
-  ScopedRestore<bool> restore(openForm->refreshing_);
-  openForm->refreshing_ = true;
+  ScopedRestore<bool> restore(openForm->FRefreshing);
+  openForm->FRefreshing = true;
   openForm->FillCommands();
   if (row >= 0 && list->Items()->Count() > 0) list->SetItemIndex(std::min<Integer>(row, list->Items()->Count() - 1));
 }
@@ -783,8 +789,8 @@ void RefreshCustomizingCategory(TdxBarItem* Item) {
 // =======================================================================================
 
 void TdxBarManager::SetShowHelpButton(bool Value) {
-  if (showHelpButton_ == Value) return;
-  showHelpButton_ = Value;
+  if (FShowHelpButton == Value) return;
+  FShowHelpButton = Value;
   RefreshCustomizingHelpButton();
 }
 
@@ -792,7 +798,7 @@ void TdxBarManager::helpButtonGlyphChanged(TObject*) { RefreshCustomizingHelpBut
 
 bool TdxBar::CanReset() const {
   TdxBarManager* manager = BarManager();
-  return loadedFromResource_ && AllowReset() && manager && manager->CanReset();
+  return FLoadedFromResource && AllowReset() && manager && manager->CanReset();
 }
 
 // =======================================================================================
@@ -801,61 +807,56 @@ bool TdxBar::CanReset() const {
 
 namespace {
 
-HWND formWindow() { return openForm && openForm->HandleAllocated() ? openForm->Handle() : nullptr; }
-
-HWND categoryListWindow() {
-  return openForm && openForm->LCategories->HandleAllocated() ? openForm->LCategories->Handle() : nullptr;
-}
-
-// The category behind a row of the categories list (rows list the visible categories only
-// at run time).
-Integer categoryOfRow(Integer Row) {
+// The categories list shows the visible categories only at run time: a row's category.
+Integer customizingFormCategoryOfRow(Integer Row) {
   if (!openForm || Row < 0) return -1;
   TdxBarManager* manager = openForm->BarManager();
   return manager->IsDesigning() ? Row : manager->GetVisibleCategoryIndex(Row);
 }
 
-Integer categoryAt(const TPoint& ScreenPoint) {
-  if (!openForm || !openForm->LCategories->HandleAllocated()) return -1;
-  return categoryOfRow(openForm->LCategories->ItemAtPos(openForm->LCategories->ScreenToClient(ScreenPoint), true));
-}
+// The open customizing form (there is at most one) as the manager's customizing mode sees it.
+class OpenCustomizingFormAccess : public dxBarCustomizingFormAccess {
+public:
+  void ShowCustomizingForm(TdxBarManager* Manager, bool Show) override { ::ShowCustomizingForm(Manager, Show); }
 
-Integer selectedCategory() { return openForm ? openForm->SelectedCategory() : -1; }
+  HWND FormWindow() const override { return openForm && openForm->HandleAllocated() ? openForm->Handle() : nullptr; }
 
-void selectCategory(Integer Category) {
-  if (!openForm) return;
-  for (Integer row = 0; row < openForm->LCategories->Items()->Count(); ++row)
-    if (categoryOfRow(row) == Category) {
-      openForm->LCategories->SetItemIndex(row);
-      openForm->FillCommands();
-      return;
-    }
-}
+  HWND CategoryListWindow() const override {
+    return openForm && openForm->LCategories->HandleAllocated() ? openForm->LCategories->Handle() : nullptr;
+  }
 
-void refreshCommands(TdxBarItem*) { RefreshCustomizingCommands(); }
+  Integer CategoryAt(const TPoint& ScreenPoint) const override {
+    if (!openForm || !openForm->LCategories->HandleAllocated()) return -1;
+    return customizingFormCategoryOfRow(
+        openForm->LCategories->ItemAtPos(openForm->LCategories->ScreenToClient(ScreenPoint), true));
+  }
+
+  Integer SelectedCategory() const override { return openForm ? openForm->SelectedCategory() : -1; }
+
+  void SelectCategory(Integer Category) override {
+    if (!openForm) return;
+    for (Integer row = 0; row < openForm->LCategories->Items()->Count(); ++row)
+      if (customizingFormCategoryOfRow(row) == Category) {
+        openForm->LCategories->SetItemIndex(row);
+        openForm->FillCommands();
+        return;
+      }
+  }
+
+  // The form has no sub-menu editor of its own.
+  HWND SubMenuEditorWindow() const override { return nullptr; }
+
+  void RefreshCommands(TdxBarItem*) override { RefreshCustomizingCommands(); }
+};
+
+OpenCustomizingFormAccess openCustomizingFormAccess;
 
 }  // namespace
 
 namespace dxBarCustFormUnit {
 
-void Initialize() {
-  dxBarCustomizingForm::ShowCustomizingForm = &ShowCustomizingForm;
-  dxBarCustomizingForm::FormWindow = &formWindow;
-  dxBarCustomizingForm::CategoryListWindow = &categoryListWindow;
-  dxBarCustomizingForm::CategoryAt = &categoryAt;
-  dxBarCustomizingForm::SelectedCategory = &selectedCategory;
-  dxBarCustomizingForm::SelectCategory = &selectCategory;
-  dxBarCustomizingForm::RefreshCommands = &refreshCommands;
-}
+void Initialize() { dxBarRegisterCustomizingForm(&openCustomizingFormAccess); }
 
-void Finalize() {
-  dxBarCustomizingForm::ShowCustomizingForm = nullptr;
-  dxBarCustomizingForm::FormWindow = nullptr;
-  dxBarCustomizingForm::CategoryListWindow = nullptr;
-  dxBarCustomizingForm::CategoryAt = nullptr;
-  dxBarCustomizingForm::SelectedCategory = nullptr;
-  dxBarCustomizingForm::SelectCategory = nullptr;
-  dxBarCustomizingForm::RefreshCommands = nullptr;
-}
+void Finalize() { dxBarRegisterCustomizingForm(nullptr); }
 
 }  // namespace dxBarCustFormUnit

@@ -8,7 +8,12 @@
 // the bar family's strings when the window is made, so a program may override them.
 #include <string>
 
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPopupMenu.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
@@ -151,7 +156,7 @@ protected:
   void WMLButtonDblClk(TWMMouse& Message);
 
 private:
-  TdxBarCustomizingForm* form_;
+  TdxBarCustomizingForm* FForm;
 };
 
 // The commands of the selected category, 22 pixels a row, drawn by the customizing painter
@@ -173,7 +178,7 @@ protected:
   void WMMouseActivate(TMessage& Message);
 
 private:
-  TdxBarCustomizingForm* form_;
+  TdxBarCustomizingForm* FForm;
 };
 
 }  // namespace dxBarCustomizing
@@ -185,10 +190,10 @@ public:
   ~TdxBarCustomizingForm() override;
   void AfterConstruction() override;
 
-  TdxBarManager* BarManager() const { return manager_; }
-  dxBarCustomizing::TCheckListBox* BarsListBox() const { return barsListBox_; }
-  dxBarCustomizing::TCommandsListBox* LCommands() const { return lCommands_; }
-  bool Refreshing() const { return refreshing_; }
+  TdxBarManager* BarManager() const { return FManager; }
+  dxBarCustomizing::TCheckListBox* BarsListBox() const { return FBarsListBox; }
+  dxBarCustomizing::TCommandsListBox* LCommands() const { return FLCommands; }
+  bool Refreshing() const { return FRefreshing; }
 
   // Published components of the stored description.
   TPanel* PanelTop = nullptr;
@@ -293,11 +298,11 @@ private:
   bool barMayBeHidden(TdxBar* Bar);
   TdxBar* selectedBar();
 
-  TdxBarManager* manager_;
-  dxBarCustomizing::TCheckListBox* barsListBox_ = nullptr;     // owned by the form
-  dxBarCustomizing::TCommandsListBox* lCommands_ = nullptr;   // owned by the form
-  bool refreshing_ = false;
-  bool updatingOptions_ = false;
+  TdxBarManager* FManager;
+  dxBarCustomizing::TCheckListBox* FBarsListBox = nullptr;     // owned by the form
+  dxBarCustomizing::TCommandsListBox* FLCommands = nullptr;   // owned by the form
+  bool FRefreshing = false;
+  bool FUpdatingOptions = false;
 };
 
 // The open customizing form, null when none.
@@ -334,9 +339,9 @@ public:
   void Setup(const std::string& Name, Integer Kind, Integer Mode, TdxBarManager* Manager, TdxBar* Bar);
 
 private:
-  Integer kind_ = 0;
-  TdxBarManager* manager_ = nullptr;
-  TdxBar* bar_ = nullptr;
+  Integer FKind = 0;
+  TdxBarManager* FManager = nullptr;
+  TdxBar* FBar = nullptr;
 };
 
 // True when the user confirmed; Name then holds the typed text.
@@ -367,12 +372,12 @@ public:
 
   void Setup(TdxBarManager* Manager, Integer CategoryIndex);
   // The item made by OK (the dialog hands it over: it belongs to the manager's owner form).
-  TdxBarItem* CreatedItem() const { return createdItem_; }
+  TdxBarItem* CreatedItem() const { return FCreatedItem; }
 
 private:
   TClass selectedClass();
-  TdxBarManager* manager_ = nullptr;
-  TdxBarItem* createdItem_ = nullptr;
+  TdxBarManager* FManager = nullptr;
+  TdxBarItem* FCreatedItem = nullptr;
 };
 
 // The created item, or null when the dialog was cancelled.
@@ -402,8 +407,8 @@ public:
 
 private:
   void listWndProc(TMessage& Message);
-  TdxBarGroup* group_ = nullptr;
-  TWndMethod oldListProc_;
+  TdxBarGroup* FGroup = nullptr;
+  TWndMethod FOldListProc;
 };
 
 // True on OK, with List holding the chosen items and groups.
@@ -422,9 +427,9 @@ public:
   explicit TCheckableButton(TComponent* AOwner);
   ~TCheckableButton() override;
 
-  bool Down() const { return down_; }
+  bool Down() const { return FDown; }
   void SetDown(bool Value);
-  TdxBarPopupMenu* DropDownMenu() const { return dropDownMenu_; }
+  TdxBarPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TdxBarPopupMenu* Value);
   // The menu's close-up notice.
   void MenuClosed(TObject* Sender);
@@ -437,7 +442,7 @@ protected:
   void CMMouseLeave(TMessage& Message);
 
 private:
-  bool down_ = false;
-  bool pressedWhileClosing_ = false;
-  TdxBarPopupMenu* dropDownMenu_ = nullptr;
+  bool FDown = false;
+  bool FPressedWhileClosing = false;
+  TdxBarPopupMenu* FDropDownMenu = nullptr;
 };

@@ -1,7 +1,13 @@
 // The customizing form's dialogs: the name dialog (toolbars and categories) and the
 // new-item dialog.
 #include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
 #include "dx/bars/dxBarCustForm.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPainter.h"
 #include "dx/bars/dxBarStrs.h"
 #include "platform/gui/FormsApplication.h"
 #include "platform/rtl/SysUtils.h"
@@ -33,9 +39,9 @@ TdxBarNameEd::TdxBarNameEd(TComponent* AOwner) : TForm(AOwner) {}
 
 void TdxBarNameEd::Setup(const std::string& Name, Integer Kind, Integer Mode, TdxBarManager* Manager, TdxBar* Bar) {
   takeCustomizingFont(this);
-  kind_ = Kind;
-  manager_ = Manager;
-  bar_ = Bar;
+  FKind = Kind;
+  FManager = Manager;
+  FBar = Bar;
   if (Kind == 0) {
     SetCaption(cxGetResourceString(Mode == 0 ? &dxSBAR_ADDTOOLBAR : &dxSBAR_RENAMETOOLBAR));
     LName->SetCaption(cxGetResourceString(&dxSBAR_TOOLBARNAME));
@@ -54,10 +60,10 @@ void TdxBarNameEd::Setup(const std::string& Name, Integer Kind, Integer Mode, Td
 void TdxBarNameEd::ENameChange(TObject*) { BOK->SetEnabled(!EName->Text().empty()); }
 
 void TdxBarNameEd::FormCloseQuery(TObject*, bool& CanClose) {
-  if (ModalResult() != mrOk || kind_ != 0 || !manager_) return;
+  if (ModalResult() != mrOk || FKind != 0 || !FManager) return;
   const std::string name = EName->Text();
-  TdxBar* existing = manager_->BarByCaption(name);
-  if (!existing || existing == bar_) return;
+  TdxBar* existing = FManager->BarByCaption(name);
+  if (!existing || existing == FBar) return;
   Application->MessageBox(Format(cxGetResourceString(&dxSBAR_TOOLBAREXISTS), {name}), Application->Title(),
                           MB_OK | MB_ICONERROR);
   CanClose = false;
@@ -92,7 +98,7 @@ TdxBarItemAddEditor::~TdxBarItemAddEditor() = default;
 
 void TdxBarItemAddEditor::Setup(TdxBarManager* Manager, Integer CategoryIndex) {
   takeCustomizingFont(this);
-  manager_ = Manager;
+  FManager = Manager;
   ComboBox2->Items()->Assign(Manager->Categories());
   const Integer count = ComboBox2->Items()->Count();
   ComboBox2->SetItemIndex(CategoryIndex >= 0 && CategoryIndex < count ? CategoryIndex : (count > 0 ? 0 : -1));
@@ -112,9 +118,9 @@ TClass TdxBarItemAddEditor::selectedClass() {
 
 void TdxBarItemAddEditor::ComboBox1Click(TObject*) {
   TClass itemClass = selectedClass();
-  if (!itemClass || !manager_) return;
+  if (!itemClass || !FManager) return;
   std::string name;
-  MakeUniqueItemName(manager_, itemClass, name);
+  MakeUniqueItemName(FManager, itemClass, name);
   Edit1->SetText(name);
 }
 
@@ -124,11 +130,11 @@ void TdxBarItemAddEditor::FormShow(TObject*) {
 
 void TdxBarItemAddEditor::BOkClick(TObject*) {
   TClass itemClass = selectedClass();
-  if (!itemClass || !manager_) {
+  if (!itemClass || !FManager) {
     SetModalResult(mrNone);
     return;
   }
-  TComponent* owner = manager_->OwnerForm() ? static_cast<TComponent*>(manager_->OwnerForm()) : manager_->Owner();
+  TComponent* owner = FManager->OwnerForm() ? static_cast<TComponent*>(FManager->OwnerForm()) : FManager->Owner();
   TObjectPtr<TObject> made(itemClass->CreateInstance(owner));
   auto* item = dynamic_cast<TdxBarItem*>(made.get());
   if (!item) {
@@ -147,7 +153,7 @@ void TdxBarItemAddEditor::BOkClick(TObject*) {
     SetModalResult(mrNone);
     return;
   }
-  createdItem_ = item;
+  FCreatedItem = item;
   (void)made.release();
 }
 
@@ -179,7 +185,7 @@ constexpr char kHeadingMark = '~';
 TfrmAddGroupItems::TfrmAddGroupItems(TComponent* AOwner) : TForm(AOwner) {}
 
 TfrmAddGroupItems::~TfrmAddGroupItems() {
-  if (lbGroupItems && oldListProc_) lbGroupItems->SetWindowProc(oldListProc_);
+  if (lbGroupItems && FOldListProc) lbGroupItems->SetWindowProc(FOldListProc);
 }
 
 void TfrmAddGroupItems::listWndProc(TMessage& Message) {
@@ -188,15 +194,15 @@ void TfrmAddGroupItems::listWndProc(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  oldListProc_(Message);
+  FOldListProc(Message);
   // The right half of each row moves with the width: redraw it all.
   if (Message.Msg == WM_SIZE && lbGroupItems->HandleAllocated()) InvalidateRect(lbGroupItems->Handle(), nullptr, FALSE);
 }
 
 void TfrmAddGroupItems::Fill(TdxBarGroup* Group) {
-  group_ = Group;
-  if (!oldListProc_) {
-    oldListProc_ = lbGroupItems->WindowProc();
+  FGroup = Group;
+  if (!FOldListProc) {
+    FOldListProc = lbGroupItems->WindowProc();
     lbGroupItems->SetWindowProc(TWndMethod(this, &TfrmAddGroupItems::listWndProc));
   }
   TStrings* rows = lbGroupItems->Items();
@@ -237,7 +243,7 @@ void TfrmAddGroupItems::lbGroupItemsDrawItem(TWinControl*, Integer Index, TRect 
     canvas->TextOut(R.left + 2, R.top + 1, text.substr(1));
   } else {
     const bool selected = State.Contains(odSelected);
-    const bool member = group_ && object && group_->IndexOfMember(static_cast<TComponent*>(object)) >= 0;
+    const bool member = FGroup && object && FGroup->IndexOfMember(static_cast<TComponent*>(object)) >= 0;
     if (member) {
       canvas->Brush()->SetColor(clWindow);
       canvas->Font()->SetColor(clBtnFace);

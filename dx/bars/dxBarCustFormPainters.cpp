@@ -5,7 +5,15 @@
 #include "cx/foundation/dxOffice11.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
+#include "dx/bars/dxBarContainerItems.h"
 #include "dx/bars/dxBarCustForm.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {
@@ -21,14 +29,14 @@ const TdxBarCustomizingFormXPPainter xpPainter;
 // Puts the canvas's font colour back at the end of a scope.
 class FontColorScope {
 public:
-  explicit FontColorScope(TCanvas* Canvas) : canvas_(Canvas), color_(Canvas->Font()->Color()) {}
-  ~FontColorScope() { canvas_->Font()->SetColor(color_); }
+  explicit FontColorScope(TCanvas* Canvas) : FCanvas(Canvas), FColor(Canvas->Font()->Color()) {}
+  ~FontColorScope() { FCanvas->Font()->SetColor(FColor); }
   FontColorScope(const FontColorScope&) = delete;
   FontColorScope& operator=(const FontColorScope&) = delete;
 
 private:
-  TCanvas* canvas_;
-  TColor color_;
+  TCanvas* FCanvas;
+  TColor FColor;
 };
 
 COLORREF rgb(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)); }
@@ -435,39 +443,39 @@ TCheckableButton::TCheckableButton(TComponent* AOwner) : TGraphicControl(AOwner)
 TCheckableButton::~TCheckableButton() { SetDropDownMenu(nullptr); }
 
 void TCheckableButton::SetDropDownMenu(TdxBarPopupMenu* Value) {
-  if (dropDownMenu_ == Value) return;
-  if (dropDownMenu_) {
-    dropDownMenu_->SetOnCloseUp(TNotifyEvent());
-    dropDownMenu_->RemoveFreeNotification(this);
+  if (FDropDownMenu == Value) return;
+  if (FDropDownMenu) {
+    FDropDownMenu->SetOnCloseUp(TNotifyEvent());
+    FDropDownMenu->RemoveFreeNotification(this);
   }
-  dropDownMenu_ = Value;
-  if (dropDownMenu_) {
-    dropDownMenu_->FreeNotification(this);
-    dropDownMenu_->SetOnCloseUp(TNotifyEvent(this, &TCheckableButton::MenuClosed));
+  FDropDownMenu = Value;
+  if (FDropDownMenu) {
+    FDropDownMenu->FreeNotification(this);
+    FDropDownMenu->SetOnCloseUp(TNotifyEvent(this, &TCheckableButton::MenuClosed));
   }
 }
 
 void TCheckableButton::Notification(TComponent* AComponent, TOperation Operation) {
   TGraphicControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == dropDownMenu_) dropDownMenu_ = nullptr;
+  if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
 }
 
 void TCheckableButton::SetDown(bool Value) {
-  if (down_ == Value) return;
-  down_ = Value;
+  if (FDown == Value) return;
+  FDown = Value;
   Invalidate();
-  if (!down_ || !dropDownMenu_ || !Parent()) return;
+  if (!FDown || !FDropDownMenu || !Parent()) return;
   Update();
   TPoint p = ClientToScreen(Point(0, Height()));
-  dropDownMenu_->Popup(p.x, p.y);
+  FDropDownMenu->Popup(p.x, p.y);
 }
 
 void TCheckableButton::MenuClosed(TObject*) {
-  if (!down_) return;
+  if (!FDown) return;
   TPoint cursor;
   GetCursorPos(&cursor);
   const TPoint local = ScreenToClient(cursor);
-  pressedWhileClosing_ = (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0 &&
+  FPressedWhileClosing = (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0 &&
                          PtInRect(ClientRect(), local);
   SetDown(false);
 }
@@ -475,8 +483,8 @@ void TCheckableButton::MenuClosed(TObject*) {
 void TCheckableButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  if (pressedWhileClosing_) {
-    pressedWhileClosing_ = false;
+  if (FPressedWhileClosing) {
+    FPressedWhileClosing = false;
     return;
   }
   SetDown(true);
@@ -502,8 +510,8 @@ void TCheckableButton::Paint() {
     TCustomForm* form = GetParentForm(this);
     hot = PtInRect(ClientRect(), ScreenToClient(cursor)) && form && form->Active();
   }
-  if (hot || down_) edge(canvas, r, down_ ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-  if (down_) {
+  if (hot || FDown) edge(canvas, r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  if (FDown) {
     r.left += 1;
     r.top += 1;
     r.right += 1;

@@ -4,28 +4,35 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarDock.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 #include "cx/foundation/cxClasses.h"
 #include "dx/bars/dxBarStrs.h"
 
-namespace dxBarCustomizingForm {
-void (*ShowCustomizingForm)(TdxBarManager* Manager, bool Show) = nullptr;
-HWND (*FormWindow)() = nullptr;
-HWND (*CategoryListWindow)() = nullptr;
-Integer (*CategoryAt)(const TPoint& ScreenPoint) = nullptr;
-Integer (*SelectedCategory)() = nullptr;
-void (*SelectCategory)(Integer Category) = nullptr;
-HWND (*SubMenuEditorWindow)() = nullptr;
-void (*RefreshCommands)(TdxBarItem* Item) = nullptr;
-}  // namespace dxBarCustomizingForm
+namespace {
+// The customizing form the form's unit registered, null while there is none.
+dxBarCustomizingFormAccess* registeredCustomizingForm = nullptr;
+}  // namespace
+
+dxBarCustomizingFormAccess* dxBarCustomizingForm() { return registeredCustomizingForm; }
+
+void dxBarRegisterCustomizingForm(dxBarCustomizingFormAccess* Form) { registeredCustomizingForm = Form; }
+
+HWND dxBarCustomizingFormWindow() { return registeredCustomizingForm ? registeredCustomizingForm->FormWindow() : nullptr; }
 
 namespace {
-
-HWND customizingFormWindow() { return dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr; }
 
 // The toolbar a control's chain of menus was opened from (the control's own window when
 // that is a toolbar); null for a popup menu's chain.
@@ -52,7 +59,7 @@ TCustomdxBarControl* barWindowAt(TdxBarManager* Manager, const TPoint& ScreenPoi
   }
   // The forms may be disabled while the customizing form is open: a bar window then is not
   // the window the system answers for the point.
-  HWND form = customizingFormWindow();
+  HWND form = dxBarCustomizingFormWindow();
   RECT formRect{};
   if (form && GetWindowRect(form, &formRect) && PtInRect(&formRect, p)) return nullptr;
   for (Integer i = 0; i < Manager->Bars()->Count(); ++i) {
@@ -93,17 +100,17 @@ void drawMarkLines(HDC DC, const TRect& R, bool Vertical, bool Leading) {
 // A window DC of a bar window's client area for the scope.
 class ClientDC {
 public:
-  explicit ClientDC(HWND Window) : window_(Window), dc_(GetDC(Window)) {}
+  explicit ClientDC(HWND Window) : FWindow(Window), FDc(GetDC(Window)) {}
   ~ClientDC() {
-    if (dc_) ReleaseDC(window_, dc_);
+    if (FDc) ReleaseDC(FWindow, FDc);
   }
   ClientDC(const ClientDC&) = delete;
   ClientDC& operator=(const ClientDC&) = delete;
-  HDC Handle() const { return dc_; }
+  HDC Handle() const { return FDc; }
 
 private:
-  HWND window_;
-  HDC dc_;
+  HWND FWindow;
+  HDC FDc;
 };
 
 Integer shownIndex(const TdxBarItemLink* Link) {
@@ -119,21 +126,21 @@ Integer shownIndex(const TdxBarItemLink* Link) {
 // =======================================================================================
 
 void TdxBarManager::SetCustomizing(bool Value) {
-  if (customizing_ == Value) return;
-  if (Value && customizingFormWindow()) return;
+  if (FCustomizing == Value) return;
+  if (Value && dxBarCustomizingFormWindow()) return;
   HideAll();
   // The bar windows drop their item controls and make them again for the shown links of
   // the new mode: while customizing every visible link shows.
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (TdxBarControl* control = bars_->Items(i)->Control()) control->DestroyControls();
-  selectedItemControl_ = nullptr;
-  customizing_ = Value;
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* control = FBars->Items(i)->Control()) control->DestroyControls();
+  FSelectedItemControl = nullptr;
+  FCustomizing = Value;
   forEachLinks(this, [](TdxBarItemLinks* Links) { Links->RebuildShownLists(); });
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (TdxBarControl* control = bars_->Items(i)->Control()) control->CreateControls();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* control = FBars->Items(i)->Control()) control->CreateControls();
   if (Value) {
-    if (onShowCustomizingForm_) onShowCustomizingForm_(this);
-    if (dxBarCustomizingForm::ShowCustomizingForm) {
+    if (FOnShowCustomizingForm) FOnShowCustomizingForm(this);
+    if (dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm()) {
       // The other managers' forms wait while the customizing form is open. This manager's
       // own form stays enabled: a disabled window's children take no mouse input, so its
       // bars could not be dragged from or right-clicked while they are customized.
@@ -142,45 +149,46 @@ void TdxBarManager::SetCustomizing(bool Value) {
           TCustomForm* form = dxBarManagerList()->Items(i)->OwnerForm();
           if (form && form != OwnerForm() && form->HandleAllocated() && IsWindowEnabled(form->Handle())) {
             EnableWindow(form->Handle(), FALSE);
-            disabledForms_.push_back(form->Handle());
+            FDisabledForms.push_back(form->Handle());
           }
         }
-      dxBarCustomizingForm::ShowCustomizingForm(this, true);
+      customizingForm->ShowCustomizingForm(this, true);
     }
   } else {
-    for (HWND form : disabledForms_)
+    for (HWND form : FDisabledForms)
       if (IsWindow(form)) EnableWindow(form, TRUE);
-    disabledForms_.clear();
-    if (dxBarCustomizingForm::ShowCustomizingForm) dxBarCustomizingForm::ShowCustomizingForm(this, false);
-    if (onHideCustomizingForm_) onHideCustomizingForm_(this);
+    FDisabledForms.clear();
+    if (dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm())
+      customizingForm->ShowCustomizingForm(this, false);
+    if (FOnHideCustomizingForm) FOnHideCustomizingForm(this);
   }
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (TdxBarControl* control = bars_->Items(i)->Control()) control->Rebuild();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* control = FBars->Items(i)->Control()) control->Rebuild();
 }
 
 void TdxBarManager::SetSelectedItemControl(TdxBarItemControl* Control) {
-  if (selectedItemControl_ == Control) return;
-  TdxBarItemControl* previous = selectedItemControl_;
-  selectedItemControl_ = Control;
+  if (FSelectedItemControl == Control) return;
+  TdxBarItemControl* previous = FSelectedItemControl;
+  FSelectedItemControl = Control;
   if (IsCustomizing() && previous) {
     TCustomdxBarControl* oldRoot = rootToolbarOf(previous);
     if (oldRoot && (!Control || rootToolbarOf(Control) != oldRoot) && oldRoot->SelectedControl())
       oldRoot->SelectControl(nullptr, false);
   }
-  if (previous && !dragging_ && TCustomdxBarControl::IsBarControlAlive(previous->Parent())) previous->Repaint();
-  if (Control && !dragging_ && IsCustomizing()) Control->Repaint();
+  if (previous && !FDragging && TCustomdxBarControl::IsBarControlAlive(previous->Parent())) previous->Repaint();
+  if (Control && !FDragging && IsCustomizing()) Control->Repaint();
 }
 
 HWND TdxBarManager::GetDragCaptureWindow() const {
-  if (customizing_)
-    if (HWND form = customizingFormWindow()) return form;
+  if (FCustomizing)
+    if (HWND form = dxBarCustomizingFormWindow()) return form;
   if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
-  return ownerForm_ && ownerForm_->HandleAllocated() ? ownerForm_->Handle() : nullptr;
+  return FOwnerForm && FOwnerForm->HandleAllocated() ? FOwnerForm->Handle() : nullptr;
 }
 
 void TdxBarManager::ItemChanged(TdxBarItem* Item) {
   if (!Item || Item->Category() < 0 || !IsDesigning() || IsLoading() || IsDestroying()) return;
-  if (dxBarCustomizingForm::RefreshCommands) dxBarCustomizingForm::RefreshCommands(Item);
+  if (dxBarCustomizingFormAccess* customizingForm = dxBarCustomizingForm()) customizingForm->RefreshCommands(Item);
 }
 
 // =======================================================================================
@@ -307,54 +315,127 @@ bool inSubItemMenu(const TdxBarItemControl* Control) {
   return menu && menu->OwnerSubItemControl();
 }
 
-}  // namespace
-
-void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
-  if (!Item || dragging_) return;
-  draggingItem_ = Item;
-  draggingItemLink_ = Link;
-  dragging_ = true;
-  DragState s;
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  if (hasDragStartPoint_) cursor = POINT{dragStartPoint_.x, dragStartPoint_.y};
-  hasDragStartPoint_ = false;
-  if (Link && Link->BarControl() && Link->BarControl()->HandleAllocated()) {
-    POINT c = cursor;
-    ScreenToClient(Link->BarControl()->Handle(), &c);
-    s.pressOffset = Point(c.x - Link->ItemRect().left, c.y - Link->ItemRect().top);
-  }
-  HCURSOR savedCursor = GetCursor();
-  HWND capture = GetDragCaptureWindow();
-  if (capture) SetCapture(capture);
-  const bool designDrop = IsDesigning() && customizingFormWindow() && !Link && dxBarCustomizingForm::CategoryListWindow;
-
-  s.copy = ctrlDown();
-  auto onMove = [&](const TPoint& P) {
-    s.moved = true;
-    if (designDrop) {
-      HWND list = dxBarCustomizingForm::CategoryListWindow();
-      POINT p{P.x, P.y};
-      HWND under = WindowFromPoint(p);
-      if (list && under == list) {
-        s.categoryDrop = true;
-        Integer category = dxBarCustomizingForm::CategoryAt ? dxBarCustomizingForm::CategoryAt(P) : -1;
-        if (category >= 0) {
-          if (dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(category);
-          SetCursor(Screen->Cursors(crdxBarDrag));
-        } else {
-          if (dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(Item->Category());
-          SetCursor(Screen->Cursors(crdxBarDragNoDrop));
-        }
-        return;
-      }
-      if (s.categoryDrop && dxBarCustomizingForm::SelectCategory) dxBarCustomizingForm::SelectCategory(Item->Category());
-      s.categoryDrop = false;
+// One drag of an item (from the customizing form) or of a link (from a bar window) with the
+// mouse: it follows the pointer over the bar windows and the customizing form's category
+// list, drawing the insertion mark, and then drops the item where the button was released.
+class BarItemDragSession {
+public:
+  BarItemDragSession(TdxBarManager* Manager, TdxBarItem* Item, TdxBarItemLink* Link, const POINT& PressPoint)
+      : FManager(Manager), FItem(Item), FLink(Link), FCustomizingForm(dxBarCustomizingForm()) {
+    if (Link && Link->BarControl() && Link->BarControl()->HandleAllocated()) {
+      POINT c = PressPoint;
+      ScreenToClient(Link->BarControl()->Handle(), &c);
+      FState.pressOffset = Point(c.x - Link->ItemRect().left, c.y - Link->ItemRect().top);
     }
+    // An item dragged from the form at design time may also be dropped on a category.
+    FDesignDrop = Manager->IsDesigning() && dxBarCustomizingFormWindow() && !Link;
+    FState.copy = ctrlDown();
+  }
+
+  // The drag's own message loop, while Capture holds the mouse: the pointer's moves and Ctrl
+  // are followed; the button's release ends it with a drop, Esc without one.
+  void Track(HWND Capture) {
+    MSG msg;
+    while (Capture && GetCapture() == Capture) {
+      if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
+          FState.copyChanged = true;
+          FState.copy = msg.message == WM_KEYDOWN;
+          followCursor();
+          continue;
+        }
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) break;
+        continue;
+      }
+      // The key messages tell when Ctrl goes up; a mouse message may be the first to say it
+      // is down.
+      if (msg.message == WM_LBUTTONUP) {
+        if (msg.wParam & MK_CONTROL) FState.copy = true;
+        FState.released = true;
+        break;
+      }
+      if (msg.message == WM_MOUSEMOVE) {
+        if (msg.wParam & MK_CONTROL) FState.copy = true;
+        followCursor();
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+
+  // The loop is over: the mark goes from the selected control; elsewhere the repainting of
+  // the bar windows removes it.
+  void EraseMark() {
+    if (FState.markDrawn && FState.markControl == FManager->SelectedItemControl()) eraseMark(FManager, FState);
+    else FState.markDrawn = false;
+  }
+
+  // A drag that moved and was released drops: on a category of the form's list, off every
+  // bar window, into a bar window, or onto the dragged link itself.
+  void Drop() {
+    if (!FState.moved || !FState.released) return;
+    if (FState.categoryDrop) dropOnCategory();
+    else if (!FState.window || !TCustomdxBarControl::IsBarControlAlive(FState.window)) dropOffBars();
+    else if (!FState.control || !FLink || (FLink != FState.control->ItemLink() && shouldDrawMark(FState, FLink)) || FState.copy ||
+             (FState.outside && FState.before))
+      dropOnBarWindow();
+    else
+      dropOntoItself();
+  }
+
+  // The dragged link, null when the drop freed it.
+  TdxBarItemLink* Link() const { return FLink; }
+
+private:
+  void followCursor() {
+    POINT c;
+    GetCursorPos(&c);
+    followPointer(Point(c.x, c.y));
+  }
+
+  void followPointer(const TPoint& P) {
+    FState.moved = true;
+    if (FDesignDrop && followOverCategoryList(P)) return;
     POINT p{P.x, P.y};
-    HWND editor = dxBarCustomizingForm::SubMenuEditorWindow ? dxBarCustomizingForm::SubMenuEditorWindow() : nullptr;
+    HWND editor = FCustomizingForm ? FCustomizingForm->SubMenuEditorWindow() : nullptr;
     if (editor && WindowFromPoint(p) == editor) SendMessageA(editor, CM_ACTIVATE, 0, 0);
-    TCustomdxBarControl* window = barWindowAt(this, P);
+    followOverBarWindows(P);
+  }
+
+  // Over the form's category list the category under the pointer shows selected (the
+  // item's own when there is none); leaving the list selects the item's own again. Whether
+  // the pointer is over the list.
+  bool followOverCategoryList(const TPoint& P) {
+    HWND list = FCustomizingForm->CategoryListWindow();
+    POINT p{P.x, P.y};
+    HWND under = WindowFromPoint(p);
+    if (list && under == list) {
+      FState.categoryDrop = true;
+      Integer category = FCustomizingForm->CategoryAt(P);
+      if (category >= 0) {
+        FCustomizingForm->SelectCategory(category);
+        SetCursor(Screen->Cursors(crdxBarDrag));
+      } else {
+        FCustomizingForm->SelectCategory(FItem->Category());
+        SetCursor(Screen->Cursors(crdxBarDragNoDrop));
+      }
+      return true;
+    }
+    if (FState.categoryDrop) FCustomizingForm->SelectCategory(FItem->Category());
+    FState.categoryDrop = false;
+    return false;
+  }
+
+  // Over a bar window that allows customizing: the drop position under the pointer is
+  // selected and marked, the cursor tells whether a drop there copies, moves or is refused,
+  // and a menu under the pointer hears the move (to open or close its sub-menus).
+  void followOverBarWindows(const TPoint& P) {
+    TCustomdxBarControl* window = barWindowAt(FManager, P);
     if (window && !window->AllowsCustomizing()) window = nullptr;
     TdxBarItemControl* control = nullptr;
     bool outside = false, vertical = false, before = false;
@@ -365,171 +446,172 @@ void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
     if (!window || (window->ItemLinks() && window->ItemLinks()->Count() > 0 && !control))
       SetCursor(Screen->Cursors(crdxBarDragNoDrop));
     else
-      SetCursor(Screen->Cursors(Link && !s.copy ? crdxBarDrag : crdxBarDragCopy));
+      SetCursor(Screen->Cursors(FLink && !FState.copy ? crdxBarDrag : crdxBarDragCopy));
     auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window);
     const bool menuClosing = menu && menu->IsClosing();
-    const bool changed = control != s.control || outside != s.outside || vertical != s.vertical ||
-                         before != s.before || s.copyChanged;
-    s.copyChanged = false;
-    s.window = window;
-    if (!menuClosing && changed) {
-      eraseMark(this, s);
-      s.control = control;
-      s.outside = outside;
-      s.vertical = vertical;
-      s.before = before;
-      if (control) {
-        if (isSubItemControl(control) || inSubItemMenu(control)) {
-          if (control->Parent()->SelectedControl() != control) control->Parent()->SelectControlByMouse(control);
-        } else {
-          control->Parent()->SelectControl(control, true);
-        }
-        if (TCustomdxBarControl::IsBarControlAlive(window)) SetSelectedItemControl(control);
-      }
-      if (shouldDrawMark(s, Link)) drawMark(this, s);
-    }
+    const bool changed = control != FState.control || outside != FState.outside || vertical != FState.vertical ||
+                         before != FState.before || FState.copyChanged;
+    FState.copyChanged = false;
+    FState.window = window;
+    if (!menuClosing && changed) moveDropPosition(window, control, outside, vertical, before);
     if (menu && TCustomdxBarControl::IsBarControlAlive(menu)) {
       TPoint c = menu->ScreenToClient(P);
       SendMessageA(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
       if (menu->IsClosing()) {
-        eraseMark(this, s);
-        s.control = nullptr;
+        eraseMark(FManager, FState);
+        FState.control = nullptr;
       }
     }
-  };
-
-  MSG msg;
-  while (capture && GetCapture() == capture) {
-    if (!GetMessageA(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
-      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
-        s.copyChanged = true;
-        s.copy = msg.message == WM_KEYDOWN;
-        POINT c;
-        GetCursorPos(&c);
-        onMove(Point(c.x, c.y));
-        continue;
-      }
-      if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) break;
-      continue;
-    }
-    // The key messages tell when Ctrl goes up; a mouse message may be the first to say it
-    // is down.
-    if (msg.message == WM_LBUTTONUP) {
-      if (msg.wParam & MK_CONTROL) s.copy = true;
-      s.released = true;
-      break;
-    }
-    if (msg.message == WM_MOUSEMOVE) {
-      if (msg.wParam & MK_CONTROL) s.copy = true;
-      POINT c;
-      GetCursorPos(&c);
-      onMove(Point(c.x, c.y));
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
   }
 
-  if (s.markDrawn && s.markControl == selectedItemControl_) eraseMark(this, s);
-  else s.markDrawn = false;
+  // The drop position changed: the old mark goes, the control there is selected (a sub-item
+  // or a row of its menu as the mouse would select it, opening the menu) and the new mark is
+  // drawn where a drop would change anything.
+  void moveDropPosition(TCustomdxBarControl* Window, TdxBarItemControl* Control, bool Outside, bool Vertical,
+                        bool Before) {
+    eraseMark(FManager, FState);
+    FState.control = Control;
+    FState.outside = Outside;
+    FState.vertical = Vertical;
+    FState.before = Before;
+    if (Control) {
+      if (isSubItemControl(Control) || inSubItemMenu(Control)) {
+        if (Control->Parent()->SelectedControl() != Control) Control->Parent()->SelectControlByMouse(Control);
+      } else {
+        Control->Parent()->SelectControl(Control, true);
+      }
+      if (TCustomdxBarControl::IsBarControlAlive(Window)) FManager->SetSelectedItemControl(Control);
+    }
+    if (shouldDrawMark(FState, FLink)) drawMark(FManager, FState);
+  }
+
+  // The item moves behind the last item of the chosen category (or to the end of the list)
+  // and joins that category.
+  void dropOnCategory() {
+    Integer category = FCustomizingForm ? FCustomizingForm->SelectedCategory() : -1;
+    if (category < 0 || category == FItem->Category()) return;
+    Integer to = -1;
+    for (Integer i = 0; i < FManager->ItemCount(); ++i)
+      if (FManager->Items(i) != FItem && FManager->Items(i)->Category() == category) to = i;
+    Integer from = 0;
+    while (from < FManager->ItemCount() && FManager->Items(from) != FItem) ++from;
+    if (to < 0) to = FManager->ItemCount() - 1;
+    else if (to < from) ++to;
+    FManager->MoveItem(from, to);
+    FItem->SetCategory(category);
+  }
+
+  // Dropped off every bar window: a moved link is deleted, a copy or an item goes nowhere.
+  void dropOffBars() {
+    if (FLink && !FState.copy) freeDraggedLink(FLink);
+    FLink = nullptr;
+    if (TdxBarItemControl* selected = FManager->SelectedItemControl())
+      if (auto* bar = dynamic_cast<TdxBarControl*>(selected->Parent())) bar->Rebuild();
+    FManager->SetSelectedItemControl(nullptr);
+  }
+
+  // A new link of the item stands at the drop position (a copy of the dragged link's
+  // settings, the group separator kept where the user sees it); a moved link goes.
+  void dropOnBarWindow() {
+    TdxBarItemLinks* links = FState.window->ItemLinks();
+    POINT c;
+    GetCursorPos(&c);
+    TPoint client = FState.window->ScreenToClient(Point(c.x, c.y));
+    const TRect clientRect = FState.window->ClientRect();
+    if (!links || (!FState.control && (links->Count() != 0 || !PtInRect(&clientRect, client)))) {
+      FManager->SetSelectedItemControl(nullptr);
+      return;
+    }
+    TdxBarItemLink* target = FState.control ? FState.control->ItemLink() : nullptr;
+    TdxBarItemLink* added = nullptr;
+    {
+      UpdateLock<TdxBarItemLinks> lock(links);
+      added = links->Add();
+      added->SetItem(FItem);
+      if (FLink) {
+        added->Assign(FLink);
+        added->SetBeginGroup(false);
+      }
+      if (target) {
+        added->SetIndex(target->Index() + (!FState.outside && !FState.before ? 1 : 0));
+        if ((FState.outside && !FState.before) || (!FState.outside && FState.before && target->BeginGroup())) {
+          target->SetBeginGroup(false);
+          added->SetBeginGroup(true);
+        }
+      }
+    }
+    // A move: the dragged link goes once the new one stands in its place.
+    if (FLink && !FState.copy) {
+      TdxBarItemLink* moving = FLink;
+      FLink = nullptr;
+      freeDraggedLink(moving);
+    }
+    added->UseLink(1);
+    if (auto* bar = dynamic_cast<TdxBarControl*>(FState.window)) bar->Rebuild();
+    added->CreateControl();
+    if (TdxBarItemControl* control = added->Control()) {
+      FState.window->SelectControl(control, false);
+      FManager->SetSelectedItemControl(control);
+    }
+  }
+
+  // Dropped onto itself: a move along the bar beyond 3 pixels sets (forward) or clears
+  // (backward) the link's group separator.
+  void dropOntoItself() {
+    TCustomdxBarControl* window = FLink->BarControl();
+    if (!window || !window->HandleAllocated()) return;
+    POINT c;
+    GetCursorPos(&c);
+    ScreenToClient(window->Handle(), &c);
+    const bool vertical = window->IsMenu() || window->IsVertical();
+    const Integer along = vertical ? (c.y - FLink->ItemRect().top) - FState.pressOffset.y
+                                   : (c.x - FLink->ItemRect().left) - FState.pressOffset.x;
+    if (FLink->Control()) {
+      window->SelectControl(FLink->Control(), false);
+      FManager->SetSelectedItemControl(FLink->Control());
+    }
+    if (std::abs(along) > 3 && FLink->BeginGroup() != (along > 0)) FLink->SetBeginGroup(along > 0);
+  }
+
+  TdxBarManager* FManager;
+  TdxBarItem* FItem;
+  TdxBarItemLink* FLink;
+  dxBarCustomizingFormAccess* FCustomizingForm;
+  bool FDesignDrop = false;
+  DragState FState;
+};
+
+}  // namespace
+
+void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
+  if (!Item || FDragging) return;
+  FDraggingItem = Item;
+  FDraggingItemLink = Link;
+  FDragging = true;
+  POINT press{};
+  GetCursorPos(&press);
+  if (FHasDragStartPoint) press = POINT{FDragStartPoint.x, FDragStartPoint.y};
+  FHasDragStartPoint = false;
+  BarItemDragSession drag(this, Item, Link, press);
+  HCURSOR savedCursor = GetCursor();
+  HWND capture = GetDragCaptureWindow();
+  if (capture) SetCapture(capture);
+  drag.Track(capture);
+
+  drag.EraseMark();
   if (capture && GetCapture() == capture) ReleaseCapture();
   SetCursor(savedCursor);
-  if (dragWindow_) {
-    DestroyWindow(dragWindow_);
-    dragWindow_ = nullptr;
+  if (FDragWindow) {
+    DestroyWindow(FDragWindow);
+    FDragWindow = nullptr;
   }
-  dragging_ = false;
+  FDragging = false;
 
-  if (s.moved && s.released) {
-    if (s.categoryDrop) {
-      Integer category = dxBarCustomizingForm::SelectedCategory ? dxBarCustomizingForm::SelectedCategory() : -1;
-      if (category >= 0 && category != Item->Category()) {
-        // Behind the last item of that category, or at the end of the list.
-        Integer to = -1;
-        for (Integer i = 0; i < ItemCount(); ++i)
-          if (Items(i) != Item && Items(i)->Category() == category) to = i;
-        Integer from = static_cast<Integer>(std::find(items_.begin(), items_.end(), Item) - items_.begin());
-        if (to < 0) to = ItemCount() - 1;
-        else if (to < from) ++to;
-        MoveItem(from, to);
-        Item->SetCategory(category);
-      }
-    } else if (!s.window || !TCustomdxBarControl::IsBarControlAlive(s.window)) {
-      if (Link && !s.copy) freeDraggedLink(Link);
-      Link = nullptr;
-      if (TdxBarItemControl* selected = selectedItemControl_)
-        if (auto* bar = dynamic_cast<TdxBarControl*>(selected->Parent())) bar->Rebuild();
-      SetSelectedItemControl(nullptr);
-    } else if (!s.control || !Link || (Link != s.control->ItemLink() && shouldDrawMark(s, Link)) || s.copy ||
-               (s.outside && s.before)) {
-      TdxBarItemLinks* links = s.window->ItemLinks();
-      POINT c;
-      GetCursorPos(&c);
-      TPoint client = s.window->ScreenToClient(Point(c.x, c.y));
-      const TRect clientRect = s.window->ClientRect();
-      if (links && (s.control || (links->Count() == 0 && PtInRect(&clientRect, client)))) {
-        TdxBarItemLink* target = s.control ? s.control->ItemLink() : nullptr;
-        TdxBarItemLink* added = nullptr;
-        {
-          UpdateLock<TdxBarItemLinks> lock(links);
-          added = links->Add();
-          added->SetItem(Item);
-          if (Link) {
-            added->Assign(Link);
-            added->SetBeginGroup(false);
-          }
-          if (target) {
-            added->SetIndex(target->Index() + (!s.outside && !s.before ? 1 : 0));
-            if ((s.outside && !s.before) || (!s.outside && s.before && target->BeginGroup())) {
-              target->SetBeginGroup(false);
-              added->SetBeginGroup(true);
-            }
-          }
-        }
-        // A move: the dragged link goes once the new one stands in its place.
-        if (Link && !s.copy) {
-          TdxBarItemLink* moving = Link;
-          Link = nullptr;
-          freeDraggedLink(moving);
-        }
-        added->UseLink(1);
-        if (auto* bar = dynamic_cast<TdxBarControl*>(s.window)) bar->Rebuild();
-        added->CreateControl();
-        if (TdxBarItemControl* control = added->Control()) {
-          s.window->SelectControl(control, false);
-          SetSelectedItemControl(control);
-        }
-      } else {
-        SetSelectedItemControl(nullptr);
-      }
-    } else {
-      // Dropped onto itself: a move along the bar beyond 3 pixels sets (forward) or clears
-      // (backward) the link's group separator.
-      TCustomdxBarControl* window = Link->BarControl();
-      if (window && window->HandleAllocated()) {
-        POINT c;
-        GetCursorPos(&c);
-        ScreenToClient(window->Handle(), &c);
-        const bool vertical = window->IsMenu() || window->IsVertical();
-        const Integer along = vertical ? (c.y - Link->ItemRect().top) - s.pressOffset.y
-                                       : (c.x - Link->ItemRect().left) - s.pressOffset.x;
-        if (Link->Control()) {
-          window->SelectControl(Link->Control(), false);
-          SetSelectedItemControl(Link->Control());
-        }
-        if (std::abs(along) > 3 && Link->BeginGroup() != (along > 0)) Link->SetBeginGroup(along > 0);
-      }
-    }
-  }
-  draggingItem_ = nullptr;
-  if (Link && draggingItemLink_ == Link) {
-    if (Link->Control()) Link->Control()->Repaint();
-  }
-  draggingItemLink_ = nullptr;
+  drag.Drop();
+  FDraggingItem = nullptr;
+  TdxBarItemLink* dragged = drag.Link();
+  if (dragged && FDraggingItemLink == dragged && dragged->Control()) dragged->Control()->Repaint();
+  FDraggingItemLink = nullptr;
 }
 
 // =======================================================================================
@@ -549,8 +631,8 @@ TdxBarItemControl* TCustomdxBarControl::GetDropPosition(const TPoint& P, bool& O
   OutsideItem = false;
   Before = false;
   Vertical = IsVertical() || IsMenu();
-  if (!links_) return nullptr;
-  for (TdxBarItemLink* link : links_->ShownLinks()) {
+  if (!FLinks) return nullptr;
+  for (TdxBarItemLink* link : FLinks->ShownLinks()) {
     TdxBarItemControl* control = link->Control();
     if (!control || !control->IsOwnItem()) continue;
     TRect region = GetItemRegionRect(control);
@@ -573,13 +655,13 @@ TdxBarItemControl* TdxBarControl::GetDropPosition(const TPoint& P, bool& Outside
     return control;
   OutsideItem = false;
   Before = false;
-  if (!links_) return nullptr;
+  if (!FLinks) return nullptr;
   RECT client{};
   if (HandleAllocated()) ::GetClientRect(const_cast<TdxBarControl*>(this)->Handle(), &client);
   if (!PtInRect(&client, POINT{P.x, P.y})) return nullptr;
   // The free room after the last item of a line (or in front of a centred or
   // right-aligned one) belongs to that item.
-  for (TdxBarItemLink* link : links_->ShownLinks()) {
+  for (TdxBarItemLink* link : FLinks->ShownLinks()) {
     TdxBarItemControl* control = link->Control();
     if (!control || !control->IsOwnItem() || !control->LastInRow()) continue;
     const TRect& r = link->ItemRect();
@@ -597,8 +679,8 @@ TdxBarItemControl* TdxBarControl::GetDropPosition(const TPoint& P, bool& Outside
 
 void TCustomdxBarControl::DrawCustomizingFrame(HDC DC, const TdxBarItemControl* Control) const {
   if (!IsCustomizing() || !Control || !Control->ItemLink()) return;
-  const bool selected = Control == selected_ && Control == manager_->SelectedItemControl();
-  if (!selected && Control->ItemLink() != manager_->DraggingItemLink()) return;
+  const bool selected = Control == FSelected && Control == FManager->SelectedItemControl();
+  if (!selected && Control->ItemLink() != FManager->DraggingItemLink()) return;
   TRect r = Control->ItemLink()->ItemRect();
   if (IsMenu() && dynamic_cast<const TdxBarSubItemControl*>(Control)) {
     // Two nested inverted outlines.
@@ -616,9 +698,9 @@ void TCustomdxBarControl::DrawCustomizingFrame(HDC DC, const TdxBarItemControl* 
 }
 
 void TCustomdxBarControl::cancelPendingDrag() {
-  if (!dragPending_) return;
-  dragPending_ = false;
-  manager_->SetDraggingItem(nullptr, nullptr);
+  if (!FDragPending) return;
+  FDragPending = false;
+  FManager->SetDraggingItem(nullptr, nullptr);
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
 }
 
@@ -629,53 +711,53 @@ void TCustomdxBarControl::CustomizingMouseDown(TMouseButton Button, TShiftState 
   if (Button == mbLeft) {
     const TRect client = ClientRect();
     if (!control && PtInRect(&client, p)) return;
-    if (control && control == selected_) {
+    if (control && control == FSelected) {
       if (control->Active()) control->CloseUp(true);
       else control->DropDown(true);
       if (!IsBarControlAlive(this)) return;
     }
     SelectControlByMouse(control);
     if (!IsBarControlAlive(this)) return;
-    manager_->SetSelectedItemControl(control);
+    FManager->SetSelectedItemControl(control);
     if (control && ControlAt(p) == control) {
       InvalidateItem(control);
-      mouseDownPoint_ = p;
-      manager_->SetDraggingItem(control->Item(), control->ItemLink());
-      dragPending_ = true;
+      FMouseDownPoint = p;
+      FManager->SetDraggingItem(control->Item(), control->ItemLink());
+      FDragPending = true;
       SetCapture(Handle());
     }
     return;
   }
   if (Button == mbRight) {
-    if (selected_ && selected_->Active()) selected_->CloseUp(true);
+    if (FSelected && FSelected->Active()) FSelected->CloseUp(true);
     if (!IsBarControlAlive(this)) return;
     SelectControl(control, false);
-    manager_->SetSelectedItemControl(control);
+    FManager->SetSelectedItemControl(control);
     if (control && control->ItemLink()) {
       POINT p;
       GetCursorPos(&p);
-      ShowCustomizingPopup(manager_, control->ItemLink(), Point(p.x, p.y));
+      ShowCustomizingPopup(FManager, control->ItemLink(), Point(p.x, p.y));
     }
   }
 }
 
 void TCustomdxBarControl::CustomizingMouseMove(TShiftState Shift, Integer X, Integer Y) {
   trackLeave();
-  if (!dragPending_) return;
+  if (!FDragPending) return;
   if (!HandleAllocated() || GetCapture() != Handle()) {
     cancelPendingDrag();
     return;
   }
   const Integer dx = GetSystemMetrics(SM_CXDRAG), dy = GetSystemMetrics(SM_CYDRAG);
-  if (std::abs(X - mouseDownPoint_.x) <= dx / 2 && std::abs(Y - mouseDownPoint_.y) <= dy / 2) return;
-  dragPending_ = false;
+  if (std::abs(X - FMouseDownPoint.x) <= dx / 2 && std::abs(Y - FMouseDownPoint.y) <= dy / 2) return;
+  FDragPending = false;
   ReleaseCapture();
-  TdxBarItem* item = manager_->DraggingItem();
-  TdxBarItemLink* link = manager_->DraggingItemLink();
+  TdxBarItem* item = FManager->DraggingItem();
+  TdxBarItemLink* link = FManager->DraggingItemLink();
   if (!item || !link) return;
   if (link->Control()) link->Control()->CloseUp(true);
-  manager_->SetDragStartPoint(ClientToScreen(mouseDownPoint_));
-  manager_->DragItemOrLink(item, link);
+  FManager->SetDragStartPoint(ClientToScreen(FMouseDownPoint));
+  FManager->DragItemOrLink(item, link);
 }
 
 void TCustomdxBarControl::CustomizingMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -693,7 +775,7 @@ constexpr Integer EditSizingEdge = 7;
 
 TdxBarEditControl* TdxBarControl::sizableEditControl() const {
   if (!IsCustomizing()) return nullptr;
-  return dynamic_cast<TdxBarEditControl*>(selected_);
+  return dynamic_cast<TdxBarEditControl*>(FSelected);
 }
 
 Integer TdxBarControl::editEdgeAt(const TPoint& ClientPoint) const {
@@ -711,9 +793,9 @@ void TdxBarControl::WMSetCursor(TMessage& Message) {
     POINT p;
     GetCursorPos(&p);
     ::ScreenToClient(Handle(), &p);
-    editSizingEdge_ = editEdgeAt(Point(p.x, p.y));
+    FEditSizingEdge = editEdgeAt(Point(p.x, p.y));
   }
-  if (editSizingEdge_ || editSizing_) {
+  if (FEditSizingEdge || FEditSizing) {
     ::SetCursor(Screen->Cursors(crdxBarEditSizing));
     Message.Result = 1;
     return;
@@ -722,12 +804,12 @@ void TdxBarControl::WMSetCursor(TMessage& Message) {
 }
 
 bool TdxBarControl::beginEditSizing(const TPoint& ClientPoint) {
-  editSizingEdge_ = editEdgeAt(ClientPoint);
-  if (!editSizingEdge_) return false;
+  FEditSizingEdge = editEdgeAt(ClientPoint);
+  if (!FEditSizingEdge) return false;
   TdxBarEditControl* edit = sizableEditControl();
-  editSizing_ = true;
-  editSizingWidth_ = edit->ItemLink()->Width() ? edit->ItemLink()->Width() : edit->GetWidth() - edit->CaptionWidth();
-  editSizingFrame_ = Rect(0, 0, 0, 0);
+  FEditSizing = true;
+  FEditSizingWidth = edit->ItemLink()->Width() ? edit->ItemLink()->Width() : edit->GetWidth() - edit->CaptionWidth();
+  FEditSizingFrame = Rect(0, 0, 0, 0);
   SetCapture(Handle());
   return true;
 }
@@ -742,33 +824,33 @@ void TdxBarControl::trackEditSizing(Integer X, bool Released) {
     return;
   }
   const TRect& r = edit->ItemLink()->ItemRect();
-  Integer whole = editSizingEdge_ == 2 ? X - r.left : r.right - X;
-  editSizingWidth_ = std::max<Integer>(whole - edit->CaptionWidth(), 20);
+  Integer whole = FEditSizingEdge == 2 ? X - r.left : r.right - X;
+  FEditSizingWidth = std::max<Integer>(whole - edit->CaptionWidth(), 20);
   invertEditSizingFrame();
-  Integer width = edit->CaptionWidth() + editSizingWidth_;
-  TRect frame = editSizingEdge_ == 2 ? Rect(r.left, r.top, r.left + width, r.bottom)
+  Integer width = edit->CaptionWidth() + FEditSizingWidth;
+  TRect frame = FEditSizingEdge == 2 ? Rect(r.left, r.top, r.left + width, r.bottom)
                                      : Rect(r.right - width, r.top, r.right, r.bottom);
   TPoint topLeft = ClientToScreen(Point(frame.left, frame.top));
-  editSizingFrame_ = Bounds(topLeft.x, topLeft.y, frame.right - frame.left, frame.bottom - frame.top);
+  FEditSizingFrame = Bounds(topLeft.x, topLeft.y, frame.right - frame.left, frame.bottom - frame.top);
   invertEditSizingFrame();
 }
 
 void TdxBarControl::endEditSizing(bool Apply) {
-  if (!editSizing_) return;
-  editSizing_ = false;
+  if (!FEditSizing) return;
+  FEditSizing = false;
   invertEditSizingFrame();
-  editSizingFrame_ = Rect(0, 0, 0, 0);
+  FEditSizingFrame = Rect(0, 0, 0, 0);
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   TdxBarEditControl* edit = sizableEditControl();
   if (!Apply || !edit || !edit->ItemLink()) return;
   TdxBarItemLink* link = edit->ItemLink();
-  if (editSizingWidth_ == link->Width()) InvalidateItem(edit);
-  else link->SetUserWidth(editSizingWidth_);
+  if (FEditSizingWidth == link->Width()) InvalidateItem(edit);
+  else link->SetUserWidth(FEditSizingWidth);
 }
 
 // Four strips two pixels wide, inverted on the screen: drawing them again takes them off.
 void TdxBarControl::invertEditSizingFrame() {
-  const TRect& f = editSizingFrame_;
+  const TRect& f = FEditSizingFrame;
   if (f.right <= f.left || f.bottom <= f.top) return;
   HDC dc = GetDC(nullptr);
   PatBlt(dc, f.left, f.top, f.right - f.left, 2, DSTINVERT);
@@ -780,20 +862,20 @@ void TdxBarControl::invertEditSizingFrame() {
 
 bool TdxBarItemControl::IsOwnItem() const {
   TdxBarItem* item = Item();
-  TdxBarItemLinks* links = link_ ? link_->Links() : nullptr;
+  TdxBarItemLinks* links = FLink ? FLink->Links() : nullptr;
   return item && links && links->BarManager() == item->BarManager();
 }
 
 void TCustomdxBarControl::AttachLinks(TdxBarItemLinks* Links) {
-  links_ = Links;
-  if (Links) Links->barControl_ = this;
+  FLinks = Links;
+  if (Links) Links->FBarControl = this;
 }
 
 void TCustomdxBarControl::DetachLinks() {
-  if (!links_) return;
+  if (!FLinks) return;
   DestroyControls();
-  if (links_->barControl_ == this) links_->barControl_ = nullptr;
-  links_ = nullptr;
+  if (FLinks->FBarControl == this) FLinks->FBarControl = nullptr;
+  FLinks = nullptr;
 }
 
 // =======================================================================================
@@ -862,15 +944,15 @@ T* addCommandButton(TdxBarManager* Manager, TdxBarItemLinks* Links, const std::s
 // =======================================================================================
 
 void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* Links, bool BeginGroup) {
-  if (!canCustomize_) return;
+  if (!FCanCustomize) return;
   addCommandButton<TdxBarButton>(this, Links, cxGetResourceString(&dxSBAR_CUSTOMIZE), 1000,
                                  &PopupCommands::CustomizeClick, BeginGroup)
-      ->SetEnabled(!customizingFormWindow());
+      ->SetEnabled(!dxBarCustomizingFormWindow());
 }
 
 void TdxBarManager::FillToolbarsPopup(TdxBarItemLinks* Links) {
-  for (Integer i = 0; i < bars_->Count(); ++i) {
-    TdxBar* bar = bars_->Items(i);
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->Items(i);
     if (!bar->AllowClose() || bar->IsMainMenu() || bar->Hidden()) continue;
     auto* button = newTemporaryItem<TdxBarButton>(this);
     button->SetButtonStyle(bsChecked);
@@ -888,10 +970,10 @@ RTL_BEGIN_CLASS(TdxBarToolbarsPopup)
 RTL_END_CLASS
 
 TdxBarToolbarsPopup::TdxBarToolbarsPopup(TdxBarManager* Manager) : TdxBarSubMenuControl(Manager, nullptr) {
-  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
+  FOwnLinks = std::make_unique<TdxBarItemLinks>(Manager, this);
   // The bars' commands are used here for the list only: no recent-items ranking.
-  ownLinks_->SetUseRecentItems(false);
-  AttachLinks(ownLinks_.get());
+  FOwnLinks->SetUseRecentItems(false);
+  AttachLinks(FOwnLinks.get());
 }
 
 TdxBarToolbarsPopup::~TdxBarToolbarsPopup() { DetachLinks(); }
@@ -914,13 +996,13 @@ void ShowToolbarsPopup(TWinControl* Window, TdxBarManager* Manager, const TPoint
 
 void TdxDockControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button == mbRight && manager_ && !manager_->IsCustomizing())
-    ShowToolbarsPopup(this, manager_, ClientToScreen(Point(X, Y)));
+  if (Button == mbRight && FManager && !FManager->IsCustomizing())
+    ShowToolbarsPopup(this, FManager, ClientToScreen(Point(X, Y)));
 }
 
 void TdxBarControl::ShowBarPopup(const TPoint& ScreenPoint) {
-  if (manager_->IsCustomizing()) return;
-  ShowToolbarsPopup(this, manager_, ScreenPoint);
+  if (FManager->IsCustomizing()) return;
+  ShowToolbarsPopup(this, FManager, ScreenPoint);
 }
 
 // =======================================================================================
@@ -941,18 +1023,18 @@ RTL_END_CLASS
 TdxBarQuickCustItem::TdxBarQuickCustItem(TComponent* AOwner) : TdxBarButton(AOwner) {}
 
 TdxBarItemLink* TdxBarQuickCustItem::TargetOf(const TdxBarItemLink* Link) const {
-  for (const auto& [link, target] : targets_)
+  for (const auto& [link, target] : FTargets)
     if (link == Link) return target;
   return nullptr;
 }
 
 void TdxBarQuickCustItem::SetTarget(TdxBarItemLink* Link, TdxBarItemLink* Target) {
-  for (auto& entry : targets_)
+  for (auto& entry : FTargets)
     if (entry.first == Link) {
       entry.second = Target;
       return;
     }
-  targets_.emplace_back(Link, Target);
+  FTargets.emplace_back(Link, Target);
 }
 
 RTL_BEGIN_CLASS(TdxBarQuickCustItemControl)
@@ -960,7 +1042,7 @@ RTL_END_CLASS
 
 TdxBarItemLink* TdxBarQuickCustItemControl::TargetLink() const {
   auto* item = dynamic_cast<TdxBarQuickCustItem*>(Item());
-  return item ? item->TargetOf(link_) : nullptr;
+  return item ? item->TargetOf(FLink) : nullptr;
 }
 
 std::string TdxBarQuickCustItemControl::GetCaption() const {
@@ -1015,7 +1097,7 @@ RTL_BEGIN_CLASS(TdxBarQuickSubItem)
 RTL_END_CLASS
 
 void TdxBarQuickSubItem::Popup() {
-  if (quickControl_ && TCustomdxBarControl::IsBarControlAlive(quickControl_)) quickControl_->FillAddRemoveLinks(ItemLinks());
+  if (FQuickControl && TCustomdxBarControl::IsBarControlAlive(FQuickControl)) FQuickControl->FillAddRemoveLinks(ItemLinks());
   TdxBarSubItem::Popup();
 }
 
@@ -1025,14 +1107,14 @@ RTL_END_CLASS
 TdxBarQuickControl* TdxBarQuickControl::Current() { return currentQuick; }
 
 TdxBarQuickControl::TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* OwnerToolbar)
-    : TdxBarSubMenuControl(Manager, nullptr), ownerToolbar_(OwnerToolbar) {
+    : TdxBarSubMenuControl(Manager, nullptr), FOwnerToolbar(OwnerToolbar) {
   dxBarFreeUnusedTemporaryItems();
   if (currentQuick && currentQuick != this) currentQuick->CloseAndFree();
   currentQuick = this;
-  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
-  ownLinks_->SetUseRecentItems(false);
-  AttachLinks(ownLinks_.get());
-  checkItem_ = new TdxBarQuickCustItem(Manager->OwnerForm());
+  FOwnLinks = std::make_unique<TdxBarItemLinks>(Manager, this);
+  FOwnLinks->SetUseRecentItems(false);
+  AttachLinks(FOwnLinks.get());
+  FCheckItem = new TdxBarQuickCustItem(Manager->OwnerForm());
   // The toolbar's links that are visible but did not fit, in order.
   TdxBarItemLinks* barLinks = OwnerToolbar->ItemLinks();
   const auto& shown = barLinks->ShownLinks();
@@ -1040,66 +1122,66 @@ TdxBarQuickControl::TdxBarQuickControl(TdxBarManager* Manager, TdxBarControl* Ow
     const bool inView = std::find(shown.begin(), shown.end(), link) != shown.end();
     const TRect& r = link->ItemRect();
     if (inView && r.right > r.left && r.bottom > r.top) continue;
-    TdxBarItemLink* copy = ownLinks_->Add();
+    TdxBarItemLink* copy = FOwnLinks->Add();
     copy->Assign(link);
     copy->SetSourceLink(link);
   }
-  addRemove_ = new TdxBarQuickSubItem(Manager->OwnerForm());
-  addRemove_->SetCaption(cxGetResourceString(&dxSBAR_ADDREMOVEBUTTONS));
-  addRemove_->SetEnabled(OwnerToolbar->Bar()->AllowQuickCustomizing());
-  addRemove_->SetQuickControl(this);
-  addRemove_->SetFixedLinks(true);
-  TdxBarItemLink* last = ownLinks_->Add();
-  last->SetItem(addRemove_);
+  FAddRemove = new TdxBarQuickSubItem(Manager->OwnerForm());
+  FAddRemove->SetCaption(cxGetResourceString(&dxSBAR_ADDREMOVEBUTTONS));
+  FAddRemove->SetEnabled(OwnerToolbar->Bar()->AllowQuickCustomizing());
+  FAddRemove->SetQuickControl(this);
+  FAddRemove->SetFixedLinks(true);
+  TdxBarItemLink* last = FOwnLinks->Add();
+  last->SetItem(FAddRemove);
   last->SetBeginGroup(true);
 }
 
 TdxBarQuickControl::~TdxBarQuickControl() {
   if (currentQuick == this) currentQuick = nullptr;
   DetachLinks();
-  ownLinks_.reset();
-  TCustomForm* form = manager_->OwnerForm();
+  FOwnLinks.reset();
+  TCustomForm* form = FManager->OwnerForm();
   const bool formGoing = form && form->ComponentState().Contains(csDestroying);
   if (!formGoing) {
-    if (addRemove_) addRemove_->Free();
-    if (checkItem_) checkItem_->Free();
+    if (FAddRemove) FAddRemove->Free();
+    if (FCheckItem) FCheckItem->Free();
   }
-  if (TCustomdxBarControl::IsBarControlAlive(ownerToolbar_)) {
+  if (TCustomdxBarControl::IsBarControlAlive(FOwnerToolbar)) {
     // A press on the mark that closes the window must not open it again when it reaches the
     // toolbar: the press closing the chain, or else a button held down over the mark now.
     POINT p;
     const POINT* press = dxBarClosingPress();
     if (press) p = *press;
     else GetCursorPos(&p);
-    TPoint client = ownerToolbar_->ScreenToClient(Point(p.x, p.y));
-    TRect mark = ownerToolbar_->MarkPressRect();
+    TPoint client = FOwnerToolbar->ScreenToClient(Point(p.x, p.y));
+    TRect mark = FOwnerToolbar->MarkPressRect();
     const bool buttonDown =
         press || (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
-    if (buttonDown && PtInRect(&mark, client)) ignoreMarkPress = ownerToolbar_;
-    if (ownerToolbar_->MarkState() == 2) ownerToolbar_->SetMarkState(0);
+    if (buttonDown && PtInRect(&mark, client)) ignoreMarkPress = FOwnerToolbar;
+    if (FOwnerToolbar->MarkState() == 2) FOwnerToolbar->SetMarkState(0);
   }
 }
 
 void TdxBarQuickControl::FillAddRemoveLinks(TdxBarItemLinks* Links) {
   dxBarFreeUnusedTemporaryItems();
   Links->Clear();
-  checkItem_->ClearTargets();
-  if (!TCustomdxBarControl::IsBarControlAlive(ownerToolbar_)) return;
-  TdxBar* bar = ownerToolbar_->Bar();
+  FCheckItem->ClearTargets();
+  if (!TCustomdxBarControl::IsBarControlAlive(FOwnerToolbar)) return;
+  TdxBar* bar = FOwnerToolbar->Bar();
   for (TdxBarItemLink* target : bar->ItemLinks()->AvailableLinks()) {
     if (target->Control() && !target->Control()->IsOwnItem()) continue;
     TdxBarItemLink* link = Links->Add();
-    link->SetItem(checkItem_);
-    checkItem_->SetTarget(link, target);
+    link->SetItem(FCheckItem);
+    FCheckItem->SetTarget(link, target);
   }
-  bool reset = manager_->CanReset() && bar->AllowReset();
+  bool reset = FManager->CanReset() && bar->AllowReset();
   if (reset)
-    addCommandButton<TdxBarQuickCustExtButton>(manager_, Links, cxGetResourceString(&dxSBAR_RESETTOOLBAR),
+    addCommandButton<TdxBarQuickCustExtButton>(FManager, Links, cxGetResourceString(&dxSBAR_RESETTOOLBAR),
                                                bar->Index(), &PopupCommands::ResetToolbarClick, true);
-  if (manager_->CanCustomize())
-    addCommandButton<TdxBarQuickCustExtButton>(manager_, Links, cxGetResourceString(&dxSBAR_CUSTOMIZE), 1000,
+  if (FManager->CanCustomize())
+    addCommandButton<TdxBarQuickCustExtButton>(FManager, Links, cxGetResourceString(&dxSBAR_CUSTOMIZE), 1000,
                                                &PopupCommands::CustomizeClick, !reset)
-        ->SetEnabled(!customizingFormWindow());
+        ->SetEnabled(!dxBarCustomizingFormWindow());
 }
 
 // Below the mark of a horizontal toolbar, right-aligned with it (left-aligned for a
@@ -1108,12 +1190,12 @@ void TdxBarQuickControl::Place(const TRect& Mark) {
   // The mark is the item the window hangs from: the border opens towards it and the
   // shadow falls around both.
   SetOwnerRect(Mark);
-  if (!ownerToolbar_->IsVertical()) {
+  if (!FOwnerToolbar->IsVertical()) {
     SetOwnerSize(0, Mark.bottom - Mark.top);
     ShowAt(Mark.left, Mark.bottom);
     // The Flat look and those built on it, and the XP look, open it at the mark's left edge.
-    const bool leftAligned = ownerToolbar_->IsFloating() && manager_->GetEffectiveStyle() != bmsStandard &&
-                             manager_->GetEffectiveStyle() != bmsEnhanced;
+    const bool leftAligned = FOwnerToolbar->IsFloating() && FManager->GetEffectiveStyle() != bmsStandard &&
+                             FManager->GetEffectiveStyle() != bmsEnhanced;
     if (!leftAligned && HandleAllocated() && !FlippedHorizontally()) {
       const Integer left = std::max<Integer>(Mark.right - Width(), 0);
       SetBounds(left, Top(), Width(), Height());
@@ -1133,7 +1215,7 @@ TdxBarSubMenuControl* TdxBarControl::QuickControl() const {
 
 // A press on the mark opens the quick-customization window, a second one closes it.
 bool TdxBarControl::MarkMouseDown(const TPoint& ClientPoint) {
-  if (manager_->IsCustomizing()) return false;
+  if (FManager->IsCustomizing()) return false;
   TRect mark = MarkPressRect();
   if (!PtInRect(&mark, ClientPoint)) return false;
   if (ignoreMarkPress == this) {
@@ -1141,16 +1223,16 @@ bool TdxBarControl::MarkMouseDown(const TPoint& ClientPoint) {
     return true;
   }
   ignoreMarkPress = nullptr;
-  if (markState_ == 2) {
+  if (FMarkState == 2) {
     SetMarkState(1);
     return true;
   }
   // The press's capture goes: the window's mouse belongs to the quick window's chain now.
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   SetMarkState(2);
-  if (!IsBarControlAlive(this) || markState_ != 2) return true;
-  manager_->HideAll();
-  auto* quick = new TdxBarQuickControl(manager_, this);
+  if (!IsBarControlAlive(this) || FMarkState != 2) return true;
+  FManager->HideAll();
+  auto* quick = new TdxBarQuickControl(FManager, this);
   TPoint topLeft = ClientToScreen(Point(mark.left, mark.top));
   quick->Place(TRect{topLeft.x, topLeft.y, topLeft.x + (mark.right - mark.left), topLeft.y + (mark.bottom - mark.top)});
   return true;
@@ -1251,16 +1333,16 @@ TdxBarCustomizingPopup::TdxBarCustomizingPopup(TdxBarManager* Manager, TdxBarIte
   currentCustomizing = this;
   clickedLink = Link;
   clickedLinks = Link ? Link->Links() : nullptr;
-  ownLinks_ = std::make_unique<TdxBarItemLinks>(Manager, this);
-  ownLinks_->SetUseRecentItems(false);
-  AttachLinks(ownLinks_.get());
+  FOwnLinks = std::make_unique<TdxBarItemLinks>(Manager, this);
+  FOwnLinks->SetUseRecentItems(false);
+  AttachLinks(FOwnLinks.get());
   if (!Link) return;
   const TNotifyEvent click(&customizingCommands(), &CustomizingCommands::Click);
   auto button = [&](const TResStringRec& Caption, Integer Tag, bool BeginGroup) {
     auto* b = newTemporaryItem<TdxBarButton>(Manager);
     b->SetCaption(cxGetResourceString(&Caption));
     b->SetOnClick(click);
-    addEntry(ownLinks_.get(), b, Tag, BeginGroup);
+    addEntry(FOwnLinks.get(), b, Tag, BeginGroup);
     return b;
   };
   button(dxSBAR_CP_RESET, 0, true);
@@ -1270,7 +1352,7 @@ TdxBarCustomizingPopup::TdxBarCustomizingPopup(TdxBarManager* Manager, TdxBarIte
   name->SetShowCaption(true);
   name->SetText(Link->Caption());
   name->SetOnChange(TNotifyEvent(&customizingCommands(), &CustomizingCommands::NameChange));
-  addEntry(ownLinks_.get(), name, 2, true);
+  addEntry(FOwnLinks.get(), name, 2, true);
   // The paint styles, for a button: the link's own one (or the default) is down.
   auto* linkButton = dynamic_cast<TdxBarButton*>(Link->Item());
   const Integer styleTag = Link->UserDefine().Contains(udPaintStyle) ? 3 + static_cast<Integer>(Link->UserPaintStyle()) : 3;
@@ -1287,7 +1369,7 @@ TdxBarCustomizingPopup::TdxBarCustomizingPopup(TdxBarManager* Manager, TdxBarIte
   group->SetButtonStyle(bsChecked);
   group->SetDown(Link->BeginGroup());
   group->SetEnabled(Link->Index() > 0);
-  Manager->DoShowCustomizingPopup(ownLinks_.get());
+  Manager->DoShowCustomizingPopup(FOwnLinks.get());
 }
 
 TdxBarCustomizingPopup::~TdxBarCustomizingPopup() {

@@ -5,8 +5,19 @@
 // and events that belong with them, and the items' views and storing under the manager.
 #include <algorithm>
 
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarDock.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarShadows.h"
+#include "dx/bars/dxBarTypes.h"
 #include "dx/bars/dxStatusBar.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
@@ -103,76 +114,76 @@ void dxBarDockingDetach() {
 // =======================================================================================
 
 void TdxBarManager::SetHideFloatingBarsWhenInactive(bool Value) {
-  if (hideFloatingBarsWhenInactive_ == Value) return;
-  hideFloatingBarsWhenInactive_ = Value;
-  if (!IsLoading()) UpdateFloatingBars(formActive_ || !Value, false, nullptr);
+  if (FHideFloatingBarsWhenInactive == Value) return;
+  FHideFloatingBarsWhenInactive = Value;
+  if (!IsLoading()) UpdateFloatingBars(FFormActive || !Value, false, nullptr);
 }
 
 void TdxBarManager::SetSunkenBorder(bool Value) {
-  if (sunkenBorder_ == Value) return;
-  sunkenBorder_ = Value;
-  for (TdxDockControl* dock : dockControls_) dock->UpdateFrame();
+  if (FSunkenBorder == Value) return;
+  FSunkenBorder = Value;
+  for (TdxDockControl* dock : FDockControls) dock->UpdateFrame();
 }
 
 bool TdxBarManager::CanDocking(TdxBar* Bar, TdxBarDockingStyle Style, TdxDockControl* DockControl) {
   bool result;
   if (Bar->NotDocking().Contains(Style)) result = false;
-  else if (!DockControl || DockControl->IsBuiltIn()) result = !notDocking_.Contains(Style);
+  else if (!DockControl || DockControl->IsBuiltIn()) result = !FNotDocking.Contains(Style);
   else result = DockControl->CanDockBar(Bar);
-  if (onDocking_) onDocking_(Bar, Style, DockControl, result);
+  if (FOnDocking) FOnDocking(Bar, Style, DockControl, result);
   return result;
 }
 
 void TdxBarManager::DoBarClose(TdxBar* Bar) {
-  if (onBarClose_) onBarClose_(this, Bar);
+  if (FOnBarClose) FOnBarClose(this, Bar);
 }
 
 void TdxBarManager::DoBarDockingStyleChange(TdxBar* Bar) {
-  if (bars_ && bars_->restoring_) return;
-  if (onBarDockingStyleChange_) onBarDockingStyleChange_(this, Bar);
+  if (FBars && FBars->FRestoring) return;
+  if (FOnBarDockingStyleChange) FOnBarDockingStyleChange(this, Bar);
 }
 
 void TdxBarManager::AddDockControl(TdxDockControl* DockControl) {
-  if (std::find(dockControls_.begin(), dockControls_.end(), DockControl) != dockControls_.end()) return;
-  dockControls_.push_back(DockControl);
+  if (std::find(FDockControls.begin(), FDockControls.end(), DockControl) != FDockControls.end()) return;
+  FDockControls.push_back(DockControl);
   DockControl->FreeNotification(this);
 }
 
 void TdxBarManager::RemoveDockControl(TdxDockControl* DockControl) {
-  auto it = std::find(dockControls_.begin(), dockControls_.end(), DockControl);
-  if (it == dockControls_.end()) return;
-  if (bars_)
-    for (Integer i = 0; i < bars_->Count(); ++i) {
-      TdxBar* bar = bars_->Items(i);
-      if (bar->dockedDockControl_ == DockControl) bar->dockedDockControl_ = nullptr;
-      if (bar->dockControl_ == DockControl) {
+  auto it = std::find(FDockControls.begin(), FDockControls.end(), DockControl);
+  if (it == FDockControls.end()) return;
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->Items(i);
+      if (bar->FDockedDockControl == DockControl) bar->FDockedDockControl = nullptr;
+      if (bar->FDockControl == DockControl) {
         if (bar->Control()) bar->hideWindow();
-        bar->dockControl_ = nullptr;
+        bar->FDockControl = nullptr;
       }
       if (bar->Control() && bar->Control()->DockControl() == DockControl) bar->hideWindow();
     }
-  dockControls_.erase(std::find(dockControls_.begin(), dockControls_.end(), DockControl));
-  if (bars_)
-    for (auto& dock : bars_->docks_)
+  FDockControls.erase(std::find(FDockControls.begin(), FDockControls.end(), DockControl));
+  if (FBars)
+    for (auto& dock : FBars->FDocks)
       if (dock == DockControl) dock = nullptr;
   if (!DockControl->ComponentState().Contains(csDestroying)) DockControl->SetParentColor(true);
 }
 
 void TdxBarManager::SetLockUpdate(bool Value) {
-  if (lockUpdate_ == Value) return;
-  lockUpdate_ = Value;
-  for (TdxDockControl* dock : dockControls_)
+  if (FLockUpdate == Value) return;
+  FLockUpdate = Value;
+  for (TdxDockControl* dock : FDockControls)
     if (dock->HandleAllocated() && dock->Visible()) SendMessageA(dock->Handle(), WM_SETREDRAW, Value ? FALSE : TRUE, 0);
   // Docked bars take the lock in their flag (their sites rebuild them below); floating
   // ones through their lock, which rebuilds them on unlocking.
-  if (bars_)
-    for (Integer i = 0; i < bars_->Count(); ++i) {
-      TdxBar* bar = bars_->Items(i);
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->Items(i);
       if (bar->DockingStyle() == dsNone) bar->SetLock(Value);
-      else bar->lock_ = Value;
+      else bar->FLock = Value;
     }
   if (Value) return;
-  for (TdxDockControl* dock : dockControls_) {
+  for (TdxDockControl* dock : FDockControls) {
     if (!dock->Visible()) continue;
     dock->UpdateDock();
     if (dock->HandleAllocated()) {
@@ -180,9 +191,9 @@ void TdxBarManager::SetLockUpdate(bool Value) {
       RedrawWindow(dock->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
   }
-  if (bars_)
-    for (Integer i = 0; i < bars_->Count(); ++i)
-      if (TdxBarControl* window = bars_->Items(i)->Control()) window->Rebuild();
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (TdxBarControl* window = FBars->Items(i)->Control()) window->Rebuild();
 }
 
 // =======================================================================================
@@ -196,8 +207,8 @@ RTL_BEGIN_CLASS(TdxBarBackgrounds)
 RTL_END_CLASS
 
 TdxBarBackgrounds::TdxBarBackgrounds(TdxBarManager* Manager)
-    : manager_(Manager), bar_(std::make_unique<TBitmap>()), subMenu_(std::make_unique<TBitmap>()) {
-  bar_->SetOnChange(TNotifyEvent(this, &TdxBarBackgrounds::barChanged));
+    : FManager(Manager), FBar(std::make_unique<TBitmap>()), FSubMenu(std::make_unique<TBitmap>()) {
+  FBar->SetOnChange(TNotifyEvent(this, &TdxBarBackgrounds::barChanged));
 }
 
 TdxBarBackgrounds::~TdxBarBackgrounds() = default;
@@ -214,24 +225,24 @@ void TdxBarBackgrounds::Assign(TPersistent* Source) {
 // A bitmap put in or taken away changes the look of every bar (an empty one assigned over
 // an empty one changes nothing).
 void TdxBarBackgrounds::SetBar(TBitmap* Value) {
-  bool wasEmpty = bar_->Empty();
+  bool wasEmpty = FBar->Empty();
   bool becomesEmpty = !Value || Value->Empty();
   if (wasEmpty && becomesEmpty) return;
-  bar_->Assign(Value);
+  FBar->Assign(Value);
 }
 
 void TdxBarBackgrounds::barChanged(TObject*) {
-  if (manager_) manager_->backgroundsChanged();
+  if (FManager) FManager->backgroundsChanged();
 }
 
 void TdxBarManager::createDockingOptions() {
-  backgrounds_ = std::make_unique<TdxBarBackgrounds>(this);
-  helpButtonGlyph_ = std::make_unique<TBitmap>();
+  FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
+  FHelpButtonGlyph = std::make_unique<TBitmap>();
 }
 
 void TdxBarManager::backgroundsChanged() {
   if (IsLoading() || IsDestroying()) return;
-  for (TdxDockControl* dock : dockControls_) {
+  for (TdxDockControl* dock : FDockControls) {
     dock->ClearBackgroundCache();
     dock->UpdateDoubleBuffered();
     dock->Invalidate();
@@ -239,85 +250,85 @@ void TdxBarManager::backgroundsChanged() {
   StyleChanged();
 }
 
-void TdxBarManager::SetBackgrounds(TdxBarBackgrounds* Value) { backgrounds_->Assign(Value); }
+void TdxBarManager::SetBackgrounds(TdxBarBackgrounds* Value) { FBackgrounds->Assign(Value); }
 
 void TdxBarManager::ReadState(TReader* Reader) {
-  ++formReads_;
+  ++FFormReads;
   TComponent::ReadState(Reader);
 }
 
-bool TdxBarManager::CanReset() const { return formReads_ == 1 && allowReset_; }
+bool TdxBarManager::CanReset() const { return FFormReads == 1 && FAllowReset; }
 
 void TdxBarManager::SetAutoHideEmptyBars(bool Value) {
-  if (autoHideEmptyBars_ == Value) return;
-  autoHideEmptyBars_ = Value;
-  if (!Value && bars_)
-    for (Integer i = 0; i < bars_->Count(); ++i) bars_->Items(i)->SetAutoHidden(false);
+  if (FAutoHideEmptyBars == Value) return;
+  FAutoHideEmptyBars = Value;
+  if (!Value && FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->SetAutoHidden(false);
 }
 
 // The main menu bar's window makes room for the button, or gives it back.
 void TdxBarManager::SetShowCloseButton(bool Value) {
-  if (showCloseButton_ == Value) return;
-  showCloseButton_ = Value;
+  if (FShowCloseButton == Value) return;
+  FShowCloseButton = Value;
   if (TdxBar* main = MainMenuBar())
     if (TdxBarControl* window = main->Control()) window->Rebuild();
 }
 
 void TdxBarManager::SetFlatCloseButton(bool Value) {
-  if (flatCloseButton_ == Value) return;
-  flatCloseButton_ = Value;
+  if (FFlatCloseButton == Value) return;
+  FFlatCloseButton = Value;
   if (TdxBar* main = MainMenuBar())
     if (TdxBarControl* window = main->Control()) window->Rebuild();
 }
 
 void TdxBarManager::SetLargeButtonArrowWidth(Integer Value) {
-  if (Value < 2 || largeButtonArrowWidth_ == Value) return;
-  largeButtonArrowWidth_ = Value;
-  if (bars_)
-    for (Integer i = 0; i < bars_->Count(); ++i)
-      if (TdxBarControl* window = bars_->Items(i)->Control()) window->Rebuild();
+  if (Value < 2 || FLargeButtonArrowWidth == Value) return;
+  FLargeButtonArrowWidth = Value;
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (TdxBarControl* window = FBars->Items(i)->Control()) window->Rebuild();
 }
 
 void TdxBarManager::DoCloseButtonClick() {
-  if (onCloseButtonClick_) onCloseButtonClick_(this);
+  if (FOnCloseButtonClick) FOnCloseButtonClick(this);
 }
 
 void TdxBarManager::DoHelpButtonClick() {
-  if (onHelpButtonClick_) onHelpButtonClick_(this);
+  if (FOnHelpButtonClick) FOnHelpButtonClick(this);
 }
 
 void TdxBarManager::DoShowCustomizingPopup(TdxBarItemLinks* Links) {
-  if (onShowCustomizingPopup_) onShowCustomizingPopup_(this, Links);
+  if (FOnShowCustomizingPopup) FOnShowCustomizingPopup(this, Links);
 }
 
 void TdxBarManager::DoShowToolbarsPopup(TdxBarItemLinks* Links) {
-  if (onShowToolbarsPopup_) onShowToolbarsPopup_(this, Links);
+  if (FOnShowToolbarsPopup) FOnShowToolbarsPopup(this, Links);
 }
 
 void TdxBarManager::DoShowCustomizingForm() {
-  if (onShowCustomizingForm_) onShowCustomizingForm_(this);
+  if (FOnShowCustomizingForm) FOnShowCustomizingForm(this);
 }
 
 void TdxBarManager::DoHideCustomizingForm() {
-  if (onHideCustomizingForm_) onHideCustomizingForm_(this);
+  if (FOnHideCustomizingForm) FOnHideCustomizingForm(this);
 }
 
 void TdxBarManager::DoBarAdd(TdxBar* Bar) {
-  if (!IsLoading() && onBarAdd_) onBarAdd_(this, Bar);
+  if (!IsLoading() && FOnBarAdd) FOnBarAdd(this, Bar);
 }
 
 void TdxBarManager::DoBarDelete(TdxBar* Bar) {
-  if (!IsDestroying() && onBarDelete_) onBarDelete_(this, Bar);
+  if (!IsDestroying() && FOnBarDelete) FOnBarDelete(this, Bar);
 }
 
 void TdxBarManager::DoItemLinkChange(TdxBarItemLink* Link) {
-  if (!IsLoading() && !IsDestroying() && onItemLinkChange_) onItemLinkChange_(this, Link);
+  if (!IsLoading() && !IsDestroying() && FOnItemLinkChange) FOnItemLinkChange(this, Link);
 }
 
 void TdxBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {
-  for (TdxBarItem* item : std::vector<TdxBarItem*>(items_))
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems))
     if (item->Owner() == Root && item->Category() >= 0) Proc(item);
-  for (TdxBarGroup* group : std::vector<TdxBarGroup*>(groups_))
+  for (TdxBarGroup* group : std::vector<TdxBarGroup*>(FGroups))
     if (group->Owner() == Root) Proc(group);
 }
 
@@ -326,65 +337,65 @@ void TdxBarManager::GetChildren(TGetChildProc Proc, TComponent* Root) {
 // =======================================================================================
 
 TdxBarItemLink* TdxBarItem::ActiveLink() const {
-  for (TdxBarItemLink* link : links_)
+  for (TdxBarItemLink* link : FLinks)
     if (link->Control() && link->Control()->Active()) return link;
   return nullptr;
 }
 
 bool TdxBarItem::HasViews() const {
-  for (TdxBarItemLink* link : links_)
+  for (TdxBarItemLink* link : FLinks)
     if (link->Control()) return true;
   return false;
 }
 
 bool TdxBarItem::HasViewOnToolbar() const {
-  for (TdxBarItemLink* link : links_)
+  for (TdxBarItemLink* link : FLinks)
     if (dynamic_cast<TdxBarControl*>(link->BarControl())) return true;
   return false;
 }
 
-TComponent* TdxBarItem::GetParentComponent() const { return category_ >= 0 ? barManager_ : nullptr; }
+TComponent* TdxBarItem::GetParentComponent() const { return FCategory >= 0 ? FBarManager : nullptr; }
 
 // The manager the item is read under (or given as its parent) becomes its manager.
 void TdxBarItem::SetParentComponent(TComponent* Value) {
   auto* manager = dynamic_cast<TdxBarManager*>(Value);
-  if (!manager || ComponentState().Contains(csLoading) || manager == barManager_) return;
-  if (barManager_) std::erase(barManager_->items_, this);
-  manager->items_.push_back(this);
-  barManager_ = manager;
+  if (!manager || ComponentState().Contains(csLoading) || manager == FBarManager) return;
+  if (FBarManager) std::erase(FBarManager->FItems, this);
+  manager->FItems.push_back(this);
+  FBarManager = manager;
 }
 
 void TdxBar::SetLock(bool Value) {
-  if (lock_ == Value) return;
-  lock_ = Value;
+  if (FLock == Value) return;
+  FLock = Value;
   if (!Value)
     if (TdxBarControl* window = Control()) window->Rebuild();
 }
 
 void TdxBarManager::SetFormActive(bool Active, bool Forced, HWND ActivatedWindow) {
-  formActive_ = Active;
+  FFormActive = Active;
   UpdateFloatingBars(Active, Forced, ActivatedWindow);
 }
 
 void TdxBarManager::UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWindow) {
-  if (updatingFloatingBars_ || !bars_) return;
-  ScopedRestore<bool> restore(updatingFloatingBars_);
-  updatingFloatingBars_ = true;
+  if (FUpdatingFloatingBars || !FBars) return;
+  ScopedRestore<bool> restore(FUpdatingFloatingBars);
+  FUpdatingFloatingBars = true;
   auto floatingWindows = [&] {
     std::vector<TdxBarControl*> list;
-    for (Integer i = 0; i < bars_->Count(); ++i) {
-      TdxBarControl* window = bars_->Items(i)->Control();
-      if (window && window->IsFloating() && window->HandleAllocated() && bars_->Items(i)->Visible())
+    for (Integer i = 0; i < FBars->Count(); ++i) {
+      TdxBarControl* window = FBars->Items(i)->Control();
+      if (window && window->IsFloating() && window->HandleAllocated() && FBars->Items(i)->Visible())
         list.push_back(window);
     }
     return list;
   };
-  if (!hideFloatingBarsWhenInactive_ && !Forced) {
+  if (!FHideFloatingBarsWhenInactive && !Forced) {
     for (TdxBarControl* window : floatingWindows())
       RedrawWindow(window->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     return;
   }
-  TCustomForm* form = ownerForm_;
+  TCustomForm* form = FOwnerForm;
   if (Show) {
     if (form && form->HandleAllocated() && IsIconic(form->WindowHandle())) return;
     for (TdxBarControl* window : floatingWindows()) ShowWindow(window->Handle(), SW_SHOWNOACTIVATE);
@@ -415,15 +426,15 @@ void TdxBarManager::UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWin
 }
 
 void TdxBarManager::CheckFloatingBarsOnScreen() {
-  if (!bars_ || !ownerForm_) return;
-  TPoint centre = Point(ownerForm_->Left() + ownerForm_->Width() / 2, ownerForm_->Top() + ownerForm_->Height() / 2);
-  if (ownerForm_->HandleAllocated()) {
-    TRect r = windowBounds(ownerForm_->WindowHandle());
+  if (!FBars || !FOwnerForm) return;
+  TPoint centre = Point(FOwnerForm->Left() + FOwnerForm->Width() / 2, FOwnerForm->Top() + FOwnerForm->Height() / 2);
+  if (FOwnerForm->HandleAllocated()) {
+    TRect r = windowBounds(FOwnerForm->WindowHandle());
     centre = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   TRect area = workAreaNear(centre);
-  for (Integer i = 0; i < bars_->Count(); ++i) {
-    TdxBar* bar = bars_->Items(i);
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->Items(i);
     if (bar->DockingStyle() != dsNone) continue;
     TdxBarControl* window = bar->Control();
     TRect r = window && window->HandleAllocated()
@@ -446,15 +457,15 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 }
 
 void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
-  if (!bars_ || IsDestroying()) return;
-  TCustomForm* form = ownerForm_;
+  if (!FBars || IsDestroying()) return;
+  TCustomForm* form = FOwnerForm;
   if (!form || form->ComponentState().Contains(csDestroying)) return;
   switch (Message) {
     case WM_CREATE:
-      if (!barsToReshow_.empty()) {
-        for (TdxDockControl* dock : dockControls_) dock->HandleNeeded();
+      if (!FBarsToReshow.empty()) {
+        for (TdxDockControl* dock : FDockControls) dock->HandleNeeded();
         std::vector<TdxBar*> pending;
-        pending.swap(barsToReshow_);
+        pending.swap(FBarsToReshow);
         for (auto it = pending.rbegin(); it != pending.rend(); ++it) (*it)->SetVisible(true);
       }
       break;
@@ -462,8 +473,8 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       bool active = LOWORD(WParam) != WA_INACTIVE;
       HWND other = reinterpret_cast<HWND>(LParam);
       if (!active && other)
-        for (Integer i = 0; i < bars_->Count(); ++i) {
-          TdxBarControl* window = bars_->Items(i)->Control();
+        for (Integer i = 0; i < FBars->Count(); ++i) {
+          TdxBarControl* window = FBars->Items(i)->Control();
           if (window && window->HandleAllocated() && window->Handle() == other) return;
         }
       SetFormActive(active, false, other);
@@ -472,7 +483,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
     case WM_ACTIVATEAPP:
       if (!WParam) {
         SetFormActive(false, false, nullptr);
-        if (TdxBarItemControl* selected = selectedItemControl_)
+        if (TdxBarItemControl* selected = FSelectedItemControl)
           if (selected->Parent() && selected->Parent()->HandleAllocated())
             SendMessageA(selected->Parent()->Handle(), WM_MOUSELEAVE, 0, 0);
         SetSelectedItemControl(nullptr);
@@ -488,8 +499,8 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       bool hide = command == SC_MINIMIZE || command == SC_CLOSE;
       bool show = command == SC_MAXIMIZE || command == SC_RESTORE;
       if (!hide && !show) break;
-      for (Integer i = 0; i < bars_->Count(); ++i) {
-        TdxBar* bar = bars_->Items(i);
+      for (Integer i = 0; i < FBars->Count(); ++i) {
+        TdxBar* bar = FBars->Items(i);
         TdxBarControl* window = bar->Control();
         if (!bar->Visible() || !window || !window->IsFloating() || !window->HandleAllocated()) continue;
         ShowWindow(window->Handle(), hide ? SW_HIDE : SW_SHOWNOACTIVATE);
@@ -567,7 +578,7 @@ void TdxBarManager::showItemHelp(const HELPINFO& Info) {
   POINT at{(r.left + r.right) / 2, r.bottom};
   if (window && window->HandleAllocated()) ClientToScreen(window->Handle(), &at);
   HideAll();
-  if (ownerForm_->BorderIcons().Contains(biHelp)) {
+  if (FOwnerForm->BorderIcons().Contains(biHelp)) {
     Application->HelpCommand(HELP_SETPOPUP_POS, static_cast<NativeInt>(MAKELONG(at.x, at.y)));
     Application->HelpCommand(HELP_CONTEXTPOPUP, context);
   } else {
@@ -580,8 +591,8 @@ void TdxBarManager::showItemHelp(const HELPINFO& Info) {
 // =======================================================================================
 
 void TdxBar::fontChanged(TObject*) {
-  if (!fontGuard_) useOwnFont_ = true;
-  if (useOwnFont_) rebuildOwnFont();
+  if (!FFontGuard) FUseOwnFont = true;
+  if (FUseOwnFont) rebuildOwnFont();
   if (TdxBarControl* window = Control()) {
     window->CalcDrawingConsts();
     window->Rebuild();
@@ -600,17 +611,17 @@ GdiFont dxBarOwnFontOf(TFont* Font) {
   return GdiFont(CreateFontIndirectA(&lf));
 }
 
-void TdxBar::rebuildOwnFont() { ownFontHandle_ = dxBarOwnFontOf(font_.get()); }
+void TdxBar::rebuildOwnFont() { FOwnFontHandle = dxBarOwnFontOf(FFont.get()); }
 
 void TdxBar::SetUseOwnFont(bool Value) {
-  if (useOwnFont_ == Value) return;
-  useOwnFont_ = Value;
-  ScopedRestore<bool> restore(fontGuard_);
-  fontGuard_ = true;
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  ScopedRestore<bool> restore(FFontGuard);
+  FFontGuard = true;
   if (Value) rebuildOwnFont();
   else {
-    if (TdxBarManager* manager = BarManager()) font_->Assign(manager->Font());
-    ownFontHandle_ = GdiFont();
+    if (TdxBarManager* manager = BarManager()) FFont->Assign(manager->Font());
+    FOwnFontHandle = GdiFont();
   }
   if (TdxBarControl* window = Control()) {
     window->CalcDrawingConsts();
@@ -619,19 +630,19 @@ void TdxBar::SetUseOwnFont(bool Value) {
 }
 
 void TdxBar::SetWholeRow(bool Value) {
-  if (wholeRow_ == Value) return;
-  wholeRow_ = Value;
+  if (FWholeRow == Value) return;
+  FWholeRow = Value;
   TdxBarManager* manager = BarManager();
   if (manager && manager->IsLoading()) return;
-  if (Control() && dockingStyle_ != dsNone) {
+  if (Control() && FDockingStyle != dsNone) {
     hideWindow();
     showWindow();
   }
 }
 
 void TdxBar::SetAlphaBlendValue(Byte Value) {
-  if (alphaBlendValue_ == Value) return;
-  alphaBlendValue_ = Value;
+  if (FAlphaBlendValue == Value) return;
+  FAlphaBlendValue = Value;
   if (Control() && Control()->IsFloating()) Control()->UpdateTransparency();
 }
 
@@ -639,45 +650,45 @@ void TdxBar::SetDockControl(TdxBarDockControl* Value) {
   TdxBarManager* manager = BarManager();
   if (Value && Value->BarManager() != manager) return;
   if (manager && manager->IsLoading()) {
-    dockControl_ = Value;
-    if (Value) dockingStyle_ = Value->DockingStyle();
+    FDockControl = Value;
+    if (Value) FDockingStyle = Value->DockingStyle();
     return;
   }
-  if (dockControl_ == Value && (!Value || dockingStyle_ == Value->DockingStyle())) return;
+  if (FDockControl == Value && (!Value || FDockingStyle == Value->DockingStyle())) return;
   bool reshow = false;
-  if (!dockingChange_ && Control()) {
+  if (!FDockingChange && Control()) {
     reshow = true;
     hideWindow();
   }
-  dockControl_ = Value;
-  if (itemLinks_) itemLinks_->SetRecentCount(-1);
+  FDockControl = Value;
+  if (FItemLinks) FItemLinks->SetRecentCount(-1);
   {
-    ScopedRestore<bool> restore(dockingChange_);
-    dockingChange_ = true;
-    if (Value) dockingStyle_ = Value->DockingStyle();
+    ScopedRestore<bool> restore(FDockingChange);
+    FDockingChange = true;
+    if (Value) FDockingStyle = Value->DockingStyle();
   }
   if (reshow) showWindow();
-  if (manager && !dockingChange_) manager->DoBarDockingStyleChange(this);
+  if (manager && !FDockingChange) manager->DoBarDockingStyleChange(this);
 }
 
 void TdxBar::SetDockedDockControl(TdxBarDockControl* Value) {
   if (Value && Value->BarManager() != BarManager()) return;
-  dockedDockControl_ = Value;
-  if (Value) dockedDockingStyle_ = Value->DockingStyle();
+  FDockedDockControl = Value;
+  if (Value) FDockedDockingStyle = Value->DockingStyle();
 }
 
 void TdxBar::SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl* DockControl) {
   auto* site = dynamic_cast<TdxBarDockControl*>(DockControl);
-  if (Style == dockingStyle_ || (site && site != dockControl_)) SetDockControl(site);
+  if (Style == FDockingStyle || (site && site != FDockControl)) SetDockControl(site);
   else SetDockingStyle(Style);
 }
 
-bool TdxBar::IsStatusBar() const { return borderStyle_ == bbsNone && dockingStyle_ == dsBottom && wholeRow_; }
+bool TdxBar::IsStatusBar() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
 
 // The grip shows in the corner of a form that is not maximized: the bar's window ends
 // where its site's client area ends, and so on up to the form.
 bool TdxBar::IsSizeGripVisible() const {
-  if (!IsStatusBar() || !sizeGrip_) return false;
+  if (!IsStatusBar() || !FSizeGrip) return false;
   TdxBarManager* manager = BarManager();
   TCustomForm* form = manager ? manager->OwnerForm() : nullptr;
   if (!form || (form->HandleAllocated() && IsZoomed(form->WindowHandle()))) return false;
@@ -699,12 +710,12 @@ bool TdxBar::IsSizeGripVisible() const {
 }
 
 Integer TdxBarManager::DragAreaSize(const TdxBar* Bar) const {
-  return Bar->CanMove() ? dragMarkSize_ : painter_->GetDragAreaSize(Bar);
+  return Bar->CanMove() ? FDragMarkSize : FPainter->GetDragAreaSize(Bar);
 }
 
 bool TdxBar::CanMove() const {
-  return !(notDocking_.Contains(dsNone) && notDocking_.Contains(dsLeft) && notDocking_.Contains(dsTop) &&
-           notDocking_.Contains(dsRight) && notDocking_.Contains(dsBottom));
+  return !(FNotDocking.Contains(dsNone) && FNotDocking.Contains(dsLeft) && FNotDocking.Contains(dsTop) &&
+           FNotDocking.Contains(dsRight) && FNotDocking.Contains(dsBottom));
 }
 
 Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
@@ -712,7 +723,7 @@ Integer TdxBar::GetBorderWidth(TdxBarDockingStyle Style) const {
   if (!manager) return 0;
   const TdxBarItemControlPainter* painter = manager->PainterClass();
   if (Style == dsNone) return 2 * (painter->GetFloatingFrameWidth() + painter->GetFloatingExtraBorder());
-  if (borderStyle_ != bbsSingle) return IsSizeGripVisible() ? painter->GetSizeGripSize(manager).cx : 0;
+  if (FBorderStyle != bbsSingle) return IsSizeGripVisible() ? painter->GetSizeGripSize(manager).cx : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
   return r.left + r.right + (isHorizontalStyle(Style) ? manager->DragAreaSize(this) : 0);
 }
@@ -724,7 +735,7 @@ Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
   if (Style == dsNone)
     return 2 * painter->GetFloatingFrameHeight() + painter->GetFloatingCaptionHeight() + painter->GetCaptionExtraTop() +
            painter->GetCaptionExtraBottom();
-  if (borderStyle_ != bbsSingle) return IsStatusBar() ? painter->GetStatusTopBorder(manager) : 0;
+  if (FBorderStyle != bbsSingle) return IsStatusBar() ? painter->GetStatusTopBorder(manager) : 0;
   TRect r = painter->GetBarBorderRect(this, Style);
   return r.top + r.bottom + (isVerticalStyle(Style) ? manager->DragAreaSize(this) : 0);
 }
@@ -733,32 +744,32 @@ Integer TdxBar::GetBorderHeight(TdxBarDockingStyle Style) const {
 // window takes its floating size at the stored screen position and shows when the form
 // lets it.
 void TdxBar::showWindow() {
-  if (!itemLinks_) return;
+  if (!FItemLinks) return;
   TdxBarManager* manager = BarManager();
   if (!manager) return;
-  TdxDockControl* dock = dockingStyle_ == dsNone ? nullptr : RealDockControl();
-  if (dockingStyle_ != dsNone && !dock) return;
-  TdxBarControl* window = itemLinks_->CreateBarWindow();
+  TdxDockControl* dock = FDockingStyle == dsNone ? nullptr : RealDockControl();
+  if (FDockingStyle != dsNone && !dock) return;
+  TdxBarControl* window = FItemLinks->CreateBarWindow();
   if (!window) return;
-  window->dockingStyle_ = dockingStyle_;
-  window->dockControl_ = dock;
-  ++window->recreateLock_;
-  ScopeExit unlock([&] { --window->recreateLock_; });
+  window->FDockingStyle = FDockingStyle;
+  window->FDockControl = dock;
+  ++window->FRecreateLock;
+  ScopeExit unlock([&] { --window->FRecreateLock; });
   if (dock) {
-    wasDocked_ = true;
+    FWasDocked = true;
     window->SetParent(dock);
     window->CalcDrawingConsts();
     window->CreateControls();
-    TSize size = window->CalcSizeForDockingStyle(dockingStyle_);
-    window->SetBounds(dockedLeft_, dockedTop_, size.cx, size.cy);
-    dock->InsertBar(window, dock->ClientToScreen(Point(dockedLeft_, dockedTop_)), true);
+    TSize size = window->CalcSizeForDockingStyle(FDockingStyle);
+    window->SetBounds(FDockedLeft, FDockedTop, size.cx, size.cy);
+    dock->InsertBar(window, dock->ClientToScreen(Point(FDockedLeft, FDockedTop)), true);
     window->SetVisible(true);
     return;
   }
   window->CalcDrawingConsts();
   window->CreateControls();
   TSize size = window->CalcSizeForDockingStyle(dsNone);
-  window->SetBounds(floatLeft_, floatTop_, size.cx, size.cy);
+  window->SetBounds(FFloatLeft, FFloatTop, size.cx, size.cy);
   window->HandleNeeded();
   window->UpdateTransparency();
   window->Rebuild();
@@ -773,13 +784,13 @@ void TdxBar::showWindow() {
 
 void TdxBar::hideWindow() {
   TdxBarControl* window = Control();
-  TdxDockControl* dock = window ? window->dockControl_ : nullptr;
+  TdxDockControl* dock = window ? window->FDockControl : nullptr;
   if (dock) dock->RemoveBar(window, nullptr, false);
-  if (window) window->dockControl_ = nullptr;
+  if (window) window->FDockControl = nullptr;
   {
-    ScopedRestore<bool> restore(windowClosing_);
-    windowClosing_ = true;
-    if (itemLinks_) itemLinks_->FreeBarWindow();
+    ScopedRestore<bool> restore(FWindowClosing);
+    FWindowClosing = true;
+    if (FItemLinks) FItemLinks->FreeBarWindow();
   }
   if (dock) dock->UpdateDock();
 }
@@ -788,14 +799,14 @@ void TdxBar::hideWindow() {
 
 TdxDockControl* TdxBars::findTarget(const TPoint& Point, TdxBarDockingStyle& Style) {
   static const TdxBarDockingStyle order[] = {dsLeft, dsRight, dsTop, dsBottom};
-  TdxBar* bar = draggingBarControl_->Bar();
+  TdxBar* bar = FDraggingBarControl->Bar();
   for (TdxBarDockingStyle style : order)
-    for (Integer i = 0; i < manager_->DockControlCount(); ++i) {
-      TdxDockControl* dock = manager_->DockControls(i);
+    for (Integer i = 0; i < FManager->DockControlCount(); ++i) {
+      TdxDockControl* dock = FManager->DockControls(i);
       if (dock->DockingStyle() != style || !dock->HandleAllocated() || !IsWindowVisible(dock->Handle()) ||
           !IsWindowEnabled(dock->Handle()))
         continue;
-      if (!manager_->CanDocking(bar, style, dock->IsBuiltIn() ? nullptr : dock)) continue;
+      if (!FManager->CanDocking(bar, style, dock->IsBuiltIn() ? nullptr : dock)) continue;
       TRect zone;
       dock->GetDockingZone(zone);
       if (PtInRect(&zone, Point)) {
@@ -811,20 +822,20 @@ void CALLBACK TdxBars::dockingTimerProc(HWND, UINT, UINT_PTR Id, DWORD) {
   TdxBarManager* manager = draggingManager;
   if (!manager || !manager->Bars()) return;
   TdxBars* bars = manager->Bars();
-  if (bars->dockingTimer_ != Id) return;
-  bars->dockingTimer_ = 0;
-  if (!bars->dragging_ || !bars->draggingBarControl_) return;
+  if (bars->FDockingTimer != Id) return;
+  bars->FDockingTimer = 0;
+  if (!bars->FDragging || !bars->FDraggingBarControl) return;
   try {
     POINT cursor;
     GetCursorPos(&cursor);
-    bars->PlaceDraggedBar(Point(cursor.x + bars->grabOffset_.x, cursor.y + bars->grabOffset_.y), true);
+    bars->PlaceDraggedBar(Point(cursor.x + bars->FGrabOffset.x, cursor.y + bars->FGrabOffset.y), true);
   } catch (...) {
     handleCallbackException();
   }
 }
 
 void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
-  TdxBarControl* window = draggingBarControl_;
+  TdxBarControl* window = FDraggingBarControl;
   if (!window) return;
   TdxBar* bar = window->Bar();
   TdxBarDockingStyle style = dsNone;
@@ -834,27 +845,27 @@ void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
   bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
   if (!ctrl) {
     target = findTarget(Point, style);
-    if (!target) target = findTarget(Point - grabOffset_, style);
+    if (!target) target = findTarget(Point - FGrabOffset, style);
   }
   if (!target) style = dsNone;
-  if (!manager_->CanDocking(bar, style, target && !target->IsBuiltIn() ? target : nullptr)) return;
+  if (!FManager->CanDocking(bar, style, target && !target->IsBuiltIn() ? target : nullptr)) return;
   TPoint p = Point;
   if (window->IsFloating() && target && !FromTimer) {
     // The bar docks once the cursor has rested on the site; meanwhile it keeps floating.
-    if (dockingTimer_) KillTimer(nullptr, dockingTimer_);
-    dockingTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(manager_->WaitForDockingTime()), dockingTimerProc);
+    if (FDockingTimer) KillTimer(nullptr, FDockingTimer);
+    FDockingTimer = SetTimer(nullptr, 0, static_cast<UINT>(FManager->WaitForDockingTime()), dockingTimerProc);
     target = nullptr;
     style = dsNone;
-  } else if (!target && dockingTimer_) {
-    KillTimer(nullptr, dockingTimer_);
-    dockingTimer_ = 0;
+  } else if (!target && FDockingTimer) {
+    KillTimer(nullptr, FDockingTimer);
+    FDockingTimer = 0;
   }
   // The grab offset holds the cursor in the middle of the row it started in; along the
   // rows of a site turned the other way it has no meaning.
-  if (!target) p = Point - grabOffset_;
-  else if (target->IsVertical()) p.y = Point.y - grabOffset_.y;
-  else p.x = Point.x - grabOffset_.x;
-  if (target == window->dockControl_ && style == window->DockingStyle()) {
+  if (!target) p = Point - FGrabOffset;
+  else if (target->IsVertical()) p.y = Point.y - FGrabOffset.y;
+  else p.x = Point.x - FGrabOffset.x;
+  if (target == window->FDockControl && style == window->DockingStyle()) {
     if (target) target->MoveBar(window, p);
     else {
       TPoint grab = window->GetGrabPoint(dsNone);
@@ -864,7 +875,7 @@ void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
     return;
   }
   if (window->HandleAllocated()) ShowWindow(window->Handle(), SW_HIDE);
-  if (TdxDockControl* old = window->dockControl_) {
+  if (TdxDockControl* old = window->FDockControl) {
     old->RemoveBar(window, nullptr, true);
     if (bar->ItemLinks()) bar->ItemLinks()->SetRecentCount(-1);
   }
@@ -881,50 +892,50 @@ void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
 }
 
 void TdxBars::DragBar(TdxBarControl* BarWindow) {
-  if (dragging_ || !BarWindow->Bar()->CanMove() || !BarWindow->HandleAllocated()) return;
-  TCustomForm* form = manager_->OwnerForm();
+  if (FDragging || !BarWindow->Bar()->CanMove() || !BarWindow->HandleAllocated()) return;
+  TCustomForm* form = FManager->OwnerForm();
   if (!form || !form->HandleAllocated()) return;
   HWND capture = form->WindowHandle();
   POINT cursor;
   GetCursorPos(&cursor);
   TRect r = windowBounds(BarWindow->Handle());
-  BarWindow->grabOffsetX_ = cursor.x - r.left;
-  BarWindow->grabOffsetY_ = cursor.y - r.top;
-  BarWindow->grabWidth_ = std::max<Integer>(1, r.right - r.left);
-  BarWindow->grabHeight_ = std::max<Integer>(1, r.bottom - r.top);
-  dragging_ = true;
-  draggingBarControl_ = BarWindow;
-  dragStartStyle_ = BarWindow->DockingStyle();
-  grabOffset_ = Point(0, 0);
-  draggingManager = manager_;
+  BarWindow->FGrabOffsetX = cursor.x - r.left;
+  BarWindow->FGrabOffsetY = cursor.y - r.top;
+  BarWindow->FGrabWidth = std::max<Integer>(1, r.right - r.left);
+  BarWindow->FGrabHeight = std::max<Integer>(1, r.bottom - r.top);
+  FDragging = true;
+  FDraggingBarControl = BarWindow;
+  FDragStartStyle = BarWindow->DockingStyle();
+  FGrabOffset = Point(0, 0);
+  draggingManager = FManager;
   ScopeExit finish([&] {
-    if (dockingTimer_) KillTimer(nullptr, dockingTimer_);
-    dockingTimer_ = 0;
+    if (FDockingTimer) KillTimer(nullptr, FDockingTimer);
+    FDockingTimer = 0;
     if (GetCapture() == capture) ReleaseCapture();
-    TdxBarControl* window = draggingBarControl_;
-    dragging_ = false;
-    draggingBarControl_ = nullptr;
+    TdxBarControl* window = FDraggingBarControl;
+    FDragging = false;
+    FDraggingBarControl = nullptr;
     draggingManager = nullptr;
     if (TCustomdxBarControl::IsBarControlAlive(window)) {
       window->SetDragging(false);
-      if (TdxDockControl* dock = window->dockControl_) dock->UpdateDock();
+      if (TdxDockControl* dock = window->FDockControl) dock->UpdateDock();
       window->SaveBarPosition();
     }
   });
   BarWindow->SetDragging(true);
   // The cursor is moved into the middle of the bar's row, so that holding still keeps the
   // bar where it is.
-  if (TdxDockControl* dock = BarWindow->dockControl_)
+  if (TdxDockControl* dock = BarWindow->FDockControl)
     if (TdxDockCol* col = dock->FindCol(BarWindow)) {
       TPoint p = Point(cursor.x, cursor.y);
       dock->SnapToRow(dock->IndexOfRow(col->Row()), col->Row()->ColCount() == 1, p);
-      grabOffset_ = dock->IsVertical() ? Point(p.x - cursor.x, 0) : Point(0, p.y - cursor.y);
+      FGrabOffset = dock->IsVertical() ? Point(p.x - cursor.x, 0) : Point(0, p.y - cursor.y);
     }
-  lastDragPoint_ = Point(cursor.x, cursor.y);
+  FLastDragPoint = Point(cursor.x, cursor.y);
   UpdateWindow(form->WindowHandle());
   SetCapture(capture);
   MSG msg;
-  while (GetCapture() == capture && TCustomdxBarControl::IsBarControlAlive(draggingBarControl_)) {
+  while (GetCapture() == capture && TCustomdxBarControl::IsBarControlAlive(FDraggingBarControl)) {
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) {
       PostQuitMessage(static_cast<int>(msg.wParam));
@@ -934,7 +945,7 @@ void TdxBars::DragBar(TdxBarControl* BarWindow) {
     if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
       POINT c;
       GetCursorPos(&c);
-      PlaceDraggedBar(Point(c.x + grabOffset_.x, c.y + grabOffset_.y), false);
+      PlaceDraggedBar(Point(c.x + FGrabOffset.x, c.y + FGrabOffset.y), false);
       continue;
     }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
@@ -942,9 +953,9 @@ void TdxBars::DragBar(TdxBarControl* BarWindow) {
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
     if (msg.message == WM_MOUSEMOVE) {
       TPoint at = Point(msg.pt.x, msg.pt.y);
-      if (samePoint(at, lastDragPoint_)) continue;
-      lastDragPoint_ = at;
-      PlaceDraggedBar(at + grabOffset_, false);
+      if (samePoint(at, FLastDragPoint)) continue;
+      FLastDragPoint = at;
+      PlaceDraggedBar(at + FGrabOffset, false);
       continue;
     }
     TranslateMessage(&msg);
@@ -956,11 +967,11 @@ void TdxBars::DragBar(TdxBarControl* BarWindow) {
 // Rows and columns
 // =======================================================================================
 
-void TdxDockCol::RememberPosition() { pos_ = Point(barControl_->Left(), barControl_->Top()); }
+void TdxDockCol::RememberPosition() { FPos = Point(FBarControl->Left(), FBarControl->Top()); }
 
 Integer TdxDockRow::IndexOf(const TdxDockCol* Col) const {
-  for (size_t i = 0; i < cols_.size(); ++i)
-    if (cols_[i].get() == Col) return static_cast<Integer>(i);
+  for (size_t i = 0; i < FCols.size(); ++i)
+    if (FCols[i].get() == Col) return static_cast<Integer>(i);
   return -1;
 }
 
@@ -968,13 +979,13 @@ TdxDockCol* TdxDockRow::InsertCol(Integer Index, TdxBarControl* BarControl) {
   Index = std::clamp<Integer>(Index, 0, ColCount());
   auto col = std::make_unique<TdxDockCol>(this, BarControl);
   TdxDockCol* result = col.get();
-  cols_.insert(cols_.begin() + Index, std::move(col));
+  FCols.insert(FCols.begin() + Index, std::move(col));
   return result;
 }
 
 void TdxDockRow::RemoveCol(TdxDockCol* Col) {
   Integer i = IndexOf(Col);
-  if (i >= 0) cols_.erase(cols_.begin() + i);
+  if (i >= 0) FCols.erase(FCols.begin() + i);
 }
 
 // =======================================================================================
@@ -993,16 +1004,16 @@ RTL_BEGIN_CLASS(TdxDockControl)
 RTL_END_CLASS
 
 TdxDockControl::TdxDockControl(TComponent* AOwner)
-    : TCustomControl(AOwner), backgroundBitmap_(std::make_unique<TBitmap>()),
-      backgroundCache_(std::make_unique<TBitmap>()) {
-  backgroundBitmap_->SetOnChange(TNotifyEvent(this, &TdxDockControl::backgroundChanged));
+    : TCustomControl(AOwner), FBackgroundBitmap(std::make_unique<TBitmap>()),
+      FBackgroundCache(std::make_unique<TBitmap>()) {
+  FBackgroundBitmap->SetOnChange(TNotifyEvent(this, &TdxDockControl::backgroundChanged));
   SetParentColor(true);
 }
 
 TdxDockControl::TdxDockControl(TdxBarManager* Manager, TdxBarDockingStyle Style) : TdxDockControl(Manager) {
   static const TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
-  ownEdge_ = Style;
-  manager_ = Manager;
+  FOwnEdge = Style;
+  FManager = Manager;
   TControlStyle style = ControlStyle();
   style.Include(csNoDesignVisible);
   // The top site brings the actions of the manager's items in while the application idles.
@@ -1017,18 +1028,18 @@ TdxDockControl::TdxDockControl(TdxBarManager* Manager, TdxBarDockingStyle Style)
 
 void TdxDockControl::BeforeDestruction() {
   TCustomControl::BeforeDestruction();
-  if (manager_ && !manager_->IsDestroying()) manager_->RemoveDockControl(this);
-  manager_ = nullptr;
+  if (FManager && !FManager->IsDestroying()) FManager->RemoveDockControl(this);
+  FManager = nullptr;
 }
 
 TdxDockControl::~TdxDockControl() {
-  for (auto& row : rows_)
-    for (Integer i = 0; i < row->ColCount(); ++i) row->Cols(i)->BarControl()->dockControl_ = nullptr;
-  rows_.clear();
+  for (auto& row : FRows)
+    for (Integer i = 0; i < row->ColCount(); ++i) row->Cols(i)->BarControl()->FDockControl = nullptr;
+  FRows.clear();
 }
 
 TdxBarDockingStyle TdxDockControl::DockingStyle() const {
-  if (ownEdge_ != dsNone) return ownEdge_;
+  if (FOwnEdge != dsNone) return FOwnEdge;
   switch (TCustomControl::Align()) {
     case alBottom: return dsBottom;
     case alLeft: return dsLeft;
@@ -1038,17 +1049,17 @@ TdxBarDockingStyle TdxDockControl::DockingStyle() const {
 }
 
 void TdxDockControl::setBarManager(TdxBarManager* Value) {
-  if (manager_ == Value) return;
-  if (manager_) manager_->RemoveDockControl(this);
-  manager_ = Value;
+  if (FManager == Value) return;
+  if (FManager) FManager->RemoveDockControl(this);
+  FManager = Value;
   if (Value) Value->AddDockControl(this);
   BarManagerChanged();
 }
 
 void TdxDockControl::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == manager_) {
-    manager_ = nullptr;
+  if (Operation == opRemove && AComponent == FManager) {
+    FManager = nullptr;
     if (!ComponentState().Contains(csDestroying)) BarManagerChanged();
   }
 }
@@ -1061,13 +1072,13 @@ void TdxDockControl::backgroundChanged(TObject*) {
 }
 
 Integer TdxDockControl::IndexOfRow(const TdxDockRow* Row) const {
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].get() == Row) return static_cast<Integer>(i);
+  for (size_t i = 0; i < FRows.size(); ++i)
+    if (FRows[i].get() == Row) return static_cast<Integer>(i);
   return -1;
 }
 
 TdxDockCol* TdxDockControl::FindCol(const TdxBarControl* BarControl) const {
-  for (const auto& row : rows_)
+  for (const auto& row : FRows)
     for (Integer i = 0; i < row->ColCount(); ++i)
       if (row->Cols(i)->BarControl() == BarControl) return row->Cols(i);
   return nullptr;
@@ -1075,17 +1086,17 @@ TdxDockCol* TdxDockControl::FindCol(const TdxBarControl* BarControl) const {
 
 void TdxDockControl::BarManagerChanged() { ClearBackgroundCache(); }
 
-bool TdxDockControl::CanDockBar(TdxBar*) { return allowDocking_; }
+bool TdxDockControl::CanDockBar(TdxBar*) { return FAllowDocking; }
 
 void TdxDockControl::UpdateColor() {
-  TColor color = !manager_ || manager_->AutoDockColor() ? (Parent() ? Parent()->Color() : Color()) : manager_->DockColor();
+  TColor color = !FManager || FManager->AutoDockColor() ? (Parent() ? Parent()->Color() : Color()) : FManager->DockColor();
   if (color != Color()) SetColor(color);
 }
 
 Integer TdxDockControl::rowThickness(Integer Row) const {
   if (Row < 0 || Row >= RowCount()) return 0;
   Integer thickness = 0;
-  const TdxDockRow* row = rows_[Row].get();
+  const TdxDockRow* row = FRows[Row].get();
   for (Integer i = 0; i < row->ColCount(); ++i) {
     TdxBarControl* window = row->Cols(i)->BarControl();
     thickness = std::max(thickness, IsVertical() ? window->Width() : window->Height());
@@ -1099,26 +1110,26 @@ Integer TdxDockControl::GetRowsSize() {
   return size;
 }
 
-bool TdxDockControl::SunkenBorder() const { return manager_ && manager_->SunkenBorder(); }
+bool TdxDockControl::SunkenBorder() const { return FManager && FManager->SunkenBorder(); }
 
-bool TdxDockControl::HasBackgroundBitmap() const { return !backgroundBitmap_->Empty(); }
+bool TdxDockControl::HasBackgroundBitmap() const { return !FBackgroundBitmap->Empty(); }
 
 bool TdxDockControl::HasBackground() const {
-  return HasBackgroundBitmap() || (manager_ && manager_->PainterClass()->PaintsFaceFirst()) ||
-         (manager_ && !manager_->Backgrounds()->Bar()->Empty());
+  return HasBackgroundBitmap() || (FManager && FManager->PainterClass()->PaintsFaceFirst()) ||
+         (FManager && !FManager->Backgrounds()->Bar()->Empty());
 }
 
 void TdxDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasBackground()); }
 
-void TdxDockControl::ClearBackgroundCache() { backgroundCache_->Assign(nullptr); }
+void TdxDockControl::ClearBackgroundCache() { FBackgroundCache->Assign(nullptr); }
 
 // A tiled bitmap (the site's own, else the manager's bar background) is drawn once over
 // the whole client area into the background cache, which the site's painting then copies
 // from until its size or bitmap changes.
 void TdxDockControl::DrawBackground(HDC DC, const TRect& R, TColor Color, HBRUSH Brush, const TRect& Origin) {
   if (isEmpty(R)) return;
-  TBitmap* tile = HasBackgroundBitmap() ? backgroundBitmap_.get()
-                  : manager_ && !manager_->Backgrounds()->Bar()->Empty() ? manager_->Backgrounds()->Bar()
+  TBitmap* tile = HasBackgroundBitmap() ? FBackgroundBitmap.get()
+                  : FManager && !FManager->Backgrounds()->Bar()->Empty() ? FManager->Backgrounds()->Bar()
                                                                          : nullptr;
   if (tile) {
     TRect client = HandleAllocated() ? ClientRect() : Rect(0, 0, 0, 0);
@@ -1128,12 +1139,12 @@ void TdxDockControl::DrawBackground(HDC DC, const TRect& R, TColor Color, HBRUSH
       FillBackground(DC, R, Origin, tile, Color, Brush);
       return;
     }
-    if (backgroundCache_->Width() != client.right || backgroundCache_->Height() != client.bottom) {
-      backgroundCache_->SetPixelFormat(pf24bit);
-      backgroundCache_->SetSize(client.right, client.bottom);
-      FillBackground(backgroundCache_->Canvas()->Handle(), client, client, tile, Color, Brush);
+    if (FBackgroundCache->Width() != client.right || FBackgroundCache->Height() != client.bottom) {
+      FBackgroundCache->SetPixelFormat(pf24bit);
+      FBackgroundCache->SetSize(client.right, client.bottom);
+      FillBackground(FBackgroundCache->Canvas()->Handle(), client, client, tile, Color, Brush);
     }
-    BitBlt(DC, R.left, R.top, R.right - R.left, R.bottom - R.top, backgroundCache_->Canvas()->Handle(), R.left, R.top,
+    BitBlt(DC, R.left, R.top, R.right - R.left, R.bottom - R.top, FBackgroundCache->Canvas()->Handle(), R.left, R.top,
            SRCCOPY);
     return;
   }
@@ -1142,7 +1153,7 @@ void TdxDockControl::DrawBackground(HDC DC, const TRect& R, TColor Color, HBRUSH
 }
 
 void TdxDockControl::RepaintBars() {
-  for (auto& row : rows_)
+  for (auto& row : FRows)
     for (Integer i = 0; i < row->ColCount(); ++i) {
       TdxBarControl* window = row->Cols(i)->BarControl();
       if (!window->HandleAllocated()) continue;
@@ -1152,7 +1163,7 @@ void TdxDockControl::RepaintBars() {
 }
 
 void TdxDockControl::RememberPositions() {
-  for (auto& row : rows_)
+  for (auto& row : FRows)
     for (Integer i = 0; i < row->ColCount(); ++i) row->Cols(i)->RememberPosition();
 }
 
@@ -1194,8 +1205,8 @@ void TdxDockControl::UpdateSize() {
 }
 
 void TdxDockControl::UpdateDock() {
-  if (!manager_ || manager_->IsDestroying() || manager_->LockUpdate()) return;
-  if (manager_->OwnerForm() && manager_->OwnerForm()->ComponentState().Contains(csDestroying)) return;
+  if (!FManager || FManager->IsDestroying() || FManager->LockUpdate()) return;
+  if (FManager->OwnerForm() && FManager->OwnerForm()->ComponentState().Contains(csDestroying)) return;
   ArrangeBars();
   UpdateSize();
 }
@@ -1204,7 +1215,7 @@ void TdxDockControl::UpdateFrame() {
   if (!HandleAllocated()) return;
   constexpr UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, flags);
-  for (auto& row : rows_)
+  for (auto& row : FRows)
     for (Integer i = 0; i < row->ColCount(); ++i) {
       TdxBarControl* window = row->Cols(i)->BarControl();
       if (window->HandleAllocated()) SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0, flags);
@@ -1214,11 +1225,11 @@ void TdxDockControl::UpdateFrame() {
 
 void TdxDockControl::Resize() {
   TCustomControl::Resize();
-  if (manager_ && !manager_->LockUpdate()) UpdateDock();
+  if (FManager && !FManager->LockUpdate()) UpdateDock();
 }
 
 void TdxDockControl::AlignControls(TControl* AControl, TRect& Rect) {
-  if (manager_ && !manager_->LockUpdate()) UpdateDock();
+  if (FManager && !FManager->LockUpdate()) UpdateDock();
 }
 
 // --- Zones and rows.
@@ -1236,7 +1247,7 @@ void TdxDockControl::GetDockingZone(TRect& R) {
 
 Integer TdxDockControl::rowStart(Integer Row) {
   bool farSide = DockingStyle() == dsRight || DockingStyle() == dsBottom;
-  TdxBars* bars = manager_ ? manager_->Bars() : nullptr;
+  TdxBars* bars = FManager ? FManager->Bars() : nullptr;
   if (farSide && bars && bars->Dragging()) {
     Integer size = IsVertical() ? ClientWidth() : ClientHeight();
     for (Integer i = Row; i < RowCount(); ++i) size -= rowThickness(i);
@@ -1288,7 +1299,7 @@ void TdxDockControl::GetRowZone(Integer Row, Integer Part, Integer& Start, Integ
 
 Integer TdxDockControl::RowAtPoint(const TPoint& ScreenPoint, bool& NewRow) {
   NewRow = true;
-  if (rows_.empty()) return 0;
+  if (FRows.empty()) return 0;
   TPoint p = ScreenToClient(ScreenPoint);
   Integer c = IsVertical() ? p.x : p.y;
   Integer result = -1;
@@ -1313,10 +1324,10 @@ Integer TdxDockControl::RowAtPoint(const TPoint& ScreenPoint, bool& NewRow) {
 }
 
 Integer TdxDockControl::ColumnAtPoint(Integer Row, const TPoint& ScreenPoint) {
-  if (Row < 0 || Row >= RowCount() || rows_[Row]->ColCount() == 0) return 0;
+  if (Row < 0 || Row >= RowCount() || FRows[Row]->ColCount() == 0) return 0;
   TPoint p = ScreenToClient(ScreenPoint);
   Integer along = IsVertical() ? p.y : p.x;
-  TdxDockRow* row = rows_[Row].get();
+  TdxDockRow* row = FRows[Row].get();
   for (Integer i = 0; i < row->ColCount(); ++i) {
     TdxBar* bar = row->Cols(i)->BarControl()->Bar();
     Integer at = row->Cols(i)->BarControl()->IsVertical() ? bar->DockedTop() : bar->DockedLeft();
@@ -1328,11 +1339,11 @@ Integer TdxDockControl::ColumnAtPoint(Integer Row, const TPoint& ScreenPoint) {
 // The point's across coordinate picks the row; along the row the bar's leading edge lies
 // where the cursor holds it (its grab point) during a drag, else at the point itself.
 void TdxDockControl::InsertBar(TdxBarControl* BarControl, TPoint ScreenPoint, bool Update) {
-  if (!manager_) return;
+  if (!FManager) return;
   TdxBar* bar = BarControl->Bar();
-  TdxBars* bars = manager_->Bars();
+  TdxBars* bars = FManager->Bars();
   bool recreating = BarControl->IsRecreating();
-  bool loading = recreating && bars && bars->restoring_;
+  bool loading = recreating && bars && bars->FRestoring;
   TPoint corner = ScreenPoint;
   if (!recreating && bars && bars->Dragging() && bars->DraggingBarControl() == BarControl) {
     TPoint grab = BarControl->GetGrabPoint(DockingStyle());
@@ -1349,27 +1360,27 @@ void TdxDockControl::InsertBar(TdxBarControl* BarControl, TPoint ScreenPoint, bo
   if (bar->WholeRow()) newRow = true;
   if (!loading) row = std::max<Integer>(0, newRow ? std::min(row, RowCount()) : std::min(row, RowCount() - 1));
   else
-    while (RowCount() < row) rows_.push_back(std::make_unique<TdxDockRow>(this));
+    while (RowCount() < row) FRows.push_back(std::make_unique<TdxDockRow>(this));
   if (row >= RowCount()) newRow = true;
   else if (!newRow)
-    for (Integer i = 0; i < rows_[row]->ColCount(); ++i)
-      if (rows_[row]->Cols(i)->BarControl()->Bar()->WholeRow()) newRow = true;
+    for (Integer i = 0; i < FRows[row]->ColCount(); ++i)
+      if (FRows[row]->Cols(i)->BarControl()->Bar()->WholeRow()) newRow = true;
   TdxDockCol* col;
   if (newRow) {
     TdxDockRow* target;
-    if (loading && row < RowCount() && rows_[row]->ColCount() == 0) target = rows_[row].get();
+    if (loading && row < RowCount() && FRows[row]->ColCount() == 0) target = FRows[row].get();
     else {
-      rows_.insert(rows_.begin() + row, std::make_unique<TdxDockRow>(this));
-      target = rows_[row].get();
+      FRows.insert(FRows.begin() + row, std::make_unique<TdxDockRow>(this));
+      target = FRows[row].get();
     }
     col = target->InsertCol(target->ColCount(), BarControl);
   } else
-    col = rows_[row]->InsertCol(ColumnAtPoint(row, corner), BarControl);
+    col = FRows[row]->InsertCol(ColumnAtPoint(row, corner), BarControl);
   TPoint pos = ScreenToClient(corner);
   if (IsVertical()) pos.y = std::max<Integer>(pos.y, 0);
   else pos.x = std::max<Integer>(pos.x, 0);
   col->SetPos(pos);
-  BarControl->dockControl_ = this;
+  BarControl->FDockControl = this;
   if (!Update) return;
   if (!BarControl->IsDragging() || BarControl->Parent() != this)
     BarControl->SetBounds(pos.x, pos.y, BarControl->Width(), BarControl->Height());
@@ -1382,7 +1393,7 @@ void TdxDockControl::freeColumn(TdxDockCol* Col) {
   row->RemoveCol(Col);
   if (row->ColCount() == 0) {
     Integer index = IndexOfRow(row);
-    if (index >= 0) rows_.erase(rows_.begin() + index);
+    if (index >= 0) FRows.erase(FRows.begin() + index);
   }
 }
 
@@ -1424,23 +1435,23 @@ void TdxDockControl::SnapToRow(Integer Row, bool OneOnRow, TPoint& ScreenPoint) 
 // placed from the last to the first, each shortened to the room left but never below its
 // smallest length; otherwise each keeps its place as far as the bars after it allow.
 void TdxDockControl::ArrangeBars() {
-  if (arranging_ || rows_.empty() || !manager_ || !manager_->Bars() || manager_->IsDestroying()) return;
-  TdxBars* bars = manager_->Bars();
-  if (bars->restoring_) return;
+  if (FArranging || FRows.empty() || !FManager || !FManager->Bars() || FManager->IsDestroying()) return;
+  TdxBars* bars = FManager->Bars();
+  if (bars->FRestoring) return;
   if (HandleAllocated() && !ComponentState().Contains(csDesigning))
     SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // The alignment resumes after the arrangement is over, so what it changes (the site's
   // size) is arranged again.
   DisableAlign();
   ScopeExit enable([&] { EnableAlign(); });
-  ScopedRestore<bool> restoreArranging(arranging_);
-  arranging_ = true;
+  ScopedRestore<bool> restoreArranging(FArranging);
+  FArranging = true;
   bool vertical = IsVertical();
   TdxBarDockingStyle style = DockingStyle();
   Integer L = vertical ? ClientHeight() : ClientWidth();
   TdxBarControl* dragged = bars->Dragging() ? bars->DraggingBarControl() : nullptr;
   for (Integer r = 0; r < RowCount(); ++r) {
-    TdxDockRow* row = rows_[r].get();
+    TdxDockRow* row = FRows[r].get();
     Integer n = row->ColCount();
     if (n == 0) continue;
     struct Placed {
@@ -1451,7 +1462,7 @@ void TdxDockControl::ArrangeBars() {
     std::vector<Integer> minBefore(n + 1, 0), fullBefore(n + 1, 0);
     for (Integer i = 0; i < n; ++i) {
       TdxBarControl* window = row->Cols(i)->BarControl();
-      window->linksHidden_ = false;
+      window->FLinksHidden = false;
       Integer full = window->CalcFullLength(style);
       Integer min = window->CalcMinLength(style);
       v[i] = {window, min, full, 0, full};
@@ -1539,11 +1550,11 @@ void TdxDockControl::CreateParams(TCreateParams& Params) {
 
 void TdxDockControl::Paint() {
   TRect r = ClientRect();
-  bool tiled = HasBackgroundBitmap() || (manager_ && !manager_->Backgrounds()->Bar()->Empty());
-  if (manager_ && !tiled && manager_->PainterClass()->DrawDockBackground(this, Canvas()->Handle(), r)) return;
-  TColor color = manager_ && !(dynamic_cast<TdxBarDockControl*>(this) &&
+  bool tiled = HasBackgroundBitmap() || (FManager && !FManager->Backgrounds()->Bar()->Empty());
+  if (FManager && !tiled && FManager->PainterClass()->DrawDockBackground(this, Canvas()->Handle(), r)) return;
+  TColor color = FManager && !(dynamic_cast<TdxBarDockControl*>(this) &&
                                static_cast<TdxBarDockControl*>(this)->UseOwnColor())
-                     ? manager_->DockColor()
+                     ? FManager->DockColor()
                      : Color();
   DrawBackground(Canvas()->Handle(), r, color, nullptr, r);
 }
@@ -1553,8 +1564,8 @@ void TdxDockControl::WMEraseBkgnd(TMessage& Message) {
 }
 
 void TdxDockControl::WMLButtonDblClk(TWMMouse& Message) {
-  if (manager_ && manager_->CanCustomize() && !ComponentState().Contains(csDesigning)) {
-    manager_->SetCustomizing(true);
+  if (FManager && FManager->CanCustomize() && !ComponentState().Contains(csDesigning)) {
+    FManager->SetCustomizing(true);
     return;
   }
   INHERITED_MESSAGE(Message);
@@ -1562,19 +1573,19 @@ void TdxDockControl::WMLButtonDblClk(TWMMouse& Message) {
 
 void TdxDockControl::InitiateAction() {
   TCustomControl::InitiateAction();
-  if (!manager_ || manager_->IsDestroying()) return;
-  TdxBars* bars = manager_->Bars();
+  if (!FManager || FManager->IsDestroying()) return;
+  TdxBars* bars = FManager->Bars();
   for (Integer i = 0; i < bars->Count(); ++i)
     if (bars->Items(i)->Visible()) bars->Items(i)->ItemLinks()->RefreshItemActions();
 }
 
 void TdxDockControl::WMMouseActivate(TMessage& Message) {
-  if (!manager_ || ComponentState().Contains(csDesigning)) {
+  if (!FManager || ComponentState().Contains(csDesigning)) {
     INHERITED_MESSAGE(Message);
     return;
   }
   Message.Result = MA_NOACTIVATE;
-  if (TCustomForm* form = manager_->OwnerForm())
+  if (TCustomForm* form = FManager->OwnerForm())
     if (form->HandleAllocated()) SetWindowPos(form->WindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
@@ -1609,9 +1620,9 @@ void TdxDockControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   const WINDOWPOS* pos = Message.WindowPos;
   if (!pos || (pos->flags & SWP_NOMOVE && pos->flags & SWP_NOSIZE)) return;
   // A status-bar form bar's grip depends on where the site lies in its form.
-  if (DockingStyle() == dsBottom && manager_)
-    for (Integer i = 0; i < manager_->Bars()->Count(); ++i) {
-      TdxBar* bar = manager_->Bars()->Items(i);
+  if (DockingStyle() == dsBottom && FManager)
+    for (Integer i = 0; i < FManager->Bars()->Count(); ++i) {
+      TdxBar* bar = FManager->Bars()->Items(i);
       TdxBarControl* window = bar->Control();
       if (bar->IsStatusBar() && window && window->DockControl() == this && window->HandleAllocated())
         SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
@@ -1659,29 +1670,29 @@ TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner
 }
 
 Integer TdxBarDockControl::emptySize() const {
-  return ComponentState().Contains(csDesigning) && !allowZeroSizeInDesignTime_ ? 3 : 0;
+  return ComponentState().Contains(csDesigning) && !FAllowZeroSizeInDesignTime ? 3 : 0;
 }
 
 void TdxBarDockControl::SetAlign(TdxBarDockAlign Value) {
-  if (dockAlign_ == Value) return;
+  if (FDockAlign == Value) return;
   static const TAlign aligns[] = {alNone, alTop, alBottom, alLeft, alRight};
-  dockAlign_ = Value;
+  FDockAlign = Value;
   TdxBarDockingStyle style = Value == dalBottom ? dsBottom : Value == dalLeft ? dsLeft : Value == dalRight ? dsRight : dsTop;
   std::vector<TdxBarControl*> windows;
   for (Integer r = 0; r < RowCount(); ++r)
     for (Integer i = 0; i < Rows(r)->ColCount(); ++i) windows.push_back(Rows(r)->Cols(i)->BarControl());
-  bool wasLocked = manager_ && manager_->LockUpdate();
+  bool wasLocked = FManager && FManager->LockUpdate();
   {
     ScopeExit restore([&] {
-      if (manager_) manager_->SetLockUpdate(wasLocked);
+      if (FManager) FManager->SetLockUpdate(wasLocked);
       for (TdxBarControl* window : windows) window->RefreshStyle();
       if (Parent()) Parent()->Invalidate();
     });
-    if (manager_) manager_->SetLockUpdate(true);
+    if (FManager) FManager->SetLockUpdate(true);
     for (TdxBarControl* window : windows) {
-      window->dockingStyle_ = style;
-      window->Bar()->dockingStyle_ = style;
-      window->linksHidden_ = false;
+      window->FDockingStyle = style;
+      window->Bar()->FDockingStyle = style;
+      window->FLinksHidden = false;
     }
     TCustomControl::SetAlign(aligns[Value]);
   }
@@ -1689,48 +1700,48 @@ void TdxBarDockControl::SetAlign(TdxBarDockAlign Value) {
 }
 
 void TdxBarDockControl::SetAllowZeroSizeInDesignTime(bool Value) {
-  if (allowZeroSizeInDesignTime_ == Value) return;
-  allowZeroSizeInDesignTime_ = Value;
+  if (FAllowZeroSizeInDesignTime == Value) return;
+  FAllowZeroSizeInDesignTime = Value;
   UpdateSize();
 }
 
 bool TdxBarDockControl::SunkenBorder() const {
-  return useOwnSunkenBorder_ ? ownSunkenBorder_ : TdxDockControl::SunkenBorder();
+  return FUseOwnSunkenBorder ? FOwnSunkenBorder : TdxDockControl::SunkenBorder();
 }
 
 void TdxBarDockControl::SetSunkenBorder(bool Value) {
-  ownSunkenBorder_ = Value;
-  useOwnSunkenBorder_ = true;
+  FOwnSunkenBorder = Value;
+  FUseOwnSunkenBorder = true;
   UpdateFrame();
 }
 
 void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
-  if (useOwnSunkenBorder_ == Value) return;
+  if (FUseOwnSunkenBorder == Value) return;
   bool before = SunkenBorder();
-  if (Value) ownSunkenBorder_ = before;
-  useOwnSunkenBorder_ = Value;
+  if (Value) FOwnSunkenBorder = before;
+  FUseOwnSunkenBorder = Value;
   if (SunkenBorder() != before) UpdateFrame();
 }
 
 void TdxBarDockControl::SetUseOwnColor(bool Value) {
-  if (useOwnColor_ == Value) return;
-  useOwnColor_ = Value;
+  if (FUseOwnColor == Value) return;
+  FUseOwnColor = Value;
   if (!Value) UpdateColor();
   Invalidate();
 }
 
 void TdxBarDockControl::CMColorChanged(TMessage& Message) {
   INHERITED_MESSAGE(Message);
-  TdxBars* bars = manager_ ? manager_->Bars() : nullptr;
-  if (!settingColor_ && !ComponentState().Contains(csLoading) && !(bars && bars->Dragging()))
-    useOwnColor_ = true;
+  TdxBars* bars = FManager ? FManager->Bars() : nullptr;
+  if (!FSettingColor && !ComponentState().Contains(csLoading) && !(bars && bars->Dragging()))
+    FUseOwnColor = true;
   Invalidate();
 }
 
 // A colour taken from the parent is not the site's own.
 void TdxBarDockControl::CMParentColorChanged(TMessage& Message) {
-  ScopedRestore<bool> restore(settingColor_);
-  settingColor_ = true;
+  ScopedRestore<bool> restore(FSettingColor);
+  FSettingColor = true;
   INHERITED_MESSAGE(Message);
 }
 
@@ -1749,14 +1760,14 @@ bool TdxBarDockControl::CanDockBar(TdxBar* Bar) {
 }
 
 void TdxBarDockControl::UpdateColor() {
-  if (useOwnColor_) return;
-  ScopedRestore<bool> restore(settingColor_);
-  settingColor_ = true;
+  if (FUseOwnColor) return;
+  ScopedRestore<bool> restore(FSettingColor);
+  FSettingColor = true;
   TdxDockControl::UpdateColor();
 }
 
 Integer TdxBarDockControl::GetRowsSize() {
-  TdxBars* bars = manager_ ? manager_->Bars() : nullptr;
+  TdxBars* bars = FManager ? FManager->Bars() : nullptr;
   if (ComponentState().Contains(csLoading) || (bars && bars->Dragging()))
     return IsVertical() ? ClientWidth() : ClientHeight();
   if (RowCount() == 0) return emptySize();
@@ -1779,8 +1790,8 @@ void TdxBarDockControl::Paint() {
 // Bars whose windows went with this site's window come back with the new one.
 void TdxBarDockControl::WMCreate(TMessage& Message) {
   INHERITED_MESSAGE(Message);
-  if (!manager_) return;
-  std::vector<TdxBar*>& pending = manager_->BarsToReshow();
+  if (!FManager) return;
+  std::vector<TdxBar*>& pending = FManager->BarsToReshow();
   for (Integer i = static_cast<Integer>(pending.size()) - 1; i >= 0; --i) {
     TdxBar* bar = pending[i];
     if (bar->DockControl() != this) continue;
@@ -1791,7 +1802,7 @@ void TdxBarDockControl::WMCreate(TMessage& Message) {
 
 void TdxBarDockControl::WMSize(TMessage& Message) {
   TdxDockControl::WMSize(Message);
-  TdxBars* bars = manager_ ? manager_->Bars() : nullptr;
+  TdxBars* bars = FManager ? FManager->Bars() : nullptr;
   if (RowCount() == 0 && !ComponentState().Contains(csLoading) && !(bars && bars->Dragging())) {
     Integer empty = emptySize();
     if ((IsVertical() ? Width() : Height()) != empty) {
@@ -1804,31 +1815,31 @@ void TdxBarDockControl::WMSize(TMessage& Message) {
 // --- Double click on the drag area.
 
 void TdxBars::ToggleDocking(TdxBar* Bar) {
-  if (!Bar->Control() || manager_->IsDesigning()) return;
+  if (!Bar->Control() || FManager->IsDesigning()) return;
   if (Bar->DockingStyle() != dsNone) {
-    if (!manager_->CanDocking(Bar, dsNone, nullptr)) return;
+    if (!FManager->CanDocking(Bar, dsNone, nullptr)) return;
     Bar->hideWindow();
-    Bar->dockingStyle_ = dsNone;
-    Bar->dockControl_ = nullptr;
+    Bar->FDockingStyle = dsNone;
+    Bar->FDockControl = nullptr;
     Bar->showWindow();
   } else {
     TdxBarDockingStyle style = Bar->DockedDockingStyle();
     TdxBarDockControl* site = Bar->DockedDockControl();
-    if (!manager_->CanDocking(Bar, style, site)) return;
+    if (!FManager->CanDocking(Bar, style, site)) return;
     TdxDockControl* target = site ? static_cast<TdxDockControl*>(site) : DockControls(style);
     if (!target) return;
-    bool neverDocked = !Bar->wasDocked_;
+    bool neverDocked = !Bar->FWasDocked;
     Bar->hideWindow();
-    Bar->dockingStyle_ = style;
-    Bar->dockControl_ = site;
+    Bar->FDockingStyle = style;
+    Bar->FDockControl = site;
     // A bar that was never docked opens a new last row on its own.
     if (neverDocked) {
-      Bar->oneOnRow_ = true;
-      Bar->row_ = target->RowCount();
+      Bar->FOneOnRow = true;
+      Bar->FRow = target->RowCount();
     }
     Bar->showWindow();
   }
-  manager_->DoBarDockingStyleChange(Bar);
+  FManager->DoBarDockingStyleChange(Bar);
 }
 
 // =======================================================================================
@@ -1836,12 +1847,12 @@ void TdxBars::ToggleDocking(TdxBar* Bar) {
 // =======================================================================================
 
 HFONT TdxBarControl::GetFontHandle() const {
-  return bar_->UseOwnFont() && bar_->OwnFontHandle() ? bar_->OwnFontHandle() : manager_->FontHandle();
+  return FBar->UseOwnFont() && FBar->OwnFontHandle() ? FBar->OwnFontHandle() : FManager->FontHandle();
 }
 
 TdxBarControl::~TdxBarControl() {
-  if (dockControl_) dockControl_->RemoveBar(this, nullptr, false);
-  dockControl_ = nullptr;
+  if (FDockControl) FDockControl->RemoveBar(this, nullptr, false);
+  FDockControl = nullptr;
 }
 
 void TdxBarControl::CreateParams(TCreateParams& Params) {
@@ -1849,7 +1860,7 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
   if (!IsFloating()) return;
   Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU | WS_THICKFRAME;
   Params.ExStyle = 0;
-  TCustomForm* form = manager_->OwnerForm();
+  TCustomForm* form = FManager->OwnerForm();
   Params.WndParent = form && form->HandleAllocated() ? form->WindowHandle() : nullptr;
 }
 
@@ -1870,10 +1881,10 @@ TRect TdxBarControl::CaptionRect() const {
 }
 
 TRect TdxBarControl::MarkPressRect() const {
-  if (!IsFloating()) return hasMark_ ? Painter()->GetMarkHitRect(this) : Rect(0, 0, 0, 0);
-  if (!bar_->ShowMark() || !const_cast<TdxBarControl*>(this)->HandleAllocated()) return Rect(0, 0, 0, 0);
+  if (!IsFloating()) return FHasMark ? Painter()->GetMarkHitRect(this) : Rect(0, 0, 0, 0);
+  if (!FBar->ShowMark() || !const_cast<TdxBarControl*>(this)->HandleAllocated()) return Rect(0, 0, 0, 0);
   TRect band = CaptionRect();
-  if (bar_->AllowClose()) band.right -= Painter()->GetCaptionHeight();
+  if (FBar->AllowClose()) band.right -= Painter()->GetCaptionHeight();
   TRect mark = Painter()->GetCaptionMarkRect(this, band);
   TRect ext = FloatingExtent();
   OffsetRect(&mark, -ext.left, -ext.top);
@@ -1889,14 +1900,14 @@ TRect TdxBarControl::CloseButtonRect() const {
 // The bar's links wrapped into a client area Width wide; a bar that never floated takes
 // the width that holds all its links in one line.
 TSize TdxBarControl::CalcFloatingClientSize(Integer Width) {
-  ScopedRestore<TdxBarDockingStyle> restoreStyle(dockingStyle_);
-  dockingStyle_ = dsNone;
+  ScopedRestore<TdxBarDockingStyle> restoreStyle(FDockingStyle);
+  FDockingStyle = dsNone;
   CalcDrawingConsts();
   CreateControls();
   Integer line = 0, widest = 0;
   bool first = true;
-  if (links_)
-    for (TdxBarItemLink* link : links_->ShownLinks()) {
+  if (FLinks)
+    for (TdxBarItemLink* link : FLinks->ShownLinks()) {
       TdxBarItemControl* control = link->Control();
       if (!control) continue;
       if (!first && link->BeginGroup()) line += BeginGroupSize();
@@ -1904,12 +1915,12 @@ TSize TdxBarControl::CalcFloatingClientSize(Integer Width) {
       line += control->RealWidth();
       widest = std::max(widest, control->RealWidth());
     }
-  TSize result{manager_->ButtonGlyphWidth(), manager_->ButtonGlyphHeight()};
+  TSize result{FManager->ButtonGlyphWidth(), FManager->ButtonGlyphHeight()};
   if (!first) {
     Integer width = Width > 0 ? std::max(Width, widest) : line;
     Integer height = CalcLayoutIn(Rect(0, 0, width, 100000));
     Integer longest = widest;
-    for (TdxBarItemLink* link : links_->ShownLinks())
+    for (TdxBarItemLink* link : FLinks->ShownLinks())
       if (link->Control()) longest = std::max<Integer>(longest, link->ItemRect().right);
     result = TSize{longest, height};
   }
@@ -1919,14 +1930,14 @@ TSize TdxBarControl::CalcFloatingClientSize(Integer Width) {
 TSize TdxBarControl::CalcSizeForDockingStyle(TdxBarDockingStyle Style) {
   TSize result;
   if (Style == dsNone) {
-    TSize client = CalcFloatingClientSize(bar_->FloatClientWidth());
-    result = TSize{client.cx + bar_->GetBorderWidth(dsNone), client.cy + bar_->GetBorderHeight(dsNone)};
+    TSize client = CalcFloatingClientSize(FBar->FloatClientWidth());
+    result = TSize{client.cx + FBar->GetBorderWidth(dsNone), client.cy + FBar->GetBorderHeight(dsNone)};
   } else {
-    ScopedRestore<TdxBarDockingStyle> restoreStyle(dockingStyle_);
-    dockingStyle_ = Style;
+    ScopedRestore<TdxBarDockingStyle> restoreStyle(FDockingStyle);
+    FDockingStyle = Style;
     result = CalcFullSize();
-    TdxDockControl* dock = dockControl_ ? dockControl_ : (manager_->Bars() ? manager_->Bars()->DockControls(Style) : nullptr);
-    if (bar_->WholeRow() && dock) {
+    TdxDockControl* dock = FDockControl ? FDockControl : (FManager->Bars() ? FManager->Bars()->DockControls(Style) : nullptr);
+    if (FBar->WholeRow() && dock) {
       if (isVerticalStyle(Style)) result.cy = std::max<Integer>(result.cy, dock->ClientHeight());
       else result.cx = std::max<Integer>(result.cx, dock->ClientWidth());
     }
@@ -1936,8 +1947,8 @@ TSize TdxBarControl::CalcSizeForDockingStyle(TdxBarDockingStyle Style) {
 }
 
 Integer TdxBarControl::CalcFullLength(TdxBarDockingStyle Style) {
-  ScopedRestore<TdxBarDockingStyle> restoreStyle(dockingStyle_);
-  dockingStyle_ = Style;
+  ScopedRestore<TdxBarDockingStyle> restoreStyle(FDockingStyle);
+  FDockingStyle = Style;
   TSize full = CalcFullSize();
   return isVerticalStyle(Style) ? full.cy : full.cx;
 }
@@ -1945,26 +1956,26 @@ Integer TdxBarControl::CalcFullLength(TdxBarDockingStyle Style) {
 // One link (the most recently used one that shows) with the frame and grip, and room for
 // the mark that shows when the bar is shortened.
 Integer TdxBarControl::CalcMinLength(TdxBarDockingStyle Style) {
-  ScopedRestore<TdxBarDockingStyle> restoreStyle(dockingStyle_);
-  dockingStyle_ = Style;
+  ScopedRestore<TdxBarDockingStyle> restoreStyle(FDockingStyle);
+  FDockingStyle = Style;
   Integer full = CalcFullLength(Style);
   bool vertical = isVerticalStyle(Style);
   TdxBarItemControl* single = nullptr;
-  if (links_) {
-    for (TdxBarItemLink* link : links_->RecencyList())
+  if (FLinks) {
+    for (TdxBarItemLink* link : FLinks->RecencyList())
       if (link->ShownPosition() >= 0 && link->Control()) {
         single = link->Control();
         break;
       }
     if (!single)
-      for (TdxBarItemLink* link : links_->ShownLinks())
+      for (TdxBarItemLink* link : FLinks->ShownLinks())
         if (link->Control()) {
           single = link->Control();
           break;
         }
   }
   Integer length = single ? (vertical ? single->RealHeight() : single->RealWidth())
-                          : (vertical ? manager_->ButtonGlyphHeight() : manager_->ButtonGlyphWidth());
+                          : (vertical ? FManager->ButtonGlyphHeight() : FManager->ButtonGlyphWidth());
   TRect nc = NonClientExtent();
   length += vertical ? nc.top + nc.bottom : nc.left + nc.right;
   if (markWanted(false) || length != full) length += MarkSize;
@@ -1972,37 +1983,37 @@ Integer TdxBarControl::CalcMinLength(TdxBarDockingStyle Style) {
 }
 
 TPoint TdxBarControl::GetGrabPoint(TdxBarDockingStyle Style) {
-  TdxBars* bars = manager_->Bars();
+  TdxBars* bars = FManager->Bars();
   if (bars && bars->Dragging() && bars->DraggingBarControl() == this && Style == bars->DragStartStyle())
-    return Point(grabOffsetX_, grabOffsetY_);
+    return Point(FGrabOffsetX, FGrabOffsetY);
   TSize size = CalcSizeForDockingStyle(Style);
-  return Point(MulDiv(size.cx, grabOffsetX_, grabWidth_), MulDiv(size.cy, grabOffsetY_, grabHeight_));
+  return Point(MulDiv(size.cx, FGrabOffsetX, FGrabWidth), MulDiv(size.cy, FGrabOffsetY, FGrabHeight));
 }
 
 void TdxBarControl::SaveBarPosition() {
-  if (!bar_->Visible() || dragging_ || manager_->IsLoading() || !HandleAllocated()) return;
+  if (!FBar->Visible() || FDragging || FManager->IsLoading() || !HandleAllocated()) return;
   if (IsFloating()) {
     TRect r = windowBounds(Handle());
-    bar_->floatLeft_ = r.left;
-    bar_->floatTop_ = r.top;
-    bar_->floatClientWidth_ = ClientWidth();
-    bar_->floatClientHeight_ = ClientHeight();
+    FBar->FFloatLeft = r.left;
+    FBar->FFloatTop = r.top;
+    FBar->FFloatClientWidth = ClientWidth();
+    FBar->FFloatClientHeight = ClientHeight();
     return;
   }
-  bar_->dockedDockingStyle_ = dockingStyle_;
-  bar_->dockedDockControl_ = dockControl_ && !dockControl_->IsBuiltIn() ? static_cast<TdxBarDockControl*>(dockControl_) : nullptr;
-  if (!dockControl_) return;
-  if (TdxDockCol* col = dockControl_->FindCol(this)) {
-    bar_->row_ = dockControl_->IndexOfRow(col->Row());
-    bar_->oneOnRow_ = col->Row()->ColCount() == 1;
-    bar_->dockedLeft_ = std::max<Integer>(0, Left());
-    bar_->dockedTop_ = std::max<Integer>(0, Top());
+  FBar->FDockedDockingStyle = FDockingStyle;
+  FBar->FDockedDockControl = FDockControl && !FDockControl->IsBuiltIn() ? static_cast<TdxBarDockControl*>(FDockControl) : nullptr;
+  if (!FDockControl) return;
+  if (TdxDockCol* col = FDockControl->FindCol(this)) {
+    FBar->FRow = FDockControl->IndexOfRow(col->Row());
+    FBar->FOneOnRow = col->Row()->ColCount() == 1;
+    FBar->FDockedLeft = std::max<Integer>(0, Left());
+    FBar->FDockedTop = std::max<Integer>(0, Top());
   }
 }
 
 void TdxBarControl::SetDragging(bool Value) {
-  if (dragging_ == Value) return;
-  dragging_ = Value;
+  if (FDragging == Value) return;
+  FDragging = Value;
   ::SetCursor(LoadCursorA(nullptr, Value ? IDC_SIZEALL : IDC_ARROW));
   UpdateTransparency();
   updateShadow();
@@ -2011,7 +2022,7 @@ void TdxBarControl::SetDragging(bool Value) {
 
 void TdxBarControl::UpdateTransparency() {
   if (!HandleAllocated() || !IsFloating()) return;
-  Byte alpha = bar_->AlphaBlendValue();
+  Byte alpha = FBar->AlphaBlendValue();
   LONG exStyle = GetWindowLongA(Handle(), GWL_EXSTYLE);
   if (alpha < 255) {
     SetWindowLongA(Handle(), GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
@@ -2023,21 +2034,21 @@ void TdxBarControl::UpdateTransparency() {
 // The window leaves its form (a child of a site, or an owned popup) for the other one; the
 // bar follows the window's style and site.
 void TdxBarControl::Redock(TdxBarDockingStyle Style, TdxDockControl* DockControl) {
-  if (!manager_->Bars() || ComponentState().Contains(csDestroying)) return;
-  if (Style == dockingStyle_ && DockControl == dockControl_) return;
-  ++recreateLock_;
-  ScopeExit unlock([&] { --recreateLock_; });
+  if (!FManager->Bars() || ComponentState().Contains(csDestroying)) return;
+  if (Style == FDockingStyle && DockControl == FDockControl) return;
+  ++FRecreateLock;
+  ScopeExit unlock([&] { --FRecreateLock; });
   bool wasFloating = IsFloating();
   SelectControl(nullptr, false);
   DestroyControls();
   if (wasFloating) DestroyHandle();
-  dockingStyle_ = Style;
-  dockControl_ = DockControl;
-  linksHidden_ = false;
-  bar_->dockingStyle_ = Style;
-  bar_->dockControl_ = DockControl && !DockControl->IsBuiltIn() ? static_cast<TdxBarDockControl*>(DockControl) : nullptr;
+  FDockingStyle = Style;
+  FDockControl = DockControl;
+  FLinksHidden = false;
+  FBar->FDockingStyle = Style;
+  FBar->FDockControl = DockControl && !DockControl->IsBuiltIn() ? static_cast<TdxBarDockControl*>(DockControl) : nullptr;
   if (DockControl) {
-    bar_->wasDocked_ = true;
+    FBar->FWasDocked = true;
     SetParent(DockControl);
   } else {
     SetParent(nullptr);
@@ -2049,7 +2060,7 @@ void TdxBarControl::Redock(TdxBarDockingStyle Style, TdxDockControl* DockControl
   CreateControls();
   TSize size = CalcSizeForDockingStyle(Style);
   SetBounds(Left(), Top(), size.cx, size.cy);
-  manager_->DoBarDockingStyleChange(bar_);
+  FManager->DoBarDockingStyleChange(FBar);
 }
 
 Integer TdxBarControl::floatingHitTest(const TPoint& ScreenPoint) {
@@ -2060,7 +2071,7 @@ Integer TdxBarControl::floatingHitTest(const TPoint& ScreenPoint) {
   TRect client = Rect(ext.left, ext.top, width - ext.right, height - ext.bottom);
   if (PtInRect(&client, p)) {
     TdxBarItemControl* control = ControlAt(Point(p.x - client.left, p.y - client.top));
-    hitCode_ = control && control->AcceptsMouse() ? 1 : 2;
+    FHitCode = control && control->AcceptsMouse() ? 1 : 2;
     return HTCLIENT;
   }
   Integer frameW = Painter()->GetFloatingFrameWidth(), frameH = Painter()->GetFloatingFrameHeight();
@@ -2071,17 +2082,17 @@ Integer TdxBarControl::floatingHitTest(const TPoint& ScreenPoint) {
   else if (p.x < frameW) code = HTLEFT;
   else if (p.x >= width - frameW) code = HTRIGHT;
   if (code != HTNOWHERE) {
-    hitCode_ = code;
+    FHitCode = code;
     return code;
   }
   TRect close = CloseButtonRect();
-  if (bar_->AllowClose() && PtInRect(&close, p)) {
-    hitCode_ = 20;
+  if (FBar->AllowClose() && PtInRect(&close, p)) {
+    FHitCode = 20;
     return HTCLIENT;
   }
   TRect mark = MarkPressRect();
   OffsetRect(&mark, ext.left, ext.top);
-  hitCode_ = PtInRect(&mark, p) ? 1 : 2;
+  FHitCode = PtInRect(&mark, p) ? 1 : 2;
   return HTCLIENT;
 }
 
@@ -2106,7 +2117,7 @@ void TdxBarControl::paintFloatingFrame() {
 // outside; releasing it inside closes the bar.
 void TdxBarControl::closeButtonLoop() {
   HWND wnd = Handle();
-  closeButtonState_ = 2;
+  FCloseButtonState = 2;
   paintFloatingFrame();
   SetCapture(wnd);
   bool close = false;
@@ -2123,14 +2134,14 @@ void TdxBarControl::closeButtonLoop() {
       TRect r = CloseButtonRect();
       TPoint p = Point(msg.pt.x - w.left, msg.pt.y - w.top);
       Integer state = PtInRect(&r, p) ? 2 : 1;
-      if (state != closeButtonState_) {
-        closeButtonState_ = state;
+      if (state != FCloseButtonState) {
+        FCloseButtonState = state;
         paintFloatingFrame();
       }
       continue;
     }
     if (msg.message == WM_LBUTTONUP) {
-      close = closeButtonState_ == 2;
+      close = FCloseButtonState == 2;
       break;
     }
     TranslateMessage(&msg);
@@ -2138,7 +2149,7 @@ void TdxBarControl::closeButtonLoop() {
   }
   if (GetCapture() == wnd) ReleaseCapture();
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
-  closeButtonState_ = 0;
+  FCloseButtonState = 0;
   paintFloatingFrame();
   if (close) CloseByButton();
 }
@@ -2146,7 +2157,7 @@ void TdxBarControl::closeButtonLoop() {
 // In the looks that track it, the close button of a floating bar is hot while the mouse is
 // over it and no bar window is active.
 void TdxBarControl::trackCloseButton() {
-  if (!IsFloating() || !HandleAllocated() || !bar_->AllowClose() || !Painter()->HotTracksCloseButton() ||
+  if (!IsFloating() || !HandleAllocated() || !FBar->AllowClose() || !Painter()->HotTracksCloseButton() ||
       dxBarActiveBarControl())
     return;
   POINT cursor;
@@ -2155,8 +2166,8 @@ void TdxBarControl::trackCloseButton() {
   TRect close = CloseButtonRect();
   POINT p{cursor.x - w.left, cursor.y - w.top};
   Integer state = PtInRect(&close, p) ? 1 : 0;
-  if (state == closeButtonState_) return;
-  closeButtonState_ = state;
+  if (state == FCloseButtonState) return;
+  FCloseButtonState = state;
   if (state == 1) BeginMouseTracking(Handle());
   paintFloatingFrame();
 }
@@ -2167,15 +2178,15 @@ void TdxBarControl::CloseByButton() {
 
 void TdxBarControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft && beginEditSizing(Point(X, Y))) return;
-  if (Button == mbLeft && !manager_->IsDesigning()) {
+  if (Button == mbLeft && !FManager->IsDesigning()) {
     if (CaptionButtonsMouseDown(Point(X, Y))) return;
-    if (hitCode_ == 20 && IsFloating()) {
+    if (FHitCode == 20 && IsFloating()) {
       closeButtonLoop();
       return;
     }
-    if (hitCode_ == 2) {
+    if (FHitCode == 2) {
       UINT what = Shift.Contains(ssDouble) ? WM_DOCKING_TOGGLE : WM_DOCKING_DRAG;
-      if (what == WM_DOCKING_TOGGLE || bar_->CanMove())
+      if (what == WM_DOCKING_TOGGLE || FBar->CanMove())
         PostMessageA(dockingHelper(), what, reinterpret_cast<WPARAM>(this), 0);
       return;
     }
@@ -2192,7 +2203,7 @@ void TdxBarControl::WMSizing(TMessage& Message) {
     INHERITED_MESSAGE(Message);
     return;
   }
-  Integer bw = bar_->GetBorderWidth(dsNone), bh = bar_->GetBorderHeight(dsNone);
+  Integer bw = FBar->GetBorderWidth(dsNone), bh = FBar->GetBorderHeight(dsNone);
   // The asked size is where the cursor holds the edge: the system moves its rectangle by
   // the mouse's steps from the last answer, so an edge that snapped to the links would
   // otherwise run ahead of the cursor.
@@ -2282,7 +2293,7 @@ void TdxBarControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   INHERITED_MESSAGE(Message);
   if (ComponentState().Contains(csDestroying)) return;
   updateShadow();
-  if (IsRecreating() || !links_) return;
+  if (IsRecreating() || !FLinks) return;
   SaveBarPosition();
 }
 
@@ -2305,10 +2316,10 @@ void TdxBarControl::WMClose(TMessage& Message) {
 // again when the form's window is made anew.
 void TdxBarControl::WMDestroy(TMessage& Message) {
   INHERITED_MESSAGE(Message);
-  if (ControlState().Contains(csDestroyingHandle) || IsRecreating() || bar_->windowClosing_) return;
-  TCustomForm* form = manager_->OwnerForm();
-  if (!form || form->ComponentState().Contains(csDestroying) || manager_->IsDestroying()) return;
-  std::vector<TdxBar*>& pending = manager_->BarsToReshow();
-  if (std::find(pending.begin(), pending.end(), bar_) == pending.end()) pending.push_back(bar_);
-  bar_->visible_ = false;
+  if (ControlState().Contains(csDestroyingHandle) || IsRecreating() || FBar->FWindowClosing) return;
+  TCustomForm* form = FManager->OwnerForm();
+  if (!form || form->ComponentState().Contains(csDestroying) || FManager->IsDestroying()) return;
+  std::vector<TdxBar*>& pending = FManager->BarsToReshow();
+  if (std::find(pending.begin(), pending.end(), FBar) == pending.end()) pending.push_back(FBar);
+  FBar->FVisible = false;
 }

@@ -4,8 +4,20 @@
 #include <algorithm>
 
 #include "cx/foundation/cxClasses.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarContainerItems.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -255,8 +267,8 @@ TdxBarWindowItem::TdxBarWindowItem(TComponent* AOwner) : TdxBarItem(AOwner) {}
 
 // Views are repainted before and after the change event: a handler sees them current.
 void TdxBarWindowItem::SetText(const std::string& Value) {
-  if (Value == text_) return;
-  text_ = Value;
+  if (Value == FText) return;
+  FText = Value;
   RepaintViews();
   Change();
   if (TdxBarItem::IsAlive(this)) RepaintViews();
@@ -283,7 +295,7 @@ TdxBarItemLink* TdxBarWindowItem::EditingLink() const {
 void TdxBarWindowItem::CurrentText(std::string& S) const {
   TdxBarItemLink* link = ActiveLink();
   if (!link) {
-    S = text_;
+    S = FText;
     return;
   }
   if (auto* view = dynamic_cast<TdxBarWinControl*>(link->Control())) view->GetWindowText(S);
@@ -307,31 +319,31 @@ void TdxBarWindowItem::SetFocus(bool VisibleOnly) {
 }
 
 void TdxBarWindowItem::Change() {
-  if (!isLoading() && onChange_) onChange_(this);
+  if (!isLoading() && FOnChange) FOnChange(this);
 }
 
 void TdxBarWindowItem::CurChange() {
-  if (onCurChange_) onCurChange_(this);
+  if (FOnCurChange) FOnCurChange(this);
 }
 
 void TdxBarWindowItem::Enter() {
-  if (onEnter_) onEnter_(this);
+  if (FOnEnter) FOnEnter(this);
 }
 
 void TdxBarWindowItem::Exit() {
-  if (onExit_) onExit_(this);
+  if (FOnExit) FOnExit(this);
 }
 
 void TdxBarWindowItem::KeyDown(Word& Key, TShiftState Shift) {
-  if (onKeyDown_) onKeyDown_(this, Key, Shift);
+  if (FOnKeyDown) FOnKeyDown(this, Key, Shift);
 }
 
 void TdxBarWindowItem::KeyPress(char& Key) {
-  if (onKeyPress_) onKeyPress_(this, Key);
+  if (FOnKeyPress) FOnKeyPress(this, Key);
 }
 
 void TdxBarWindowItem::KeyUp(Word& Key, TShiftState Shift) {
-  if (onKeyUp_) onKeyUp_(this, Key, Shift);
+  if (FOnKeyUp) FOnKeyUp(this, Key, Shift);
 }
 
 // --- Edit item.
@@ -355,14 +367,14 @@ void TdxBarEdit::relayoutViews() {
 }
 
 void TdxBarEdit::SetShowCaption(bool Value) {
-  showCaption_ = Value;
+  FShowCaption = Value;
   if (!isLoading()) relayoutViews();
 }
 
 void TdxBarEdit::SetWidth(Integer Value) {
   Value = std::max<Integer>(Value, 20);
-  if (Value == width_) return;
-  width_ = Value;
+  if (Value == FWidth) return;
+  FWidth = Value;
   if (!isLoading()) WidthChanged();
 }
 
@@ -375,7 +387,7 @@ void TdxBarEdit::WidthChanged() {
 }
 
 Integer TdxBarEdit::EffectiveWidth(const TdxBarItemLink* Link) const {
-  return Link && Link->UserDefine().Contains(udWidth) ? Link->UserWidth() : width_;
+  return Link && Link->UserDefine().Contains(udWidth) ? Link->UserWidth() : FWidth;
 }
 
 void TdxBarEdit::DrawValue(TdxBarItemControl* View, TCanvas* Canvas, const TRect& R, TdxBarItemLink*) {
@@ -407,7 +419,7 @@ bool TdxBarButton::AcceptsAccelerator(TdxBarItemLink* Link) const {
 }
 
 bool TdxBarEdit::AcceptsAccelerator(TdxBarItemLink* Link) const {
-  return Enabled() && (showCaption_ || !onToolbar(Link));
+  return Enabled() && (FShowCaption || !onToolbar(Link));
 }
 
 // =======================================================================================
@@ -419,16 +431,16 @@ RTL_IMPLEMENT_CLASS(TdxBarWinControl)
 TdxBarWinControl::TdxBarWinControl(TdxBarItemLink* Link) : TdxBarItemControl(Link) {}
 
 TdxBarWinControl::~TdxBarWinControl() {
-  *alive_ = false;
+  *FAlive = false;
   DestroyWindow();
 }
 
 void TdxBarWinControl::ensureWindow() {
-  if (!windowHandle_ && parent_ && parent_->HandleAllocated()) CreateWindow();
+  if (!FWindowHandle && FParent && FParent->HandleAllocated()) CreateWindow();
 }
 
 void TdxBarWinControl::subclassWindow() {
-  prevProc_ = SubclassWindow(windowHandle_, TWndMethod(this, &TdxBarWinControl::safeWndProc));
+  FPrevProc = SubclassWindow(FWindowHandle, TWndMethod(this, &TdxBarWinControl::safeWndProc));
 }
 
 // No exception may leave the window's procedure: it goes to the application's handler.
@@ -443,30 +455,30 @@ void TdxBarWinControl::safeWndProc(TMessage& Message) {
 }
 
 void TdxBarWinControl::callDefault(TMessage& Message) {
-  if (!windowHandle_ || !prevProc_) return;
-  Message.Result = CallWindowProcA(prevProc_, windowHandle_, Message.Msg, Message.WParam, Message.LParam);
+  if (!FWindowHandle || !FPrevProc) return;
+  Message.Result = CallWindowProcA(FPrevProc, FWindowHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TdxBarWinControl::DestroyWindow() {
-  if (!windowHandle_) return;
+  if (!FWindowHandle) return;
   SetFocused(false);
-  HWND wnd = windowHandle_;
-  if (prevProc_) RestoreWindowProc(wnd, prevProc_);
-  prevProc_ = nullptr;
-  windowHandle_ = nullptr;
+  HWND wnd = FWindowHandle;
+  if (FPrevProc) RestoreWindowProc(wnd, FPrevProc);
+  FPrevProc = nullptr;
+  FWindowHandle = nullptr;
   ::DestroyWindow(wnd);
 }
 
 void TdxBarWinControl::GetWindowText(std::string& S) const {
-  if (!windowHandle_) return;
+  if (!FWindowHandle) return;
   char buffer[255];
-  int n = ::GetWindowTextA(windowHandle_, buffer, sizeof(buffer));
+  int n = ::GetWindowTextA(FWindowHandle, buffer, sizeof(buffer));
   S = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
 void TdxBarWinControl::SetWindowText(const std::string& S) {
-  if (!windowHandle_) return;
-  ::SetWindowTextA(windowHandle_, S.c_str());
+  if (!FWindowHandle) return;
+  ::SetWindowTextA(FWindowHandle, S.c_str());
   if (WindowItem()->NoEditor()) Repaint();
 }
 
@@ -475,85 +487,85 @@ void TdxBarWinControl::GetWindowRectForEdit(TRect& R) const {
     R = Rect(0, 0, 0, 0);
     return;
   }
-  R = windowRect_;
+  R = FWindowRect;
   if (WindowItem()->NoEditor()) R.right = R.left;
 }
 
 // Painting places the window: it moves only when its rectangle changed, since the move
 // and the new margins repaint it.
 void TdxBarWinControl::PlaceWindow(const TRect& R) {
-  windowRect_ = R;
+  FWindowRect = R;
   ensureWindow();
-  if (!windowHandle_ || !IsWindowVisible(windowHandle_)) return;
+  if (!FWindowHandle || !IsWindowVisible(FWindowHandle)) return;
   TRect r;
   GetWindowRectForEdit(r);
-  if (EqualRect(&r, &placedRect_)) return;
-  placedRect_ = r;
-  SetWindowPos(windowHandle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+  if (EqualRect(&r, &FPlacedRect)) return;
+  FPlacedRect = r;
+  SetWindowPos(FWindowHandle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  if (auto* edit = dynamic_cast<TdxBarEditControl*>(this)) Painter()->SetEditMargins(edit, windowHandle_);
+  if (auto* edit = dynamic_cast<TdxBarEditControl*>(this)) Painter()->SetEditMargins(edit, FWindowHandle);
 }
 
-bool TdxBarWinControl::CanClick() const { return parent_ && parent_->IsRotated(); }
+bool TdxBarWinControl::CanClick() const { return FParent && FParent->IsRotated(); }
 
 void TdxBarWinControl::EnabledChanged() {
-  if (!GetEnabled() && focused_) CloseUp(false);
+  if (!GetEnabled() && FFocused) CloseUp(false);
   TdxBarItemControl::EnabledChanged();
 }
 
 void TdxBarWinControl::CloseUp(bool) {
-  active_ = false;
+  FActive = false;
   SetFocused(false);
 }
 
 void TdxBarWinControl::hideAll() {
-  TCustomdxBarControl* bar = parent_;
+  TCustomdxBarControl* bar = FParent;
   CloseUp(false);
   if (TCustomdxBarControl::IsBarControlAlive(bar)) bar->HideAll();
 }
 
 void TdxBarWinControl::discardChars() {
   MSG msg;
-  while (windowHandle_ && PeekMessageA(&msg, windowHandle_, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+  while (FWindowHandle && PeekMessageA(&msg, FWindowHandle, WM_CHAR, WM_CHAR, PM_REMOVE)) {
   }
 }
 
 void TdxBarWinControl::SetFocused(bool Value) {
-  if (Value == focused_) return;
+  if (Value == FFocused) return;
   if (Value) {
     ensureWindow();
-    if (!windowHandle_) return;
+    if (!FWindowHandle) return;
     TCustomForm* form = BarManager() ? BarManager()->OwnerForm() : nullptr;
-    prevFocus_ = GetFocus();
-    if (!prevFocus_ || !IsWindowVisible(prevFocus_)) prevFocus_ = form && form->HandleAllocated() ? form->Handle() : nullptr;
-    SendMessageA(windowHandle_, WM_SETFONT, reinterpret_cast<WPARAM>(BarManager()->FontHandle()), 0);
-    active_ = true;
-    focused_ = true;
-    if (parent_) parent_->ForgetPressed();
+    FPrevFocus = GetFocus();
+    if (!FPrevFocus || !IsWindowVisible(FPrevFocus)) FPrevFocus = form && form->HandleAllocated() ? form->Handle() : nullptr;
+    SendMessageA(FWindowHandle, WM_SETFONT, reinterpret_cast<WPARAM>(BarManager()->FontHandle()), 0);
+    FActive = true;
+    FFocused = true;
+    if (FParent) FParent->ForgetPressed();
     TRect r;
     GetWindowRectForEdit(r);
-    placedRect_ = r;
-    SetWindowPos(windowHandle_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+    FPlacedRect = r;
+    SetWindowPos(FWindowHandle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    if (auto* edit = dynamic_cast<TdxBarEditControl*>(this)) Painter()->SetEditMargins(edit, windowHandle_);
+    if (auto* edit = dynamic_cast<TdxBarEditControl*>(this)) Painter()->SetEditMargins(edit, FWindowHandle);
     {
-      ScopedRestore raise(settingText_);
-      settingText_ = true;
+      ScopedRestore raise(FSettingText);
+      FSettingText = true;
       SetWindowText(WindowItem()->Text());
     }
-    ::SetFocus(windowHandle_);
+    ::SetFocus(FWindowHandle);
     Repaint();
     return;
   }
-  focused_ = false;
-  active_ = false;
-  if (windowHandle_) ShowWindow(windowHandle_, SW_HIDE);
+  FFocused = false;
+  FActive = false;
+  if (FWindowHandle) ShowWindow(FWindowHandle, SW_HIDE);
   restoreFocus();
   Repaint();
   // Leaving other than by Esc (Esc with Ctrl or Alt counts) commits the text.
   TdxBarManager* manager = BarManager();
   bool esc = GetKeyState(VK_ESCAPE) < 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
-  if (manager && manager->AlwaysSaveText() && !esc && windowHandle_) {
+  if (manager && manager->AlwaysSaveText() && !esc && FWindowHandle) {
     std::string text = WindowItem()->Text();
     GetWindowText(text);
     WindowItem()->SetText(text);
@@ -564,8 +576,8 @@ void TdxBarWinControl::SetFocused(bool Value) {
 // that Alt+letter reaches the menus' accelerators and a lone Alt the main menu. What the
 // hook leaves gets the window's own handling, unless closing the bars freed the view.
 bool TdxBarWinControl::passSystemKey(TMessage& Message, bool AltPressed) {
-  sysKeyCount_ = 0;
-  std::shared_ptr<bool> alive = alive_;
+  FSysKeyCount = 0;
+  std::shared_ptr<bool> alive = FAlive;
   hideAll();
   if (Message.WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return true;
   if (dxBarHandleInPlaceKey(Message.WParam, Message.LParam, AltPressed)) return true;
@@ -582,8 +594,8 @@ bool dxBarInPlaceWindowFocused(const TdxBarManager* Manager) {
 }
 
 void TdxBarWinControl::restoreFocus() {
-  HWND target = prevFocus_;
-  prevFocus_ = nullptr;
+  HWND target = FPrevFocus;
+  FPrevFocus = nullptr;
   if (target && IsWindow(target) && IsWindowVisible(target)) {
     ::SetFocus(target);
     return;
@@ -608,9 +620,9 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
       return;
     case WM_KILLFOCUS: {
       callDefault(Message);
-      if (focused_) {
+      if (FFocused) {
         hideAll();
-      } else if (auto* bar = dynamic_cast<TdxBarControl*>(parent_)) {
+      } else if (auto* bar = dynamic_cast<TdxBarControl*>(FParent)) {
         HWND to = reinterpret_cast<HWND>(Message.WParam);
         HWND toParent = to ? GetParent(to) : nullptr;
         bool toolbar = bar->HandleAllocated() &&
@@ -632,13 +644,13 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
         Message.Result = 0;
         return;
       }
-      TCustomdxBarControl* bar = parent_;
+      TCustomdxBarControl* bar = FParent;
       switch (key) {
         case VK_TAB:
           discardChars();
           SendMessageA(bar->Handle(), WM_KEYDOWN, key, Message.LParam);
           // The bar moves its selection on; this view leaves editing either way.
-          if (TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this) && focused_) CloseUp(false);
+          if (TCustomdxBarControl::IsBarControlAlive(bar) && bar->HoldsControl(this) && FFocused) CloseUp(false);
           return;
         case VK_RETURN:
         case VK_ESCAPE:
@@ -661,8 +673,8 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
       // The release of Alt counts as a system key's release, whichever message brings it:
       // one whose press the window did not see would otherwise read as a lone Alt tap.
       if (Message.WParam == VK_MENU) {
-        if (sysKeyCount_ == 0) return;
-        --sysKeyCount_;
+        if (FSysKeyCount == 0) return;
+        --FSysKeyCount;
         passSystemKey(Message, true);
         return;
       }
@@ -682,7 +694,7 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
       return;
     }
     case WM_SYSKEYDOWN:
-      ++sysKeyCount_;
+      ++FSysKeyCount;
       if (Message.WParam == VK_MENU) {
         callDefault(Message);
         return;
@@ -692,26 +704,26 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
     case WM_SYSKEYUP:
       // A release whose press the window did not see (or that a key in between used) is
       // not the window's.
-      if (sysKeyCount_ == 0) return;
-      --sysKeyCount_;
+      if (FSysKeyCount == 0) return;
+      --FSysKeyCount;
       passSystemKey(Message, Message.WParam == VK_MENU);
       return;
     case WM_RBUTTONDOWN: {
       // A right click on the window is the bar's (its run-time customizing popup).
-      TCustomdxBarControl* bar = parent_;
+      TCustomdxBarControl* bar = FParent;
       if (!bar || !bar->HandleAllocated()) return;
       POINT p{lparamX(Message.LParam), lparamY(Message.LParam)};
-      MapWindowPoints(windowHandle_, bar->Handle(), &p, 1);
+      MapWindowPoints(FWindowHandle, bar->Handle(), &p, 1);
       SendMessageA(bar->Handle(), WM_RBUTTONDOWN, Message.WParam, MAKELPARAM(p.x, p.y));
       return;
     }
     case WM_DESTROY: {
       SetFocused(false);
       callDefault(Message);
-      HWND wnd = windowHandle_;
-      if (wnd && prevProc_) RestoreWindowProc(wnd, prevProc_);
-      prevProc_ = nullptr;
-      windowHandle_ = nullptr;
+      HWND wnd = FWindowHandle;
+      if (wnd && FPrevProc) RestoreWindowProc(wnd, FPrevProc);
+      FPrevProc = nullptr;
+      FWindowHandle = nullptr;
       return;
     }
     default:
@@ -720,11 +732,11 @@ void TdxBarWinControl::WndProc(TMessage& Message) {
   // Mouse messages over the caption part (outside the window, inside the view) are not
   // the window's, unless it holds the mouse.
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL &&
-      GetCapture() != windowHandle_ && parent_ && link_) {
+      GetCapture() != FWindowHandle && FParent && FLink) {
     POINT p{lparamX(Message.LParam), lparamY(Message.LParam)};
-    MapWindowPoints(windowHandle_, parent_->Handle(), &p, 1);
-    TRect itemRect = link_->ItemRect();
-    if (!PtInRect(&windowRect_, p) && PtInRect(&itemRect, p)) return;
+    MapWindowPoints(FWindowHandle, FParent->Handle(), &p, 1);
+    TRect itemRect = FLink->ItemRect();
+    if (!PtInRect(&FWindowRect, p) && PtInRect(&itemRect, p)) return;
   }
   callDefault(Message);
 }
@@ -736,17 +748,17 @@ RTL_IMPLEMENT_CLASS(TdxBarEditControl)
 TdxBarEditControl::TdxBarEditControl(TdxBarItemLink* Link) : TdxBarWinControl(Link) { ensureWindow(); }
 
 void TdxBarEditControl::CreateWindow() {
-  if (windowHandle_ || !parent_ || !parent_->HandleAllocated()) return;
-  windowHandle_ = CreateWindowExA(0, "EDIT", "", Painter()->GetEditStyle() | WS_CHILD, 0, 0, 100, 100,
-                                  parent_->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (!windowHandle_) return;
+  if (FWindowHandle || !FParent || !FParent->HandleAllocated()) return;
+  FWindowHandle = CreateWindowExA(0, "EDIT", "", Painter()->GetEditStyle() | WS_CHILD, 0, 0, 100, 100,
+                                  FParent->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!FWindowHandle) return;
   {
     // Loading the item's text is no typing.
-    ScopedRestore raise(settingText_);
-    settingText_ = true;
-    ::SetWindowTextA(windowHandle_, Edit()->Text().c_str());
+    ScopedRestore raise(FSettingText);
+    FSettingText = true;
+    ::SetWindowTextA(FWindowHandle, Edit()->Text().c_str());
   }
-  SendMessageA(windowHandle_, EM_LIMITTEXT, static_cast<WPARAM>(Edit()->MaxLength()), 0);
+  SendMessageA(FWindowHandle, EM_LIMITTEXT, static_cast<WPARAM>(Edit()->MaxLength()), 0);
   subclassWindow();
 }
 
@@ -754,50 +766,50 @@ void TdxBarEditControl::SetWindowText(const std::string& S) {
   std::string old;
   TdxBarWinControl::GetWindowText(old);
   TdxBarWinControl::SetWindowText(S);
-  if (windowHandle_) Painter()->SelectEditText(this, windowHandle_, old != S);
+  if (FWindowHandle) Painter()->SelectEditText(this, FWindowHandle, old != S);
 }
 
 void TdxBarEditControl::SetFocused(bool Value) {
   if (Value && !Focused()) {
     ensureWindow();
-    if (windowHandle_)
-      SendMessageA(windowHandle_, EM_SETREADONLY, Edit()->ReadOnly() || Edit()->NoEditor() ? TRUE : FALSE, 0);
+    if (FWindowHandle)
+      SendMessageA(FWindowHandle, EM_SETREADONLY, Edit()->ReadOnly() || Edit()->NoEditor() ? TRUE : FALSE, 0);
   }
   TdxBarWinControl::SetFocused(Value);
-  if (Value && Focused() && windowHandle_) SendMessageA(windowHandle_, EM_SETSEL, 0, -1);
+  if (Value && Focused() && FWindowHandle) SendMessageA(FWindowHandle, EM_SETSEL, 0, -1);
 }
 
 void TdxBarEditControl::WindowChanged() {
-  if (!settingText_) Edit()->CurChange();
+  if (!FSettingText) Edit()->CurChange();
 }
 
 // Enter and Tab commit the window's text before the item hears of the key; a handler that
 // closes the window ends the key there.
 void TdxBarEditControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_KEYDOWN && (Message.WParam == VK_RETURN || Message.WParam == VK_TAB)) {
-    if (Message.WParam == VK_RETURN && link_) link_->UseLink(1);
+    if (Message.WParam == VK_RETURN && FLink) FLink->UseLink(1);
     std::string text = Edit()->Text();
     GetWindowText(text);
     Edit()->SetText(text);
-    if (!windowHandle_ || !IsWindowVisible(windowHandle_)) return;
+    if (!FWindowHandle || !IsWindowVisible(FWindowHandle)) return;
   }
   TdxBarWinControl::WndProc(Message);
 }
 
-bool TdxBarEditControl::ShowsCaption() const { return parent_ && (parent_->IsMenu() || Edit()->ShowCaption()); }
+bool TdxBarEditControl::ShowsCaption() const { return FParent && (FParent->IsMenu() || Edit()->ShowCaption()); }
 
 Integer TdxBarEditControl::CaptionWidth() const {
   if (!ShowsCaption()) return 0;
-  return Painter()->GetEditCaptionWidth(this, textWidthIn(parent_, RemoveAmpersands(GetCaption())));
+  return Painter()->GetEditCaptionWidth(this, textWidthIn(FParent, RemoveAmpersands(GetCaption())));
 }
 
 Integer TdxBarEditControl::GetHeight() const {
-  Integer h = dxBarEditHeight(parent_);
-  if (ShowsCaption()) h = std::max(h, parent_->TextSize());
+  Integer h = dxBarEditHeight(FParent);
+  if (ShowsCaption()) h = std::max(h, FParent->TextSize());
   return h;
 }
 
-Integer TdxBarEditControl::GetWidth() const { return CaptionWidth() + Edit()->EffectiveWidth(link_); }
+Integer TdxBarEditControl::GetWidth() const { return CaptionWidth() + Edit()->EffectiveWidth(FLink); }
 
 void TdxBarEditControl::drawContent(HDC DC, bool Show, const TRect& R) {
   Painter()->DrawEditContent(this, DC, Show, R);
@@ -816,8 +828,8 @@ void TdxBarEditControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType)
 
 void TCustomdxBarControl::WMCommand(TMessage& Message) {
   HWND from = reinterpret_cast<HWND>(Message.LParam);
-  if (from && links_ && HIWORD(Message.WParam) == EN_CHANGE)
-    for (TdxBarItemLink* link : links_->ShownLinks())
+  if (from && FLinks && HIWORD(Message.WParam) == EN_CHANGE)
+    for (TdxBarItemLink* link : FLinks->ShownLinks())
       if (auto* view = dynamic_cast<TdxBarEditControl*>(link->Control()))
         if (view->WindowHandle() == from) {
           view->WindowChanged();
@@ -843,13 +855,13 @@ void TCustomdxBarCombo::SetShowEditor(bool Value) {
 
 bool TCustomdxBarCombo::CheckKeyForDropDownWindow(Word Key, TShiftState Shift) {
   bool accept = Key != VK_TAB && Key != VK_RETURN && Key != VK_ESCAPE;
-  if (onCheckKey_) onCheckKey_(this, Key, Shift, accept);
+  if (FOnCheckKey) FOnCheckKey(this, Key, Shift, accept);
   return accept;
 }
 
 HWND TCustomdxBarCombo::GetDropDownWindow() {
   HWND window = nullptr;
-  if (onGetDropDownWindow_) onGetDropDownWindow_(this, window);
+  if (FOnGetDropDownWindow) FOnGetDropDownWindow(this, window);
   return window;
 }
 
@@ -862,7 +874,7 @@ bool TCustomdxBarCombo::IsDroppedDown() const {
 // The window opens beside a view in a menu or on a vertical bar, below one on a
 // horizontal bar, moved or flipped to stay on the work area of the monitor at the point.
 void TCustomdxBarCombo::DropDown(Integer X, Integer Y) {
-  if (onDropDown_) onDropDown_(this);
+  if (FOnDropDown) FOnDropDown(this);
   HWND window = GetDropDownWindow();
   if (!window) return;
   InitDropDownWindow();
@@ -896,7 +908,7 @@ void TCustomdxBarCombo::DropDown(Integer X, Integer Y) {
 
 void TCustomdxBarCombo::CloseUp() {
   if (HWND window = GetDropDownWindow()) ShowWindow(window, SW_HIDE);
-  if (onCloseUp_) onCloseUp_(this);
+  if (FOnCloseUp) FOnCloseUp(this);
 }
 
 // --- String combo.
@@ -910,23 +922,23 @@ RTL_BEGIN_CLASS(TdxBarCustomCombo)
 RTL_END_CLASS
 
 TdxBarCustomCombo::TdxBarCustomCombo(TComponent* AOwner)
-    : TCustomdxBarCombo(AOwner), items_(std::make_unique<TStringList>()) {
-  items_->SetOnChange(TNotifyEvent(this, &TdxBarCustomCombo::itemsChange));
-  list_.reset(New<TdxBarDropDownListBox>(nullptr));
-  list_->SetCombo(this);
+    : TCustomdxBarCombo(AOwner), FItems(std::make_unique<TStringList>()) {
+  FItems->SetOnChange(TNotifyEvent(this, &TdxBarCustomCombo::itemsChange));
+  FList.reset(New<TdxBarDropDownListBox>(nullptr));
+  FList->SetCombo(this);
 }
 
 TdxBarCustomCombo::~TdxBarCustomCombo() {
-  list_.reset();
-  if (measureCanvas_) measureCanvas_->SetHandle(nullptr);
-  items_->SetOnChange(TNotifyEvent());
+  FList.reset();
+  if (FMeasureCanvas) FMeasureCanvas->SetHandle(nullptr);
+  FItems->SetOnChange(TNotifyEvent());
 }
 
 void TdxBarCustomCombo::SetItemIndex(Integer Value) {
-  if (Value == itemIndex_) return;
-  if (Value < 0 || Value >= items_->Count()) Value = -1;
-  itemIndex_ = Value;
-  std::string text = Value >= 0 ? items_->Strings(Value) : std::string();
+  if (Value == FItemIndex) return;
+  if (Value < 0 || Value >= FItems->Count()) Value = -1;
+  FItemIndex = Value;
+  std::string text = Value >= 0 ? FItems->Strings(Value) : std::string();
   if (text != Text()) {
     SetText(text);
     return;
@@ -937,19 +949,19 @@ void TdxBarCustomCombo::SetItemIndex(Integer Value) {
 }
 
 void TdxBarCustomCombo::SetSorted(bool Value) {
-  sorted_ = Value;
-  items_->SetSorted(Value);
-  itemIndex_ = items_->IndexOf(Text());
+  FSorted = Value;
+  FItems->SetSorted(Value);
+  FItemIndex = FItems->IndexOf(Text());
 }
 
 void TdxBarCustomCombo::ItemsChanged() {
-  if (itemIndex_ > items_->Count() - 1) SetItemIndex(-1);
+  if (FItemIndex > FItems->Count() - 1) SetItemIndex(-1);
   else RepaintViews();
 }
 
 void TdxBarCustomCombo::SetText(const std::string& Value) {
-  if (itemIndex_ == -1 || itemIndex_ >= items_->Count() || items_->Strings(itemIndex_) != Value)
-    itemIndex_ = items_->IndexOf(Value);
+  if (FItemIndex == -1 || FItemIndex >= FItems->Count() || FItems->Strings(FItemIndex) != Value)
+    FItemIndex = FItems->IndexOf(Value);
   TCustomdxBarCombo::SetText(Value);
 }
 
@@ -959,42 +971,42 @@ bool TdxBarCustomCombo::CheckKeyForDropDownWindow(Word Key, TShiftState Shift) {
 
 HWND TdxBarCustomCombo::GetDropDownWindow() {
   HWND window = TCustomdxBarCombo::GetDropDownWindow();
-  if (!window && list_->ParentWindow()) window = list_->Handle();
+  if (!window && FList->ParentWindow()) window = FList->Handle();
   return window;
 }
 
 void TdxBarCustomCombo::DropDown(Integer X, Integer Y) {
   TCustomForm* form = BarManager() ? BarManager()->OwnerForm() : nullptr;
-  if (form && form->HandleAllocated()) list_->SetParentWindow(form->Handle());
+  if (form && form->HandleAllocated()) FList->SetParentWindow(form->Handle());
   TCustomdxBarCombo::DropDown(X, Y);
   SyncListSelection();
 }
 
 void TdxBarCustomCombo::AfterDropDown() {
   bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
-  if (GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) < 0) list_->StartPendingPress();
+  if (GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) < 0) FList->StartPendingPress();
 }
 
 void TdxBarCustomCombo::CloseUp() { TCustomdxBarCombo::CloseUp(); }
 
 // The list takes the strings and is sized to its rows: at most DropDownCount of them.
 void TdxBarCustomCombo::InitDropDownWindow() {
-  list_->Items()->Assign(items_.get());
+  FList->Items()->Assign(FItems.get());
   Integer width = GetDropDownWidth();
   Integer height = 4;
-  Integer rows = std::min(items_->Count(), dropDownCount_);
-  for (Integer i = 0; i < items_->Count(); ++i) {
+  Integer rows = std::min(FItems->Count(), FDropDownCount);
+  for (Integer i = 0; i < FItems->Count(); ++i) {
     Integer h = 0;
     MeasureItemHeight(i, h);
-    if (list_->HandleAllocated()) SendMessageA(list_->Handle(), LB_SETITEMHEIGHT, i, h);
+    if (FList->HandleAllocated()) SendMessageA(FList->Handle(), LB_SETITEMHEIGHT, i, h);
     if (i < rows) height += h;
   }
-  SetWindowPos(list_->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(FList->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Integer TdxBarCustomCombo::GetDropDownWidth() {
-  Integer scroll = items_->Count() > dropDownCount_ ? GetSystemMetrics(SM_CXVSCROLL) : 0;
-  Integer w = dropDownWidth_;
+  Integer scroll = FItems->Count() > FDropDownCount ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  Integer w = FDropDownWidth;
   if (w <= 0) {
     w = 0;
     if (TdxBarItemLink* link = ActiveLink()) {
@@ -1002,7 +1014,7 @@ Integer TdxBarCustomCombo::GetDropDownWidth() {
       w = link->ItemRect().right - link->ItemRect().left - (view ? view->CaptionWidth() : 0) - 4;
     }
     w -= scroll;
-    for (Integer i = 0; i < items_->Count(); ++i) {
+    for (Integer i = 0; i < FItems->Count(); ++i) {
       Integer iw = 0;
       MeasureItemWidth(i, iw);
       w = std::max(w, iw);
@@ -1012,41 +1024,41 @@ Integer TdxBarCustomCombo::GetDropDownWidth() {
 }
 
 void TdxBarCustomCombo::MeasureItemHeight(Integer Index, Integer& Height) {
-  Height = itemHeight_ > 0 ? itemHeight_ : GetDrawCanvas()->TextHeight("Qq");
-  if (onMeasureItem_) onMeasureItem_(this, Index, Height);
+  Height = FItemHeight > 0 ? FItemHeight : GetDrawCanvas()->TextHeight("Qq");
+  if (FOnMeasureItem) FOnMeasureItem(this, Index, Height);
 }
 
 void TdxBarCustomCombo::MeasureItemWidth(Integer Index, Integer& Width) {
-  Width = GetDrawCanvas()->TextWidth(items_->Strings(Index)) + 2;
+  Width = GetDrawCanvas()->TextWidth(FItems->Strings(Index)) + 2;
 }
 
 // Outside drawing, rows are measured on a canvas of the combo's own over a memory device
 // context, in the bar font.
 TCanvas* TdxBarCustomCombo::GetDrawCanvas() {
-  if (drawCanvas_) return drawCanvas_;
-  if (!measureCanvas_) {
-    measureDC_ = std::make_unique<MemoryDC>(nullptr);
-    measureCanvas_ = std::make_unique<TCanvas>();
-    measureCanvas_->SetHandle(measureDC_->Handle());
+  if (FDrawCanvas) return FDrawCanvas;
+  if (!FMeasureCanvas) {
+    FMeasureDC = std::make_unique<MemoryDC>(nullptr);
+    FMeasureCanvas = std::make_unique<TCanvas>();
+    FMeasureCanvas->SetHandle(FMeasureDC->Handle());
   }
-  takeBarFont(measureCanvas_->Font(), BarManager());
-  return measureCanvas_.get();
+  takeBarFont(FMeasureCanvas->Font(), BarManager());
+  return FMeasureCanvas.get();
 }
 
 void TdxBarCustomCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
   TCanvas* canvas = GetDrawCanvas();
-  if (onDrawItem_) onDrawItem_(this, Index, R, State);
-  else if (BarManager()) BarManager()->PainterClass()->DrawComboListItem(this, canvas, Index, R, State, drawingValue_);
+  if (FOnDrawItem) FOnDrawItem(this, Index, R, State);
+  else if (BarManager()) BarManager()->PainterClass()->DrawComboListItem(this, canvas, Index, R, State, FDrawingValue);
   if (State.Contains(odFocused)) canvas->DrawFocusRect(R);
 }
 
 void TdxBarCustomCombo::DrawValue(TdxBarItemControl* View, TCanvas* Canvas, const TRect& R, TdxBarItemLink* Link) {
-  Integer index = itemIndex_;
+  Integer index = FItemIndex;
   if (Link && Link == EditingLink())
     if (auto* view = dynamic_cast<TdxBarComboControl*>(Link->Control())) index = view->CurItemIndex();
-  ScopedRestore restore(drawingValue_, drawCanvas_);
-  drawingValue_ = true;
-  drawCanvas_ = Canvas;
+  ScopedRestore restore(FDrawingValue, FDrawCanvas);
+  FDrawingValue = true;
+  FDrawCanvas = Canvas;
   DrawItem(index, R, TOwnerDrawState());
 }
 
@@ -1066,14 +1078,14 @@ void TdxBarCustomCombo::SyncListSelection() {
   std::string text;
   view->GetWindowText(text);
   Integer i = view->CurItemIndex();
-  if (i < 0 || items_->Count() == 0 || i >= items_->Count() || items_->Strings(i) != text) i = FindByPrefix(text);
+  if (i < 0 || FItems->Count() == 0 || i >= FItems->Count() || FItems->Strings(i) != text) i = FindByPrefix(text);
   view->StoreCurItemIndex(i);
-  if (!view->DroppedDown() || !list_->HandleAllocated()) return;
-  if (i >= 0 && upper(items_->Strings(i)) == upper(text)) {
-    list_->SetItemIndex(i);
+  if (!view->DroppedDown() || !FList->HandleAllocated()) return;
+  if (i >= 0 && upper(FItems->Strings(i)) == upper(text)) {
+    FList->SetItemIndex(i);
   } else {
-    list_->SetItemIndex(-1);
-    if (i >= 0) list_->SetTopIndex(i);
+    FList->SetItemIndex(-1);
+    if (i >= 0) FList->SetTopIndex(i);
   }
 }
 
@@ -1083,8 +1095,8 @@ Integer TdxBarCustomCombo::FindByPrefix(const std::string& S) const {
   std::string s = upper(S);
   Integer best = -1;
   size_t length = 0;
-  for (Integer i = 0; i < items_->Count(); ++i) {
-    std::string row = upper(items_->Strings(i));
+  for (Integer i = 0; i < FItems->Count(); ++i) {
+    std::string row = upper(FItems->Strings(i));
     if (row.compare(0, length, s, 0, length) != 0 || row.size() < length) continue;
     size_t n = length;
     while (n < s.size() && n < row.size() && row[n] == s[n]) ++n;
@@ -1131,8 +1143,8 @@ void TdxBarDropDownListBox::CreateParams(TCreateParams& Params) {
 
 void TdxBarDropDownListBox::CreateWnd() {
   TCustomListBox::CreateWnd();
-  if (combo_ && combo_->BarManager()) {
-    takeBarFont(Font(), combo_->BarManager());
+  if (FCombo && FCombo->BarManager()) {
+    takeBarFont(Font(), FCombo->BarManager());
     Font()->SetColor(clWindowText);
   }
 }
@@ -1143,7 +1155,7 @@ static const TdxBarItemControlPainter* listPainter(const TdxBarCustomCombo* Comb
 
 void TdxBarDropDownListBox::WMNCCalcSize(TWMNCCalcSize& Message) {
   auto* r = reinterpret_cast<RECT*>(Message.CalcSize_Params);
-  Integer border = listPainter(combo_)->GetListBorderWidth();
+  Integer border = listPainter(FCombo)->GetListBorderWidth();
   INHERITED_MESSAGE(Message);
   if (r) InflateRect(r, -border, -border);
 }
@@ -1155,28 +1167,32 @@ void TdxBarDropDownListBox::WMNCPaint(TMessage& Message) {
   ScopeExit release([this, dc] { ReleaseDC(Handle(), dc); });
   RECT window;
   GetWindowRect(Handle(), &window);
-  listPainter(combo_)->DrawListBorder(this, dc, Rect(0, 0, window.right - window.left, window.bottom - window.top));
+  listPainter(FCombo)->DrawListBorder(this, dc, Rect(0, 0, window.right - window.left, window.bottom - window.top));
 }
 
 void TdxBarDropDownListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
-  if (!combo_) return;
+  if (!FCombo) return;
   // The list draws the focus rectangle itself.
   State >> odFocused;
-  ScopedRestore restore(combo_->drawCanvas_);
-  combo_->drawCanvas_ = Canvas();
-  combo_->DrawItem(Index, Rect, State);
+  FCombo->DrawItemOn(Canvas(), Index, Rect, State);
+}
+
+void TdxBarCustomCombo::DrawItemOn(TCanvas* Canvas, Integer Index, const TRect& R, TOwnerDrawState State) {
+  ScopedRestore restore(FDrawCanvas);
+  FDrawCanvas = Canvas;
+  DrawItem(Index, R, State);
 }
 
 void TdxBarDropDownListBox::MeasureItem(Integer Index, Integer& Height) {
-  if (combo_) combo_->MeasureItemHeight(Index, Height);
+  if (FCombo) FCombo->MeasureItemHeight(Index, Height);
 }
 
 // The row chosen by key or mouse shows in the combo's view.
 void TdxBarDropDownListBox::Click() {
   TCustomListBox::Click();
-  if (!combo_) return;
+  if (!FCombo) return;
   Integer index = ItemIndex();
-  TdxBarItemLink* link = combo_->ActiveLink();
+  TdxBarItemLink* link = FCombo->ActiveLink();
   if (auto* view = link ? dynamic_cast<TdxBarComboControl*>(link->Control()) : nullptr) {
     if (index >= 0) view->SetCurItemIndex(index);
   }
@@ -1184,12 +1200,12 @@ void TdxBarDropDownListBox::Click() {
 
 void TdxBarDropDownListBox::StartPendingPress() {
   SetCapture(Handle());
-  pending_ = true;
+  FPending = true;
 }
 
 void TdxBarDropDownListBox::WMCaptureChanged(TMessage& Message) {
-  pending_ = false;
-  tracking_ = false;
+  FPending = false;
+  FTracking = false;
   INHERITED_MESSAGE(Message);
 }
 
@@ -1207,7 +1223,7 @@ void TdxBarDropDownListBox::selectAt(const TPoint& P) {
 // The use is recorded, the bar windows close, then the row becomes the combo's.
 void TdxBarDropDownListBox::commit() {
   Integer index = ItemIndex();
-  TdxBarCustomCombo* combo = combo_;
+  TdxBarCustomCombo* combo = FCombo;
   if (!combo) return;
   if (TdxBarItemLink* link = combo->ActiveLink()) {
     link->UseLink(1);
@@ -1226,9 +1242,9 @@ void TdxBarDropDownListBox::WndProc(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       TPoint p = Point(lparamX(Message.LParam), lparamY(Message.LParam));
-      pending_ = false;
+      FPending = false;
       SetCapture(Handle());
-      tracking_ = true;
+      FTracking = true;
       selectAt(p);
       Message.Result = 0;
       return;
@@ -1237,17 +1253,17 @@ void TdxBarDropDownListBox::WndProc(TMessage& Message) {
       TPoint p = Point(lparamX(Message.LParam), lparamY(Message.LParam));
       RECT client;
       ::GetClientRect(Handle(), &client);
-      if (pending_ && GetCapture() == Handle() && PtInRect(&client, p)) {
-        pending_ = false;
-        tracking_ = true;
+      if (FPending && GetCapture() == Handle() && PtInRect(&client, p)) {
+        FPending = false;
+        FTracking = true;
       }
       selectAt(p);
       Message.Result = 0;
       return;
     }
     case WM_LBUTTONUP: {
-      if (pending_) {
-        pending_ = false;
+      if (FPending) {
+        FPending = false;
         ReleaseCapture();
         return;
       }
@@ -1255,7 +1271,7 @@ void TdxBarDropDownListBox::WndProc(TMessage& Message) {
       RECT client;
       ::GetClientRect(Handle(), &client);
       bool over = PtInRect(&client, p) && ItemAtPos(p, true) >= 0;
-      tracking_ = false;
+      FTracking = false;
       if (GetCapture() == Handle()) ReleaseCapture();
       if (!over) SetItemIndex(-1);
       commit();
@@ -1277,17 +1293,17 @@ void TdxBarDropDownListBox::WndProc(TMessage& Message) {
 RTL_IMPLEMENT_CLASS(TCustomdxBarComboControl)
 
 void TCustomdxBarComboControl::SetDroppedDown(bool Value) {
-  if (Value == droppedDown_ || Combo()->ReadOnly()) return;
-  droppedDown_ = Value;
+  if (Value == FDroppedDown || Combo()->ReadOnly()) return;
+  FDroppedDown = Value;
   Repaint();
   if (!Value) {
     Combo()->CloseUp();
     return;
   }
-  if (!parent_ || !parent_->HandleAllocated() || !link_) return;
-  TRect r = link_->ItemRect();
-  POINT p = parent_->IsMenu() || parent_->IsVertical() ? POINT{r.right, r.top} : POINT{r.left + CaptionWidth(), r.bottom};
-  ClientToScreen(parent_->Handle(), &p);
+  if (!FParent || !FParent->HandleAllocated() || !FLink) return;
+  TRect r = FLink->ItemRect();
+  POINT p = FParent->IsMenu() || FParent->IsVertical() ? POINT{r.right, r.top} : POINT{r.left + CaptionWidth(), r.bottom};
+  ClientToScreen(FParent->Handle(), &p);
   Combo()->DropDown(p.x, p.y);
 }
 
@@ -1297,27 +1313,27 @@ void TCustomdxBarComboControl::CloseUp(bool ByMouse) {
 }
 
 bool TCustomdxBarComboControl::inButton(const TPoint& P) const {
-  TRect r = buttonRect_;
-  if (Combo()->NoEditor()) UnionRect(&r, &r, &editArea_);
+  TRect r = FButtonRect;
+  if (Combo()->NoEditor()) UnionRect(&r, &r, &FEditArea);
   return PtInRect(&r, P) != FALSE;
 }
 
 // A press on the button of a closed list opens it; on an open list the release closes it.
 void TCustomdxBarComboControl::ControlActivate(bool ByMouse) {
-  wasDroppedDown_ = droppedDown_;
+  FWasDroppedDown = FDroppedDown;
   TdxBarEditControl::ControlActivate(ByMouse);
-  if (!ByMouse || !parent_ || !parent_->HandleAllocated()) return;
+  if (!ByMouse || !FParent || !FParent->HandleAllocated()) return;
   POINT p;
   GetCursorPos(&p);
-  ScreenToClient(parent_->Handle(), &p);
-  if (!wasDroppedDown_ && inButton(Point(p.x, p.y))) SetDroppedDown(true);
+  ScreenToClient(FParent->Handle(), &p);
+  if (!FWasDroppedDown && inButton(Point(p.x, p.y))) SetDroppedDown(true);
 }
 
 void TCustomdxBarComboControl::ControlClick(bool ByMouse) {
-  if (!ByMouse || !wasDroppedDown_ || !parent_ || !parent_->HandleAllocated()) return;
+  if (!ByMouse || !FWasDroppedDown || !FParent || !FParent->HandleAllocated()) return;
   POINT p;
   GetCursorPos(&p);
-  ScreenToClient(parent_->Handle(), &p);
+  ScreenToClient(FParent->Handle(), &p);
   if (inButton(Point(p.x, p.y))) SetDroppedDown(false);
 }
 
@@ -1329,11 +1345,11 @@ void TCustomdxBarComboControl::Paint(HDC DC, const TRect& R, TdxBarPaintType Pai
   if (ShowsCaption()) painter->DrawEditCaption(this, DC, selected, PaintType, r);
   painter->DrawEditFrame(this, DC, selected, PaintType, r);
   TRect edit = r;
-  edit.right -= dxBarComboButtonWidth(parent_) + (painter->DrawsComboButtonFlat() ? 1 : 0);
-  editArea_ = edit;
+  edit.right -= dxBarComboButtonWidth(FParent) + (painter->DrawsComboButtonFlat() ? 1 : 0);
+  FEditArea = edit;
   if (GetEnabled()) PlaceWindow(edit);
   if (!GetEnabled() || !Focused() || Combo()->NoEditor()) drawContent(DC, false, edit);
-  buttonRect_ = painter->DrawComboButton(this, DC, PaintType, selected, r);
+  FButtonRect = painter->DrawComboButton(this, DC, PaintType, selected, r);
 }
 
 void TCustomdxBarComboControl::WndProc(TMessage& Message) {
@@ -1341,11 +1357,11 @@ void TCustomdxBarComboControl::WndProc(TMessage& Message) {
   bool keyMessage = msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR;
   if (keyMessage) {
     if (msg == WM_KEYDOWN && Message.WParam == VK_F4) {
-      SetDroppedDown(!droppedDown_);
+      SetDroppedDown(!FDroppedDown);
       Message.Result = 0;
       return;
     }
-    HWND dropDown = droppedDown_ ? Combo()->GetDropDownWindow() : nullptr;
+    HWND dropDown = FDroppedDown ? Combo()->GetDropDownWindow() : nullptr;
     // Typed characters stay in the edit for the item's own list, which finds its row by the
     // edit's text; a window the application supplies gets those its item accepts.
     auto* strings = dynamic_cast<TdxBarCustomCombo*>(Combo());
@@ -1358,28 +1374,28 @@ void TCustomdxBarComboControl::WndProc(TMessage& Message) {
   }
   if ((msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) && (Message.WParam == VK_UP || Message.WParam == VK_DOWN) &&
       GetKeyState(VK_MENU) < 0) {
-    if (msg == WM_SYSKEYDOWN) SetDroppedDown(!droppedDown_);
-    altArrowTaken_ = true;
+    if (msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
+    FAltArrowTaken = true;
     Message.Result = 0;
     return;
   }
   // The window never saw the arrow: its Alt release would read as a lone Alt tap and open
   // the form's menu.
-  if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && Message.WParam == VK_MENU && altArrowTaken_) {
-    altArrowTaken_ = false;
+  if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && Message.WParam == VK_MENU && FAltArrowTaken) {
+    FAltArrowTaken = false;
     Message.Result = 0;
     return;
   }
-  HWND wnd = windowHandle_;
+  HWND wnd = FWindowHandle;
   TdxBarEditControl::WndProc(Message);
-  if (!wnd || windowHandle_ != wnd || !IsWindowVisible(wnd)) return;
-  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) wasDroppedDown_ = droppedDown_;
-  bool press = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && !wasDroppedDown_;
-  bool release = msg == WM_LBUTTONUP && wasDroppedDown_;
+  if (!wnd || FWindowHandle != wnd || !IsWindowVisible(wnd)) return;
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) FWasDroppedDown = FDroppedDown;
+  bool press = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && !FWasDroppedDown;
+  bool release = msg == WM_LBUTTONUP && FWasDroppedDown;
   if (!press && !release) return;
   POINT p{lparamX(Message.LParam), lparamY(Message.LParam)};
-  MapWindowPoints(wnd, parent_->Handle(), &p, 1);
-  if (inButton(Point(p.x, p.y))) SetDroppedDown(!droppedDown_);
+  MapWindowPoints(wnd, FParent->Handle(), &p, 1);
+  if (inButton(Point(p.x, p.y))) SetDroppedDown(!FDroppedDown);
 }
 
 // --- String combo view.
@@ -1387,7 +1403,7 @@ void TCustomdxBarComboControl::WndProc(TMessage& Message) {
 RTL_IMPLEMENT_CLASS(TdxBarComboControl)
 
 void TdxBarComboControl::SetCurItemIndex(Integer I) {
-  curItemIndex_ = I;
+  FCurItemIndex = I;
   TdxBarCustomCombo* combo = StringCombo();
   std::string text = I >= 0 && I < combo->Items()->Count() ? combo->Items()->Strings(I) : combo->Text();
   SetWindowText(text);
@@ -1396,8 +1412,8 @@ void TdxBarComboControl::SetCurItemIndex(Integer I) {
 
 void TdxBarComboControl::SetFocused(bool Value) {
   if (Value && !Focused()) {
-    ScopedRestore raise(settingText_);
-    settingText_ = true;
+    ScopedRestore raise(FSettingText);
+    FSettingText = true;
     ensureWindow();
     SetCurItemIndex(StringCombo()->ItemIndex());
   }
@@ -1411,20 +1427,20 @@ void TdxBarComboControl::WndProc(TMessage& Message) {
     if (key == VK_RETURN || key == VK_TAB) {
       std::string text;
       GetWindowText(text);
-      bool typed = curItemIndex_ == -1 || curItemIndex_ >= combo->Items()->Count() ||
-                   combo->Items()->Strings(curItemIndex_) != text;
+      bool typed = FCurItemIndex == -1 || FCurItemIndex >= combo->Items()->Count() ||
+                   combo->Items()->Strings(FCurItemIndex) != text;
       if (!typed) {
         // The row stepped to is committed by index, so that a row with the same text as
         // another still reports its change.
-        combo->SetItemIndex(curItemIndex_);
-        if (!windowHandle_ || !IsWindowVisible(windowHandle_)) return;
+        combo->SetItemIndex(FCurItemIndex);
+        if (!FWindowHandle || !IsWindowVisible(FWindowHandle)) return;
       }
       TCustomdxBarComboControl::WndProc(Message);
       return;
     }
     if (!DroppedDown() && (key == VK_UP || key == VK_DOWN) && noShiftKeys()) {
-      if (key == VK_UP && curItemIndex_ > 0) SetCurItemIndex(curItemIndex_ - 1);
-      if (key == VK_DOWN && curItemIndex_ < combo->Items()->Count() - 1) SetCurItemIndex(curItemIndex_ + 1);
+      if (key == VK_UP && FCurItemIndex > 0) SetCurItemIndex(FCurItemIndex - 1);
+      if (key == VK_DOWN && FCurItemIndex < combo->Items()->Count() - 1) SetCurItemIndex(FCurItemIndex + 1);
       Message.Result = 0;
       return;
     }
@@ -1435,9 +1451,9 @@ void TdxBarComboControl::WndProc(TMessage& Message) {
     if (DroppedDown() && list) {
       SendMessageA(list, WM_VSCROLL, towardsUser ? SB_LINEDOWN : SB_LINEUP, 0);
     } else if (towardsUser) {
-      if (curItemIndex_ < combo->Items()->Count() - 1) SetCurItemIndex(curItemIndex_ + 1);
-    } else if (curItemIndex_ > 0) {
-      SetCurItemIndex(curItemIndex_ - 1);
+      if (FCurItemIndex < combo->Items()->Count() - 1) SetCurItemIndex(FCurItemIndex + 1);
+    } else if (FCurItemIndex > 0) {
+      SetCurItemIndex(FCurItemIndex - 1);
     }
   }
   TCustomdxBarComboControl::WndProc(Message);
@@ -1448,17 +1464,17 @@ void TdxBarComboControl::WndProc(TMessage& Message) {
 // =======================================================================================
 
 void TdxBarItemLink::SetSourceLink(TdxBarItemLink* Value) {
-  if (Value == sourceLink_) return;
+  if (Value == FSourceLink) return;
   auto& list = standingLinks();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  sourceLink_ = Value;
+  FSourceLink = Value;
   if (Value) list.push_back(this);
 }
 
 void TdxBarItemLink::CopyUsage(TdxBarItemLink* Source) {
   if (!Source) return;
-  useCount_ = Source->UseCount();
-  mostRecentlyUsed_ = Source->MostRecentlyUsed();
+  FUseCount = Source->UseCount();
+  FMostRecentlyUsed = Source->MostRecentlyUsed();
 }
 
 void dxBarForgetSourceLink(TdxBarItemLink* Link) {
@@ -1480,24 +1496,24 @@ RTL_END_CLASS
 TCustomdxBarContainerItem::~TCustomdxBarContainerItem() = default;
 
 void TCustomdxBarContainerItem::BeforeDestruction() {
-  if (hasGeneratedLinks_) ClearGeneratedData();
+  if (FHasGeneratedLinks) ClearGeneratedData();
   TCustomdxBarSubItem::BeforeDestruction();
 }
 
 // An exception of OnGetData is dropped: the links are generated from what there is.
 void TCustomdxBarContainerItem::AddLinks(TdxBarItemLinks*, Integer, bool CallGetData, TdxBarItemLink*) {
-  if (hasGeneratedLinks_) ClearGeneratedData();
-  if (!CallGetData || !onGetData_) return;
-  dataFromEvent_ = true;
+  if (FHasGeneratedLinks) ClearGeneratedData();
+  if (!CallGetData || !FOnGetData) return;
+  FDataFromEvent = true;
   try {
-    onGetData_(this);
+    FOnGetData(this);
   } catch (...) {
-    dataFromEvent_ = false;
+    FDataFromEvent = false;
   }
 }
 
 void TCustomdxBarContainerItem::DataChanged() {
-  if (!dataFromEvent_) VisibleChanged();
+  if (!FDataFromEvent) VisibleChanged();
 }
 
 // --- List item.
@@ -1512,45 +1528,45 @@ RTL_BEGIN_CLASS(TdxBarListItem)
 RTL_END_CLASS
 
 TdxBarListItem::TdxBarListItem(TComponent* AOwner)
-    : TCustomdxBarContainerItem(AOwner), items_(std::make_unique<TStringList>()) {
-  items_->SetOnChange(TNotifyEvent(this, &TdxBarListItem::itemsChange));
+    : TCustomdxBarContainerItem(AOwner), FItems(std::make_unique<TStringList>()) {
+  FItems->SetOnChange(TNotifyEvent(this, &TdxBarListItem::itemsChange));
 }
 
 TdxBarListItem::~TdxBarListItem() {
-  items_->SetOnChange(TNotifyEvent());
+  FItems->SetOnChange(TNotifyEvent());
   freeButtons();
 }
 
 void TdxBarListItem::itemsChange(TObject*) {
-  if (!dataFromEvent_) VisibleChanged();
+  if (!FDataFromEvent) VisibleChanged();
 }
 
 Integer TdxBarListItem::DataIndex() const {
-  if (itemIndex_ < 0 || itemIndex_ >= items_->Count()) return -1;
+  if (FItemIndex < 0 || FItemIndex >= FItems->Count()) return -1;
   Integer n = 0;
-  for (Integer i = 0; i <= itemIndex_; ++i)
-    if (items_->Strings(i) != "-") ++n;
+  for (Integer i = 0; i <= FItemIndex; ++i)
+    if (FItems->Strings(i) != "-") ++n;
   return n - 1;
 }
 
 void TdxBarListItem::SetDataIndex(Integer Value) {
   Integer n = -1;
-  for (Integer i = 0; i < items_->Count(); ++i)
-    if (items_->Strings(i) != "-" && ++n == Value) {
-      itemIndex_ = i;
+  for (Integer i = 0; i < FItems->Count(); ++i)
+    if (FItems->Strings(i) != "-" && ++n == Value) {
+      FItemIndex = i;
       return;
     }
-  itemIndex_ = items_->Count() > 0 ? items_->Count() : -1;
+  FItemIndex = FItems->Count() > 0 ? FItems->Count() : -1;
 }
 
-bool TdxBarListItem::HasContent() const { return OnGetData() || items_->Count() > 0; }
+bool TdxBarListItem::HasContent() const { return OnGetData() || FItems->Count() > 0; }
 
 // The buttons belong to the form, which may free them first (it frees its components
 // while this item still lists them).
 void TdxBarListItem::freeButtons() {
-  while (!buttons_.empty()) {
-    TdxBarButton* button = buttons_.back();
-    buttons_.pop_back();
+  while (!FButtons.empty()) {
+    TdxBarButton* button = FButtons.back();
+    FButtons.pop_back();
     if (!TdxBarItem::IsAlive(button)) continue;
     button->RemoveFreeNotification(this);
     button->Free();
@@ -1558,19 +1574,19 @@ void TdxBarListItem::freeButtons() {
 }
 
 void TdxBarListItem::pruneButtons() {
-  buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(),
+  FButtons.erase(std::remove_if(FButtons.begin(), FButtons.end(),
                                 [](TdxBarButton* b) { return !TdxBarItem::IsAlive(b); }),
-                 buttons_.end());
+                 FButtons.end());
 }
 
 void TdxBarListItem::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomdxBarContainerItem::Notification(AComponent, Operation);
-  if (Operation == opRemove) buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), AComponent), buttons_.end());
+  if (Operation == opRemove) FButtons.erase(std::remove(FButtons.begin(), FButtons.end(), AComponent), FButtons.end());
 }
 
 void TdxBarListItem::ClearGeneratedData() {
   pruneButtons();
-  if (!buttons_.empty() && buttons_.front()->LinkCount() == 0) freeButtons();
+  if (!FButtons.empty() && FButtons.front()->LinkCount() == 0) freeButtons();
   TCustomdxBarContainerItem::ClearGeneratedData();
 }
 
@@ -1582,24 +1598,24 @@ static std::string entryNumber(Integer Ordinal) {
 void TdxBarListItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGetData, TdxBarItemLink* SourceLink) {
   TCustomdxBarContainerItem::AddLinks(Links, Index, CallGetData, SourceLink);
   pruneButtons();
-  if (buttons_.empty()) {
+  if (FButtons.empty()) {
     TComponent* owner = BarManager() && BarManager()->OwnerForm() ? static_cast<TComponent*>(BarManager()->OwnerForm())
                                                                  : Owner();
     Integer ordinal = 0;
-    for (Integer i = 0; i < items_->Count(); ++i) {
-      const std::string& s = items_->Strings(i);
+    for (Integer i = 0; i < FItems->Count(); ++i) {
+      const std::string& s = FItems->Strings(i);
       if (s == "-") continue;
       auto* button = new TdxBarButton(owner);
       button->FreeNotification(this);
-      buttons_.push_back(button);
-      if (showCheck_ && i == itemIndex_) {
+      FButtons.push_back(button);
+      if (FShowCheck && i == FItemIndex) {
         button->SetButtonStyle(bsChecked);
         button->SetDown(true);
       }
       std::string text;
       GetDisplayText(s, text);
       // The caption alone: a generated button's hint does not follow it.
-      button->SetCaption(showNumbers_ ? "&" + entryNumber(ordinal) + " " + text : text);
+      button->SetCaption(FShowNumbers ? "&" + entryNumber(ordinal) + " " + text : text);
       button->SetHint("");
       button->SetTag(i);
       button->SetOnClick(TNotifyEvent(this, &TdxBarListItem::generatedClick));
@@ -1609,13 +1625,13 @@ void TdxBarListItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGe
   }
   Integer ordinal = 0;
   bool afterSeparator = true;
-  for (Integer i = 0; i < items_->Count() && ordinal < ButtonCount(); ++i) {
-    if (items_->Strings(i) == "-") {
+  for (Integer i = 0; i < FItems->Count() && ordinal < ButtonCount(); ++i) {
+    if (FItems->Strings(i) == "-") {
       afterSeparator = true;
       continue;
     }
     TdxBarItemLink* link = Links->Add();
-    link->SetItem(buttons_[ordinal]);
+    link->SetItem(FButtons[ordinal]);
     link->SetSourceLink(SourceLink);
     link->SetIndex(Index + ordinal);
     link->SetVisible(true);
@@ -1630,14 +1646,14 @@ void TdxBarListItem::AddLinks(TdxBarItemLinks* Links, Integer Index, bool CallGe
 // a button freed meanwhile took its link with it.
 void TdxBarListItem::RemoveLinks(TdxBarItemLinks* Links, Integer Index) {
   auto generated = [this](const TdxBarItemLink* Link) {
-    return std::find(buttons_.begin(), buttons_.end(), Link->Item()) != buttons_.end();
+    return std::find(FButtons.begin(), FButtons.end(), Link->Item()) != FButtons.end();
   };
   for (Integer n = ButtonCount(); n > 0 && Index < Links->Count() && generated(Links->Items(Index)); --n)
     Links->Items(Index)->Free();
 }
 
 void TdxBarListItem::generatedClick(TObject* Sender) {
-  if (auto* button = dynamic_cast<TdxBarButton*>(Sender)) itemIndex_ = static_cast<Integer>(button->Tag());
+  if (auto* button = dynamic_cast<TdxBarButton*>(Sender)) FItemIndex = static_cast<Integer>(button->Tag());
   Click();
 }
 
@@ -1697,7 +1713,7 @@ RTL_IMPLEMENT_CLASS(TdxBarContainerItemControl)
 
 bool TdxBarContainerItemControl::ActsAsSubItem() const {
   auto* container = dynamic_cast<TCustomdxBarContainerItem*>(Item());
-  return !parent_ || !parent_->IsMenu() || !container || !container->InsertsInline();
+  return !FParent || !FParent->IsMenu() || !container || !container->InsertsInline();
 }
 
 std::string TdxBarContainerItemControl::GetCaption() const {
@@ -1717,7 +1733,7 @@ TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
   if (auto* existing = dynamic_cast<TdxBarSubMenuControl*>(links->BarControl())) return existing;
   auto* menu = new TContainerItemSubMenuControl(manager, container);
   links->RebuildShownLists();
-  container->AddLinks(links, 0, true, link_);
+  container->AddLinks(links, 0, true, FLink);
   return menu;
 }
 
@@ -1741,23 +1757,23 @@ RTL_END_CLASS
 
 TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarManager* Manager,
                                                            TCustomdxBarContainerItem* Container)
-    : TdxBarSubMenuControl(Manager, Container->ItemLinks()), container_(Container) {
-  Container->ItemLinks()->barControl_ = this;
+    : TdxBarSubMenuControl(Manager, Container->ItemLinks()), FContainer(Container) {
+  Container->ItemLinks()->FBarControl = this;
 }
 
 // A menu freed without being hidden takes the generated links out all the same, so the
 // next opening does not find them twice.
 TContainerItemSubMenuControl::~TContainerItemSubMenuControl() {
   removeLinks();
-  if (TdxBarItem::IsAlive(container_) && !container_->ComponentState().Contains(csDestroying))
-    container_->SetHasGeneratedLinks(true);
+  if (TdxBarItem::IsAlive(FContainer) && !FContainer->ComponentState().Contains(csDestroying))
+    FContainer->SetHasGeneratedLinks(true);
 }
 
 void TContainerItemSubMenuControl::removeLinks() {
-  if (linksRemoved_) return;
-  linksRemoved_ = true;
-  if (!TdxBarItem::IsAlive(container_) || container_->ComponentState().Contains(csDestroying)) return;
-  container_->RemoveLinks(container_->ItemLinks(), 0);
+  if (FLinksRemoved) return;
+  FLinksRemoved = true;
+  if (!TdxBarItem::IsAlive(FContainer) || FContainer->ComponentState().Contains(csDestroying)) return;
+  FContainer->RemoveLinks(FContainer->ItemLinks(), 0);
 }
 
 void TContainerItemSubMenuControl::WMShowWindow(TMessage& Message) {
@@ -1772,21 +1788,21 @@ void TContainerItemSubMenuControl::WMShowWindow(TMessage& Message) {
 // Each container link the menu can show makes way for the links it generates, inserted
 // after it; the links are noted so that they go again with the controls.
 void TdxBarSubMenuControl::CreateControls() {
-  if (links_ && !manager_->IsCustomizing() && !restoringContainers_) {
-    ScopedRestore restore(restoringContainers_);
-    restoringContainers_ = true;
-    for (Integer i = 0; i < links_->Count(); ++i) {
-      TdxBarItemLink* link = links_->Items(i);
+  if (FLinks && !FManager->IsCustomizing() && !FRestoringContainers) {
+    ScopedRestore restore(FRestoringContainers);
+    FRestoringContainers = true;
+    for (Integer i = 0; i < FLinks->Count(); ++i) {
+      TdxBarItemLink* link = FLinks->Items(i);
       auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
       if (!container || link->Expanded() || !container->InsertsInline() || link->CanShowPosition() < 0) continue;
-      Integer before = links_->Count();
+      Integer before = FLinks->Count();
       link->SetExpanded(true);
-      containerLinks_.push_back(link);
-      container->AddLinks(links_, i + 1, true, link);
-      if (!IsBarControlAlive(this) || !links_) return;
-      i += links_->Count() - before;
+      FContainerLinks.push_back(link);
+      container->AddLinks(FLinks, i + 1, true, link);
+      if (!IsBarControlAlive(this) || !FLinks) return;
+      i += FLinks->Count() - before;
     }
-    links_->RebuildShownLists();
+    FLinks->RebuildShownLists();
   }
   TCustomdxBarControl::CreateControls();
 }
@@ -1799,25 +1815,25 @@ void TdxBarSubMenuControl::DestroyControls() {
 // Last expanded first. A container or link freed meanwhile is passed over; the containers
 // generate afresh next time.
 void TdxBarSubMenuControl::collapseContainers() {
-  if (containerLinks_.empty() || restoringContainers_) return;
+  if (FContainerLinks.empty() || FRestoringContainers) return;
   std::vector<TdxBarItemLink*> expanded;
-  expanded.swap(containerLinks_);
-  if (!links_) return;
-  ScopedRestore restore(restoringContainers_);
-  restoringContainers_ = true;
+  expanded.swap(FContainerLinks);
+  if (!FLinks) return;
+  ScopedRestore restore(FRestoringContainers);
+  FRestoringContainers = true;
   for (auto it = expanded.rbegin(); it != expanded.rend(); ++it) {
     Integer index = -1;
-    for (Integer i = 0; i < links_->Count(); ++i)
-      if (links_->Items(i) == *it) index = i;
+    for (Integer i = 0; i < FLinks->Count(); ++i)
+      if (FLinks->Items(i) == *it) index = i;
     if (index < 0) continue;
-    TdxBarItemLink* link = links_->Items(index);
+    TdxBarItemLink* link = FLinks->Items(index);
     link->SetExpanded(false);
     auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
     if (!container || !TdxBarItem::IsAlive(container) || container->ComponentState().Contains(csDestroying)) continue;
-    container->RemoveLinks(links_, index + 1);
+    container->RemoveLinks(FLinks, index + 1);
     container->SetHasGeneratedLinks(true);
   }
-  links_->RebuildShownLists();
+  FLinks->RebuildShownLists();
 }
 
 // =======================================================================================
@@ -1829,13 +1845,13 @@ namespace {
 // when a member's setter raises.
 class ManagerUpdateLock {
 public:
-  explicit ManagerUpdateLock(TdxBarManager* Manager) : manager_(Manager), was_(Manager && Manager->LockUpdate()) {
-    if (manager_) manager_->SetLockUpdate(true);
+  explicit ManagerUpdateLock(TdxBarManager* Manager) : FManager(Manager), FWas(Manager && Manager->LockUpdate()) {
+    if (FManager) FManager->SetLockUpdate(true);
   }
   ~ManagerUpdateLock() {
-    if (!manager_) return;
+    if (!FManager) return;
     try {
-      manager_->SetLockUpdate(was_);
+      FManager->SetLockUpdate(FWas);
     } catch (...) {
       handleCallbackException();
     }
@@ -1844,8 +1860,8 @@ public:
   ManagerUpdateLock& operator=(const ManagerUpdateLock&) = delete;
 
 private:
-  TdxBarManager* manager_;
-  bool was_;
+  TdxBarManager* FManager;
+  bool FWas;
 };
 }  // namespace
 
@@ -1862,8 +1878,8 @@ TdxBarGroup::TdxBarGroup(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TdxBarGroup::~TdxBarGroup() {
-  if (manager_) {
-    auto& groups = manager_->groups_;
+  if (FManager) {
+    auto& groups = FManager->FGroups;
     groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
   }
 }
@@ -1874,22 +1890,22 @@ TdxBarGroup* TdxBarManager::AddGroup() {
   return group;
 }
 
-TComponent* TdxBarGroup::GetParentComponent() const { return manager_; }
+TComponent* TdxBarGroup::GetParentComponent() const { return FManager; }
 
 void TdxBarGroup::SetParentComponent(TComponent* Value) {
   auto* manager = dynamic_cast<TdxBarManager*>(Value);
-  if (!manager || manager == manager_) return;
-  if (manager_) {
-    auto& old = manager_->groups_;
+  if (!manager || manager == FManager) return;
+  if (FManager) {
+    auto& old = FManager->FGroups;
     old.erase(std::remove(old.begin(), old.end(), this), old.end());
   }
-  manager_ = manager;
-  manager->groups_.push_back(this);
+  FManager = manager;
+  manager->FGroups.push_back(this);
 }
 
 Integer TdxBarGroup::Index() const {
-  if (!manager_) return -1;
-  auto& groups = manager_->groups_;
+  if (!FManager) return -1;
+  auto& groups = FManager->FGroups;
   auto it = std::find(groups.begin(), groups.end(), this);
   return it == groups.end() ? -1 : static_cast<Integer>(it - groups.begin());
 }
@@ -1897,19 +1913,19 @@ Integer TdxBarGroup::Index() const {
 void TdxBarGroup::SetIndex(Integer Value) {
   Integer current = Index();
   if (current < 0) return;
-  auto& groups = manager_->groups_;
+  auto& groups = FManager->FGroups;
   Value = std::clamp<Integer>(Value, 0, static_cast<Integer>(groups.size()) - 1);
   groups.erase(groups.begin() + current);
   groups.insert(groups.begin() + Value, this);
 }
 
 Integer TdxBarGroup::IndexOfMember(TComponent* Member) const {
-  auto it = std::find(members_.begin(), members_.end(), Member);
-  return it == members_.end() ? -1 : static_cast<Integer>(it - members_.begin());
+  auto it = std::find(FMembers.begin(), FMembers.end(), Member);
+  return it == FMembers.end() ? -1 : static_cast<Integer>(it - FMembers.begin());
 }
 
 bool TdxBarGroup::Contains(const TdxBarGroup* Group) const {
-  for (TComponent* member : members_)
+  for (TComponent* member : FMembers)
     if (auto* sub = dynamic_cast<TdxBarGroup*>(member))
       if (sub == Group || sub->Contains(Group)) return true;
   return false;
@@ -1921,40 +1937,40 @@ void TdxBarGroup::AddMember(TComponent* Member) {
   if (!group && !dynamic_cast<TdxBarItem*>(Member)) return;
   if (group && (group == this || group->Contains(this)))
     throw Exception(cxGetResourceString(&dxSBAR_RECURSIVEGROUPS));
-  members_.push_back(Member);
+  FMembers.push_back(Member);
   Member->FreeNotification(this);
 }
 
 void TdxBarGroup::RemoveMember(TComponent* Member) {
   Integer i = IndexOfMember(Member);
   if (i < 0) return;
-  members_.erase(members_.begin() + i);
+  FMembers.erase(FMembers.begin() + i);
   Member->RemoveFreeNotification(this);
 }
 
 void TdxBarGroup::MoveMember(Integer CurIndex, Integer NewIndex) {
   Integer n = Count();
   if (CurIndex < 0 || CurIndex >= n || NewIndex < 0 || NewIndex >= n || CurIndex == NewIndex) return;
-  TComponent* member = members_[CurIndex];
-  members_.erase(members_.begin() + CurIndex);
-  members_.insert(members_.begin() + NewIndex, member);
+  TComponent* member = FMembers[CurIndex];
+  FMembers.erase(FMembers.begin() + CurIndex);
+  FMembers.insert(FMembers.begin() + NewIndex, member);
 }
 
 void TdxBarGroup::SetEnabled(bool Value) {
-  enabled_ = Value;
+  FEnabled = Value;
   if (busy()) return;
-  ManagerUpdateLock lock(manager_);
-  for (TComponent* member : std::vector<TComponent*>(members_)) {
+  ManagerUpdateLock lock(FManager);
+  for (TComponent* member : std::vector<TComponent*>(FMembers)) {
     if (auto* item = dynamic_cast<TdxBarItem*>(member)) item->SetEnabled(Value);
     else if (auto* group = dynamic_cast<TdxBarGroup*>(member)) group->SetEnabled(Value);
   }
 }
 
 void TdxBarGroup::SetVisible(TdxBarItemVisible Value) {
-  visible_ = Value;
+  FVisible = Value;
   if (busy()) return;
-  ManagerUpdateLock lock(manager_);
-  for (TComponent* member : std::vector<TComponent*>(members_)) {
+  ManagerUpdateLock lock(FManager);
+  for (TComponent* member : std::vector<TComponent*>(FMembers)) {
     if (auto* item = dynamic_cast<TdxBarItem*>(member)) item->SetVisible(Value);
     else if (auto* group = dynamic_cast<TdxBarGroup*>(member)) group->SetVisible(Value);
   }
@@ -1963,7 +1979,7 @@ void TdxBarGroup::SetVisible(TdxBarItemVisible Value) {
 void TdxBarGroup::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == this) return;
-  members_.erase(std::remove(members_.begin(), members_.end(), AComponent), members_.end());
+  FMembers.erase(std::remove(FMembers.begin(), FMembers.end(), AComponent), FMembers.end());
 }
 
 // The member names are stored in member order, only when there are members.
@@ -1972,25 +1988,25 @@ void TdxBarGroup::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "Items",
       [this](TReader* r) {
-        memberNames_ = std::make_unique<TStringList>();
+        FMemberNames = std::make_unique<TStringList>();
         r->ReadListBegin();
-        while (!r->EndOfList()) memberNames_->Add(r->ReadString());
+        while (!r->EndOfList()) FMemberNames->Add(r->ReadString());
         r->ReadListEnd();
       },
       [this](TWriter* w) {
         w->WriteListBegin();
-        for (TComponent* member : members_) w->WriteString(member->Name());
+        for (TComponent* member : FMembers) w->WriteString(member->Name());
         w->WriteListEnd();
       },
-      !members_.empty());
+      !FMembers.empty());
 }
 
 // Stored names that no component of the form carries any more are skipped.
 void TdxBarGroup::Loaded() {
   TComponent::Loaded();
-  if (!memberNames_) return;
-  std::unique_ptr<TStringList> names = std::move(memberNames_);
-  TComponent* form = manager_ && manager_->OwnerForm() ? static_cast<TComponent*>(manager_->OwnerForm()) : Owner();
+  if (!FMemberNames) return;
+  std::unique_ptr<TStringList> names = std::move(FMemberNames);
+  TComponent* form = FManager && FManager->OwnerForm() ? static_cast<TComponent*>(FManager->OwnerForm()) : Owner();
   if (!form) return;
   for (Integer i = 0; i < names->Count(); ++i)
     if (TComponent* member = form->FindComponent(names->Strings(i))) AddMember(member);

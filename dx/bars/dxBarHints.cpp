@@ -1,7 +1,12 @@
 // dxBarHints: the hints of the items under the cursor. One hint is pending or shown at a
 // time for all managers: it waits before showing, hides itself after a while, and the
 // next one shows at once when the cursor moves on soon after a hint went.
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarHints.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Menus.h"
 
@@ -131,12 +136,12 @@ void TdxBarManager::ShowHintNow() {
     ScreenToClient(bar->Handle(), &p);
     if (bar->ControlAt(Point(p.x, p.y)) != control) return;
     text = GetShortHint(control->GetHint());
-    if (text.empty() || !(control->GetEnabled() || showHintForDisabledItems_)) {
+    if (text.empty() || !(control->GetEnabled() || FShowHintForDisabledItems)) {
       UpdateHint(false, "");
       return;
     }
     std::string shortCut = control->GetShortCut() ? ShortCutToText(control->GetShortCut()) : std::string();
-    if ((showShortCutInHint_ || (Application && Application->HintShortCuts())) && !shortCut.empty())
+    if ((FShowShortCutInHint || (Application && Application->HintShortCuts())) && !shortCut.empty())
       text += " (" + shortCut + ")";
   }
   TdxBarHintWindow* window = dxBarHintWindow();
@@ -173,16 +178,16 @@ void TdxBarHintWindow::ShowHintAt(const TPoint& P, const std::string& Text, TdxB
   NONCLIENTMETRICSA metrics{};
   metrics.cbSize = sizeof(metrics);
   if (Manager->UseSystemFont() && SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    font_.Reset(CreateFontIndirectA(&metrics.lfStatusFont));
+    FFont.Reset(CreateFontIndirectA(&metrics.lfStatusFont));
   } else if (Manager->UseSystemFont()) {
     LOGFONTA lf{};
     lf.lfHeight = -MulDiv(8, GetDeviceCaps(Canvas()->Handle(), LOGPIXELSY), 72);
     lstrcpyA(lf.lfFaceName, "MS Sans Serif");
-    font_.Reset(CreateFontIndirectA(&lf));
+    FFont.Reset(CreateFontIndirectA(&lf));
   } else {
     LOGFONTA lf{};
     GetObjectA(Manager->FontHandle(), sizeof(lf), &lf);
-    font_.Reset(CreateFontIndirectA(&lf));
+    FFont.Reset(CreateFontIndirectA(&lf));
   }
   SetColor(Application ? Application->HintColor() : clInfoBk);
   POINT p{P.x, P.y};
@@ -193,7 +198,7 @@ void TdxBarHintWindow::ShowHintAt(const TPoint& P, const std::string& Text, TdxB
   RECT r{0, 0, work.right - work.left, 0};
   {
     HDC dc = GetDC(nullptr);
-    GdiSelection font(dc, font_.Handle());
+    GdiSelection font(dc, FFont.Handle());
     DrawTextA(dc, Text.c_str(), static_cast<int>(Text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     ReleaseDC(nullptr, dc);
   }
@@ -219,7 +224,7 @@ void TdxBarHintWindow::Paint() {
   r.left += 2;
   r.top += 2;
   std::string text = Text();
-  GdiSelection font(dc, font_.Handle());
+  GdiSelection font(dc, FFont.Handle());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_NOCLIP | DT_WORDBREAK);

@@ -6,7 +6,16 @@
 // its children's activation.
 #include <algorithm>
 
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarHints.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {
@@ -257,7 +266,7 @@ struct Redirection {
 
 Redirection customizingRedirection(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   Redirection result;
-  HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr;
+  HWND customizingForm = dxBarCustomizingFormWindow();
   TdxBarManager* customized = customizingManager();
   if (!customizingForm || !customized) return result;
   HWND target = Info->hwnd;
@@ -303,7 +312,7 @@ void sendRedirected(const Redirection& R, const POINT& ScreenPoint) {
   UINT message = R.message;
   if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) message += WM_MOUSEMOVE - WM_NCMOUSEMOVE;
   if (message != WM_MOUSEMOVE)
-    if (HWND customizingForm = dxBarCustomizingForm::FormWindow ? dxBarCustomizingForm::FormWindow() : nullptr)
+    if (HWND customizingForm = dxBarCustomizingFormWindow())
       SetForegroundWindow(customizingForm);
   bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
   WPARAM keys = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // Internals the bar unit's own source files share; not part of its public header.
+#include <memory>
 #include <vector>
 
-#include "dx/bars/dxBar.h"
+#include "dx/Forward.h"
+#include "dx/bars/dxBarTypes.h"
 
 // --- The Flat, Office11 and XP looks: their painter instances.
 namespace dxBarInternal {
@@ -64,25 +66,49 @@ bool dxBarHandleInPlaceKey(WPARAM Key, LPARAM Flags, bool AltPressed);
 // Whether the focused window is the in-place window of a view of Manager being edited.
 bool dxBarInPlaceWindowFocused(const TdxBarManager* Manager);
 
-// --- Customization. The customizing form's unit sets these when it registers; each stays
-// null until then, and the customizing mode runs without the form.
-namespace dxBarCustomizingForm {
-// Shows (Show True) or closes the customizing form of Manager.
-extern void (*ShowCustomizingForm)(TdxBarManager* Manager, bool Show);
-// The open customizing form's window, null when there is none.
-extern HWND (*FormWindow)();
-// The window of the form's category list, null when there is none.
-extern HWND (*CategoryListWindow)();
-// The category under a screen point of the category list, -1 for none.
-extern Integer (*CategoryAt)(const TPoint& ScreenPoint);
-// The category the list shows selected, and selecting one.
-extern Integer (*SelectedCategory)();
-extern void (*SelectCategory)(Integer Category);
-// The sub-menu editor's window, null when it is not open.
-extern HWND (*SubMenuEditorWindow)();
-// The commands list shows Item's change.
-extern void (*RefreshCommands)(TdxBarItem* Item);
-}  // namespace dxBarCustomizingForm
+// --- Customization. The customizing mode reaches the customizing form through this
+// interface; the form's unit registers its implementation at unit start. While none is
+// registered the customizing mode runs without the form.
+class dxBarCustomizingFormAccess {
+public:
+  virtual ~dxBarCustomizingFormAccess() = default;
+  // Shows (Show True) or closes the customizing form of Manager.
+  virtual void ShowCustomizingForm(TdxBarManager* Manager, bool Show) = 0;
+  // The open customizing form's window, null when there is none.
+  virtual HWND FormWindow() const = 0;
+  // The window of the form's category list, null when there is none.
+  virtual HWND CategoryListWindow() const = 0;
+  // The category under a screen point of the category list, -1 for none.
+  virtual Integer CategoryAt(const TPoint& ScreenPoint) const = 0;
+  // The category the list shows selected (-1 for none), and selecting one.
+  virtual Integer SelectedCategory() const = 0;
+  virtual void SelectCategory(Integer Category) = 0;
+  // The sub-menu editor's window, null when it is not open.
+  virtual HWND SubMenuEditorWindow() const = 0;
+  // The commands list shows Item's change.
+  virtual void RefreshCommands(TdxBarItem* Item) = 0;
+};
+
+// The registered customizing form, null while there is none.
+dxBarCustomizingFormAccess* dxBarCustomizingForm();
+// Registers Form (null: none) in place of the one registered until now.
+void dxBarRegisterCustomizingForm(dxBarCustomizingFormAccess* Form);
+// The open customizing form's window; null when none is open or none is registered.
+HWND dxBarCustomizingFormWindow();
+
+// Registers a customizing form for the scope's life and puts back the one it replaced.
+class dxBarCustomizingFormScope {
+public:
+  explicit dxBarCustomizingFormScope(dxBarCustomizingFormAccess* Form) : FReplaced(dxBarCustomizingForm()) {
+    dxBarRegisterCustomizingForm(Form);
+  }
+  ~dxBarCustomizingFormScope() { dxBarRegisterCustomizingForm(FReplaced); }
+  dxBarCustomizingFormScope(const dxBarCustomizingFormScope&) = delete;
+  dxBarCustomizingFormScope& operator=(const dxBarCustomizingFormScope&) = delete;
+
+private:
+  dxBarCustomizingFormAccess* FReplaced;
+};
 
 // The item classes of the bar popups and quick customization, registered at unit start.
 namespace dxBarCustomize {

@@ -4,7 +4,15 @@
 // sub-item that shows the child's system menu.
 #include <algorithm>
 
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarMDI.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Scoped.h"
@@ -52,18 +60,18 @@ TdxBarManager* managerOfForm(TCustomForm* Form) {
 class MainMenuLock {
 public:
   explicit MainMenuLock(TdxBar* Bar, bool KeepLocked = false)
-      : bar_(Bar), was_(Bar && Bar->Lock()), keep_(KeepLocked) {
-    if (bar_) bar_->SetLock(true);
+      : FBar(Bar), FWas(Bar && Bar->Lock()), FKeep(KeepLocked) {
+    if (FBar) FBar->SetLock(true);
   }
   ~MainMenuLock() {
-    if (bar_ && !keep_) bar_->SetLock(was_);
+    if (FBar && !FKeep) FBar->SetLock(FWas);
   }
   MainMenuLock(const MainMenuLock&) = delete;
   MainMenuLock& operator=(const MainMenuLock&) = delete;
 
 private:
-  TdxBar* bar_;
-  bool was_, keep_;
+  TdxBar* FBar;
+  bool FWas, FKeep;
 };
 
 }  // namespace
@@ -87,13 +95,13 @@ void dxBarFreeUnusedTemporaryItems() {
 // =======================================================================================
 
 bool TdxBarControl::HasMdiButtons() const {
-  if (!bar_->IsMainMenu() || !manager_->IsMDIChildMaximized()) return false;
-  HWND child = manager_->LastActiveMDIChild();
+  if (!FBar->IsMainMenu() || !FManager->IsMDIChildMaximized()) return false;
+  HWND child = FManager->LastActiveMDIChild();
   return child && IsWindow(child) && GetSystemMenu(child, FALSE);
 }
 
 bool TdxBarControl::HasCaptionButtons() const {
-  return HasMdiButtons() || (bar_->IsMainMenu() && manager_->ShowCloseButton());
+  return HasMdiButtons() || (FBar->IsMainMenu() && FManager->ShowCloseButton());
 }
 
 Integer TdxBarControl::CaptionButtonAreaLength() const {
@@ -116,20 +124,20 @@ TRect TdxBarControl::GetCaptionButtonRect(Integer Index) const {
   bool vertical = IsVertical();
   Integer length = vertical ? client.bottom : client.right;
   Integer thickness = vertical ? client.right : client.bottom;
-  if (!IsFloating() && hasMark_) length -= MarkSize;
+  if (!IsFloating() && FHasMark) length -= MarkSize;
   Integer w = CaptionButtonWidth(), h = CaptionButtonHeight();
   Integer x = mdi ? length - (3 * w + 2) + Index * w + (Index == 2 ? 2 : 0) : length - w;
   Integer y = (thickness - h) / 2;
   if (IsWrapping()) {
     bool reaches = false;
-    if (links_)
-      for (TdxBarItemLink* link : links_->ShownLinks()) {
+    if (FLinks)
+      for (TdxBarItemLink* link : FLinks->ShownLinks()) {
         const TRect& r = link->ItemRect();
         if (isEmpty(r)) continue;
         Integer from = vertical ? thickness - r.right : r.top, to = vertical ? thickness - r.left : r.bottom;
-        if (from >= lastLineOffset_ && to > thickness - h) reaches = true;
+        if (from >= FLastLineOffset && to > thickness - h) reaches = true;
       }
-    y = reaches ? lastLineOffset_ + (lastLineThickness_ - h) / 2 : thickness - h;
+    y = reaches ? FLastLineOffset + (FLastLineThickness - h) / 2 : thickness - h;
   }
   TRect r = Bounds(x, y, w, h);
   if (vertical) return Rect(thickness - r.bottom, r.left, thickness - r.top, r.right);
@@ -139,7 +147,7 @@ TRect TdxBarControl::GetCaptionButtonRect(Integer Index) const {
 bool TdxBarControl::IsCaptionButtonEnabled(Integer Index) const {
   if (Index == 1) return true;
   if (!HasMdiButtons()) return Index == 2;
-  HMENU menu = GetSystemMenu(manager_->LastActiveMDIChild(), FALSE);
+  HMENU menu = GetSystemMenu(FManager->LastActiveMDIChild(), FALSE);
   UINT state = menu ? GetMenuState(menu, CaptionButtonCommand[Index], MF_BYCOMMAND) : static_cast<UINT>(-1);
   return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
 }
@@ -208,7 +216,7 @@ void TdxBarControl::ResetCaptionButtons() {
 // manager's close-button event. The command is posted: it may restore or close the child,
 // which rebuilds this bar.
 void TdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (editSizing_) {
+  if (FEditSizing) {
     trackEditSizing(X, true);
     endEditSizing(Button == mbLeft);
     return;
@@ -222,9 +230,9 @@ void TdxBarControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
   ResetCaptionButtons();
   if (!run) return;
   if (HasMdiButtons())
-    PostMessageA(manager_->LastActiveMDIChild(), WM_SYSCOMMAND, CaptionButtonCommand[pressed], 0);
+    PostMessageA(FManager->LastActiveMDIChild(), WM_SYSCOMMAND, CaptionButtonCommand[pressed], 0);
   else
-    manager_->DoCloseButtonClick();
+    FManager->DoCloseButtonClick();
 }
 
 void TdxBarControl::WMCancelMode(TMessage& Message) {
@@ -238,29 +246,29 @@ void TdxBarControl::WMCancelMode(TMessage& Message) {
 // =======================================================================================
 
 HWND TdxBarManager::GetActiveMDIChild() const {
-  auto* form = dynamic_cast<TForm*>(ownerForm_);
+  auto* form = dynamic_cast<TForm*>(FOwnerForm);
   if (!form || !form->ClientHandle()) return nullptr;
   return reinterpret_cast<HWND>(SendMessageA(form->ClientHandle(), WM_MDIGETACTIVE, 0, 0));
 }
 
 void TdxBarManager::MDIChildActivated() {
-  if (IsDestroying() || !bars_) return;
+  if (IsDestroying() || !FBars) return;
   HWND active = GetActiveMDIChild();
-  bool wasMaximized = mdiChildMaximized_;
-  mdiChildMaximized_ = active && IsZoomed(active);
+  bool wasMaximized = FMdiChildMaximized;
+  FMdiChildMaximized = active && IsZoomed(active);
   TdxBar* main = MainMenuBar();
   {
     MainMenuLock lock(main);
-    if (active == lastActiveMDIChild_) {
-      if (wasMaximized != mdiChildMaximized_) MergeChildMenu(active, mdiChildMaximized_, alwaysMerge_, false);
+    if (active == FLastActiveMDIChild) {
+      if (wasMaximized != FMdiChildMaximized) MergeChildMenu(active, FMdiChildMaximized, FAlwaysMerge, false);
     } else {
-      MergeChildMenu(lastActiveMDIChild_, false, false, true);
+      MergeChildMenu(FLastActiveMDIChild, false, false, true);
       MergeChildMenu(active, true, false, false);
     }
   }
-  lastActiveMDIChild_ = active;
+  FLastActiveMDIChild = active;
   // The caption buttons come or go.
-  if (wasMaximized != mdiChildMaximized_ && main && main->Control()) main->Control()->Rebuild();
+  if (wasMaximized != FMdiChildMaximized && main && main->Control()) main->Control()->Rebuild();
 }
 
 void TdxBarManager::setChildMenuBarVisible(TdxBarManager* Child, bool Visible) {
@@ -295,10 +303,10 @@ void TdxBarManager::MergeChildMenu(HWND ChildWindow, bool Merge, bool SystemMenu
   if (!child || child == this || !child->MainMenuBar()) return;
   TdxBar* childBar = child->MainMenuBar();
   if (Merge) {
-    if (!alwaysMerge_ && !IsZoomed(ChildWindow)) return;
-    childMenuBarWasVisible_ = childBar->Visible();
-    if (onMenuMerge_) {
-      onMenuMerge_(this, child, true);
+    if (!FAlwaysMerge && !IsZoomed(ChildWindow)) return;
+    FChildMenuBarWasVisible = childBar->Visible();
+    if (FOnMenuMerge) {
+      FOnMenuMerge(this, child, true);
     } else {
       MainMenuLock lock(main);
       TdxBarItemLinks* links = childBar->ItemLinks();
@@ -316,8 +324,8 @@ void TdxBarManager::MergeChildMenu(HWND ChildWindow, bool Merge, bool SystemMenu
       if (item && item->BarManager() == child) delete links->Items(i);
     }
   }
-  if (onMenuMerge_) onMenuMerge_(this, child, false);
-  if (!alwaysMerge_ && !childBar->Visible() && childMenuBarWasVisible_) setChildMenuBarVisible(child, true);
+  if (FOnMenuMerge) FOnMenuMerge(this, child, false);
+  if (!FAlwaysMerge && !childBar->Visible() && FChildMenuBarWasVisible) setChildMenuBarVisible(child, true);
 }
 
 void TdxBarManager::AddSystemMenuItem(HWND ChildWindow) {
@@ -325,7 +333,7 @@ void TdxBarManager::AddSystemMenuItem(HWND ChildWindow) {
   if (!main || !GetSystemMenu(ChildWindow, FALSE)) return;
   MainMenuLock lock(main);
   dxBarFreeUnusedTemporaryItems();
-  auto* item = new TSystemMenuSubItem(ownerForm_);
+  auto* item = new TSystemMenuSubItem(FOwnerForm);
   dxBarAddTemporaryItem(item);
   item->SetChildWindow(ChildWindow);
   TdxBarItemLink* link = main->ItemLinks()->Add();
@@ -357,15 +365,15 @@ void TSystemMenuSubItem::Popup() {
   dxBarFreeUnusedTemporaryItems();
   ItemLinks()->Clear();
   dxBarFreeUnusedTemporaryItems();
-  if (childWindow_ && IsWindow(childWindow_))
-    if (HMENU menu = GetSystemMenu(childWindow_, FALSE)) BuildFromMenu(this, menu);
+  if (FChildWindow && IsWindow(FChildWindow))
+    if (HMENU menu = GetSystemMenu(FChildWindow, FALSE)) BuildFromMenu(this, menu);
   TdxBarSubItem::Popup();
 }
 
 void TSystemMenuSubItem::CommandClick(TObject* Sender) {
   auto* item = dynamic_cast<TComponent*>(Sender);
-  if (item && childWindow_ && IsWindow(childWindow_))
-    PostMessageA(childWindow_, WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
+  if (item && FChildWindow && IsWindow(FChildWindow))
+    PostMessageA(FChildWindow, WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
 }
 
 namespace {

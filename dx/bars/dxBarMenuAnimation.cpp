@@ -6,7 +6,11 @@
 #include <atomic>
 #include <random>
 
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarTypes.h"
 
 // The process-wide state of the one running animation. The GUI thread writes it before
 // the worker starts; the worker reads it, and at its end clears the running flag. The GUI
@@ -94,7 +98,7 @@ DWORD WINAPI TdxBarMenuAnimation::worker(LPVOID) {
   pictureDC = nullptr;
   picture = displaced = nullptr;
   TdxBarSubMenuControl* animated = menu;
-  animated->animating_ = false;
+  animated->FAnimating = false;
   if (!animated->IsPaintLocked()) {
     HWND window = animated->Handle();
     SetWindowPos(window, nullptr, finalLeft, finalTop, clientWidth + frameWidth, clientHeight + frameHeight,
@@ -146,10 +150,10 @@ bool TdxBarMenuAnimation::start(TdxBarSubMenuControl* Menu) {
   menu = Menu;
   stop = false;
   running = true;
-  Menu->animating_ = true;
+  Menu->FAnimating = true;
   thread = CreateThread(nullptr, 0, &TdxBarMenuAnimation::worker, nullptr, 0, nullptr);
   if (!thread) {
-    Menu->animating_ = false;
+    Menu->FAnimating = false;
     running = false;
     menu = nullptr;
     SelectObject(pictureDC, displaced);
@@ -169,7 +173,7 @@ HANDLE TdxBarSubMenuControl::AnimationThread() {
 // The chosen style: the manager of the chain's root toolbar decides; TdxBarMenuAnimations::maRandom draws one of
 // the three for each showing.
 void TdxBarSubMenuControl::showAnimated() {
-  TdxBarManager* manager = manager_;
+  TdxBarManager* manager = FManager;
   TCustomdxBarControl* root = this;
   while (root->ParentBarControl() && IsBarControlAlive(root->ParentBarControl())) root = root->ParentBarControl();
   if (!root->IsMenu()) manager = root->BarManager();
@@ -179,10 +183,10 @@ void TdxBarSubMenuControl::showAnimated() {
     Integer n = static_cast<Integer>(random() % 100);
     chosen = n < 33 ? TdxBarMenuAnimations::maUnfold : n < 66 ? TdxBarMenuAnimations::maSlide : TdxBarMenuAnimations::maFade;
   }
-  animationStyle_ = chosen;
-  bool byWorker = animate_ && (chosen == TdxBarMenuAnimations::maUnfold || chosen == TdxBarMenuAnimations::maSlide) && links_ && !links_->ShownLinks().empty() &&
-                  !manager_->IsCustomizing();
-  animate_ = true;
+  FAnimationStyle = chosen;
+  bool byWorker = FAnimate && (chosen == TdxBarMenuAnimations::maUnfold || chosen == TdxBarMenuAnimations::maSlide) && FLinks && !FLinks->ShownLinks().empty() &&
+                  !FManager->IsCustomizing();
+  FAnimate = true;
   HWND window = Handle();
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (chosen == TdxBarMenuAnimations::maFade) {
@@ -211,7 +215,7 @@ void TdxBarSubMenuControl::StopAnimation() {
     DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
     if (result != WAIT_OBJECT_0 + 1) break;
     MSG msg;
-    if (PeekMessageA(&msg, HandleAllocated() ? Handle() : nullptr, 0, 0, PM_REMOVE) && !locked_) {
+    if (PeekMessageA(&msg, HandleAllocated() ? Handle() : nullptr, 0, 0, PM_REMOVE) && !FLocked) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         continue;

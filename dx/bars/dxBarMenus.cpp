@@ -10,9 +10,19 @@
 #include <mmsystem.h>
 
 #include "cx/foundation/cxClasses.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarPopupMenu.h"
+#include "dx/bars/dxBarShadows.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/Menus.h"
 
 namespace {
@@ -93,16 +103,16 @@ TCustomdxBarControl* dxBarActiveBarControl() { return activeBarControl; }
 // =======================================================================================
 
 void TCustomdxBarControl::SetActive(bool Value) {
-  manager_->UpdateHint(false, "");
-  if (active_ == Value) return;
+  FManager->UpdateHint(false, "");
+  if (FActive == Value) return;
   if (Value) {
     // A new chain shows full menus only while the manager is customizing.
-    if (!activeBarControl) fullMenus = manager_->IsCustomizing();
-    active_ = true;
-    previousActive_ = activeBarControl;
+    if (!activeBarControl) fullMenus = FManager->IsCustomizing();
+    FActive = true;
+    FPreviousActive = activeBarControl;
     activeBarControl = this;
     // The items show their actions' state as the window opens.
-    if (!manager_->IsCustomizing() && links_) links_->RefreshItemActions();
+    if (!FManager->IsCustomizing() && FLinks) FLinks->RefreshItemActions();
     return;
   }
   // The selection goes first: an open menu of the selected view closes with it.
@@ -114,21 +124,21 @@ void TCustomdxBarControl::SetActive(bool Value) {
 // Takes the window out of the chain wherever it stands.
 void TCustomdxBarControl::dropFromChain() {
   if (activeBarControl == this) {
-    activeBarControl = previousActive_;
+    activeBarControl = FPreviousActive;
   } else {
-    for (TCustomdxBarControl* c = activeBarControl; c; c = c->previousActive_)
-      if (c->previousActive_ == this) {
-        c->previousActive_ = previousActive_;
+    for (TCustomdxBarControl* c = activeBarControl; c; c = c->FPreviousActive)
+      if (c->FPreviousActive == this) {
+        c->FPreviousActive = FPreviousActive;
         break;
       }
   }
-  previousActive_ = nullptr;
-  active_ = false;
-  if (activeBarControl && !activeBarControl->active_) activeBarControl = nullptr;
+  FPreviousActive = nullptr;
+  FActive = false;
+  if (activeBarControl && !activeBarControl->FActive) activeBarControl = nullptr;
 }
 
 bool TCustomdxBarControl::IsChildOf(const TCustomdxBarControl* Control) const {
-  for (const TCustomdxBarControl* c = Control; c; c = c->parentBar_)
+  for (const TCustomdxBarControl* c = Control; c; c = c->FParentBar)
     if (c == this) return true;
   return false;
 }
@@ -155,7 +165,7 @@ void TCustomdxBarControl::SelectControlByMouse(TdxBarItemControl* Control) {
   }
   if (!Control) {
     // An active toolbar keeps its selection, and so does a sub-item with its menu open.
-    if (active_ && !IsMenu()) return;
+    if (FActive && !IsMenu()) return;
     if (old && old->Active() && old->GetSubMenu()) return;
   }
   if (old && old->Active()) {
@@ -170,13 +180,13 @@ bool TCustomdxBarControl::IsMouseStill(Integer X, Integer Y) {
   if (!HandleAllocated()) return false;
   POINT p{X, Y};
   ::ClientToScreen(Handle(), &p);
-  if (p.x == lastCursor_.x && p.y == lastCursor_.y) return true;
-  lastCursor_ = Point(p.x, p.y);
+  if (p.x == FLastCursor.x && p.y == FLastCursor.y) return true;
+  FLastCursor = Point(p.x, p.y);
   return false;
 }
 
 bool TCustomdxBarControl::NavigateByKey(Word& Key, TShiftState Shift) {
-  if (!links_) return false;
+  if (!FLinks) return false;
   Word key = Key;
   const Word original = Key;
   if (!IsMenu() && IsVertical()) {
@@ -203,7 +213,7 @@ bool TCustomdxBarControl::NavigateByKey(Word& Key, TShiftState Shift) {
   if (key == VK_TAB && !Shift.Contains(ssCtrl)) move = Shift.Contains(ssShift) ? Previous : Next;
   if (key == VK_HOME) move = First;
   if (key == VK_END) move = Last;
-  if (key == VK_MENU || (key == VK_F10 && manager_->UseF10ForMenu())) {
+  if (key == VK_MENU || (key == VK_F10 && FManager->UseF10ForMenu())) {
     Key = 0;
     HideAll();
     return true;
@@ -212,10 +222,10 @@ bool TCustomdxBarControl::NavigateByKey(Word& Key, TShiftState Shift) {
   if (move != None) {
     TdxBarItemLink* link = nullptr;
     switch (move) {
-      case First: link = links_->FirstSelectable(); break;
-      case Last: link = links_->LastSelectable(); break;
-      case Previous: link = current ? links_->PrevSelectable(current) : links_->FirstSelectable(); break;
-      case Next: link = current ? links_->NextSelectable(current) : links_->FirstSelectable(); break;
+      case First: link = FLinks->FirstSelectable(); break;
+      case Last: link = FLinks->LastSelectable(); break;
+      case Previous: link = current ? FLinks->PrevSelectable(current) : FLinks->FirstSelectable(); break;
+      case Next: link = current ? FLinks->NextSelectable(current) : FLinks->FirstSelectable(); break;
       default: break;
     }
     Key = 0;
@@ -226,13 +236,13 @@ bool TCustomdxBarControl::NavigateByKey(Word& Key, TShiftState Shift) {
   UINT ch = MapVirtualKeyA(Key, 2);
   if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) return false;
   Integer shift = (Shift.Contains(ssShift) ? 1 : 0) | (Shift.Contains(ssCtrl) ? 4 : 0);
-  TdxBarItemLink* found = links_->FindLinkByAccelerator(Key, shift, current);
+  TdxBarItemLink* found = FLinks->FindLinkByAccelerator(Key, shift, current);
   Key = 0;
   if (!found || !found->Item() || !found->Item()->Enabled()) return true;
-  bool unique = links_->FindLinkByAccelerator(original, shift, found) == found;
+  bool unique = FLinks->FindLinkByAccelerator(original, shift, found) == found;
   // A rarely used row hidden in a personalised menu shows when its mnemonic is pressed.
   auto* menu = dynamic_cast<TdxBarSubMenuControl*>(this);
-  if (menu && found->ShownPosition() < 0 && manager_->IsRecentItemsStyle()) {
+  if (menu && found->ShownPosition() < 0 && FManager->IsRecentItemsStyle()) {
     menu->SetMarkState(2);
     if (!IsBarControlAlive(this)) return true;
   }
@@ -246,8 +256,8 @@ bool TCustomdxBarControl::NavigateByKey(Word& Key, TShiftState Shift) {
 // Bar windows count the messages they are handling, so that a window closed by one of its
 // own handlers is freed only after the handler returned.
 void TCustomdxBarControl::WndProc(TMessage& Message) {
-  ++inHandler_;
-  ScopeExit leave([this] { --inHandler_; });
+  ++FInHandler;
+  ScopeExit leave([this] { --FInHandler; });
   bool mouse = (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSEWHEEL) ||
                (Message.Msg >= WM_NCMOUSEMOVE && Message.Msg <= WM_NCMBUTTONDBLCLK);
   if (mouse && activeBarControl && !IsChildOf(activeBarControl)) {
@@ -304,14 +314,14 @@ TdxBarItemLink* TdxBarItemLinks::NextSelectable(TdxBarItemLink* Link) const { re
 TdxBarItemLink* TdxBarItemLinks::PrevSelectable(TdxBarItemLink* Link) const { return stepSelectable(this, Link, -1); }
 
 TdxBarItemLink* TdxBarItemLinks::FindLinkByAccelerator(Word Key, Integer Shift, TdxBarItemLink* Start) const {
-  auto* toolbar = dynamic_cast<TdxBarControl*>(barControl_);
+  auto* toolbar = dynamic_cast<TdxBarControl*>(FBarControl);
   std::vector<TdxBarItemLink*> links;
   if (toolbar) {
     if (!toolbar->HandleAllocated() || !IsWindowVisible(toolbar->Handle())) return nullptr;
     for (TdxBarItemLink* link : fittingLinks(this))
       if (selectable(link)) links.push_back(link);
   } else {
-    links = canShow_;
+    links = FCanShow;
   }
   Integer n = static_cast<Integer>(links.size());
   if (n == 0) return nullptr;
@@ -329,7 +339,7 @@ bool TdxBarItemLinks::ExecuteShortCut(TShortCut ShortCut) {
   if (ShortCut == 0) return false;
   // An item bound to an action is enabled as the action says right now.
   RefreshItemActions();
-  std::vector<TdxBarItemLink*> links = available_;
+  std::vector<TdxBarItemLink*> links = FAvailable;
   for (TdxBarItemLink* link : links) {
     TdxBarItem* item = link->Item();
     if (!item || !item->Enabled()) continue;
@@ -355,25 +365,25 @@ void TdxBarItemLinks::RefreshItemActions() {
 }
 
 TdxBarSubMenuControl* TdxBarItemLinks::CreateMenuWindow() {
-  if (barControl_) return dynamic_cast<TdxBarSubMenuControl*>(barControl_);
-  if (!manager_) return nullptr;
+  if (FBarControl) return dynamic_cast<TdxBarSubMenuControl*>(FBarControl);
+  if (!FManager) return nullptr;
   RebuildShownLists();
-  auto* menu = new TdxBarSubMenuControl(manager_, this);
-  barControl_ = menu;
+  auto* menu = new TdxBarSubMenuControl(FManager, this);
+  FBarControl = menu;
   return menu;
 }
 
 TdxBar* TdxBarManager::MainMenuBar() const {
-  for (Integer i = 0; i < bars_->Count(); ++i)
-    if (bars_->Items(i)->IsMainMenu()) return bars_->Items(i);
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->IsMainMenu()) return FBars->Items(i);
   return nullptr;
 }
 
 bool TdxBarManager::ExecuteShortCut(TShortCut ShortCut) {
   TdxBar* main = MainMenuBar();
   if (main && main->ItemLinks()->ExecuteShortCut(ShortCut)) return true;
-  for (Integer i = 0; i < bars_->Count(); ++i) {
-    TdxBar* bar = bars_->Items(i);
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->Items(i);
     if (bar == main || !bar->Visible()) continue;
     if (bar->ItemLinks()->ExecuteShortCut(ShortCut)) return true;
   }
@@ -381,11 +391,11 @@ bool TdxBarManager::ExecuteShortCut(TShortCut ShortCut) {
 }
 
 void TCustomdxBarSubItem::Popup() {
-  if (onPopup_) onPopup_(this);
+  if (FOnPopup) FOnPopup(this);
 }
 
 void TCustomdxBarSubItem::CloseUp() {
-  if (onCloseUp_) onCloseUp_(this);
+  if (FOnCloseUp) FOnCloseUp(this);
 }
 
 // =======================================================================================
@@ -395,15 +405,15 @@ void TCustomdxBarSubItem::CloseUp() {
 void TdxBarControl::EnterMenuMode(TdxBarItemControl* Control) {
   if (!HandleAllocated()) return;
   // Another bar window under the cursor stops tracking it.
-  if (TCustomForm* form = manager_->OwnerForm()) {
+  if (TCustomForm* form = FManager->OwnerForm()) {
     if (form->HandleAllocated()) SendMessageA(form->Handle(), WM_CANCELMODE, 0, 0);
   }
-  if (!active_) savedFocus_ = GetFocus();
-  if (manager_->menuModeBar_ && manager_->menuModeBar_ != this) manager_->menuModeBar_->LeaveMenuMode();
+  if (!FActive) FSavedFocus = GetFocus();
+  if (FManager->FMenuModeBar && FManager->FMenuModeBar != this) FManager->FMenuModeBar->LeaveMenuMode();
   SetActive(true);
-  manager_->menuModeBar_ = this;
+  FManager->FMenuModeBar = this;
   if (!Control) {
-    for (TdxBarItemLink* link : links_ ? links_->ShownLinks() : std::vector<TdxBarItemLink*>())
+    for (TdxBarItemLink* link : FLinks ? FLinks->ShownLinks() : std::vector<TdxBarItemLink*>())
       if (link->Control()) {
         Control = link->Control();
         break;
@@ -413,15 +423,15 @@ void TdxBarControl::EnterMenuMode(TdxBarItemControl* Control) {
 }
 
 void TdxBarControl::LeaveMenuMode() {
-  if (manager_->menuModeBar_ != this) return;
-  manager_->menuModeBar_ = nullptr;
-  menusOpen_ = false;
+  if (FManager->FMenuModeBar != this) return;
+  FManager->FMenuModeBar = nullptr;
+  FMenusOpen = false;
   SelectControl(nullptr, false);
-  if (active_) SetActive(false);
-  lastCursor_ = Point(-1, -1);
-  HWND focus = savedFocus_;
-  savedFocus_ = nullptr;
-  TCustomForm* form = manager_->OwnerForm();
+  if (FActive) SetActive(false);
+  FLastCursor = Point(-1, -1);
+  HWND focus = FSavedFocus;
+  FSavedFocus = nullptr;
+  TCustomForm* form = FManager->OwnerForm();
   if (focus && IsWindow(focus) && IsWindowVisible(focus) && form && form->HandleAllocated() &&
       GetActiveWindow() == form->Handle() && GetFocus() != focus)
     ::SetFocus(focus);
@@ -432,8 +442,8 @@ void TdxBarControl::SetActive(bool Value) {
     TCustomdxBarControl::SetActive(true);
     return;
   }
-  if (!active_) return;
-  menusOpen_ = false;
+  if (!FActive) return;
+  FMenusOpen = false;
   TCustomdxBarControl::SetActive(false);
   if (!IsBarControlAlive(this)) return;
   LeaveMenuMode();
@@ -445,12 +455,12 @@ void TdxBarControl::SelectControlByKey(TdxBarItemControl* Control) {
   bool wasActive = Control && Control->Active();
   TCustomdxBarControl::SelectControlByKey(Control);
   if (!IsBarControlAlive(this) || !Control || SelectedControl() != Control || wasActive) return;
-  if (manager_->IsCustomizing() || !isSubItemView(Control)) return;
+  if (FManager->IsCustomizing() || !isSubItemView(Control)) return;
   Control->ControlActivate(false);
 }
 
 void TdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
-  if (!active_) {
+  if (!FActive) {
     TCustomdxBarControl::KeyDown(Key, Shift);
     return;
   }
@@ -460,7 +470,7 @@ void TdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
   if (selected && isSubItemView(selected) && opensMenu) {
     Key = 0;
     if (!selected->GetEnabled()) return;
-    menusOpen_ = true;
+    FMenusOpen = true;
     if (!selected->GetSubMenu()) selected->ControlActivate(false);
     return;
   }
@@ -470,18 +480,18 @@ void TdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
 // A press on a sub-item takes the bar into menu mode with its menus open; a press on
 // anything else ends menu mode first.
 bool TdxBarControl::MenuModeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft && !locked_ && !manager_->IsCustomizing()) {
+  if (Button == mbLeft && !FLocked && !FManager->IsCustomizing()) {
     TdxBarItemControl* control = ControlAt(Point(X, Y));
     bool usable = control && control->GetEnabled() && control->AcceptsMouse();
     if (usable && isSubItemView(control)) {
-      if (!active_) {
-        savedFocus_ = GetFocus();
-        if (manager_->menuModeBar_ && manager_->menuModeBar_ != this) manager_->menuModeBar_->LeaveMenuMode();
+      if (!FActive) {
+        FSavedFocus = GetFocus();
+        if (FManager->FMenuModeBar && FManager->FMenuModeBar != this) FManager->FMenuModeBar->LeaveMenuMode();
         SetActive(true);
-        manager_->menuModeBar_ = this;
+        FManager->FMenuModeBar = this;
       }
-      menusOpen_ = true;
-    } else if (active_) {
+      FMenusOpen = true;
+    } else if (FActive) {
       HideAll();
       if (!IsBarControlAlive(this)) return false;
     }
@@ -528,7 +538,7 @@ void CALLBACK TdxBarSubItemControl::pendingTimerProc(HWND, UINT, UINT_PTR, DWORD
   pendingSubItem = nullptr;
   if (!view) return;
   try {
-    if (view->pendingOpen_) view->DropDown(true);
+    if (view->FPendingOpen) view->DropDown(true);
     else view->CloseUp(true);
   } catch (...) {
     handleCallbackException();
@@ -542,7 +552,7 @@ void TdxBarSubItemControl::startPending(bool Open) {
     pendingTimer = 0;
     pendingSubItem = nullptr;
     // The opener of the menu this view lies in stays open: its pending close is dropped.
-    if (!(parent_ && other->Parent() == parent_->ParentBarControl())) {
+    if (!(FParent && other->Parent() == FParent->ParentBarControl())) {
       try {
         other->CloseUp(true);
       } catch (...) {
@@ -552,13 +562,13 @@ void TdxBarSubItemControl::startPending(bool Open) {
   }
   if (pendingTimer) KillTimer(nullptr, pendingTimer);
   pendingSubItem = this;
-  pendingOpen_ = Open;
+  FPendingOpen = Open;
   pendingTimer = SetTimer(nullptr, 0, HoverDelay, &TdxBarSubItemControl::pendingTimerProc);
 }
 
 void TdxBarSubItemControl::DropDown(bool ByMouse) {
   auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Item());
-  TCustomdxBarControl* bar = parent_;
+  TCustomdxBarControl* bar = FParent;
   if (!sub || !bar) return;
   TdxBarManager* manager = BarManager();
   if (auto* existing = dynamic_cast<TdxBarSubMenuControl*>(sub->ItemLinks()->BarControl())) {
@@ -589,7 +599,7 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
   if (!TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this) || !bar->HandleAllocated()) return;
   TdxBarSubMenuControl* menu = CreateSubMenu();
   if (!menu) return;
-  TRect r = screenRectOf(bar, link_->ItemRect());
+  TRect r = screenRectOf(bar, FLink->ItemRect());
   Integer x, y;
   if (bar->IsMenu()) {
     x = r.right;
@@ -609,7 +619,7 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
   // On a flat toolbar the menu takes the view in (its border opens there, and the shadow
   // falls around both).
   menu->SetOwnerRect(!bar->IsMenu() && Painter()->IsFlatPainting() ? r : Rect(0, 0, 0, 0));
-  menu->SetAnimate(!openedByKey_);
+  menu->SetAnimate(!FOpenedByKey);
   bar->SetChildSubMenu(menu);
   if (!bar->IsMenu()) Repaint();
   menu->ShowAt(x, y);
@@ -620,7 +630,7 @@ void TdxBarSubItemControl::DropDown(bool ByMouse) {
 void TdxBarSubItemControl::CloseUp(bool ByMouse) {
   TdxBarSubMenuControl* menu = GetSubMenu();
   TdxBarManager* manager = BarManager();
-  if (!ByMouse && menu && parent_ && parent_->IsMenu() && !pendingSubItem && !parent_->IsPaintLocked() &&
+  if (!ByMouse && menu && FParent && FParent->IsMenu() && !pendingSubItem && !FParent->IsPaintLocked() &&
       !(manager && manager->IsCustomizing())) {
     startPending(false);
     return;
@@ -630,7 +640,7 @@ void TdxBarSubItemControl::CloseUp(bool ByMouse) {
   cancelPending();
   auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Item());
   if (menu) menu->CloseAndFree();
-  if (parent_ && !parent_->IsMenu()) Repaint();
+  if (FParent && !FParent->IsMenu()) Repaint();
   if (menu && sub) sub->CloseUp();
 }
 
@@ -641,11 +651,11 @@ void TdxBarSubItemControl::ControlActivate(bool ByMouse) {
     if (manager->IsCustomizing() || manager->GetEffectiveStyle() == bmsStandard) CloseUp(true);
     return;
   }
-  TCustomdxBarControl* bar = parent_;
+  TCustomdxBarControl* bar = FParent;
   {
     // A menu opened from the keyboard shows without the animation worker.
-    ScopedRestore<bool> restore(openedByKey_);
-    openedByKey_ = !ByMouse;
+    ScopedRestore<bool> restore(FOpenedByKey);
+    FOpenedByKey = !ByMouse;
     DropDown(true);
   }
   if (ByMouse || !TCustomdxBarControl::IsBarControlAlive(bar) || !bar->HoldsControl(this)) return;
@@ -658,7 +668,7 @@ TdxBarSubMenuControl* TdxBarSubItemControl::CreateSubMenu() {
   return sub ? sub->ItemLinks()->CreateMenuWindow() : nullptr;
 }
 
-bool TdxBarSubItemControl::WantsKey(Word Key) const { return Key == VK_RIGHT && parent_ && parent_->IsMenu(); }
+bool TdxBarSubItemControl::WantsKey(Word Key) const { return Key == VK_RIGHT && FParent && FParent->IsMenu(); }
 
 void TdxBarSubItemControl::KeyDown(Word Key) {
   if (Key == VK_RIGHT) Execute(false);
@@ -669,8 +679,8 @@ void TdxBarSubItemControl::KeyDown(Word Key) {
 // =======================================================================================
 
 Integer TdxBarButtonControl::menuRowWidth() const {
-  Integer h = parent_->TextSize();
-  HFONT font = parent_->GetFontHandle();
+  Integer h = FParent->TextSize();
+  HFONT font = FParent->GetFontHandle();
   Integer w = textWidth(font, RemoveAmpersands(GetCaption())) + 2 * h + 6;
   if (TShortCut shortCut = GetShortCut()) w += textWidth(font, ShortCutToText(shortCut)) + h - 6;
   Painter()->AdjustMenuItemWidth(this, w);
@@ -723,20 +733,20 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* Manager, TdxBarItemLin
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   StopAnimation();
-  shadow_.reset();
+  FShadow.reset();
   collapseContainers();
-  if (childSubMenu_ && IsBarControlAlive(childSubMenu_) && !childSubMenu_->ComponentState().Contains(csDestroying))
-    childSubMenu_->parentBar_ = nullptr;
-  if (parentBar_ && IsBarControlAlive(parentBar_) && parentBar_->childSubMenu_ == this)
-    parentBar_->childSubMenu_ = nullptr;
-  if (ownerButton_) {
-    TdxBarButtonControl* button = ownerButton_;
-    ownerButton_ = nullptr;
+  if (FChildSubMenu && IsBarControlAlive(FChildSubMenu) && !FChildSubMenu->ComponentState().Contains(csDestroying))
+    FChildSubMenu->FParentBar = nullptr;
+  if (FParentBar && IsBarControlAlive(FParentBar) && FParentBar->FChildSubMenu == this)
+    FParentBar->FChildSubMenu = nullptr;
+  if (FOwnerButton) {
+    TdxBarButtonControl* button = FOwnerButton;
+    FOwnerButton = nullptr;
     button->CloseDropDown();
   }
-  if (popupMenu_) {
-    TdxBarPopupMenu* popup = popupMenu_;
-    popupMenu_ = nullptr;
+  if (FPopupMenu) {
+    TdxBarPopupMenu* popup = FPopupMenu;
+    FPopupMenu = nullptr;
     popup->menuClosed();
   }
 }
@@ -746,7 +756,7 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   Params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   Params.WindowClass.style |= CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
-  TCustomForm* form = manager_->OwnerForm();
+  TCustomForm* form = FManager->OwnerForm();
   Params.WndParent = form && form->HandleAllocated() ? form->Handle() : nullptr;
 }
 
@@ -755,18 +765,18 @@ void TdxBarSubMenuControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) 
 }
 
 bool TdxBarSubMenuControl::AllowsCustomizing() const {
-  if (manager_->IsDesigning() || popupMenu_) return true;
-  TdxBarSubItem* sub = subItemOf(links_);
+  if (FManager->IsDesigning() || FPopupMenu) return true;
+  TdxBarSubItem* sub = subItemOf(FLinks);
   return sub && sub->AllowCustomizing();
 }
 
 bool TdxBarSubMenuControl::IsCustomizing() const {
-  auto* sub = links_ ? dynamic_cast<TCustomdxBarSubItem*>(links_->Owner()) : nullptr;
+  auto* sub = FLinks ? dynamic_cast<TCustomdxBarSubItem*>(FLinks->Owner()) : nullptr;
   return TCustomdxBarControl::IsCustomizing() && !(sub && !sub->CanCustomizeLinks());
 }
 
 HBRUSH TdxBarSubMenuControl::BackgroundBrush() const {
-  return rowBrush_ ? rowBrush_ : TCustomdxBarControl::BackgroundBrush();
+  return FRowBrush ? FRowBrush : TCustomdxBarControl::BackgroundBrush();
 }
 
 void TdxBarSubMenuControl::SetActive(bool Value) {
@@ -777,28 +787,28 @@ void TdxBarSubMenuControl::SetActive(bool Value) {
   bool was = IsActive();
   TCustomdxBarControl::SetActive(Value);
   // A personalised menu left open shows its other links after a while.
-  if (Value && !was && HandleAllocated() && manager_->IsPersonalisedMenus() && !fullMenus &&
-      manager_->ShowFullMenusAfterDelay() && HasMark())
+  if (Value && !was && HandleAllocated() && FManager->IsPersonalisedMenus() && !fullMenus &&
+      FManager->ShowFullMenusAfterDelay() && HasMark())
     startExpandTimer(ExpandTimerId, ExpandOpenDelay);
 }
 
 bool TdxBarSubMenuControl::rightButtonActsAsLeft() const {
-  if (ownerWidth_ == 0 && ownerHeight_ == 0 && !ownerSubItem_) return true;
-  auto* parent = dynamic_cast<TdxBarSubMenuControl*>(parentBar_);
+  if (FOwnerWidth == 0 && FOwnerHeight == 0 && !FOwnerSubItem) return true;
+  auto* parent = dynamic_cast<TdxBarSubMenuControl*>(FParentBar);
   return parent && IsBarControlAlive(parent) && parent->rightButtonActsAsLeft();
 }
 
 Integer TdxBarSubMenuControl::BarSize() const {
-  if (popupMenu_) return popupMenu_->BarSize();
-  if (TdxBarSubItem* sub = subItemOf(links_)) return sub->BarSize();
+  if (FPopupMenu) return FPopupMenu->BarSize();
+  if (TdxBarSubItem* sub = subItemOf(FLinks)) return sub->BarSize();
   return 0;
 }
 
 bool TdxBarSubMenuControl::IsDetachable() const {
-  TdxBarSubItem* sub = subItemOf(links_);
+  TdxBarSubItem* sub = subItemOf(FLinks);
   if (!sub || !sub->Detachable() || !sub->DetachingBarObject()) return false;
   // The bar the menu hangs from cannot be the one that floats in its place.
-  for (const TCustomdxBarControl* c = parentBar_; c; c = c->ParentBarControl())
+  for (const TCustomdxBarControl* c = FParentBar; c; c = c->ParentBarControl())
     if (auto* toolbar = dynamic_cast<const TdxBarControl*>(c))
       if (toolbar->ItemLinks() == sub->DetachingBarObject()->ItemLinks()) return false;
   return true;
@@ -816,15 +826,15 @@ static Integer detachBandSize(const TdxBarSubMenuControl* Menu) {
 }
 
 HFONT TdxBarSubMenuControl::GetFontHandle() const {
-  if (parentBar_ && IsBarControlAlive(parentBar_)) return parentBar_->GetFontHandle();
-  if (HFONT own = popupMenu_ ? popupMenu_->OwnFontHandle() : nullptr) return own;
+  if (FParentBar && IsBarControlAlive(FParentBar)) return FParentBar->GetFontHandle();
+  if (HFONT own = FPopupMenu ? FPopupMenu->OwnFontHandle() : nullptr) return own;
   return TCustomdxBarControl::GetFontHandle();
 }
 
 TBitmap* TdxBarSubMenuControl::GetBackgroundBitmap() const {
-  TBitmap* own = popupMenu_ ? popupMenu_->BackgroundBitmap() : nullptr;
+  TBitmap* own = FPopupMenu ? FPopupMenu->BackgroundBitmap() : nullptr;
   if (own && !own->Empty()) return own;
-  TBitmap* shared = manager_->Backgrounds()->SubMenu();
+  TBitmap* shared = FManager->Backgrounds()->SubMenu();
   return shared && !shared->Empty() ? shared : nullptr;
 }
 
@@ -848,33 +858,33 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
   v.HasDetachCaption = IsDetachable();
   v.DetachBandSize = v.HasDetachCaption ? detachBandSize(this) : 0;
   v.SeparatorHeight = BeginGroupSize();
-  v.Active = dragCaptionHot_;
+  v.Active = FDragCaptionHot;
   v.ExpandShown = HasMark();
-  v.MarkState = markState_;
+  v.MarkState = FMarkState;
   v.Brush = painter->GetMenuBrush();
   v.BackgroundBitmap = GetBackgroundBitmap();
-  v.ExpandBandHeight = expandHeight_;
-  v.RarelyUsedBrush = rareBrush_.Handle();
+  v.ExpandBandHeight = FExpandHeight;
+  v.RarelyUsedBrush = FRareBrush.Handle();
   // The border opens where the menu touches the item it hangs from.
-  if (!emptyRect(ownerRect_) && HandleAllocated()) {
+  if (!emptyRect(FOwnerRect) && HandleAllocated()) {
     RECT w;
     GetWindowRect(self->Handle(), &w);
-    Integer l = std::max<Integer>(ownerRect_.left, w.left) - w.left;
-    Integer r = std::min<Integer>(ownerRect_.right, w.right) - w.left;
-    Integer t = std::max<Integer>(ownerRect_.top, w.top) - w.top;
-    Integer b = std::min<Integer>(ownerRect_.bottom, w.bottom) - w.top;
-    if (ownerRect_.bottom == w.top && r - l > 2) v.OwnerEdge = Rect(l + 1, 0, r - 1, 1);
-    else if (ownerRect_.top == w.bottom && r - l > 2) v.OwnerEdge = Rect(l + 1, v.Window.cy - 1, r - 1, v.Window.cy);
-    else if (ownerRect_.right == w.left && b - t > 2) v.OwnerEdge = Rect(0, t + 1, 1, b - 1);
-    else if (ownerRect_.left == w.right && b - t > 2) v.OwnerEdge = Rect(v.Window.cx - 1, t + 1, v.Window.cx, b - 1);
+    Integer l = std::max<Integer>(FOwnerRect.left, w.left) - w.left;
+    Integer r = std::min<Integer>(FOwnerRect.right, w.right) - w.left;
+    Integer t = std::max<Integer>(FOwnerRect.top, w.top) - w.top;
+    Integer b = std::min<Integer>(FOwnerRect.bottom, w.bottom) - w.top;
+    if (FOwnerRect.bottom == w.top && r - l > 2) v.OwnerEdge = Rect(l + 1, 0, r - 1, 1);
+    else if (FOwnerRect.top == w.bottom && r - l > 2) v.OwnerEdge = Rect(l + 1, v.Window.cy - 1, r - 1, v.Window.cy);
+    else if (FOwnerRect.right == w.left && b - t > 2) v.OwnerEdge = Rect(0, t + 1, 1, b - 1);
+    else if (FOwnerRect.left == w.right && b - t > 2) v.OwnerEdge = Rect(v.Window.cx - 1, t + 1, v.Window.cx, b - 1);
   }
   v.TopScrollBand = ScrollUpRect();
-  v.BottomScrollShown = scrollDown_;
-  if (links_) {
+  v.BottomScrollShown = FScrollDown;
+  if (FLinks) {
     const TdxBarItemLink* last = nullptr;
-    for (const TdxBarItemLink* link : links_->ShownLinks())
+    for (const TdxBarItemLink* link : FLinks->ShownLinks())
       if (!emptyRect(link->ItemRect())) last = link;
-    if (scrollDown_) v.LastRow = bandDown_;
+    if (FScrollDown) v.LastRow = FBandDown;
     else if (last) v.LastRow = last->ItemRect();
     else {
       Integer limit = 0;
@@ -884,7 +894,7 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
     }
     if (last) {
       v.LastRowRecent = !IsRarelyUsed(last);
-      const auto& shown = links_->ShownLinks();
+      const auto& shown = FLinks->ShownLinks();
       auto it = std::find(shown.begin(), shown.end(), last);
       v.LastRowStartsRun = it != shown.begin() && it != shown.end() && IsRarelyUsed(*(it - 1)) != IsRarelyUsed(last);
     }
@@ -895,32 +905,32 @@ BarMenuView TdxBarSubMenuControl::MenuView() const {
 // --- Personalised menus.
 
 bool TdxBarSubMenuControl::HasMark() const {
-  if (!links_ || !manager_->IsPersonalisedMenus() || !links_->IsRecentMode()) return false;
-  return links_->ShownLinks().size() < links_->CanShowLinks().size();
+  if (!FLinks || !FManager->IsPersonalisedMenus() || !FLinks->IsRecentMode()) return false;
+  return FLinks->ShownLinks().size() < FLinks->CanShowLinks().size();
 }
 
 // A shown link whose recency differs from the link above it; the first link only when it is
 // rarely used below a detach caption.
 bool TdxBarSubMenuControl::startsRun(Integer Index) const {
-  const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
+  const std::vector<TdxBarItemLink*>& shown = FLinks->ShownLinks();
   if (Index == 0) return IsDetachable() && IsRarelyUsed(shown[0]);
   return IsRarelyUsed(shown[Index - 1]) != IsRarelyUsed(shown[Index]);
 }
 
 bool TdxBarSubMenuControl::IsRarelyUsed(const TdxBarItemLink* Link) const {
-  if (!links_ || !fullMenus || !manager_->IsPersonalisedMenus() || !links_->IsRecentMode() || recentLinks_ < 0)
+  if (!FLinks || !fullMenus || !FManager->IsPersonalisedMenus() || !FLinks->IsRecentMode() || FRecentLinks < 0)
     return false;
-  return Link->RecentIndex() >= recentLinks_;
+  return Link->RecentIndex() >= FRecentLinks;
 }
 
 // All links with the mode off or the chain's full-menus flag set; else the most recently
 // used ones.
 void TdxBarSubMenuControl::setRecentCount() {
-  if (!links_) return;
-  links_->RebuildShownLists();
-  recentLinks_ = manager_->IsPersonalisedMenus() ? links_->CalcRecentCount() : -1;
-  bool all = !manager_->IsPersonalisedMenus() || fullMenus || manager_->IsCustomizing();
-  links_->SetRecentCount(all ? -1 : recentLinks_);
+  if (!FLinks) return;
+  FLinks->RebuildShownLists();
+  FRecentLinks = FManager->IsPersonalisedMenus() ? FLinks->CalcRecentCount() : -1;
+  bool all = !FManager->IsPersonalisedMenus() || fullMenus || FManager->IsCustomizing();
+  FLinks->SetRecentCount(all ? -1 : FRecentLinks);
 }
 
 TRect TdxBarSubMenuControl::ExpandButtonRect() const {
@@ -928,54 +938,54 @@ TRect TdxBarSubMenuControl::ExpandButtonRect() const {
   auto* self = const_cast<TdxBarSubMenuControl*>(this);
   Integer margin = Painter()->GetMenuLeftMargin();
   TRect r = Rect(margin + BarSize(), 0, self->ClientWidth() - margin, self->ClientHeight() - margin);
-  r.top = r.bottom - expandHeight_;
+  r.top = r.bottom - FExpandHeight;
   return r;
 }
 
 void TdxBarSubMenuControl::startExpandTimer(UINT_PTR Id, UINT Delay) {
   stopExpandTimer();
   if (!HandleAllocated()) return;
-  expandTimer_ = SetTimer(Handle(), Id, Delay, nullptr) ? Id : 0;
+  FExpandTimer = SetTimer(Handle(), Id, Delay, nullptr) ? Id : 0;
 }
 
 void TdxBarSubMenuControl::stopExpandTimer() {
-  if (expandTimer_ && HandleAllocated()) KillTimer(Handle(), expandTimer_);
-  expandTimer_ = 0;
+  if (FExpandTimer && HandleAllocated()) KillTimer(Handle(), FExpandTimer);
+  FExpandTimer = 0;
 }
 
 void TdxBarSubMenuControl::SetMarkState(Integer Value) {
-  if (manager_->IsCustomizing() || !HasMark()) return;
-  if (Value == markState_) return;
-  markState_ = Value;
+  if (FManager->IsCustomizing() || !HasMark()) return;
+  if (Value == FMarkState) return;
+  FMarkState = Value;
   if (Value == 2) {
     expand();
     return;
   }
   TRect band = ExpandButtonRect();
   if (HandleAllocated()) InvalidateRect(Handle(), &band, FALSE);
-  if (manager_->ShowFullMenusAfterDelay()) {
+  if (FManager->ShowFullMenusAfterDelay()) {
     stopExpandTimer();
     if (Value == 1 && HandleAllocated() && cursorIn(Handle(), band)) startExpandTimer(ExpandTimerId, ExpandHotDelay);
   } else if (Value == 1) {
-    manager_->UpdateHint(true, cxGetResourceString(&dxSBAR_EXPAND));
+    FManager->UpdateHint(true, cxGetResourceString(&dxSBAR_EXPAND));
   } else {
-    manager_->UpdateHint(false, "");
+    FManager->UpdateHint(false, "");
   }
 }
 
 // The menu is shown again, where it was asked for, with every link; the flag holds for the
 // rest of the chain.
 void TdxBarSubMenuControl::expand() {
-  if (!HandleAllocated() || !links_) return;
+  if (!HandleAllocated() || !FLinks) return;
   fullMenus = true;
   stopExpandTimer();
   StopAnimation();
-  manager_->UpdateHint(false, "");
-  markState_ = 0;
+  FManager->UpdateHint(false, "");
+  FMarkState = 0;
   TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
   ShowWindow(Handle(), SW_HIDE);
-  animate_ = true;
-  ShowAt(asked_.x, asked_.y);
+  FAnimate = true;
+  ShowAt(FAsked.x, FAsked.y);
   if (selected && selected->Control() && HoldsControl(selected->Control())) SelectControlByKey(selected->Control());
 }
 
@@ -986,7 +996,7 @@ void TdxBarSubMenuControl::expand() {
 // bands when links lie above or below. Measuring (AvailableHeight MaxInt), the menu asks
 // for the widest row.
 void TdxBarSubMenuControl::calcItemRects(Integer AvailableHeight) {
-  if (!links_) return;
+  if (!FLinks) return;
   const TdxBarItemControlPainter* painter = Painter();
   BarMenuView view = MenuView();
   bool measuring = AvailableHeight == INT_MAX;
@@ -994,10 +1004,10 @@ void TdxBarSubMenuControl::calcItemRects(Integer AvailableHeight) {
   TRect area;
   painter->GetMenuClientRect(view, measuring ? &measured : nullptr, limit, area);
   if (!measuring) limit = std::min(limit, AvailableHeight);
-  const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
+  const std::vector<TdxBarItemLink*>& shown = FLinks->ShownLinks();
   for (TdxBarItemLink* link : shown) link->SetItemRect(Rect(0, 0, 0, 0));
   Integer n = static_cast<Integer>(shown.size());
-  topIndex_ = std::clamp<Integer>(topIndex_, 0, std::max<Integer>(0, n - 1));
+  FTopIndex = std::clamp<Integer>(FTopIndex, 0, std::max<Integer>(0, n - 1));
   Integer width = 0;
   for (TdxBarItemLink* link : shown)
     if (TdxBarItemControl* control = link->Control()) width = std::max(width, control->GetWidth());
@@ -1005,25 +1015,25 @@ void TdxBarSubMenuControl::calcItemRects(Integer AvailableHeight) {
   Integer right = measuring ? left + width + 2 : area.right;
   Integer y = area.top;
   Integer rows = 0;
-  for (Integer i = topIndex_; i < n; ++i) {
+  for (Integer i = FTopIndex; i < n; ++i) {
     TdxBarItemLink* link = shown[i];
     TdxBarItemControl* control = link->Control();
     Integer h = control ? control->GetHeight() : TextSize();
-    bool separated = link->BeginGroup() && i != topIndex_ && !(topIndex_ > 0 && i == topIndex_ + 1);
+    bool separated = link->BeginGroup() && i != FTopIndex && !(FTopIndex > 0 && i == FTopIndex + 1);
     Integer top = y + (separated ? BeginGroupSize() : 0) + (painter->HasThickMenuSeparator() && startsRun(i) ? 1 : 0);
     if (top + h > limit) break;
     link->SetItemRect(Rect(left, top, right, top + h));
     y = top + h;
     ++rows;
   }
-  scrollDown_ = rows < n - topIndex_;
+  FScrollDown = rows < n - FTopIndex;
   TSize size{width, 0};
   painter->GetMenuSize(view, size, n == 0 ? 0 : y - area.top);
-  menuSize_ = size;
+  FMenuSize = size;
 }
 
 TRect TdxBarSubMenuControl::ScrollUpRect() const {
-  if (!HasScrollUp() || !links_ || !HandleAllocated()) return Rect(0, 0, 0, 0);
+  if (!HasScrollUp() || !FLinks || !HandleAllocated()) return Rect(0, 0, 0, 0);
   Integer limit = 0;
   TRect area;
   BarMenuView view;
@@ -1037,23 +1047,23 @@ TRect TdxBarSubMenuControl::ScrollUpRect() const {
   return Rect(area.left, area.top, area.right, area.top + TextSize());
 }
 
-TRect TdxBarSubMenuControl::ScrollDownRect() const { return scrollDown_ ? bandDown_ : Rect(0, 0, 0, 0); }
+TRect TdxBarSubMenuControl::ScrollDownRect() const { return FScrollDown ? FBandDown : Rect(0, 0, 0, 0); }
 
 void TdxBarSubMenuControl::CalcLayout() {
   if (!HandleAllocated()) return;
-  bandDown_ = Rect(0, 0, 0, 0);
+  FBandDown = Rect(0, 0, 0, 0);
   calcItemRects(ClientHeight());
-  if (!links_) return;
+  if (!FLinks) return;
   // The rows under the scroll bands are not shown; their links have no rectangle.
-  const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
-  if (HasScrollUp() && topIndex_ < static_cast<Integer>(shown.size()))
-    shown[topIndex_]->SetItemRect(Rect(0, 0, 0, 0));
-  if (scrollDown_) {
+  const std::vector<TdxBarItemLink*>& shown = FLinks->ShownLinks();
+  if (HasScrollUp() && FTopIndex < static_cast<Integer>(shown.size()))
+    shown[FTopIndex]->SetItemRect(Rect(0, 0, 0, 0));
+  if (FScrollDown) {
     TdxBarItemLink* last = nullptr;
     for (TdxBarItemLink* link : shown)
       if (!emptyRect(link->ItemRect())) last = link;
     if (last) {
-      bandDown_ = last->ItemRect();
+      FBandDown = last->ItemRect();
       last->SetItemRect(Rect(0, 0, 0, 0));
     }
   }
@@ -1069,50 +1079,50 @@ void TdxBarSubMenuControl::calcPosition(Integer X, Integer Y, Integer& W, Intege
   RECT work;
   if (GetMonitorInfoA(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info)) work = info.rcWork;
   else SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  flippedH_ = flippedV_ = false;
+  FFlippedH = FFlippedV = false;
   Integer left = X, top = Y;
   if (left + W > work.right) {
-    if (ownerWidth_ == 0) left = work.right - W;
-    else if (left - ownerWidth_ - work.left > work.right - left) {
-      left = left - ownerWidth_ - W;
-      flippedH_ = true;
+    if (FOwnerWidth == 0) left = work.right - W;
+    else if (left - FOwnerWidth - work.left > work.right - left) {
+      left = left - FOwnerWidth - W;
+      FFlippedH = true;
     }
   }
   if (left < work.left) left = work.left;
   if (left + W > work.right) left = work.right - W;
   if (left < work.left) left = work.left;
   if (top + H > work.bottom) {
-    if (ownerHeight_ != 0) {
-      if (top - ownerHeight_ - work.top > work.bottom - top) {
-        top = top - ownerHeight_ - H;
-        flippedV_ = true;
+    if (FOwnerHeight != 0) {
+      if (top - FOwnerHeight - work.top > work.bottom - top) {
+        top = top - FOwnerHeight - H;
+        FFlippedV = true;
       } else {
         H = work.bottom - top;
       }
-    } else if (ownerWidth_ != 0 || top - H < work.top) {
+    } else if (FOwnerWidth != 0 || top - H < work.top) {
       top = work.bottom - H;
     } else {
       top = top - H;
-      flippedV_ = true;
+      FFlippedV = true;
     }
   }
   if (top < work.top) {
-    if (flippedV_ && ownerHeight_ != 0) H -= work.top - top;
+    if (FFlippedV && FOwnerHeight != 0) H -= work.top - top;
     top = work.top;
     if (top + H > work.bottom) H = work.bottom - top;
   }
-  requestedLeft_ = left;
-  requestedTop_ = top;
+  FRequestedLeft = left;
+  FRequestedTop = top;
 }
 
 void TdxBarSubMenuControl::ShowAt(Integer X, Integer Y) {
-  if (!links_) return;
-  asked_ = Point(X, Y);
+  if (!FLinks) return;
+  FAsked = Point(X, Y);
   HandleNeeded();
-  if (!rareBrush_) {
+  if (!FRareBrush) {
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     auto lighter = [](Integer C) { return std::min<Integer>(C + 20, 255); };
-    rareBrush_.Reset(CreateSolidBrush(RGB(lighter(GetRValue(face)), lighter(GetGValue(face)), lighter(GetBValue(face)))));
+    FRareBrush.Reset(CreateSolidBrush(RGB(lighter(GetRValue(face)), lighter(GetGValue(face)), lighter(GetBValue(face)))));
   }
   setRecentCount();
   CreateControls();
@@ -1122,14 +1132,14 @@ void TdxBarSubMenuControl::ShowAt(Integer X, Integer Y) {
     HDC dc = GetDC(nullptr);
     ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
     GdiSelection font(dc, GetFontHandle());
-    Painter()->GetMenuRowMetrics(dc, textSize, arrowSize_, expandHeight_, glyphReference_);
-    textSize_ = textSize;
+    Painter()->GetMenuRowMetrics(dc, textSize, FArrowSize, FExpandHeight, FGlyphReference);
+    FTextSize = textSize;
   }
-  topIndex_ = 0;
+  FTopIndex = 0;
   calcItemRects(INT_MAX);
-  Integer w = menuSize_.cx + 2, h = menuSize_.cy + 2;
+  Integer w = FMenuSize.cx + 2, h = FMenuSize.cy + 2;
   calcPosition(X, Y, w, h);
-  SetBounds(requestedLeft_, requestedTop_, w, h);
+  SetBounds(FRequestedLeft, FRequestedTop, w, h);
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   CalcLayout();
   SetActive(true);
@@ -1138,81 +1148,81 @@ void TdxBarSubMenuControl::ShowAt(Integer X, Integer Y) {
 }
 
 void TdxBarSubMenuControl::Rebuild() {
-  if (locked_ || restoringContainers_ || closing_ || !links_ || !HandleAllocated()) return;
+  if (FLocked || FRestoringContainers || FClosing || !FLinks || !HandleAllocated()) return;
   StopAnimation();
   TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
   // While customizing, the selection is the manager's; it is given back to the new view.
-  bool customizingSelection = IsCustomizing() && manager_->SelectedItemControl() &&
-                              manager_->SelectedItemControl()->Parent() == this;
-  if (customizingSelection) manager_->SetSelectedItemControl(nullptr);
+  bool customizingSelection = IsCustomizing() && FManager->SelectedItemControl() &&
+                              FManager->SelectedItemControl()->Parent() == this;
+  if (customizingSelection) FManager->SetSelectedItemControl(nullptr);
   setRecentCount();
   CreateControls();
-  if (!IsBarControlAlive(this) || !links_) return;
-  Integer shown = static_cast<Integer>(links_->ShownLinks().size());
-  if (topIndex_ >= shown) topIndex_ = 0;
-  Integer top = topIndex_;
-  topIndex_ = 0;
+  if (!IsBarControlAlive(this) || !FLinks) return;
+  Integer shown = static_cast<Integer>(FLinks->ShownLinks().size());
+  if (FTopIndex >= shown) FTopIndex = 0;
+  Integer top = FTopIndex;
+  FTopIndex = 0;
   calcItemRects(INT_MAX);
-  topIndex_ = top;
-  Integer w = menuSize_.cx + 2, h = menuSize_.cy + 2;
-  calcPosition(asked_.x, asked_.y, w, h);
-  SetBounds(requestedLeft_, requestedTop_, w, h);
+  FTopIndex = top;
+  Integer w = FMenuSize.cx + 2, h = FMenuSize.cy + 2;
+  calcPosition(FAsked.x, FAsked.y, w, h);
+  SetBounds(FRequestedLeft, FRequestedTop, w, h);
   CalcLayout();
   // Scrolled down further than the rows now need: back up while no row is cut off.
-  while (topIndex_ > 0 && !scrollDown_) {
-    --topIndex_;
+  while (FTopIndex > 0 && !FScrollDown) {
+    --FTopIndex;
     CalcLayout();
-    if (scrollDown_) {
-      ++topIndex_;
+    if (FScrollDown) {
+      ++FTopIndex;
       CalcLayout();
       break;
     }
   }
   Invalidate();
   if (selected && selected->ShownPosition() >= 0 && selected->Control()) {
-    if (customizingSelection) manager_->SetSelectedItemControl(selected->Control());
+    if (customizingSelection) FManager->SetSelectedItemControl(selected->Control());
     else if (!SelectedControl()) SelectControl(selected->Control(), false);
   }
 }
 
 void TdxBarSubMenuControl::CloseAndFree() {
-  if (closing_) return;
+  if (FClosing) return;
   // A sub-item's menu closes through its view, which forgets it first.
-  if (ownerSubItem_) {
-    ownerSubItem_->CloseUp(true);
+  if (FOwnerSubItem) {
+    FOwnerSubItem->CloseUp(true);
     return;
   }
-  closing_ = true;
+  FClosing = true;
   StopAnimation();
   stopScrollTimer();
   stopExpandTimer();
-  if (childSubMenu_ && IsBarControlAlive(childSubMenu_)) childSubMenu_->CloseAndFree();
+  if (FChildSubMenu && IsBarControlAlive(FChildSubMenu)) FChildSubMenu->CloseAndFree();
   SetActive(false);
-  shadow_.reset();
+  FShadow.reset();
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
-  if (parentBar_ && IsBarControlAlive(parentBar_) && parentBar_->childSubMenu_ == this)
-    parentBar_->childSubMenu_ = nullptr;
-  parentBar_ = nullptr;
-  if (ownerButton_) {
-    TdxBarButtonControl* button = ownerButton_;
-    ownerButton_ = nullptr;
+  if (FParentBar && IsBarControlAlive(FParentBar) && FParentBar->FChildSubMenu == this)
+    FParentBar->FChildSubMenu = nullptr;
+  FParentBar = nullptr;
+  if (FOwnerButton) {
+    TdxBarButtonControl* button = FOwnerButton;
+    FOwnerButton = nullptr;
     button->CloseDropDown();
   }
-  if (popupMenu_) {
-    TdxBarPopupMenu* popup = popupMenu_;
-    popupMenu_ = nullptr;
+  if (FPopupMenu) {
+    TdxBarPopupMenu* popup = FPopupMenu;
+    FPopupMenu = nullptr;
     popup->menuClosed();
   }
   DestroyControls();
-  if (links_ && links_->barControl_ == this) {
-    links_->RestoreRecentCount();
-    links_->barControl_ = nullptr;
+  if (FLinks && FLinks->FBarControl == this) {
+    FLinks->RestoreRecentCount();
+    FLinks->FBarControl = nullptr;
   }
   releaseLinks();
 }
 
 void TdxBarSubMenuControl::HideAll() {
-  TCustomdxBarControl* parent = parentBar_;
+  TCustomdxBarControl* parent = FParentBar;
   CloseAndFree();
   if (parent && IsBarControlAlive(parent)) parent->HideAll();
 }
@@ -1231,42 +1241,42 @@ void TdxBarSubMenuControl::SelectControlByMouse(TdxBarItemControl* Control) {
 // While the expand button rests, each new selection restarts the wait after which the
 // button turns hot.
 void TdxBarSubMenuControl::selectionChanged() {
-  if (markState_ != 0 || !HasMark() || fullMenus || !manager_->ShowFullMenusAfterDelay()) return;
-  if (expandTimer_ == ExpandTimerId && !SelectedControl()) return;
+  if (FMarkState != 0 || !HasMark() || fullMenus || !FManager->ShowFullMenusAfterDelay()) return;
+  if (FExpandTimer == ExpandTimerId && !SelectedControl()) return;
   startExpandTimer(ExpandHotTimerId, ExpandOpenDelay);
 }
 
 void TdxBarSubMenuControl::MakeVisible(TdxBarItemControl* Control) {
-  if (!links_ || !Control || !HandleAllocated()) return;
-  const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
+  if (!FLinks || !Control || !HandleAllocated()) return;
+  const std::vector<TdxBarItemLink*>& shown = FLinks->ShownLinks();
   Integer index = static_cast<Integer>(std::find(shown.begin(), shown.end(), Control->ItemLink()) - shown.begin());
   if (index >= static_cast<Integer>(shown.size())) return;
-  Integer old = topIndex_;
-  if (HasScrollUp() && index <= topIndex_) {
-    topIndex_ = std::max<Integer>(0, index - 1);
+  Integer old = FTopIndex;
+  if (HasScrollUp() && index <= FTopIndex) {
+    FTopIndex = std::max<Integer>(0, index - 1);
     CalcLayout();
   }
-  while (emptyRect(Control->ItemLink()->ItemRect()) && topIndex_ < index) {
-    ++topIndex_;
+  while (emptyRect(Control->ItemLink()->ItemRect()) && FTopIndex < index) {
+    ++FTopIndex;
     CalcLayout();
   }
-  if (topIndex_ != old) Invalidate();
+  if (FTopIndex != old) Invalidate();
 }
 
 void TdxBarSubMenuControl::ScrollBy(Integer Delta) {
-  if (!links_) return;
-  Integer n = static_cast<Integer>(links_->ShownLinks().size());
-  Integer next = std::clamp<Integer>(topIndex_ + Delta, 0, std::max<Integer>(0, n - 1));
-  if (Delta > 0 && !scrollDown_) return;
-  if (next == topIndex_) return;
-  topIndex_ = next;
+  if (!FLinks) return;
+  Integer n = static_cast<Integer>(FLinks->ShownLinks().size());
+  Integer next = std::clamp<Integer>(FTopIndex + Delta, 0, std::max<Integer>(0, n - 1));
+  if (Delta > 0 && !FScrollDown) return;
+  if (next == FTopIndex) return;
+  FTopIndex = next;
   CalcLayout();
   Invalidate();
 }
 
 void TdxBarSubMenuControl::stopScrollTimer() {
-  if (scrollDirection_ != 0 && HandleAllocated()) KillTimer(Handle(), ScrollTimerId);
-  scrollDirection_ = 0;
+  if (FScrollDirection != 0 && HandleAllocated()) KillTimer(Handle(), ScrollTimerId);
+  FScrollDirection = 0;
 }
 
 void TdxBarSubMenuControl::WMTimer(TMessage& Message) {
@@ -1274,7 +1284,7 @@ void TdxBarSubMenuControl::WMTimer(TMessage& Message) {
     UINT_PTR id = Message.WParam;
     stopExpandTimer();
     if (id == ExpandTimerId) SetMarkState(2);
-    else if (!(childSubMenu_ && IsBarControlAlive(childSubMenu_))) SetMarkState(1);
+    else if (!(FChildSubMenu && IsBarControlAlive(FChildSubMenu))) SetMarkState(1);
     return;
   }
   if (Message.WParam != ScrollTimerId) {
@@ -1284,28 +1294,28 @@ void TdxBarSubMenuControl::WMTimer(TMessage& Message) {
   POINT p;
   GetCursorPos(&p);
   ::ScreenToClient(Handle(), &p);
-  TRect band = scrollDirection_ < 0 ? ScrollUpRect() : ScrollDownRect();
-  if (scrollDirection_ == 0 || !PtInRect(&band, p) || (scrollDirection_ > 0 && !scrollDown_)) {
+  TRect band = FScrollDirection < 0 ? ScrollUpRect() : ScrollDownRect();
+  if (FScrollDirection == 0 || !PtInRect(&band, p) || (FScrollDirection > 0 && !FScrollDown)) {
     stopScrollTimer();
     return;
   }
-  ScrollBy(scrollDirection_);
+  ScrollBy(FScrollDirection);
 }
 
 void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  if (animating_) {
+  if (FAnimating) {
     if (IsMouseStill(X, Y)) return;
     StopAnimation();
   }
   // The opener stays selected (and a pending close of it is dropped) while the cursor is
   // over its menu.
-  if (ownerSubItem_ && parentBar_ && IsBarControlAlive(parentBar_) && parentBar_->SelectedControl() != ownerSubItem_)
-    parentBar_->SelectControl(ownerSubItem_, true);
-  if (ownerSubItem_ && pendingSubItem == ownerSubItem_) ownerSubItem_->DropDown(false);
+  if (FOwnerSubItem && FParentBar && IsBarControlAlive(FParentBar) && FParentBar->SelectedControl() != FOwnerSubItem)
+    FParentBar->SelectControl(FOwnerSubItem, true);
+  if (FOwnerSubItem && pendingSubItem == FOwnerSubItem) FOwnerSubItem->DropDown(false);
   if (!IsBarControlAlive(this)) return;
   if (IsDetachable()) {
     bool hot = onDragCaption(X, Y);
-    if (hot != dragCaptionHot_) setDragCaptionHot(hot);
+    if (hot != FDragCaptionHot) setDragCaptionHot(hot);
     if (hot) {
       SelectControlByMouse(nullptr);
       return;
@@ -1315,45 +1325,45 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TRect up = ScrollUpRect(), down = ScrollDownRect(), expandBand = ExpandButtonRect();
   Integer direction = PtInRect(&up, p) ? -1 : PtInRect(&down, p) ? 1 : 0;
   if (direction != 0) {
-    if (scrollDirection_ != direction) {
+    if (FScrollDirection != direction) {
       stopScrollTimer();
       SelectControlByMouse(nullptr);
       if (!IsBarControlAlive(this)) return;
-      scrollDirection_ = direction;
+      FScrollDirection = direction;
       SetTimer(Handle(), ScrollTimerId, ScrollInterval, nullptr);
     }
     return;
   }
-  if (scrollDirection_ != 0) {
+  if (FScrollDirection != 0) {
     stopScrollTimer();
-    lastCursor_ = Point(-1, -1);
+    FLastCursor = Point(-1, -1);
   }
   if (PtInRect(&expandBand, p)) {
-    if (markState_ == 0) {
+    if (FMarkState == 0) {
       SelectControlByMouse(nullptr);
       if (!IsBarControlAlive(this)) return;
       SetMarkState(1);
     }
     return;
   }
-  if (markState_ == 1) SetMarkState(0);
+  if (FMarkState == 1) SetMarkState(0);
   TCustomdxBarControl::MouseMove(Shift, X, Y);
 }
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   StopAnimation();
-  if (scrollDirection_ != 0) return;
+  if (FScrollDirection != 0) return;
   if (Button == mbRight && rightButtonActsAsLeft()) Button = mbLeft;
-  if (Button == mbLeft && dragCaptionHot_ && onDragCaption(X, Y)) {
-    manager_->SetDetaching(true);
-    ScopeExit done([manager = manager_] { manager->SetDetaching(false); });
+  if (Button == mbLeft && FDragCaptionHot && onDragCaption(X, Y)) {
+    FManager->SetDetaching(true);
+    ScopeExit done([manager = FManager] { manager->SetDetaching(false); });
     tearOff();
     return;
   }
   TRect expandBand = ExpandButtonRect();
   POINT p{X, Y};
   if (Button == mbLeft && PtInRect(&expandBand, p)) {
-    if (markState_ == 1) {
+    if (FMarkState == 1) {
       SetMarkState(2);
     } else {
       SelectControlByMouse(nullptr);
@@ -1378,20 +1388,20 @@ void TdxBarSubMenuControl::MouseUp(TMouseButton Button, TShiftState Shift, Integ
 }
 
 void TdxBarSubMenuControl::WMMouseLeave(TMessage& Message) {
-  if (dragCaptionHot_) setDragCaptionHot(false);
-  if (scrollDirection_ != 0) stopScrollTimer();
-  if (markState_ == 1) SetMarkState(0);
+  if (FDragCaptionHot) setDragCaptionHot(false);
+  if (FScrollDirection != 0) stopScrollTimer();
+  if (FMarkState == 1) SetMarkState(0);
   INHERITED_MESSAGE(Message);
 }
 
 void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
   StopAnimation();
-  if (locked_ || !links_) return;
+  if (FLocked || !FLinks) return;
   // Ctrl+Down, and Tab or Down on the last shown link, expand a personalised menu; the
   // plain key then moves on into the links just shown.
   if (HasMark()) {
     bool plain = !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt);
-    bool onLast = SelectedControl() && SelectedControl()->ItemLink() == links_->LastSelectable();
+    bool onLast = SelectedControl() && SelectedControl()->ItemLink() == FLinks->LastSelectable();
     if ((Key == VK_DOWN && Shift.Contains(ssCtrl)) || (plain && onLast && (Key == VK_DOWN || Key == VK_TAB))) {
       Word key = Key;
       Key = 0;
@@ -1400,7 +1410,7 @@ void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  TCustomdxBarControl* parent = parentBar_ && IsBarControlAlive(parentBar_) ? parentBar_ : nullptr;
+  TCustomdxBarControl* parent = FParentBar && IsBarControlAlive(FParentBar) ? FParentBar : nullptr;
   // The root of the chain: the toolbar the menus hang from, if any.
   TCustomdxBarControl* root = this;
   while (root->ParentBarControl() && IsBarControlAlive(root->ParentBarControl())) root = root->ParentBarControl();
@@ -1408,9 +1418,9 @@ void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case VK_ESCAPE:
       Key = 0;
-      if (parent && parent->SelectedControl() && parent->SelectedControl() == ownerSubItem_) {
+      if (parent && parent->SelectedControl() && parent->SelectedControl() == FOwnerSubItem) {
         if (auto* toolbar = dynamic_cast<TdxBarControl*>(parent)) toolbar->SetMenusOpen(false);
-        ownerSubItem_->CloseUp(true);
+        FOwnerSubItem->CloseUp(true);
       } else {
         CloseAndFree();
       }
@@ -1418,7 +1428,7 @@ void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
     case VK_LEFT:
       Key = 0;
       if (parent && parent->IsMenu()) {
-        if (ownerSubItem_) ownerSubItem_->CloseUp(true);
+        if (FOwnerSubItem) FOwnerSubItem->CloseUp(true);
       } else if (rootBar && rootBar->IsVertical()) {
         SendMessageA(Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       } else if (rootBar && rootBar->HandleAllocated()) {
@@ -1484,24 +1494,24 @@ void TdxBarSubMenuControl::WMPrintClient(TMessage& Message) {
 
 void TdxBarSubMenuControl::WMWindowPosChanged(TMessage& Message) {
   INHERITED_MESSAGE(Message);
-  if (!closing_ && !animating_) updateShadow();
+  if (!FClosing && !FAnimating) updateShadow();
 }
 
 void TdxBarSubMenuControl::WMDestroy(TMessage& Message) {
   StopAnimation();
-  shadow_.reset();
+  FShadow.reset();
   INHERITED_MESSAGE(Message);
 }
 
 // --- Painting.
 
 void TdxBarSubMenuControl::Paint() {
-  if (animating_ || locked_ || !links_) return;
+  if (FAnimating || FLocked || !FLinks) return;
   paintClient(Canvas()->Handle());
 }
 
 void TdxBarSubMenuControl::paintClient(HDC DC) {
-  if (locked_ || !links_ || !HandleAllocated()) return;
+  if (FLocked || !FLinks || !HandleAllocated()) return;
   const TdxBarItemControlPainter* painter = Painter();
   TRect client = ClientRect();
   // The band goes on last, also when a row's drawing fails.
@@ -1509,7 +1519,7 @@ void TdxBarSubMenuControl::paintClient(HDC DC) {
   BarMenuView view = MenuView();
   painter->DrawMenuBackground(view, DC, view.Brush, false, client);
   painter->DrawMenuFrame(view, DC, TCustomdxBarControl::BackgroundBrush(), client);
-  const std::vector<TdxBarItemLink*>& shown = links_->ShownLinks();
+  const std::vector<TdxBarItemLink*>& shown = FLinks->ShownLinks();
   if (shown.empty()) return;
   {
     int saved = SaveDC(DC);
@@ -1518,7 +1528,7 @@ void TdxBarSubMenuControl::paintClient(HDC DC) {
   }
   const auto* flat = dynamic_cast<const TdxBarItemControlFlatPainter*>(painter);
   bool ownRareLook = flat && flat->HasOwnRarelyUsedLook();
-  Integer firstRow = topIndex_ + (HasScrollUp() ? 1 : 0), lastRow = -1;
+  Integer firstRow = FTopIndex + (HasScrollUp() ? 1 : 0), lastRow = -1;
   for (Integer i = firstRow; i < static_cast<Integer>(shown.size()); ++i)
     if (shown[i]->Control() && !emptyRect(shown[i]->ItemRect())) lastRow = i;
   for (Integer i = firstRow; i < static_cast<Integer>(shown.size()); ++i) {
@@ -1532,9 +1542,9 @@ void TdxBarSubMenuControl::paintClient(HDC DC) {
     row.TextIndent = control->GetTextIndent();
     row.First = i == firstRow;
     row.Last = i == lastRow;
-    rowBrush_ = row.NonRecent && !ownRareLook ? rareBrush_.Handle() : nullptr;
-    ScopeExit clearBrush([this] { rowBrush_ = nullptr; });
-    bool separated = link->BeginGroup() && i != topIndex_ && !(HasScrollUp() && i == topIndex_ + 1);
+    FRowBrush = row.NonRecent && !ownRareLook ? FRareBrush.Handle() : nullptr;
+    ScopeExit clearBrush([this] { FRowBrush = nullptr; });
+    bool separated = link->BeginGroup() && i != FTopIndex && !(HasScrollUp() && i == FTopIndex + 1);
     if (separated) row.Separator = painter->DrawMenuSeparator(view, row, BarSize() == 0, r, DC);
     control->SetSeparatorRect(row.Separator, true);
     painter->DrawMenuRowExtras(view, row, BarSize() == 0, r, DC);
@@ -1558,8 +1568,8 @@ void TdxBarSubMenuControl::paintBand(HDC DC) {
   ScopeExit restore([DC, saved] { RestoreDC(DC, saved); });
   IntersectClipRect(DC, r.left, r.top, r.right, r.bottom);
   try {
-    if (popupMenu_) popupMenu_->DoPaintBar(&canvas, r);
-    else if (TdxBarSubItem* sub = subItemOf(links_)) sub->PaintBar(&canvas, r);
+    if (FPopupMenu) FPopupMenu->DoPaintBar(&canvas, r);
+    else if (TdxBarSubItem* sub = subItemOf(FLinks)) sub->PaintBar(&canvas, r);
   } catch (...) {
     handleCallbackException();
   }
@@ -1580,11 +1590,11 @@ RTL_END_CLASS
 // --- Sub-items: the band and the tear-off.
 
 void TCustomdxBarSubItem::PaintBar(TCanvas* Canvas, const TRect& R) {
-  if (onPaintBar_) onPaintBar_(this, Canvas, R);
+  if (FOnPaintBar) FOnPaintBar(this, Canvas, R);
 }
 
 void TCustomdxBarSubItem::Detaching() {
-  if (onDetaching_) onDetaching_(this);
+  if (FOnDetaching) FOnDetaching(this);
 }
 
 // =======================================================================================
@@ -1631,26 +1641,26 @@ void TdxBarItemControlStandardPainter::DrawMenuRowExtras(const BarMenuView& Menu
 // =======================================================================================
 
 void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* Value) {
-  if (dropDownMenu_ && dropDownMenu_ != Value) dropDownMenu_->RemoveFreeNotification(this);
-  dropDownMenu_ = Value;
+  if (FDropDownMenu && FDropDownMenu != Value) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
   if (Value) Value->FreeNotification(this);
 }
 
 void TdxBarButton::SetDropDownEnabled(bool Value) {
-  if (dropDownEnabled_ == Value) return;
-  dropDownEnabled_ = Value;
+  if (FDropDownEnabled == Value) return;
+  FDropDownEnabled = Value;
   if (!ComponentState().Contains(csLoading)) repaintViews();
 }
 
 void TdxBarButton::Notification(TComponent* AComponent, TOperation Operation) {
   TdxBarItem::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == dropDownMenu_) dropDownMenu_ = nullptr;
+  if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
 }
 
 // The menu avoids the view on a bar that paints flat (menus never do), and aligns with the
 // view's width beside a menu or vertical toolbar, with its height below a horizontal one.
 void TdxBarButton::DropDown(TdxBarButtonControl* View, Integer X, Integer Y, bool ByMouse) {
-  TdxBarPopupMenu* menu = dropDownMenu_;
+  TdxBarPopupMenu* menu = FDropDownMenu;
   TCustomdxBarControl* bar = View ? View->Parent() : nullptr;
   if (!menu || !bar) return;
   TRect r = screenRectOf(bar, View->ItemLink()->ItemRect());
@@ -1673,17 +1683,17 @@ bool TdxBarButtonControl::DropDownEnabled() const {
 }
 
 Integer TdxBarButtonControl::ArrowWidth() const {
-  if (parent_ && parent_->IsMenu())
-    if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(parent_)) return menu->ArrowSize();
+  if (FParent && FParent->IsMenu())
+    if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(FParent)) return menu->ArrowSize();
   return BarManager()->ArrowWidth();
 }
 
 bool TdxBarButtonControl::IsMouseOverArrow() const {
-  if (ButtonStyle() != bsDropDown || !parent_ || !parent_->HandleAllocated() || !link_) return false;
+  if (ButtonStyle() != bsDropDown || !FParent || !FParent->HandleAllocated() || !FLink) return false;
   POINT p;
   GetCursorPos(&p);
-  ScreenToClient(parent_->Handle(), &p);
-  TRect r = link_->ItemRect();
+  ScreenToClient(FParent->Handle(), &p);
+  TRect r = FLink->ItemRect();
   r.left = r.right - ArrowWidth();
   return PtInRect(&r, p) != 0;
 }
@@ -1697,15 +1707,15 @@ TdxBarSubMenuControl* TdxBarButtonControl::DropDownMenuWindow() const {
 
 void TdxBarButtonControl::DropDownMenu(bool ByMouse) {
   auto* button = dynamic_cast<TdxBarButton*>(Item());
-  if (droppedDown_ || !GetEnabled() || !button || !button->DropDownEnabled() || !button->DropDownMenu()) return;
-  TCustomdxBarControl* bar = parent_;
-  droppedDown_ = true;
+  if (FDroppedDown || !GetEnabled() || !button || !button->DropDownEnabled() || !button->DropDownMenu()) return;
+  TCustomdxBarControl* bar = FParent;
+  FDroppedDown = true;
   // The menu takes the mouse from here on: the press the bar window began is over.
   bar->ForgetPressed();
   if (GetCapture() == bar->Handle()) ReleaseCapture();
   if (!Active()) TdxBarItemControl::DropDown(true);
   Repaint();
-  TRect r = screenRectOf(bar, link_->ItemRect());
+  TRect r = screenRectOf(bar, FLink->ItemRect());
   Integer x, y;
   if (bar->IsMenu()) {
     x = r.right;
@@ -1724,9 +1734,9 @@ void TdxBarButtonControl::DropDownMenu(bool ByMouse) {
 }
 
 void TdxBarButtonControl::CloseDropDown() {
-  if (!droppedDown_) return;
-  droppedDown_ = false;
-  if (parent_ && TCustomdxBarControl::IsBarControlAlive(parent_) && parent_->HoldsControl(this)) {
+  if (!FDroppedDown) return;
+  FDroppedDown = false;
+  if (FParent && TCustomdxBarControl::IsBarControlAlive(FParent) && FParent->HoldsControl(this)) {
     if (Active()) TdxBarItemControl::CloseUp(true);
     Repaint();
   }
@@ -1734,13 +1744,13 @@ void TdxBarButtonControl::CloseDropDown() {
 
 void TdxBarButtonControl::CloseUp(bool ByMouse) {
   TdxBarItemControl::CloseUp(ByMouse);
-  if (ButtonStyle() == bsDropDown && droppedDown_)
+  if (ButtonStyle() == bsDropDown && FDroppedDown)
     if (TdxBarSubMenuControl* window = DropDownMenuWindow()) window->CloseAndFree();
 }
 
 bool TdxBarButtonControl::WantsKey(Word Key) const {
-  if (ButtonStyle() != bsDropDown || !parent_) return false;
-  return parent_->IsMenu() ? Key == VK_RIGHT : (Key == VK_UP || Key == VK_DOWN);
+  if (ButtonStyle() != bsDropDown || !FParent) return false;
+  return FParent->IsMenu() ? Key == VK_RIGHT : (Key == VK_UP || Key == VK_DOWN);
 }
 
 void TdxBarButtonControl::KeyDown(Word Key) {
@@ -1752,12 +1762,12 @@ void TdxBarButtonControl::KeyDown(Word Key) {
 // =======================================================================================
 
 Integer TCustomdxBarSubItem::DetachingBar() const {
-  if (ComponentState().Contains(csLoading)) return loadedDetachingBar_;
+  if (ComponentState().Contains(csLoading)) return FLoadedDetachingBar;
   TdxBarManager* manager = BarManager();
-  if (!detachingBar_ || !manager) return -1;
+  if (!FDetachingBar || !manager) return -1;
   TdxBars* bars = manager->Bars();
   for (Integer i = 0; i < bars->Count(); ++i)
-    if (bars->Items(i) == detachingBar_) return i;
+    if (bars->Items(i) == FDetachingBar) return i;
   return -1;
 }
 
@@ -1771,7 +1781,7 @@ std::vector<TCustomdxBarSubItem*>& detachingSubItems() {
 void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
   // The bars may be read after the item: the index is checked once they are there.
   if (ComponentState().Contains(csLoading)) {
-    loadedDetachingBar_ = Value;
+    FLoadedDetachingBar = Value;
     return;
   }
   TdxBarManager* manager = BarManager();
@@ -1780,22 +1790,22 @@ void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
   if (Value == DetachingBar()) return;
   auto& list = detachingSubItems();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  detachingBar_ = Value >= 0 ? manager->Bars()->Items(Value) : nullptr;
-  if (detachingBar_) list.push_back(this);
+  FDetachingBar = Value >= 0 ? manager->Bars()->Items(Value) : nullptr;
+  if (FDetachingBar) list.push_back(this);
 }
 
 void TCustomdxBarSubItem::Loaded() {
   TdxBarItem::Loaded();
-  Integer index = loadedDetachingBar_;
-  loadedDetachingBar_ = -1;
+  Integer index = FLoadedDetachingBar;
+  FLoadedDetachingBar = -1;
   SetDetachingBar(index);
 }
 
 void TCustomdxBarSubItem::BarRemoved(TdxBar* Bar) {
   auto& list = detachingSubItems();
   for (auto it = list.begin(); it != list.end();) {
-    if ((*it)->detachingBar_ == Bar) {
-      (*it)->detachingBar_ = nullptr;
+    if ((*it)->FDetachingBar == Bar) {
+      (*it)->FDetachingBar = nullptr;
       it = list.erase(it);
     } else {
       ++it;
@@ -1816,31 +1826,31 @@ bool TdxBarSubMenuControl::onDragCaption(Integer X, Integer Y) const {
 }
 
 void TdxBarSubMenuControl::setDragCaptionHot(bool Value) {
-  if (dragCaptionHot_ == Value || !HandleAllocated()) return;
-  dragCaptionHot_ = Value;
+  if (FDragCaptionHot == Value || !HandleAllocated()) return;
+  FDragCaptionHot = Value;
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
   if (Value) {
     ::SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
-    manager_->UpdateHint(true, cxGetResourceString(&dxSBAR_DRAGTOMAKEMENUFLOAT));
+    FManager->UpdateHint(true, cxGetResourceString(&dxSBAR_DRAGTOMAKEMENUFLOAT));
   } else if (!SelectedControl()) {
-    manager_->UpdateHint(false, "");
+    FManager->UpdateHint(false, "");
   }
 }
 
 // The detaching bar follows the cursor once it has left the caption widened by 15 pixels;
 // coming back into that area, or Esc, gives the menu back.
 void TdxBarSubMenuControl::tearOff() {
-  TdxBarSubItem* sub = subItemOf(links_);
-  TdxBarSubItemControl* opener = ownerSubItem_;
-  TCustomdxBarControl* parent = parentBar_;
+  TdxBarSubItem* sub = subItemOf(FLinks);
+  TdxBarSubItemControl* opener = FOwnerSubItem;
+  TCustomdxBarControl* parent = FParentBar;
   if (!sub || !opener || !parent || !IsBarControlAlive(parent) || !parent->HandleAllocated()) return;
   TdxBar* bar = sub->DetachingBarObject();
   if (!bar) return;
   sub->Detaching();
   if (!IsBarControlAlive(this)) return;
-  TdxBarManager* manager = manager_;
+  TdxBarManager* manager = FManager;
   TRect area = DragCaptionRect();
   RECT w;
   GetWindowRect(Handle(), &w);

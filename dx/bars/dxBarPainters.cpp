@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "cx/foundation/dxOffice11.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 
@@ -72,38 +78,38 @@ const TdxBarItemControlEnhancedPainter enhancedPainter;
 // The clip region of a DC, kept and put back by scope.
 class ClipRegionScope {
 public:
-  explicit ClipRegionScope(HDC DC) : dc_(DC), region_(CreateRectRgn(0, 0, 0, 0)) {
-    exists_ = GetClipRgn(dc_, region_.Handle()) == 1;
+  explicit ClipRegionScope(HDC DC) : FDc(DC), FRegion(CreateRectRgn(0, 0, 0, 0)) {
+    FExists = GetClipRgn(FDc, FRegion.Handle()) == 1;
   }
-  ~ClipRegionScope() { SelectClipRgn(dc_, exists_ ? region_.Handle() : nullptr); }
+  ~ClipRegionScope() { SelectClipRgn(FDc, FExists ? FRegion.Handle() : nullptr); }
   ClipRegionScope(const ClipRegionScope&) = delete;
   ClipRegionScope& operator=(const ClipRegionScope&) = delete;
 
 private:
-  HDC dc_;
-  GdiRegion region_;
-  bool exists_ = false;
+  HDC FDc;
+  GdiRegion FRegion;
+  bool FExists = false;
 };
 
 // A top-down 32-bit picture of W x H pixels (0x00RRGGBB in memory order B, G, R).
 class PixelBuffer {
 public:
   PixelBuffer(Integer W, Integer H)
-      : w_(std::max<Integer>(W, 1)), h_(std::max<Integer>(H, 1)), dc_(nullptr),
-        bitmap_(createSection(dc_, w_, h_, bits_)), selectBitmap_(dc_, bitmap_.Handle()) {}
+      : FW(std::max<Integer>(W, 1)), FH(std::max<Integer>(H, 1)), FDc(nullptr),
+        FBitmap(createSection(FDc, FW, FH, FBits)), FSelectBitmap(FDc, FBitmap.Handle()) {}
   PixelBuffer(const PixelBuffer&) = delete;
   PixelBuffer& operator=(const PixelBuffer&) = delete;
-  HDC DC() const { return dc_; }
-  Integer Width() const { return w_; }
-  Integer Height() const { return h_; }
+  HDC DC() const { return FDc; }
+  Integer Width() const { return FW; }
+  Integer Height() const { return FH; }
   // As a COLORREF (0x00BBGGRR).
   COLORREF At(Integer X, Integer Y) const {
-    uint32_t v = bits_[Y * w_ + X];
+    uint32_t v = FBits[Y * FW + X];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
   void Put(Integer X, Integer Y, COLORREF C) {
-    if (X < 0 || Y < 0 || X >= w_ || Y >= h_) return;
-    bits_[Y * w_ + X] = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+    if (X < 0 || Y < 0 || X >= FW || Y >= FH) return;
+    FBits[Y * FW + X] = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
   }
 
 private:
@@ -118,11 +124,11 @@ private:
     return CreateDIBSection(DC, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&Bits), nullptr, 0);
   }
   // In this order: the bitmap is deselected before the DC and the bitmap go.
-  Integer w_, h_;
-  uint32_t* bits_ = nullptr;
-  MemoryDC dc_;
-  GdiBitmap bitmap_;
-  GdiSelection selectBitmap_;
+  Integer FW, FH;
+  uint32_t* FBits = nullptr;
+  MemoryDC FDc;
+  GdiBitmap FBitmap;
+  GdiSelection FSelectBitmap;
 };
 
 COLORREF tint(COLORREF C, COLORREF Fade) {

@@ -10,10 +10,19 @@
 #include "cx/foundation/dxOffice11.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarDock.h"
 #include "dx/bars/dxBarInternal.h"
 
 using namespace dxBarDraw;
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -48,29 +57,29 @@ COLORREF sys(int Index) { return GetSysColor(Index); }
 // The clip region of a DC, kept and put back by scope.
 class ClipScope {
 public:
-  explicit ClipScope(HDC DC) : dc_(DC) { SaveClipRegion(dc_, region_, exists_); }
-  ~ClipScope() { RestoreClipRegion(dc_, region_, exists_); }
+  explicit ClipScope(HDC DC) : FDc(DC) { SaveClipRegion(FDc, FRegion, FExists); }
+  ~ClipScope() { RestoreClipRegion(FDc, FRegion, FExists); }
   ClipScope(const ClipScope&) = delete;
   ClipScope& operator=(const ClipScope&) = delete;
 
 private:
-  HDC dc_;
-  HRGN region_ = nullptr;
-  bool exists_ = false;
+  HDC FDc;
+  HRGN FRegion = nullptr;
+  bool FExists = false;
 };
 
 // A memory DC with a compatible bitmap of W x H selected, freed by scope.
 class OffscreenBitmap {
 public:
   OffscreenBitmap(HDC Reference, Integer W, Integer H)
-      : dc_(Reference), bitmap_(CreateCompatibleBitmap(Reference, std::max<Integer>(W, 1), std::max<Integer>(H, 1))),
-        select_(dc_, bitmap_.Handle()) {}
-  HDC DC() const { return dc_; }
+      : FDc(Reference), FBitmap(CreateCompatibleBitmap(Reference, std::max<Integer>(W, 1), std::max<Integer>(H, 1))),
+        FSelect(FDc, FBitmap.Handle()) {}
+  HDC DC() const { return FDc; }
 
 private:
-  MemoryDC dc_;
-  GdiBitmap bitmap_;
-  GdiSelection select_;
+  MemoryDC FDc;
+  GdiBitmap FBitmap;
+  GdiSelection FSelect;
 };
 
 // The size of a theme part on a screen device context (true size unless asked otherwise).

@@ -3,6 +3,10 @@
 // drop-down menu returns at once), and the popup-menu links that open such a menu for a
 // control of the manager's form on a right click or the context-menu key.
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPopupMenu.h"
 #include "dx/bars/dxBarStrs.h"
 #include "cx/foundation/cxClasses.h"
 #include "platform/gui/GuiPublish.h"
@@ -24,113 +28,113 @@ RTL_BEGIN_CLASS(TdxBarPopupMenu)
 RTL_END_CLASS
 
 TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner)
-    : TComponent(AOwner), font_(std::make_unique<TFont>()), backgroundBitmap_(std::make_unique<TBitmap>()) {
+    : TComponent(AOwner), FFont(std::make_unique<TFont>()), FBackgroundBitmap(std::make_unique<TBitmap>()) {
   TdxBarManagerList* list = dxBarManagerList();
   if (!list || list->Count() == 0) throw Exception(cxGetResourceString(&dxSBAR_NOBARMANAGERS));
   TdxBarManager* manager = list->ManagerOf(AOwner);
   if (!manager) manager = list->Items(0);
-  barManager_ = manager;
-  barManager_->FreeNotification(this);
-  font_->Assign(manager->Font());
-  font_->SetOnChange(TNotifyEvent(this, &TdxBarPopupMenu::fontChanged));
-  itemLinks_ = std::make_unique<TdxBarItemLinks>(barManager_, this);
-  itemLinks_->SetUseRecentItems(false);
+  FBarManager = manager;
+  FBarManager->FreeNotification(this);
+  FFont->Assign(manager->Font());
+  FFont->SetOnChange(TNotifyEvent(this, &TdxBarPopupMenu::fontChanged));
+  FItemLinks = std::make_unique<TdxBarItemLinks>(FBarManager, this);
+  FItemLinks->SetUseRecentItems(false);
 }
 
 // A font changed from outside becomes the menu's own.
 void TdxBarPopupMenu::fontChanged(TObject*) {
-  if (!fontGuard_) useOwnFont_ = true;
-  if (useOwnFont_) ownFontHandle_ = dxBarOwnFontOf(font_.get());
+  if (!FFontGuard) FUseOwnFont = true;
+  if (FUseOwnFont) FOwnFontHandle = dxBarOwnFontOf(FFont.get());
 }
 
 void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
-  if (useOwnFont_ == Value) return;
-  useOwnFont_ = Value;
-  ScopedRestore<bool> restore(fontGuard_);
-  fontGuard_ = true;
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  ScopedRestore<bool> restore(FFontGuard);
+  FFontGuard = true;
   if (Value) {
-    ownFontHandle_ = dxBarOwnFontOf(font_.get());
+    FOwnFontHandle = dxBarOwnFontOf(FFont.get());
   } else {
-    if (barManager_) font_->Assign(barManager_->Font());
-    ownFontHandle_ = GdiFont();
+    if (FBarManager) FFont->Assign(FBarManager->Font());
+    FOwnFontHandle = GdiFont();
   }
 }
 
 TdxBarPopupMenu::~TdxBarPopupMenu() {
-  *alive_ = false;
+  *FAlive = false;
   if (TdxBarSubMenuControl* menu = MenuWindow()) menu->CloseAndFree();
-  itemLinks_.reset();
-  if (barManager_) barManager_->RemoveFreeNotification(this);
+  FItemLinks.reset();
+  if (FBarManager) FBarManager->RemoveFreeNotification(this);
 }
 
 void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
-  if (Value == barManager_ || !Value) return;
+  if (Value == FBarManager || !Value) return;
   if (TdxBarSubMenuControl* menu = MenuWindow()) menu->CloseAndFree();
-  if (barManager_) barManager_->RemoveFreeNotification(this);
-  barManager_ = Value;
-  barManager_->FreeNotification(this);
-  itemLinks_->SetBarManager(Value);
+  if (FBarManager) FBarManager->RemoveFreeNotification(this);
+  FBarManager = Value;
+  FBarManager->FreeNotification(this);
+  FItemLinks->SetBarManager(Value);
 }
 
 void TdxBarPopupMenu::SetUseRecentItems(bool Value) {
-  useRecentItems_ = Value;
-  itemLinks_->SetUseRecentItems(Value);
+  FUseRecentItems = Value;
+  FItemLinks->SetUseRecentItems(Value);
 }
 
 void TdxBarPopupMenu::DoPaintBar(TCanvas* Canvas, const TRect& R) {
-  if (onPaintBar_) onPaintBar_(this, Canvas, R);
+  if (FOnPaintBar) FOnPaintBar(this, Canvas, R);
 }
 
 void TdxBarPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove || AComponent != barManager_) return;
+  if (Operation != opRemove || AComponent != FBarManager) return;
   if (TdxBarSubMenuControl* menu = MenuWindow()) menu->CloseAndFree();
-  itemLinks_->Clear();
-  itemLinks_->SetBarManager(nullptr);
-  barManager_ = nullptr;
+  FItemLinks->Clear();
+  FItemLinks->SetBarManager(nullptr);
+  FBarManager = nullptr;
 }
 
 TdxBarSubMenuControl* TdxBarPopupMenu::MenuWindow() const {
-  return itemLinks_ ? dynamic_cast<TdxBarSubMenuControl*>(itemLinks_->BarControl()) : nullptr;
+  return FItemLinks ? dynamic_cast<TdxBarSubMenuControl*>(FItemLinks->BarControl()) : nullptr;
 }
 
 void TdxBarPopupMenu::menuClosed() {
-  if (!poppedUp_) return;
-  poppedUp_ = false;
-  if (onCloseUp_) onCloseUp_(this);
+  if (!FPoppedUp) return;
+  FPoppedUp = false;
+  if (FOnCloseUp) FOnCloseUp(this);
 }
 
 void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
-  if (MenuWindow() || !barManager_) return;
+  if (MenuWindow() || !FBarManager) return;
   // Whatever holds the mouse lets it go first.
-  if (TCustomForm* form = barManager_->OwnerForm())
+  if (TCustomForm* form = FBarManager->OwnerForm())
     if (form->HandleAllocated()) SendMessageA(form->Handle(), WM_CANCELMODE, 0, 0);
   if (HWND capture = GetCapture()) {
     SendMessageA(capture, CM_CANCELMODE, 0, 0);
     ReleaseCapture();
   }
-  TdxBarSubMenuControl* menu = itemLinks_->CreateMenuWindow();
+  TdxBarSubMenuControl* menu = FItemLinks->CreateMenuWindow();
   if (!menu) return;
   menu->SetPopupMenu(this);
-  menu->SetOwnerSize(ownerWidth_, ownerHeight_);
-  menu->SetOwnerRect(exclusionRect_);
-  menu->SetAnimate(animate_);
-  poppedUp_ = true;
-  if (onPopup_) onPopup_(this);
-  if (!poppedUp_ || MenuWindow() != menu) return;
+  menu->SetOwnerSize(FOwnerWidth, FOwnerHeight);
+  menu->SetOwnerRect(FExclusionRect);
+  menu->SetAnimate(FAnimate);
+  FPoppedUp = true;
+  if (FOnPopup) FOnPopup(this);
+  if (!FPoppedUp || MenuWindow() != menu) return;
   menu->ShowAt(X, Y);
-  if (dropDownOwner_) return;
+  if (FDropDownOwner) return;
   // The menu's own loop: commands for the form wait until it closed; the message that
   // comes after it closed goes back to the queue for the application's loop. A handler
   // may free the menu (with its form) meanwhile.
-  std::shared_ptr<bool> alive = alive_;
+  std::shared_ptr<bool> alive = FAlive;
   MSG msg;
-  while (*alive && poppedUp_) {
+  while (*alive && FPoppedUp) {
     if (!GetMessageA(&msg, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    if (!*alive || !poppedUp_) {
+    if (!*alive || !FPoppedUp) {
       if (msg.hwnd) PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
       else PostThreadMessageA(GetCurrentThreadId(), msg.message, msg.wParam, msg.lParam);
       break;
@@ -143,16 +147,16 @@ void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
 
 void TdxBarPopupMenu::PopupEx(Integer X, Integer Y, const TRect& ExclusionRect, bool Animate, Integer Width,
                               Integer Height) {
-  std::shared_ptr<bool> alive = alive_;
-  ownerWidth_ = Width;
-  ownerHeight_ = Height;
-  animate_ = Animate;
-  exclusionRect_ = ExclusionRect;
+  std::shared_ptr<bool> alive = FAlive;
+  FOwnerWidth = Width;
+  FOwnerHeight = Height;
+  FAnimate = Animate;
+  FExclusionRect = ExclusionRect;
   ScopeExit reset([this, alive] {
     if (!*alive) return;
-    ownerWidth_ = ownerHeight_ = 0;
-    animate_ = true;
-    exclusionRect_ = Rect(0, 0, 0, 0);
+    FOwnerWidth = FOwnerHeight = 0;
+    FAnimate = true;
+    FExclusionRect = Rect(0, 0, 0, 0);
   });
   Popup(X, Y);
 }
@@ -179,12 +183,12 @@ TdxBarManager* TdxBarPopupMenuLink::manager() const {
 void TdxBarPopupMenuLink::SetControl(TWinControl* Value) {
   TdxBarManager* m = manager();
   if (Value && (!m || GetParentForm(Value) != m->OwnerForm())) Value = nullptr;
-  control_ = Value;
+  FControl = Value;
   if (Value && m) Value->FreeNotification(m);
 }
 
 void TdxBarPopupMenuLink::SetPopupMenu(TdxBarPopupMenu* Value) {
-  popupMenu_ = Value;
+  FPopupMenu = Value;
   if (Value && manager()) Value->FreeNotification(manager());
 }
 
@@ -200,16 +204,16 @@ void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
   auto find = [owner](TComponent* Named) -> TComponent* {
     return owner && Named ? owner->FindComponent(Named->Name()) : nullptr;
   };
-  SetControl(dynamic_cast<TWinControl*>(find(source->control_)));
-  SetPopupMenu(dynamic_cast<TdxBarPopupMenu*>(find(source->popupMenu_)));
-  processChildren_ = source->processChildren_;
+  SetControl(dynamic_cast<TWinControl*>(find(source->FControl)));
+  SetPopupMenu(dynamic_cast<TdxBarPopupMenu*>(find(source->FPopupMenu)));
+  FProcessChildren = source->FProcessChildren;
 }
 
 bool TdxBarPopupMenuLink::ExecuteShortCut(TShortCut ShortCut) {
-  bool allow = popupMenu_ != nullptr;
+  bool allow = FPopupMenu != nullptr;
   Integer x = -1, y = -1;
-  if (onAction_) onAction_(this, x, y, false, allow);
-  return allow && popupMenu_ && popupMenu_->ItemLinks()->ExecuteShortCut(ShortCut);
+  if (FOnAction) FOnAction(this, x, y, false, allow);
+  return allow && FPopupMenu && FPopupMenu->ItemLinks()->ExecuteShortCut(ShortCut);
 }
 
 bool TdxBarPopupMenuLink::ShowFor(HWND Window, TPoint P) {
@@ -221,32 +225,32 @@ bool TdxBarPopupMenuLink::ShowFor(HWND Window, TPoint P) {
   if (byMouse) {
     ::ScreenToClient(Window, &p);
     POINT c{P.x, P.y};
-    if (control_->HandleAllocated()) ::ScreenToClient(control_->Handle(), &c);
+    if (FControl->HandleAllocated()) ::ScreenToClient(FControl->Handle(), &c);
     context = Point(c.x, c.y);
   } else if (!GetCaretPos(&p) || GetFocus() != Window) {
     p = POINT{0, 0};
   }
   bool handled = false;
-  if (const TContextPopupEvent& popup = control_->OnContextPopup()) popup(control_, context, handled);
+  if (const TContextPopupEvent& popup = FControl->OnContextPopup()) popup(FControl, context, handled);
   if (handled) return true;
-  bool allow = popupMenu_ != nullptr;
+  bool allow = FPopupMenu != nullptr;
   // OnAction sees and may move the point in the control's coordinates.
-  if (control_->HandleAllocated() && Window != control_->Handle()) MapWindowPoints(Window, control_->Handle(), &p, 1);
+  if (FControl->HandleAllocated() && Window != FControl->Handle()) MapWindowPoints(Window, FControl->Handle(), &p, 1);
   Integer x = p.x, y = p.y;
-  if (onAction_) onAction_(this, x, y, byMouse, allow);
+  if (FOnAction) FOnAction(this, x, y, byMouse, allow);
   p = POINT{x, y};
-  if (control_->HandleAllocated() && Window != control_->Handle()) MapWindowPoints(control_->Handle(), Window, &p, 1);
-  if (!allow || !popupMenu_) return allow;
+  if (FControl->HandleAllocated() && Window != FControl->Handle()) MapWindowPoints(FControl->Handle(), Window, &p, 1);
+  if (!allow || !FPopupMenu) return allow;
   if (IsWindowEnabled(Window)) ::SetFocus(Window);
   ::ClientToScreen(Window, &p);
-  popupMenu_->Popup(p.x, p.y);
+  FPopupMenu->Popup(p.x, p.y);
   return true;
 }
 
 RTL_IMPLEMENT_CLASS(TdxBarPopupMenuLinks)
 
 TdxBarPopupMenuLinks::TdxBarPopupMenuLinks(TdxBarManager* Manager)
-    : TOwnedCollection(Manager, TdxBarPopupMenuLink::StaticClass()), manager_(Manager) {}
+    : TOwnedCollection(Manager, TdxBarPopupMenuLink::StaticClass()), FManager(Manager) {}
 
 template <class Try> bool TdxBarPopupMenuLinks::search(TWinControl* Control, Try&& Attempt) {
   for (Integer i = 0; i < Count(); ++i)
@@ -266,22 +270,23 @@ bool TdxBarPopupMenuLinks::Answers(TWinControl* Control) {
 }
 
 bool TdxBarPopupMenuLinks::ShowPopup(TWinControl* Control, HWND Window, TPoint P) {
-  if (manager_->IsDesigning()) return false;
+  if (FManager->IsDesigning()) return false;
   return search(Control, [Window, P](TdxBarPopupMenuLink* Link) { return Link->ShowFor(Window, P); });
 }
 
 void TdxBarPopupMenuLinks::ComponentRemoved(TComponent* AComponent) {
-  for (Integer i = 0; i < Count(); ++i) {
-    TdxBarPopupMenuLink* link = Items(i);
-    if (link->control_ == AComponent) link->control_ = nullptr;
-    if (link->popupMenu_ == AComponent) link->popupMenu_ = nullptr;
-  }
+  for (Integer i = 0; i < Count(); ++i) Items(i)->ComponentRemoved(AComponent);
+}
+
+void TdxBarPopupMenuLink::ComponentRemoved(TComponent* AComponent) {
+  if (FControl == AComponent) FControl = nullptr;
+  if (FPopupMenu == AComponent) FPopupMenu = nullptr;
 }
 
 TdxBarPopupMenuLinks* TdxBarManager::PopupMenuLinks() const {
-  if (!popupMenuLinks_)
-    popupMenuLinks_ = std::make_unique<TdxBarPopupMenuLinks>(const_cast<TdxBarManager*>(this));
-  return popupMenuLinks_.get();
+  if (!FPopupMenuLinks)
+    FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(const_cast<TdxBarManager*>(this));
+  return FPopupMenuLinks.get();
 }
 
 void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* Value) { PopupMenuLinks()->Assign(Value); }

@@ -3,7 +3,12 @@
 // offers layered windows and the screen has more than 256 colours, else plain strips in
 // the button-shadow colour. A menu hanging from its item casts the shadow of the union of
 // both, so that none falls on the item.
+#include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarLookPainters.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarShadows.h"
+#include "dx/bars/dxBarTypes.h"
 
 using dxBarDraw::isEmptyRect;
 
@@ -34,33 +39,33 @@ bool TdxBarItemControlXPPainter::AllowsShadow(const TCustomdxBarControl* Bar) co
 
 // --- Shadow.
 
-TdxBarShadow::TdxBarShadow(TCustomdxBarControl* Owner) : owner_(Owner), transparent_(layeredWindowsUsable()) {}
+TdxBarShadow::TdxBarShadow(TCustomdxBarControl* Owner) : FOwner(Owner), FTransparent(layeredWindowsUsable()) {}
 
 TdxBarShadow::~TdxBarShadow() {
-  for (auto& part : parts_) part.reset();
+  for (auto& part : FParts) part.reset();
 }
 
 Integer TdxBarShadow::PartCount() const {
   Integer n = 0;
-  for (const auto& part : parts_)
+  for (const auto& part : FParts)
     if (part) ++n;
   return n;
 }
 
 // The first rectangle becomes the upper (or left) one of the two.
 void TdxBarShadow::SetBounds(const TRect& OwnerRect, const TRect& WindowRect) {
-  first_ = OwnerRect;
-  second_ = WindowRect;
-  horizontal_ = isEmptyRect(OwnerRect) || OwnerRect.bottom == WindowRect.top || OwnerRect.top == WindowRect.bottom;
+  FFirst = OwnerRect;
+  FSecond = WindowRect;
+  FHorizontal = isEmptyRect(OwnerRect) || OwnerRect.bottom == WindowRect.top || OwnerRect.top == WindowRect.bottom;
   bool exchange = !isEmptyRect(OwnerRect) &&
-                  ((horizontal_ && OwnerRect.top == WindowRect.bottom) || (!horizontal_ && OwnerRect.left == WindowRect.right));
-  if (exchange) std::swap(first_, second_);
+                  ((FHorizontal && OwnerRect.top == WindowRect.bottom) || (!FHorizontal && OwnerRect.left == WindowRect.right));
+  if (exchange) std::swap(FFirst, FSecond);
   Refresh();
 }
 
 void TdxBarShadow::addPart(const TRect& R, Byte Corners, Byte Kind) {
   if (isEmptyRect(R)) return;
-  for (auto& part : parts_) {
+  for (auto& part : FParts) {
     if (part) continue;
     part = std::make_unique<TdxBarShadowPart>(this, Corners, Kind);
     part->SetPartBounds(R);
@@ -69,12 +74,12 @@ void TdxBarShadow::addPart(const TRect& R, Byte Corners, Byte Kind) {
 }
 
 void TdxBarShadow::Refresh() {
-  for (auto& part : parts_) part.reset();
-  const TRect& F = first_;
-  const TRect& W = second_;
+  for (auto& part : FParts) part.reset();
+  const TRect& F = FFirst;
+  const TRect& W = FSecond;
   Integer s = Size();
   bool noFirst = isEmptyRect(F);
-  if (horizontal_) {
+  if (FHorizontal) {
     // With the owner item above (or none): its right edge, the window's bottom, the parts
     // of the item's bottom that stick out, and the window's right edge.
     const TRect* upper = &F;
@@ -106,9 +111,9 @@ void TdxBarShadow::Refresh() {
 }
 
 void TdxBarShadow::SetVisible(bool Value) {
-  if (visible_ == Value) return;
-  visible_ = Value;
-  for (auto& part : parts_) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  for (auto& part : FParts) {
     if (!part) continue;
     if (Value) part->ShowPart();
     else part->HidePart();
@@ -122,16 +127,16 @@ RTL_BEGIN_CLASS(TdxBarShadowPart)
 RTL_END_CLASS
 
 TdxBarShadowPart::TdxBarShadowPart(TdxBarShadow* Shadow, Byte Corners, Byte Kind)
-    : TCustomControl(nullptr), shadow_(Shadow), corners_(Corners), kind_(Kind) {
+    : TCustomControl(nullptr), FShadow(Shadow), FCorners(Corners), FKind(Kind) {
   SetVisible(false);
 }
 
 void TdxBarShadowPart::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style = WS_POPUP;
-  if (shadow_->Transparent()) Params.ExStyle |= WS_EX_LAYERED;
+  if (FShadow->Transparent()) Params.ExStyle |= WS_EX_LAYERED;
   Params.ExStyle |= WS_EX_TOOLWINDOW;
-  TCustomdxBarControl* owner = shadow_->Owner();
+  TCustomdxBarControl* owner = FShadow->Owner();
   HWND ownerWindow = owner->HandleAllocated() ? owner->Handle() : nullptr;
   if (ownerWindow && (GetWindowLongA(ownerWindow, GWL_EXSTYLE) & WS_EX_TOPMOST)) Params.ExStyle |= WS_EX_TOPMOST;
   Params.WndParent = ownerWindow;
@@ -139,28 +144,28 @@ void TdxBarShadowPart::CreateParams(TCreateParams& Params) {
 }
 
 bool TdxBarShadowPart::IsValid() const {
-  if (corners_ == 0) return true;
-  Integer s = shadow_->Size();
+  if (FCorners == 0) return true;
+  Integer s = FShadow->Size();
   return Width() >= s && Height() >= s;
 }
 
 void TdxBarShadowPart::SetPartBounds(const TRect& R) {
   SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
-  if (shadow_->Visible()) ShowPart();
+  if (FShadow->Visible()) ShowPart();
 }
 
 // 15 per pixel from the far side towards the edge casting the shadow, faded over s pixels
 // at each marked end.
 std::vector<Byte> TdxBarShadowPart::AlphaImage() const {
-  Integer w = Width(), h = Height(), s = shadow_->Size();
+  Integer w = Width(), h = Height(), s = FShadow->Size();
   std::vector<Byte> alpha(static_cast<size_t>(std::max<Integer>(w, 0) * std::max<Integer>(h, 0)));
   for (Integer y = 0; y < h; ++y)
     for (Integer x = 0; x < w; ++x) {
-      Integer a = kind_ == 0 ? 15 * (h - y) : 15 * (w - x);
-      if (kind_ == 0) {
-        if ((corners_ & 1) && x < s) a = MulDiv(a, x + 1, s + 1);
-        if ((corners_ & 2) && w - 1 - x < s) a = MulDiv(a, w - 1 - x + 1, s + 1);
-      } else if ((corners_ & 4) && y < s) {
+      Integer a = FKind == 0 ? 15 * (h - y) : 15 * (w - x);
+      if (FKind == 0) {
+        if ((FCorners & 1) && x < s) a = MulDiv(a, x + 1, s + 1);
+        if ((FCorners & 2) && w - 1 - x < s) a = MulDiv(a, w - 1 - x + 1, s + 1);
+      } else if ((FCorners & 4) && y < s) {
         a = MulDiv(a, y + 1, s + 1);
       }
       alpha[static_cast<size_t>(y * w + x)] = static_cast<Byte>(std::clamp<Integer>(a, 0, 255));
@@ -172,7 +177,7 @@ void TdxBarShadowPart::ShowPart() {
   if (!IsValid()) return;
   HandleNeeded();
   HWND window = Handle();
-  if (shadow_->Transparent()) {
+  if (FShadow->Transparent()) {
     Integer w = Width(), h = Height();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -198,7 +203,7 @@ void TdxBarShadowPart::ShowPart() {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(window, screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
   }
-  TCustomdxBarControl* owner = shadow_->Owner();
+  TCustomdxBarControl* owner = FShadow->Owner();
   HWND after = owner->HandleAllocated() ? owner->Handle() : HWND_TOP;
   SetWindowPos(window, after, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
@@ -235,13 +240,13 @@ void dxBarUpdateShadow(TCustomdxBarControl* Bar, std::unique_ptr<TdxBarShadow>& 
 }
 
 void TdxBarSubMenuControl::updateShadow() {
-  bool visible = HandleAllocated() && IsWindowVisible(Handle()) && !animating_ && !closing_ &&
+  bool visible = HandleAllocated() && IsWindowVisible(Handle()) && !FAnimating && !FClosing &&
                  Painter()->AllowsShadow(this);
-  dxBarUpdateShadow(this, shadow_, visible, ownerRect_);
+  dxBarUpdateShadow(this, FShadow, visible, FOwnerRect);
 }
 
 void TdxBarControl::updateShadow() {
-  bool visible = HandleAllocated() && IsWindowVisible(Handle()) && IsFloating() && !dragging_ &&
+  bool visible = HandleAllocated() && IsWindowVisible(Handle()) && IsFloating() && !FDragging &&
                  Painter()->AllowsShadow(this);
-  dxBarUpdateShadow(this, shadow_, visible, Rect(0, 0, 0, 0));
+  dxBarUpdateShadow(this, FShadow, visible, Rect(0, 0, 0, 0));
 }

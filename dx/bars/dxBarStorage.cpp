@@ -18,8 +18,12 @@
 #include <set>
 
 #include "cx/foundation/cxClasses.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarDock.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
 #include "dx/bars/dxBarStrs.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Scoped.h"
@@ -537,10 +541,10 @@ void TdxBarManager::SaveLayoutToRegistry(const std::string& Path) {
   reg.WriteInteger("MenuAnimations", static_cast<Integer>(MenuAnimations()));
   reg.WriteBool("ShowHint", ShowHint());
   reg.WriteBool("ShowShortCutInHint", ShowShortCutInHint());
-  reg.WriteInteger("BarCount", bars_->Count());
+  reg.WriteInteger("BarCount", FBars->Count());
   reg.CloseKey();
-  for (Integer i = 0; i < bars_->Count(); ++i) {
-    TdxBar* bar = bars_->Items(i);
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->Items(i);
     const std::string key = path + "\\Bar" + IntToStr(i);
     if (!reg.OpenKey(key, true)) continue;
     {
@@ -604,9 +608,9 @@ void TdxBarManager::SaveLayoutToIni(const std::string& FileName) {
   ini.WriteInteger(main, "MenuAnimations", static_cast<Integer>(MenuAnimations()));
   ini.WriteBool(main, "ShowHint", ShowHint());
   ini.WriteBool(main, "ShowShortCutInHint", ShowShortCutInHint());
-  ini.WriteInteger(main, "BarCount", bars_->Count());
-  for (Integer i = 0; i < bars_->Count(); ++i) {
-    TdxBar* bar = bars_->Items(i);
+  ini.WriteInteger(main, "BarCount", FBars->Count());
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->Items(i);
     const std::string section = prefix + "Bar" + IntToStr(i);
     ini.WriteString(section, "Caption", bar->Caption());
     if (bar->DockedDockControl())
@@ -676,32 +680,32 @@ TControl* TdxBarManager::FindDockControlByPath(const std::string& Path) {
 // =======================================================================================
 
 void TdxBarManager::SetStoreInRegistry(bool Value) {
-  storeInRegistry_ = Value;
+  FStoreInRegistry = Value;
   watchOwnerForm();
 }
 
 void TdxBarManager::SetStoreInIniFile(bool Value) {
-  storeInIniFile_ = Value;
+  FStoreInIniFile = Value;
   watchOwnerForm();
 }
 
 void TdxBarManager::watchOwnerForm() {
-  if ((storeInRegistry_ || storeInIniFile_) && ownerForm_) ownerForm_->FreeNotification(this);
+  if ((FStoreInRegistry || FStoreInIniFile) && FOwnerForm) FOwnerForm->FreeNotification(this);
 }
 
 void TdxBarManager::loadStoredLayout() {
   if (IsDesigning() || readingTemporaryForm) return;
-  if (storeInRegistry_) LoadLayoutFromRegistry(registryPath_);
-  if (storeInIniFile_) LoadLayoutFromIni(iniFileName_);
+  if (FStoreInRegistry) LoadLayoutFromRegistry(FRegistryPath);
+  if (FStoreInIniFile) LoadLayoutFromIni(FIniFileName);
 }
 
 // Runs as the owner form goes (its window is gone, its components are not): a layout
 // that cannot be written is reported to the application and the form's destruction goes on.
 void TdxBarManager::saveStoredLayout() {
-  if (IsDesigning() || (!storeInRegistry_ && !storeInIniFile_)) return;
+  if (IsDesigning() || (!FStoreInRegistry && !FStoreInIniFile)) return;
   try {
-    if (storeInRegistry_) SaveLayoutToRegistry(registryPath_);
-    if (storeInIniFile_) SaveLayoutToIni(iniFileName_);
+    if (FStoreInRegistry) SaveLayoutToRegistry(FRegistryPath);
+    if (FStoreInIniFile) SaveLayoutToIni(FIniFileName);
   } catch (const Exception& E) {
     if (Application) Application->ShowException(E);
   }
@@ -717,13 +721,13 @@ namespace {
 // image lists) are names of the owner form's components: they are read as such.
 class OwnerFormReferences : public TObject {
 public:
-  explicit OwnerFormReferences(const std::string& FormName) : formName_(FormName) {}
+  explicit OwnerFormReferences(const std::string& FormName) : FFormName(FormName) {}
   void Rename(TReader*, std::string& Name) {
-    if (!Name.empty() && Name.find('.') == std::string::npos) Name = formName_ + "." + Name;
+    if (!Name.empty() && Name.find('.') == std::string::npos) Name = FFormName + "." + Name;
   }
 
 private:
-  std::string formName_;
+  std::string FFormName;
 };
 
 // The owner form's stored description as text lines; false when its class has none.
@@ -814,11 +818,11 @@ void copyUsage(TdxBarItemLinks* Links, TdxBarItemLinks* Source, TCustomForm* Tem
 bool TdxBarManager::IsReadingTemporaryForm() { return readingTemporaryForm; }
 
 void TdxBarManager::DoBarBeforeReset(TdxBar* Bar) {
-  if (onBarBeforeReset_) onBarBeforeReset_(this, Bar);
+  if (FOnBarBeforeReset) FOnBarBeforeReset(this, Bar);
 }
 
 void TdxBarManager::DoBarAfterReset(TdxBar* Bar) {
-  if (onBarAfterReset_) onBarAfterReset_(this, Bar);
+  if (FOnBarAfterReset) FOnBarAfterReset(this, Bar);
 }
 
 std::unique_ptr<TCustomForm> TdxBarManager::ResetFromFormResource() {
@@ -855,12 +859,12 @@ void TdxBarManager::ResetUsageData() {
   std::unique_ptr<TCustomForm> temporary = ResetFromFormResource();
   TdxBarManager* source = temporaryManager(temporary.get(), this);
   if (!source) return;
-  for (TdxBarItem* item : items_)
+  for (TdxBarItem* item : FItems)
     if (auto* sub = dynamic_cast<TdxBarSubItem*>(item))
       if (auto* from = dynamic_cast<TdxBarSubItem*>(temporary->FindComponent(sub->Name())))
         sub->ItemLinks()->CopyMostRecentlyUsed(from->ItemLinks());
-  for (Integer i = 0; i < bars_->Count() && i < source->Bars()->Count(); ++i)
-    bars_->Items(i)->ItemLinks()->CopyMostRecentlyUsed(source->Bars()->Items(i)->ItemLinks());
+  for (Integer i = 0; i < FBars->Count() && i < source->Bars()->Count(); ++i)
+    FBars->Items(i)->ItemLinks()->CopyMostRecentlyUsed(source->Bars()->Items(i)->ItemLinks());
 }
 
 void TdxBarManager::ResetUsageDataWithConfirmation() {
@@ -871,7 +875,7 @@ void TdxBarManager::ResetUsageDataWithConfirmation() {
 
 void TdxBarItemLinks::CopyMostRecentlyUsed(TdxBarItemLinks* Source) {
   for (Integer i = 0; i < Count() && i < Source->Count(); ++i)
-    Items(i)->mostRecentlyUsed_ = Source->Items(i)->mostRecentlyUsed_;
+    Items(i)->FMostRecentlyUsed = Source->Items(i)->FMostRecentlyUsed;
   ApplyRecentData(false);
   PackRecencyList();
 }

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "MainWindowTestSupport.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarHints.h"
 
 using namespace guitest;
 

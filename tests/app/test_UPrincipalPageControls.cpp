@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/UPrincipal.h"
+#include "dx/bars/dxStatusBar.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/UPrincipal.h"
+#include "dx/bars/dxsbar.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
 

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "app/UPrincipal.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarDock.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxStatusBar.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
 

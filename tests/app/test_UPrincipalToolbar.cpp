@@ -5,7 +5,12 @@
 
 #include "TestFramework.h"
 #include "app/UPrincipal.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarDock.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -12,8 +12,18 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarDock.h"
+#include "dx/bars/dxBarHints.h"
 #include "dx/bars/dxBarInternal.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarTypes.h"
+#include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/SysUtils.h"
@@ -103,11 +113,25 @@ struct CustomizeForm {
 
 // Records the customizing form's show and close requests, and the forms' state then.
 std::vector<std::string> formCalls;
-void recordShowForm(TdxBarManager* Manager, bool Show) {
-  TCustomForm* form = Manager->OwnerForm();
-  const bool enabled = form && form->HandleAllocated() && IsWindowEnabled(form->Handle());
-  formCalls.push_back(std::string(Show ? "show" : "close") + (enabled ? " enabled" : " disabled"));
-}
+
+// A customizing form that is not there: it records the show and close requests in
+// formCalls and answers FormWindow with the window the test gives it.
+class RecordingCustomizingForm : public dxBarCustomizingFormAccess {
+public:
+  HWND window = nullptr;
+  void ShowCustomizingForm(TdxBarManager* Manager, bool Show) override {
+    TCustomForm* form = Manager->OwnerForm();
+    const bool enabled = form && form->HandleAllocated() && IsWindowEnabled(form->Handle());
+    formCalls.push_back(std::string(Show ? "show" : "close") + (enabled ? " enabled" : " disabled"));
+  }
+  HWND FormWindow() const override { return window; }
+  HWND CategoryListWindow() const override { return nullptr; }
+  Integer CategoryAt(const TPoint&) const override { return -1; }
+  Integer SelectedCategory() const override { return -1; }
+  void SelectCategory(Integer) override {}
+  HWND SubMenuEditorWindow() const override { return nullptr; }
+  void RefreshCommands(TdxBarItem*) override {}
+};
 
 class EventLog : public TObject {
 public:
@@ -130,9 +154,8 @@ TEST(BarCustomizing, SwitchingOnShowsEveryVisibleLinkAndAsksForTheForm) {
   events.log = &formCalls;
   f.manager->SetOnShowCustomizingForm(TNotifyEvent(&events, &EventLog::Shown));
   f.manager->SetOnHideCustomizingForm(TNotifyEvent(&events, &EventLog::Hidden));
-  auto* registered = dxBarCustomizingForm::ShowCustomizingForm;
-  dxBarCustomizingForm::ShowCustomizingForm = &recordShowForm;
-  ScopeExit unhook([registered] { dxBarCustomizingForm::ShowCustomizingForm = registered; });
+  RecordingCustomizingForm recorder;
+  dxBarCustomizingFormScope registered(&recorder);
 
   EXPECT_FALSE(f.manager->IsCustomizing());
   f.manager->SetCustomizing(true);
@@ -154,9 +177,8 @@ TEST(BarCustomizing, AManagerThatGoesWhileCustomizingGivesTheFormsTheirInputBack
   auto first = std::make_unique<CustomizeForm>();
   CustomizeForm other;
   formCalls.clear();
-  auto* registered = dxBarCustomizingForm::ShowCustomizingForm;
-  dxBarCustomizingForm::ShowCustomizingForm = &recordShowForm;
-  ScopeExit unhook([registered] { dxBarCustomizingForm::ShowCustomizingForm = registered; });
+  RecordingCustomizingForm recorder;
+  dxBarCustomizingFormScope registered(&recorder);
   first->manager->SetCustomizing(true);
   EXPECT_FALSE(IsWindowEnabled(other.form->Handle())) << "every manager's form waits";
   first.reset();
@@ -168,14 +190,14 @@ TEST(BarCustomizing, AManagerThatGoesWhileCustomizingGivesTheFormsTheirInputBack
 TEST(BarCustomizing, TheDragCaptureWindowIsTheCustomizingFormsThenTheOwnerForms) {
   CustomizeForm f;
   EXPECT_EQ(f.manager->GetDragCaptureWindow(), f.form->Handle()) << "the application window is not shown";
-  static HWND fakeForm = nullptr;
-  fakeForm = f.form->Handle();
-  auto* registered = dxBarCustomizingForm::FormWindow;
-  dxBarCustomizingForm::FormWindow = [] { return fakeForm; };
-  ScopeExit unhook([registered] { dxBarCustomizingForm::FormWindow = registered; });
+  RecordingCustomizingForm fakeForm;
+  fakeForm.window = f.form->Handle();
+  dxBarCustomizingFormScope registered(&fakeForm);
+  formCalls.clear();
   EXPECT_EQ(f.manager->GetDragCaptureWindow(), f.form->Handle());
   f.manager->SetCustomizing(true);
   EXPECT_FALSE(f.manager->Customizing()) << "a customizing form already open: switching on does nothing";
+  EXPECT_TRUE(formCalls.empty()) << "no second customizing form was asked for";
 }
 
 // --- Dragging links with the real mouse.

@@ -9,7 +9,15 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarDock.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarPainter.h"
+#include "dx/bars/dxBarShadows.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/SysUtils.h"

@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "dx/bars/dxBar.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarDock.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
+#include "dx/bars/dxBarTypes.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
