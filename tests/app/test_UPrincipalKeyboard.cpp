@@ -119,6 +119,9 @@ TEST_F(MainWindowKeyboardTest, AWholeRunByTheKeyboardAlone) {
   expectBoxes();
   ASSERT_TRUE(focusIn(form->GrTipo)) << "the refusal puts the focus in the group";
   EXPECT_EQ(form->GrTipo->ItemIndex(), -1) << "the refusal chooses nothing";
+  TBitmap shot;
+  captureClient(form->GrTipo, shot);
+  EXPECT_FALSE(savePng(shot, "UPrincipal-type-group-by-keyboard").empty());
   pressKey(VK_SPACE);
   EXPECT_EQ(form->GrTipo->ItemIndex(), 0) << "Space chooses";
   pressKey(VK_DOWN);

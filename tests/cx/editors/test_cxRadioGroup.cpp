@@ -399,9 +399,14 @@ TEST_F(RadioGroupTest, TheKeyboardEntersChoosesWithinAndLeavesTheGroup) {
   before->SetFocus();
   ASSERT_TRUE(pumpUntil([&] { return focusOn(before); }));
 
+  TBitmap unfocused, focused;
+  captureClient(group->RadioButtons(0), unfocused);
   pressKey(VK_TAB);
   EXPECT_TRUE(focusOn(group->Buttons(0))) << "Tab enters the group on its first button";
   EXPECT_EQ(group->ItemIndex(), -1) << "entering chooses nothing";
+  captureClient(group->RadioButtons(0), focused);
+  EXPECT_GT(pixelDifferences(unfocused, focused), 0) << "the focused button shows its focus";
+  EXPECT_FALSE(savePng(focused, "cx-radiogroup-focused-unchosen").empty());
   pressKey(VK_SPACE);
   EXPECT_EQ(group->ItemIndex(), 0) << "Space chooses";
   struct Step {
@@ -462,7 +467,21 @@ TEST_F(RadioGroupTest, TheFormsActivationEntersTheGroupWithoutChoosing) {
   }
   showAndActivate(form);
   ASSERT_TRUE(pumpUntil([&] { return focusOn(group->Buttons(0)); }));
-  pressKey(VK_SPACE);
-  EXPECT_EQ(group->ItemIndex(), 0);
-  EXPECT_EQ(log.Text(), "click,change");
+  // Space, or a click, on the focused button that nothing chose: one click, one change.
+  TcxCustomRadioGroupButton* first = group->RadioButtons(0);
+  const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+      {"Space", [] { pressKey(VK_SPACE); }},
+      {"click", [&] { clickAt(first, TPoint{8, first->Height() / 2}); }},
+  };
+  for (const auto& [name, choose] : ways) {
+    SCOPED_TRACE(name);
+    group->SetItemIndex(-1);
+    log.Events.clear();
+    ASSERT_TRUE(focusOn(first));
+    choose();
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_TRUE(first->Checked());
+    EXPECT_EQ(log.Text(), "click,change");
+  }
 }
