@@ -298,6 +298,9 @@ TcxCustomGridHitTest* TcxGridViewInfo::GetHitTest(Integer X, Integer Y) {
 
 TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner) {
   SetBorderStyle(cxcbsDefault);
+  // The focused view's site is the tab stop (TabStop passes on to it): the grid around it is
+  // none, or Shift+Tab from the site would stop on the grid, which hands the focus back.
+  TWinControl::SetTabStop(false);
 }
 
 void TcxCustomGrid::AfterConstruction() {

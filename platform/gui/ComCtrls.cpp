@@ -853,6 +853,9 @@ void TPageControl::CMDialogKey(TCMDialogKey& Message) {
   HWND focus = GetFocus();
   bool mine = WindowHandle() && (focus == WindowHandle() || IsChild(WindowHandle(), focus));
   if (mine && Message.CharCode == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+    // A page control on one of the pages that holds the focus turns its own pages first.
+    INHERITED_MESSAGE(Message);
+    if (Message.Result != 0) return;
     SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
     Message.Result = 1;
     return;

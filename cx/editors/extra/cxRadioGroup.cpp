@@ -343,10 +343,37 @@ Integer TcxCustomRadioGroupButton::index() {
   return -1;
 }
 
+void TcxCustomRadioGroupButton::WndProc(TMessage& Message) {
+  if (Message.Msg != WM_SETFOCUS) {
+    TcxRadioButton::WndProc(Message);
+    return;
+  }
+  // The entry (DoEnter) runs inside the focus message, and so does the system's click that
+  // an unchecked button may send when it gets the focus.
+  ScopedRestore<bool> entering(FEnteringWithoutChoice);
+  FEnteringWithoutChoice = entersWithoutChoice(reinterpret_cast<HWND>(Message.WParam));
+  TcxRadioButton::WndProc(Message);
+}
+
+bool TcxCustomRadioGroupButton::entersWithoutChoice(HWND From) {
+  if (!FGroup || IsInplace()) return false;
+  // Tab, and the focus given to the group itself, only enter the group.
+  if (GetKeyState(VK_TAB) < 0 || FGroup->FFocusingWithoutChoice) return true;
+  // So does the focus that comes from outside the form: its activation focusing its first
+  // Tab stop, or the form's own window handing the focus on to its first control.
+  TCustomForm* form = GetParentForm(this);
+  if (!form || !form->HandleAllocated()) return true;
+  return !From || From == form->Handle() || !IsChild(form->Handle(), From);
+}
+
 void TcxCustomRadioGroupButton::DoEnter() {
   TRadioButton::DoEnter();
   if (!FGroup) return;
   FGroup->RefreshAtCursor(false);
+  if (!FEnteringWithoutChoice) choose();
+}
+
+void TcxCustomRadioGroupButton::choose() {
   const Integer i = index();
   if (i == FGroup->ItemIndex()) return;
   // The group's change events fire once, at the end of the choice and its posting.
@@ -364,12 +391,20 @@ void TcxCustomRadioGroupButton::DoExit() {
 }
 
 void TcxCustomRadioGroupButton::CNCommand(TWMCommand& Message) {
-  if (!FGroup || FInClick) return;
+  // The system may click an unchecked radio button that gets the focus: an entry that
+  // chooses nothing lets no such click through.
+  if (!FGroup || FInClick || FEnteringWithoutChoice) return;
   if (Message.NotifyCode != BN_CLICKED && Message.NotifyCode != BN_DOUBLECLICKED) return;
   if (!Checked() && !(FGroup->CanModify() && FGroup->RequestEditing())) return;
   ScopedRestore<bool> guard(FInClick);
   FInClick = true;
   try {
+    // Space (or a click) on the focused button that is not checked, which its entry did not
+    // choose: the group takes the choice, checking the button and running the click once.
+    if (Message.NotifyCode == BN_CLICKED && !Checked() && Focused()) {
+      choose();
+      if (FGroup->ItemIndex() != index()) return;  // refused: the button stays unchecked
+    }
     INHERITED_MESSAGE(Message);
   } catch (...) {
     // No exception may leave the window procedure of the notification.
@@ -486,6 +521,7 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
 RTL_BEGIN_CLASS(TcxCustomRadioGroup)
   b.Message(CM_DIALOGCHAR, &TcxCustomRadioGroup::CMDialogChar);
   b.Message(CM_FOCUSRADIOBUTTON, &TcxCustomRadioGroup::CMFocusRadioButton);
+  b.Message(WM_SETFOCUS, &TcxCustomRadioGroup::WMSetFocus);
 RTL_END_CLASS
 
 TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner) : TcxCustomButtonGroup(AOwner) {
@@ -522,6 +558,19 @@ void TcxCustomRadioGroup::checkButton(Integer AIndex, bool AChecked) {
   button->SetClicksDisabled(true);
   button->SetChecked(AChecked);
   button->SetClicksDisabled(false);
+  updateButtonTabStops();
+}
+
+Integer TcxCustomRadioGroup::tabStopButton() {
+  if (FItemIndex >= 0 && FItemIndex < ButtonCount() && Buttons(FItemIndex)->Enabled()) return FItemIndex;
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (Buttons(i)->Enabled() && Buttons(i)->Visible()) return i;
+  return -1;
+}
+
+void TcxCustomRadioGroup::updateButtonTabStops() {
+  const Integer stop = tabStopButton();
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetTabStop(i == stop);
 }
 
 void TcxCustomRadioGroup::SetItemIndex(Integer Value) {
@@ -581,6 +630,7 @@ void TcxCustomRadioGroup::UpdateButtons() {
     FUpdatingButtons = true;
     checkButton(FItemIndex, true);
   }
+  updateButtonTabStops();
 }
 
 void TcxCustomRadioGroup::ArrangeButtons() {
@@ -604,10 +654,24 @@ void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {
 }
 
 void TcxCustomRadioGroup::GetTabOrderList(TList* List) {
+  // The buttons stand in the group's place, in their order and each once: the list of the
+  // group's children holds them already, and a button listed twice would send Tab from it
+  // back to itself.
   TcxCustomButtonGroup::GetTabOrderList(List);
   List->Remove(this);
+  for (TWinControl* b : FButtons) List->Remove(b);
   if (TabStop())
     for (TWinControl* b : FButtons) List->Add(b);
+}
+
+void TcxCustomRadioGroup::WMSetFocus(TWMSetFocus& Message) {
+  INHERITED_MESSAGE(Message);
+  if (IsInplace() || !HandleAllocated() || GetFocus() != WindowHandle()) return;
+  const Integer i = tabStopButton();
+  if (i < 0 || !Buttons(i)->CanFocus()) return;
+  ScopedRestore<bool> focusing(FFocusingWithoutChoice);
+  FFocusingWithoutChoice = true;
+  Buttons(i)->SetFocus();
 }
 
 void TcxCustomRadioGroup::CMDialogChar(TCMDialogChar& Message) {

@@ -103,13 +103,22 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   bool IsContainerInnerControl() override { return true; }
 
+  // The focus entering by Tab, through the group or from outside the form chooses
+  // nothing: the arrows, Space, the mouse and the program's focus on the button choose.
+  void WndProc(TMessage& Message) override;
   void CNCommand(TWMCommand& Message);
   void WMGetDlgCode(TWMGetDlgCode& Message);
 
 private:
   Integer index();
+  // Whether the focus coming from From (the window losing it) only enters the group.
+  bool entersWithoutChoice(HWND From);
+  // Makes this button's item the group's choice, as the user's.
+  void choose();
   TcxCustomRadioGroup* FGroup;
   bool FInClick = false;
+  // Set while the focus message of an entry that chooses nothing is handled.
+  bool FEnteringWithoutChoice = false;
 };
 
 class TcxRadioGroupItem : public TcxButtonGroupItem {
@@ -241,11 +250,19 @@ protected:
 
   void CMDialogChar(TCMDialogChar& Message);
   void CMFocusRadioButton(TMessage& Message);
+  // The focus given to the group itself goes on to its chosen button, or to its first one
+  // when nothing is chosen, without choosing.
+  void WMSetFocus(TWMSetFocus& Message);
 
 private:
   // The edit value for an index.
   Variant valueOfIndex(Integer AIndex);
   void checkButton(Integer AIndex, bool AChecked);
+  // The button Tab stops on: the chosen one when it is enabled, else the first enabled one;
+  // -1 when there is none.
+  Integer tabStopButton();
+  void updateButtonTabStops();
+  bool FFocusingWithoutChoice = false;
   Integer FItemIndex = -1;
   Integer FLoadedItemIndex = -1;
   bool FUpdatingButtons = false;

@@ -376,3 +376,112 @@ TEST_F(RadioGroupTest, GlyphsPaintInStandardFlatAndUltraFlatKinds) {
   captureClient(groups[1]->RadioButtons(1), f);
   EXPECT_GT(pixelDifferences(s, f), 0) << "standard and flat glyphs differ";
 }
+
+// The group by the keyboard alone, between two edits: Tab enters a group where nothing is
+// chosen on its first button without choosing, Space chooses, the arrows move the choice
+// within the group (round from the last button to the first), Tab and Shift+Tab leave it and
+// come back to the chosen button. The focus the program gives the group itself goes on to a
+// button, where Space and the arrows work, and chooses nothing.
+TEST_F(RadioGroupTest, TheKeyboardEntersChoosesWithinAndLeavesTheGroup) {
+  TForm* form = newForm();
+  auto* before = New<TEdit>(form);
+  before->SetParent(form);
+  before->SetBounds(150, 10, 80, 22);
+  TcxRadioGroup* group = newGroup(form, 10, 10, {"a", "b", "c"});
+  auto* after = New<TEdit>(form);
+  after->SetParent(form);
+  after->SetBounds(150, 60, 80, 22);
+  before->SetTabOrder(0);
+  group->SetTabOrder(1);
+  after->SetTabOrder(2);
+  showAndActivate(form);
+  auto focusOn = [](TWinControl* C) { return C->HandleAllocated() && GetFocus() == C->Handle(); };
+  before->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return focusOn(before); }));
+
+  TBitmap unfocused, focused;
+  captureClient(group->RadioButtons(0), unfocused);
+  pressKey(VK_TAB);
+  EXPECT_TRUE(focusOn(group->Buttons(0))) << "Tab enters the group on its first button";
+  EXPECT_EQ(group->ItemIndex(), -1) << "entering chooses nothing";
+  captureClient(group->RadioButtons(0), focused);
+  EXPECT_GT(pixelDifferences(unfocused, focused), 0) << "the focused button shows its focus";
+  EXPECT_FALSE(savePng(focused, "cx-radiogroup-focused-unchosen").empty());
+  pressKey(VK_SPACE);
+  EXPECT_EQ(group->ItemIndex(), 0) << "Space chooses";
+  struct Step {
+    WORD Key;
+    Integer Chosen;
+  } const steps[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 0}, {VK_UP, 2}, {VK_RIGHT, 0}, {VK_LEFT, 2}};
+  for (const Step& s : steps) {
+    pressKey(s.Key);
+    EXPECT_EQ(group->ItemIndex(), s.Chosen) << "key " << s.Key;
+    EXPECT_TRUE(focusOn(group->Buttons(s.Chosen))) << "key " << s.Key;
+  }
+  pressKey(VK_TAB);
+  EXPECT_TRUE(focusOn(after)) << "Tab leaves the group";
+  pressKey(VK_TAB, true);
+  EXPECT_TRUE(focusOn(group->Buttons(2))) << "Shift+Tab comes back to the chosen button";
+  pressKey(VK_TAB, true);
+  EXPECT_TRUE(focusOn(before)) << "Shift+Tab leaves the group";
+  EXPECT_EQ(group->ItemIndex(), 2);
+
+  // Nothing chosen again, and the focus given to the group by the program.
+  group->SetItemIndex(-1);
+  group->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return focusOn(group->Buttons(0)); })) << "the focus goes on to the first button";
+  EXPECT_EQ(group->ItemIndex(), -1);
+  pressKey(VK_DOWN);
+  EXPECT_EQ(group->ItemIndex(), 1) << "the arrows stay in the group";
+  EXPECT_TRUE(focusOn(group->Buttons(1)));
+  group->SetItemIndex(-1);
+  group->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return group->Buttons(0)->Focused(); }));
+  pressKey(VK_SPACE);
+  EXPECT_EQ(group->ItemIndex(), 0);
+}
+
+// A form whose first Tab stop is a group where nothing is chosen: its activation, and its
+// activation again after another window had the focus, put the focus on the first button
+// without choosing (no click, no change); Space then chooses, once.
+TEST_F(RadioGroupTest, TheFormsActivationEntersTheGroupWithoutChoosing) {
+  TForm* form = newForm();
+  TcxRadioGroup* group = newGroup(form, 10, 10);
+  GroupLog log;
+  group->SetOnClick(TNotifyEvent(&log, &GroupLog::Click));
+  group->Properties()->SetOnChange(TNotifyEvent(&log, &GroupLog::Change));
+  TForm* other = newForm(200, 100);
+  other->SetLeft(500);
+  auto* otherEdit = New<TEdit>(other);
+  otherEdit->SetParent(other);
+  auto focusOn = [](TWinControl* C) { return C->HandleAllocated() && GetFocus() == C->Handle(); };
+  for (const char* when : {"first activation", "activation again"}) {
+    SCOPED_TRACE(when);
+    showAndActivate(form);
+    ASSERT_TRUE(pumpUntil([&] { return focusOn(group->Buttons(0)); }));
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_FALSE(group->RadioButtons(0)->Checked());
+    EXPECT_EQ(log.Text(), "");
+    showAndActivate(other);
+    ASSERT_TRUE(pumpUntil([&] { return focusOn(otherEdit); }));
+  }
+  showAndActivate(form);
+  ASSERT_TRUE(pumpUntil([&] { return focusOn(group->Buttons(0)); }));
+  // Space, or a click, on the focused button that nothing chose: one click, one change.
+  TcxCustomRadioGroupButton* first = group->RadioButtons(0);
+  const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+      {"Space", [] { pressKey(VK_SPACE); }},
+      {"click", [&] { clickAt(first, TPoint{8, first->Height() / 2}); }},
+  };
+  for (const auto& [name, choose] : ways) {
+    SCOPED_TRACE(name);
+    group->SetItemIndex(-1);
+    log.Events.clear();
+    ASSERT_TRUE(focusOn(first));
+    choose();
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_TRUE(first->Checked());
+    EXPECT_EQ(log.Text(), "click,change");
+  }
+}
