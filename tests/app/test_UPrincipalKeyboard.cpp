@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MainWindowTestSupport.h"
+#include "dx/bars/dxStatusBar.h"
 #include "platform/native/JetEngine.h"
 
 using namespace datatest;
