@@ -9,6 +9,27 @@
 
 namespace edittest {
 
+// The text form of a stored form (as a form file holds it), and a new form read back from
+// such a text; the caller owns the form.
+inline std::string storedForm(TComponent* AForm) {
+  TMemoryStream binary;
+  binary.WriteComponent(AForm);
+  binary.SetPosition(0);
+  TStringStream text("");
+  ObjectBinaryToText(&binary, &text);
+  return text.DataString();
+}
+
+inline TForm* readForm(const std::string& AText) {
+  TForm* form = TForm::CreateNew(nullptr);
+  TStringStream input(AText);
+  TMemoryStream converted;
+  ObjectTextToBinary(&input, &converted);
+  converted.SetPosition(0);
+  converted.ReadComponent(form);
+  return form;
+}
+
 // A value painted in place as a grid cell paints it: ATarget, of the given size, first holds
 // what lies under the cell (lime, as a cell's background bitmap); the view data of
 // AProperties calculates a view info over the whole target, and the view info paints there
