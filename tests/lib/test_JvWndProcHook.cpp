@@ -14,14 +14,14 @@ namespace {
 constexpr UINT kPing = WM_USER + 1;
 constexpr UINT kPong = WM_USER + 2;
 
-using Log = std::vector<std::string>;
+using HookLog = std::vector<std::string>;
 
 // A control that writes every kPing / kPong its own window procedure gets into a log.
 class LoggingControl : public TGraphicControl {
   RTL_DECLARE_CLASS(LoggingControl, TGraphicControl)
 public:
   explicit LoggingControl(TComponent* AOwner) : TGraphicControl(AOwner) {}
-  Log* log = nullptr;
+  HookLog* log = nullptr;
 
 protected:
   void WndProc(TMessage& Msg) override {
@@ -35,7 +35,7 @@ RTL_IMPLEMENT_CLASS(LoggingControl)
 class Watcher : public TObject {
   RTL_DECLARE_CLASS(Watcher, TObject)
 public:
-  Watcher(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  Watcher(std::string name, HookLog& log) : name_(std::move(name)), log_(log) {}
   bool Handle(TMessage& Msg) {
     if (Msg.Msg != kPing && Msg.Msg != kPong) return false;
     log_.push_back(name_ + (Msg.Msg == kPong ? "-pong" : ""));
@@ -49,11 +49,11 @@ public:
 
 private:
   std::string name_;
-  Log& log_;
+  HookLog& log_;
 };
 RTL_IMPLEMENT_CLASS(Watcher)
 
-std::string joined(const Log& log) {
+std::string joined(const HookLog& log) {
   std::string s;
   for (const std::string& e : log) s += (s.empty() ? "" : ",") + e;
   return s;
@@ -90,7 +90,7 @@ protected:
     }
   }
 
-  Log log;
+  HookLog log;
   LoggingControl* control = nullptr;
   std::vector<Watcher*> watchers;
 };
