@@ -28,7 +28,7 @@ std::string rectText(const TRect& r) {
          std::to_string(r.bottom) + ")";
 }
 
-std::string readFile(const std::string& path) {
+std::string readFileBytes(const std::string& path) {
   std::ifstream in(datatest::UnixPath(path), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -238,8 +238,8 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
   std::string expected;
   for (TTreeNode* n = form->tvArvore->Items()->GetFirstNode(); n; n = n->GetNext())
     expected += std::string(n->Level(), '\t') + n->Text() + "\r\n";
-  EXPECT_EQ(readFile(file), expected);
-  EXPECT_EQ(readFile(file).rfind("In\xED" "cio\r\n\t(regiao = 'Nordeste')", 0), 0u) << readFile(file);
+  EXPECT_EQ(readFileBytes(file), expected);
+  EXPECT_EQ(readFileBytes(file).rfind("In\xED" "cio\r\n\t(regiao = 'Nordeste')", 0), 0u) << readFileBytes(file);
   EXPECT_TRUE(boxes().Calls().empty());
 }
 

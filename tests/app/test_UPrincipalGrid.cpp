@@ -193,7 +193,7 @@ TEST_F(MainWindowGridTest, KeysAndClicksMoveTheFocusAndTheTableFollows) {
 
 // The sample survey database the build writes (build/data), seen from the test program in
 // build/tests.
-std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
+std::string sampleDatabasePath() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
 
 // The view's stored summary items name fields ("FILLER6" for the group rows, "FILLER1" for
 // the footer) that the sample does not have. They are read as the view's own item class;
@@ -220,7 +220,7 @@ TEST_F(MainWindowGridTest, SummaryItemsOnFieldsTheSampleLacksLeaveTheGridWorking
     EXPECT_EQ(item->Column(), nullptr) << c.fieldName;
   }
 
-  const std::string sample = sampleDatabase();
+  const std::string sample = sampleDatabasePath();
   ASSERT_TRUE(FileExists(sample)) << "the build writes the sample database " << sample;
   form->EdArquivo->SetFileName(sample);
   form->edTabela->SetText("domicilios");

@@ -56,7 +56,7 @@ Ring ringAround(TBitmap& Shot, const TRect& Image) {
           guitest::pixelAt(Shot, cx, Image.bottom), guitest::pixelAt(Shot, Image.right, cy)};
 }
 
-std::string describe(const Ring& R) {
+std::string ringText(const Ring& R) {
   return "top " + guitest::hexOf(R.top) + " left " + guitest::hexOf(R.left) + " bottom " + guitest::hexOf(R.bottom) +
          " right " + guitest::hexOf(R.right);
 }
@@ -175,7 +175,7 @@ TEST_F(MainWindowSideBarTest, EachItemShowsItsImageWhereTheLayoutPlacesIt) {
     EXPECT_GT(drawn, 32 * 32 / 3) << "the item's image should be there to see";
     EXPECT_EQ(wrong, 0) << "pixels of the image area that differ from image " << it->LargeImage();
     const Ring ring = ringAround(shot, a);
-    EXPECT_TRUE(isBare(ring, background)) << describe(ring);
+    EXPECT_TRUE(isBare(ring, background)) << ringText(ring);
   }
 }
 
@@ -197,8 +197,8 @@ TEST_F(MainWindowSideBarTest, ThePointerOnAnImageRaisesAFramePressingSinksItAndA
   guitest::moveMouseTo(bar()->ClientToScreen(onAbrir));
   ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == abrir; }, 1000));
   guitest::captureClient(bar(), shot);
-  EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, true)) << describe(ringAround(shot, abrirImage));
-  EXPECT_TRUE(isBare(ringAround(shot, salvarImage), background)) << describe(ringAround(shot, salvarImage));
+  EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, true)) << ringText(ringAround(shot, abrirImage));
+  EXPECT_TRUE(isBare(ringAround(shot, salvarImage), background)) << ringText(ringAround(shot, salvarImage));
   TBitmap window;
   guitest::captureWindow(form->Handle(), window);
   guitest::savePng(window, "main-window-sidebar-hot");
@@ -206,12 +206,12 @@ TEST_F(MainWindowSideBarTest, ThePointerOnAnImageRaisesAFramePressingSinksItAndA
   guitest::pressAndDrag(bar(), onAbrir, onAbrir);
   guitest::pumpFor(50);
   guitest::captureClient(bar(), shot);
-  EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, false)) << describe(ringAround(shot, abrirImage));
+  EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, false)) << ringText(ringAround(shot, abrirImage));
   guitest::releaseMouse();
   guitest::moveMouseTo(bar()->ClientToScreen(TPoint{onAbrir.x + 1, onAbrir.y}));
   guitest::pumpUntilIdle(500);
   guitest::captureClient(bar(), shot);
-  EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, true)) << describe(ringAround(shot, abrirImage));
+  EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, true)) << ringText(ringAround(shot, abrirImage));
   EXPECT_EQ(bar()->SelectedItem(), nullptr) << "the stored form does not let the bar select";
 
   bar()->SetCanSelected(true);
@@ -221,8 +221,8 @@ TEST_F(MainWindowSideBarTest, ThePointerOnAnImageRaisesAFramePressingSinksItAndA
   ASSERT_NO_FATAL_FAILURE(pointerAwayFromTheBar());
   guitest::pumpUntilIdle(500);
   guitest::captureClient(bar(), shot);
-  EXPECT_TRUE(isFramed(ringAround(shot, salvarImage), background, false)) << describe(ringAround(shot, salvarImage));
-  EXPECT_TRUE(isBare(ringAround(shot, abrirImage), background)) << describe(ringAround(shot, abrirImage));
+  EXPECT_TRUE(isFramed(ringAround(shot, salvarImage), background, false)) << ringText(ringAround(shot, salvarImage));
+  EXPECT_TRUE(isBare(ringAround(shot, abrirImage), background)) << ringText(ringAround(shot, abrirImage));
   EXPECT_TRUE(boxes().Calls().empty());
 }
 

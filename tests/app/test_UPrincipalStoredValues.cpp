@@ -16,7 +16,7 @@ using namespace datatest;
 
 namespace {
 
-const std::string kOpenFailure = "Não foi possível abrir a tabela ";
+const std::string kTableOpenFailure = "Não foi possível abrir a tabela ";
 
 class StoredValuesTest : public MainWindowFilesTestBase {
 protected:
@@ -94,7 +94,7 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
     }
     ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
     const std::string& text = boxes().Calls()[0].Text;
-    EXPECT_EQ(text.rfind(kOpenFailure, 0), 0u) << text;
+    EXPECT_EQ(text.rfind(kTableOpenFailure, 0), 0u) << text;
     EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
     expectBoxes();
     EXPECT_FALSE(form->Tabela->Active());

@@ -16,7 +16,7 @@ namespace {
 using mainwindowtest::lines;
 using mainwindowtest::treeText;
 
-native::JetDatabase createDatabase(const std::string& path) {
+native::JetDatabase createStrataDatabase(const std::string& path) {
   native::OpenOptions options;
   options.create = true;
   return native::JetDatabase(UnixPath(path), options);
@@ -26,7 +26,7 @@ native::JetDatabase createDatabase(const std::string& path) {
 // some rows, each in rows of its own pattern, so the nulls meet in some rows and not in others.
 std::string makePop(const std::string& dir) {
   const std::string path = dir + "\\pop.db";
-  native::JetDatabase db = createDatabase(path);
+  native::JetDatabase db = createStrataDatabase(path);
   using native::JetType;
   using native::jetTypeDeclaration;
   db.execute("create table pop (id " + jetTypeDeclaration(JetType::Long) + ", zona " +

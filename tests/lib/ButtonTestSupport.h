@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gui/Graphics.h"
+#include "platform/gui/GuiTestHelpers.h"
 
 namespace buttontest {
 
@@ -18,12 +19,6 @@ inline uint32_t rgb(TColor c) { return static_cast<uint32_t>(ColorToRGB(c)) & 0x
 inline std::string pointText(const TPoint& p) {
   char text[32];
   std::snprintf(text, sizeof text, "(%d,%d)", p.x, p.y);
-  return text;
-}
-
-inline std::string rectText(const TRect& r) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", r.left, r.top, r.right, r.bottom);
   return text;
 }
 

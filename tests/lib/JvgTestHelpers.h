@@ -13,6 +13,9 @@
 
 namespace jvgtest {
 
+// Plain colours as the bitmaps hold them (0x00BBGGRR).
+constexpr uint32_t kWhite = 0xFFFFFF, kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+
 // The RGB value of a system colour.
 inline uint32_t sysRgb(int Index) { return GetSysColor(Index) & 0xFFFFFF; }
 

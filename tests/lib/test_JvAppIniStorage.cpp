@@ -3,6 +3,7 @@
 #include "lib/JvAppIniStorage.h"
 #include "lib/jcl/JclFileUtils.h"
 #include "lib/jcl/JclSysInfo.h"
+#include "platform/rtl/RtlTestHelpers.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joinedLines(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\r\n";
   return s;
@@ -23,12 +24,6 @@ public:
   using TJvAppIniFileStorage::ListFolders;
   using TJvAppIniFileStorage::ListValues;
 };
-
-std::vector<std::string> linesOf(TStrings& list) {
-  std::vector<std::string> r;
-  for (Integer i = 0; i < list.Count(); ++i) r.push_back(list.Strings(i));
-  return r;
-}
 
 }  // namespace
 
@@ -50,7 +45,7 @@ TEST_F(JvAppIniStorage, SettingsFileKeepsKeyOrderAndRewritesInPlace) {
   s->WriteString("Principal\\NormPos", "10,20,810,620");
   s->WriteBoolean("Principal\\ckCategoria_Checked", true);
   s->WriteString("Principal\\edTabela_Text", "estratos");
-  EXPECT_EQ(readFileBytes(file), joined({"[Principal]", "QtdeCategorias=20", "QtdeNiveis=6", "cxGanho=0",
+  EXPECT_EQ(readFileBytes(file), joinedLines({"[Principal]", "QtdeCategorias=20", "QtdeNiveis=6", "cxGanho=0",
                                          "FormVersion=0", "NormPos=10,20,810,620", "ckCategoria_Checked=TRUE",
                                          "edTabela_Text=estratos", ""}));
 
@@ -58,7 +53,7 @@ TEST_F(JvAppIniStorage, SettingsFileKeepsKeyOrderAndRewritesInPlace) {
   s->WriteInteger("Principal\\QtdeCategorias", 35);
   s->WriteBoolean("Principal\\ckCategoria_Checked", false);
   s->WriteString("Outra\\Chave", "valor");
-  EXPECT_EQ(readFileBytes(file), joined({"[Principal]", "QtdeCategorias=35", "QtdeNiveis=6", "cxGanho=0",
+  EXPECT_EQ(readFileBytes(file), joinedLines({"[Principal]", "QtdeCategorias=35", "QtdeNiveis=6", "cxGanho=0",
                                          "FormVersion=0", "NormPos=10,20,810,620", "ckCategoria_Checked=FALSE",
                                          "edTabela_Text=estratos", "", "[Outra]", "Chave=valor", ""}));
 }
@@ -75,7 +70,7 @@ TEST_F(JvAppIniStorage, ValueEncodingsInTheFile) {
   s->WriteString("V\\Texto", "ação, \"aspas\" e = sinal");
   s->StorageOptions()->SetDateTimeAsString(false);
   s->WriteDateTime("V\\DataBin", 2.0);
-  EXPECT_EQ(s.Text(), joined({"[V]", "Inteiro=-42", "Logico=FALSE",
+  EXPECT_EQ(s.Text(), joinedLines({"[V]", "Inteiro=-42", "Logico=FALSE",
                               "Um=0000000000000080FF3F",  // the 10 bytes of 1.0 in memory order
                               "MenosDois=000000000000008000C0", "Bin=007FAB", "Data=02/01/2020 03:04:05",
                               "Texto=ação, \"aspas\" e = sinal", "DataBin=00000000000000800040", ""}));
@@ -105,7 +100,7 @@ TEST_F(JvAppIniStorage, PathsWithoutAUsableSection) {
   s->SetDefaultSection("Geral");
   s->WriteInteger("Solto", 1);
   s->WriteString(".oculto\\X", "x");
-  EXPECT_EQ(s.Text(), joined({"[Geral]", "Solto=1", "", "[Geral.oculto]", "X=x", ""}));
+  EXPECT_EQ(s.Text(), joinedLines({"[Geral]", "Solto=1", "", "[Geral.oculto]", "X=x", ""}));
   EXPECT_EQ(s->ReadInteger("Solto", 0), 1);
 }
 
@@ -113,7 +108,7 @@ TEST_F(JvAppIniStorage, SubFoldersAreSectionsWithBackslashes) {
   MemoryStorage s;
   s->WriteInteger("Principal\\A\\B", 1);
   s->WriteInteger("Principal\\ShowCmd", 1);
-  EXPECT_EQ(s.Text(), joined({"[Principal\\A]", "B=1", "", "[Principal]", "ShowCmd=1", ""}));
+  EXPECT_EQ(s.Text(), joinedLines({"[Principal\\A]", "B=1", "", "[Principal]", "ShowCmd=1", ""}));
   EXPECT_TRUE(s->IsFolder("Principal"));
   EXPECT_TRUE(s->IsFolder("Principal\\A"));
   EXPECT_FALSE(s->IsFolder("Principal\\ShowCmd"));
@@ -128,7 +123,7 @@ TEST_F(JvAppIniStorage, DeleteSubTreeTakesThePathAndWhatIsBelowOnly) {
   MemoryStorage s("[Principal]\r\na=1\r\n[Principal2]\r\nb=2\r\n[Principal\\Sub]\r\nc=3\r\n[principal\\sub\\x]\r\n"
                   "d=4\r\n[PrincipalX\\Sub]\r\ne=5\r\n");
   s->DeleteSubTree("Principal");
-  EXPECT_EQ(s.Text(), joined({"[Principal2]", "b=2", "", "[PrincipalX\\Sub]", "e=5", ""}));
+  EXPECT_EQ(s.Text(), joinedLines({"[Principal2]", "b=2", "", "[PrincipalX\\Sub]", "e=5", ""}));
   s->DeleteSubTree("");
   EXPECT_EQ(s.Text(), "");
 }
@@ -138,7 +133,7 @@ TEST_F(JvAppIniStorage, DeleteValueRemovesAKeyOrTheFolderOfThatName) {
   s->DeleteValue("P\\a");
   s->DeleteValue("P\\c");
   s->DeleteValue("P\\nada");
-  EXPECT_EQ(s.Text(), joined({"[P]", "b=2", "", "[P\\c\\d]", "y=2", ""}));
+  EXPECT_EQ(s.Text(), joinedLines({"[P]", "b=2", "", "[P\\c\\d]", "y=2", ""}));
 }
 
 TEST_F(JvAppIniStorage, ListingValuesAndFolders) {
@@ -173,7 +168,7 @@ TEST_F(JvAppIniStorage, ReplaceCRLFKeepsEveryTextOnOneLineAndReadsItBack) {
   s->WriteString("P\\Rede", "\\\\servidor\\n\\x");
   s->WriteString("P\\Simples", "nada");
   EXPECT_EQ(readFileBytes(dir.File("t.ini")),
-            joined({"[P]", "Linhas=a\\nb", "Pasta=C:\\\\novo", "Rede=\\\\\\\\servidor\\\\n\\\\x", "Simples=nada", ""}));
+            joinedLines({"[P]", "Linhas=a\\nb", "Pasta=C:\\\\novo", "Rede=\\\\\\\\servidor\\\\n\\\\x", "Simples=nada", ""}));
   EXPECT_EQ(s->ReadString("P\\Linhas"), "a\r\nb");
   EXPECT_EQ(s->ReadString("P\\Pasta"), "C:\\novo") << "a backslash text without line breaks comes back as written";
   EXPECT_EQ(s->ReadString("P\\Rede"), "\\\\servidor\\n\\x");
@@ -191,7 +186,7 @@ TEST_F(JvAppIniStorage, PreservedBlanksAreQuotedInTheFile) {
   s->WriteString("P\\Meio", "a b");
   s->WriteString("P\\Vazio", "");
   EXPECT_EQ(readFileBytes(dir.File("t.ini")),
-            joined({"[P]", "Brancos=\" x \"", "Aspas=\"\"q\"\"", "Tab=\"\tx\"", "Meio=a b", "Vazio=", ""}));
+            joinedLines({"[P]", "Brancos=\" x \"", "Aspas=\"\"q\"\"", "Tab=\"\tx\"", "Meio=a b", "Vazio=", ""}));
   // The file is read again before each access: the quotes carry the blanks through.
   EXPECT_EQ(s->ReadString("P\\Brancos"), " x ");
   EXPECT_EQ(s->ReadString("P\\Aspas"), "\"q\"");
@@ -204,7 +199,7 @@ TEST_F(JvAppIniStorage, BothTextOptionsTogether) {
   s->IniStorageOptions()->SetReplaceCRLF(true);
   s->IniStorageOptions()->SetPreserveLeadingTrailingBlanks(true);
   s->WriteString("P\\x", " a\r\n");
-  EXPECT_EQ(s.Text(), joined({"[P]", "x=\" a\\n\"", ""}));
+  EXPECT_EQ(s.Text(), joinedLines({"[P]", "x=\" a\\n\"", ""}));
   EXPECT_EQ(s->ReadString("P\\x"), " a\r\n");
 }
 
@@ -241,7 +236,7 @@ TEST_F(JvAppIniStorage, WithoutAutoFlushTheFileWaitsForFlush) {
   s->WriteInteger("P\\x", 1);
   EXPECT_FALSE(FileExists(file));
   s->Flush();
-  EXPECT_EQ(readFileBytes(file), joined({"[P]", "x=1", ""}));
+  EXPECT_EQ(readFileBytes(file), joinedLines({"[P]", "x=1", ""}));
 }
 
 TEST_F(JvAppIniStorage, UpdatesHoldBackTheAutomaticFlush) {
@@ -251,10 +246,10 @@ TEST_F(JvAppIniStorage, UpdatesHoldBackTheAutomaticFlush) {
   s->WriteInteger("P\\x", 1);
   s->BeginUpdate();
   s->WriteInteger("P\\x", 2);
-  EXPECT_EQ(readFileBytes(file), joined({"[P]", "x=1", ""}));
+  EXPECT_EQ(readFileBytes(file), joinedLines({"[P]", "x=1", ""}));
   s->EndUpdate();
   s->WriteInteger("P\\y", 3);
-  EXPECT_EQ(readFileBytes(file), joined({"[P]", "x=2", "y=3", ""}));
+  EXPECT_EQ(readFileBytes(file), joinedLines({"[P]", "x=2", "y=3", ""}));
 }
 
 TEST_F(JvAppIniStorage, FlushCreatesTheFoldersOfANewFile) {
@@ -262,7 +257,7 @@ TEST_F(JvAppIniStorage, FlushCreatesTheFoldersOfANewFile) {
   const std::string file = dir.Path() + "\\novo\\sub\\t.ini";
   FileStorage s(file);
   s->WriteInteger("P\\x", 1);
-  EXPECT_EQ(readFileBytes(file), joined({"[P]", "x=1", ""}));
+  EXPECT_EQ(readFileBytes(file), joinedLines({"[P]", "x=1", ""}));
 }
 
 TEST_F(JvAppIniStorage, AFileThatCannotBeWrittenIsAClearErrorAndTheStorageGoesOn) {
@@ -303,7 +298,7 @@ TEST_F(JvAppIniStorage, AReadOnlyFileIsReadButNeverSilentlyLeftUnwritten) {
   FileSetReadOnly(file, false);
   s->Reload();
   s->WriteInteger("P\\x", 3);
-  EXPECT_EQ(readFileBytes(file), joined({"[P]", "x=3", ""}));
+  EXPECT_EQ(readFileBytes(file), joinedLines({"[P]", "x=3", ""}));
 }
 
 TEST_F(JvAppIniStorage, ChangingTheFileNameWritesTheOldFileAndReadsTheNewOne) {
@@ -316,7 +311,7 @@ TEST_F(JvAppIniStorage, ChangingTheFileNameWritesTheOldFileAndReadsTheNewOne) {
   s->SetFileName(dir.File("a.ini"));
   s->WriteInteger("P\\x", 1);
   s->SetFileName(dir.File("b.ini"));
-  EXPECT_EQ(readFileBytes(dir.File("a.ini")), joined({"[P]", "x=1", ""}));
+  EXPECT_EQ(readFileBytes(dir.File("a.ini")), joinedLines({"[P]", "x=1", ""}));
   EXPECT_EQ(s->ReadInteger("P\\x", 0), 2);
   s->SetFileName(dir.File("config.cfg"));
   EXPECT_EQ(s->FileName(), dir.File("config.cfg"));

@@ -19,7 +19,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string joined(const Log& log) {
+std::string joinedLog(const Log& log) {
   std::string s;
   for (const std::string& e : log) s += (s.empty() ? "" : ",") + e;
   return s;
@@ -134,23 +134,23 @@ TEST_F(JvExControlsTest, NotificationsReachTheirOperations) {
   for (const Case& c : cases) {
     probe->log.clear();
     probe->Perform(c.Msg, 0, 0);
-    EXPECT_EQ(c.Expected, joined(probe->log)) << "message 0x" << std::hex << c.Msg;
+    EXPECT_EQ(c.Expected, joinedLog(probe->log)) << "message 0x" << std::hex << c.Msg;
   }
   // A real change of the property sends the notification as well.
   probe->log.clear();
   probe->SetEnabled(false);
-  EXPECT_EQ("EnabledChanged", joined(probe->log));
+  EXPECT_EQ("EnabledChanged", joinedLog(probe->log));
 }
 
 TEST_F(JvExControlsTest, QueriesAnswerOneOrZeroFromTheirOperations) {
   const LPARAM keyDataAlt = 0x20000000;
   EXPECT_EQ(1, probe->Perform(CM_DIALOGCHAR, 'x', keyDataAlt));
-  EXPECT_EQ("DialogChar:x+alt", joined(probe->log));
+  EXPECT_EQ("DialogChar:x+alt", joinedLog(probe->log));
   EXPECT_EQ(0, probe->Perform(CM_DIALOGCHAR, 'y', 0));
 
   probe->log.clear();
   EXPECT_EQ(1, probe->Perform(CM_HITTEST, 0, PointToLParam(Point(-3, 7))));
-  EXPECT_EQ("HitAt:-3;7", joined(probe->log)) << "coordinates are signed 16-bit values";
+  EXPECT_EQ("HitAt:-3;7", joinedLog(probe->log)) << "coordinates are signed 16-bit values";
   probe->hit = false;
   EXPECT_EQ(0, probe->Perform(CM_HITTEST, 0, PointToLParam(Point(1, 1))));
 }
@@ -167,7 +167,7 @@ TEST_F(JvExControlsTest, ParentColorChangeRaisesItsEventAfterTheBaseHandling) {
   form->SetColor(clYellow);
   // The base handling takes the parent's colour (which notifies ColorChanged) before the
   // event fires.
-  EXPECT_EQ("ParentColorChanged,ColorChanged,event", joined(probe->log));
+  EXPECT_EQ("ParentColorChanged,ColorChanged,event", joinedLog(probe->log));
   EXPECT_EQ(clYellow, probe->Color()) << "the base handling still took the parent's colour";
 }
 
@@ -193,7 +193,7 @@ TEST_F(JvExControlsTest, MouseEnterRaisesItsEventBeforeTheBaseAndLeaveAfterIt) {
   probe->Perform(CM_MOUSELEAVE, 0, probe);
   EXPECT_FALSE(probe->MouseInside());
   // The base handling of a control tells its parent: that is the "parent-sees" entry.
-  EXPECT_EQ("enter-event,parent-sees-enter,parent-sees-leave,leave-event", joined(form->log));
+  EXPECT_EQ("enter-event,parent-sees-enter,parent-sees-leave,leave-event", joinedLog(form->log));
 }
 
 TEST_F(JvExControlsTest, HintColourFollowsItsSetting) {
@@ -221,10 +221,10 @@ TEST_F(JvExControlsTest, HintColourFollowsItsSetting) {
 TEST_F(JvExControlsTest, ChildListNotificationsSurroundTheChange) {
   auto* child = new ProbeGraphic(form);
   child->SetParent(form);
-  EXPECT_EQ("Changing:in:1,Changed:in:2", joined(form->log));
+  EXPECT_EQ("Changing:in:1,Changed:in:2", joinedLog(form->log));
   form->log.clear();
   child->SetParent(nullptr);
-  EXPECT_EQ("Changing:out:2,Changed:out:1", joined(form->log));
+  EXPECT_EQ("Changing:out:2,Changed:out:1", joinedLog(form->log));
   delete child;
 }
 
@@ -314,17 +314,17 @@ TYPED_TEST(JvExWindowedTest, NotificationsReachTheirOperations) {
   for (const Case& c : cases) {
     control->log.clear();
     control->Perform(c.Msg, c.WParam, 0);
-    EXPECT_EQ(c.Expected, joined(control->log)) << "message 0x" << std::hex << c.Msg;
+    EXPECT_EQ(c.Expected, joinedLog(control->log)) << "message 0x" << std::hex << c.Msg;
   }
 }
 
 TYPED_TEST(JvExWindowedTest, ChildListNotificationsSurroundTheChange) {
   auto* child = new ProbeGraphic(this->form);
   child->SetParent(this->control);
-  EXPECT_EQ("Changing:in:0,Changed:in:1", joined(this->control->log));
+  EXPECT_EQ("Changing:in:0,Changed:in:1", joinedLog(this->control->log));
   this->control->log.clear();
   child->SetParent(nullptr);
-  EXPECT_EQ("Changing:out:1,Changed:out:0", joined(this->control->log));
+  EXPECT_EQ("Changing:out:1,Changed:out:0", joinedLog(this->control->log));
   delete child;
 }
 
@@ -342,7 +342,7 @@ TYPED_TEST(JvExWindowedTest, MouseEnterRaisesItsEventBeforeTheBaseAndLeaveAfterI
   EXPECT_TRUE(control->MouseInside());
   control->Perform(CM_MOUSELEAVE, 0, control);
   EXPECT_FALSE(control->MouseInside());
-  EXPECT_EQ("enter-event,parent-sees-enter,parent-sees-leave,leave-event", joined(this->form->log));
+  EXPECT_EQ("enter-event,parent-sees-enter,parent-sees-leave,leave-event", joinedLog(this->form->log));
 }
 
 // Records the first button's width when it hears of new bounds.

@@ -19,8 +19,8 @@
 
 namespace {
 
-class Events : public TObject {
-  RTL_DECLARE_CLASS(Events, TObject)
+class ProgressEvents : public TObject {
+  RTL_DECLARE_CLASS(ProgressEvents, TObject)
 public:
   int shows = 0, closes = 0, cancels = 0, steps = 0;
   Integer stepBy = 25;
@@ -40,7 +40,7 @@ public:
     if (dialog->Position() >= dialog->Max()) Continue = false;
   }
 };
-RTL_IMPLEMENT_CLASS(Events)
+RTL_IMPLEMENT_CLASS(ProgressEvents)
 
 // Ends a modal run that did not end by itself (a failing test must not hang).
 class Watchdog : public TObject {
@@ -68,9 +68,9 @@ protected:
     GuiTest::SetUp();
     dialog = new TJvProgressDialog(nullptr);
     ev.dialog = dialog;
-    dialog->SetOnShow(TNotifyEvent(&ev, &Events::Show));
-    dialog->SetOnClose(TNotifyEvent(&ev, &Events::Close));
-    dialog->SetOnCancel(TNotifyEvent(&ev, &Events::Cancel));
+    dialog->SetOnShow(TNotifyEvent(&ev, &ProgressEvents::Show));
+    dialog->SetOnClose(TNotifyEvent(&ev, &ProgressEvents::Close));
+    dialog->SetOnCancel(TNotifyEvent(&ev, &ProgressEvents::Cancel));
   }
   void TearDown() override {
     delete dialog;
@@ -89,7 +89,7 @@ protected:
     return buf;
   }
 
-  Events ev;
+  ProgressEvents ev;
   TJvProgressDialog* dialog = nullptr;
 };
 
@@ -403,7 +403,7 @@ TEST_F(JvProgressDialogTest, ModalRunFollowsOnProgressUntilItStops) {
   Watchdog dog(dialog);
   dialog->SetInterval(20);
   dialog->SetCaption("Processando...");
-  dialog->SetOnProgress(TJvProgressEvent(&ev, &Events::Progress));
+  dialog->SetOnProgress(TJvProgressEvent(&ev, &ProgressEvents::Progress));
   const bool result = dialog->Execute();
   EXPECT_FALSE(dog.fired) << "the run must end by itself";
   EXPECT_TRUE(result) << "a run that was not cancelled";
@@ -418,7 +418,7 @@ TEST_F(JvProgressDialogTest, ModalRunCancelledByTheButtonAnswersFalse) {
   Watchdog dog(dialog);
   dialog->SetInterval(20);
   ev.cancelAtFirstStep = true;
-  dialog->SetOnProgress(TJvProgressEvent(&ev, &Events::Progress));
+  dialog->SetOnProgress(TJvProgressEvent(&ev, &ProgressEvents::Progress));
   EXPECT_FALSE(dialog->Execute());
   EXPECT_FALSE(dog.fired);
   EXPECT_TRUE(dialog->Cancelled());

@@ -8,6 +8,7 @@
 #include "TestFramework.h"
 #include "lib/JvRadioGroup.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GuiTestHelpers.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/MenusTestSupport.h"
 #include "platform/gui/Themes.h"
@@ -16,10 +17,6 @@ namespace {
 
 using guitest::hexOf;
 using guitest::pixelAt;
-
-std::string rectText(const TRect& r) {
-  return "(" + IntToStr(r.left) + "," + IntToStr(r.top) + ")-(" + IntToStr(r.right) + "," + IntToStr(r.bottom) + ")";
-}
 
 class JvRadioGroupTest : public guitest::GuiTest {
 protected:

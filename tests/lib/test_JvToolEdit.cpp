@@ -101,12 +101,12 @@ bool windowReadOnly(TWinControl* Control) {
 
 TRect boundsOf(TControl* C) { return Rect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height()); }
 
-std::string rectText(const TRect& R) {
+std::string boundsText(const TRect& R) {
   return "(" + IntToStr(R.left) + ", " + IntToStr(R.top) + ", " + IntToStr(R.right) + ", " + IntToStr(R.bottom) + ")";
 }
 
 // Reads a stored form description (text form) into Host.
-void readDescription(TForm* Host, const std::string& Text) {
+void readStoredForm(TForm* Host, const std::string& Text) {
   TStringStream in(Text);
   TMemoryStream binary;
   ObjectTextToBinary(&in, &binary);
@@ -134,20 +134,20 @@ HDROP makeDrop(const std::vector<std::string>& Names) {
 
 // Runs Step from a timer while a modal dialog runs, until it returns true. A dialog still
 // open after the watchdog's time is cancelled, so that no test waits on it.
-class DialogDriver {
+class ToolEditDialogDriver {
 public:
-  explicit DialogDriver(std::function<bool()> Step) {
+  explicit ToolEditDialogDriver(std::function<bool()> Step) {
     state().step = std::move(Step);
     state().ticks = 0;
     state().timedOut = false;
-    timer_ = SetTimer(nullptr, 0, 60, &DialogDriver::tick);
+    timer_ = SetTimer(nullptr, 0, 60, &ToolEditDialogDriver::tick);
   }
-  ~DialogDriver() {
+  ~ToolEditDialogDriver() {
     KillTimer(nullptr, timer_);
     state().step = nullptr;
   }
-  DialogDriver(const DialogDriver&) = delete;
-  DialogDriver& operator=(const DialogDriver&) = delete;
+  ToolEditDialogDriver(const ToolEditDialogDriver&) = delete;
+  ToolEditDialogDriver& operator=(const ToolEditDialogDriver&) = delete;
   bool TimedOut() const { return state().timedOut; }
 
 private:
@@ -175,7 +175,7 @@ private:
     }
     if (++s.ticks > 100) {
       s.timedOut = true;
-      EnumThreadWindows(GetCurrentThreadId(), &DialogDriver::cancelDialog, 0);
+      EnumThreadWindows(GetCurrentThreadId(), &ToolEditDialogDriver::cancelDialog, 0);
     }
   }
   UINT_PTR timer_;
@@ -317,8 +317,8 @@ TEST_F(JvComboEditTest, ButtonAndTextAreLaidOutByTheBorder) {
     edit->SetBounds(10, 10, w, h);
     edit->HandleNeeded();
     pumpFor(20);
-    EXPECT_EQ(rectText(c.Host), rectText(boundsOf(edit->ButtonHost())));
-    EXPECT_EQ(rectText(Rect(0, 0, 21, c.Host.bottom - c.Host.top)), rectText(boundsOf(edit->EmbeddedButton())));
+    EXPECT_EQ(boundsText(c.Host), boundsText(boundsOf(edit->ButtonHost())));
+    EXPECT_EQ(boundsText(Rect(0, 0, 21, c.Host.bottom - c.Host.top)), boundsText(boundsOf(edit->EmbeddedButton())));
     // The system's edit keeps its own margins inside the rectangle it is given.
     RECT r{};
     SendMessageA(edit->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
@@ -344,7 +344,7 @@ TEST_F(JvComboEditTest, UnderVisualStylesTheFrameIsOnePixelAndTheArrowIsTheTheme
     pumpFor(30);
     const Integer H = combo->Height();
     const TRect host = ctl3D ? Rect(w - 21 - 2, 0, w - 2, H - 2) : Rect(w - 21 - 1, 1, w - 1, H - 1);
-    EXPECT_EQ(rectText(host), rectText(boundsOf(combo->ButtonHost())));
+    EXPECT_EQ(boundsText(host), boundsText(boundsOf(combo->ButtonHost())));
     if (ctl3D) {
       EXPECT_EQ(w - 2, combo->ClientWidth()) << "a one-pixel frame";
     }
@@ -746,7 +746,7 @@ TEST_F(JvComboEditTest, StoredFormsMayUseTheEarlierPropertyNames) {
       "  object Combo: TTestComboEdit\n    Left = 8\n    Top = 8\n    Width = 150\n    Height = 21\n"
       "    GlyphKind = gkEllipsis\n    Ctl3D = False\n  end\n"
       "end\n";
-  readDescription(host, text);
+  readStoredForm(host, text);
   auto* combo = dynamic_cast<TTestComboEdit*>(host->FindComponent("Combo"));
   ASSERT_NE(nullptr, combo);
   EXPECT_EQ(ikEllipsis, combo->ImageKind());
@@ -1085,7 +1085,7 @@ TEST_F(JvFilenameEditTest, TheButtonRunsTheDialogAndWritesTheChosenNameBack) {
   edit->FileDialog()->SetOnShow(TNotifyEvent(watch.get(), &TDialogWatch::Show));
   showAndActivate(form);
   probe->Texts.clear();
-  DialogDriver driver([&] {
+  ToolEditDialogDriver driver([&] {
     if (!watch->Window || !fileNameBox(watch->Window)) return false;
     SetWindowTextA(fileNameBox(watch->Window), "meu arquivo.mdb");
     pressDialogButton(watch->Window, IDOK);
@@ -1119,7 +1119,7 @@ TEST_F(JvFilenameEditTest, ACancelledDialogKeepsTheTextAndStillReportsAfterwards
   other->SetBounds(10, 60, 100, 21);
   other->SetFocus();
   probe->Texts.clear();
-  DialogDriver driver([&] {
+  ToolEditDialogDriver driver([&] {
     if (!watch->Window) return false;
     pressDialogButton(watch->Window, IDCANCEL);
     return true;
@@ -1139,7 +1139,7 @@ TEST_F(JvFilenameEditTest, OnBeforeDialogMayStopTheDialog) {
   edit->SetOnAfterDialog(TExecOpenDialogEvent(probe.get(), &TProbe::AfterDialog));
   TObjectPtr<TDialogWatch> watch(new TDialogWatch());
   edit->FileDialog()->SetOnShow(TNotifyEvent(watch.get(), &TDialogWatch::Show));
-  DialogDriver driver([] { return false; });
+  ToolEditDialogDriver driver([] { return false; });
   edit->ShowDropDown(true);
   EXPECT_EQ(0, watch->Shows);
   EXPECT_FALSE(driver.TimedOut());
@@ -1293,7 +1293,7 @@ TEST_F(JvFilenameEditTest, AStoredDescriptionSetsTheDialogThroughTheEdit) {
       "    DialogKind = dkSave\n    ButtonWidth = 25\n    TabOrder = 0\n"
       "    Text = 'C:\\pesquisa.mdb'\n  end\n"
       "end\n";
-  readDescription(host, text);
+  readStoredForm(host, text);
   auto* e = dynamic_cast<TJvFilenameEdit*>(host->FindComponent("EdArquivo"));
   ASSERT_NE(nullptr, e);
   EXPECT_EQ("Acess Files|*.MDB;*.mdb|Todos Arquivos|*.*", e->Filter());

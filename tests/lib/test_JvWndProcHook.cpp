@@ -14,14 +14,14 @@ namespace {
 constexpr UINT kPing = WM_USER + 1;
 constexpr UINT kPong = WM_USER + 2;
 
-using Log = std::vector<std::string>;
+using HookLog = std::vector<std::string>;
 
 // A control that writes every kPing / kPong its own window procedure gets into a log.
 class LoggingControl : public TGraphicControl {
   RTL_DECLARE_CLASS(LoggingControl, TGraphicControl)
 public:
   explicit LoggingControl(TComponent* AOwner) : TGraphicControl(AOwner) {}
-  Log* log = nullptr;
+  HookLog* log = nullptr;
 
 protected:
   void WndProc(TMessage& Msg) override {
@@ -35,7 +35,7 @@ RTL_IMPLEMENT_CLASS(LoggingControl)
 class Watcher : public TObject {
   RTL_DECLARE_CLASS(Watcher, TObject)
 public:
-  Watcher(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  Watcher(std::string name, HookLog& log) : name_(std::move(name)), log_(log) {}
   bool Handle(TMessage& Msg) {
     if (Msg.Msg != kPing && Msg.Msg != kPong) return false;
     log_.push_back(name_ + (Msg.Msg == kPong ? "-pong" : ""));
@@ -49,11 +49,11 @@ public:
 
 private:
   std::string name_;
-  Log& log_;
+  HookLog& log_;
 };
 RTL_IMPLEMENT_CLASS(Watcher)
 
-std::string joined(const Log& log) {
+std::string hookLogText(const HookLog& log) {
   std::string s;
   for (const std::string& e : log) s += (s.empty() ? "" : ",") + e;
   return s;
@@ -90,7 +90,7 @@ protected:
     }
   }
 
-  Log log;
+  HookLog log;
   LoggingControl* control = nullptr;
   std::vector<Watcher*> watchers;
 };
@@ -103,7 +103,7 @@ TEST_F(JvWndProcHookTest, HandlersRunAroundTheControlInRegistrationOrderPerPhase
   ASSERT_TRUE(reg(b, hoAfterMsg));
   ASSERT_TRUE(reg(a, hoBeforeMsg));
   control->Perform(kPing, 0, 0);
-  EXPECT_EQ("b,a,control,a,b", joined(log));
+  EXPECT_EQ("b,a,control,a,b", hookLogText(log));
 }
 
 TEST_F(JvWndProcHookTest, BeforeHandlerThatHandlesSuppressesControlAndAfterHandlers) {
@@ -114,7 +114,7 @@ TEST_F(JvWndProcHookTest, BeforeHandlerThatHandlesSuppressesControlAndAfterHandl
   reg(a, hoBeforeMsg);
   reg(after, hoAfterMsg);
   EXPECT_EQ(42, control->Perform(kPing, 0, 0)) << "the result is what the handler left";
-  EXPECT_EQ("a", joined(log));
+  EXPECT_EQ("a", hookLogText(log));
 
   log.clear();
   a->action = nullptr;
@@ -133,10 +133,10 @@ TEST_F(JvWndProcHookTest, HandlerRemovingItselfAndItsSuccessorDuringDispatchDoes
     unreg(b, hoBeforeMsg);
   };
   control->Perform(kPing, 0, 0);
-  EXPECT_EQ("a,c,control", joined(log)) << "the removed successor must not be called";
+  EXPECT_EQ("a,c,control", hookLogText(log)) << "the removed successor must not be called";
   log.clear();
   control->Perform(kPing, 0, 0);
-  EXPECT_EQ("c,control", joined(log));
+  EXPECT_EQ("c,control", hookLogText(log));
 }
 
 TEST_F(JvWndProcHookTest, HandlerAddedByTheLastHandlerOfAPhaseRunsInTheSameDispatch) {
@@ -147,7 +147,7 @@ TEST_F(JvWndProcHookTest, HandlerAddedByTheLastHandlerOfAPhaseRunsInTheSameDispa
     if (log.size() < 3) reg(late, hoAfterMsg);
   };
   control->Perform(kPing, 0, 0);
-  EXPECT_EQ("control,a,late", joined(log));
+  EXPECT_EQ("control,a,late", hookLogText(log));
 }
 
 TEST_F(JvWndProcHookTest, NestedDispatchesKeepTheirOwnCursors) {
@@ -160,7 +160,7 @@ TEST_F(JvWndProcHookTest, NestedDispatchesKeepTheirOwnCursors) {
     if (m.Msg == kPing) control->Perform(kPong, 0, 0);
   };
   control->Perform(kPing, 0, 0);
-  EXPECT_EQ("a,a-pong,b-pong,control-pong,b,control", joined(log));
+  EXPECT_EQ("a,a-pong,b-pong,control-pong,b,control", hookLogText(log));
 }
 
 TEST_F(JvWndProcHookTest, UnregisteringTheLastHandlerGivesTheControlItsWindowProcBack) {
@@ -174,7 +174,7 @@ TEST_F(JvWndProcHookTest, UnregisteringTheLastHandlerGivesTheControlItsWindowPro
   unreg(a, hoAfterMsg);
   EXPECT_TRUE(control->WindowProc() == original);
   control->Perform(kPing, 0, 0);
-  EXPECT_EQ("control", joined(log));
+  EXPECT_EQ("control", hookLogText(log));
 }
 
 TEST_F(JvWndProcHookTest, RegistrationRefusesMissingPartsAndUnregistrationReportsHookedControls) {
@@ -207,7 +207,7 @@ TEST_F(JvWndProcHookTest, DestroyingTheControlInsideADispatchFreesItsChainsOnlyL
   };
   LoggingControl* doomed = control;
   doomed->Perform(kPing, 0, 0);
-  EXPECT_EQ("a", joined(log)) << "the dispatch stops once the control is gone";
+  EXPECT_EQ("a", hookLogText(log)) << "the dispatch stops once the control is gone";
   EXPECT_EQ(nullptr, JvGlobalWndProcHook()->FindHookInfos(doomed));
   EXPECT_TRUE(JvReleaserInstance()->IsWaiting(infos)) << "the chains wait for the release message";
   EXPECT_TRUE(guitest::pumpUntil([&] { return !JvReleaserInstance()->IsWaiting(infos); }, 2000));
@@ -248,7 +248,7 @@ TEST_F(JvWndProcHookTest, WindowHookFiresItsEventsAndFollowsActiveAndControl) {
   control->Perform(kPing, 0, 0);
   EXPECT_EQ(2, host.before);
   EXPECT_EQ(1, host.after) << "a handled before event skips the after event";
-  EXPECT_EQ("", joined(log)) << "and the control's own handling";
+  EXPECT_EQ("", hookLogText(log)) << "and the control's own handling";
 
   hook->SetActive(false);
   control->Perform(kPing, 0, 0);
@@ -256,7 +256,7 @@ TEST_F(JvWndProcHookTest, WindowHookFiresItsEventsAndFollowsActiveAndControl) {
   delete hook;
   log.clear();
   control->Perform(kPing, 0, 0);
-  EXPECT_EQ("control", joined(log));
+  EXPECT_EQ("control", hookLogText(log));
 }
 
 TEST_F(JvWndProcHookTest, WindowHookOnAControlBeingDestroyedStaysEmptyAndOff) {

@@ -6,6 +6,7 @@
 #include "JvgTestHelpers.h"
 #include "lib/JvgCommClasses.h"
 
+using jvgtest::kWhite;
 using jvgtest::fillBitmap;
 
 namespace {
@@ -15,8 +16,6 @@ public:
   int Count = 0;
   void Changed(TObject*) { ++Count; }
 };
-
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 // ---------------------------------------------------------------------------------------
 // Values and notifications.

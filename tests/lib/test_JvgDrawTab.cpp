@@ -10,6 +10,9 @@
 #include "lib/JvgUtils.h"
 #include "platform/gui/ExtCtrls.h"
 
+using jvgtest::kBlue;
+using jvgtest::kRed;
+using jvgtest::kWhite;
 using jvgtest::boxText;
 using jvgtest::colorBox;
 using jvgtest::fillBitmap;
@@ -191,7 +194,7 @@ TEST(JvgTabsWallpaper, ThePictureInEffectIsTheOwnBitmapOrTheImagesBitmap) {
 // raised outer bevel on all sides over red, so the box's lines show where it went: left
 // and top in the highlight colour, right and bottom in the shadow colour.
 
-constexpr uint32_t kWhite = 0xFFFFFF, kRed = RGB(255, 0, 0), kYellow = RGB(255, 255, 0), kBlue = RGB(0, 0, 255);
+constexpr uint32_t kYellow = RGB(255, 255, 0);
 
 class JvgPaintTabTest : public ::testing::Test {
 protected:

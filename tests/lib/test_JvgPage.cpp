@@ -79,7 +79,7 @@ protected:
 };
 
 // Reads a form description in the text form into Root.
-void readDescription(TComponent* Root, const std::string& Text) {
+void readStoredText(TComponent* Root, const std::string& Text) {
   TStringStream in(Text);
   TMemoryStream binary;
   ObjectTextToBinary(&in, &binary);
@@ -343,7 +343,7 @@ TEST_F(JvgPageTest, StoredDescriptionSetsEveryPropertyAndDefaultsAreNotWritten) 
       "    FontDirection = fldUpDown\n"
       "  end\n"
       "end\n";
-  readDescription(read, text);
+  readStoredText(read, text);
   auto* p = dynamic_cast<TJvgPageControl*>(read->FindComponent("JvgPageControl1"));
   ASSERT_NE(nullptr, p);
   EXPECT_EQ(tsFlatButtons, p->Style());
@@ -379,7 +379,7 @@ TEST_F(JvgPageTest, ATabSideReadFromADescriptionLeavesTheStoredDirection) {
       "object Form1: TForm\n  Left = 0\n  Top = 0\n  Width = 300\n  Height = 200\n"
       "  object P: TJvgPageControl\n    Left = 4\n    Top = 4\n    Width = 200\n    Height = 150\n"
       "    TabsPosition = fsdRight\n  end\nend\n";
-  readDescription(read, text);
+  readStoredText(read, text);
   auto* p = dynamic_cast<TJvgPageControl*>(read->FindComponent("P"));
   ASSERT_NE(nullptr, p);
   EXPECT_EQ(fsdRight, p->TabsPosition());

@@ -10,6 +10,9 @@
 #include "JvgTestHelpers.h"
 #include "lib/JvgUtils.h"
 
+using jvgtest::kBlue;
+using jvgtest::kRed;
+using jvgtest::kWhite;
 using jvgtest::boxText;
 using jvgtest::colorBox;
 using jvgtest::fillBitmap;
@@ -325,8 +328,6 @@ TEST_F(JvgTextTest, TextOutInATurnedFontRunsUpFromThePoint) {
 
 // ---------------------------------------------------------------------------------------
 // Bitmap painter.
-
-constexpr uint32_t kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kWhite = 0xFFFFFF;
 
 class JvgPaintBitmapTest : public ::testing::Test {
 protected:

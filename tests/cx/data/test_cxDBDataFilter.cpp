@@ -69,9 +69,9 @@ public:
 };
 RTL_IMPLEMENT_CLASS(TBeforeChangeLog)
 
-const Variant N = Null();
-Variant S(const std::string& A) { return Variant(A); }
-Variant I(Integer A) { return Variant(A); }
+const Variant nullValue = Null();
+Variant textValue(const std::string& A) { return Variant(A); }
+Variant intValue(Integer A) { return Variant(A); }
 Variant range(const Variant& A, const Variant& B) {
   Variant v = VarArrayCreate({0, 1}, varVariant);
   v[0] = A;
@@ -126,47 +126,47 @@ TEST_F(OrdersFilter, TheDataSetDeliversTheRowsTheControllersOwnFilterKeeps) {
     TcxFilterCriteriaOptions options;
     bool someRows;  // the condition keeps some rows, but not all
   } cases[] = {
-      {"a text", [&] { add(ShipCountry, foEqual, S("Brazil")); }, {}, true},
-      {"a text in another case, case ignored", [&] { add(ShipCountry, foEqual, S("bRAZIL")); },
+      {"a text", [&] { add(ShipCountry, foEqual, textValue("Brazil")); }, {}, true},
+      {"a text in another case, case ignored", [&] { add(ShipCountry, foEqual, textValue("bRAZIL")); },
        {fcoCaseInsensitive}, true},
       {"numbers and a nested or",
        [&] {
-         add(Freight, foGreater, I(100));
+         add(Freight, foGreater, intValue(100));
          TcxFilterCriteriaItemList* either = filter->Root()->AddItemList(fboOr);
-         add(ShipVia, foEqual, I(2), either);
-         add(ShipCountry, foEqual, S("France"), either);
+         add(ShipVia, foEqual, intValue(2), either);
+         add(ShipCountry, foEqual, textValue("France"), either);
        },
        {}, true},
-      {"blank region", [&] { add(ShipRegion, foEqual, N); }, {}, true},
-      {"region not blank", [&] { add(ShipRegion, foNotEqual, N); }, {}, true},
-      {"like", [&] { add(ShipCity, foLike, S("Rio%")); }, {}, true},
-      {"between", [&] { add(OrderID, foBetween, range(I(10300), I(10310))); }, {}, true},
+      {"blank region", [&] { add(ShipRegion, foEqual, nullValue); }, {}, true},
+      {"region not blank", [&] { add(ShipRegion, foNotEqual, nullValue); }, {}, true},
+      {"like", [&] { add(ShipCity, foLike, textValue("Rio%")); }, {}, true},
+      {"between", [&] { add(OrderID, foBetween, range(intValue(10300), intValue(10310))); }, {}, true},
       {"in a list",
        [&] {
          Variant v = VarArrayCreate({0, 2}, varVariant);
-         v[0] = S("Bern");
-         v[1] = S("Lyon");
-         v[2] = S("Graz");
+         v[0] = textValue("Bern");
+         v[1] = textValue("Lyon");
+         v[2] = textValue("Graz");
          add(ShipCity, foInList, v);
        },
        {}, true},
       {"not and", [&] {
          filter->Root()->SetBoolOperatorKind(fboNotAnd);
-         add(ShipVia, foEqual, I(1));
+         add(ShipVia, foEqual, intValue(1));
        },
        {}, true},
       // Typed text stays one value: a quote and a condition inside it match nothing.
-      {"a quote and or 1=1", [&] { add(ShipCity, foEqual, S("x' or 1=1 or ShipCity <> 'x")); }, {}, false},
+      {"a quote and or 1=1", [&] { add(ShipCity, foEqual, textValue("x' or 1=1 or ShipCity <> 'x")); }, {}, false},
       {"a quote and or 1=1 in a list",
        [&] {
          Variant v = VarArrayCreate({0, 1}, varVariant);
-         v[0] = S("Graz') or (1=1");
-         v[1] = S("Bern' or '1'='1");
+         v[0] = textValue("Graz') or (1=1");
+         v[1] = textValue("Bern' or '1'='1");
          add(ShipCity, foInList, v);
        },
        {}, false},
       // A '*' typed at the end is part of the value, not a wildcard.
-      {"a trailing star", [&] { add(ShipCity, foEqual, S("Rio*")); }, {}, false},
+      {"a trailing star", [&] { add(ShipCity, foEqual, textValue("Rio*")); }, {}, false},
   };
   const Integer all = dc->GetRowCount();
   ASSERT_EQ(all, 830);
@@ -198,8 +198,8 @@ TEST_F(OrdersFilter, TheDataSetDeliversTheRowsTheControllersOwnFilterKeeps) {
 }
 
 TEST_F(OrdersFilter, NullTestsAreWrittenForTheKindOfDataSet) {
-  add(ShipRegion, foEqual, N);
-  add(ShipCity, foNotEqual, N);
+  add(ShipRegion, foEqual, nullValue);
+  add(ShipCity, foNotEqual, nullValue);
   EXPECT_EQ(filter->GetFilterText(), "(ShipRegion IS NULL) AND (ShipCity IS NOT NULL)") << "a query";
 
   // A table is no query: the same conditions get the plain symbols.
@@ -212,8 +212,8 @@ TEST_F(OrdersFilter, NullTestsAreWrittenForTheKindOfDataSet) {
   Integer region = other->AddColumn("ShipRegion");
   other->SetDataSource(&tableSource);
   table.Open();
-  other->Filter()->AddItem(nullptr, other->GetItem(region), foEqual, N, "");
-  other->Filter()->AddItem(nullptr, other->GetItem(region), foNotEqual, N, "");
+  other->Filter()->AddItem(nullptr, other->GetItem(region), foEqual, nullValue, "");
+  other->Filter()->AddItem(nullptr, other->GetItem(region), foNotEqual, nullValue, "");
   EXPECT_EQ(other->Filter()->GetFilterText(), "(ShipRegion = NULL) AND (ShipRegion <> NULL)");
   // Each form is one the data set reads.
   other->DBFilter()->SetAutoDataSetFilter(true);
@@ -227,7 +227,7 @@ TEST_F(OrdersFilter, TheDataSetsFilterIsAssignedOnlyWhenItWouldChange) {
   filter->SetAutoDataSetFilter(true);
   EXPECT_EQ(q.Filter(), "") << "an empty filter";
   EXPECT_FALSE(q.Filtered());
-  add(ShipCountry, foEqual, S("Brazil"));
+  add(ShipCountry, foEqual, textValue("Brazil"));
   EXPECT_EQ(q.Filter(), "(ShipCountry = 'Brazil')");
   EXPECT_FALSE(q.Filtered()) << "not active yet";
   filter->SetActive(true);
@@ -257,14 +257,14 @@ TEST_F(OrdersFilter, TheDataSetsFilterIsAssignedOnlyWhenItWouldChange) {
   EXPECT_EQ(dc->GetRecordCount(), 830);
   EXPECT_EQ(dc->GetRowCount(), brazil);
   filter->Clear();
-  add(ShipCountry, foEqual, S("France"));
+  add(ShipCountry, foEqual, textValue("France"));
   EXPECT_GT(dc->GetRowCount(), 0) << "France is not hidden behind the data set's old filter";
 }
 
 TEST_F(OrdersFilter, UnderSmartRefreshTheControllerFiltersItself) {
   dc->DataModeController()->SetSmartRefresh(true);
   filter->SetAutoDataSetFilter(true);
-  add(ShipCountry, foEqual, S("Brazil"));
+  add(ShipCountry, foEqual, textValue("Brazil"));
   filter->SetActive(true);
   EXPECT_FALSE(filter->IsAutoDataSetFilter());
   EXPECT_TRUE(filter->IsFiltering());
@@ -278,7 +278,7 @@ TEST_F(OrdersFilter, TheApplicationMayApplyTheFilterItself) {
   filter->SetOnBeforeChange(TcxDBDataFilterBeforeChangeEvent(&log, &TBeforeChangeLog::BeforeChange));
   filter->SetOnFormatFilterTextValue(
       TcxDBDataFilterFormatFilterTextValueEvent(&log, &TBeforeChangeLog::FormatValue));
-  add(ShipCountry, foEqual, S("Brazil"));
+  add(ShipCountry, foEqual, textValue("Brazil"));
   filter->SetActive(true);
   EXPECT_FALSE(filter->IsFiltering());
   EXPECT_EQ(dc->GetRowCount(), 830) << "the controller leaves it to the application";
@@ -294,7 +294,7 @@ TEST_F(OrdersFilter, TheApplicationMayApplyTheFilterItself) {
 }
 
 TEST_F(OrdersFilter, NamesComeFromTheFieldsAndTheirOriginWhenAsked) {
-  add(ShipCountry, foEqual, S("Brazil"));
+  add(ShipCountry, foEqual, textValue("Brazil"));
   q.FieldByName("ShipCountry")->SetOrigin("Orders.ShipCountry");
   EXPECT_EQ(filter->GetFilterText(), "(ShipCountry = 'Brazil')");
   filter->SetIgnoreOrigin(false);
@@ -310,8 +310,8 @@ TEST(DBDataFilterPosting, ARecordThatCannotBePostedLeavesTheFilterOff) {
   TTestDataSet ds;
   ds.SetName("Pessoas");
   ds.AddColumn("Nome", ftString, 20);
-  ds.AddRow({S("Ana")});
-  ds.AddRow({S("Bruno")});
+  ds.AddRow({textValue("Ana")});
+  ds.AddRow({textValue("Bruno")});
   TDataSource source(nullptr);
   source.SetDataSet(&ds);
   TObjectPtr<TFilterController> dc(New<TFilterController>(nullptr));
@@ -320,7 +320,7 @@ TEST(DBDataFilterPosting, ARecordThatCannotBePostedLeavesTheFilterOff) {
   ds.Open();
   TcxDBDataFilterCriteria* filter = dc->DBFilter();
   filter->SetAutoDataSetFilter(true);
-  filter->AddItem(nullptr, dc->GetItem(nome), foEqual, S("Ana"), "Ana");
+  filter->AddItem(nullptr, dc->GetItem(nome), foEqual, textValue("Ana"), "Ana");
   ds.Edit();
   ds.FieldByName("Nome")->SetAsString("Carla");
   ds.refuseChanges = true;

@@ -53,7 +53,7 @@ public:
 };
 RTL_IMPLEMENT_CLASS(TGridModeController)
 
-constexpr Integer kRecords = 100000;
+constexpr Integer kGridModeRecords = 100000;
 
 // Numeros: Id 1 .. 100 000 and Nome "N<Id>" ("Fim" for the last record), built once and
 // copied for each test, because some tests delete records.
@@ -62,9 +62,9 @@ protected:
   static void SetUpTestSuite() {
     templateDir = MakeTempDir();
     templatePath = templateDir + "\\numeros.db";
-    WriteNumbersFile(templatePath, kRecords);
+    WriteNumbersFile(templatePath, kGridModeRecords);
     native::JetDatabase db(UnixPath(templatePath));
-    db.execute("update Numeros set Nome = 'Fim' where Id = " + std::to_string(kRecords));
+    db.execute("update Numeros set Nome = 'Fim' where Id = " + std::to_string(kGridModeRecords));
   }
   static void TearDownTestSuite() { RemoveTree(templateDir); }
 
@@ -143,7 +143,7 @@ protected:
 TEST_F(GridModeTest, OnlyTheWindowIsHeldAndItsValuesComeFromTheDataSet) {
   ASSERT_TRUE(dc->IsGridMode());
   EXPECT_EQ(dc->GetRecordCount(), 10) << "the storage holds the window's records only";
-  EXPECT_EQ(dc->GetDataSetRecordCount(), kRecords);
+  EXPECT_EQ(dc->GetDataSetRecordCount(), kGridModeRecords);
   EXPECT_EQ(window(), "1,2,3,4,5,6,7,8,9,10");
   EXPECT_EQ(dc->FocusedId(), "1");
   std::string text;
@@ -182,7 +182,7 @@ TEST_F(GridModeTest, AssignedModeSettingsTakeEffect) {
   EXPECT_TRUE(own->SmartRefresh());
   EXPECT_FALSE(own->SyncMode());
   EXPECT_TRUE(own->DetailInSQLMode());
-  EXPECT_EQ(dc->GetRecordCount(), kRecords) << "out of grid mode every record is read";
+  EXPECT_EQ(dc->GetRecordCount(), kGridModeRecords) << "out of grid mode every record is read";
   settings->SetGridMode(true);
   settings->SetGridModeBufferCount(5);
   dc->SetDataModeController(settings.get());
@@ -192,7 +192,7 @@ TEST_F(GridModeTest, AssignedModeSettingsTakeEffect) {
 TEST_F(GridModeTest, GroupingSwitchesGridModeOffAndBackOn) {
   dc->Groups()->ChangeGroupIndex(1, 0);
   EXPECT_FALSE(dc->IsGridMode());
-  EXPECT_EQ(dc->GetRecordCount(), kRecords) << "a grouped view holds every record";
+  EXPECT_EQ(dc->GetRecordCount(), kGridModeRecords) << "a grouped view holds every record";
   dc->Groups()->ChangeGroupIndex(1, -1);
   EXPECT_TRUE(dc->IsGridMode());
   EXPECT_EQ(dc->GetRecordCount(), 10);
@@ -224,8 +224,8 @@ TEST_F(GridModeTest, ScrollingMovesTheWindowBeyondItsEdgesAndTheFocusFollows) {
   EXPECT_EQ(dc->RowId(0), "1");
   q->Last();
   dc->Scroll(1);
-  EXPECT_EQ(dc->RowId(9), IntToStr(kRecords));
-  EXPECT_EQ(dc->FocusedId(), IntToStr(kRecords));
+  EXPECT_EQ(dc->RowId(9), IntToStr(kGridModeRecords));
+  EXPECT_EQ(dc->FocusedId(), IntToStr(kGridModeRecords));
 }
 
 TEST_F(GridModeTest, ARestoredPositionShowsItsRecordAtItsOldRow) {
@@ -320,7 +320,7 @@ TEST_F(GridModeTest, SelectAllTakesEveryRecordOfTheDataSet) {
   dc->SetMultiSelect(true);
   showWindow(41, 45);
   dc->SelectAll();
-  EXPECT_EQ(dc->GetSelectedCount(), kRecords);
+  EXPECT_EQ(dc->GetSelectedCount(), kGridModeRecords);
   EXPECT_EQ(current(), 45);
   EXPECT_EQ(dc->RowId(0), "41") << "the window is put back";
   for (Integer row = 0; row < dc->GetRowCount(); ++row) EXPECT_TRUE(dc->IsRowSelected(row));
@@ -404,11 +404,11 @@ TEST_F(GridModeTest, DeletingAMultiSelectionDeletesByBookmarksAcrossTheWindowsEd
   dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);  // the data set's last record
   ASSERT_EQ(selectedIds(), "41,50,51,100000");
   dc->DeleteSelection();
-  EXPECT_EQ(stored("select count(*) from Numeros"), std::to_string(kRecords - 4));
+  EXPECT_EQ(stored("select count(*) from Numeros"), std::to_string(kGridModeRecords - 4));
   EXPECT_EQ(stored("select count(*) from Numeros where Id in (41, 50, 51, 100000)"), "0");
   EXPECT_EQ(stored("select count(*) from Numeros where Id in (40, 42, 49, 52, 99999)"), "5");
   EXPECT_EQ(dc->GetSelectedCount(), 0);
-  EXPECT_EQ(q->RecordCount(), kRecords - 4);
+  EXPECT_EQ(q->RecordCount(), kGridModeRecords - 4);
 }
 
 TEST_F(GridModeTest, BookmarksOfRecordsDeletedElsewhereVanishWhenTheWindowIsRead) {
@@ -450,9 +450,9 @@ TEST_F(GridModeTest, IncrementalSearchWalksTheDataSet) {
   EXPECT_EQ(current(), 9999);
   // A find-next stops at the end without wrapping.
   EXPECT_TRUE(search->Locate(1, "fim"));
-  EXPECT_EQ(current(), kRecords);
+  EXPECT_EQ(current(), kGridModeRecords);
   EXPECT_FALSE(search->LocateNext(true));
-  EXPECT_EQ(current(), kRecords) << "nothing found: the data set stays";
+  EXPECT_EQ(current(), kGridModeRecords) << "nothing found: the data set stays";
   // A new search wraps round once to the records before the current one.
   showWindow(41, 45);
   EXPECT_TRUE(search->Locate(1, "N12"));

@@ -180,7 +180,7 @@ Variant TTestCriteriaItem::GetDataValue(Integer ARecordIndex) {
 
 using Records = std::vector<int>;
 
-std::string describe(const Records& r) {
+std::string recordsText(const Records& r) {
   std::string s = "{";
   for (size_t i = 0; i < r.size(); ++i) s += (i ? "," : "") + std::to_string(r[i]);
   return s + "}";
@@ -242,45 +242,45 @@ TEST_F(FilterCriteriaTest, OperatorsOnTypedValues) {
       {"age not in (18, 60)", &age, foNotInList, VarArrayOf({18, 60}), {0, 1, 2, 4}},
       {"name in ('Ana', 'bruno')", &name, foInList, VarArrayOf({"Ana", "bruno"}), {0, 1}},
   };
-  for (Case& c : cases) EXPECT_EQ(describe(c.expected), describe(only(c.column, c.kind, c.value))) << c.what;
+  for (Case& c : cases) EXPECT_EQ(recordsText(c.expected), recordsText(only(c.column, c.kind, c.value))) << c.what;
 }
 
 TEST_F(FilterCriteriaTest, NullValuesAndSoftNull) {
   // Without fcoSoftNull only Null is null; an equal condition on Null picks the Null records.
-  EXPECT_EQ(describe({2}), describe(only(&name, foEqual, Null())));
+  EXPECT_EQ(recordsText({2}), recordsText(only(&name, foEqual, Null())));
   auto* item = static_cast<TcxFilterCriteriaItem*>(criteria.Root()->Items(0));
   EXPECT_TRUE(Is<TcxFilterNullOperator>(item->Operator()));
   EXPECT_EQ("blank", item->DisplayValue());
-  EXPECT_EQ(describe({3}), describe(only(&name, foEqual, "")));
-  EXPECT_EQ(describe({0, 1, 3, 4, 5}), describe(only(&name, foNotEqual, Null())));
+  EXPECT_EQ(recordsText({3}), recordsText(only(&name, foEqual, "")));
+  EXPECT_EQ(recordsText({0, 1, 3, 4, 5}), recordsText(only(&name, foNotEqual, Null())));
   // A not-like condition on Null is a not-null test, not a pattern.
-  EXPECT_EQ(describe({0, 1, 3, 4, 5}), describe(only(&name, foNotLike, Null())));
-  EXPECT_EQ(describe({2}), describe(only(&name, foLike, Null())));
+  EXPECT_EQ(recordsText({0, 1, 3, 4, 5}), recordsText(only(&name, foNotLike, Null())));
+  EXPECT_EQ(recordsText({2}), recordsText(only(&name, foLike, Null())));
 
   criteria.SetOptions(TcxFilterCriteriaOptions{fcoSoftNull});
   // With it, an equal condition on the empty text becomes a null test: Null and ''.
-  EXPECT_EQ(describe({2, 3}), describe(only(&name, foEqual, "")));
+  EXPECT_EQ(recordsText({2, 3}), recordsText(only(&name, foEqual, "")));
   item = static_cast<TcxFilterCriteriaItem*>(criteria.Root()->Items(0));
   EXPECT_TRUE(Is<TcxFilterNullOperator>(item->Operator()));
   EXPECT_EQ("blank", item->DisplayValue());
-  EXPECT_EQ(describe({0, 1, 4, 5}), describe(only(&name, foNotEqual, "")));
+  EXPECT_EQ(recordsText({0, 1, 4, 5}), recordsText(only(&name, foNotEqual, "")));
   // Date ranges never match a null record value (here the empty text counts as null too).
   criteria.Rows[3][3] = "";
-  EXPECT_EQ(describe({0, 4}), describe(only(&born, foToday, Null())));
+  EXPECT_EQ(recordsText({0, 4}), recordsText(only(&born, foToday, Null())));
 }
 
 TEST_F(FilterCriteriaTest, CaseInsensitiveWithAccentedLetters) {
   criteria.SetOptions(TcxFilterCriteriaOptions{fcoCaseInsensitive});
-  EXPECT_EQ(describe({0}), describe(only(&name, foEqual, "ana")));
-  EXPECT_EQ(describe({4}), describe(only(&name, foEqual, "AÇÃO")));
-  EXPECT_EQ(describe({4}), describe(only(&name, foLike, "aç%")));
-  EXPECT_EQ(describe({0, 4}), describe(only(&name, foLike, "a%")));
-  EXPECT_EQ(describe({1}), describe(only(&name, foLike, "%UNO")));
-  EXPECT_EQ(describe({0, 1, 4}), describe(only(&name, foInList, VarArrayOf({"ANA", "Bruno", "açÃo"}))));
+  EXPECT_EQ(recordsText({0}), recordsText(only(&name, foEqual, "ana")));
+  EXPECT_EQ(recordsText({4}), recordsText(only(&name, foEqual, "AÇÃO")));
+  EXPECT_EQ(recordsText({4}), recordsText(only(&name, foLike, "aç%")));
+  EXPECT_EQ(recordsText({0, 4}), recordsText(only(&name, foLike, "a%")));
+  EXPECT_EQ(recordsText({1}), recordsText(only(&name, foLike, "%UNO")));
+  EXPECT_EQ(recordsText({0, 1, 4}), recordsText(only(&name, foInList, VarArrayOf({"ANA", "Bruno", "açÃo"}))));
   // The value kinds stay: a Currency 1.5 equals a Double 1.5 as before.
-  EXPECT_EQ(describe({0, 5}), describe(only(&price, foEqual, Currency::FromDouble(1.5))));
+  EXPECT_EQ(recordsText({0, 5}), recordsText(only(&price, foEqual, Currency::FromDouble(1.5))));
   criteria.SetOptions(TcxFilterCriteriaOptions{});
-  EXPECT_EQ(describe({}), describe(only(&name, foLike, "aç%")));
+  EXPECT_EQ(recordsText({}), recordsText(only(&name, foLike, "aç%")));
 }
 
 // A record value that has no order against the condition's value (a text that is no number
@@ -294,7 +294,7 @@ TEST_F(FilterCriteriaTest, ValuesWithoutOrderNeverCountAsLess) {
   EXPECT_THROW(criteria.EvaluateRecord(1), EVariantError);
   EXPECT_TRUE(criteria.EvaluateRecord(3));
   criteria.SetOptions(TcxFilterCriteriaOptions{fcoSoftCompare});
-  EXPECT_EQ(describe({0, 2, 3, 4}), describe(criteria.Visible()));
+  EXPECT_EQ(recordsText({0, 2, 3, 4}), recordsText(criteria.Visible()));
   const TcxFilterOperatorKind ordering[] = {foLessEqual, foGreater, foGreaterEqual, foBetween, foNotBetween};
   for (TcxFilterOperatorKind kind : ordering) {
     Variant value = (kind == foBetween || kind == foNotBetween) ? VarArrayOf({0, 100}) : Variant(0);
@@ -302,13 +302,13 @@ TEST_F(FilterCriteriaTest, ValuesWithoutOrderNeverCountAsLess) {
     EXPECT_FALSE(criteria.EvaluateRecord(1)) << "operator kind " << kind;
   }
   criteria.SetOptions(TcxFilterCriteriaOptions{});
-  EXPECT_EQ(describe({0, 4}), describe(only(&age, foEqual, 30)));
-  EXPECT_EQ(describe({1, 2, 3, 5}), describe(only(&age, foNotEqual, 30)));
+  EXPECT_EQ(recordsText({0, 4}), recordsText(only(&age, foEqual, 30)));
+  EXPECT_EQ(recordsText({1, 2, 3, 5}), recordsText(only(&age, foNotEqual, 30)));
   // A list mixing kinds: an element that cannot be compared is not the value, and does not
   // hide a later element that is.
-  EXPECT_EQ(describe({1, 3, 5}), describe(only(&age, foInList, VarArrayOf({60, "unknown", 18}))));
-  EXPECT_EQ(describe({1}), describe(only(&age, foInList, VarArrayOf({2.5, "unknown"}))));
-  EXPECT_EQ(describe({0, 2, 3, 4, 5}), describe(only(&age, foNotInList, VarArrayOf({7, "unknown"}))));
+  EXPECT_EQ(recordsText({1, 3, 5}), recordsText(only(&age, foInList, VarArrayOf({60, "unknown", 18}))));
+  EXPECT_EQ(recordsText({1}), recordsText(only(&age, foInList, VarArrayOf({2.5, "unknown"}))));
+  EXPECT_EQ(recordsText({0, 2, 3, 4, 5}), recordsText(only(&age, foNotInList, VarArrayOf({7, "unknown"}))));
 }
 
 TEST_F(FilterCriteriaTest, DateRangesAgainstAFixedToday) {
@@ -344,21 +344,21 @@ TEST_F(FilterCriteriaTest, DateRangesAgainstAFixedToday) {
                      {Null(), Null(), Null(), Variant::MakeDate(c.before), Null()},
                      {Null(), Null(), Null(), Variant::MakeDate(c.after), Null()},
                      {Null(), Null(), Null(), Null(), Null()}};
-    EXPECT_EQ(describe({0, 1}), describe(only(&born, c.kind, Null()))) << "operator kind " << c.kind;
+    EXPECT_EQ(recordsText({0, 1}), recordsText(only(&born, c.kind, Null()))) << "operator kind " << c.kind;
   }
 }
 
 TEST_F(FilterCriteriaTest, TodayAt2359MatchesAndTheSameTimeTomorrowDoesNot) {
-  EXPECT_EQ(describe({0, 4}), describe(only(&born, foToday, Null())));
+  EXPECT_EQ(recordsText({0, 4}), recordsText(only(&born, foToday, Null())));
 }
 
 // The ranges follow the calendar: a filter on "today" made yesterday means today's records
 // when it is evaluated today, without any change to the criteria in between.
 TEST_F(FilterCriteriaTest, DateRangesFollowTheCalendar) {
-  EXPECT_EQ(describe({0, 4}), describe(only(&born, foToday, Null())));
+  EXPECT_EQ(recordsText({0, 4}), recordsText(only(&born, foToday, Null())));
   int changes = criteria.ChangeCount;
   criteria.Today += 1;
-  EXPECT_EQ(describe({3, 5}), describe(criteria.Visible()));
+  EXPECT_EQ(recordsText({3, 5}), recordsText(criteria.Visible()));
   EXPECT_EQ(changes, criteria.ChangeCount);
   auto* op = static_cast<TcxFilterDateOperator*>(
       static_cast<TcxFilterCriteriaItem*>(criteria.Root()->Items(0))->Operator());
@@ -374,10 +374,10 @@ TEST_F(FilterCriteriaTest, BooleanTrees) {
     criteria.AddItem(nullptr, &flag, foEqual, true, "");  // 0, 3, 5
     return criteria.Visible();
   };
-  EXPECT_EQ(describe({0}), describe(build(fboAnd)));
-  EXPECT_EQ(describe({0, 3, 4, 5}), describe(build(fboOr)));
-  EXPECT_EQ(describe({1, 2, 3, 4, 5}), describe(build(fboNotAnd)));
-  EXPECT_EQ(describe({1, 2}), describe(build(fboNotOr)));
+  EXPECT_EQ(recordsText({0}), recordsText(build(fboAnd)));
+  EXPECT_EQ(recordsText({0, 3, 4, 5}), recordsText(build(fboOr)));
+  EXPECT_EQ(recordsText({1, 2, 3, 4, 5}), recordsText(build(fboNotAnd)));
+  EXPECT_EQ(recordsText({1, 2}), recordsText(build(fboNotOr)));
 
   // (age = 30 or age = 60) and not (name like 'A%'), the second part as a one-child NotAnd.
   criteria.Clear();
@@ -385,7 +385,7 @@ TEST_F(FilterCriteriaTest, BooleanTrees) {
   either->AddItem(&age, foEqual, 30, "");
   either->AddItem(&age, foEqual, 60, "");
   criteria.Root()->AddItemList(fboNotAnd)->AddItem(&name, foLike, "A%", "");
-  EXPECT_EQ(describe({5}), describe(criteria.Visible()));
+  EXPECT_EQ(recordsText({5}), recordsText(criteria.Visible()));
 }
 
 TEST_F(FilterCriteriaTest, EmptyListsPassEveryRecord) {
@@ -394,11 +394,11 @@ TEST_F(FilterCriteriaTest, EmptyListsPassEveryRecord) {
     criteria.Clear();
     criteria.Root()->SetBoolOperatorKind(kind);
     EXPECT_TRUE(criteria.IsEmpty());
-    EXPECT_EQ(describe({0, 1, 2, 3, 4, 5}), describe(criteria.Visible())) << "root kind " << kind;
+    EXPECT_EQ(recordsText({0, 1, 2, 3, 4, 5}), recordsText(criteria.Visible())) << "root kind " << kind;
     criteria.Root()->SetBoolOperatorKind(fboAnd);
     criteria.Root()->AddItemList(kind);
     EXPECT_FALSE(criteria.IsEmpty());
-    EXPECT_EQ(describe({0, 1, 2, 3, 4, 5}), describe(criteria.Visible())) << "nested kind " << kind;
+    EXPECT_EQ(recordsText({0, 1, 2, 3, 4, 5}), recordsText(criteria.Visible())) << "nested kind " << kind;
   }
 }
 
@@ -439,9 +439,9 @@ TEST_F(FilterCriteriaTest, RemovingFromANegatedListKeepsTheNegation) {
   TcxFilterCriteriaItemList* negated = criteria.Root()->AddItemList(fboNotOr);
   negated->AddItem(&age, foEqual, 30, "");
   negated->AddItem(&flag, foEqual, true, "");
-  EXPECT_EQ(describe({1, 2}), describe(criteria.Visible()));
+  EXPECT_EQ(recordsText({1, 2}), recordsText(criteria.Visible()));
   criteria.RemoveItemByItemLink(&age);
-  EXPECT_EQ(describe({1, 2, 4}), describe(criteria.Visible()));
+  EXPECT_EQ(recordsText({1, 2, 4}), recordsText(criteria.Visible()));
   ASSERT_EQ(1, criteria.Root()->Count());
   EXPECT_TRUE(criteria.Root()->Items(0)->IsItemList());
 }
@@ -522,7 +522,7 @@ TEST_F(FilterCriteriaTest, AssignCopiesSettingsTreeAndHandler) {
   EXPECT_FALSE(copy.SupportedLike());
   EXPECT_TRUE(copy.OnChanged() == criteria.OnChanged());
   EXPECT_EQ(criteria.GetFilterText(), copy.GetFilterText());
-  EXPECT_EQ(describe(criteria.Visible()), describe(copy.Visible()));
+  EXPECT_EQ(recordsText(criteria.Visible()), recordsText(copy.Visible()));
 
   copy.RestoreDefaults();
   EXPECT_TRUE(copy.Options().Empty());
@@ -814,7 +814,7 @@ TEST_F(FilterStreamTest, RoundTripOfEveryValueType) {
   EXPECT_NE(std::string::npos, restored.find("C4#1'1000'=Smallint:1000")) << restored;
   EXPECT_EQ(criteria.GetFilterText(), copy.GetFilterText());
   EXPECT_EQ(criteria.GetFilterCaption(), copy.GetFilterCaption());
-  EXPECT_EQ(describe(criteria.Visible()), describe(copy.Visible()));
+  EXPECT_EQ(recordsText(criteria.Visible()), recordsText(copy.Visible()));
   EXPECT_EQ(fboNotOr, copy.Root()->BoolOperatorKind());
   Variant date = static_cast<TcxFilterCriteriaItem*>(copy.Root()->Items(9))->Value();
   EXPECT_EQ(varDate, VarType(date));
@@ -911,7 +911,7 @@ TEST_F(FilterStreamTest, UnknownItemIDGivesAConditionWithoutItem) {
   copy.ReadData(&stream);
   ASSERT_EQ(1, copy.Root()->Count());
   EXPECT_EQ(nullptr, static_cast<TcxFilterCriteriaItem*>(copy.Root()->Items(0))->ItemLink());
-  EXPECT_EQ(describe({0, 1, 2, 3, 4, 5}), describe(copy.Visible()));
+  EXPECT_EQ(recordsText({0, 1, 2, 3, 4, 5}), recordsText(copy.Visible()));
 }
 
 TEST_F(FilterStreamTest, ReadingReplacesTheTreeWithOneNotification) {

@@ -11,7 +11,8 @@
 
 namespace edittest {
 
-// A form stored as text, and such a text read back into a new form (the caller frees it).
+// The text form of a stored form (as a form file holds it), and a new form read back from
+// such a text; the caller owns the form.
 inline std::string storedForm(TComponent* AForm) {
   TMemoryStream binary;
   binary.WriteComponent(AForm);

@@ -19,7 +19,7 @@ using namespace guitest;
 
 namespace {
 
-std::string bitmapBytes(Integer AWidth, Integer AHeight, TColor AColor) {
+std::string blobBitmapBytes(Integer AWidth, Integer AHeight, TColor AColor) {
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf24bit);
   bitmap.SetSize(AWidth, AHeight);
@@ -55,7 +55,7 @@ public:
                  native::jetTypeDeclaration(native::JetType::OleObject) + ", Foto " +
                  native::jetTypeDeclaration(native::JetType::OleObject) + ")");
       db.execute("insert into Fichas values (1, X'" + hexOfBytes("texto antigo") + "', X'" +
-                 hexOfBytes(bitmapBytes(20, 10, clRed)) + "')");
+                 hexOfBytes(blobBitmapBytes(20, 10, clRed)) + "')");
     }
     open();
   }
@@ -252,7 +252,7 @@ TEST_F(BlobEditTest, IconsByKindAndValuePaintInBothLooks) {
   }
   // The icon sits in the middle of the client area and is drawn there.
   edit->Properties()->SetBlobEditKind(bekPict);
-  edit->SetEditValue(Variant(bitmapBytes(4, 4, clRed)));
+  edit->SetEditValue(Variant(blobBitmapBytes(4, 4, clRed)));
   for (TcxLookAndFeelKind kind : {lfStandard, lfFlat}) {
     edit->Style()->LookAndFeel()->SetKind(kind);
     pumpUntilIdle();
@@ -407,7 +407,7 @@ TEST_F(BlobEditTest, PicturePopupPastesAndOkStoresThePictureInTheColumn) {
 TEST_F(BlobEditTest, ReadOnlyHasOnlyACloseButtonAndKeepsTheValue) {
   edit->Properties()->SetBlobEditKind(bekPict);
   edit->Properties()->SetReadOnly(true);
-  const std::string value = bitmapBytes(8, 8, clBlue);
+  const std::string value = blobBitmapBytes(8, 8, clBlue);
   edit->SetEditValue(Variant(value));
   showAndActivate(form);
   focusEditor();

@@ -5,6 +5,7 @@
 
 #include "TestFramework.h"
 #include "EditButtonTestSupport.h"
+#include "EditorFormTestSupport.h"
 #include "cx/editors/extra/cxButtonEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/foundation/cxEditConsts.h"
@@ -18,11 +19,13 @@ using edittest::editorsInEachLook;
 using edittest::LookCase;
 using edittest::pixelsOfColour;
 using edittest::centre;
+using edittest::readForm;
+using edittest::storedForm;
 
 namespace {
 
 // Records the button indexes the editor reports.
-class ClickLog : public TObject {
+class ButtonClickLog : public TObject {
 public:
   std::vector<Integer> Indexes;
   void Clicked(TObject*, Integer AButtonIndex) { Indexes.push_back(AButtonIndex); }
@@ -40,7 +43,7 @@ protected:
     auto* edit = New<TcxButtonEdit>(Form);
     edit->SetParent(Form);
     edit->SetBounds(10, Y, 160, 21);
-    edit->Properties()->SetOnButtonClick(TcxEditButtonClickEvent(&log, &ClickLog::Clicked));
+    edit->Properties()->SetOnButtonClick(TcxEditButtonClickEvent(&log, &ButtonClickLog::Clicked));
     return edit;
   }
   void focusAndWait(TcxCustomEdit* Edit) {
@@ -50,28 +53,8 @@ protected:
   }
   // The centre of the shown button made from the given button, in the editor's coordinates.
 
-  ClickLog log;
+  ButtonClickLog log;
 };
-
-// A form stored as text and read back into a new form.
-std::string storedForm(TComponent* AForm) {
-  TMemoryStream binary;
-  binary.WriteComponent(AForm);
-  binary.SetPosition(0);
-  TStringStream text("");
-  ObjectBinaryToText(&binary, &text);
-  return text.DataString();
-}
-
-TForm* readForm(const std::string& AText) {
-  TForm* form = TForm::CreateNew(nullptr);
-  TStringStream input(AText);
-  TMemoryStream converted;
-  ObjectTextToBinary(&input, &converted);
-  converted.SetPosition(0);
-  converted.ReadComponent(form);
-  return form;
-}
 
 }  // namespace
 

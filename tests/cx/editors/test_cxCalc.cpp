@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
+#include "EditButtonTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxCalc.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
@@ -20,6 +21,7 @@
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
+using edittest::centre;
 
 namespace {
 
@@ -32,7 +34,7 @@ public:
   std::string Text = "0";
 };
 
-class EventLog : public TObject {
+class CalcEventLog : public TObject {
 public:
   Integer Errors = 0;
   Integer Results = 0;
@@ -46,7 +48,7 @@ struct Key {
   WORD VirtualKey = 0;
   std::vector<WORD> Modifiers;
 };
-Key T(const std::string& AText) { return Key{AText, 0, {}}; }
+Key typed(const std::string& AText) { return Key{AText, 0, {}}; }
 Key K(WORD AKey) { return Key{"", AKey, {}}; }
 Key Ctrl(WORD AKey) { return Key{"", AKey, {VK_CONTROL}}; }
 
@@ -62,8 +64,6 @@ void send(const std::vector<Key>& Keys) {
   }
   pumpUntilIdle();
 }
-
-TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
 class CalcTest : public GuiTest {
 protected:
@@ -87,8 +87,8 @@ protected:
     calc->SetParent(Form);
     calc->SetLeft(10);
     calc->SetTop(10);
-    calc->SetOnError(TNotifyEvent(&log_, &EventLog::Error));
-    calc->SetOnResult(TNotifyEvent(&log_, &EventLog::Result));
+    calc->SetOnError(TNotifyEvent(&log_, &CalcEventLog::Error));
+    calc->SetOnResult(TNotifyEvent(&log_, &CalcEventLog::Result));
     return calc;
   }
   DisplayCalculator* shownCalculator() {
@@ -118,7 +118,7 @@ protected:
   void waitClosed(TcxCalcEdit* Edit) { ASSERT_TRUE(pumpUntil([&] { return !Edit->HasPopupWindow(); })); }
   std::string errorText() { return cxGetResourceString(&scxEditCalcError); }
 
-  EventLog log_;
+  CalcEventLog log_;
 
 private:
   TFormatSettings savedSettings_;
@@ -137,32 +137,32 @@ TEST_F(CalcTest, KeySequencesGiveTheResultsWorkedOutByHand) {
     const char* Shown;
   };
   const std::vector<Case> cases = {
-      {"left to right, no precedence", {T("2+3*4=")}, "20"},
-      {"a second operator replaces the first", {T("5+-3=")}, "2"},
-      {"repeated equals computes nothing", {T("7*2===")}, "14"},
-      {"percent of the accumulator with +", {T("200+10%")}, "220"},
-      {"percent with *", {T("50*10%")}, "5"},
-      {"percent with /", {T("50/10%")}, "500"},
-      {"equals after a percent changes nothing", {T("50/10%=")}, "500"},
-      {"a fraction", {T("1/4=")}, "0,25"},
-      {"a negative result", {T("3-5=")}, "-2"},
-      {"decimal digits", {T("0,1+0,2=")}, "0,3"},
-      {"one separator only", {T("1,,5")}, "1,5"},
-      {"square root by @", {T("9@")}, "3"},
-      {"a square root as the operand", {T("2+9@=")}, "5"},
-      {"a digit after a square root starts a new operand", {T("2+9@4=")}, "6"},
-      {"reciprocal by R", {T("4"), K('R')}, "0,25"},
-      {"sign by F9", {T("5"), K(VK_F9)}, "-5"},
-      {"Enter is equals", {T("6*7"), K(VK_RETURN)}, "42"},
-      {"Backspace removes the last digit", {T("123"), K(VK_BACK)}, "12"},
-      {"Backspace on -5 leaves 0", {T("5"), K(VK_F9), K(VK_BACK)}, "0"},
-      {"Delete clears the entry", {T("12+5"), K(VK_DELETE), T("3=")}, "3"},
-      {"at most 15 digits", {T("12345678901234567")}, "123456789012345"},
-      {"the separator counts as a character", {T("1234567890,1234567")}, "1234567890,1234"},
-      {"a negative entry holds one more", {T("1"), K(VK_F9), T("23456789012345678")}, "-123456789012345"},
-      {"memory store and recall", {T("7"), Ctrl('M'), K(VK_ESCAPE), T("2+"), Ctrl('R'), T("=")}, "9"},
-      {"memory add", {T("3"), Ctrl('M'), T("4"), Ctrl('P'), K(VK_ESCAPE), Ctrl('R')}, "7"},
-      {"a digit after MR starts a new entry", {T("7"), Ctrl('M'), K(VK_ESCAPE), Ctrl('R'), T("5")}, "5"},
+      {"left to right, no precedence", {typed("2+3*4=")}, "20"},
+      {"a second operator replaces the first", {typed("5+-3=")}, "2"},
+      {"repeated equals computes nothing", {typed("7*2===")}, "14"},
+      {"percent of the accumulator with +", {typed("200+10%")}, "220"},
+      {"percent with *", {typed("50*10%")}, "5"},
+      {"percent with /", {typed("50/10%")}, "500"},
+      {"equals after a percent changes nothing", {typed("50/10%=")}, "500"},
+      {"a fraction", {typed("1/4=")}, "0,25"},
+      {"a negative result", {typed("3-5=")}, "-2"},
+      {"decimal digits", {typed("0,1+0,2=")}, "0,3"},
+      {"one separator only", {typed("1,,5")}, "1,5"},
+      {"square root by @", {typed("9@")}, "3"},
+      {"a square root as the operand", {typed("2+9@=")}, "5"},
+      {"a digit after a square root starts a new operand", {typed("2+9@4=")}, "6"},
+      {"reciprocal by R", {typed("4"), K('R')}, "0,25"},
+      {"sign by F9", {typed("5"), K(VK_F9)}, "-5"},
+      {"Enter is equals", {typed("6*7"), K(VK_RETURN)}, "42"},
+      {"Backspace removes the last digit", {typed("123"), K(VK_BACK)}, "12"},
+      {"Backspace on -5 leaves 0", {typed("5"), K(VK_F9), K(VK_BACK)}, "0"},
+      {"Delete clears the entry", {typed("12+5"), K(VK_DELETE), typed("3=")}, "3"},
+      {"at most 15 digits", {typed("12345678901234567")}, "123456789012345"},
+      {"the separator counts as a character", {typed("1234567890,1234567")}, "1234567890,1234"},
+      {"a negative entry holds one more", {typed("1"), K(VK_F9), typed("23456789012345678")}, "-123456789012345"},
+      {"memory store and recall", {typed("7"), Ctrl('M'), K(VK_ESCAPE), typed("2+"), Ctrl('R'), typed("=")}, "9"},
+      {"memory add", {typed("3"), Ctrl('M'), typed("4"), Ctrl('P'), K(VK_ESCAPE), Ctrl('R')}, "7"},
+      {"a digit after MR starts a new entry", {typed("7"), Ctrl('M'), K(VK_ESCAPE), Ctrl('R'), typed("5")}, "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -182,18 +182,18 @@ TEST_F(CalcTest, ErrorsShowTheErrorTextUntilCOrCE) {
   };
   // 15 nines squared five times passes the largest double (1E480); the other cases are the
   // undefined operations.
-  std::vector<Key> overflow = {T("999999999999999")};
+  std::vector<Key> overflow = {typed("999999999999999")};
   for (int i = 0; i < 5; ++i) {
     overflow.push_back(Ctrl('M'));
-    overflow.push_back(T("*"));
+    overflow.push_back(typed("*"));
     overflow.push_back(Ctrl('R'));
-    overflow.push_back(T("="));
+    overflow.push_back(typed("="));
   }
   const std::vector<Case> cases = {
-      {"division by zero", {T("5/0=")}},
-      {"percent of zero as divisor", {T("5/0%")}},
-      {"reciprocal of zero", {T("0"), K('R')}},
-      {"square root of a negative number", {T("4"), K(VK_F9), T("@")}},
+      {"division by zero", {typed("5/0=")}},
+      {"percent of zero as divisor", {typed("5/0%")}},
+      {"reciprocal of zero", {typed("0"), K('R')}},
+      {"square root of a negative number", {typed("4"), K(VK_F9), typed("@")}},
       {"a result beyond the value range", overflow},
   };
   for (const Case& c : cases) {
@@ -205,12 +205,12 @@ TEST_F(CalcTest, ErrorsShowTheErrorTextUntilCOrCE) {
     EXPECT_EQ(calc->State(), csError);
     EXPECT_EQ(log_.Errors, errors + 1);
     // Every other button shows the error again.
-    send({T("5+")});
+    send({typed("5+")});
     EXPECT_EQ(calc->Text, errorText());
     EXPECT_EQ(log_.Errors, errors + 3);
     send({K('C')});
     EXPECT_EQ(calc->Text, "0");
-    send({T("2+2=")});
+    send({typed("2+2=")});
     EXPECT_EQ(calc->Text, "4") << "the calculator works again";
   }
 }
@@ -219,9 +219,9 @@ TEST_F(CalcTest, ADisplayThatIsNoNumberGivesTheErrorState) {
   DisplayCalculator* calc = shownCalculator();
   for (const char* text : {"-", "abc", "1e"}) {
     SCOPED_TRACE(text);
-    send({K(VK_ESCAPE), T("3+")});
+    send({K(VK_ESCAPE), typed("3+")});
     calc->Text = text;
-    send({T("=")});
+    send({typed("=")});
     EXPECT_EQ(calc->Text, errorText());
     EXPECT_EQ(calc->State(), csError);
   }
@@ -231,7 +231,7 @@ TEST_F(CalcTest, ADisplayThatIsNoNumberGivesTheErrorState) {
 TEST_F(CalcTest, CtrlCCopiesTheDisplayAndCtrlVPastesANumberThroughTheClipboard) {
   CurrencyString = "R$";
   DisplayCalculator* calc = shownCalculator();
-  send({K(VK_ESCAPE), T("42")});
+  send({K(VK_ESCAPE), typed("42")});
   Clipboard()->Clear();
   send({Ctrl('C')});
   EXPECT_EQ(Clipboard()->AsText(), "42");
@@ -248,15 +248,15 @@ TEST_F(CalcTest, CtrlCCopiesTheDisplayAndCtrlVPastesANumberThroughTheClipboard) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Clip);
-    send({K(VK_ESCAPE), T("9")});
+    send({K(VK_ESCAPE), typed("9")});
     Clipboard()->SetAsText(c.Clip);
     send({Ctrl('V')});
     EXPECT_EQ(calc->Text, c.Shown);
   }
   // A pasted number takes part in the calculation.
-  send({K(VK_ESCAPE), T("3+")});
+  send({K(VK_ESCAPE), typed("3+")});
   Clipboard()->SetAsText("1,5");
-  send({Ctrl('V'), T("=")});
+  send({Ctrl('V'), typed("=")});
   EXPECT_EQ(calc->Text, "4,5");
   // A clipboard without text leaves the display alone.
   Clipboard()->Clear();
@@ -297,18 +297,18 @@ TEST_F(CalcTest, ThePopupCalculatorCopiesWithCtrlInsertAndPastesWithShiftInsert)
 
 TEST_F(CalcTest, ResultsAreAnnouncedAfterEqualsAndPercent) {
   DisplayCalculator* calc = shownCalculator();
-  send({T("2+3")});
+  send({typed("2+3")});
   EXPECT_EQ(log_.Results, 0);
-  send({T("=")});
+  send({typed("=")});
   EXPECT_EQ(log_.Results, 1);
-  send({T("10%")});
+  send({typed("10%")});
   EXPECT_EQ(log_.Results, 2);
   EXPECT_EQ(calc->PendingOperator(), cbPercent);
 }
 
 TEST_F(CalcTest, AHeldKeyActsOnceButBackspaceRepeats) {
   DisplayCalculator* calc = shownCalculator();
-  send({T("12345")});
+  send({typed("12345")});
   // The key's auto-repeat: WM_KEYDOWN and WM_CHAR again without a release.
   HWND window = calc->WindowHandle();
   SendMessageA(window, WM_KEYDOWN, '6', 0);
@@ -334,7 +334,7 @@ TEST_F(CalcTest, AHeldKeyActsOnceButBackspaceRepeats) {
 
 TEST_F(CalcTest, ClickedButtonsCalculateAndDisabledMemoryButtonsCannotBeClicked) {
   DisplayCalculator* calc = shownCalculator();
-  auto click = [&](Integer AButton) { clickAt(calc, centreOf(calc->Buttons(AButton).Bounds)); };
+  auto click = [&](Integer AButton) { clickAt(calc, centre(calc->Buttons(AButton).Bounds)); };
   for (Integer b : {cbNum7, cbAdd, cbNum8, cbEqual}) click(b);
   pumpUntilIdle();
   EXPECT_EQ(calc->Text, "15");
@@ -361,13 +361,13 @@ TEST_F(CalcTest, ClickedButtonsCalculateAndDisabledMemoryButtonsCannotBeClicked)
 TEST_F(CalcTest, APressDraggedOffTheButtonDoesNotRunIt) {
   DisplayCalculator* calc = shownCalculator();
   const TRect five = calc->Buttons(cbNum5).Bounds;
-  pressAndDrag(calc, centreOf(five), TPoint{five.right + 40, five.top - 20});
+  pressAndDrag(calc, centre(five), TPoint{five.right + 40, five.top - 20});
   EXPECT_FALSE(calc->Buttons(cbNum5).Pressed) << "drawn up while the mouse is off it";
   releaseMouse();
   pumpUntilIdle();
   EXPECT_EQ(calc->Text, "0");
   // Back over it before the release: it runs.
-  pressAndDrag(calc, centreOf(five), TPoint{five.left + 2, five.top + 2});
+  pressAndDrag(calc, centre(five), TPoint{five.left + 2, five.top + 2});
   EXPECT_TRUE(calc->Buttons(cbNum5).Pressed);
   releaseMouse();
   pumpUntilIdle();
@@ -417,12 +417,12 @@ TEST_F(CalcTest, TheButtonsAreLaidOutFromTheControlSize) {
 
 TEST_F(CalcTest, ResizingKeepsTheMemoryAndThePendingCalculation) {
   DisplayCalculator* calc = shownCalculator();
-  send({T("7"), Ctrl('M'), T("2+3")});
+  send({typed("7"), Ctrl('M'), typed("2+3")});
   calc->SetBounds(10, 10, 300, 200);
   pumpUntilIdle();
   EXPECT_EQ(calc->Memory(), 7);
   EXPECT_FALSE(calc->Buttons(cbMR).Disabled);
-  send({T("=")});
+  send({typed("=")});
   EXPECT_EQ(calc->Text, "5");
 }
 
@@ -533,10 +533,10 @@ TEST_F(CalcTest, ThePopupCalculatesInTheEditorTextAndEnterAcceptsIt) {
   focusEdit(edit);
   TcxCustomEditViewInfo* vi = edit->GetViewInfo();
   ASSERT_GT(vi->ButtonCount(), 0);
-  clickAt(edit, centreOf(vi->Button(0)->Bounds));
+  clickAt(edit, centre(vi->Button(0)->Bounds));
   waitOpen(edit);
   TcxPopupCalculator* calc = edit->Calculator();
-  for (Integer b : {cbAdd, cbNum5, cbEqual}) clickAt(calc, centreOf(calc->Buttons(b).Bounds));
+  for (Integer b : {cbAdd, cbNum5, cbEqual}) clickAt(calc, centre(calc->Buttons(b).Bounds));
   pumpUntilIdle();
   EXPECT_EQ(edit->GetDisplayText(), "20");
   EXPECT_TRUE(edit->HasPopupWindow()) << "equals does not close without QuickClose";
@@ -579,7 +579,7 @@ TEST_F(CalcTest, EachOpeningStartsWithAnEmptyMemory) {
   focusEdit(edit);
   pressKey(VK_F4);
   waitOpen(edit);
-  send({T("7"), Ctrl('M')});
+  send({typed("7"), Ctrl('M')});
   EXPECT_FALSE(edit->Calculator()->Buttons(cbMR).Disabled);
   pressKey(VK_ESCAPE);
   waitClosed(edit);

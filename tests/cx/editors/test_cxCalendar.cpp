@@ -18,7 +18,7 @@ using namespace guitest;
 
 namespace {
 
-class ChosenLog : public TObject {
+class DateChosenLog : public TObject {
 public:
   Integer Count = 0;
   void Chosen(TObject*) { ++Count; }
@@ -243,8 +243,8 @@ TEST_F(CalendarTest, KeysMoveTheSelection) {
 TEST_F(CalendarTest, ClicksChooseDaysScrollMonthsAndUseTheButtons) {
   TForm* form = newForm();
   TcxCustomCalendar* calendar = newCalendar(form);
-  ChosenLog log;
-  calendar->SetOnDateChosen(TNotifyEvent(&log, &ChosenLog::Chosen));
+  DateChosenLog log;
+  calendar->SetOnDateChosen(TNotifyEvent(&log, &DateChosenLog::Chosen));
   calendar->SetMonthStart(EncodeDate(2021, 3, 1));
   calendar->SetSelectedDate(EncodeDate(2021, 3, 3));
   showAndActivate(form);

@@ -18,7 +18,7 @@ using namespace guitest;
 namespace {
 
 // Records the events of a check box in order.
-class EventLog : public TObject {
+class CheckBoxEventLog : public TObject {
 public:
   std::vector<std::string> Events;
   void Click(TObject*) { Events.push_back("click"); }
@@ -64,10 +64,10 @@ protected:
     edit->SetBounds(Form->ClientWidth() - 70, Form->ClientHeight() - 30, 60, 22);
     return edit;
   }
-  void listen(TcxCheckBox* Box, EventLog& Log) {
-    Box->SetOnClick(TNotifyEvent(&Log, &EventLog::Click));
-    Box->Properties()->SetOnChange(TNotifyEvent(&Log, &EventLog::Change));
-    Box->Properties()->SetOnEditValueChanged(TNotifyEvent(&Log, &EventLog::EditValueChanged));
+  void listen(TcxCheckBox* Box, CheckBoxEventLog& Log) {
+    Box->SetOnClick(TNotifyEvent(&Log, &CheckBoxEventLog::Click));
+    Box->Properties()->SetOnChange(TNotifyEvent(&Log, &CheckBoxEventLog::Change));
+    Box->Properties()->SetOnEditValueChanged(TNotifyEvent(&Log, &CheckBoxEventLog::EditValueChanged));
   }
   TPoint checkCentre(TcxCheckBox* Box) {
     const TRect& r = Box->GetCheckViewInfo()->CheckBoxRect;
@@ -194,7 +194,7 @@ TEST_F(CheckBoxTest, ToggleCyclesThroughGrayedOnlyWhenAllowed) {
 TEST_F(CheckBoxTest, ClickRaisesClickChangeAndValueEventsOnceAndProgrammaticSetsAreSilentUnlessStateChanges) {
   TForm* form = newForm();
   TcxCheckBox* box = newBox(form, 10, 10);
-  EventLog log;
+  CheckBoxEventLog log;
   listen(box, log);
   showAndActivate(form);
   clickAt(box, checkCentre(box));
@@ -311,9 +311,9 @@ TEST_F(CheckBoxTest, SpaceTogglesOnReleaseAndAReadOnlyOrRefusedBoxKeepsItsState)
   EXPECT_TRUE(box->Checked()) << "read-only";
   box->Properties()->SetReadOnly(false);
 
-  EventLog log;
+  CheckBoxEventLog log;
   log.AllowEditing = false;
-  box->SetOnEditing(TcxEditEditingEvent(&log, &EventLog::Editing));
+  box->SetOnEditing(TcxEditEditingEvent(&log, &CheckBoxEventLog::Editing));
   box->SetModifiedAfterEnterFlag(false);
   pressKey(VK_SPACE);
   pumpFor(30);

@@ -15,29 +15,12 @@
 using namespace guitest;
 using edittest::buttonRect;
 using edittest::centre;
+using edittest::readForm;
+using edittest::storedForm;
 
 namespace {
 
 TColor col(uint32_t AValue) { return static_cast<TColor>(static_cast<int32_t>(AValue)); }
-
-std::string storedForm(TComponent* AForm) {
-  TMemoryStream binary;
-  binary.WriteComponent(AForm);
-  binary.SetPosition(0);
-  TStringStream text("");
-  ObjectBinaryToText(&binary, &text);
-  return text.DataString();
-}
-
-TForm* readForm(const std::string& AText) {
-  TForm* form = TForm::CreateNew(nullptr);
-  TStringStream input(AText);
-  TMemoryStream converted;
-  ObjectTextToBinary(&input, &converted);
-  converted.SetPosition(0);
-  converted.ReadComponent(form);
-  return form;
-}
 
 class MRUEvents : public TObject {
 public:

@@ -24,7 +24,7 @@ namespace {
 
 // "null" for Null, else the number with four decimals and its variant kind, so a failure
 // says both.
-std::string valueText(const Variant& V) {
+std::string currencyValueText(const Variant& V) {
   if (VarIsNull(V) || VarIsEmpty(V)) return "null";
   return FormatFloat("0.0000", V.AsDouble(), TFormatSettings{}) + (VarType(V) == varCurrency ? " currency" : "");
 }
@@ -100,7 +100,7 @@ TEST_F(CurrencyEditTest, OnlyTheDigitsBetweenTheSeparatorAndTheExponentCount) {
   typeText("0");
   EXPECT_EQ(edit->GetDisplayText(), "1,57E30") << "exponent digits are not decimal places";
   pressKey(VK_RETURN);
-  EXPECT_EQ(valueText(edit->EditValue()), FormatFloat("0.0000", 1.57E30, TFormatSettings{}));
+  EXPECT_EQ(currencyValueText(edit->EditValue()), FormatFloat("0.0000", 1.57E30, TFormatSettings{}));
 }
 
 TEST_F(CurrencyEditTest, TheThousandSeparatorReadsAsGroupingWhenItMayBeTyped) {
@@ -112,7 +112,7 @@ TEST_F(CurrencyEditTest, TheThousandSeparatorReadsAsGroupingWhenItMayBeTyped) {
   focusEdit(edit);
   typeText("1.234,5");
   pressKey(VK_RETURN);
-  EXPECT_EQ(valueText(edit->EditValue()), "1234.5000");
+  EXPECT_EQ(currencyValueText(edit->EditValue()), "1234.5000");
   focusAndWait(other, other->Handle());
   EXPECT_EQ(edit->GetDisplayText(), FormatFloat(cxGetFormatController()->CurrencyFormatText(), 1234.5));
 }
@@ -145,7 +145,7 @@ TEST_F(CurrencyEditTest, EmptyTextIsNullOrZeroAsNullableSays) {
     clearText();
     typeText(c.Typed);
     pressKey(VK_RETURN);
-    EXPECT_EQ(valueText(edit->EditValue()), c.Value);
+    EXPECT_EQ(currencyValueText(edit->EditValue()), c.Value);
     focusAndWait(other, other->Handle());
     EXPECT_EQ(edit->GetDisplayText(), c.Unfocused);
   }
@@ -195,7 +195,7 @@ TEST_F(CurrencyEditTest, APastedTextThatIsNoNumberIsTakenBack) {
   pumpFor(20);
   EXPECT_EQ(edit->GetDisplayText(), "12,53") << "a number is pasted";
   pressKey(VK_RETURN);
-  EXPECT_EQ(valueText(edit->EditValue()), "12.5300");
+  EXPECT_EQ(currencyValueText(edit->EditValue()), "12.5300");
 }
 
 TEST_F(CurrencyEditTest, UnfocusedMoneyShowsInTheCurrencyFormatInEachLook) {

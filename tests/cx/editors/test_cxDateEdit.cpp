@@ -25,10 +25,10 @@ using namespace guitest;
 namespace {
 
 TDateTime D(Word Y, Word M, Word Day) { return EncodeDate(Y, M, Day); }
-TDateTime T(Word H, Word N) { return EncodeTime(H, N, 0, 0); }
+TDateTime hoursMinutes(Word H, Word N) { return EncodeTime(H, N, 0, 0); }
 
 // "yyyy-mm-dd hh:nn" of a value, "null" for Null, so failures read plainly.
-std::string valueText(const Variant& V) {
+std::string dateValueText(const Variant& V) {
   if (VarIsNull(V) || VarIsEmpty(V)) return "null";
   return FormatDateTime("yyyy-mm-dd hh:nn", V.AsDouble());
 }
@@ -152,7 +152,7 @@ TEST_F(DateEditTest, TypedDatesAreReadOnEnterAndTheLastValidValueStaysOnAnError)
       EXPECT_EQ(box, "");
       EXPECT_EQ(edit->GetDisplayText(), FormatDateTime("dd/mm/yyyy", edit->Date())) << "normalised";
     }
-    EXPECT_EQ(valueText(edit->EditValue()).substr(0, std::string(c.Value).size()), c.Value);
+    EXPECT_EQ(dateValueText(edit->EditValue()).substr(0, std::string(c.Value).size()), c.Value);
     pressKey(VK_ESCAPE);
     pumpFor(20);
   }
@@ -189,7 +189,7 @@ TEST_F(DateEditTest, AnInvalidTextFollowsDateOnErrorUnlessAValidationHandlerIsAs
     EXPECT_EQ(edit->GetDisplayText(), "abc") << "without a mask any character is typed";
     pressKey(VK_RETURN);
     EXPECT_EQ(takeBox(), c.Refused ? cxGetResourceString(&scxEditDateInvalid) : "");
-    EXPECT_EQ(valueText(edit->EditValue()), c.Value);
+    EXPECT_EQ(dateValueText(edit->EditValue()), c.Value);
     pressKey(VK_ESCAPE);
     pumpFor(20);
   }
@@ -230,22 +230,22 @@ TEST_F(DateEditTest, TheTimeOfDayIsKeptWhileTheDateIsTypedUnlessSaveTimeIsOff) {
   for (bool saveTime : {true, false}) {
     SCOPED_TRACE(saveTime ? "SaveTime" : "no SaveTime");
     edit->Properties()->SetSaveTime(saveTime);
-    edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + T(10, 30)));
+    edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + hoursMinutes(10, 30)));
     focusAndWait(edit);
     EXPECT_EQ(edit->GetDisplayText(), "15/03/2021") << "focused, the date alone";
     retype("20/4/2021");
     other->SetFocus();
     pumpUntil([&] { return !edit->Focused(); });
     EXPECT_EQ(takeBox(), "");
-    EXPECT_EQ(valueText(edit->EditValue()), saveTime ? "2021-04-20 10:30" : "2021-04-20 00:00");
+    EXPECT_EQ(dateValueText(edit->EditValue()), saveTime ? "2021-04-20 10:30" : "2021-04-20 00:00");
     EXPECT_EQ(edit->GetDisplayText(), saveTime ? "20/04/2021 10:30:00" : "20/04/2021") << "unfocused, with the time";
   }
   // ShowTime off hides the time of an unfocused editor but keeps it in the value.
   edit->Properties()->SetSaveTime(true);
   edit->Properties()->SetShowTime(false);
-  edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + T(10, 30)));
+  edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + hoursMinutes(10, 30)));
   EXPECT_EQ(edit->GetDisplayText(), "15/03/2021");
-  EXPECT_EQ(valueText(edit->EditValue()), "2021-03-15 10:30");
+  EXPECT_EQ(dateValueText(edit->EditValue()), "2021-03-15 10:30");
 }
 
 TEST_F(DateEditTest, AnEmptiedOrClearedEditorHoldsNoDate) {
@@ -254,30 +254,30 @@ TEST_F(DateEditTest, AnEmptiedOrClearedEditorHoldsNoDate) {
   TEdit* other = focusHolder(form);
   showAndActivate(form);
   // Emptying the text of a value with a time of day leaves no date, not day 0 at that time.
-  for (TDateTime value : {D(2021, 3, 15) + T(10, 30), D(2021, 3, 15)}) {
-    SCOPED_TRACE(valueText(VarFromDateTime(value)));
+  for (TDateTime value : {D(2021, 3, 15) + hoursMinutes(10, 30), D(2021, 3, 15)}) {
+    SCOPED_TRACE(dateValueText(VarFromDateTime(value)));
     edit->SetEditValue(VarFromDateTime(value));
     focusAndWait(edit);
     retype("");
     other->SetFocus();
     pumpUntil([&] { return !edit->Focused(); });
     EXPECT_EQ(takeBox(), "");
-    EXPECT_EQ(valueText(edit->EditValue()), "null");
+    EXPECT_EQ(dateValueText(edit->EditValue()), "null");
     EXPECT_EQ(edit->Date(), cxNoDate);
     EXPECT_EQ(edit->SavedTime(), 0.0);
     EXPECT_EQ(edit->GetDisplayText(), "");
   }
   // Clear empties the editor too (no date of day 0 is shown or stored).
-  edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + T(10, 30)));
+  edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + hoursMinutes(10, 30)));
   edit->Clear();
-  EXPECT_EQ(valueText(edit->EditValue()), "null");
+  EXPECT_EQ(dateValueText(edit->EditValue()), "null");
   EXPECT_EQ(edit->GetDisplayText(), "");
   // Date written and read: no date clears, a date keeps the time of the last value.
-  edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + T(8, 15)));
+  edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + hoursMinutes(8, 15)));
   edit->SetDate(D(2022, 7, 1));
-  EXPECT_EQ(valueText(edit->EditValue()), "2022-07-01 08:15");
+  EXPECT_EQ(dateValueText(edit->EditValue()), "2022-07-01 08:15");
   edit->SetDate(cxNoDate);
-  EXPECT_EQ(valueText(edit->EditValue()), "null");
+  EXPECT_EQ(dateValueText(edit->EditValue()), "null");
 }
 
 TEST_F(DateEditTest, AStoredValueThatIsNoDateShowsAsItsTextWithoutFailing) {
@@ -358,13 +358,13 @@ TEST_F(DateEditTest, TheCalendarOpensOnTheEditorsDateAndAClickChoosesADay) {
   TForm* form = newForm();
   TcxDateEdit* edit = newEdit(form);
   showAndActivate(form);
-  edit->SetEditValue(VarFromDateTime(D(2024, 2, 14) + T(9, 0)));
+  edit->SetEditValue(VarFromDateTime(D(2024, 2, 14) + hoursMinutes(9, 0)));
   openByButton(edit);
   TcxPopupCalendar* calendar = edit->Calendar();
   EXPECT_EQ(calendar->Parent(), edit->PopupWindow());
   EXPECT_EQ(calendar->SelectedDate(), D(2024, 2, 14));
   EXPECT_EQ(calendar->MonthStart(), D(2024, 2, 1));
-  EXPECT_EQ(edit->PopupDate(), D(2024, 2, 14) + T(9, 0));
+  EXPECT_EQ(edit->PopupDate(), D(2024, 2, 14) + hoursMinutes(9, 0));
   // Below the editor, as wide as the calendar.
   const TPoint editBottom = edit->ClientToScreen(TPoint{0, edit->Height()});
   EXPECT_GE(edit->PopupWindow()->Top(), editBottom.y - 1);
@@ -372,7 +372,7 @@ TEST_F(DateEditTest, TheCalendarOpensOnTheEditorsDateAndAClickChoosesADay) {
 
   clickAt(calendar, cellOf(calendar, D(2024, 2, 29)));
   ASSERT_TRUE(pumpUntil([&] { return !edit->HasPopupWindow(); }));
-  EXPECT_EQ(valueText(edit->EditValue()), "2024-02-29 09:00") << "the day chosen, the time kept";
+  EXPECT_EQ(dateValueText(edit->EditValue()), "2024-02-29 09:00") << "the day chosen, the time kept";
   EXPECT_TRUE(edit->ModifiedAfterEnter());
   EXPECT_EQ(edit->GetDisplayText().rfind("29/02/2024", 0), 0u) << edit->GetDisplayText();
 
@@ -380,13 +380,13 @@ TEST_F(DateEditTest, TheCalendarOpensOnTheEditorsDateAndAClickChoosesADay) {
   openByButton(edit);
   clickAt(calendar, cellOf(calendar, D(2024, 3, 2)));
   ASSERT_TRUE(pumpUntil([&] { return !edit->HasPopupWindow(); }));
-  EXPECT_EQ(valueText(edit->EditValue()), "2024-03-02 09:00");
+  EXPECT_EQ(dateValueText(edit->EditValue()), "2024-03-02 09:00");
   openByButton(edit);
   ASSERT_TRUE(calendar->ClearButton()->Visible());
   const TRect clear = calendar->ClearButton()->BoundsRect();
   clickAt(calendar, TPoint{(clear.left + clear.right) / 2, (clear.top + clear.bottom) / 2});
   ASSERT_TRUE(pumpUntil([&] { return !edit->HasPopupWindow(); }));
-  EXPECT_EQ(valueText(edit->EditValue()), "null");
+  EXPECT_EQ(dateValueText(edit->EditValue()), "null");
   openByButton(edit);
   EXPECT_EQ(calendar->SelectedDate(), cxDatePart(::Date())) << "no date: today is shown";
   const TRect todayButton = calendar->TodayButton()->BoundsRect();

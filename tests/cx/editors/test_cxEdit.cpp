@@ -146,10 +146,8 @@ public:
 };
 RTL_IMPLEMENT_CLASS(OtherDefaultsProperties)
 
-template <class T> using Owned = TObjectPtr<T>;
-
-template <class T = TestProperties> Owned<T> newProperties(TPersistent* AOwner = nullptr) {
-  return Owned<T>(New<T>(AOwner));
+template <class T = TestProperties> TObjectPtr<T> newProperties(TPersistent* AOwner = nullptr) {
+  return TObjectPtr<T>(New<T>(AOwner));
 }
 
 bool listHas(TObject* AObject) { return cxEditPropertiesList && cxEditPropertiesList->IndexOf(AObject) >= 0; }
@@ -161,7 +159,7 @@ const std::string invalidInputText = "Valor de entrada inválido. Utilize ESC pa
 
 TEST(cxEditProperties, StartsWithTheDocumentedDefaultsAndJoinsTheLiveList) {
   TcxCustomEditProperties* raw = New<TcxCustomEditProperties>(nullptr);
-  Owned<TcxCustomEditProperties> p(raw);
+  TObjectPtr<TcxCustomEditProperties> p(raw);
   EXPECT_TRUE(p->AutoSelect());
   EXPECT_FALSE(p->BeepOnError());
   EXPECT_EQ(p->ClearKey(), 0);
@@ -342,7 +340,7 @@ protected:
     p->SetDefaultValuesProvider(&provider);
   }
   TestProvider provider;
-  Owned<TestProperties> p = newProperties();
+  TObjectPtr<TestProperties> p = newProperties();
 };
 
 TEST_F(cxEditPropertiesBound, UnassignedHorzFollowsTheProviderUntilSet) {
@@ -387,7 +385,7 @@ TEST(cxEditProperties, WhileTheOwnerIsWrittenTheStoredAlignmentIsShown) {
   provider.Alignment = taRightJustify;
   p->SetDefaultValuesProvider(&provider);
   // A stored alignment whose Horz is left and unassigned.
-  Owned<TcxEditAlignment> stored(New<TcxEditAlignment>(nullptr));
+  TObjectPtr<TcxEditAlignment> stored(New<TcxEditAlignment>(nullptr));
   stored->SetVert(taBottomJustify);
   p->SetAlignment(stored.get());
   ASSERT_TRUE(p->IsAlignmentStored());
@@ -406,7 +404,7 @@ TEST(cxEditProperties, SetAlignmentCopiesIntoTheStoredAlignment) {
   auto p = newProperties();
   ChangeCounter counter;
   counter.Listen(p.get());
-  Owned<TcxEditAlignment> source(New<TcxEditAlignment>(nullptr));
+  TObjectPtr<TcxEditAlignment> source(New<TcxEditAlignment>(nullptr));
   source->SetHorz(taRightJustify);
   source->SetVert(taVCenter);
   p->SetAlignment(source.get());
@@ -417,8 +415,8 @@ TEST(cxEditProperties, SetAlignmentCopiesIntoTheStoredAlignment) {
 }
 
 TEST(cxEditAlignment, AssignCopiesAllWithOneNoticeAndRefusesOtherSources) {
-  Owned<TcxEditAlignment> a(New<TcxEditAlignment>(nullptr));
-  Owned<TcxEditAlignment> b(New<TcxEditAlignment>(nullptr));
+  TObjectPtr<TcxEditAlignment> a(New<TcxEditAlignment>(nullptr));
+  TObjectPtr<TcxEditAlignment> b(New<TcxEditAlignment>(nullptr));
   ChangeCounter counter;
   b->SetOnChanged(TNotifyEvent(&counter, &ChangeCounter::PropertiesChanged));
   a->SetHorz(taCenter);
@@ -431,11 +429,11 @@ TEST(cxEditAlignment, AssignCopiesAllWithOneNoticeAndRefusesOtherSources) {
   EXPECT_TRUE(IsStoredProp(b.get(), "Horz"));
   EXPECT_TRUE(IsStoredProp(b.get(), "Vert"));
 
-  Owned<TcxEditAlignment> fresh(New<TcxEditAlignment>(nullptr));
+  TObjectPtr<TcxEditAlignment> fresh(New<TcxEditAlignment>(nullptr));
   EXPECT_FALSE(IsStoredProp(fresh.get(), "Horz"));
   EXPECT_FALSE(IsStoredProp(fresh.get(), "Vert"));
 
-  Owned<TcxCustomEditPropertiesValues> values(New<TcxCustomEditPropertiesValues>());
+  TObjectPtr<TcxCustomEditPropertiesValues> values(New<TcxCustomEditPropertiesValues>());
   EXPECT_EQ(RaisedMessage<EConvertError>([&] { b->Assign(values.get()); }),
             "Cannot assign a TcxCustomEditPropertiesValues to a TcxEditAlignment");
 }
@@ -645,7 +643,7 @@ TEST(cxEditProperties, GetEditSizeMeasuresThroughATemporaryViewData) {
 
 TEST(cxEditProperties, CreateViewDataMakesTheClassesViewData) {
   auto p = newProperties<TcxCustomEditProperties>();
-  Owned<TcxCustomEditViewData> data(p->CreateViewData(nullptr, true));
+  TObjectPtr<TcxCustomEditViewData> data(p->CreateViewData(nullptr, true));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->ClassType(), TcxCustomEditViewData::StaticClass());
   EXPECT_EQ(data->GetProperties(), p.get());
@@ -876,21 +874,21 @@ TEST(cxEditProperties, AFailedAssignStillEndsTheBracketWithOneNotice) {
 
 TEST(cxEditProperties, AssignFromAnotherKindOfObjectFails) {
   auto p = newProperties<TcxCustomEditProperties>();
-  Owned<TcxEditAlignment> alignment(New<TcxEditAlignment>(nullptr));
+  TObjectPtr<TcxEditAlignment> alignment(New<TcxEditAlignment>(nullptr));
   EXPECT_EQ(RaisedMessage<EConvertError>([&] { p->Assign(alignment.get()); }),
             "Cannot assign a TcxEditAlignment to a TcxCustomEditProperties");
 }
 
 TEST(cxEditPropertiesValues, AssignAndRestoreDefaults) {
-  Owned<TcxCustomEditPropertiesValues> a(New<TcxCustomEditPropertiesValues>());
-  Owned<TcxCustomEditPropertiesValues> b(New<TcxCustomEditPropertiesValues>());
+  TObjectPtr<TcxCustomEditPropertiesValues> a(New<TcxCustomEditPropertiesValues>());
+  TObjectPtr<TcxCustomEditPropertiesValues> b(New<TcxCustomEditPropertiesValues>());
   a->SetReadOnly(true);
   b->Assign(a.get());
   EXPECT_TRUE(b->ReadOnly());
   EXPECT_TRUE(IsStoredProp(b.get(), "ReadOnly"));
   b->RestoreDefaults();
   EXPECT_FALSE(b->ReadOnly());
-  Owned<TcxEditAlignment> alignment(New<TcxEditAlignment>(nullptr));
+  TObjectPtr<TcxEditAlignment> alignment(New<TcxEditAlignment>(nullptr));
   EXPECT_EQ(RaisedMessage<EConvertError>([&] { b->Assign(alignment.get()); }),
             "Cannot assign a TcxEditAlignment to a TcxCustomEditPropertiesValues");
 }

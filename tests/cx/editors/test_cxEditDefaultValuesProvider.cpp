@@ -5,17 +5,15 @@
 
 namespace {
 
-template <class T> using Owned = TObjectPtr<T>;
-
-Owned<TcxCustomEditDefaultValuesProvider> newProvider() {
-  return Owned<TcxCustomEditDefaultValuesProvider>(New<TcxCustomEditDefaultValuesProvider>(nullptr));
+TObjectPtr<TcxCustomEditDefaultValuesProvider> newProvider() {
+  return TObjectPtr<TcxCustomEditDefaultValuesProvider>(New<TcxCustomEditDefaultValuesProvider>(nullptr));
 }
 
-Owned<TcxCustomEditProperties> newProperties(TPersistent* AOwner = nullptr) {
-  return Owned<TcxCustomEditProperties>(New<TcxCustomEditProperties>(AOwner));
+TObjectPtr<TcxCustomEditProperties> newPlainProperties(TPersistent* AOwner = nullptr) {
+  return TObjectPtr<TcxCustomEditProperties>(New<TcxCustomEditProperties>(AOwner));
 }
 
-class Notices : public TObject {
+class ProviderNotices : public TObject {
 public:
   int Count = 0;
   TObject* LastSender = nullptr;
@@ -74,8 +72,8 @@ TEST(cxEditDefaultValuesProvider, AnswersTheDefaultsOfAnEditorBoundToNothing) {
 TEST(cxEditDefaultValuesProvider, ChangedFiresTheStoredHandler) {
   auto provider = newProvider();
   provider->Changed();  // nothing stored: nothing happens
-  Notices notices;
-  const TNotifyEvent handler(&notices, &Notices::Changed);
+  ProviderNotices notices;
+  const TNotifyEvent handler(&notices, &ProviderNotices::Changed);
   provider->SetOnChanged(handler);
   TNotifyEvent read;
   provider->GetOnChanged(read);
@@ -88,8 +86,8 @@ TEST(cxEditDefaultValuesProvider, ChangedFiresTheStoredHandler) {
 TEST(cxEditDefaultValuesProvider, AnEditorsPropertiesFollowTheProviderUntilValuesAreAssigned) {
   // Without a provider nothing is read-only; a read-only provider makes the editor
   // read-only until ReadOnly is assigned.
-  Owned<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
-  auto p = newProperties(edit.get());
+  TObjectPtr<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
+  auto p = newPlainProperties(edit.get());
   EXPECT_FALSE(p->GetReadOnly());
   EXPECT_TRUE(p->CanModify());
   auto neutral = newProvider();
@@ -97,7 +95,7 @@ TEST(cxEditDefaultValuesProvider, AnEditorsPropertiesFollowTheProviderUntilValue
   EXPECT_FALSE(p->GetReadOnly());
   EXPECT_TRUE(p->CanModify());
 
-  Owned<ReadOnlyProvider> readOnly(new ReadOnlyProvider());
+  TObjectPtr<ReadOnlyProvider> readOnly(new ReadOnlyProvider());
   p->SetDefaultValuesProvider(readOnly.get());
   EXPECT_TRUE(p->GetReadOnly());
   EXPECT_FALSE(p->CanModify());
@@ -106,8 +104,8 @@ TEST(cxEditDefaultValuesProvider, AnEditorsPropertiesFollowTheProviderUntilValue
   EXPECT_TRUE(p->CanModify());
 
   // The provider's change reaches the properties' user.
-  Notices notices;
-  p->SetOnPropertiesChanged(TNotifyEvent(&notices, &Notices::Changed));
+  ProviderNotices notices;
+  p->SetOnPropertiesChanged(TNotifyEvent(&notices, &ProviderNotices::Changed));
   readOnly->Changed();
   EXPECT_EQ(notices.Count, 1);
   EXPECT_EQ(notices.LastSender, p.get());
@@ -115,18 +113,18 @@ TEST(cxEditDefaultValuesProvider, AnEditorsPropertiesFollowTheProviderUntilValue
 }
 
 TEST(cxEditDefaultValuesProvider, FreeingAProviderDetachesItFromEveryPropertiesObject) {
-  Owned<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
-  auto ofEditor = newProperties(edit.get());
-  auto ofRepository = newProperties();
-  auto ofOther = newProperties();
+  TObjectPtr<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
+  auto ofEditor = newPlainProperties(edit.get());
+  auto ofRepository = newPlainProperties();
+  auto ofOther = newPlainProperties();
   auto other = newProvider();
-  Owned<ReadOnlyProvider> freed(new ReadOnlyProvider());
+  TObjectPtr<ReadOnlyProvider> freed(new ReadOnlyProvider());
   ofEditor->SetDefaultValuesProvider(freed.get());
   ofRepository->SetDefaultValuesProvider(freed.get());
   ofOther->SetDefaultValuesProvider(other.get());
   ASSERT_TRUE(ofEditor->GetReadOnly());
-  Notices notices;
-  ofEditor->SetOnPropertiesChanged(TNotifyEvent(&notices, &Notices::Changed));
+  ProviderNotices notices;
+  ofEditor->SetOnPropertiesChanged(TNotifyEvent(&notices, &ProviderNotices::Changed));
 
   freed.reset();
   EXPECT_EQ(ofEditor->DefaultValuesProvider(), nullptr);
@@ -144,8 +142,8 @@ TEST(cxEditDefaultValuesProvider, FreeingAProviderDetachesItFromEveryPropertiesO
 }
 
 TEST(cxDataBinding, IsTheFoundationsBindingBuiltByItsClassReference) {
-  Owned<TComponent> control(New<TComponent>(nullptr));
-  Owned<TcxCustomDataBinding> binding(
+  TObjectPtr<TComponent> control(New<TComponent>(nullptr));
+  TObjectPtr<TcxCustomDataBinding> binding(
       TcxCustomDataBinding::CreateOfClass(TcxDataBinding::StaticClass(), nullptr, control.get()));
   ASSERT_NE(binding.get(), nullptr);
   EXPECT_EQ(binding->ClassType(), TcxDataBinding::StaticClass());

@@ -11,23 +11,21 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Fixtures.
 
-template <class T> using Owned = TObjectPtr<T>;
-
-Owned<TcxEditStyle> newStyle(TPersistent* AOwner = nullptr, bool AIsInplace = false) {
-  return Owned<TcxEditStyle>(New<TcxEditStyle>(AOwner, AIsInplace));
+TObjectPtr<TcxEditStyle> newStyle(TPersistent* AOwner = nullptr, bool AIsInplace = false) {
+  return TObjectPtr<TcxEditStyle>(New<TcxEditStyle>(AOwner, AIsInplace));
 }
 
-Owned<TcxEditStyleController> newController() {
-  return Owned<TcxEditStyleController>(New<TcxEditStyleController>(nullptr));
+TObjectPtr<TcxEditStyleController> newController() {
+  return TObjectPtr<TcxEditStyleController>(New<TcxEditStyleController>(nullptr));
 }
 
 // Counts the change notices of a style or of a properties object.
-class Notices : public TObject {
+class StyleNotices : public TObject {
 public:
   int Count = 0;
   void Changed(TObject*) { ++Count; }
-  void Listen(TcxContainerStyle* S) { S->SetOnChanged(TNotifyEvent(this, &Notices::Changed)); }
-  void Listen(TcxCustomEditProperties* P) { P->SetOnPropertiesChanged(TNotifyEvent(this, &Notices::Changed)); }
+  void Listen(TcxContainerStyle* S) { S->SetOnChanged(TNotifyEvent(this, &StyleNotices::Changed)); }
+  void Listen(TcxCustomEditProperties* P) { P->SetOnPropertiesChanged(TNotifyEvent(this, &StyleNotices::Changed)); }
 };
 
 // An editor that also leaves its border style out of its stored style.
@@ -120,7 +118,7 @@ TEST(cxEditStyle, SettingAValueMarksItAssignedEvenAtItsDefaultAndNotifiesOnlyOnC
   for (const EditValue& v : editValues) {
     SCOPED_TRACE(v.Name);
     auto style = newStyle();
-    Notices notices;
+    StyleNotices notices;
     notices.Listen(style.get());
     v.Set(style.get(), v.Default);
     EXPECT_TRUE(style->AssignedValues().Contains(v.Index)) << "the default is now explicit";
@@ -140,7 +138,7 @@ TEST(cxEditStyle, SettingAValueMarksItAssignedEvenAtItsDefaultAndNotifiesOnlyOnC
 
 TEST(cxEditStyle, PopupCloseButtonStartsSetAndNotifiesOnlyOnChange) {
   auto style = newStyle();
-  Notices notices;
+  StyleNotices notices;
   notices.Listen(style.get());
   EXPECT_TRUE(style->PopupCloseButton());
   style->SetPopupCloseButton(true);
@@ -184,8 +182,8 @@ TEST(cxEditStyle, BorderStyleIsTheContainersUnderTheEditorsType) {
 TEST(cxEditStyle, ValuesTheEditorIgnoresAreNotStored) {
   // Without an editor owner an assigned value is stored; the base editor ignores the three
   // editor values; another editor kind may ignore the border style instead.
-  Owned<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
-  Owned<NoBorderEdit> noBorderEdit(New<NoBorderEdit>(nullptr));
+  TObjectPtr<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
+  TObjectPtr<NoBorderEdit> noBorderEdit(New<NoBorderEdit>(nullptr));
   const struct {
     const char* Name;
     TPersistent* Owner;
@@ -222,7 +220,7 @@ TEST(cxEditStyle, AssignCopiesEditorValuesAndFlagsWithOneNotice) {
 
   auto target = newStyle();
   target->SetPopupBorderStyle(epbsFlat);
-  Notices notices;
+  StyleNotices notices;
   notices.Listen(target.get());
   target->Assign(source.get());
   EXPECT_EQ(notices.Count, 1);
@@ -236,18 +234,18 @@ TEST(cxEditStyle, AssignCopiesEditorValuesAndFlagsWithOneNotice) {
   EXPECT_EQ(target->UpdateCount(), 0);
 
   // A plain container style gives its own values only.
-  Owned<TcxContainerStyle> plain(New<TcxContainerStyle>(nullptr, false));
+  TObjectPtr<TcxContainerStyle> plain(New<TcxContainerStyle>(nullptr, false));
   plain->SetShadow(true);
   target->Assign(plain.get());
   EXPECT_TRUE(target->Shadow());
   EXPECT_FALSE(target->IsValueAssigned(svButtonStyle));
   EXPECT_EQ(target->GetButtonStyle(), btsDefault);
-  Owned<TcxEditButtons> notAStyle(New<TcxEditButtons>(nullptr));
+  TObjectPtr<TcxEditButtons> notAStyle(New<TcxEditButtons>(nullptr));
   EXPECT_THROW(target->Assign(notAStyle.get()), Exception);
 }
 
 TEST(cxEditStyle, VisibleColourFollowsAssignmentThenTheParentThenTheDefault) {
-  Owned<TForm> form(New<TForm>(nullptr, 0));
+  TObjectPtr<TForm> form(New<TForm>(nullptr, 0));
   form->SetColor(clYellow);
   TcxCustomEdit* edit = New<TcxCustomEdit>(form.get());
   edit->SetParent(form.get());
@@ -281,7 +279,7 @@ TEST(cxEditStyleController, OwnsAnEditStyleAndPassesItsChangesToListeningStyles)
 
   auto listener = newStyle();
   listener->SetStyleController(controller.get());
-  Notices notices;
+  StyleNotices notices;
   notices.Listen(listener.get());
   controller->GetStyle()->SetButtonStyle(btsUltraFlat);
   EXPECT_EQ(notices.Count, 1);
@@ -296,7 +294,7 @@ TEST(cxEditStyleController, OwnsAnEditStyleAndPassesItsChangesToListeningStyles)
   EXPECT_EQ(listener->GetPopupBorderStyle(), epbsSingle);
 
   // A plain container controller is still a controller, but not an editor one.
-  Owned<TcxStyleController> plain(New<TcxStyleController>(nullptr));
+  TObjectPtr<TcxStyleController> plain(New<TcxStyleController>(nullptr));
   listener->SetStyleController(plain.get());
   EXPECT_EQ(listener->StyleController(), plain.get());
   EXPECT_EQ(listener->GetStyleController(), nullptr);
@@ -308,8 +306,8 @@ TEST(cxEditStyleController, OwnsAnEditStyleAndPassesItsChangesToListeningStyles)
 
 namespace {
 
-Owned<TcxCustomEditProperties> newProperties(TPersistent* AOwner = nullptr) {
-  return Owned<TcxCustomEditProperties>(New<TcxCustomEditProperties>(AOwner));
+TObjectPtr<TcxCustomEditProperties> newEditProperties(TPersistent* AOwner = nullptr) {
+  return TObjectPtr<TcxCustomEditProperties>(New<TcxCustomEditProperties>(AOwner));
 }
 
 TcxEditButton* addButton(TcxCustomEditProperties* P) { return static_cast<TcxEditButton*>(P->Buttons()->Add()); }
@@ -317,7 +315,7 @@ TcxEditButton* addButton(TcxCustomEditProperties* P) { return static_cast<TcxEdi
 }  // namespace
 
 TEST(cxEditButton, StartsAsAnAutomaticWidthDownArrowAtTheRight) {
-  auto p = newProperties();
+  auto p = newEditProperties();
   TcxEditButton* button = addButton(p.get());
   EXPECT_EQ(button->Kind(), bkDown);
   EXPECT_TRUE(button->Visible());
@@ -355,10 +353,10 @@ TEST(cxEditButton, EveryChangeOfAButtonOrTheCollectionReachesTheProperties) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto p = newProperties();
+    auto p = newEditProperties();
     TcxEditButton* button = addButton(p.get());
     button->GetGlyph();
-    Notices notices;
+    StyleNotices notices;
     notices.Listen(p.get());
     c.Apply(p.get(), button);
     EXPECT_EQ(notices.Count, c.Notices);
@@ -366,7 +364,7 @@ TEST(cxEditButton, EveryChangeOfAButtonOrTheCollectionReachesTheProperties) {
 }
 
 TEST(cxEditButton, MakingOneButtonDefaultClearsTheOthers) {
-  auto p = newProperties();
+  auto p = newEditProperties();
   TcxEditButton* buttons[] = {addButton(p.get()), addButton(p.get()), addButton(p.get())};
   buttons[0]->SetDefault(true);
   buttons[2]->SetDefault(true);
@@ -383,7 +381,7 @@ TEST(cxEditButton, MakingOneButtonDefaultClearsTheOthers) {
 }
 
 TEST(cxEditButton, WidthIgnoresNegativeValuesAndZeroIsAutomatic) {
-  auto p = newProperties();
+  auto p = newEditProperties();
   TcxEditButton* button = addButton(p.get());
   button->SetWidth(20);
   button->SetWidth(-5);
@@ -393,7 +391,7 @@ TEST(cxEditButton, WidthIgnoresNegativeValuesAndZeroIsAutomatic) {
 }
 
 TEST(cxEditButtons, VisibleCountCountsOnlyVisibleButtons) {
-  auto p = newProperties();
+  auto p = newEditProperties();
   EXPECT_EQ(p->Buttons()->GetVisibleCount(), 0);
   addButton(p.get());
   addButton(p.get())->SetVisible(false);
@@ -413,10 +411,10 @@ TEST(cxEditButtons, TheFirstButtonOfADesignedEditorBecomesTheDefault) {
                {"read from a stream in the designer", true, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    Owned<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
+    TObjectPtr<TcxCustomEdit> edit(New<TcxCustomEdit>(nullptr));
     if (c.Designing) edit->SetDesigning(true);
     if (c.Loading) edit->SetLoading(true);
-    auto p = newProperties(edit.get());
+    auto p = newEditProperties(edit.get());
     TcxEditButton* first = addButton(p.get());
     TcxEditButton* second = addButton(p.get());
     EXPECT_EQ(first->Default(), c.FirstIsDefault);
@@ -431,7 +429,7 @@ TEST(cxEditButtons, TheFirstButtonOfADesignedEditorBecomesTheDefault) {
 }
 
 TEST(cxEditButton, AssignCopiesEverySettingInOneNotice) {
-  auto source = newProperties();
+  auto source = newEditProperties();
   TcxEditButton* from = addButton(source.get());
   from->SetDefault(true);
   from->SetKind(bkGlyph);
@@ -440,9 +438,9 @@ TEST(cxEditButton, AssignCopiesEverySettingInOneNotice) {
   from->SetWidth(23);
   from->GetGlyph()->SetSize(12, 10);
 
-  auto target = newProperties();
+  auto target = newEditProperties();
   TcxEditButton* to = addButton(target.get());
-  Notices notices;
+  StyleNotices notices;
   notices.Listen(target.get());
   to->Assign(from);
   EXPECT_EQ(notices.Count, 1);
@@ -464,7 +462,7 @@ TEST(cxEditButton, AssignCopiesEverySettingInOneNotice) {
   EXPECT_FALSE(bare->HasGlyph());
 
   // The whole collection through the properties.
-  auto copy = newProperties();
+  auto copy = newEditProperties();
   copy->Buttons()->Assign(source->Buttons());
   ASSERT_EQ(copy->Buttons()->Count(), 2);
   EXPECT_EQ(copy->Buttons()->GetItem(0)->Kind(), bkGlyph);
@@ -473,9 +471,9 @@ TEST(cxEditButton, AssignCopiesEverySettingInOneNotice) {
 }
 
 TEST(cxEditButton, SetGlyphCopiesTheBitmapAndNullFreesIt) {
-  auto p = newProperties();
+  auto p = newEditProperties();
   TcxEditButton* button = addButton(p.get());
-  Owned<TBitmap> picture(New<TBitmap>());
+  TObjectPtr<TBitmap> picture(New<TBitmap>());
   picture->SetSize(9, 7);
   button->SetGlyph(picture.get());
   ASSERT_TRUE(button->HasGlyph());
@@ -483,7 +481,7 @@ TEST(cxEditButton, SetGlyphCopiesTheBitmapAndNullFreesIt) {
   EXPECT_EQ(button->GetGlyph()->Width(), 9);
   EXPECT_TRUE(IsStoredProp(button, "Glyph"));
   // The copy still reports its own later changes.
-  Notices notices;
+  StyleNotices notices;
   notices.Listen(p.get());
   button->GetGlyph()->SetSize(4, 4);
   EXPECT_EQ(notices.Count, 1);

@@ -39,7 +39,7 @@ private:
 };
 
 std::string colorText(TColor C) { return hexColor(static_cast<uint32_t>(C) & 0xFFFFFF); }
-TColor rgb(TColor C) { return static_cast<TColor>(rgbOfColor(C)); }
+TColor resolvedColor(TColor C) { return static_cast<TColor>(rgbOfColor(C)); }
 
 }  // namespace
 
@@ -160,14 +160,14 @@ TEST(ExtEditUtilsTest, ThumbsPointTheirWayWithTheEdgesOfTheLook) {
       cxDrawThumbTopLeft(paper.Canvas(), r, c.Orientation, body, lfStandard, 10);
     const TPoint centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     EXPECT_EQ(colorText(paper.At(centre.x, centre.y)), colorText(body));
-    EXPECT_EQ(colorText(paper.At(c.Tip.x, c.Tip.y)), colorText(rgb(c.TipColor)));
-    EXPECT_EQ(colorText(paper.At(c.Blunt.x, c.Blunt.y)), colorText(rgb(clBtnHighlight)));
+    EXPECT_EQ(colorText(paper.At(c.Tip.x, c.Tip.y)), colorText(resolvedColor(c.TipColor)));
+    EXPECT_EQ(colorText(paper.At(c.Blunt.x, c.Blunt.y)), colorText(resolvedColor(clBtnHighlight)));
     EXPECT_EQ(colorText(paper.At(30, 30)), colorText(kPaper));
   }
   // The ultra-flat look draws its edges in the window text colour.
   Paper paper(40, 40);
   cxDrawThumbBottomRight(paper.Canvas(), TRect{4, 4, 24, 14}, 0, body, lfUltraFlat, 10);
-  EXPECT_EQ(colorText(paper.At(4, 4)), colorText(rgb(clWindowText)));
+  EXPECT_EQ(colorText(paper.At(4, 4)), colorText(resolvedColor(clWindowText)));
 }
 
 TEST(ExtEditUtilsTest, TextFlagsOfBothFlavours) {

@@ -51,7 +51,7 @@ std::string kindsText(TcxFilterBuilderOperatorKinds AKinds) {
   return s;
 }
 
-class ChangeCounter : public TObject {
+class FilterChangeCounter : public TObject {
 public:
   Integer Count = 0;
   void Changed(TObject*) { ++Count; }
@@ -276,8 +276,8 @@ TEST_F(FilterValueEditorsTest, AValueEditorKeepsTheColumnsSettingsButNotItsHandl
   spin->SetReadOnly(true);
   spin->SetCanEdit(false);
   spin->GetAlignment()->SetHorz(taRightJustify);
-  ChangeCounter counter;
-  spin->SetOnChange(TNotifyEvent(&counter, &ChangeCounter::Changed));
+  FilterChangeCounter counter;
+  spin->SetOnChange(TNotifyEvent(&counter, &FilterChangeCounter::Changed));
   auto* edit = static_cast<TcxSpinEdit*>(valueEditor(form, column.get()));
   auto* own = static_cast<TcxSpinEditProperties*>(edit->GetActiveProperties());
   EXPECT_EQ(own->GetMaxValue(), 99) << "the column's limits stay";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../foundation/CxTestHelpers.h"
+#include "EditButtonTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/editors/extra/cxHyperLinkEdit.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/StdCtrls.h"
 
 using namespace guitest;
+using edittest::centre;
 
 namespace {
 
@@ -47,8 +49,6 @@ public:
     Sender = ASender;
   }
 };
-
-TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
 class HyperLinkEditTest : public GuiTest {
 protected:

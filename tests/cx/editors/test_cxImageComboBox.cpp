@@ -17,6 +17,8 @@
 using namespace guitest;
 using edittest::buttonRect;
 using edittest::centre;
+using edittest::readForm;
+using edittest::storedForm;
 
 namespace {
 
@@ -49,25 +51,6 @@ TcxImageComboBoxItem* addItem(TcxCustomImageComboBoxProperties* AProperties, con
   item->SetValue(AValue);
   item->SetImageIndex(AImage);
   return item;
-}
-
-std::string storedForm(TComponent* AForm) {
-  TMemoryStream binary;
-  binary.WriteComponent(AForm);
-  binary.SetPosition(0);
-  TStringStream text("");
-  ObjectBinaryToText(&binary, &text);
-  return text.DataString();
-}
-
-TForm* readForm(const std::string& AText) {
-  TForm* form = TForm::CreateNew(nullptr);
-  TStringStream input(AText);
-  TMemoryStream converted;
-  ObjectTextToBinary(&input, &converted);
-  converted.SetPosition(0);
-  converted.ReadComponent(form);
-  return form;
 }
 
 class ImageComboTest : public edittest::EditorFormTest<TcxImageComboBox> {

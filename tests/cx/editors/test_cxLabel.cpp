@@ -624,7 +624,7 @@ TEST_F(LabelTest, OutlineAndGlyphFaceWithTrueType) {
 
 // --- Accelerator and click.
 
-class ClickLog : public TObject {
+class LabelClickLog : public TObject {
 public:
   void Clicked(TObject*) { ++Count; }
   Integer Count = 0;
@@ -656,8 +656,8 @@ TEST_F(LabelTest, AcceleratorFocusesTheFocusControlAndClickFires) {
   EXPECT_TRUE(other->Focused());
   EXPECT_EQ(0, label->Perform(CM_DIALOGCHAR, 'x', 0));
   // A standalone label never takes the focus, not even on a click, but clicks.
-  ClickLog log;
-  label->SetOnClick(TNotifyEvent(&log, &ClickLog::Clicked));
+  LabelClickLog log;
+  label->SetOnClick(TNotifyEvent(&log, &LabelClickLog::Clicked));
   clickAt(label, TPoint{20, 10});
   EXPECT_TRUE(pumpUntil([&] { return log.Count == 1; }));
   EXPECT_FALSE(label->Focused());

@@ -23,7 +23,7 @@ using namespace lookuptest;
 
 namespace {
 
-std::string valueText(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string("Null") : V.AsString(); }
+std::string lookupValueText(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string("Null") : V.AsString(); }
 
 class LookupComboBoxTest : public GuiTest {
 protected:
@@ -112,7 +112,7 @@ TEST_F(LookupComboBoxTest, ARowClickedInTheOpenListWritesItsKeyAndShowsItsText) 
   pumpUntilIdle();
   clickAt(list(), rowPoint(bahia));
   ASSERT_TRUE(pumpUntil([&] { return !combo->HasPopupWindow(); })) << "the click closes the list";
-  EXPECT_EQ(valueText(combo->GetEditValue()), "BA");
+  EXPECT_EQ(lookupValueText(combo->GetEditValue()), "BA");
   EXPECT_EQ(combo->GetDisplayText(), "Bahia");
   EXPECT_EQ(states->FieldByName("Sigla")->AsString(), "SP") << "choosing does not move the list's data set";
 }
@@ -141,7 +141,7 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsCaseAndFiltersTheOpenList)
   pressKey(VK_TAB);
   ASSERT_TRUE(pumpUntil([&] { return GetFocus() == other->WindowHandle(); }));
   EXPECT_EQ(combo->GetDisplayText(), "Rio Grande do Sul");
-  EXPECT_EQ(valueText(combo->GetEditValue()), "RS");
+  EXPECT_EQ(lookupValueText(combo->GetEditValue()), "RS");
 }
 
 TEST_F(LookupComboBoxTest, ListKeysWalkTheRowsOfTheOpenList) {
@@ -168,7 +168,7 @@ TEST_F(LookupComboBoxTest, ListKeysWalkTheRowsOfTheOpenList) {
   }
   pressKey(VK_RETURN);
   ASSERT_TRUE(pumpUntil([&] { return !combo->HasPopupWindow(); }));
-  EXPECT_EQ(valueText(combo->GetEditValue()), "SP");
+  EXPECT_EQ(lookupValueText(combo->GetEditValue()), "SP");
 }
 
 TEST_F(LookupComboBoxTest, AKeyWithNoRecordShowsNoTextAndANullFromDataClearsIt) {
@@ -177,7 +177,7 @@ TEST_F(LookupComboBoxTest, AKeyWithNoRecordShowsNoTextAndANullFromDataClearsIt) 
   EXPECT_EQ(combo->GetDisplayText(), "Bahia");
   combo->SetEditValue(Variant(std::string("XX")));
   EXPECT_EQ(combo->GetDisplayText(), "") << "no record has the key";
-  EXPECT_EQ(valueText(combo->GetEditValue()), "XX");
+  EXPECT_EQ(lookupValueText(combo->GetEditValue()), "XX");
   combo->SetEditValue(Variant(std::string("MG")));
   EXPECT_EQ(combo->GetDisplayText(), "Minas Gerais");
   // A Null edit value (another record whose key is empty) shows no text, not the last one.
@@ -332,7 +332,7 @@ TEST_F(LookupComboBoxTest, OrdersCustomerIdShowsTheCustomersNameAndIsChosenByTyp
   EXPECT_EQ(combo->GetDisplayText(), "Ernst Handel");
   pressKey(VK_RETURN);
   ASSERT_TRUE(pumpUntil([&] { return !combo->HasPopupWindow(); }));
-  EXPECT_EQ(valueText(combo->GetEditValue()), "ERNSH");
+  EXPECT_EQ(lookupValueText(combo->GetEditValue()), "ERNSH");
 
   combo->ActiveProperties()->SetGridMode(true);
   combo->SetEditValue(Variant(std::string("WOLZA")));

@@ -21,7 +21,7 @@ using namespace lookuptest;
 
 namespace {
 
-uint32_t rgb(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)); }
+uint32_t colorRefOf(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)); }
 
 // A grid that keeps every focused-row change it is told of.
 class RecordingGrid : public TcxLookupDBGrid {
@@ -32,8 +32,6 @@ public:
     TcxLookupDBGrid::HandleFocusedRowChange(APrevRowIndex, ARowIndex);
   }
   void closeUp(TObject*, bool AAccept) { closeUps.push_back(AAccept); }
-
-
 
   std::vector<Integer> focused;
   std::vector<bool> closeUps;
@@ -383,17 +381,17 @@ TEST_F(LookupGridTest, HeaderLinesSelectionAndEmptyAreaColoursInStandardAndFlatL
     savePng(shot, kind == lfStandard ? "lookup_grid_standard" : "lookup_grid_flat");
     TcxLookupGridViewInfo* info = grid->ViewInfo();
     const TRect header = info->Columns()[1]->Bounds;
-    EXPECT_EQ(pixelAt(shot, header.left + 20, header.top + 3), rgb(clBtnFace)) << "header face";
+    EXPECT_EQ(pixelAt(shot, header.left + 20, header.top + 3), colorRefOf(clBtnFace)) << "header face";
     TcxLookupGridRowViewInfo* row0 = info->FindRow(0);
     TcxLookupGridRowViewInfo* row1 = info->FindRow(1);
-    EXPECT_EQ(pixelAt(shot, 45, row0->Bounds.bottom - 1), rgb(clBtnFace)) << "line under a row";
-    EXPECT_EQ(pixelAt(shot, 39, row0->Bounds.top + 3), rgb(clBtnFace)) << "line between the columns";
-    EXPECT_EQ(pixelAt(shot, 100, row0->Bounds.top + 2), rgb(clWindow)) << "an unselected cell";
-    EXPECT_EQ(pixelAt(shot, 140, row1->Bounds.top + 3), rgb(clHighlight)) << "the selected row";
-    EXPECT_EQ(pixelAt(shot, 200, 5), rgb(clWindow)) << "right of the columns";
+    EXPECT_EQ(pixelAt(shot, 45, row0->Bounds.bottom - 1), colorRefOf(clBtnFace)) << "line under a row";
+    EXPECT_EQ(pixelAt(shot, 39, row0->Bounds.top + 3), colorRefOf(clBtnFace)) << "line between the columns";
+    EXPECT_EQ(pixelAt(shot, 100, row0->Bounds.top + 2), colorRefOf(clWindow)) << "an unselected cell";
+    EXPECT_EQ(pixelAt(shot, 140, row1->Bounds.top + 3), colorRefOf(clHighlight)) << "the selected row";
+    EXPECT_EQ(pixelAt(shot, 200, 5), colorRefOf(clWindow)) << "right of the columns";
     const Integer below = info->Rows().back()->Bounds.bottom + 4;
     ASSERT_LT(below, 300);
-    EXPECT_EQ(pixelAt(shot, 100, below), rgb(clWindow)) << "under the last row";
+    EXPECT_EQ(pixelAt(shot, 100, below), colorRefOf(clWindow)) << "under the last row";
     grid->Free();
     grid = nullptr;
   }
@@ -415,7 +413,7 @@ TEST_F(LookupGridTest, GridLineKindsDecideTheLinesDrawn) {
     TBitmap shot;
     captureClient(grid, shot);
     TcxLookupGridRowViewInfo* row0 = grid->ViewInfo()->FindRow(0);
-    const uint32_t line = rgb(clBtnFace);
+    const uint32_t line = colorRefOf(clBtnFace);
     EXPECT_EQ(pixelAt(shot, 39, row0->Bounds.top + 3) == line, c.vertical) << "lines " << c.lines;
     EXPECT_EQ(pixelAt(shot, 60, row0->Bounds.bottom - 1) == line, c.horizontal) << "lines " << c.lines;
     EXPECT_EQ(grid->ViewInfo()->GetRowHeight(), grid->ViewInfo()->RowMinHeight() + (c.horizontal ? 1 : 0));

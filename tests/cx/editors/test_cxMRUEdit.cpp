@@ -33,7 +33,7 @@ void setList(TStrings* AItems, std::initializer_list<const char*> ATexts) {
   for (const char* t : ATexts) AItems->Add(t);
 }
 
-class Clicks : public TObject {
+class ClickSenders : public TObject {
 public:
   std::vector<TObject*> Senders;
   void Clicked(TObject* Sender) { Senders.push_back(Sender); }
@@ -208,10 +208,10 @@ TEST(MRUEditPropertiesTest, TheEllipsisButtonAndTheGlyphRole) {
 TEST(MRUEditPropertiesTest, AssignCopiesTheMRUSettingsAndUpdateTargetTheList) {
   TObjectPtr<TcxMRUEditProperties> source(New<TcxMRUEditProperties>(nullptr));
   TObjectPtr<TcxMRUEditProperties> target(New<TcxMRUEditProperties>(nullptr));
-  Clicks clicks;
+  ClickSenders clicks;
   source->SetMaxItemCount(2);
   source->SetShowEllipsis(false);
-  source->SetOnButtonClick(TNotifyEvent(&clicks, &Clicks::Clicked));
+  source->SetOnButtonClick(TNotifyEvent(&clicks, &ClickSenders::Clicked));
   setList(target->LookupItems(), {"x", "y", "z"});
   target->Assign(source.get());
   EXPECT_EQ(target->MaxItemCount(), 2);
@@ -229,8 +229,8 @@ TEST(MRUEditPropertiesTest, AssignCopiesTheMRUSettingsAndUpdateTargetTheList) {
 TEST_F(MRUEditTest, TheEllipsisFiresItsEventAndTheArrowOpensTheList) {
   TForm* form = newForm();
   TcxMRUEdit* edit = newEdit(form);
-  Clicks clicks;
-  edit->Properties()->SetOnButtonClick(TNotifyEvent(&clicks, &Clicks::Clicked));
+  ClickSenders clicks;
+  edit->Properties()->SetOnButtonClick(TNotifyEvent(&clicks, &ClickSenders::Clicked));
   setList(edit->Properties()->LookupItems(), {"A", "B"});
   showAndActivate(form);
   focusAndWait(edit);

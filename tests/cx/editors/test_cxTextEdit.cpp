@@ -16,9 +16,7 @@ using namespace guitest;
 
 namespace {
 
-template <class T> using Owned = TObjectPtr<T>;
-
-Owned<TcxTextEditProperties> newProperties() { return Owned<TcxTextEditProperties>(New<TcxTextEditProperties>(nullptr)); }
+TObjectPtr<TcxTextEditProperties> newTextProperties() { return TObjectPtr<TcxTextEditProperties>(New<TcxTextEditProperties>(nullptr)); }
 
 // Settings of a numeric editor (as the spin editor's), for the ranged paths.
 class RangedProperties : public TcxCustomTextEditProperties {
@@ -127,7 +125,7 @@ TEST(cxTextEditProperties, ShownTextAppliesEchoAndCaseToAccentedLetters) {
       {eemPassword, ecNormal, "", ""},
   };
   for (const Row& r : rows) {
-    auto p = newProperties();
+    auto p = newTextProperties();
     p->SetEchoMode(r.Echo);
     p->SetCharCase(r.Case);
     std::string shown = "stale";
@@ -135,7 +133,7 @@ TEST(cxTextEditProperties, ShownTextAppliesEchoAndCaseToAccentedLetters) {
     EXPECT_EQ(shown, r.Shown) << "value \"" << r.Value << "\" echo " << r.Echo << " case " << r.Case;
   }
   // Non-text values show their plain text; Null shows nothing.
-  auto p = newProperties();
+  auto p = newTextProperties();
   std::string shown;
   p->GetDisplayText(Variant(42), shown);
   EXPECT_EQ(shown, "42");
@@ -144,7 +142,7 @@ TEST(cxTextEditProperties, ShownTextAppliesEchoAndCaseToAccentedLetters) {
 }
 
 TEST(cxTextEditProperties, RangedValuesShowThroughDisplayAndEditFormats) {
-  Owned<RangedProperties> p(New<RangedProperties>(nullptr));
+  TObjectPtr<RangedProperties> p(New<RangedProperties>(nullptr));
   Variant shown;
   p->ConvertEditToDisplayValue(Variant(2.5), shown, false);
   EXPECT_EQ(VarToStr(shown), "2.5") << "no format: the general format";
@@ -156,7 +154,7 @@ TEST(cxTextEditProperties, RangedValuesShowThroughDisplayAndEditFormats) {
   p->ConvertEditToDisplayValue(Variant(2.5), shown, true);
   EXPECT_EQ(VarToStr(shown), "2.50") << "focused: an assigned format is the edit format";
 
-  Owned<RangedProperties> plain(New<RangedProperties>(nullptr));
+  TObjectPtr<RangedProperties> plain(New<RangedProperties>(nullptr));
   plain->ConvertEditToDisplayValue(Variant(1.0 / 3.0), shown, true);
   EXPECT_EQ(VarToStr(shown), "0.333333333333333") << "focused without format and field: 15 digits";
   for (const Variant& empty : {Null(), Variant(std::string())}) {
@@ -169,7 +167,7 @@ TEST(cxTextEditProperties, RangedValuesShowThroughDisplayAndEditFormats) {
 TEST(cxTextEditProperties, FocusedNumbersFollowTheBoundField) {
   FieldProvider field;
   field._AddRef();  // held on the stack; the properties' reference must not free it
-  Owned<RangedProperties> p(New<RangedProperties>(nullptr));
+  TObjectPtr<RangedProperties> p(New<RangedProperties>(nullptr));
   p->SetDefaultValuesProvider(&field);
   Variant shown;
 
@@ -198,7 +196,7 @@ TEST(cxTextEditProperties, FocusedNumbersFollowTheBoundField) {
 }
 
 TEST(cxTextEditProperties, ARangedEditorRefusesValuesThatAreNoNumbers) {
-  Owned<RangedProperties> p(New<RangedProperties>(nullptr));
+  TObjectPtr<RangedProperties> p(New<RangedProperties>(nullptr));
   Variant shown;
   try {
     p->ConvertEditToDisplayValue(Variant(true), shown, false);
@@ -208,14 +206,14 @@ TEST(cxTextEditProperties, ARangedEditorRefusesValuesThatAreNoNumbers) {
   }
   EXPECT_THROW(p->ConvertEditToDisplayValue(Variant("abc"), shown, false), Exception);
   // The shown text of an invalid value never fails: a plain text editor shows it as is.
-  auto text = newProperties();
+  auto text = newTextProperties();
   std::string s;
   text->GetDisplayText(Variant(true), s);
   EXPECT_FALSE(s.empty());
 }
 
 TEST(cxTextEditProperties, BoundSettersKeepMinBelowMax) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   p->SetMaxValue(-5);
   EXPECT_EQ(p->GetMaxValue(), -5) << "with MinValue unassigned any MaxValue is stored";
   p->SetMinValue(10);
@@ -234,7 +232,7 @@ TEST(cxTextEditProperties, BoundSettersKeepMinBelowMax) {
 }
 
 TEST(cxTextEditProperties, ClampingUsesInclusiveBoundsOnlyForANonEmptyRange) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   Variant out;
   p->ClampValueToBounds(Variant(-7), out);
   EXPECT_EQ(static_cast<int>(out), -7) << "MinValue = MaxValue = 0: nothing is clamped";
@@ -252,8 +250,8 @@ TEST(cxTextEditProperties, ClampingUsesInclusiveBoundsOnlyForANonEmptyRange) {
 }
 
 TEST(cxTextEditProperties, ValidationReportsOutOfBoundsOnlyForARangedEditor) {
-  Owned<NumberEdit> edit(New<NumberEdit>(nullptr));
-  Owned<RangedProperties> p(New<RangedProperties>(nullptr));
+  TObjectPtr<NumberEdit> edit(New<NumberEdit>(nullptr));
+  TObjectPtr<RangedProperties> p(New<RangedProperties>(nullptr));
   struct Row {
     std::string Text;
     bool Error;
@@ -280,7 +278,7 @@ TEST(cxTextEditProperties, ValidationReportsOutOfBoundsOnlyForARangedEditor) {
     EXPECT_EQ(VarToStr(v), r.Text) << "the value itself is not changed";
   }
   // A plain text editor has no range even with bounds set.
-  auto text = newProperties();
+  auto text = newTextProperties();
   text->SetMaxValue(10);
   Variant v("50");
   std::string err;
@@ -290,7 +288,7 @@ TEST(cxTextEditProperties, ValidationReportsOutOfBoundsOnlyForARangedEditor) {
 }
 
 TEST(cxTextEditProperties, ListStylesAcceptOnlyLookupItemsAndTakeTheCase) {
-  Owned<StyledProperties> p(New<StyledProperties>(nullptr));
+  TObjectPtr<StyledProperties> p(New<StyledProperties>(nullptr));
   p->LookupItems()->SetText("Coração\r\nMaçã\r\n");
   p->SetCharCase(ecUpperCase);
   struct Row {
@@ -319,7 +317,7 @@ TEST(cxTextEditProperties, ListStylesAcceptOnlyLookupItemsAndTakeTheCase) {
 }
 
 TEST(cxTextEditProperties, InputStyleAndCapabilities) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   EXPECT_EQ(p->GetInputStyle(), tisFreeText);
   EXPECT_TRUE(p->CanResetEditValue());
   EXPECT_EQ(p->GetCapabilities(), 174);
@@ -333,7 +331,7 @@ TEST(cxTextEditProperties, InputStyleAndCapabilities) {
 }
 
 TEST(cxTextEditProperties, SettersNotifyOnlyOnChange) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   Notices n;
   n.Listen(p.get());
   p->SetCharCase(ecNormal);
@@ -363,7 +361,7 @@ TEST(cxTextEditProperties, AFailingChangeNoticeStillClearsTheFormatFlag) {
   struct Thrower : public TObject {
     void Changed(TObject*) { throw Exception("boom"); }
   } thrower;
-  auto p = newProperties();
+  auto p = newTextProperties();
   p->SetOnPropertiesChanged(TNotifyEvent(&thrower, &Thrower::Changed));
   EXPECT_THROW(p->FormatChanged(), Exception);
   EXPECT_FALSE(p->IsFormatChanging());
@@ -371,7 +369,7 @@ TEST(cxTextEditProperties, AFailingChangeNoticeStillClearsTheFormatFlag) {
 }
 
 TEST(cxTextEditProperties, AssignCopiesEverythingWithOneNotice) {
-  auto source = newProperties();
+  auto source = newTextProperties();
   source->SetCharCase(ecLowerCase);
   source->SetEchoMode(eemPassword);
   source->SetHideSelection(false);
@@ -384,7 +382,7 @@ TEST(cxTextEditProperties, AssignCopiesEverythingWithOneNotice) {
   source->SetValidChars(chars);
   source->LookupItems()->SetText("zeta\r\nalfa\r\nmeio\r\n");
 
-  auto target = newProperties();
+  auto target = newTextProperties();
   target->SetMaxValue(50);
   target->SetDisplayFormat("0.0");
   target->SetLookupItemsSorted(true);
@@ -414,11 +412,11 @@ TEST(cxTextEditProperties, AFailingNoticeAtTheEndOfACopyFailsTheCopy) {
   struct Thrower : public TObject {
     void Changed(TObject*) { throw EConvertError("aviso falhou"); }
   } thrower;
-  using Make = Owned<TcxCustomEditProperties> (*)();
+  using Make = TObjectPtr<TcxCustomEditProperties> (*)();
   const std::vector<std::pair<const char*, Make>> kinds = {
-      {"text", [] { return Owned<TcxCustomEditProperties>(New<TcxTextEditProperties>(nullptr)); }},
-      {"mask", [] { return Owned<TcxCustomEditProperties>(New<TcxMaskEditProperties>(nullptr)); }},
-      {"check box", [] { return Owned<TcxCustomEditProperties>(New<TcxCheckBoxProperties>(nullptr)); }}};
+      {"text", [] { return TObjectPtr<TcxCustomEditProperties>(New<TcxTextEditProperties>(nullptr)); }},
+      {"mask", [] { return TObjectPtr<TcxCustomEditProperties>(New<TcxMaskEditProperties>(nullptr)); }},
+      {"check box", [] { return TObjectPtr<TcxCustomEditProperties>(New<TcxCheckBoxProperties>(nullptr)); }}};
   for (const auto& [name, make] : kinds) {
     SCOPED_TRACE(name);
     auto source = make();
@@ -433,7 +431,7 @@ TEST(cxTextEditProperties, AFailingNoticeAtTheEndOfACopyFailsTheCopy) {
 }
 
 TEST(cxTextEditProperties, StoredFormKeepsAnAssignedEmptyDisplayFormat) {
-  Owned<TextItem> item(New<TextItem>(nullptr));
+  TObjectPtr<TextItem> item(New<TextItem>(nullptr));
   item->SetName("Item");
   item->Text()->SetCharCase(ecUpperCase);
   item->Text()->SetMaxLength(8);
@@ -447,7 +445,7 @@ TEST(cxTextEditProperties, StoredFormKeepsAnAssignedEmptyDisplayFormat) {
   item->Text()->SetDisplayFormat("");
   EXPECT_NE(storedText(item.get()).find("Properties.IsDisplayFormatAssigned = True"), std::string::npos);
 
-  Owned<TextItem> copy(New<TextItem>(nullptr));
+  TObjectPtr<TextItem> copy(New<TextItem>(nullptr));
   reload(item.get(), copy.get());
   EXPECT_TRUE(copy->Text()->IsDisplayFormatStored());
   EXPECT_EQ(copy->Text()->CharCase(), ecUpperCase);
@@ -456,7 +454,7 @@ TEST(cxTextEditProperties, StoredFormKeepsAnAssignedEmptyDisplayFormat) {
 }
 
 TEST(cxTextEditProperties, LookupItemsMatchWithoutCaseInListOrder) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   p->LookupItems()->SetText("Éden\r\nÁrvore\r\n");
   EXPECT_TRUE(p->IsLookupItem("éden"));
   EXPECT_TRUE(p->IsLookupItem("ÁRVORE"));
@@ -474,12 +472,12 @@ TEST(cxTextEditProperties, LookupItemsMatchWithoutCaseInListOrder) {
 }
 
 TEST(cxTextEditProperties, DisplayValuesCompareByShownTextWithCase) {
-  auto a = newProperties();
-  auto b = newProperties();
+  auto a = newTextProperties();
+  auto b = newTextProperties();
   b->SetCharCase(ecUpperCase);
   EXPECT_TRUE(a->CompareDisplayValues(Variant("ABC"), b.get(), Variant("abc"))) << "each through its own case";
   EXPECT_FALSE(a->CompareDisplayValues(Variant("abc"), a.get(), Variant("ABC")));
-  Owned<TcxCustomEditProperties> other(New<TcxCustomEditProperties>(nullptr));
+  TObjectPtr<TcxCustomEditProperties> other(New<TcxCustomEditProperties>(nullptr));
   EXPECT_FALSE(a->CompareDisplayValues(Variant("abc"), other.get(), Variant("abc")));
 }
 
@@ -565,8 +563,8 @@ protected:
     edit.reset();
     GuiTest::TearDown();
   }
-  Owned<LookupEdit> edit;
-  Owned<TcxCustomTextEditLookupData> data;
+  TObjectPtr<LookupEdit> edit;
+  TObjectPtr<TcxCustomTextEditLookupData> data;
   ChosenLog log;
 };
 
@@ -688,7 +686,7 @@ TEST_F(LookupTest, SyncFollowsTheEditorsTextWithoutChangingIt) {
 }
 
 TEST_F(LookupTest, AnOpenListMovesOnlyTheSelectionUntilApplied) {
-  Owned<ListLookupData> listData(New<ListLookupData>(static_cast<TcxCustomEdit*>(edit.get())));
+  TObjectPtr<ListLookupData> listData(New<ListLookupData>(static_cast<TcxCustomEdit*>(edit.get())));
   listData->SetOnItemChosen(TNotifyEvent(&log, &ChosenLog::Chosen));
   ItemsListBox::Source = listData.get();
   TForm* form = own(New<TForm>(nullptr, 0));
@@ -750,7 +748,7 @@ TEST_F(LookupTest, AnOpenListMovesOnlyTheSelectionUntilApplied) {
 }
 
 TEST_F(LookupTest, TheWheelScrollsTheList) {
-  Owned<ListLookupData> listData(New<ListLookupData>(static_cast<TcxCustomEdit*>(edit.get())));
+  TObjectPtr<ListLookupData> listData(New<ListLookupData>(static_cast<TcxCustomEdit*>(edit.get())));
   std::string many;
   for (int i = 0; i < 60; ++i) many += "item " + std::to_string(i) + "\r\n";
   edit->Props()->LookupItems()->SetText(many);
@@ -780,14 +778,14 @@ TEST_F(LookupTest, TheWheelScrollsTheList) {
 
 namespace {
 
-TObjectPtr<TcxCustomEditStyle> newStyle() {
+TObjectPtr<TcxCustomEditStyle> newCustomEditStyle() {
   return TObjectPtr<TcxCustomEditStyle>(
       static_cast<TcxCustomEditStyle*>(TcxContainerStyle::CreateOfClass(TcxEditStyle::StaticClass(), nullptr, false)));
 }
 
 // Calculates a text editor's view info for the value in bounds of the given width.
 struct TextView {
-  TObjectPtr<TcxCustomEditStyle> Style = newStyle();
+  TObjectPtr<TcxCustomEditStyle> Style = newCustomEditStyle();
   TObjectPtr<TcxCustomTextEditViewData> Data;
   TObjectPtr<TcxCustomTextEditViewInfo> Info{new TcxCustomTextEditViewInfo()};
   TcxScreenCanvas Canvas;
@@ -803,7 +801,7 @@ struct TextView {
 }  // namespace
 
 TEST(cxTextEditView, DrawTextFlagsFollowTheAlignment) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   TextView view(p.get());
   struct Row {
     TAlignment Horz;
@@ -824,7 +822,7 @@ TEST(cxTextEditView, DrawTextFlagsFollowTheAlignment) {
 }
 
 TEST(cxTextEditView, APasswordEditorNeverShowsTheRealText) {
-  Owned<RangedProperties> p(New<RangedProperties>(nullptr));
+  TObjectPtr<RangedProperties> p(New<RangedProperties>(nullptr));
   p->SetEchoMode(eemPassword);
   TextView view(p.get());
   view.Calc(Variant(12.5));
@@ -832,7 +830,7 @@ TEST(cxTextEditView, APasswordEditorNeverShowsTheRealText) {
   view.Calc(Variant(true));  // cannot be converted: still hidden
   EXPECT_EQ(view.Info->Text, std::string(VarToStr(Variant(true)).size(), '*'));
 
-  auto text = newProperties();
+  auto text = newTextProperties();
   text->SetEchoMode(eemPassword);
   TextView measured(text.get());
   TcxEditSizeProperties sizeProps;
@@ -845,7 +843,7 @@ TEST(cxTextEditView, DataDisplayTextIsPaintedAsPlainText) {
   FieldProvider field;
   field._AddRef();
   field.HasFormat = true;
-  Owned<RangedProperties> p(New<RangedProperties>(nullptr));
+  TObjectPtr<RangedProperties> p(New<RangedProperties>(nullptr));
   p->SetDisplayFormat("0.000");
   p->SetDefaultValuesProvider(&field);
   {
@@ -860,7 +858,7 @@ TEST(cxTextEditView, DataDisplayTextIsPaintedAsPlainText) {
 }
 
 TEST(cxTextEditView, DefaultSelectionColoursAreTheHighlightColours) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   TextView view(p.get());
   view.Data->SelStart = 1;
   view.Data->SelLength = 2;
@@ -876,7 +874,7 @@ TEST(cxTextEditView, DefaultSelectionColoursAreTheHighlightColours) {
 }
 
 TEST(cxTextEditView, ALongTextInANarrowEditorAsksForAHint) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   const std::string longText = "Uma condição bastante longa para caber";
   struct Row {
     Integer Width;
@@ -904,7 +902,7 @@ TEST(cxTextEditView, ALongTextInANarrowEditorAsksForAHint) {
 }
 
 TEST(cxTextEditView, PaintsTheTextAndTheSelection) {
-  auto p = newProperties();
+  auto p = newTextProperties();
   TextView view(p.get());
   view.Data->SelStart = 0;
   view.Data->SelLength = 3;

@@ -22,7 +22,7 @@ using namespace guitest;
 
 namespace {
 
-TDateTime T(Word H, Word N, Word S = 0) { return EncodeTime(H, N, S, 0); }
+TDateTime timeAt(Word H, Word N, Word S = 0) { return EncodeTime(H, N, S, 0); }
 
 class RefusingHandler : public TObject {
 public:
@@ -68,20 +68,20 @@ TEST_F(TimeEditTest, SpinKeysStepThePartUnderTheCaret) {
     const char* Text;  // afterwards; the old text when the step is refused
   };
   const Case cases[] = {
-      {true, T(10, 59), 4, VK_UP, "11:00:00"},        // minutes carry into the hour
-      {true, T(10, 0), 4, VK_DOWN, "09:59:00"},
-      {true, T(23, 0), 1, VK_UP, "23:00:00"},         // past the last second of the day: refused
-      {true, T(0, 0, 5), 7, VK_DOWN, "00:00:04"},
-      {true, T(0, 0, 0), 7, VK_DOWN, "00:00:00"},     // before midnight: refused
-      {true, T(10, 0, 55), 7, VK_PRIOR, "10:01:05"},  // a fast step: ten seconds
-      {true, T(10, 0, 55), 4, VK_NEXT, "09:50:55"},   // ten minutes
-      {true, T(10, 0, 55), 1, VK_PRIOR, "11:00:55"},  // hours stay one hour
-      {true, T(10, 0), 3, VK_UP, "10:01:00"},         // just after the separator: the minutes
-      {false, T(9, 0), 10, VK_UP, "09:00:00 PM"},     // the designator toggles
-      {false, T(21, 0), 10, VK_UP, "09:00:00 AM"},
-      {false, T(9, 0), 10, VK_DOWN, "09:00:00 AM"},   // Down never leaves the day: refused
-      {false, T(21, 0), 10, VK_DOWN, "09:00:00 PM"},
-      {false, T(11, 30), 1, VK_UP, "12:30:00 PM"},
+      {true, timeAt(10, 59), 4, VK_UP, "11:00:00"},        // minutes carry into the hour
+      {true, timeAt(10, 0), 4, VK_DOWN, "09:59:00"},
+      {true, timeAt(23, 0), 1, VK_UP, "23:00:00"},         // past the last second of the day: refused
+      {true, timeAt(0, 0, 5), 7, VK_DOWN, "00:00:04"},
+      {true, timeAt(0, 0, 0), 7, VK_DOWN, "00:00:00"},     // before midnight: refused
+      {true, timeAt(10, 0, 55), 7, VK_PRIOR, "10:01:05"},  // a fast step: ten seconds
+      {true, timeAt(10, 0, 55), 4, VK_NEXT, "09:50:55"},   // ten minutes
+      {true, timeAt(10, 0, 55), 1, VK_PRIOR, "11:00:55"},  // hours stay one hour
+      {true, timeAt(10, 0), 3, VK_UP, "10:01:00"},         // just after the separator: the minutes
+      {false, timeAt(9, 0), 10, VK_UP, "09:00:00 PM"},     // the designator toggles
+      {false, timeAt(21, 0), 10, VK_UP, "09:00:00 AM"},
+      {false, timeAt(9, 0), 10, VK_DOWN, "09:00:00 AM"},   // Down never leaves the day: refused
+      {false, timeAt(21, 0), 10, VK_DOWN, "09:00:00 PM"},
+      {false, timeAt(11, 30), 1, VK_UP, "12:30:00 PM"},
   };
   for (const Case& c : cases) {
     edit->Properties()->SetUse24HourFormat(c.Use24);
@@ -100,7 +100,7 @@ TEST_F(TimeEditTest, SpinKeysStepThePartUnderTheCaret) {
 TEST_F(TimeEditTest, SpinButtonsAndTheWheelStepTooAndTheStepIsPostedOnEnter) {
   TForm* form = newForm();
   TcxTimeEdit* edit = newEdit(form);
-  edit->SetTime(T(8, 15, 30));
+  edit->SetTime(timeAt(8, 15, 30));
   showAndActivate(form);
   focusEdit(edit);
   edit->SetSelection(4, 0);
@@ -125,7 +125,7 @@ TEST_F(TimeEditTest, SpinButtonsAndTheWheelStepTooAndTheStepIsPostedOnEnter) {
   pumpFor(30);
   EXPECT_EQ(edit->GetDisplayText(), "08:14:31") << "the wheel steps the seconds";
   pressKey(VK_RETURN);
-  EXPECT_NEAR(edit->Time(), T(8, 14, 31), 1e-9);
+  EXPECT_NEAR(edit->Time(), timeAt(8, 14, 31), 1e-9);
 }
 
 TEST_F(TimeEditTest, EachPositionTakesOnlyTheDigitsOfATime) {
@@ -140,18 +140,18 @@ TEST_F(TimeEditTest, EachPositionTakesOnlyTheDigitsOfATime) {
     const char* Text;
   };
   const Case cases[] = {
-      {true, T(9, 0), 0, "3", "09:00:00"},      // 39 o'clock: refused
-      {true, T(9, 0), 0, "2", "09:00:00"},      // nor is 29
-      {true, T(9, 0), 0, "1", "19:00:00"},
-      {true, T(13, 0), 1, "5", "15:00:00"},
-      {true, T(10, 0), 3, "6", "10:00:00"},     // 60 minutes: refused
-      {true, T(10, 0), 3, "5", "10:50:00"},
-      {true, T(10, 0), 6, "7", "10:00:00"},     // 70 seconds: refused
-      {true, T(10, 0), 2, "4", "10:40:00"},     // on the separator: the minutes' first digit
-      {true, T(10, 0), 0, "a", "10:00:00"},     // letters never
-      {false, T(10, 0), 1, "0", "10:00:00 AM"}, // 12-hour: 00 is no hour
-      {false, T(10, 0), 1, "2", "12:00:00 AM"},
-      {false, T(10, 0), 9, "P", "10:00:00 AM"}, // the designator is not typed
+      {true, timeAt(9, 0), 0, "3", "09:00:00"},      // 39 o'clock: refused
+      {true, timeAt(9, 0), 0, "2", "09:00:00"},      // nor is 29
+      {true, timeAt(9, 0), 0, "1", "19:00:00"},
+      {true, timeAt(13, 0), 1, "5", "15:00:00"},
+      {true, timeAt(10, 0), 3, "6", "10:00:00"},     // 60 minutes: refused
+      {true, timeAt(10, 0), 3, "5", "10:50:00"},
+      {true, timeAt(10, 0), 6, "7", "10:00:00"},     // 70 seconds: refused
+      {true, timeAt(10, 0), 2, "4", "10:40:00"},     // on the separator: the minutes' first digit
+      {true, timeAt(10, 0), 0, "a", "10:00:00"},     // letters never
+      {false, timeAt(10, 0), 1, "0", "10:00:00 AM"}, // 12-hour: 00 is no hour
+      {false, timeAt(10, 0), 1, "2", "12:00:00 AM"},
+      {false, timeAt(10, 0), 9, "P", "10:00:00 AM"}, // the designator is not typed
   };
   for (const Case& c : cases) {
     edit->Properties()->SetUse24HourFormat(c.Use24);
@@ -193,7 +193,7 @@ TEST_F(TimeEditTest, APasteIsTakenWhenItMakesATime) {
       SCOPED_TRACE(std::string("\"") + c.Pasted + "\" at " + std::to_string(c.Caret) +
                    (shiftInsert ? " by Shift+Insert" : " by Ctrl+V"));
       edit->Properties()->SetUse24HourFormat(c.Use24);
-      edit->SetTime(T(9, 0));
+      edit->SetTime(timeAt(9, 0));
       focusEdit(edit);
       edit->SetSelection(c.Caret, 0);
       Clipboard()->SetAsText(c.Pasted);
@@ -223,13 +223,13 @@ TEST_F(TimeEditTest, TheDatePartStaysWhileTheTimeChanges) {
   pressKey(VK_UP);
   pressKey(VK_RETURN);
   EXPECT_NEAR(edit->EditValue().AsDouble(), 2 + 19.0 / 24, 1e-9) << "19:00 on day 2";
-  edit->SetTime(T(6, 30));
+  edit->SetTime(timeAt(6, 30));
   EXPECT_NEAR(edit->EditValue().AsDouble(), 2 + 6.5 / 24, 1e-9);
   edit->Clear();
   EXPECT_NEAR(edit->EditValue().AsDouble(), 2, 1e-9) << "Clear keeps the day at midnight";
   // A date before day 0 keeps its time as a negative fraction.
   edit->SetEditValue(VarFromDateTime(-3.25));
-  edit->SetTime(T(12, 0));
+  edit->SetTime(timeAt(12, 0));
   EXPECT_NEAR(edit->EditValue().AsDouble(), -3.5, 1e-9);
   EXPECT_DOUBLE_EQ(edit->Time(), 0.5);
 }
@@ -248,14 +248,14 @@ TEST_F(TimeEditTest, TextsFollowTimeFormatAndShowDate) {
     std::string Text;
   };
   const Case cases[] = {
-      {tfHourMinSec, true, false, T(18, 5, 9), "18:05:09"},
-      {tfHourMin, true, false, T(18, 5, 9), "18:05"},
-      {tfHour, true, false, T(18, 5, 9), "18"},
-      {tfHourMinSec, false, false, T(18, 5, 9), "06:05:09 PM"},
-      {tfHourMin, false, false, T(0, 5), "12:05 AM"},
-      {tfHourMinSec, true, false, 45000 + T(7, 0), "07:00:00"},             // the date is not shown
-      {tfHourMinSec, true, true, 45000 + T(7, 0), DateTimeToStr(45000 + T(7, 0))},
-      {tfHourMinSec, true, true, T(7, 0), "07:00:00"},                      // no date to show
+      {tfHourMinSec, true, false, timeAt(18, 5, 9), "18:05:09"},
+      {tfHourMin, true, false, timeAt(18, 5, 9), "18:05"},
+      {tfHour, true, false, timeAt(18, 5, 9), "18"},
+      {tfHourMinSec, false, false, timeAt(18, 5, 9), "06:05:09 PM"},
+      {tfHourMin, false, false, timeAt(0, 5), "12:05 AM"},
+      {tfHourMinSec, true, false, 45000 + timeAt(7, 0), "07:00:00"},             // the date is not shown
+      {tfHourMinSec, true, true, 45000 + timeAt(7, 0), DateTimeToStr(45000 + timeAt(7, 0))},
+      {tfHourMinSec, true, true, timeAt(7, 0), "07:00:00"},                      // no date to show
   };
   for (const Case& c : cases) {
     edit->Properties()->SetTimeFormat(c.Format);
@@ -277,7 +277,7 @@ TEST_F(TimeEditTest, AnEntryRefusedByTheHandlerReportsTheTimeErrorAndKeepsTheVal
   TcxTimeEdit* edit = newEdit(form);
   RefusingHandler handler;
   edit->Properties()->SetOnValidate(TcxEditValidateEvent(&handler, &RefusingHandler::Validate));
-  edit->SetTime(T(10, 0));
+  edit->SetTime(timeAt(10, 0));
   showAndActivate(form);
   focusEdit(edit);
   edit->SetSelection(1, 0);
@@ -288,7 +288,7 @@ TEST_F(TimeEditTest, AnEntryRefusedByTheHandlerReportsTheTimeErrorAndKeepsTheVal
   EXPECT_EQ(boxes().Calls()[0].Text.substr(0, 25), cxGetResourceString(&scxEditTimeConvertError));
   expectBoxes();
   EXPECT_GE(handler.Calls, 1);
-  EXPECT_NEAR(edit->EditValue().AsDouble(), T(10, 0), 1e-9) << "the last valid value stays";
+  EXPECT_NEAR(edit->EditValue().AsDouble(), timeAt(10, 0), 1e-9) << "the last valid value stays";
 }
 
 TEST_F(TimeEditTest, ATextThatIsNoTimeIsRefusedAndTheLastValidValueStays) {
@@ -304,13 +304,13 @@ TEST_F(TimeEditTest, ATextThatIsNoTimeIsRefusedAndTheLastValidValueStays) {
     TDateTime Value;   // afterwards
   };
   const Case cases[] = {
-      {false, "00:00:00 AM", true, T(10, 0)},
-      {true, "00:00:00", false, T(0, 0)},
+      {false, "00:00:00 AM", true, timeAt(10, 0)},
+      {true, "00:00:00", false, timeAt(0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
     edit->Properties()->SetUse24HourFormat(c.Use24);
-    edit->SetTime(T(10, 0));
+    edit->SetTime(timeAt(10, 0));
     focusEdit(edit);
     edit->SetSelection(2, 0);
     pressKey(VK_BACK);
@@ -338,7 +338,7 @@ TEST_F(TimeEditTest, PaintsTheTimeInEachLook) {
   TcxTimeEdit* edit = newEdit(form);
   TEdit* other = focusHolder(form);
   edit->Properties()->SetUse24HourFormat(false);
-  edit->SetTime(T(14, 45, 0));
+  edit->SetTime(timeAt(14, 45, 0));
   showAndActivate(form);
   focusAndWait(other, other->Handle());
   for (bool flat : {false, true}) {
@@ -360,7 +360,7 @@ TEST_F(TimeEditTest, BackspaceAndDeleteLeaveTheDesignatorWhole) {
   TForm* form = newForm();
   TcxTimeEdit* edit = newEdit(form);
   edit->Properties()->SetUse24HourFormat(false);
-  edit->SetTime(T(9, 0, 45));
+  edit->SetTime(timeAt(9, 0, 45));
   showAndActivate(form);
   focusEdit(edit);
   edit->SetSelection(11, 0);

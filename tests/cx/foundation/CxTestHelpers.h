@@ -12,6 +12,9 @@
 #include "cx/foundation/cxGraphics.h"
 #include "platform/gui/Graphics.h"
 
+// White as 0x00BBGGRR, the colour a fresh bitmap of the tests is filled with.
+constexpr uint32_t kWhite = 0xFFFFFF;
+
 inline std::string hexColor(uint32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%06X", static_cast<unsigned>(c));

@@ -62,7 +62,7 @@ RTL_IMPLEMENT_CLASS(TRegOther)
 RTL_IMPLEMENT_CLASS(TValueA)
 RTL_IMPLEMENT_CLASS(TValueB)
 
-std::string describe(const TcxRegisteredClassList& list) {
+std::string classListText(const TcxRegisteredClassList& list) {
   std::string s;
   for (Integer i = 0; i < list.Count(); ++i) {
     if (i) s += ",";
@@ -76,9 +76,9 @@ TEST(cxRegisteredClassList, AncestorRegisteredLaterGoesBeforeItsDescendant) {
   TcxRegisteredClassList list;
   list.Register(TRegB::StaticClass(), TValueB::StaticClass());
   list.Register(TRegA::StaticClass(), TValueA::StaticClass());
-  EXPECT_EQ(describe(list), "TRegA,TRegB");
+  EXPECT_EQ(classListText(list), "TRegA,TRegB");
   list.Register(TRegC::StaticClass(), TValueB::StaticClass());
-  EXPECT_EQ(describe(list), "TRegA,TRegB,TRegC") << "a descendant goes right after its nearest ancestor";
+  EXPECT_EQ(classListText(list), "TRegA,TRegB,TRegC") << "a descendant goes right after its nearest ancestor";
 }
 
 TEST(cxRegisteredClassList, FindValueAnswersTheNearestRegisteredAncestor) {

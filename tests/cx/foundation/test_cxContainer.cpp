@@ -79,7 +79,7 @@ using ControllerPtr = TObjectPtr<TcxStyleController>;
 StylePtr newStyle(bool AInplace = false) { return StylePtr(New<TcxContainerStyle>(nullptr, AInplace)); }
 ControllerPtr newController() { return ControllerPtr(New<TcxStyleController>(nullptr)); }
 
-uint32_t rgb(TColor c) { return rgbOfColor(c); }
+uint32_t colorRgb(TColor c) { return rgbOfColor(c); }
 
 }  // namespace
 
@@ -512,8 +512,8 @@ TEST_F(CxContainerTest, BorderHotTracksUnderTheMouseAndCoolsWhenItLeaves) {
   TBitmap before;
   captureClient(c, before);
   EXPECT_EQ(c->ViewInfo()->HotState, cxHotStateIdle);
-  EXPECT_EQ(pixelAt(before, 1, 20), rgb(clRed)) << "idle: a single frame inside the transparent pixel";
-  EXPECT_NE(pixelAt(before, 2, 20), rgb(clRed));
+  EXPECT_EQ(pixelAt(before, 1, 20), colorRgb(clRed)) << "idle: a single frame inside the transparent pixel";
+  EXPECT_NE(pixelAt(before, 2, 20), colorRgb(clRed));
 
   moveMouseTo(c->ClientToScreen(Point(60, 20)));
   EXPECT_TRUE(pumpUntil([&] { return c->ViewInfo()->HotState == cxHotStateActive; }, 1000));
@@ -521,16 +521,16 @@ TEST_F(CxContainerTest, BorderHotTracksUnderTheMouseAndCoolsWhenItLeaves) {
   TBitmap hot;
   captureClient(c, hot);
   EXPECT_EQ(c->ViewInfo()->BorderStyle, cbsThick);
-  EXPECT_EQ(pixelAt(hot, 0, 20), rgb(clRed)) << "hot: a thick frame over the whole transparent border";
-  EXPECT_EQ(pixelAt(hot, 1, 20), rgb(clRed));
+  EXPECT_EQ(pixelAt(hot, 0, 20), colorRgb(clRed)) << "hot: a thick frame over the whole transparent border";
+  EXPECT_EQ(pixelAt(hot, 1, 20), colorRgb(clRed));
 
   moveMouseTo(form->ClientToScreen(Point(250, 150)));
   EXPECT_TRUE(pumpUntil([&] { return c->ViewInfo()->HotState == cxHotStateIdle; }, 1000));
   EXPECT_TRUE(pumpUntil([&] { return !cxIsMouseTracking(c->MouseTrackingCaller()); }, 1000));
   TBitmap after;
   captureClient(c, after);
-  EXPECT_EQ(pixelAt(after, 1, 20), rgb(clRed));
-  EXPECT_NE(pixelAt(after, 2, 20), rgb(clRed)) << "back to the single frame";
+  EXPECT_EQ(pixelAt(after, 1, 20), colorRgb(clRed));
+  EXPECT_NE(pixelAt(after, 2, 20), colorRgb(clRed)) << "back to the single frame";
 }
 
 TEST_F(CxContainerTest, ClickingTheContainerFocusesItsInnerControlAndTabLeavesIt) {
@@ -640,7 +640,7 @@ TEST_F(CxContainerTest, InnerControlFillsTheClientRectangleAndTakesTheLook) {
   EXPECT_EQ(c->Edit->Font()->Color(), clBtnShadow) << "a font change keeps the inner text greyed";
   TBitmap bmp;
   captureClient(c, bmp);
-  EXPECT_EQ(pixelAt(bmp, 0, 10), rgb(clWindowFrame));
+  EXPECT_EQ(pixelAt(bmp, 0, 10), colorRgb(clWindowFrame));
   c->SetEnabled(true);
   pumpUntil([&] { return c->Edit->Color() == clYellow; });
   EXPECT_EQ(c->Edit->Color(), clYellow);
@@ -660,7 +660,7 @@ TEST_F(CxContainerTest, ColourComesFromTheControllerAndFallsBackToTheDefaultOrTh
   EXPECT_EQ(c->Color(), clYellow);
   TBitmap bmp;
   captureClient(c, bmp);
-  EXPECT_EQ(pixelAt(bmp, 50, 15), rgb(clYellow)) << "painted in the controller's colour";
+  EXPECT_EQ(pixelAt(bmp, 50, 15), colorRgb(clYellow)) << "painted in the controller's colour";
   c->Style()->SetStyleController(nullptr);
   pumpUntil([&] { return c->Color() == clWindow; });
   EXPECT_EQ(c->Color(), clWindow) << "the default without the controller";
@@ -670,7 +670,7 @@ TEST_F(CxContainerTest, ColourComesFromTheControllerAndFallsBackToTheDefaultOrTh
   EXPECT_EQ(c->Style()->GetColor(), clTeal);
   EXPECT_FALSE(c->Style()->OwnAssignedValues().Contains(csvColor)) << "the parent's colour is not assigned";
   captureClient(c, bmp);
-  EXPECT_EQ(pixelAt(bmp, 50, 15), rgb(clTeal));
+  EXPECT_EQ(pixelAt(bmp, 50, 15), colorRgb(clTeal));
   form->SetColor(clOlive);
   pumpUntil([&] { return c->Color() == clOlive; });
   EXPECT_EQ(c->Color(), clOlive) << "and its changes";
@@ -736,9 +736,9 @@ TEST_F(CxContainerTest, WindowRegionLeavesOutTheTransparentBorderAndIncludesTheS
   EXPECT_EQ(inRegion(2, 28), 0);
   TBitmap bmp;
   captureClient(c, bmp);
-  EXPECT_EQ(pixelAt(bmp, 97, 20), rgb(clBtnShadow)) << "the shadow strip at the right";
-  EXPECT_EQ(pixelAt(bmp, 20, 27), rgb(clBtnShadow)) << "and below";
-  EXPECT_EQ(pixelAt(bmp, 0, 0), rgb(clBtnFace)) << "the form shows through outside the region";
+  EXPECT_EQ(pixelAt(bmp, 97, 20), colorRgb(clBtnShadow)) << "the shadow strip at the right";
+  EXPECT_EQ(pixelAt(bmp, 20, 27), colorRgb(clBtnShadow)) << "and below";
+  EXPECT_EQ(pixelAt(bmp, 0, 0), colorRgb(clBtnFace)) << "the form shows through outside the region";
 }
 
 TEST_F(CxContainerTest, EveryBorderStyleDrawsItsFrame) {
@@ -783,20 +783,20 @@ TEST_F(CxContainerTest, EveryBorderStyleDrawsItsFrame) {
     TBitmap bmp;
     captureClient(containers[i], bmp);
     for (size_t p = 0; p < cases[i].Left.size(); ++p)
-      EXPECT_EQ(pixelAt(bmp, static_cast<Integer>(p), 15), rgb(cases[i].Left[p])) << "x = " << p;
+      EXPECT_EQ(pixelAt(bmp, static_cast<Integer>(p), 15), colorRgb(cases[i].Left[p])) << "x = " << p;
   }
   // cbs3D's right side is light, cbsFlat's too.
   TBitmap bmp;
   captureClient(containers[4], bmp);
-  EXPECT_EQ(pixelAt(bmp, 49, 15), rgb(cl3DLight));
+  EXPECT_EQ(pixelAt(bmp, 49, 15), colorRgb(cl3DLight));
   // Without right and bottom edges the frame is cut off there.
   captureClient(partial, bmp);
-  EXPECT_EQ(pixelAt(bmp, 0, 20), rgb(clRed));
-  EXPECT_EQ(pixelAt(bmp, 20, 0), rgb(clRed));
-  EXPECT_EQ(pixelAt(bmp, 95, 20), rgb(clWindow)) << "no right side: the background reaches the shadow";
-  EXPECT_EQ(pixelAt(bmp, 96, 20), rgb(clBtnShadow)) << "the shadow hugs the missing side";
-  EXPECT_EQ(pixelAt(bmp, 20, 35), rgb(clWindow));
-  EXPECT_EQ(pixelAt(bmp, 20, 36), rgb(clBtnShadow));
+  EXPECT_EQ(pixelAt(bmp, 0, 20), colorRgb(clRed));
+  EXPECT_EQ(pixelAt(bmp, 20, 0), colorRgb(clRed));
+  EXPECT_EQ(pixelAt(bmp, 95, 20), colorRgb(clWindow)) << "no right side: the background reaches the shadow";
+  EXPECT_EQ(pixelAt(bmp, 96, 20), colorRgb(clBtnShadow)) << "the shadow hugs the missing side";
+  EXPECT_EQ(pixelAt(bmp, 20, 35), colorRgb(clWindow));
+  EXPECT_EQ(pixelAt(bmp, 20, 36), colorRgb(clBtnShadow));
 }
 
 TEST_F(CxContainerTest, ContextMenuIsSuppressedOutsideTheClientAreaOrWhileLocked) {
@@ -916,8 +916,8 @@ TEST_F(CxContainerTest, NativeBorderIsDrawnByTheThemeWithoutRegionOrShadow) {
   COLORREF border = 0;
   TdxTheme combo = dxGetThemeHandle(totComboBox);
   bool hasBorderColor = combo && dxGetThemeColor(combo, 0, 0, 3801, &border) == S_OK;
-  if (content.left > 0) EXPECT_EQ(pixelAt(bmp, 0, 15), hasBorderColor ? border : rgb(clBtnShadow));
-  EXPECT_EQ(pixelAt(bmp, 60, 15), rgb(c->Color()));
+  if (content.left > 0) EXPECT_EQ(pixelAt(bmp, 0, 15), hasBorderColor ? border : colorRgb(clBtnShadow));
+  EXPECT_EQ(pixelAt(bmp, 60, 15), colorRgb(c->Color()));
   c->Free();
   if (!wasOn) {
     SwitchTestVisualStyle(false);

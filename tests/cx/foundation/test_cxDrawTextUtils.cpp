@@ -5,7 +5,6 @@
 #include "cx/foundation/cxDrawTextUtils.h"
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 struct LayoutFixture : ::testing::Test {
   TBitmap bmp;

@@ -14,8 +14,6 @@ namespace {
 TcxFlatLookAndFeelPainter* flat() { return TcxFlatLookAndFeelPainter::Instance(); }
 TcxUltraFlatLookAndFeelPainter* ultraFlat() { return TcxUltraFlatLookAndFeelPainter::Instance(); }
 
-uint32_t sys(TColor c) { return rgbOfColor(c); }
-const uint32_t kWhite = 0xFFFFFF;
 const uint32_t kNavy = 0x800000;
 
 std::string stateName(TcxButtonState s) { return "state " + std::to_string(static_cast<int>(s)); }
@@ -56,7 +54,7 @@ TEST(FlatPainters, MetricsOfBothPainters) {
     EXPECT_EQ(c.Get(ultraFlat()), c.UltraFlat) << "ultra-flat " << c.Name;
   }
   EXPECT_EQ(flat()->GetPlusSignColor(), clWindowText);
-  EXPECT_EQ(sys(ultraFlat()->GetPlusSignColor()), kNavy);
+  EXPECT_EQ(rgbOfColor(ultraFlat()->GetPlusSignColor()), kNavy);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -68,14 +66,14 @@ TEST(FlatPainter, BordersAreOnePixelSunkenEdges) {
   flat()->DrawSunkenEdge(sunken.cx(), TRect{0, 0, 20, 20});
   flat()->DrawRaisedEdge(raised.cx(), TRect{0, 0, 20, 20});
   for (PaintSurface* s : {&border, &sunken}) {
-    EXPECT_TRUE(PixelIs(s->bmp, 0, 8, sys(cl3DDkShadow)));
-    EXPECT_TRUE(PixelIs(s->bmp, 8, 0, sys(cl3DDkShadow)));
-    EXPECT_TRUE(PixelIs(s->bmp, 19, 8, sys(cl3DLight)));
-    EXPECT_TRUE(PixelIs(s->bmp, 8, 19, sys(cl3DLight)));
+    EXPECT_TRUE(PixelIs(s->bmp, 0, 8, rgbOfColor(cl3DDkShadow)));
+    EXPECT_TRUE(PixelIs(s->bmp, 8, 0, rgbOfColor(cl3DDkShadow)));
+    EXPECT_TRUE(PixelIs(s->bmp, 19, 8, rgbOfColor(cl3DLight)));
+    EXPECT_TRUE(PixelIs(s->bmp, 8, 19, rgbOfColor(cl3DLight)));
     EXPECT_TRUE(PixelIs(s->bmp, 1, 8, kWhite)) << "one pixel only";
   }
-  EXPECT_TRUE(PixelIs(raised.bmp, 0, 8, sys(cl3DLight)));
-  EXPECT_TRUE(PixelIs(raised.bmp, 19, 8, sys(cl3DDkShadow)));
+  EXPECT_TRUE(PixelIs(raised.bmp, 0, 8, rgbOfColor(cl3DLight)));
+  EXPECT_TRUE(PixelIs(raised.bmp, 19, 8, rgbOfColor(cl3DDkShadow)));
   EXPECT_TRUE(PixelIs(raised.bmp, 1, 8, kWhite));
 }
 
@@ -96,7 +94,7 @@ TEST(FlatPainter, ButtonEdgesFollowTheState) {
     SCOPED_TRACE(stateName(c.State));
     PaintSurface s(30, 20);
     flat()->DrawButtonEdges(s.cx(), TRect{0, 0, 30, 20}, c.State);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(PixelIs(s.bmp, columns[i], 10, sys(c.Columns[i])));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(PixelIs(s.bmp, columns[i], 10, rgbOfColor(c.Columns[i])));
   }
 }
 
@@ -110,21 +108,21 @@ TEST(FlatPainter, CheckBoxFrameIsASunkenEdgeAndAFrameInTheInsideColour) {
     SCOPED_TRACE(stateName(c.State));
     PaintSurface s(13, 13);
     flat()->DrawCheckBox(s.cx(), TRect{0, 0, 13, 13}, c.State, true);
-    EXPECT_TRUE(PixelIs(s.bmp, 0, 6, sys(cl3DDkShadow)));
-    EXPECT_TRUE(PixelIs(s.bmp, 12, 6, sys(cl3DLight)));
-    EXPECT_TRUE(PixelIs(s.bmp, 1, 1, sys(c.Inside))) << "second ring in the inside colour";
-    EXPECT_TRUE(PixelIs(s.bmp, 11, 11, sys(c.Inside)));
-    EXPECT_TRUE(s.has(sys(c.State == cxbsDisabled ? clGrayText : clBtnText), TRect{2, 2, 11, 11})) << "the mark";
+    EXPECT_TRUE(PixelIs(s.bmp, 0, 6, rgbOfColor(cl3DDkShadow)));
+    EXPECT_TRUE(PixelIs(s.bmp, 12, 6, rgbOfColor(cl3DLight)));
+    EXPECT_TRUE(PixelIs(s.bmp, 1, 1, rgbOfColor(c.Inside))) << "second ring in the inside colour";
+    EXPECT_TRUE(PixelIs(s.bmp, 11, 11, rgbOfColor(c.Inside)));
+    EXPECT_TRUE(s.has(rgbOfColor(c.State == cxbsDisabled ? clGrayText : clBtnText), TRect{2, 2, 11, 11})) << "the mark";
   }
 }
 
 TEST(FlatPainter, ExpandBoxIsAFlatButtonWithASignAndProtectsItsArea) {
   PaintSurface s(11, 11);
   flat()->DrawExpandBox(s.cx(), TRect{0, 0, 11, 11}, false, static_cast<TColor>(0x00FFFF));
-  EXPECT_TRUE(PixelIs(s.bmp, 0, 3, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(s.bmp, 10, 3, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 0, 3, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 10, 3, rgbOfColor(clBtnShadow)));
   EXPECT_TRUE(PixelIs(s.bmp, 2, 2, 0x00FFFF)) << "the face in the colour asked for";
-  EXPECT_TRUE(PixelIs(s.bmp, 5, 3, sys(clBtnText))) << "the vertical stroke of the plus";
+  EXPECT_TRUE(PixelIs(s.bmp, 5, 3, rgbOfColor(clBtnText))) << "the vertical stroke of the plus";
   s.canvas.SetBrushColor(static_cast<TColor>(0x00FF00));
   s.bmp.Canvas()->FillRect(TRect{0, 0, 11, 11});
   EXPECT_EQ(countNot(s.bmp, TRect{0, 0, 11, 11}, 0x00FF00), 121) << "the box area is excluded from the clip";
@@ -141,8 +139,8 @@ TEST(FlatPainter, HeaderCellHasRaisedEdgesLikeTheStandardPainter) {
                             cxBordersAll, cxbsNormal, taLeftJustify, vaCenter, false, false, "Head", &font, clBlack,
                             clBtnFace);
   EXPECT_TRUE(pixelDifferences(a.bmp, b.bmp) == 0);
-  EXPECT_TRUE(PixelIs(a.bmp, 0, 0, sys(cl3DLight)));
-  EXPECT_TRUE(PixelIs(a.bmp, 0, 1, sys(clBtnFace))) << "softened next to the left neighbour";
+  EXPECT_TRUE(PixelIs(a.bmp, 0, 0, rgbOfColor(cl3DLight)));
+  EXPECT_TRUE(PixelIs(a.bmp, 0, 1, rgbOfColor(clBtnFace))) << "softened next to the left neighbour";
   EXPECT_TRUE(a.has(0x000000, TRect{1, 1, 59, 19})) << "the text";
 }
 
@@ -152,26 +150,26 @@ TEST(FlatPainter, ScrollBarButtonsAreFlatButtonsAndHotDrawsAsNormal) {
   flat()->DrawScrollBarPart(hot.cx(), false, TRect{0, 0, 16, 16}, sbpLineUp, cxbsHot);
   flat()->DrawScrollBarPart(pressed.cx(), false, TRect{0, 0, 16, 16}, sbpLineUp, cxbsPressed);
   EXPECT_TRUE(pixelDifferences(normal.bmp, hot.bmp) == 0);
-  EXPECT_TRUE(PixelIs(normal.bmp, 0, 8, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(normal.bmp, 15, 8, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(normal.bmp, 1, 1, sys(clBtnFace)));
+  EXPECT_TRUE(PixelIs(normal.bmp, 0, 8, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(normal.bmp, 15, 8, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(normal.bmp, 1, 1, rgbOfColor(clBtnFace)));
   // An up arrow: a single pixel at the top, the base at the bottom.
-  TRect ink = colorBounds(normal.bmp, sys(clBtnText));
+  TRect ink = colorBounds(normal.bmp, rgbOfColor(clBtnText));
   ASSERT_GT(ink.bottom - ink.top, 1);
-  EXPECT_EQ(countNot(normal.bmp, TRect{1, ink.top, 15, ink.top + 1}, sys(clBtnText)), 13) << "apex of one pixel";
-  TRect pressedInk = colorBounds(pressed.bmp, sys(clBtnText));
+  EXPECT_EQ(countNot(normal.bmp, TRect{1, ink.top, 15, ink.top + 1}, rgbOfColor(clBtnText)), 13) << "apex of one pixel";
+  TRect pressedInk = colorBounds(pressed.bmp, rgbOfColor(clBtnText));
   EXPECT_EQ(pressedInk.left, ink.left + 1) << "the pressed arrow moves by the pressed shift";
   EXPECT_EQ(pressedInk.top, ink.top + 1);
-  EXPECT_TRUE(PixelIs(pressed.bmp, 0, 8, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(pressed.bmp, 0, 8, rgbOfColor(clBtnShadow)));
 
   flat()->DrawScrollBarPart(thumb.cx(), false, TRect{0, 0, 16, 30}, sbpThumbnail, cxbsNormal);
-  EXPECT_TRUE(PixelIs(thumb.bmp, 0, 15, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(thumb.bmp, 8, 15, sys(clBtnFace)));
+  EXPECT_TRUE(PixelIs(thumb.bmp, 0, 15, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(thumb.bmp, 8, 15, rgbOfColor(clBtnFace)));
   flat()->DrawScrollBarPart(disabledThumb.cx(), false, TRect{0, 0, 16, 30}, sbpThumbnail, cxbsDisabled);
   EXPECT_EQ(countNot(disabledThumb.bmp, TRect{0, 0, 16, 30}, kWhite), 0) << "a disabled thumb is not drawn";
   flat()->DrawScrollBarPart(page.cx(), true, TRect{0, 0, 16, 16}, sbpPageDown, cxbsNormal);
-  EXPECT_TRUE(PixelIs(page.bmp, 1, 0, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(page.bmp, 0, 0, sys(clBtnFace)));
+  EXPECT_TRUE(PixelIs(page.bmp, 1, 0, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(page.bmp, 0, 0, rgbOfColor(clBtnFace)));
 }
 
 TEST(FlatPainter, GroupToggleIsAFlatButtonWithChevronsAndTheStandardPainterSharesIt) {
@@ -181,16 +179,16 @@ TEST(FlatPainter, GroupToggleIsAFlatButtonWithChevronsAndTheStandardPainterShare
     flat()->DrawGroupToggleButton(a.cx(), TRect{0, 0, 15, 15}, false, state);
     TcxStandardLookAndFeelPainter::Instance()->DrawGroupToggleButton(b.cx(), TRect{0, 0, 15, 15}, false, state);
     EXPECT_TRUE(pixelDifferences(a.bmp, b.bmp) == 0);
-    EXPECT_TRUE(PixelIs(a.bmp, 14, 7, sys(state == cxbsPressed ? clBtnHighlight : state == cxbsDefault ? clBlack
+    EXPECT_TRUE(PixelIs(a.bmp, 14, 7, rgbOfColor(state == cxbsPressed ? clBtnHighlight : state == cxbsDefault ? clBlack
                                                                                                        : clBtnShadow)));
-    EXPECT_TRUE(a.has(sys(clBtnText), TRect{3, 3, 12, 12})) << "the chevrons";
+    EXPECT_TRUE(a.has(rgbOfColor(clBtnText), TRect{3, 3, 12, 12})) << "the chevrons";
   }
 }
 
 TEST(FlatPainter, TabsBackgroundIsARaisedEdgeOnTheGivenSides) {
   PaintSurface s(40, 20);
   flat()->DrawTabsBackground(s.cx(), TRect{0, 0, 40, 20}, TcxBorders{bTop}, false);
-  EXPECT_TRUE(PixelIs(s.bmp, 20, 0, sys(cl3DLight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 20, 0, rgbOfColor(cl3DLight)));
   EXPECT_TRUE(PixelIs(s.bmp, 0, 10, kWhite));
   EXPECT_TRUE(PixelIs(s.bmp, 20, 19, kWhite));
 }
@@ -204,12 +202,12 @@ TEST(UltraFlatPainter, BordersAreOnePixelLinesInTheSeparatorColour) {
   ultraFlat()->DrawSunkenEdge(sunken.cx(), TRect{0, 0, 20, 20});
   ultraFlat()->DrawRaisedEdge(raised.cx(), TRect{0, 0, 20, 20});
   for (PaintSurface* s : {&border, &sunken}) {
-    for (auto [x, y] : {std::pair{0, 8}, {8, 0}, {19, 8}, {8, 19}}) EXPECT_TRUE(PixelIs(s->bmp, x, y, sys(clBtnShadow)));
+    for (auto [x, y] : {std::pair{0, 8}, {8, 0}, {19, 8}, {8, 19}}) EXPECT_TRUE(PixelIs(s->bmp, x, y, rgbOfColor(clBtnShadow)));
     EXPECT_TRUE(PixelIs(s->bmp, 1, 8, kWhite));
   }
   // The raised edge has only its right and bottom lines.
-  EXPECT_TRUE(PixelIs(raised.bmp, 19, 8, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(raised.bmp, 8, 19, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(raised.bmp, 19, 8, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(raised.bmp, 8, 19, rgbOfColor(clBtnShadow)));
   EXPECT_TRUE(PixelIs(raised.bmp, 0, 8, kWhite));
   EXPECT_TRUE(PixelIs(raised.bmp, 8, 0, kWhite));
 }
@@ -227,15 +225,15 @@ TEST(UltraFlatPainter, ButtonEdgesAndFacesFollowTheState) {
       {cxbsPressed, clHighlight, cxGetHighlightPressedColor(), cxGetHighlightPressedColor()},
       {cxbsDisabled, clHighlight, clBtnFace, clBtnFace},
   };
-  ASSERT_NE(sys(cxGetHighlightHotColor()), sys(cxGetHighlightPressedColor()));
+  ASSERT_NE(rgbOfColor(cxGetHighlightHotColor()), rgbOfColor(cxGetHighlightPressedColor()));
   for (const Case& c : cases) {
     SCOPED_TRACE(stateName(c.State));
     PaintSurface s(30, 20);
     ultraFlat()->DrawButtonBackground(s.cx(), TRect{0, 0, 30, 20}, c.State);
-    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, sys(c.Frame)));
-    EXPECT_TRUE(PixelIs(s.bmp, 29, 0, sys(c.Frame)));
-    EXPECT_TRUE(PixelIs(s.bmp, 1, 10, sys(c.Second)));
-    EXPECT_TRUE(PixelIs(s.bmp, 15, 10, sys(c.Face)));
+    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, rgbOfColor(c.Frame)));
+    EXPECT_TRUE(PixelIs(s.bmp, 29, 0, rgbOfColor(c.Frame)));
+    EXPECT_TRUE(PixelIs(s.bmp, 1, 10, rgbOfColor(c.Second)));
+    EXPECT_TRUE(PixelIs(s.bmp, 15, 10, rgbOfColor(c.Face)));
     EXPECT_EQ(ultraFlat()->GetButtonFaceColor(c.State), c.Face);
   }
 }
@@ -247,13 +245,13 @@ TEST(UltraFlatPainter, PressedCaptionIsHighlightTextAndDoesNotMove) {
     s->canvas.Font()->SetSize(8);
   }
   ultraFlat()->DrawCaptionButton(framed.cx(), TRect{0, 0, 60, 24}, "Ab", cxbsPressed);
-  EXPECT_TRUE(PixelIs(framed.bmp, 0, 12, sys(clHighlight)));
-  EXPECT_TRUE(PixelIs(framed.bmp, 2, 2, sys(cxGetHighlightPressedColor())));
-  EXPECT_TRUE(framed.has(sys(clHighlightText), TRect{2, 2, 58, 22}));
+  EXPECT_TRUE(PixelIs(framed.bmp, 0, 12, rgbOfColor(clHighlight)));
+  EXPECT_TRUE(PixelIs(framed.bmp, 2, 2, rgbOfColor(cxGetHighlightPressedColor())));
+  EXPECT_TRUE(framed.has(rgbOfColor(clHighlightText), TRect{2, 2, 58, 22}));
   // Unframed, so that only the text has the glyph colours.
   ultraFlat()->DrawCaptionButton(normal.cx(), TRect{0, 0, 60, 24}, "Ab", cxbsNormal, false);
   ultraFlat()->DrawCaptionButton(pressed.cx(), TRect{0, 0, 60, 24}, "Ab", cxbsPressed, false);
-  TRect a = colorBounds(normal.bmp, sys(clBtnText)), b = colorBounds(pressed.bmp, sys(clHighlightText));
+  TRect a = colorBounds(normal.bmp, rgbOfColor(clBtnText)), b = colorBounds(pressed.bmp, rgbOfColor(clHighlightText));
   ASSERT_GT(a.right, a.left);
   EXPECT_EQ(rectText(b), rectText(a)) << "no pressed shift";
 }
@@ -264,7 +262,7 @@ TEST(UltraFlatPainter, CloseCrossAndPlusSignNeverMove) {
   PaintSurface closeNormal(16, 15), plusNormal(16, 14);
   ultraFlat()->DrawCloseButton(closeNormal.cx(), TRect{0, 0, 16, 15}, cxbsNormal);
   ultraFlat()->DrawPlusButton(plusNormal.cx(), TRect{0, 0, 16, 14}, cxbsNormal);
-  TRect cross = colorBounds(closeNormal.bmp, sys(clBtnText), inner), plus = colorBounds(plusNormal.bmp, kNavy, inner);
+  TRect cross = colorBounds(closeNormal.bmp, rgbOfColor(clBtnText), inner), plus = colorBounds(plusNormal.bmp, kNavy, inner);
   ASSERT_GT(cross.right, cross.left);
   ASSERT_GT(plus.right, plus.left);
   for (TcxButtonState s : {cxbsHot, cxbsPressed}) {
@@ -272,14 +270,14 @@ TEST(UltraFlatPainter, CloseCrossAndPlusSignNeverMove) {
     PaintSurface close(16, 15), plusButton(16, 14);
     ultraFlat()->DrawCloseButton(close.cx(), TRect{0, 0, 16, 15}, s);
     ultraFlat()->DrawPlusButton(plusButton.cx(), TRect{0, 0, 16, 14}, s);
-    EXPECT_EQ(rectText(colorBounds(close.bmp, sys(clBtnText), inner)), rectText(cross))
+    EXPECT_EQ(rectText(colorBounds(close.bmp, rgbOfColor(clBtnText), inner)), rectText(cross))
         << "the cross keeps its place and its colour";
     EXPECT_EQ(rectText(colorBounds(plusButton.bmp, kNavy, inner)), rectText(plus));
   }
   // Disabled: the cross stays in the text colour, not greyed.
   PaintSurface disabled(16, 15);
   ultraFlat()->DrawCloseButton(disabled.cx(), TRect{0, 0, 16, 15}, cxbsDisabled);
-  EXPECT_EQ(rectText(colorBounds(disabled.bmp, sys(clBtnText), inner)), rectText(cross));
+  EXPECT_EQ(rectText(colorBounds(disabled.bmp, rgbOfColor(clBtnText), inner)), rectText(cross));
 }
 
 TEST(UltraFlatPainter, GroupedButtonsShareTheirFrames) {
@@ -292,14 +290,14 @@ TEST(UltraFlatPainter, GroupedButtonsShareTheirFrames) {
     std::pair<int, int> Pixels[5];
     uint32_t Expected[5];
   };
-  const uint32_t hot = sys(cxGetHighlightHotColor()), face = sys(clBtnFace), light = sys(clHighlight);
+  const uint32_t hot = rgbOfColor(cxGetHighlightHotColor()), face = rgbOfColor(clBtnFace), light = rgbOfColor(clHighlight);
   const Case cases[] = {
       // r = (1, 1, 20, 15): framed, left column and top row stay untouched.
       {"first of three, normal", cxbsNormal, 3, 0, static_cast<TColor>(frame),
        {{0, 8}, {1, 8}, {19, 8}, {10, 0}, {10, 8}}, {kWhite, frame, frame, kWhite, face}},
       // r = (0, 1, 19, 15) framed in the painter's own colour for a normal button.
       {"last of three, own frame colour", cxbsNormal, 3, 2, clDefault,
-       {{0, 8}, {18, 8}, {19, 8}, {10, 15}, {10, 8}}, {sys(clBtnShadow), sys(clBtnShadow), kWhite, kWhite, face}},
+       {{0, 8}, {18, 8}, {19, 8}, {10, 15}, {10, 8}}, {rgbOfColor(clBtnShadow), rgbOfColor(clBtnShadow), kWhite, kWhite, face}},
       // A hot middle button: highlight columns on both sides, the hot face between.
       {"middle of three, hot", cxbsHot, 3, 1, static_cast<TColor>(frame),
        {{0, 8}, {19, 8}, {1, 8}, {10, 8}, {10, 0}}, {light, light, hot, hot, kWhite}},
@@ -329,7 +327,7 @@ TEST(UltraFlatPainter, HeaderLinesFollowBordersAndNeighbours) {
   const TcxBorders rightAndBottom{bRight, bBottom};
   EXPECT_EQ(ultraFlat()->GetHeaderBorders(TcxBorders{bLeft, bTop}).ToBits(), rightAndBottom.ToBits());
   EXPECT_EQ(ultraFlat()->GetHeaderBorders(TcxBorders{bRight}).ToBits(), cxBordersAll.ToBits());
-  const uint32_t text = sys(clBtnText), back = 0x00FFFF;
+  const uint32_t text = rgbOfColor(clBtnText), back = 0x00FFFF;
   // A cell with a left neighbour: the neighbour's line serves, no left line of its own.
   TcxBorders neighbours{bLeft};
   TcxBorders borders = ultraFlat()->GetHeaderBorders(neighbours);
@@ -366,7 +364,7 @@ TEST(UltraFlatPainter, SortArrowIsOutlinedInShadowOnly) {
   TRect ink = inkBounds(s.bmp, kWhite);
   EXPECT_EQ(ink.right - ink.left, 7);
   EXPECT_EQ(ink.bottom - ink.top, 8);
-  EXPECT_EQ(countNot(s.bmp, ink, sys(clBtnShadow)) + countNot(s.bmp, ink, kWhite),
+  EXPECT_EQ(countNot(s.bmp, ink, rgbOfColor(clBtnShadow)) + countNot(s.bmp, ink, kWhite),
             (ink.right - ink.left) * (ink.bottom - ink.top))
       << "every stroke pixel is the shadow colour";
 }
@@ -375,8 +373,8 @@ TEST(UltraFlatPainter, FooterCellHasATwoPixelFrameWidthAndAShadowFrame) {
   PaintSurface s(40, 20);
   ultraFlat()->DrawFooterCell(s.cx(), TRect{0, 0, 40, 20}, taLeftJustify, vaCenter, false, "", nullptr, clBlack,
                               static_cast<TColor>(0x00FFFF));
-  EXPECT_TRUE(PixelIs(s.bmp, 0, 10, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(s.bmp, 39, 10, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 0, 10, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 39, 10, rgbOfColor(clBtnShadow)));
   EXPECT_TRUE(PixelIs(s.bmp, 1, 1, 0x00FFFF));
   EXPECT_EQ(ultraFlat()->GetFooterCellBorderWidth(), 2);
 }
@@ -384,15 +382,15 @@ TEST(UltraFlatPainter, FooterCellHasATwoPixelFrameWidthAndAShadowFrame) {
 TEST(UltraFlatPainter, CheckBoxAndExpandBoxAreFramed) {
   PaintSurface check(13, 13), box(11, 11);
   ultraFlat()->DrawCheckBox(check.cx(), TRect{0, 0, 13, 13}, cxbsPressed, false);
-  EXPECT_TRUE(PixelIs(check.bmp, 0, 6, sys(clBtnText)));
-  EXPECT_TRUE(PixelIs(check.bmp, 12, 6, sys(clBtnText)));
-  EXPECT_EQ(countNot(check.bmp, TRect{1, 1, 12, 12}, sys(clBtnFace)), 0) << "pressed: button face inside, no mark";
+  EXPECT_TRUE(PixelIs(check.bmp, 0, 6, rgbOfColor(clBtnText)));
+  EXPECT_TRUE(PixelIs(check.bmp, 12, 6, rgbOfColor(clBtnText)));
+  EXPECT_EQ(countNot(check.bmp, TRect{1, 1, 12, 12}, rgbOfColor(clBtnFace)), 0) << "pressed: button face inside, no mark";
 
   ultraFlat()->DrawExpandBox(box.cx(), TRect{0, 0, 11, 11}, true);
-  EXPECT_TRUE(PixelIs(box.bmp, 0, 5, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(box.bmp, 1, 1, sys(clBtnFace))) << "clDefault fills in the button face";
-  EXPECT_TRUE(box.has(sys(clBtnText), TRect{1, 5, 10, 6})) << "the minus sign";
-  EXPECT_FALSE(box.has(sys(clBtnText), TRect{5, 1, 6, 4})) << "no vertical stroke when expanded";
+  EXPECT_TRUE(PixelIs(box.bmp, 0, 5, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(box.bmp, 1, 1, rgbOfColor(clBtnFace))) << "clDefault fills in the button face";
+  EXPECT_TRUE(box.has(rgbOfColor(clBtnText), TRect{1, 5, 10, 6})) << "the minus sign";
+  EXPECT_FALSE(box.has(rgbOfColor(clBtnText), TRect{5, 1, 6, 4})) << "no vertical stroke when expanded";
 }
 
 TEST(UltraFlatPainter, DropDownButtonFrameFaceAndArrowFollowTheState) {
@@ -410,9 +408,9 @@ TEST(UltraFlatPainter, DropDownButtonFrameFaceAndArrowFollowTheState) {
     SCOPED_TRACE(stateName(c.State));
     PaintSurface s(17, 20);
     ultraFlat()->DrawDropDownButton(s.cx(), TRect{0, 0, 17, 20}, c.State, c.Active);
-    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, sys(c.Frame)));
-    EXPECT_TRUE(PixelIs(s.bmp, 2, 2, sys(c.Face)));
-    EXPECT_TRUE(s.has(sys(c.Arrow), TRect{1, 1, 16, 19})) << "the arrow";
+    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, rgbOfColor(c.Frame)));
+    EXPECT_TRUE(PixelIs(s.bmp, 2, 2, rgbOfColor(c.Face)));
+    EXPECT_TRUE(s.has(rgbOfColor(c.Arrow), TRect{1, 1, 16, 19})) << "the arrow";
   }
 }
 
@@ -424,7 +422,7 @@ TEST(UltraFlatPainter, NavigatorBorderColourByFocusAndSelection) {
   for (const Case& c : {Case{true, true, clBtnText}, Case{false, true, clHighlight}, Case{false, false, clBtnShadow}}) {
     PaintSurface s(20, 20);
     ultraFlat()->DrawNavigatorBorder(s.cx(), TRect{0, 0, 20, 20}, c.Focused, c.Selected);
-    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, sys(c.Color))) << c.Focused << c.Selected;
+    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, rgbOfColor(c.Color))) << c.Focused << c.Selected;
     EXPECT_TRUE(PixelIs(s.bmp, 1, 10, kWhite));
   }
   PaintSurface base(20, 20);
@@ -437,19 +435,19 @@ TEST(UltraFlatPainter, TabFramesAndBackground) {
   // above the bottom; the other strips are the tab frame colour.
   PaintSurface right(30, 20), left(30, 20), bottom(20, 30), background(40, 20);
   ultraFlat()->DrawTabFrame(right.cx(), TRect{0, 0, 30, 20}, 2, cxBordersAll, false);
-  EXPECT_TRUE(PixelIs(right.bmp, 29, 10, sys(clBtnText)));
-  EXPECT_TRUE(PixelIs(right.bmp, 29, 18, sys(clBtnText)));
+  EXPECT_TRUE(PixelIs(right.bmp, 29, 10, rgbOfColor(clBtnText)));
+  EXPECT_TRUE(PixelIs(right.bmp, 29, 18, rgbOfColor(clBtnText)));
   EXPECT_TRUE(PixelIs(right.bmp, 29, 19, kWhite));
   EXPECT_TRUE(PixelIs(right.bmp, 28, 10, kWhite));
   ultraFlat()->DrawTabFrame(left.cx(), TRect{0, 0, 30, 20}, 0, cxBordersAll, false);
-  EXPECT_TRUE(PixelIs(left.bmp, 0, 19, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(left.bmp, 0, 19, rgbOfColor(clBtnShadow)));
   ultraFlat()->DrawTabFrame(bottom.cx(), TRect{0, 0, 20, 30}, 3, cxBordersAll, true);
-  EXPECT_TRUE(PixelIs(bottom.bmp, 10, 29, sys(clBtnText))) << "the bottom of a vertical tab";
-  EXPECT_TRUE(PixelIs(bottom.bmp, 19, 29, sys(clBtnText)));
+  EXPECT_TRUE(PixelIs(bottom.bmp, 10, 29, rgbOfColor(clBtnText))) << "the bottom of a vertical tab";
+  EXPECT_TRUE(PixelIs(bottom.bmp, 19, 29, rgbOfColor(clBtnText)));
 
   ultraFlat()->DrawTabsBackground(background.cx(), TRect{0, 0, 40, 20}, TcxBorders{bLeft, bBottom}, false);
-  EXPECT_TRUE(PixelIs(background.bmp, 0, 10, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(background.bmp, 20, 19, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(background.bmp, 0, 10, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(background.bmp, 20, 19, rgbOfColor(clBtnShadow)));
   EXPECT_TRUE(PixelIs(background.bmp, 20, 0, kWhite));
   EXPECT_TRUE(PixelIs(background.bmp, 39, 10, kWhite));
 }
@@ -461,10 +459,10 @@ TEST(UltraFlatPainter, ScrollArrowIsDrawnOnTheWholeButton) {
   flat()->DrawScrollBarPart(flatArrow.cx(), true, TRect{0, 0, 18, 18}, sbpLineDown, cxbsNormal);
   ultraFlat()->DrawScrollBarPart(ultraArrow.cx(), true, TRect{0, 0, 18, 18}, sbpLineDown, cxbsNormal);
   TRect inner{1, 1, 17, 17};
-  TRect a = colorBounds(flatArrow.bmp, sys(clBtnText), inner), b = colorBounds(ultraArrow.bmp, sys(clBtnText), inner);
+  TRect a = colorBounds(flatArrow.bmp, rgbOfColor(clBtnText), inner), b = colorBounds(ultraArrow.bmp, rgbOfColor(clBtnText), inner);
   EXPECT_EQ(a.bottom - a.top, 7) << "right arrow of the flat painter " << rectText(a);
   EXPECT_EQ(b.bottom - b.top, 9) << "right arrow of the ultra-flat painter " << rectText(b);
-  EXPECT_TRUE(PixelIs(ultraArrow.bmp, 0, 9, sys(clBtnText))) << "normal ultra-flat buttons are framed in text colour";
+  EXPECT_TRUE(PixelIs(ultraArrow.bmp, 0, 9, rgbOfColor(clBtnText))) << "normal ultra-flat buttons are framed in text colour";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -28,8 +28,8 @@ struct TestListener : IcxFormatChangeListener {
   std::function<void()> Action;
 };
 
-using ControllerPtr = std::unique_ptr<TcxFormatController>;
-ControllerPtr newController() { return ControllerPtr(New<TcxFormatController>()); }
+using FormatControllerPtr = std::unique_ptr<TcxFormatController>;
+FormatControllerPtr newFormatController() { return FormatControllerPtr(New<TcxFormatController>()); }
 
 LRESULT sendSettingChange(TcxFormatController& Controller, WPARAM WParam, const char* Section) {
   return SendMessageA(Controller.WindowHandle(), WM_WININICHANGE, WParam, reinterpret_cast<LPARAM>(Section));
@@ -63,7 +63,7 @@ TEST_F(FormatControllerTest, CurrencyFormatFollowsSymbolDecimalsAndBothPlacement
     CurrencyDecimals = c.Decimals;
     CurrencyFormat = c.Positive;
     NegCurrFormat = c.Negative;
-    ControllerPtr controller = newController();
+    FormatControllerPtr controller = newFormatController();
     EXPECT_EQ(controller->CurrencyFormatText(), c.Expected) << "symbol " << c.Symbol << ", decimals "
                                                             << int(c.Decimals) << ", formats " << int(c.Positive)
                                                             << "/" << int(c.Negative);
@@ -106,7 +106,7 @@ TEST_F(FormatControllerTest, DateFormatsAndStandardMaskFollowTheShortDateFormat)
   };
   for (const Case& c : cases) {
     ShortDateFormat = c.ShortDate;
-    ControllerPtr controller = newController();
+    FormatControllerPtr controller = newFormatController();
     EXPECT_EQ(controller->LocaleDateFormat(), c.Locale) << c.ShortDate;
     EXPECT_EQ(controller->MaskedDateFormat(), c.Masked) << c.ShortDate;
     EXPECT_EQ(controller->StdDateMask(), c.StdMask) << c.ShortDate;
@@ -115,7 +115,7 @@ TEST_F(FormatControllerTest, DateFormatsAndStandardMaskFollowTheShortDateFormat)
 
 TEST_F(FormatControllerTest, AnEraInTheShortDateFormatGivesNoMasks) {
   ShortDateFormat = "gg yyyy/M/d";
-  ControllerPtr controller = newController();
+  FormatControllerPtr controller = newFormatController();
   EXPECT_EQ(controller->StdDateMask(), "");
   EXPECT_EQ(controller->RegExDateMask(), "");
   EXPECT_EQ(controller->LocaleDateFormat(), "gg yyyy/MM/dd") << "the display format keeps the era";
@@ -123,7 +123,7 @@ TEST_F(FormatControllerTest, AnEraInTheShortDateFormatGivesNoMasks) {
 
 TEST_F(FormatControllerTest, RegularExpressionMaskIsBuiltFromTheLocaleDateFormat) {
   ShortDateFormat = "d/M/yyyy";
-  ControllerPtr controller = newController();
+  FormatControllerPtr controller = newFormatController();
   EXPECT_EQ(controller->RegExDateMask(), cxBuildRegExprDateMask("dd/MM/yyyy", true));
   EXPECT_NE(controller->RegExDateMask(), "");
 }
@@ -142,11 +142,11 @@ TEST(cxShortenMonthRuns, CutsOnlyTheFirstRunAndOnlyWhenLonger) {
 TEST_F(FormatControllerTest, WeekStartsOnTheLocalesFirstDayCountedFromSunday) {
   // Brazil's weeks begin on Sunday (the locale's 6), Germany's on Monday (the locale's 0).
   useLocale(kLocalePtBR);
-  ControllerPtr brazil = newController();
+  FormatControllerPtr brazil = newFormatController();
   EXPECT_EQ(brazil->WeekStartDay(), 0);
   EXPECT_EQ(brazil->ReadFirstWeekDay(), 0);
   useLocale(kLocaleDeDE);
-  ControllerPtr germany = newController();
+  FormatControllerPtr germany = newFormatController();
   EXPECT_EQ(germany->WeekStartDay(), 1);
 }
 
@@ -155,7 +155,7 @@ TEST_F(FormatControllerTest, WeekStartsOnTheLocalesFirstDayCountedFromSunday) {
 
 TEST_F(FormatControllerTest, RegionalSettingsChangeRereadsFormatsAndTellsListeners) {
   useLocale(kLocaleEnUS);
-  ControllerPtr controller = newController();
+  FormatControllerPtr controller = newFormatController();
   TestListener listener;
   controller->AddListener(&listener);
   ASSERT_NE(controller->WindowHandle(), nullptr);
@@ -177,7 +177,7 @@ TEST_F(FormatControllerTest, RegionalSettingsChangeRereadsFormatsAndTellsListene
 
 TEST_F(FormatControllerTest, OtherSettingChangesAndTheApplicationSwitchLeaveFormatsAlone) {
   useLocale(kLocalePtBR);
-  ControllerPtr controller = newController();
+  FormatControllerPtr controller = newFormatController();
   TestListener listener;
   controller->AddListener(&listener);
   SetThreadLocale(kLocaleDeDE);  // a re-read would bring German formats
@@ -202,7 +202,7 @@ TEST_F(FormatControllerTest, OtherSettingChangesAndTheApplicationSwitchLeaveForm
 }
 
 TEST_F(FormatControllerTest, HiddenWindowLivesExactlyWhileListenersAreRegistered) {
-  ControllerPtr controller = newController();
+  FormatControllerPtr controller = newFormatController();
   EXPECT_EQ(controller->WindowHandle(), nullptr) << "no listener, no window";
   TestListener a, b;
   controller->AddListener(&a);
@@ -222,7 +222,7 @@ TEST_F(FormatControllerTest, HiddenWindowLivesExactlyWhileListenersAreRegistered
 }
 
 TEST_F(FormatControllerTest, ListenersLeavingDuringNotificationAreSkipped) {
-  ControllerPtr controller = newController();
+  FormatControllerPtr controller = newFormatController();
   TestListener first, second, third, latecomer;
   // The first listener's reformat frees the second (and itself) and brings a new one.
   first.Action = [&] {
@@ -249,7 +249,7 @@ TEST_F(FormatControllerTest, ListenerFailureGoesToTheApplicationAndTheWindowKeep
   };
   std::unique_ptr<Handler> handler(new Handler());
   Application->SetOnException(TExceptionEvent(handler.get(), &Handler::OnException));
-  ControllerPtr controller = newController();
+  FormatControllerPtr controller = newFormatController();
   TestListener listener;
   bool fail = true;
   listener.Action = [&] {
@@ -273,7 +273,7 @@ TEST_F(FormatControllerTest, ProcessControllerIsSharedAndRebuiltAfterBeingFreed)
   TcxFormatController* shared = cxGetFormatController();
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(cxGetFormatController(), shared);
-  ControllerPtr other = newController();
+  FormatControllerPtr other = newFormatController();
   EXPECT_EQ(cxGetFormatController(), shared) << "a later controller does not take its place";
 
   // Freeing the shared controller must not leave it handed out: the next call builds a

@@ -4,7 +4,6 @@
 #include "cx/foundation/cxGraphics.h"
 
 namespace {
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kBlue = 0xFF0000;
 

@@ -12,8 +12,6 @@ namespace {
 TcxStandardLookAndFeelPainter* standard() { return TcxStandardLookAndFeelPainter::Instance(); }
 TcxCustomLookAndFeelPainter* base() { return TcxCustomLookAndFeelPainter::Instance(); }
 
-uint32_t sys(TColor c) { return rgbOfColor(c); }
-
 // A white bitmap with a canvas wrapper around it.
 struct Surface {
   TBitmap bmp;
@@ -26,8 +24,6 @@ struct Surface {
   bool has(uint32_t rgb, const TRect& r) { return countNot(bmp, r, rgb) < (r.right - r.left) * (r.bottom - r.top); }
 };
 
-const uint32_t kWhite = 0xFFFFFF;
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -37,12 +33,12 @@ TEST(StandardPainter, ControlBorderIsTwoRings) {
   Surface s(20, 20);
   ASSERT_EQ(standard()->GetControlBorderWidth(), 2);
   standard()->DrawControlBorder(s.cx(), TRect{0, 0, 20, 20});
-  EXPECT_TRUE(PixelIs(s.bmp, 0, 8, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(s.bmp, 8, 0, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(s.bmp, 19, 8, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(s.bmp, 8, 19, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(s.bmp, 1, 8, sys(cl3DDkShadow)));
-  EXPECT_TRUE(PixelIs(s.bmp, 18, 8, sys(cl3DLight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 0, 8, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 8, 0, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 19, 8, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 8, 19, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 1, 8, rgbOfColor(cl3DDkShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 18, 8, rgbOfColor(cl3DLight)));
   EXPECT_TRUE(PixelIs(s.bmp, 2, 8, kWhite)) << "the border must stay two pixels wide";
 }
 
@@ -69,10 +65,10 @@ TEST(StandardPainter, ButtonEdgesFollowTheState) {
     Surface s(30, 20);
     standard()->DrawButtonEdges(s.cx(), TRect{0, 0, 30, 20}, c.State);
     SCOPED_TRACE("state " + std::to_string(static_cast<int>(c.State)));
-    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, sys(c.Columns[0])));
-    EXPECT_TRUE(PixelIs(s.bmp, 1, 10, sys(c.Columns[1])));
-    EXPECT_TRUE(PixelIs(s.bmp, 2, 10, sys(c.Columns[2])));
-    EXPECT_TRUE(PixelIs(s.bmp, 29, 10, sys(c.Columns[3])));
+    EXPECT_TRUE(PixelIs(s.bmp, 0, 10, rgbOfColor(c.Columns[0])));
+    EXPECT_TRUE(PixelIs(s.bmp, 1, 10, rgbOfColor(c.Columns[1])));
+    EXPECT_TRUE(PixelIs(s.bmp, 2, 10, rgbOfColor(c.Columns[2])));
+    EXPECT_TRUE(PixelIs(s.bmp, 29, 10, rgbOfColor(c.Columns[3])));
   }
   EXPECT_EQ(standard()->GetButtonBorderWidth(cxbsDefault), 3);
   EXPECT_EQ(standard()->GetButtonBorderWidth(cxbsNormal), 2);
@@ -84,8 +80,8 @@ TEST(StandardPainter, CaptionButtonWithDefaultColoursTakesTheStateColours) {
   s.canvas.Font()->SetName("Tahoma");
   s.canvas.Font()->SetSize(8);
   standard()->DrawCaptionButton(s.cx(), r, "MMM", cxbsNormal, true, clDefault, clDefault);
-  EXPECT_TRUE(PixelIs(s.bmp, 3, 3, sys(clBtnFace))) << "the face inside the edges";
-  EXPECT_TRUE(s.has(sys(clBtnText), TRect{10, 4, 50, 20})) << "the caption in the glyph colour";
+  EXPECT_TRUE(PixelIs(s.bmp, 3, 3, rgbOfColor(clBtnFace))) << "the face inside the edges";
+  EXPECT_TRUE(s.has(rgbOfColor(clBtnText), TRect{10, 4, 50, 20})) << "the caption in the glyph colour";
 
   // Explicit colours win.
   Surface t(60, 24);
@@ -125,17 +121,17 @@ TEST(StandardPainter, CheckBoxShowsStateColours) {
     SCOPED_TRACE("state " + std::to_string(static_cast<int>(c.State)));
     Surface s(13, 13);
     standard()->DrawCheckBox(s.cx(), TRect{0, 0, 13, 13}, c.State, true);
-    EXPECT_TRUE(PixelIs(s.bmp, 0, 6, sys(clBtnShadow))) << "sunken outer ring";
-    EXPECT_TRUE(PixelIs(s.bmp, 1, 6, sys(cl3DDkShadow))) << "sunken inner ring";
-    EXPECT_TRUE(PixelIs(s.bmp, 12, 6, sys(clBtnHighlight)));
-    EXPECT_TRUE(PixelIs(s.bmp, 11, 6, sys(cl3DLight)));
-    EXPECT_TRUE(PixelIs(s.bmp, 2, 2, sys(c.Inside)));
-    EXPECT_TRUE(s.has(sys(c.Mark), TRect{2, 2, 11, 11})) << "the check mark";
+    EXPECT_TRUE(PixelIs(s.bmp, 0, 6, rgbOfColor(clBtnShadow))) << "sunken outer ring";
+    EXPECT_TRUE(PixelIs(s.bmp, 1, 6, rgbOfColor(cl3DDkShadow))) << "sunken inner ring";
+    EXPECT_TRUE(PixelIs(s.bmp, 12, 6, rgbOfColor(clBtnHighlight)));
+    EXPECT_TRUE(PixelIs(s.bmp, 11, 6, rgbOfColor(cl3DLight)));
+    EXPECT_TRUE(PixelIs(s.bmp, 2, 2, rgbOfColor(c.Inside)));
+    EXPECT_TRUE(s.has(rgbOfColor(c.Mark), TRect{2, 2, 11, 11})) << "the check mark";
   }
   // Unchecked: no mark at all.
   Surface s(13, 13);
   standard()->DrawCheckBox(s.cx(), TRect{0, 0, 13, 13}, cxbsNormal, false);
-  EXPECT_EQ(countNot(s.bmp, TRect{2, 2, 11, 11}, sys(clWindow)), 0);
+  EXPECT_EQ(countNot(s.bmp, TRect{2, 2, 11, 11}, rgbOfColor(clWindow)), 0);
 }
 
 TEST(StandardPainter, DropDownButtonShowsActiveArrowAndPressedEdge) {
@@ -144,10 +140,10 @@ TEST(StandardPainter, DropDownButtonShowsActiveArrowAndPressedEdge) {
   standard()->DrawDropDownButton(pressed.cx(), TRect{0, 0, 16, 16}, cxbsPressed, false);
   EXPECT_TRUE(active.has(0xFF0000, TRect{1, 1, 15, 15})) << "an active button has a blue arrow";
   EXPECT_FALSE(pressed.has(0xFF0000, TRect{1, 1, 15, 15}));
-  EXPECT_TRUE(pressed.has(sys(clBtnText), TRect{1, 1, 15, 15}));
-  EXPECT_TRUE(PixelIs(active.bmp, 0, 8, sys(cl3DLight))) << "raised outer edge";
-  EXPECT_TRUE(PixelIs(pressed.bmp, 0, 8, sys(cl3DDkShadow))) << "sunken inner edge";
-  EXPECT_TRUE(PixelIs(pressed.bmp, 15, 8, sys(cl3DLight)));
+  EXPECT_TRUE(pressed.has(rgbOfColor(clBtnText), TRect{1, 1, 15, 15}));
+  EXPECT_TRUE(PixelIs(active.bmp, 0, 8, rgbOfColor(cl3DLight))) << "raised outer edge";
+  EXPECT_TRUE(PixelIs(pressed.bmp, 0, 8, rgbOfColor(cl3DDkShadow))) << "sunken inner edge";
+  EXPECT_TRUE(PixelIs(pressed.bmp, 15, 8, rgbOfColor(cl3DLight)));
 }
 
 TEST(PainterGeometry, DropDownArrowPlacement) {
@@ -196,14 +192,14 @@ TEST(StandardPainter, HeaderCellHasRaisedEdgesBackgroundAndText) {
   TRect r{0, 0, 60, 20};
   standard()->DrawHeaderCell(s.cx(), r, TRect{3, 2, 57, 18}, TcxBorders{bRight}, cxBordersAll, cxbsNormal,
                              taLeftJustify, vaCenter, false, false, "Head", &font, clBlack, clBtnFace);
-  EXPECT_TRUE(PixelIs(s.bmp, 0, 10, sys(cl3DLight)));
-  EXPECT_TRUE(PixelIs(s.bmp, 59, 10, sys(cl3DDkShadow)));
-  EXPECT_TRUE(PixelIs(s.bmp, 30, 19, sys(cl3DDkShadow)));
-  EXPECT_TRUE(PixelIs(s.bmp, 1, 1, sys(clBtnFace))) << "content background";
+  EXPECT_TRUE(PixelIs(s.bmp, 0, 10, rgbOfColor(cl3DLight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 59, 10, rgbOfColor(cl3DDkShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 30, 19, rgbOfColor(cl3DDkShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 1, 1, rgbOfColor(clBtnFace))) << "content background";
   // A right neighbour softens the right corners.
-  EXPECT_TRUE(PixelIs(s.bmp, 59, 0, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(s.bmp, 59, 1, sys(clBtnFace)));
-  EXPECT_TRUE(PixelIs(s.bmp, 59, 18, sys(clBtnFace)));
+  EXPECT_TRUE(PixelIs(s.bmp, 59, 0, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 59, 1, rgbOfColor(clBtnFace)));
+  EXPECT_TRUE(PixelIs(s.bmp, 59, 18, rgbOfColor(clBtnFace)));
   TRect ink{1, 1, 59, 19};
   EXPECT_TRUE(s.has(0x000000, ink)) << "the text";
 }
@@ -269,16 +265,16 @@ TEST(StandardPainter, SortArrowsAreOutlinedLightAndDark) {
   EXPECT_EQ(upInk.right - upInk.left, 8);
   EXPECT_EQ(upInk.bottom - upInk.top, 7);
   // Ascending: the base (bottom row) is light; descending: the base (top row) is dark.
-  EXPECT_TRUE(PixelIs(up.bmp, (upInk.left + upInk.right) / 2, upInk.bottom - 1, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(down.bmp, (downInk.left + downInk.right) / 2, downInk.top, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(up.bmp, (upInk.left + upInk.right) / 2, upInk.bottom - 1, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(down.bmp, (downInk.left + downInk.right) / 2, downInk.top, rgbOfColor(clBtnShadow)));
 }
 
 TEST(StandardPainter, FooterCellIsSunkenWithContentInside) {
   Surface s(40, 20);
   standard()->DrawFooterCell(s.cx(), TRect{0, 0, 40, 20}, taLeftJustify, vaCenter, false, "", nullptr, clBlack,
                              static_cast<TColor>(0x00FFFF));
-  EXPECT_TRUE(PixelIs(s.bmp, 0, 10, sys(cl3DDkShadow)));
-  EXPECT_TRUE(PixelIs(s.bmp, 39, 10, sys(cl3DLight)));
+  EXPECT_TRUE(PixelIs(s.bmp, 0, 10, rgbOfColor(cl3DDkShadow)));
+  EXPECT_TRUE(PixelIs(s.bmp, 39, 10, rgbOfColor(cl3DLight)));
   EXPECT_TRUE(PixelIs(s.bmp, 1, 1, 0x00FFFF)) << "background inside the one-pixel content offset";
   EXPECT_EQ(rectText(standard()->GetFooterCellTextAreaBounds(TRect{0, 0, 40, 20})), rectText(TRect{3, 3, 37, 17}));
 }
@@ -290,9 +286,9 @@ TEST(StandardPainter, IndicatorDrawsTheImageOfItsKind) {
   standard()->DrawIndicatorItem(none.cx(), TRect{0, 0, 20, 20}, ikNone, clBtnFace);
   standard()->DrawIndicatorItem(arrow.cx(), TRect{0, 0, 20, 20}, ikArrow, clBtnFace);
   TRect inside{3, 3, 17, 17};
-  EXPECT_EQ(countNot(none.bmp, inside, sys(clBtnFace)), 0) << "no image for ikNone";
-  EXPECT_GT(countNot(arrow.bmp, inside, sys(clBtnFace)), 5) << "the arrow image";
-  EXPECT_TRUE(PixelIs(arrow.bmp, 0, 10, sys(cl3DLight))) << "header edges around the cell";
+  EXPECT_EQ(countNot(none.bmp, inside, rgbOfColor(clBtnFace)), 0) << "no image for ikNone";
+  EXPECT_GT(countNot(arrow.bmp, inside, rgbOfColor(clBtnFace)), 5) << "the arrow image";
+  EXPECT_TRUE(PixelIs(arrow.bmp, 0, 10, rgbOfColor(cl3DLight))) << "header edges around the cell";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -305,18 +301,18 @@ TEST(StandardPainter, ScrollBarPageAreaIsACheckerboard) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) {
       bool first = (x % 2) != (y % 2);
-      EXPECT_TRUE(PixelIs(normal.bmp, x, y, sys(first ? clBtnHighlight : clBtnFace)));
-      EXPECT_TRUE(PixelIs(pressed.bmp, x, y, first ? sys(cl3DDkShadow) : 0x000000));
+      EXPECT_TRUE(PixelIs(normal.bmp, x, y, rgbOfColor(first ? clBtnHighlight : clBtnFace)));
+      EXPECT_TRUE(PixelIs(pressed.bmp, x, y, first ? rgbOfColor(cl3DDkShadow) : 0x000000));
     }
 }
 
 TEST(StandardPainter, ScrollBarThumbAndArrowButtons) {
   Surface thumb(16, 30), disabled(16, 30), arrow(16, 16), pressedArrow(16, 16), empty(16, 16);
   standard()->DrawScrollBarPart(thumb.cx(), false, TRect{0, 0, 16, 30}, sbpThumbnail, cxbsNormal);
-  EXPECT_TRUE(PixelIs(thumb.bmp, 0, 15, sys(clBtnFace)));
-  EXPECT_TRUE(PixelIs(thumb.bmp, 15, 15, sys(cl3DDkShadow)));
-  EXPECT_TRUE(PixelIs(thumb.bmp, 1, 15, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(thumb.bmp, 8, 15, sys(clBtnFace)));
+  EXPECT_TRUE(PixelIs(thumb.bmp, 0, 15, rgbOfColor(clBtnFace)));
+  EXPECT_TRUE(PixelIs(thumb.bmp, 15, 15, rgbOfColor(cl3DDkShadow)));
+  EXPECT_TRUE(PixelIs(thumb.bmp, 1, 15, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(thumb.bmp, 8, 15, rgbOfColor(clBtnFace)));
 
   standard()->DrawScrollBarPart(disabled.cx(), false, TRect{0, 0, 16, 30}, sbpThumbnail, cxbsDisabled);
   EXPECT_EQ(countNot(disabled.bmp, TRect{0, 0, 16, 30}, kWhite), 0) << "a disabled thumb is not drawn";
@@ -324,16 +320,16 @@ TEST(StandardPainter, ScrollBarThumbAndArrowButtons) {
   EXPECT_EQ(countNot(empty.bmp, TRect{0, 0, 16, 16}, kWhite), 0) << "an empty rectangle draws nothing";
 
   standard()->DrawScrollBarPart(arrow.cx(), false, TRect{0, 0, 16, 16}, sbpLineUp, cxbsNormal);
-  EXPECT_TRUE(PixelIs(arrow.bmp, 0, 8, sys(clBtnFace)));
-  EXPECT_TRUE(PixelIs(arrow.bmp, 15, 8, sys(cl3DDkShadow)));
-  EXPECT_TRUE(PixelIs(arrow.bmp, 1, 8, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(arrow.bmp, 14, 8, sys(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(arrow.bmp, 0, 8, rgbOfColor(clBtnFace)));
+  EXPECT_TRUE(PixelIs(arrow.bmp, 15, 8, rgbOfColor(cl3DDkShadow)));
+  EXPECT_TRUE(PixelIs(arrow.bmp, 1, 8, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(arrow.bmp, 14, 8, rgbOfColor(clBtnShadow)));
   EXPECT_TRUE(arrow.has(0x000000, TRect{3, 3, 13, 13})) << "the arrow glyph";
 
   standard()->DrawScrollBarPart(pressedArrow.cx(), false, TRect{0, 0, 16, 16}, sbpLineDown, cxbsPressed);
-  EXPECT_TRUE(PixelIs(pressedArrow.bmp, 0, 8, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(pressedArrow.bmp, 15, 8, sys(clBtnShadow)));
-  EXPECT_TRUE(PixelIs(pressedArrow.bmp, 1, 8, sys(clBtnFace)));
+  EXPECT_TRUE(PixelIs(pressedArrow.bmp, 0, 8, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(pressedArrow.bmp, 15, 8, rgbOfColor(clBtnShadow)));
+  EXPECT_TRUE(PixelIs(pressedArrow.bmp, 1, 8, rgbOfColor(clBtnFace)));
 }
 
 TEST(StandardPainter, ExpandBoxShowsPlusOrMinusAndProtectsItsArea) {
@@ -341,9 +337,9 @@ TEST(StandardPainter, ExpandBoxShowsPlusOrMinusAndProtectsItsArea) {
   standard()->DrawExpandBox(collapsed.cx(), TRect{0, 0, 12, 12}, false);
   standard()->DrawExpandBox(expanded.cx(), TRect{0, 0, 12, 12}, true);
   // The vertical stroke of the plus passes above the centre row.
-  EXPECT_TRUE(collapsed.has(sys(clBtnText), TRect{5, 2, 6, 4}));
-  EXPECT_FALSE(expanded.has(sys(clBtnText), TRect{5, 2, 6, 4}));
-  EXPECT_TRUE(expanded.has(sys(clBtnText), TRect{1, 5, 10, 6}));
+  EXPECT_TRUE(collapsed.has(rgbOfColor(clBtnText), TRect{5, 2, 6, 4}));
+  EXPECT_FALSE(expanded.has(rgbOfColor(clBtnText), TRect{5, 2, 6, 4}));
+  EXPECT_TRUE(expanded.has(rgbOfColor(clBtnText), TRect{1, 5, 10, 6}));
   // Later painting over the whole bitmap leaves the box alone.
   expanded.canvas.SetBrushColor(static_cast<TColor>(0x00FF00));
   expanded.bmp.Canvas()->FillRect(TRect{0, 0, 12, 12});
@@ -355,10 +351,10 @@ TEST(StandardPainter, CloseAndPlusButtonsDrawTheirSymbols) {
   standard()->DrawCloseButton(close.cx(), TRect{0, 0, 16, 14}, cxbsNormal);
   standard()->DrawPlusButton(plus.cx(), TRect{0, 0, 16, 14}, cxbsNormal);
   standard()->DrawPlusButton(disabledPlus.cx(), TRect{0, 0, 16, 14}, cxbsDisabled);
-  EXPECT_TRUE(close.has(sys(clBtnText), TRect{3, 3, 13, 11})) << "the cross";
-  EXPECT_TRUE(plus.has(sys(clWindowText), TRect{3, 3, 13, 11})) << "the plus sign";
-  EXPECT_TRUE(disabledPlus.has(sys(clBtnShadow), TRect{3, 3, 13, 11}));
-  EXPECT_TRUE(disabledPlus.has(sys(clBtnHighlight), TRect{3, 3, 13, 11})) << "a disabled sign is embossed";
+  EXPECT_TRUE(close.has(rgbOfColor(clBtnText), TRect{3, 3, 13, 11})) << "the cross";
+  EXPECT_TRUE(plus.has(rgbOfColor(clWindowText), TRect{3, 3, 13, 11})) << "the plus sign";
+  EXPECT_TRUE(disabledPlus.has(rgbOfColor(clBtnShadow), TRect{3, 3, 13, 11}));
+  EXPECT_TRUE(disabledPlus.has(rgbOfColor(clBtnHighlight), TRect{3, 3, 13, 11})) << "a disabled sign is embossed";
 }
 
 TEST(PainterResources, PageBitmapsFollowTheSystemColours) {
@@ -367,8 +363,8 @@ TEST(PainterResources, PageBitmapsFollowTheSystemColours) {
   ASSERT_NE(normal, nullptr);
   EXPECT_EQ(normal->Width(), 8);
   EXPECT_EQ(normal->Height(), 8);
-  EXPECT_TRUE(PixelIs(*normal, 1, 0, sys(clBtnHighlight)));
-  EXPECT_TRUE(PixelIs(*normal, 1, 1, sys(clBtnFace)));
+  EXPECT_TRUE(PixelIs(*normal, 1, 0, rgbOfColor(clBtnHighlight)));
+  EXPECT_TRUE(PixelIs(*normal, 1, 1, rgbOfColor(clBtnFace)));
   ASSERT_NE(cxAutoHideBitmap(0), nullptr);
   ASSERT_NE(cxAutoHideBitmap(1), nullptr);
   EXPECT_EQ(cxAutoHideBitmap(1)->Width(), 16);

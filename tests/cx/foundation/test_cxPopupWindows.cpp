@@ -18,9 +18,9 @@ using namespace guitest;
 
 namespace {
 
-std::vector<std::string>* eventLog = nullptr;
-void note(const std::string& s) {
-  if (eventLog) eventLog->push_back(s);
+std::vector<std::string>* popupEventLog = nullptr;
+void notePopupEvent(const std::string& s) {
+  if (popupEventLog) popupEventLog->push_back(s);
 }
 
 // A container that writes down the input it gets and may swallow keys.
@@ -33,17 +33,17 @@ public:
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
-    note("MouseDown@" + std::to_string(X) + "," + std::to_string(Y) + (InnerMouseDown() ? " inner" : ""));
+    notePopupEvent("MouseDown@" + std::to_string(X) + "," + std::to_string(Y) + (InnerMouseDown() ? " inner" : ""));
     TcxContainer::MouseDown(Button, Shift, X, Y);
   }
   void KeyDown(Word& Key, TShiftState Shift) override {
-    note("KeyDown " + std::to_string(Key));
+    notePopupEvent("KeyDown " + std::to_string(Key));
     if (ConsumeKeys) Key = 0;
     else TcxContainer::KeyDown(Key, Shift);
   }
-  void KeyPress(char& Key) override { note(std::string("KeyPress ") + std::to_string(static_cast<int>(Key))); }
-  void Click() override { note("Click"); }
-  void DblClick() override { note("DblClick"); }
+  void KeyPress(char& Key) override { notePopupEvent(std::string("KeyPress ") + std::to_string(static_cast<int>(Key))); }
+  void Click() override { notePopupEvent("Click"); }
+  void DblClick() override { notePopupEvent("DblClick"); }
 };
 
 // A container hosting an inner list box.
@@ -96,13 +96,13 @@ public:
   }
 
 private:
-  void beforeShow(TObject*) { note(Name + " BeforeShow"); }
+  void beforeShow(TObject*) { notePopupEvent(Name + " BeforeShow"); }
   void afterShow(TObject*) {
-    note(Name + " AfterShow");
+    notePopupEvent(Name + " AfterShow");
     if (AfterShow) AfterShow();
   }
-  void beforeClose(TObject*, bool AQuery) { note(Name + " BeforeClose" + (AQuery ? " query" : "")); }
-  void afterClose(TObject*, bool AQuery) { note(Name + " AfterClose" + (AQuery ? " query" : "")); }
+  void beforeClose(TObject*, bool AQuery) { notePopupEvent(Name + " BeforeClose" + (AQuery ? " query" : "")); }
+  void afterClose(TObject*, bool AQuery) { notePopupEvent(Name + " AfterClose" + (AQuery ? " query" : "")); }
 };
 
 // A form that writes down when its caption is told to look inactive.
@@ -149,11 +149,11 @@ protected:
   }
   void SetUp() override {
     GuiTest::SetUp();
-    eventLog = &events;
+    popupEventLog = &events;
   }
   void TearDown() override {
     for (TcxCustomPopupWindow* p : std::vector<TcxCustomPopupWindow*>(cxOpenPopupWindows())) p->CloseUp(false);
-    eventLog = nullptr;
+    popupEventLog = nullptr;
     GuiTest::TearDown();
   }
   TForm* newForm(Integer X = 100, Integer Y = 100, Integer W = 360, Integer H = 260) {
@@ -500,7 +500,7 @@ TEST_F(CxPopupTest, FocusTakingPopupRunsItsOwnLoopUntilItCloses) {
     TTestPopup* Popup;
     void CloseQuery(TObject*, bool& CanClose) {
       ++*Count;
-      note("CloseQuery");
+      notePopupEvent("CloseQuery");
       CanClose = false;
       // Refused once; the close message ends the loop afterwards.
       cxPostPopupCloseMessage(Popup);

@@ -20,9 +20,7 @@
 namespace {
 
 TcxWinXPLookAndFeelPainter* native() { return TcxWinXPLookAndFeelPainter::Instance(); }
-TcxStandardLookAndFeelPainter* standard() { return TcxStandardLookAndFeelPainter::Instance(); }
-
-const uint32_t kWhite = 0xFFFFFF;
+TcxStandardLookAndFeelPainter* standardPainter() { return TcxStandardLookAndFeelPainter::Instance(); }
 
 // Switches the light style on or off and lets the theme manager see the change.
 bool switchThemes(bool AOn) {
@@ -466,7 +464,7 @@ TEST_F(ThemedPainter, AClassTheStyleLacksFallsBackWhileOthersStayThemed) {
     SCOPED_TRACE("state " + std::to_string(static_cast<int>(state)));
     PaintSurface a(15, 15), b(15, 15);
     native()->DrawGroupToggleButton(a.cx(), TRect{0, 0, 15, 15}, true, state);
-    standard()->DrawGroupToggleButton(b.cx(), TRect{0, 0, 15, 15}, true, state);
+    standardPainter()->DrawGroupToggleButton(b.cx(), TRect{0, 0, 15, 15}, true, state);
     EXPECT_EQ(pixelDifferences(a.bmp, b.bmp), 0) << "the standard painter's toggle";
     EXPECT_GT(countNot(a.bmp, TRect{0, 0, 15, 15}, kWhite), 0);
   }
@@ -477,7 +475,7 @@ TEST_F(ThemedPainter, AClassTheStyleLacksFallsBackWhileOthersStayThemed) {
   // The button class is there: buttons stay themed.
   PaintSurface themed(40, 22), plain(40, 22);
   native()->DrawButtonBackground(themed.cx(), TRect{0, 0, 40, 22}, cxbsNormal);
-  standard()->DrawButtonBackground(plain.cx(), TRect{0, 0, 40, 22}, cxbsNormal);
+  standardPainter()->DrawButtonBackground(plain.cx(), TRect{0, 0, 40, 22}, cxbsNormal);
   EXPECT_GT(pixelDifferences(themed.bmp, plain.bmp), 0);
 }
 
@@ -526,7 +524,7 @@ TEST_F(UnthemedPainter, WithoutThemesEveryOperationDrawsTheStandardWay) {
     const TColor green = static_cast<TColor>(0x00C000);
     PaintSurface a(50, 24, green), b(50, 24, green);
     c.DrawIt(native(), a.cx(), r);
-    c.DrawIt(standard(), b.cx(), r);
+    c.DrawIt(standardPainter(), b.cx(), r);
     EXPECT_GT(countNot(b.bmp, r, 0x00C000), 0);
     EXPECT_EQ(pixelDifferences(a.bmp, b.bmp), 0);
   }

@@ -2,9 +2,9 @@
 #include "cx/foundation/dxOffice11.h"
 
 namespace {
-constexpr uint32_t rgb(int r, int g, int b) { return uint32_t(r | (g << 8) | (b << 16)); }
+constexpr uint32_t rgbTriple(int r, int g, int b) { return uint32_t(r | (g << 8) | (b << 16)); }
 uint32_t slot(int i) { return static_cast<uint32_t>(dxOffice11Colors[i]) & 0xFFFFFF; }
-uint32_t sys(int index) { return GetSysColor(index) & 0xFFFFFF; }
+uint32_t sysColorRgb(int index) { return GetSysColor(index) & 0xFFFFFF; }
 uint32_t nearest(uint32_t c) { return static_cast<uint32_t>(dxGetNearestColor(TColor(c))) & 0xFFFFFF; }
 int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
@@ -20,10 +20,10 @@ TEST(dxOffice11Colors, BlendTakesPPercentOfTheFirstColour) {
     int percent;
     uint32_t expected;
   } cases[] = {
-      {rgb(200, 100, 0), rgb(0, 0, 0), 100, rgb(200, 100, 0)},
-      {rgb(200, 100, 0), rgb(10, 20, 30), 0, rgb(10, 20, 30)},
-      {rgb(200, 100, 0), rgb(0, 0, 100), 50, rgb(100, 50, 50)},
-      {rgb(255, 255, 255), rgb(0, 0, 0), 92, rgb(235, 235, 235)},
+      {rgbTriple(200, 100, 0), rgbTriple(0, 0, 0), 100, rgbTriple(200, 100, 0)},
+      {rgbTriple(200, 100, 0), rgbTriple(10, 20, 30), 0, rgbTriple(10, 20, 30)},
+      {rgbTriple(200, 100, 0), rgbTriple(0, 0, 100), 50, rgbTriple(100, 50, 50)},
+      {rgbTriple(255, 255, 255), rgbTriple(0, 0, 0), 92, rgbTriple(235, 235, 235)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(static_cast<uint32_t>(dxBlendColors(TColor(c.a), TColor(c.b), c.percent)), nearest(c.expected))
@@ -35,16 +35,16 @@ TEST(dxOffice11Colors, WithoutASchemeSlotsComeFromTheSystemColours) {
   dxOffice11CalculateColors();
   EXPECT_FALSE(dxIsOffice11ThemeScheme());
   EXPECT_EQ(dxOffice11DoubleGradientPercent, 75);
-  EXPECT_EQ(slot(0), sys(COLOR_BTNFACE));
-  EXPECT_EQ(slot(11), sys(COLOR_BTNFACE));
-  EXPECT_EQ(slot(19), sys(COLOR_WINDOW));
-  EXPECT_EQ(slot(41), sys(COLOR_HIGHLIGHT));
+  EXPECT_EQ(slot(0), sysColorRgb(COLOR_BTNFACE));
+  EXPECT_EQ(slot(11), sysColorRgb(COLOR_BTNFACE));
+  EXPECT_EQ(slot(19), sysColorRgb(COLOR_WINDOW));
+  EXPECT_EQ(slot(41), sysColorRgb(COLOR_HIGHLIGHT));
   EXPECT_EQ(slot(2), static_cast<uint32_t>(dxBlendColors(clBtnFace, clWindow, 22)));
   EXPECT_EQ(slot(3), static_cast<uint32_t>(dxBlendColors(clBtnFace, clWindow, 96)));
   EXPECT_EQ(slot(36), static_cast<uint32_t>(dxBlendColors(TColor(slot(2)), clBlack, 92)));
   EXPECT_EQ(slot(47), static_cast<uint32_t>(dxMixSystemColors(41, 11, 48))) << "slot 47 is not mapped";
-  EXPECT_EQ(slot(22), sys(COLOR_BTNTEXT));
-  EXPECT_EQ(slot(52), sys(COLOR_GRAYTEXT));
+  EXPECT_EQ(slot(22), sysColorRgb(COLOR_BTNTEXT));
+  EXPECT_EQ(slot(52), sysColorRgb(COLOR_GRAYTEXT));
   EXPECT_EQ(slot(55), slot(15));
   EXPECT_EQ(static_cast<uint32_t>(Office11BarColor1), slot(2)) << "the bar painters' name for slot 2";
 }
@@ -52,12 +52,12 @@ TEST(dxOffice11Colors, WithoutASchemeSlotsComeFromTheSystemColours) {
 TEST_F(SchemeFixture, BlueSchemeFillsSlotsFromItsTable) {
   calculateOffice11ColorsForScheme(1);
   EXPECT_TRUE(dxIsOffice11ThemeScheme());
-  EXPECT_EQ(slot(2), rgb(221, 236, 254));
-  EXPECT_EQ(slot(3), rgb(129, 169, 226));
-  EXPECT_EQ(slot(41), rgb(0, 0, 128));
-  EXPECT_EQ(slot(22), rgb(0, 0, 0));
-  EXPECT_EQ(slot(60), rgb(0, 45, 150)) << "entry 35 fills slot 60";
-  EXPECT_EQ(slot(61), rgb(196, 218, 250)) << "entry 34 fills slot 61";
+  EXPECT_EQ(slot(2), rgbTriple(221, 236, 254));
+  EXPECT_EQ(slot(3), rgbTriple(129, 169, 226));
+  EXPECT_EQ(slot(41), rgbTriple(0, 0, 128));
+  EXPECT_EQ(slot(22), rgbTriple(0, 0, 0));
+  EXPECT_EQ(slot(60), rgbTriple(0, 45, 150)) << "entry 35 fills slot 60";
+  EXPECT_EQ(slot(61), rgbTriple(196, 218, 250)) << "entry 34 fills slot 61";
   EXPECT_EQ(slot(12), static_cast<uint32_t>(dxBlendColors(TColor(slot(4)), TColor(slot(2)), 90)));
   EXPECT_EQ(dxOffice11DoubleGradientPercent, 41);
 }
@@ -65,10 +65,10 @@ TEST_F(SchemeFixture, BlueSchemeFillsSlotsFromItsTable) {
 TEST_F(SchemeFixture, OliveAndSilverPercentagesAndColours) {
   calculateOffice11ColorsForScheme(2);
   EXPECT_EQ(dxOffice11DoubleGradientPercent, 125);
-  EXPECT_EQ(slot(0), rgb(217, 217, 167));
+  EXPECT_EQ(slot(0), rgbTriple(217, 217, 167));
   calculateOffice11ColorsForScheme(3);
   EXPECT_EQ(dxOffice11DoubleGradientPercent, 40);
-  EXPECT_EQ(slot(31), rgb(253, 250, 255));
+  EXPECT_EQ(slot(31), rgbTriple(253, 250, 255));
 }
 
 TEST(dxOffice11Colors, BrushesAndBitmapsLiveWhileThereIsAUser) {
@@ -129,15 +129,15 @@ TEST(dxOffice11Colors, SubMenuExpandGlyphIsRecolouredAlongTheBarColours) {
 TEST(dxOffice11Colors, SingleGreyShadeBitmapIsLeftUnchanged) {
   dxOffice11CalculateColors();
   TBitmap bmp;
-  makeFilled(bmp, 8, 8, TColor(rgb(255, 0, 255)));
-  bmp.Canvas()->SetPixels(2, 2, TColor(rgb(128, 128, 128)));
-  bmp.Canvas()->SetPixels(3, 3, TColor(rgb(128, 128, 128)));
+  makeFilled(bmp, 8, 8, TColor(rgbTriple(255, 0, 255)));
+  bmp.Canvas()->SetPixels(2, 2, TColor(rgbTriple(128, 128, 128)));
+  bmp.Canvas()->SetPixels(3, 3, TColor(rgbTriple(128, 128, 128)));
   bmp.Canvas()->SetPixels(4, 4, clBlack);
   dxRecolorSubMenuExpandBitmap(&bmp);
-  EXPECT_TRUE(PixelIs(bmp, 2, 2, rgb(128, 128, 128))) << "one shade leaves no range to spread over";
-  EXPECT_TRUE(PixelIs(bmp, 3, 3, rgb(128, 128, 128)));
+  EXPECT_TRUE(PixelIs(bmp, 2, 2, rgbTriple(128, 128, 128))) << "one shade leaves no range to spread over";
+  EXPECT_TRUE(PixelIs(bmp, 3, 3, rgbTriple(128, 128, 128)));
   EXPECT_TRUE(PixelIs(bmp, 4, 4, 0));
-  EXPECT_TRUE(PixelIs(bmp, 0, 0, rgb(255, 0, 255)));
+  EXPECT_TRUE(PixelIs(bmp, 0, 0, rgbTriple(255, 0, 255)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -154,14 +154,14 @@ TEST(dxOffice11Gradients, EqualColoursFillSolidAndEmptyRectanglesPaintNothing) {
   dxFillGradientRect(dc, TRect{5, 0, 5, 10}, TColor(0), true, TColor(0xFFFFFF));
   dxFillDoubleGradientRect(dc, TRect{5, 0, 5, 10}, TColor(0), true, TColor(0xFFFFFF));
   EXPECT_EQ(countNot(bmp, TRect{0, 0, 40, 10}, 0xFFFFFF), 0);
-  dxFillGradientRect(dc, TRect{7, 0, 8, 10}, TColor(rgb(10, 20, 30)), true, TColor(0xFFFFFF));
-  EXPECT_TRUE(PixelIs(bmp, 7, 5, rgb(10, 20, 30))) << "one pixel wide is painted in the first colour";
+  dxFillGradientRect(dc, TRect{7, 0, 8, 10}, TColor(rgbTriple(10, 20, 30)), true, TColor(0xFFFFFF));
+  EXPECT_TRUE(PixelIs(bmp, 7, 5, rgbTriple(10, 20, 30))) << "one pixel wide is painted in the first colour";
 }
 
 TEST(dxOffice11Gradients, WideGradientHas256NearlyEqualBandsEndingInTheSecondColour) {
   TBitmap bmp;
   makeFilled(bmp, 1000, 2);
-  const TColor c1 = TColor(rgb(0, 0, 0)), c2 = TColor(rgb(255, 0, 0));
+  const TColor c1 = TColor(rgbTriple(0, 0, 0)), c2 = TColor(rgbTriple(255, 0, 0));
   dxFillGradientRect(bmp.Canvas()->Handle(), TRect{0, 0, 1000, 2}, c1, true, c2);
   std::vector<int> widths;
   uint32_t current = pixelOf(bmp, 0, 0);
@@ -179,11 +179,11 @@ TEST(dxOffice11Gradients, WideGradientHas256NearlyEqualBandsEndingInTheSecondCol
   EXPECT_EQ(widths.size(), 256u);
   EXPECT_LE(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()), 1);
   EXPECT_TRUE(PixelIs(bmp, 0, 0, 0));
-  EXPECT_TRUE(PixelIs(bmp, 999, 0, rgb(255, 0, 0)));
+  EXPECT_TRUE(PixelIs(bmp, 999, 0, rgbTriple(255, 0, 0)));
 }
 
 TEST(dxOffice11Gradients, ColourAtEndsIsFirstAndSecondColour) {
-  const TColor c1 = TColor(rgb(10, 200, 30)), c2 = TColor(rgb(250, 0, 90));
+  const TColor c1 = TColor(rgbTriple(10, 200, 30)), c2 = TColor(rgbTriple(250, 0, 90));
   for (int extent : {2, 3, 17, 255, 256, 257, 1000}) {
     const TRect r{5, 7, 5 + extent, 9};
     EXPECT_EQ(static_cast<uint32_t>(dxGetGradientColorAt(r, 5, c1, true, c2)), uint32_t(c1)) << "extent " << extent;
@@ -198,12 +198,12 @@ TEST_F(SchemeFixture, DoubleGradientPassesTheMiddleColourAndEndsInTheSecond) {
   calculateOffice11ColorsForScheme(2);  // 125 per cent: the middle lies beyond halfway
   TBitmap bmp;
   makeFilled(bmp, 1000, 2);
-  const uint32_t c1 = rgb(0, 0, 0), c2 = rgb(200, 0, 0);
+  const uint32_t c1 = rgbTriple(0, 0, 0), c2 = rgbTriple(200, 0, 0);
   dxFillDoubleGradientRect(bmp.Canvas()->Handle(), TRect{0, 0, 1000, 2}, TColor(c1), true, TColor(c2));
   EXPECT_TRUE(PixelIs(bmp, 0, 0, c1));
   EXPECT_TRUE(PixelIs(bmp, 999, 0, c2)) << "the double gradient still ends in the second colour";
   const int middle = 0 - MulDiv(0 - 200, 125, 200);  // 125
-  EXPECT_TRUE(PixelIs(bmp, 500, 0, rgb(middle, 0, 0))) << "the split band has the middle colour";
+  EXPECT_TRUE(PixelIs(bmp, 500, 0, rgbTriple(middle, 0, 0))) << "the split band has the middle colour";
   EXPECT_GT(middle, 100) << "beyond the halfway colour";
 }
 
@@ -293,8 +293,8 @@ TEST(dxOffice11Frames, FillAndFrameWithTemporaryBrushes) {
   makeFilled(bmp, 20, 20);
   HDC dc = bmp.Canvas()->Handle();
   dxFillRectColor(dc, TRect{2, 2, 6, 6}, clBtnShadow);
-  EXPECT_TRUE(PixelIs(bmp, 3, 3, sys(COLOR_BTNSHADOW))) << "system colours are resolved";
-  dxFrameRectColor(dc, TRect{8, 8, 14, 14}, TColor(rgb(1, 2, 3)));
-  EXPECT_TRUE(PixelIs(bmp, 8, 10, rgb(1, 2, 3)));
+  EXPECT_TRUE(PixelIs(bmp, 3, 3, sysColorRgb(COLOR_BTNSHADOW))) << "system colours are resolved";
+  dxFrameRectColor(dc, TRect{8, 8, 14, 14}, TColor(rgbTriple(1, 2, 3)));
+  EXPECT_TRUE(PixelIs(bmp, 8, 10, rgbTriple(1, 2, 3)));
   EXPECT_TRUE(PixelIs(bmp, 10, 10, 0xFFFFFF)) << "a frame leaves the inside";
 }

@@ -373,19 +373,19 @@ TEST_F(GridLayoutStoreTest, ItemsWithoutNamesAreNotStoredOutsideStorageNameMode)
 
 namespace {
 
-class TSummaryTableView : public TcxGridTableView {
-  RTL_DECLARE_CLASS(TSummaryTableView, TcxGridTableView)
+class TStoredSummaryTableView : public TcxGridTableView {
+  RTL_DECLARE_CLASS(TStoredSummaryTableView, TcxGridTableView)
 public:
   using TcxGridTableView::TcxGridTableView;
 };
-RTL_IMPLEMENT_CLASS(TSummaryTableView)
+RTL_IMPLEMENT_CLASS(TStoredSummaryTableView)
 
 // With the summary group on, the summary items, groups and links are stored children with
 // their kind, format and column; a column missing on restoring is made again.
-class GridLayoutStoreSummaryTest : public tabletest::TableViewFixture<TSummaryTableView> {
+class GridLayoutStoreSummaryTest : public tabletest::TableViewFixture<TStoredSummaryTableView> {
 protected:
   void SetUp() override {
-    tabletest::TableViewFixture<TSummaryTableView>::SetUp();
+    tabletest::TableViewFixture<TStoredSummaryTableView>::SetUp();
     cidade = tabletest::addTextColumn(view, "Cidade", 90);
     nome = tabletest::addTextColumn(view, "Nome", 90);
     valor = tabletest::addTextColumn(view, "Valor", 70);

@@ -27,8 +27,6 @@ public:
 };
 RTL_IMPLEMENT_CLASS(TCellDrawingTestView)
 
-uint32_t rgbOf(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)) & 0xFFFFFF; }
-
 std::string longValue(Integer ARecord) {
   return "registro " + std::to_string(ARecord) + " com um texto longo que a coluna estreita corta";
 }

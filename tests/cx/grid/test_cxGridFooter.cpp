@@ -27,8 +27,6 @@ public:
 };
 RTL_IMPLEMENT_CLASS(TFooterTestView)
 
-uint32_t rgbOf(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)) & 0xFFFFFF; }
-
 // Three columns, Nome (80), Qtd (60) and Preco (50), over four records:
 //   Nome   Qtd  Preco
 //   "a"     3    2.5

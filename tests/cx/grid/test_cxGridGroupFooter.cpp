@@ -25,8 +25,6 @@ public:
 };
 RTL_IMPLEMENT_CLASS(TGroupFooterTestView)
 
-uint32_t rgbOf(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)) & 0xFFFFFF; }
-
 // Columns Cidade (80), Nome (60) and Valor (60, integers) over six records:
 //   Cidade Nome  Valor
 //   Rio    ana    10

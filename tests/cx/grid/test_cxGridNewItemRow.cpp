@@ -31,8 +31,6 @@ public:
 };
 RTL_IMPLEMENT_CLASS(TNewItemRowTestView)
 
-uint32_t rgbOf(TColor AColor) { return static_cast<uint32_t>(ColorToRGB(AColor)) & 0xFFFFFF; }
-
 // The separator's edges are told from its face by their colour, so the fixture pins a
 // scheme whose light edge differs from the face: in the classic scheme (which a Wine prefix
 // keeps once theming has been switched off in it) the light edge has the face colour and no

@@ -61,7 +61,7 @@ void squareGlyph(TBitmap* Glyph, TColor Inner) {
 }
 
 // A rectangle as "(left, top, right, bottom)", so that comparisons print readable values.
-std::string rectText(const TRect& R) { return Format("(%d, %d, %d, %d)", {R.left, R.top, R.right, R.bottom}); }
+std::string boundsText(const TRect& R) { return Format("(%d, %d, %d, %d)", {R.left, R.top, R.right, R.bottom}); }
 
 uint32_t sys(int Index) { return static_cast<uint32_t>(GetSysColor(Index)); }
 
@@ -71,7 +71,7 @@ void selectAllText() {
   pressWith({VK_SHIFT}, VK_HOME);
 }
 
-TPoint centreOf(TControl* Control) { return Point(Control->Width() / 2, Control->Height() / 2); }
+TPoint controlCentre(TControl* Control) { return Point(Control->Width() / 2, Control->Height() / 2); }
 
 // Clicks the tab of Page with the real mouse and waits until it is the active page.
 void clickTab(TPageControl* Pages, TTabSheet* Page) {
@@ -196,7 +196,7 @@ TEST_F(CustFormTest, OtherOwnerFormsAreDisabledWhileTheFormIsOpenAndEnabledAfter
   ShowCustomizingForm(manager, true);
   EXPECT_EQ(openCustomizingForm(), f);
 
-  clickAt(f->BClose, centreOf(f->BClose));
+  clickAt(f->BClose, controlCentre(f->BClose));
   ASSERT_TRUE(pumpUntil([&] { return openCustomizingForm() == nullptr; })) << "Close frees the form";
   EXPECT_TRUE(IsWindowEnabled(form->Handle()));
   EXPECT_TRUE(IsWindowEnabled(other->Handle()));
@@ -277,22 +277,22 @@ TEST_F(CustFormTest, ControlsStandWhereTheStoredDescriptionPutsThem) {
   EXPECT_EQ(f->ClientHeight(), 310);
   EXPECT_EQ(f->Caption(), "Customize");
   // The page control fills what the 6-pixel top, 8-pixel side and 36-pixel bottom panels leave.
-  EXPECT_EQ(rectText(f->PageControl->BoundsRect()), rectText(Rect(8, 6, 358, 274)));
+  EXPECT_EQ(boundsText(f->PageControl->BoundsRect()), boundsText(Rect(8, 6, 358, 274)));
   // Close: as wide as its caption in the manager's font + 49, its right edge at the margin.
   EXPECT_EQ(f->BClose->Width(), textWidthIn(manager->FontHandle(), "Close") + 49);
   EXPECT_EQ(f->BClose->Left() + f->BClose->Width(), 366 - 8);
-  EXPECT_EQ(rectText(f->BHelp->BoundsRect()), rectText(Rect(8, 7, 32, 30)));
+  EXPECT_EQ(boundsText(f->BHelp->BoundsRect()), boundsText(Rect(8, 7, 32, 30)));
   // The toolbar list took its placeholder's place; rows are "0" high + 2.
-  EXPECT_EQ(rectText(f->BarsListBox()->BoundsRect()), rectText(Rect(4, 22, 231, 235)));
+  EXPECT_EQ(boundsText(f->BarsListBox()->BoundsRect()), boundsText(Rect(4, 22, 231, 235)));
   EXPECT_EQ(f->BarsListBox()->Parent(), f->TabSheet1);
   EXPECT_EQ(f->BarsListBox()->ItemHeight(), f->Canvas()->TextHeight("0") + 2);
   // The four buttons, 104 x 22, 29 pixels apart.
   TButton* buttons[] = {f->BBarNew, f->BBarRename, f->BBarDelete, f->BBarReset};
   for (Integer i = 0; i < 4; ++i)
-    EXPECT_EQ(rectText(buttons[i]->BoundsRect()), rectText(Rect(236, 22 + 29 * i, 340, 44 + 29 * i))) << buttons[i]->Name();
+    EXPECT_EQ(boundsText(buttons[i]->BoundsRect()), boundsText(Rect(236, 22 + 29 * i, 340, 44 + 29 * i))) << buttons[i]->Name();
   // The commands list: 194 wide at the right of the 135-pixel categories list, 22 per row.
-  EXPECT_EQ(rectText(f->LCategories->BoundsRect()), rectText(Rect(4, 25, 139, 176)));
-  EXPECT_EQ(rectText(f->LCommands()->BoundsRect()), rectText(Rect(144, 25, 338, 176)));
+  EXPECT_EQ(boundsText(f->LCategories->BoundsRect()), boundsText(Rect(4, 25, 139, 176)));
+  EXPECT_EQ(boundsText(f->LCommands()->BoundsRect()), boundsText(Rect(144, 25, 338, 176)));
   ASSERT_GT(f->LCommands()->Items()->Count(), 1);
   EXPECT_EQ(f->LCommands()->ItemRect(1).top - f->LCommands()->ItemRect(0).top, 22);
   // The heading lines start right after their labels and keep their right ends.
@@ -368,7 +368,7 @@ TEST_F(CustFormTest, NewToolbarIsNamedInTheDialogAndADuplicateNameIsRefused) {
                              typeText("Minha barra");
                              pressKey(VK_RETURN);
                            }});
-  clickAt(f->BBarNew, centreOf(f->BBarNew));
+  clickAt(f->BBarNew, controlCentre(f->BBarNew));
   ASSERT_TRUE(driver.Ran);
   EXPECT_EQ(proposed, "Custom 2") << "the smallest free number";
   EXPECT_EQ(caption, "Add Toolbar");
@@ -398,7 +398,7 @@ TEST_F(CustFormTest, RenamingKeepsItsOwnNameAndTakesANewOne) {
       proposed = d->EName->Text();
       pressKey(VK_RETURN);
     }});
-    clickAt(f->BBarRename, centreOf(f->BBarRename));
+    clickAt(f->BBarRename, controlCentre(f->BBarRename));
     ASSERT_TRUE(sameName.Ran);
   }
   EXPECT_EQ(caption, "Rename Toolbar");
@@ -410,7 +410,7 @@ TEST_F(CustFormTest, RenamingKeepsItsOwnNameAndTakesANewOne) {
     typeText("Ferramentas");
     pressKey(VK_RETURN);
   }});
-  clickAt(f->BBarRename, centreOf(f->BBarRename));
+  clickAt(f->BBarRename, controlCentre(f->BBarRename));
   ASSERT_TRUE(newName.Ran);
   EXPECT_EQ(extra->Caption(), "Ferramentas");
   EXPECT_EQ(f->BarsListBox()->Items()->Strings(1), "Ferramentas");
@@ -424,7 +424,7 @@ TEST_F(CustFormTest, CancelledNameDialogChangesNothing) {
     typeText("Nada");
     pressKey(VK_ESCAPE);
   }});
-  clickAt(f->BBarNew, centreOf(f->BBarNew));
+  clickAt(f->BBarNew, controlCentre(f->BBarNew));
   ASSERT_TRUE(driver.Ran);
   EXPECT_EQ(manager->Bars()->Count(), bars);
   EXPECT_EQ(f->BarsListBox()->Items()->Count(), bars);
@@ -438,7 +438,7 @@ TEST_F(CustFormTest, DeletingAsksAndSelectsTheNextRow) {
   f->BarsListBox()->SetItemIndex(1);
   f->UpdateToolbarButtons();
   boxes().SetAnswer(IDCANCEL);
-  clickAt(f->BBarDelete, centreOf(f->BBarDelete));
+  clickAt(f->BBarDelete, controlCentre(f->BBarDelete));
   pumpUntilIdle();
   ASSERT_EQ(boxes().Calls().size(), 1u);
   EXPECT_EQ(boxes().Calls()[0].Text, "Are you sure you want to delete the 'Extra' toolbar?");
@@ -449,7 +449,7 @@ TEST_F(CustFormTest, DeletingAsksAndSelectsTheNextRow) {
   cxSetResourceString(&dxSBAR_WANTTODELETETOOLBAR, "Apagar a barra '%s'?");
   boxes().Clear();
   boxes().SetAnswer(IDOK);
-  clickAt(f->BBarDelete, centreOf(f->BBarDelete));
+  clickAt(f->BBarDelete, controlCentre(f->BBarDelete));
   pumpUntilIdle();
   cxSetResourceString(&dxSBAR_WANTTODELETETOOLBAR, "Are you sure you want to delete the '%s' toolbar?");
   ASSERT_EQ(boxes().Calls().size(), 1u);
@@ -544,11 +544,11 @@ TEST_F(CustFormDesignedTest, ADesignedToolbarMayBeResetButNotRenamedOrDeleted) {
   principal->ItemLinks()->Items(1)->Free();
   ASSERT_EQ(principal->ItemLinks()->Count(), 1);
   boxes().SetAnswer(IDCANCEL);
-  clickAt(f->BBarReset, centreOf(f->BBarReset));
+  clickAt(f->BBarReset, controlCentre(f->BBarReset));
   pumpUntilIdle();
   EXPECT_EQ(principal->ItemLinks()->Count(), 1) << "Cancel resets nothing";
   boxes().SetAnswer(IDOK);
-  clickAt(f->BBarReset, centreOf(f->BBarReset));
+  clickAt(f->BBarReset, controlCentre(f->BBarReset));
   pumpUntilIdle();
   ASSERT_EQ(boxes().Calls().size(), 2u);
   EXPECT_EQ(boxes().Calls()[1].Text, "Are you sure you want to reset the changes made to the 'Principal' toolbar?");
@@ -1004,7 +1004,7 @@ TEST_F(CustFormTest, TheFormStaysAboveItsOwnerAfterANewToolbarIsNamed) {
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(isAbove(f->Handle(), form->Handle()));
   NameDriver driver(form, {[&](TdxBarNameEd*) { pressKey(VK_RETURN); }});
-  clickAt(f->BBarNew, centreOf(f->BBarNew));
+  clickAt(f->BBarNew, controlCentre(f->BBarNew));
   ASSERT_TRUE(driver.Ran);
   pumpUntilIdle();
   TdxBar* added = manager->BarByCaption("Custom 1");
@@ -1012,6 +1012,6 @@ TEST_F(CustFormTest, TheFormStaysAboveItsOwnerAfterANewToolbarIsNamed) {
   ASSERT_TRUE(added->Control() && IsWindowVisible(added->Control()->Handle()));
   EXPECT_TRUE(isAbove(f->Handle(), form->Handle())) << "the customizing form above the form it customizes";
   EXPECT_EQ(GetActiveWindow(), f->Handle()) << "the customizing form is active again";
-  clickAt(f->BClose, centreOf(f->BClose));
+  clickAt(f->BClose, controlCentre(f->BClose));
   EXPECT_TRUE(pumpUntil([&] { return !manager->Customizing(); })) << "Close ends customizing";
 }

@@ -26,13 +26,13 @@ using namespace guitest;
 
 namespace {
 
-COLORREF brushColor(HBRUSH Brush) {
+COLORREF dockBrushColor(HBRUSH Brush) {
   LOGBRUSH lb{};
   GetObjectA(Brush, sizeof(lb), &lb);
   return lb.lbColor;
 }
 
-struct Recorder : TObject {
+struct DockingRecorder : TObject {
   std::vector<std::string> log;
   void BarClose(TObject*, TdxBar* Bar) { log.push_back("close:" + Bar->Caption()); }
   void Docking(TObject* Sender, TdxBarDockingStyle Style, TdxDockControl*, bool& CanDocking) {
@@ -92,7 +92,7 @@ protected:
   // The docked frame: the look's 2-pixel border on each side and the grip along the bar.
   Integer dockedBorder() { return 4 + manager->DragMarkSize(); }
 
-  Recorder rec;
+  DockingRecorder rec;
   std::unique_ptr<TForm> form;
   TdxBarManager* manager = nullptr;
   TdxBarButton *gera = nullptr, *salva = nullptr, *abre = nullptr;
@@ -359,7 +359,7 @@ TEST_F(DockTest, AnApplicationSiteTakesBarsAndTurnsThemWithItsAlign) {
   EXPECT_TRUE(manager->CanDocking(bar, dsTop, nullptr));
   bar->SetNotDocking(TdxBarDockingStyles{dsTop});
   EXPECT_FALSE(manager->CanDocking(bar, dsTop, nullptr));
-  manager->SetOnDocking(TdxBarCanDockingEvent(&rec, &Recorder::Docking));
+  manager->SetOnDocking(TdxBarCanDockingEvent(&rec, &DockingRecorder::Docking));
   EXPECT_FALSE(manager->CanDocking(bar, dsBottom, nullptr)) << "the event has the last word";
 }
 
@@ -588,7 +588,7 @@ TEST_F(FloatingTest, ADoubleClickOnTheCaptionDocksAndOnTheGripFloats) {
 }
 
 TEST_F(FloatingTest, TheCloseButtonHidesTheBarAndTellsTheManager) {
-  manager->SetOnBarClose(TdxBarEvent(&rec, &Recorder::BarClose));
+  manager->SetOnBarClose(TdxBarEvent(&rec, &DockingRecorder::BarClose));
   TRect close = window()->CloseButtonRect();
   TRect w = bounds();
   TPoint centre = Point(w.left + (close.left + close.right) / 2, w.top + (close.top + close.bottom) / 2);
@@ -624,7 +624,7 @@ TEST_F(FloatingTest, TheCloseButtonLightsUpUnderTheMouseInTheFlatLooks) {
     TRect close = window()->CloseButtonRect();
     TRect w = bounds();
     TPoint centre = Point(w.left + (close.left + close.right) / 2, w.top + (close.top + close.bottom) / 2);
-    COLORREF selected = brushColor(manager->PainterClass()->GetSelectedBrush(window()));
+    COLORREF selected = dockBrushColor(manager->PainterClass()->GetSelectedBrush(window()));
     COLORREF caption = manager->PainterClass()->GetCaptionColor(window(), window()->IsFormActive());
     Integer x = close.left + 2, y = close.top + 2;
     TBitmap shot;

@@ -37,7 +37,7 @@ using namespace guitest;
 namespace {
 
 // Records what the items report, in order.
-class Recorder : public TObject {
+class ItemRecorder : public TObject {
 public:
   std::vector<std::string> log;
   void Change(TObject* Sender) { log.push_back("change:" + static_cast<TdxBarItem*>(Sender)->Name()); }
@@ -65,7 +65,7 @@ TSize zeroSizeOf(TdxBarManager* Manager) {
   return TSize{size.cx, size.cy};
 }
 
-Integer textWidthOf(TdxBarManager* Manager, const std::string& Text) {
+Integer fontTextWidth(TdxBarManager* Manager, const std::string& Text) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, Manager->FontHandle());
   SIZE size{0, 0};
@@ -101,14 +101,14 @@ protected:
   }
   TdxBarEdit* edit(const std::string& Name) {
     auto* e = item<TdxBarEdit>(Name, "&Nome");
-    e->SetOnChange(TNotifyEvent(&rec, &Recorder::Change));
-    e->SetOnCurChange(TNotifyEvent(&rec, &Recorder::CurChange));
+    e->SetOnChange(TNotifyEvent(&rec, &ItemRecorder::Change));
+    e->SetOnCurChange(TNotifyEvent(&rec, &ItemRecorder::CurChange));
     return e;
   }
   TdxBarCombo* combo(const std::string& Name, std::initializer_list<const char*> Strings) {
     auto* c = item<TdxBarCombo>(Name, "Lista");
     for (const char* s : Strings) c->Items()->Add(s);
-    c->SetOnChange(TNotifyEvent(&rec, &Recorder::Change));
+    c->SetOnChange(TNotifyEvent(&rec, &ItemRecorder::Change));
     return c;
   }
   TdxBarSubItem* subItem(const std::string& Name, const std::string& Caption,
@@ -179,7 +179,7 @@ protected:
   TdxBarManager* manager = nullptr;
   TdxBar* bar = nullptr;
   TdxBar* mainBar = nullptr;
-  Recorder rec;
+  ItemRecorder rec;
 };
 
 // --- Edit item: properties.
@@ -194,7 +194,7 @@ TEST_F(ExtItemsTest, EditPropertiesKeepTheirLimits) {
   e->SetText("x");
   EXPECT_EQ(rec.count("change:E"), 1) << "the same text twice is one change";
   e->SetShortCut(ShortCut('E', TShiftState{ssCtrl}));
-  e->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  e->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   e->DirectClick();
   EXPECT_EQ(rec.count("click:E"), 0) << "a window item is never run by its shortcut";
 }
@@ -210,8 +210,8 @@ TEST_F(ExtItemsTest, EditViewsAreSizedFromWidthCaptionAndFont) {
   TSize zero = zeroSizeOf(manager);
   EXPECT_EQ(link(0)->ItemRect().right - link(0)->ItemRect().left, 100);
   EXPECT_EQ(link(0)->ItemRect().bottom - link(0)->ItemRect().top, zero.cy + 6);
-  EXPECT_EQ(link(1)->ItemRect().right - link(1)->ItemRect().left, textWidthOf(manager, "Nome") + 6 + 100);
-  EXPECT_EQ(view<TdxBarEditControl>(1)->GetMinWidth(), textWidthOf(manager, "Nome") + 6 + 20);
+  EXPECT_EQ(link(1)->ItemRect().right - link(1)->ItemRect().left, fontTextWidth(manager, "Nome") + 6 + 100);
+  EXPECT_EQ(view<TdxBarEditControl>(1)->GetMinWidth(), fontTextWidth(manager, "Nome") + 6 + 20);
 
   Integer before = window()->Width();
   plain->SetWidth(150);
@@ -298,7 +298,7 @@ TEST_F(ExtItemsTest, EscCancelsUnlessAlwaysSaveTextAndCtrlEsc) {
 
 TEST_F(ExtItemsTest, AKeyHandlerThatEatsEnterDoesNotStopTheCommit) {
   TdxBarEdit* e = edit("E");
-  e->SetOnKeyDown(TKeyEvent(&rec, &Recorder::EatEnter));
+  e->SetOnKeyDown(TKeyEvent(&rec, &ItemRecorder::EatEnter));
   showBar({e});
   startEditing(0);
   typeText("kept");
@@ -479,7 +479,7 @@ TEST_F(ExtItemsTest, AnApplicationsDropDownWindowGetsTheTypedCharacters) {
   ScopeExit destroy([own] { DestroyWindow(own); });
   rec.dropDownWindow = own;
   auto* c = item<TCustomdxBarCombo>("P", "Pesquisa");
-  c->SetOnGetDropDownWindow(TdxBarGetDropDownWindowEvent(&rec, &Recorder::GetDropDownWindow));
+  c->SetOnGetDropDownWindow(TdxBarGetDropDownWindowEvent(&rec, &ItemRecorder::GetDropDownWindow));
   showBar({c});
   startEditing(0);
   auto* v = view<TCustomdxBarComboControl>(0);
@@ -587,7 +587,7 @@ TEST_F(ExtItemsTest, ListItemGeneratesNumberedButtonsInGroups) {
 TEST_F(ExtItemsTest, ClickingAGeneratedButtonChoosesItsString) {
   auto* list = item<TdxBarListItem>("L", "Recentes");
   for (const char* s : {"um", "-", "dois", "tres"}) list->Items()->Add(s);
-  list->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  list->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   showBar({list});
   Integer uses = link(0)->UseCount();
   list->AddLinks(bar->ItemLinks(), 1, true, link(0));
@@ -605,7 +605,7 @@ TEST_F(ExtItemsTest, ClickingAGeneratedButtonChoosesItsString) {
 TEST_F(ExtItemsTest, GetDataErrorsAreDroppedAndContentNeedsStringsOrAnEvent) {
   auto* list = item<TdxBarListItem>("L", "Recentes");
   EXPECT_FALSE(list->HasContent());
-  list->SetOnGetData(TNotifyEvent(&rec, &Recorder::FailGetData));
+  list->SetOnGetData(TNotifyEvent(&rec, &ItemRecorder::FailGetData));
   EXPECT_TRUE(list->HasContent());
   list->Items()->Add("x");
   TdxBarItemLinks links(manager, nullptr);
@@ -613,7 +613,7 @@ TEST_F(ExtItemsTest, GetDataErrorsAreDroppedAndContentNeedsStringsOrAnEvent) {
   EXPECT_FALSE(list->DataFromEvent());
   EXPECT_EQ(links.Count(), 1) << "the links are made all the same";
   list->RemoveLinks(&links, 0);
-  list->SetOnGetData(TNotifyEvent(&rec, &Recorder::Click));
+  list->SetOnGetData(TNotifyEvent(&rec, &ItemRecorder::Click));
   list->AddLinks(&links, 0, true, nullptr);
   EXPECT_TRUE(list->DataFromEvent());
   list->RemoveLinks(&links, 0);
@@ -646,7 +646,7 @@ TEST_F(ExtItemsTest, AGroupSwitchesItsMembersTogether) {
   auto* a = item<TdxBarButton>("A", "Alfa");
   auto* b = item<TdxBarButton>("B", "Beta");
   auto* e = edit("E");
-  a->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  a->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   TdxBarGroup* outer = manager->AddGroup();
   TdxBarGroup* inner = manager->AddGroup();
   outer->AddMember(a);
@@ -807,7 +807,7 @@ TEST_F(ExtItemsTest, AListItemInAMenuShowsItsStringsInItsPlaceAndAClickChoosesOn
   auto* sair = item<TdxBarButton>("Sair", "Sai&r");
   auto* list = item<TdxBarListItem>("L", "Recentes");
   for (const char* s : {"pesquisa.mdb", "-", "estratos.db"}) list->Items()->Add(s);
-  list->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  list->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   TdxBarSubItem* arquivos = subItem("Arquivos", "&Arquivos", {abrir, list, sair});
   addMainMenu({arquivos});
   showBar({});
@@ -851,10 +851,10 @@ TEST_F(ExtItemsTest, AListItemInAMenuShowsItsStringsInItsPlaceAndAClickChoosesOn
 TEST_F(ExtItemsTest, ContainerViewsOnAToolbarOpenAMenuOfTheirLinks) {
   auto* list = item<TdxBarListItem>("L", "Recentes");
   for (const char* s : {"um", "dois"}) list->Items()->Add(s);
-  list->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  list->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   auto* b1 = item<TdxBarButton>("B1", "Primeiro");
   auto* b2 = item<TdxBarButton>("B2", "Segundo");
-  b1->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  b1->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   auto* container = item<TdxBarContainerItem>("K", "Grupo");
   container->ItemLinks()->Add()->SetItem(b1);
   container->ItemLinks()->Add()->SetItem(b2);
@@ -952,7 +952,7 @@ TEST_F(ExtItemsTest, SetFocusEditsWithTheToolbarInMenuModeAndEnterEndsIt) {
 
 TEST_F(ExtItemsTest, AltKeysTypedInTheEditReachTheMenus) {
   auto* abrir = item<TdxBarButton>("Abrir", "A&brir");
-  abrir->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  abrir->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   TdxBarSubItem* arquivos = subItem("Arquivos", "&Arquivos", {abrir});
   addMainMenu({arquivos});
   TdxBarEdit* e = edit("E");
@@ -999,7 +999,7 @@ TEST_F(ExtItemsTest, OnlyLinksThatShowTheirCaptionAnswerTheirMnemonic) {
   TdxBarEdit* menuEdit = item<TdxBarEdit>("MenuEdit", "&Texto");
   TdxBarSubItem* mais = subItem("Mais", "&Mais", {glyph, menuEdit});
   auto* novo = item<TdxBarButton>("Novo", "&Novo");
-  novo->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  novo->SetOnClick(TNotifyEvent(&rec, &ItemRecorder::Click));
   showBar({plain, glyph, both, off, hidden, shown, mais, novo});
   link(2)->SetUserPaintStyle(psCaptionGlyph);
   pumpUntilIdle();
@@ -1056,7 +1056,7 @@ void CALLBACK closeMenus(HWND, UINT, UINT_PTR Id, DWORD) {
 TEST_F(ExtItemsTest, ARightClickOnTheEditIsHandedToItsBar) {
   TdxBarEdit* e = edit("E");
   showBar({e});
-  window()->SetOnMouseDown(TMouseEvent(&rec, &Recorder::MouseDown));
+  window()->SetOnMouseDown(TMouseEvent(&rec, &ItemRecorder::MouseDown));
   startEditing(0);
   auto* v = view<TdxBarEditControl>(0);
   const TRect& wr = v->WindowRect();

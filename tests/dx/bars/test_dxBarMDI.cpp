@@ -29,7 +29,7 @@ using namespace guitest;
 
 namespace {
 
-struct Recorder : TObject {
+struct MDIRecorder : TObject {
   std::vector<std::string> log;
   void Click(TObject* Sender) { log.push_back("click:" + static_cast<TComponent*>(Sender)->Name()); }
   void CloseButton(TObject*) { log.push_back("close button"); }
@@ -58,7 +58,7 @@ TPoint screenCentreOf(TdxBarControl* Bar, const TRect& R) {
 
 bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
-std::string text(const TRect& R) {
+std::string rectLabel(const TRect& R) {
   return "(" + IntToStr(R.left) + ", " + IntToStr(R.top) + ", " + IntToStr(R.right) + ", " + IntToStr(R.bottom) + ")";
 }
 
@@ -111,7 +111,7 @@ protected:
     auto* b = new TdxBarButton(form.get());
     b->SetName(Name);
     b->SetCaption(Caption);
-    b->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+    b->SetOnClick(TNotifyEvent(&rec, &MDIRecorder::Click));
     return b;
   }
   TdxBarSubItem* subItem(const std::string& Name, const std::string& Caption, std::initializer_list<TdxBarItem*> Items) {
@@ -141,7 +141,7 @@ protected:
     return bar && bar->SelectedControl() ? bar->SelectedControl()->Item() : nullptr;
   }
 
-  Recorder rec;
+  MDIRecorder rec;
   std::unique_ptr<TForm> form;
   TEdit* edit = nullptr;
   TdxBarManager* manager = nullptr;
@@ -215,7 +215,7 @@ TEST_F(MainMenuTest, CtrlTabClosesTheMenusOfTheBarItLeaves) {
 // when the form has the help border icon, else the plain context; an item without a
 // context shows nothing. The system names the window and the mouse point in HELPINFO.
 TEST_F(MainMenuTest, HelpOverAToolbarButtonShowsItsContext) {
-  Application->SetOnHelp(THelpEvent(&rec, &Recorder::Help));
+  Application->SetOnHelp(THelpEvent(&rec, &MDIRecorder::Help));
   gera->SetHelpContext(310);
   TdxBarControl* bar = tools->Control();
   auto askHelp = [&](TdxBarItemLink* Link) {
@@ -250,7 +250,7 @@ TEST_F(MainMenuTest, HelpOverAToolbarButtonShowsItsContext) {
 // With a menu open, the selected entry's context is used, else the context of the item
 // that opened the menu; the menus close.
 TEST_F(MainMenuTest, HelpInAnOpenMenuTakesTheSelectedOrTheOpeningItem) {
-  Application->SetOnHelp(THelpEvent(&rec, &Recorder::Help));
+  Application->SetOnHelp(THelpEvent(&rec, &MDIRecorder::Help));
   arquivo->SetHelpContext(20);
   pressKey(VK_MENU);
   pumpUntil([&] { return manager->MenuModeBar() != nullptr; });
@@ -298,7 +298,7 @@ TEST_F(MainMenuTest, ShowCloseButtonDrawsTheButtonAtTheEndOfTheMainMenu) {
     ASSERT_TRUE(bar->HasCaptionButtons()) << name;
     EXPECT_FALSE(bar->HasMdiButtons());
     TRect close = bar->GetCaptionButtonRect(2);
-    EXPECT_EQ(text(close), text(expected)) << name;
+    EXPECT_EQ(rectLabel(close), rectLabel(expected)) << name;
     EXPECT_TRUE(isEmptyRect(bar->GetCaptionButtonRect(0))) << "no minimize button without an MDI child";
     TBitmap with;
     captureClient(bar, with);
@@ -318,7 +318,7 @@ TEST_F(MainMenuTest, ShowCloseButtonDrawsTheButtonAtTheEndOfTheMainMenu) {
 // A click on the close button runs OnCloseButtonClick; a press released away from it does
 // nothing; the button highlights under the mouse in the Flat look.
 TEST_F(MainMenuTest, TheCloseButtonRunsItsEventOnARelease) {
-  manager->SetOnCloseButtonClick(TNotifyEvent(&rec, &Recorder::CloseButton));
+  manager->SetOnCloseButtonClick(TNotifyEvent(&rec, &MDIRecorder::CloseButton));
   manager->SetStyle(bmsFlat);
   manager->SetShowCloseButton(true);
   pumpUntilIdle();
@@ -426,8 +426,8 @@ TEST_F(MainMenuTest, ABarMadeTheMainMenuTakesItsWholeRow) {
 }
 
 TEST_F(MainMenuTest, BarEventsAndRefusedValues) {
-  manager->SetOnBarAdd(TdxBarEvent(&rec, &Recorder::BarAdd));
-  manager->SetOnBarDelete(TdxBarEvent(&rec, &Recorder::BarDelete));
+  manager->SetOnBarAdd(TdxBarEvent(&rec, &MDIRecorder::BarAdd));
+  manager->SetOnBarDelete(TdxBarEvent(&rec, &MDIRecorder::BarDelete));
   TdxBar* extra = manager->Bars()->Add();
   extra->SetCaption("Extra");
   delete extra;
@@ -575,7 +575,7 @@ protected:
   }
 
   bool alwaysMerge = false;
-  Recorder rec;
+  MDIRecorder rec;
   TForm* frame = nullptr;
   TForm* child = nullptr;
   TdxBarManager *manager = nullptr, *childManager = nullptr;
@@ -738,7 +738,7 @@ TEST_F(AlwaysMergeTest, TheMenuStaysMergedWhileTheChildIsRestored) {
 
 // OnMenuMerge takes the merge over: the links are left to it.
 TEST_F(MDITest, OnMenuMergeDoesTheMergeItself) {
-  manager->SetOnMenuMerge(TdxBarMenuMergeEvent(&rec, &Recorder::Merge));
+  manager->SetOnMenuMerge(TdxBarMenuMergeEvent(&rec, &MDIRecorder::Merge));
   maximizeChild();
   EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"(system)", "&Arquivo"}));
   EXPECT_EQ(rec.log, std::vector<std::string>{"merge"});
@@ -807,7 +807,7 @@ TEST_F(MDITest, KeysPressedInTheActiveChildReachTheChildsBars) {
   gerar->SetName("Gerar");
   gerar->SetCaption("Gerar estrato");
   gerar->SetShortCut(ShortCut('G', TShiftState{ssCtrl}));
-  gerar->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  gerar->SetOnClick(TNotifyEvent(&rec, &MDIRecorder::Click));
   auto* copiar = new TdxBarButton(child);
   copiar->SetName("Copiar");
   copiar->SetCaption("&Copiar");
@@ -821,7 +821,7 @@ TEST_F(MDITest, KeysPressedInTheActiveChildReachTheChildsBars) {
   auto* abrir = new TdxBarButton(frame);
   abrir->SetName("Abrir");
   abrir->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
-  abrir->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+  abrir->SetOnClick(TNotifyEvent(&rec, &MDIRecorder::Click));
   arquivo->ItemLinks()->Add()->SetItem(abrir);
   pumpUntilIdle();
   ASSERT_EQ(frame->ActiveMDIChild(), child);

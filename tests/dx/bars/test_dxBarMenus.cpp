@@ -41,7 +41,7 @@ using namespace guitest;
 
 namespace {
 
-class Recorder : public TObject {
+class MenuRecorder : public TObject {
 public:
   std::vector<std::string> log;
   DWORD popupTick = 0;
@@ -80,7 +80,7 @@ bool isOpen(TdxBarSubItem* Item) {
   return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
 }
 
-TPoint screenCentreOf(TdxBarItemLink* Link) {
+TPoint linkScreenCentre(TdxBarItemLink* Link) {
   const TRect& r = Link->ItemRect();
   POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(Link->BarControl()->Handle(), &p);
@@ -151,16 +151,16 @@ public:
     auto* b = new TdxBarButton(form.get());
     b->SetName(Name);
     b->SetCaption(Caption);
-    b->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
+    b->SetOnClick(TNotifyEvent(&rec, &MenuRecorder::Click));
     return b;
   }
   TdxBarSubItem* subItem(const std::string& Name, const std::string& Caption, std::initializer_list<TdxBarItem*> Items) {
     auto* s = new TdxBarSubItem(form.get());
     s->SetName(Name);
     s->SetCaption(Caption);
-    s->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
-    s->SetOnPopup(TNotifyEvent(&rec, &Recorder::Popup));
-    s->SetOnCloseUp(TNotifyEvent(&rec, &Recorder::CloseUp));
+    s->SetOnClick(TNotifyEvent(&rec, &MenuRecorder::Click));
+    s->SetOnPopup(TNotifyEvent(&rec, &MenuRecorder::Popup));
+    s->SetOnCloseUp(TNotifyEvent(&rec, &MenuRecorder::CloseUp));
     for (TdxBarItem* item : Items) s->ItemLinks()->Add()->SetItem(item);
     return s;
   }
@@ -187,12 +187,12 @@ public:
   }
   // Opens "Arquivos" with a click on the main menu.
   void openArquivos() {
-    clickOnScreen(screenCentreOf(barLink(0)));
+    clickOnScreen(linkScreenCentre(barLink(0)));
     ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); })) << "a click on the main menu opens its menu";
     pumpUntilIdle();
   }
 
-  Recorder rec;
+  MenuRecorder rec;
   std::unique_ptr<TForm> form;
   TEdit* edit = nullptr;
   TdxBarManager* manager = nullptr;
@@ -319,7 +319,7 @@ TEST_F(MenuTest, AClickOpensAMenuBelowItsEntryAndRunsOnPopupThenOnClick) {
   EXPECT_EQ(linkIn(arquivos, 3)->ItemRect().top, 2 + 3 * t + 10) << "the group separator's room";
 
   // A click on the open entry leaves the menu open in the Enhanced look.
-  clickOnScreen(screenCentreOf(barLink(0)));
+  clickOnScreen(linkScreenCentre(barLink(0)));
   pumpUntilIdle();
   EXPECT_TRUE(isOpen(arquivos));
 }
@@ -366,8 +366,8 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   TdxBarSubMenuControl* menu = menuOf(arquivos);
 
   // Hover: nothing before the delay, the menu after it.
-  moveMouseTo(screenCentreOf(linkIn(arquivos, 1)));
-  moveMouseTo(screenCentreOf(linkIn(arquivos, 2)));
+  moveMouseTo(linkScreenCentre(linkIn(arquivos, 1)));
+  moveMouseTo(linkScreenCentre(linkIn(arquivos, 2)));
   DWORD start = GetTickCount();
   pumpFor(200);
   EXPECT_FALSE(isOpen(recentes)) << "not before the hover delay";
@@ -382,11 +382,11 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
 
   // Moving to a plain row closes the sub-menu after the delay; a click on the sub-item
   // opens it again at once.
-  moveMouseTo(screenCentreOf(linkIn(arquivos, 0)));
+  moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
   ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); }, 2000)) << "leaving the row closes its menu";
   rec.popupTick = 0;
   DWORD pressed = GetTickCount();
-  clickOnScreen(screenCentreOf(linkIn(arquivos, 2)));
+  clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
   ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 2000));
   EXPECT_LT(rec.popupTick - pressed, TdxBarSubItemControl::HoverDelay) << "a click does not wait for the delay";
 
@@ -418,9 +418,9 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
 
 TEST_F(MenuTest, AClickOnARowRunsItsItemAndClosesEveryMenu) {
   openArquivos();
-  clickOnScreen(screenCentreOf(linkIn(arquivos, 2)));
+  clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
   ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }));
-  clickOnScreen(screenCentreOf(linkIn(recentes, 1)));
+  clickOnScreen(linkScreenCentre(linkIn(recentes, 1)));
   ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Dois"); }));
   pumpUntilIdle();
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
@@ -435,10 +435,10 @@ TEST_F(MenuTest, ARowRunFromASubMenuCreditsTheEntriesThatOpenedIt) {
   Integer umUses = linkIn(recentes, 0)->UseCount(), recentesUses = linkIn(arquivos, 2)->UseCount(),
           arquivosUses = barLink(0)->UseCount(), abrirUses = linkIn(arquivos, 0)->UseCount();
   openArquivos();
-  clickOnScreen(screenCentreOf(linkIn(arquivos, 2)));
+  clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
   ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); })) << "a click opens Recentes";
   pumpUntilIdle();
-  clickOnScreen(screenCentreOf(linkIn(recentes, 0)));
+  clickOnScreen(linkScreenCentre(linkIn(recentes, 0)));
   ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Um"); }));
   pumpUntilIdle();
   EXPECT_EQ(linkIn(recentes, 0)->UseCount(), umUses + 1) << "the row itself";
@@ -472,7 +472,7 @@ TEST_F(MenuTest, AnOpenMenuFollowsChangesOfItsLinksAndItems) {
   TBitmap shot;
   captureWindow(menu->Handle(), shot);
   savePng(shot, "menu-rebuilt");
-  clickOnScreen(screenCentreOf(added));
+  clickOnScreen(linkScreenCentre(added));
   EXPECT_TRUE(pumpUntil([&] { return rec.has("click:Sobre"); })) << "the new row runs its item";
 }
 
@@ -513,7 +513,7 @@ TEST_F(MenuTest, ItemsFollowTheirActionsOnUpdate) {
   tools->SetVisible(true);
   pumpUntilIdle();
   EXPECT_FALSE(onBar->Enabled()) << "the idle update disabled the toolbar's button";
-  clickOnScreen(screenCentreOf(tools->ItemLinks()->Items(0)));
+  clickOnScreen(linkScreenCentre(tools->ItemLinks()->Items(0)));
   pumpUntilIdle();
   EXPECT_EQ(state.runs, 0) << "a disabled button runs nothing";
 
@@ -521,7 +521,7 @@ TEST_F(MenuTest, ItemsFollowTheirActionsOnUpdate) {
   pumpUntilIdle();
   EXPECT_TRUE(onBar->Enabled());
   EXPECT_TRUE(onBar->Down()) << "checked as the action";
-  clickOnScreen(screenCentreOf(tools->ItemLinks()->Items(0)));
+  clickOnScreen(linkScreenCentre(tools->ItemLinks()->Items(0)));
   EXPECT_TRUE(pumpUntil([&] { return state.runs == 1; })) << "the enabled button runs the action";
 
   // A row of a menu is on no visible bar: opening its menu brings its action's state in.
@@ -531,7 +531,7 @@ TEST_F(MenuTest, ItemsFollowTheirActionsOnUpdate) {
   ASSERT_TRUE(inMenu->Enabled()) << "nothing updates the action while its items are out of sight";
   openArquivos();
   EXPECT_FALSE(inMenu->Enabled()) << "opening the menu ran the action's OnUpdate";
-  clickOnScreen(screenCentreOf(linkIn(arquivos, 4)));
+  clickOnScreen(linkScreenCentre(linkIn(arquivos, 4)));
   pumpUntilIdle();
   EXPECT_EQ(state.runs, 1) << "the disabled row runs nothing";
   pressKey(VK_ESCAPE);
@@ -541,7 +541,7 @@ TEST_F(MenuTest, ItemsFollowTheirActionsOnUpdate) {
 
 TEST_F(MenuTest, FreeingTheFormWithAnOpenMenuLeavesNoChainAndNoHooks) {
   openArquivos();
-  clickOnScreen(screenCentreOf(linkIn(arquivos, 2)));
+  clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
   ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }));
   form.reset();
   pumpUntilIdle();
@@ -562,7 +562,7 @@ public:
     colar = button("Colar", "C&olar");
     popup = new TdxBarPopupMenu(form.get());
     popup->SetName("Contexto");
-    popup->SetOnCloseUp(TNotifyEvent(&rec, &Recorder::CloseUp));
+    popup->SetOnCloseUp(TNotifyEvent(&rec, &MenuRecorder::CloseUp));
     popup->ItemLinks()->Add()->SetItem(copiar);
     popup->ItemLinks()->Add()->SetItem(colar);
     popup->ItemLinks()->Add()->SetItem(recentes);
@@ -578,10 +578,10 @@ TEST_F(PopupMenuTest, PopupAtAPointRunsUntilAnItemIsChosen) {
     const char* chosen;
   };
   std::vector<Case> cases = {
-      {"mouse", [](PopupMenuTest* t) { t->clickOnScreen(screenCentreOf(t->popup->ItemLinks()->Items(1))); }, "click:Colar"},
+      {"mouse", [](PopupMenuTest* t) { t->clickOnScreen(linkScreenCentre(t->popup->ItemLinks()->Items(1))); }, "click:Colar"},
       {"right button", [](PopupMenuTest* t) {
-         moveMouseTo(screenCentreOf(t->popup->ItemLinks()->Items(0)));
-         rightClickAt(t->form.get(), t->form->ScreenToClient(screenCentreOf(t->popup->ItemLinks()->Items(0))));
+         moveMouseTo(linkScreenCentre(t->popup->ItemLinks()->Items(0)));
+         rightClickAt(t->form.get(), t->form->ScreenToClient(linkScreenCentre(t->popup->ItemLinks()->Items(0))));
        }, "click:Copiar"},
       {"keys", [](PopupMenuTest*) {
          pressKey(VK_DOWN);
@@ -663,7 +663,7 @@ TEST_F(MenuTest, AMenuTallerThanTheScreenScrollsThroughItsBands) {
   for (Integer i = 0; i < 80; ++i) longo->ItemLinks()->Add()->SetItem(button("Linha" + IntToStr(i), "Linha " + IntToStr(i)));
   mainBar->ItemLinks()->Add()->SetItem(longo);
   pumpUntilIdle();
-  clickOnScreen(screenCentreOf(barLink(2)));
+  clickOnScreen(linkScreenCentre(barLink(2)));
   ASSERT_TRUE(pumpUntil([&] { return isOpen(longo); }));
   TdxBarSubMenuControl* menu = menuOf(longo);
   RECT work;
@@ -787,7 +787,7 @@ public:
 
 TEST_F(HintTest, AHintShowsAfterTheDelayMovesOnAtOnceAndHidesAfterItsTime) {
   manager->SetShowShortCutInHint(true);
-  TPoint first = screenCentreOf(tools->ItemLinks()->Items(0));
+  TPoint first = linkScreenCentre(tools->ItemLinks()->Items(0));
   moveMouseTo(first);
   DWORD start = GetTickCount();
   pumpFor(TdxBarManager::HintShowDelay / 2);
@@ -798,7 +798,7 @@ TEST_F(HintTest, AHintShowsAfterTheDelayMovesOnAtOnceAndHidesAfterItsTime) {
   EXPECT_EQ(dxBarHintWindow()->Top(), first.y + 20) << "20 pixels below the cursor";
   EXPECT_EQ(dxBarHintWindow()->Left(), first.x);
 
-  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
   pumpFor(100);
   EXPECT_TRUE(hintShowing()) << "the next button's hint shows at once";
   EXPECT_EQ(hintText(), "Salvar Configuração (Ctrl+G)") << "with its shortcut";
@@ -811,14 +811,14 @@ TEST_F(HintTest, AHintShowsAfterTheDelayMovesOnAtOnceAndHidesAfterItsTime) {
 TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
   grava->SetEnabled(false);
   manager->SetShowHintForDisabledItems(false);
-  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
   pumpFor(TdxBarManager::HintShowDelay + 400);
   EXPECT_FALSE(hintShowing()) << "a disabled item shows no hint unless asked";
 
   manager->SetShowHintForDisabledItems(true);
   moveMouseTo(Point(700, 700));
   ASSERT_TRUE(pumpUntil([&] { return tools->Control()->SelectedControl() == nullptr; }));
-  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
   ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, 3000)) << "and shows it when asked";
   moveMouseTo(Point(700, 700));
   ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }));
@@ -826,7 +826,7 @@ TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
   // The rows of an open menu show no hints.
   abrir->SetHint("Abre um projeto");
   openArquivos();
-  moveMouseTo(screenCentreOf(linkIn(arquivos, 0)));
+  moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
   pumpFor(TdxBarManager::HintShowDelay + 400);
   EXPECT_FALSE(hintShowing());
 }
@@ -846,17 +846,17 @@ TEST_F(HintTest, TheApplicationAndTheStatusBarShowTheLongHintOfTheItemUnderTheMo
   panel->SetWidth(300);
   dynamic_cast<TdxStatusBarTextPanelStyle*>(panel->PanelStyle())->SetAutoHint(true);
   pumpUntilIdle();
-  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(0)));
+  moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(0)));
   EXPECT_TRUE(pumpUntil([&] { return panel->Text() == "Gera os estratos da pesquisa"; })) << panel->Text();
   EXPECT_EQ(Application->Hint(), "Gera os estratos da pesquisa");
-  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
   EXPECT_TRUE(pumpUntil([&] { return panel->Text() == "Salvar Configuração"; })) << "a hint without a bar is whole";
   moveMouseTo(edit->ClientToScreen(Point(5, 5)));
   EXPECT_TRUE(pumpUntil([&] { return panel->Text().empty(); })) << "off the bar the hint goes";
 
   grava->SetEnabled(false);
   manager->SetShowHintForDisabledItems(false);
-  moveMouseTo(screenCentreOf(tools->ItemLinks()->Items(1)));
+  moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
   pumpUntil([&] { return tools->Control()->SelectedControl() != nullptr; });
   pumpUntilIdle();
   EXPECT_EQ(panel->Text(), "") << "a disabled item gives no hint";
@@ -1153,7 +1153,7 @@ public:
     floating->SetVisible(false);
     arquivos->SetDetachable(true);
     arquivos->SetDetachingBar(1);
-    arquivos->SetOnDetaching(TNotifyEvent(&rec, &Recorder::Click));
+    arquivos->SetOnDetaching(TNotifyEvent(&rec, &MenuRecorder::Click));
     pumpUntilIdle();
   }
   TPoint captionCentre() {
@@ -1239,7 +1239,7 @@ TEST_F(MenuTest, EachAnimationEndsWithTheMenuWholeAndNoWorkerLeft) {
     SCOPED_TRACE(static_cast<int>(style));
     manager->SetMenuAnimations(style);
     bool grew = false;
-    clickOnScreen(screenCentreOf(barLink(0)));
+    clickOnScreen(linkScreenCentre(barLink(0)));
     ASSERT_TRUE(pumpUntil([&] {
       TdxBarSubMenuControl* menu = menuOf(arquivos);
       grew = grew || (menu && menu->IsAnimating());
@@ -1283,7 +1283,7 @@ TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
   pumpUntilIdle();
 
   // A key while the menu grows: it jumps to its full size.
-  clickOnScreen(screenCentreOf(barLink(2)));
+  clickOnScreen(linkScreenCentre(barLink(2)));
   ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
   TdxBarSubMenuControl* menu = menuOf(longo);
   // Sent at once: the worker waits for this thread, so the growth is surely under way.
@@ -1296,7 +1296,7 @@ TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
   ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
 
   // The form goes while the menu grows.
-  clickOnScreen(screenCentreOf(barLink(2)));
+  clickOnScreen(linkScreenCentre(barLink(2)));
   ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
   HANDLE worker = nullptr;
   ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), TdxBarSubMenuControl::AnimationThread(), GetCurrentProcess(),
@@ -1428,7 +1428,7 @@ public:
     exportar->SetPaintStyle(psCaption);
     exportar->SetButtonStyle(bsDropDown);
     exportar->SetDropDownMenu(popup);
-    popup->SetOnPopup(TNotifyEvent(&rec, &Recorder::Popup));
+    popup->SetOnPopup(TNotifyEvent(&rec, &MenuRecorder::Popup));
     tools = manager->Bars()->Add();
     tools->SetCaption("Ferramentas");
     tools->SetDockingStyle(dsTop);
@@ -1464,7 +1464,7 @@ TEST_F(DropDownTest, TheArrowOpensTheMenuAndTheButtonPartClicks) {
   captureWindow(GetDesktopWindow(), screen);
   savePng(screen, "menu-drop-down");
 
-  clickOnScreen(screenCentreOf(popup->ItemLinks()->Items(1)));
+  clickOnScreen(linkScreenCentre(popup->ItemLinks()->Items(1)));
   ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Colar"); })) << "a row of the drop-down menu runs";
   pumpUntilIdle();
   EXPECT_FALSE(menuShown());
@@ -1534,7 +1534,7 @@ TEST_F(DropDownTest, TheDropDownMenusShortcutsRunAndItsRowsCreditTheButton) {
   Integer before = buttonLink->UseCount();
   clickOnScreen(arrowPoint());
   ASSERT_TRUE(pumpUntil([&] { return menuShown(); }));
-  clickOnScreen(screenCentreOf(popup->ItemLinks()->Items(0)));
+  clickOnScreen(linkScreenCentre(popup->ItemLinks()->Items(0)));
   ASSERT_TRUE(pumpUntil([&] { return rec.has("click:Copiar"); }));
   EXPECT_EQ(buttonLink->UseCount(), before + 1) << "the button's link is credited";
 }
@@ -1545,7 +1545,7 @@ class PopupLinkTest : public PopupMenuTest {
 public:
   void SetUp() override {
     PopupMenuTest::SetUp();
-    popup->SetOnPopup(TNotifyEvent(&rec, &Recorder::Popup));
+    popup->SetOnPopup(TNotifyEvent(&rec, &MenuRecorder::Popup));
     panel = new TPanel(form.get());
     panel->SetParent(form.get());
     panel->SetBounds(220, 120, 200, 100);

@@ -29,8 +29,6 @@ using namespace guitest;
 
 namespace {
 
-COLORREF rgb(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)) & 0xFFFFFF; }
-
 COLORREF brushRgb(HBRUSH Brush) {
   LOGBRUSH lb{};
   GetObjectA(Brush, sizeof(lb), &lb);
@@ -261,10 +259,10 @@ void LookTest::checkToolbarLooks(const std::string& Suffix) {
   TPoint origin = clientOffset();
   EXPECT_EQ(origin.x, 2 + 8) << "frame and the 8-pixel grip";
   Integer h = window()->Height(), w = window()->Width();
-  EXPECT_EQ(hexOf(pixelAt(shot, w / 2, h - 2)), hexOf(rgb(Office11BarShadowColor))) << "the shadow line";
+  EXPECT_EQ(hexOf(pixelAt(shot, w / 2, h - 2)), hexOf(rgbOf(Office11BarShadowColor))) << "the shadow line";
   uint32_t top = pixelAt(shot, w / 2 - 20, origin.y), bottom = pixelAt(shot, w / 2 - 20, h - 3);
   EXPECT_NE(hexOf(top), hexOf(bottom)) << "a gradient across the bar";
-  EXPECT_EQ(hexOf(top), hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, 1, window()->ClientHeight()), 0, Office11BarColor1,
+  EXPECT_EQ(hexOf(top), hexOf(rgbOf(dxGetGradientColorAt(Rect(0, 0, 1, window()->ClientHeight()), 0, Office11BarColor1,
                                                     false, Office11BarColor2))))
       << "starting from the first bar colour";
   Integer dots = 0;
@@ -286,7 +284,7 @@ void LookTest::checkToolbarLooks(const std::string& Suffix) {
   captureClient(manager->BuiltInDockControl(dsTop), dock);
   Integer dockW = manager->BuiltInDockControl(dsTop)->Width();
   EXPECT_EQ(hexOf(pixelAt(dock, dockW - 2, 1)),
-            hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, dockW, 1), dockW - 2, Office11DockColor1, true,
+            hexOf(rgbOf(dxGetGradientColorAt(Rect(0, 0, dockW, 1), dockW - 2, Office11DockColor1, true,
                                            Office11DockColor2))))
       << "the dock's gradient beyond the bar";
 
@@ -318,7 +316,7 @@ TEST_F(UnthemedLookTest, HotAndDownFacesInTheFlatAndOffice11Looks) {
     if (style == bmsFlat)
       EXPECT_EQ(hexOf(inside), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected)))) << "the selected brush";
     else
-      EXPECT_EQ(hexOf(inside), hexOf(rgb(dxGetGradientColorAt(Rect(0, r.top + 1, 1, r.bottom - 1), r.top + 2,
+      EXPECT_EQ(hexOf(inside), hexOf(rgbOf(dxGetGradientColorAt(Rect(0, r.top + 1, 1, r.bottom - 1), r.top + 2,
                                                               dxOffice11Colors[42], false, dxOffice11Colors[43]))))
           << "the hot gradient";
     moveMouseTo(Point(5, 700));
@@ -332,7 +330,7 @@ TEST_F(UnthemedLookTest, HotAndDownFacesInTheFlatAndOffice11Looks) {
   TBitmap shot;
   captureClient(window(), shot);
   ASSERT_FALSE(dxIsOffice11ThemeScheme());
-  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top + 3)), hexOf(rgb(Office11DownColor)));
+  EXPECT_EQ(hexOf(pixelAt(shot, r.left + 3, r.top + 3)), hexOf(rgbOf(Office11DownColor)));
 }
 
 // The Office11 mark reaches into the frame, so a hot mark repaints its part of the frame
@@ -534,7 +532,7 @@ TEST_F(UnthemedLookTest, FloatingBordersOfTheFlatLooks) {
     EXPECT_EQ(office->GetFloatingFrameWidth(), 3);
     Canvas c(40, 30);
     office->DrawFloatingBorder(window(), c.dc(), brush.Handle(), all);
-    COLORREF outer = rgb(Office11FloatBorderColor), inner = rgb(Office11FloatBorderInnerColor);
+    COLORREF outer = rgbOf(Office11FloatBorderColor), inner = rgbOf(Office11FloatBorderInnerColor);
     EXPECT_EQ(hexOf(c.at(20, 0)), hexOf(outer));
     EXPECT_EQ(hexOf(c.at(20, 1)), hexOf(outer));
     EXPECT_EQ(hexOf(c.at(20, 2)), hexOf(inner));
@@ -561,7 +559,7 @@ TEST_F(UnthemedLookTest, TheOffice11MarkIsRoundedAtItsFarEnd) {
   dxFillDoubleGradientRect(gradient.dc(), Rect(0, 0, 1, span), dxOffice11Colors[4], false, dxOffice11Colors[7]);
   TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
   auto dockAt = [&](Integer X) {
-    return rgb(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), window()->Left() + X, Office11DockColor1, true,
+    return rgbOf(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), window()->Left() + X, Office11DockColor1, true,
                                     Office11DockColor2));
   };
   ASSERT_NE(dockAt(w - 3), gradient.at(0, 0));
@@ -587,7 +585,7 @@ TEST_F(UnthemedLookTest, TheOffice11DockGradientRunsOnUnderBarsWithoutBorder) {
   POINT at{0, 0};
   MapWindowPoints(window()->Handle(), dock->Handle(), &at, 1);
   auto dockAt = [&](Integer X) {
-    return hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), at.x + X, Office11DockColor1, true,
+    return hexOf(rgbOf(dxGetGradientColorAt(Rect(0, 0, dock->Width(), 1), at.x + X, Office11DockColor1, true,
                                           Office11DockColor2)));
   };
   ASSERT_NE(dockAt(1), dockAt(window()->ClientWidth() - 2)) << "the dock's gradient changes along the bar";
@@ -647,10 +645,10 @@ TEST_F(UnthemedLookTest, FloatingOffice11BarsShowTheBarGradient) {
   savePng(shot, "looks-office11-floating");
   Integer h = window()->ClientHeight();
   TRect whole = Rect(0, 0, window()->ClientWidth(), h);
-  ASSERT_NE(rgb(Office11BarColor1), rgb(Office11BarColor2));
+  ASSERT_NE(rgbOf(Office11BarColor1), rgbOf(Office11BarColor2));
   for (Integer y : {0, h / 2, h - 1})
     EXPECT_EQ(hexOf(pixelAt(shot, 0, y)),
-              hexOf(rgb(dxGetGradientColorAt(whole, y, Office11BarColor1, false, Office11BarColor2))))
+              hexOf(rgbOf(dxGetGradientColorAt(whole, y, Office11BarColor1, false, Office11BarColor2))))
         << "row " << y;
 }
 
@@ -1449,7 +1447,7 @@ void LookTest::checkItemParts(const std::string& Suffix) {
           << "the selected brush inside";
     } else if (c.style == bmsOffice11) {
       EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(brushRgb(dxOffice11Brushes[5]))) << "the scheme frame";
-      EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top)), hexOf(rgb(dxOffice11Colors[42])))
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top)), hexOf(rgbOf(dxOffice11Colors[42])))
           << "the hot gradient starts at the first hot colour";
     } else {
       EXPECT_EQ(hexOf(pixelAt(shot, br.left, midB)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "a raised edge";
@@ -1708,13 +1706,13 @@ TEST_F(UnthemedLookTest, ASystemColourChangeRebuildsTheBrushesAndRepaints) {
   EXPECT_EQ(hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatBar))),
             hexOf(RGB(lighter(GetRValue(newFace)), lighter(GetGValue(newFace)), lighter(GetBValue(newFace)))))
       << "the flat bar brush is the new face, 16 % nearer white";
-  EXPECT_EQ(hexOf(rgb(Office11DockColor1)), hexOf(newFace)) << "the office colours follow the face";
+  EXPECT_EQ(hexOf(rgbOf(Office11DockColor1)), hexOf(newFace)) << "the office colours follow the face";
   TdxDockControl* dock = manager->BuiltInDockControl(dsTop);
   TBitmap shot;
   captureClient(dock, shot);
   Integer w = dock->Width();
   EXPECT_EQ(hexOf(pixelAt(shot, w - 2, 1)),
-            hexOf(rgb(dxGetGradientColorAt(Rect(0, 0, w, 1), w - 2, Office11DockColor1, true, Office11DockColor2))))
+            hexOf(rgbOf(dxGetGradientColorAt(Rect(0, 0, w, 1), w - 2, Office11DockColor1, true, Office11DockColor2))))
       << "the dock site repainted in the new colours";
 }
 
@@ -1742,14 +1740,14 @@ TEST_F(UnthemedLookTest, OfficeColourNamesReadTheSlotsDerivedForThem) {
            Case{"pressed caption button", p->GetCaptionButtonColor(window(), 2), GetSysColor(COLOR_BTNTEXT)},
            Case{"menu", brushRgb(p->GetMenuBrush()), GetSysColor(COLOR_WINDOW)},
            Case{"frame", brushRgb(p->GetFrameBrush(window())), GetSysColor(COLOR_BTNSHADOW)},
-           Case{"selected", brushRgb(p->GetSelectedBrush(window())), rgb(dxGetNearestColor(dxMixSystemColors(-2, 30, 72)))},
+           Case{"selected", brushRgb(p->GetSelectedBrush(window())), rgbOf(dxGetNearestColor(dxMixSystemColors(-2, 30, 72)))},
            Case{"down and selected", brushRgb(p->GetDownSelectedBrush(window())),
-                rgb(dxGetNearestColor(dxMixSystemColors(14, 44, 40)))},
-           Case{"down", brushRgb(p->GetDownBrush(window())), rgb(dxMixSystemColors(41, 11, 48))},
-           Case{"open owner", brushRgb(p->GetOwnerBrush(window())), rgb(dxBlendColors(face, windowColour, 96))},
+                rgbOf(dxGetNearestColor(dxMixSystemColors(14, 44, 40)))},
+           Case{"down", brushRgb(p->GetDownBrush(window())), rgbOf(dxMixSystemColors(41, 11, 48))},
+           Case{"open owner", brushRgb(p->GetOwnerBrush(window())), rgbOf(dxBlendColors(face, windowColour, 96))},
            Case{"menu separator", brushRgb(static_cast<const TdxBarItemControlFlatPainter*>(p)->GetMenuSeparatorBrush()),
-                rgb(dxBlendColors(shadow, windowColour, 76))},
-           Case{"disabled fade", rgb(p->GetDisabledFadeColor(window())), rgb(dxBlendColors(shadow, windowColour, 74))},
+                rgbOf(dxBlendColors(shadow, windowColour, 76))},
+           Case{"disabled fade", rgbOf(p->GetDisabledFadeColor(window())), rgbOf(dxBlendColors(shadow, windowColour, 74))},
            Case{"edit text", editText & 0xFFFFFF, GetSysColor(COLOR_BTNTEXT)},
        })
     EXPECT_EQ(hexOf(c.got & 0xFFFFFF), hexOf(c.expected & 0xFFFFFF)) << c.name;

@@ -19,8 +19,6 @@ using namespace guitest;
 
 namespace {
 
-uint32_t rgb(TColor Color) { return static_cast<uint32_t>(ColorToRGB(Color)) & 0xFFFFFF; }
-
 struct Span {
   Integer Left, Right;
   bool operator==(const Span& o) const { return Left == o.Left && Right == o.Right; }
@@ -216,13 +214,13 @@ TEST_F(StatusBarTest, EnlargingTheFormLeavesNoStaleLinesInTheBar) {
   capture(shot);
   // The old bar ended at 400: its grip and the last panel's right edge were there. Now the
   // last panel stretches to 520; between them is only the panel's face.
-  const uint32_t face = rgb(clBtnFace);
+  const uint32_t face = rgbOf(clBtnFace);
   for (Integer x = 380; x < 480; ++x)
     for (Integer y = 4; y < 17; ++y) ASSERT_EQ(pixelAt(shot, x, y), face) << "stale pixel at " << x << "," << y;
   // And the grip is drawn at the new corner: dark pixels in its 16x16 square.
   Integer dark = 0;
   for (Integer x = 520 - 17; x < 520; ++x)
-    for (Integer y = 2; y < 20; ++y) dark += pixelAt(shot, x, y) == rgb(clBtnShadow);
+    for (Integer y = 2; y < 20; ++y) dark += pixelAt(shot, x, y) == rgbOf(clBtnShadow);
   EXPECT_GT(dark, 5) << "the grip at the new corner";
 }
 
@@ -240,7 +238,7 @@ TEST_F(StatusBarTest, StandardAndFlatPaintEdgesSeparatorsAndHiddenPanels) {
   none->PanelStyle()->SetColor(clYellow);
   show();
   // Panels: [0,100) [102,202) [204,304) [306,400); the content starts at y = 2.
-  const uint32_t face = rgb(clBtnFace), shadow = rgb(clBtnShadow), light = rgb(clBtnHighlight);
+  const uint32_t face = rgbOf(clBtnFace), shadow = rgbOf(clBtnShadow), light = rgbOf(clBtnHighlight);
   struct Probe {
     const char* What;
     Integer X, Y;
@@ -260,7 +258,7 @@ TEST_F(StatusBarTest, StandardAndFlatPaintEdgesSeparatorsAndHiddenPanels) {
       {"raised: bottom edge", 150, 19, shadow, shadow},
       {"hidden: no top edge", 250, 2, face, face},
       {"hidden: no left edge", 204, 10, face, face},
-      {"no bevel: filled in its colour to the edge", 306, 2, rgb(clYellow), rgb(clYellow)},
+      {"no bevel: filled in its colour to the edge", 306, 2, rgbOf(clYellow), rgbOf(clYellow)},
   };
   for (TdxStatusBarPaintStyle style : {stpsStandard, stpsFlat}) {
     bar->SetPaintStyle(style);
@@ -289,8 +287,8 @@ TEST_F(StatusBarTest, BorderWidthMakesBandsAndMovesTheHitTest) {
   EXPECT_EQ(bar->GetPanelAt(397, 15), nullptr);
   TBitmap shot;
   capture(shot);
-  EXPECT_EQ(hexOf(pixelAt(shot, 1, 15)), hexOf(rgb(clBtnFace))) << "left band";
-  EXPECT_EQ(hexOf(pixelAt(shot, 3, 15)), hexOf(rgb(clBtnShadow))) << "the panel's edge after the band";
+  EXPECT_EQ(hexOf(pixelAt(shot, 1, 15)), hexOf(rgbOf(clBtnFace))) << "left band";
+  EXPECT_EQ(hexOf(pixelAt(shot, 3, 15)), hexOf(rgbOf(clBtnShadow))) << "the panel's edge after the band";
   bar->SetBorderWidth(-2);
   EXPECT_EQ(bar->BorderWidth(), 0);
 }
@@ -315,9 +313,9 @@ TEST_F(StatusBarTest, AnOwnDrawnPanelKeepsItsBevelButNotItsContent) {
   show();
   TBitmap shot;
   capture(shot);
-  EXPECT_EQ(hexOf(pixelAt(shot, 50, 2)), hexOf(rgb(clBtnShadow))) << "the bevel is drawn";
-  EXPECT_EQ(hexOf(pixelAt(shot, 3, 10)), hexOf(rgb(clRed))) << "the handler drew";
-  EXPECT_NE(hexOf(pixelAt(shot, 50, 10)), hexOf(rgb(clAqua))) << "the style's fill is not drawn";
+  EXPECT_EQ(hexOf(pixelAt(shot, 50, 2)), hexOf(rgbOf(clBtnShadow))) << "the bevel is drawn";
+  EXPECT_EQ(hexOf(pixelAt(shot, 3, 10)), hexOf(rgbOf(clRed))) << "the handler drew";
+  EXPECT_NE(hexOf(pixelAt(shot, 50, 10)), hexOf(rgbOf(clAqua))) << "the style's fill is not drawn";
 }
 
 TEST_F(StatusBarTest, TheClassicGripLeavesAColouredPanelBetweenItsLines) {
@@ -332,12 +330,12 @@ TEST_F(StatusBarTest, TheClassicGripLeavesAColouredPanelBetweenItsLines) {
   for (Integer x = 400 - 17; x < 399; ++x)
     for (Integer y = 3; y < 19; ++y) {
       uint32_t c = pixelAt(shot, x, y);
-      lime += c == rgb(clLime);
-      grip += c == rgb(clBtnShadow) || c == rgb(clBtnHighlight);
+      lime += c == rgbOf(clLime);
+      grip += c == rgbOf(clBtnShadow) || c == rgbOf(clBtnHighlight);
     }
   EXPECT_GT(lime, 60) << "the panel's colour shows between the grip's lines";
   EXPECT_GT(grip, 10) << "the grip's lines are drawn";
-  EXPECT_EQ(hexOf(pixelAt(shot, 398, 19)), hexOf(rgb(clBtnFace))) << "the bevel under the corner is cleaned";
+  EXPECT_EQ(hexOf(pixelAt(shot, 398, 19)), hexOf(rgbOf(clBtnFace))) << "the bevel under the corner is cleaned";
 }
 
 TEST_F(StatusBarTest, Office11PaintsAGradientWithDarkenedFramesAndNoSeparatorLines) {
@@ -350,7 +348,7 @@ TEST_F(StatusBarTest, Office11PaintsAGradientWithDarkenedFramesAndNoSeparatorLin
   TBitmap shot;
   capture(shot);
   savePng(shot, "statusbar-office11");
-  const uint32_t frame = rgb(dxBlendColors(Office11BarColor2, clBlack, 90));
+  const uint32_t frame = rgbOf(dxBlendColors(Office11BarColor2, clBlack, 90));
   // The content is the bar shrunk by 1; the first panel is [1, 101).
   EXPECT_EQ(hexOf(pixelAt(shot, 1, 10)), hexOf(frame)) << "left frame";
   EXPECT_EQ(hexOf(pixelAt(shot, 50, 1)), hexOf(frame)) << "top frame";
@@ -503,7 +501,7 @@ TEST_F(StatusBarTest, TextPanelsPlaceTheirTextAfterTheirImage) {
   show();
   auto firstDark = [&](TBitmap& shot) {
     for (Integer x = 1; x < 100; ++x)
-      if (pixelAt(shot, x, 10) == rgb(clWindowText)) return x;
+      if (pixelAt(shot, x, 10) == rgbOf(clWindowText)) return x;
     return -1;
   };
   auto* style = dynamic_cast<TdxStatusBarTextPanelStyle*>(p->PanelStyle());
@@ -513,7 +511,7 @@ TEST_F(StatusBarTest, TextPanelsPlaceTheirTextAfterTheirImage) {
   pumpUntilIdle();
   TBitmap withImage;
   capture(withImage);
-  EXPECT_EQ(hexOf(pixelAt(withImage, 2, 10)), hexOf(rgb(clBlue))) << "the image at content left + 1";
+  EXPECT_EQ(hexOf(pixelAt(withImage, 2, 10)), hexOf(rgbOf(clBlue))) << "the image at content left + 1";
   const Integer without = firstDark(plain), with = firstDark(withImage);
   ASSERT_GT(without, 0);
   EXPECT_EQ(with - without, 10 + 2) << "the text moves by the image's width + 2";
@@ -546,7 +544,7 @@ TEST_F(StatusBarTest, StateIndicatorsTakeRoomOnlyForVisibleLamps) {
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 10, 10)), hexOf(0x000080)) << "dark red in the lamp's lower right";
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 1, 10)), hexOf(0x0000FF)) << "light red in the lamp's upper left";
   EXPECT_EQ(hexOf(pixelAt(shot, 5 + 21 + 1, 10)), hexOf(0xC0C0C0)) << "the next visible lamp is grey";
-  EXPECT_EQ(hexOf(pixelAt(shot, 5 + 1, 6)), hexOf(rgb(clBtnFace))) << "above the lamp";
+  EXPECT_EQ(hexOf(pixelAt(shot, 5 + 1, 6)), hexOf(rgbOf(clBtnFace))) << "above the lamp";
   // A lamp switched while the bar shows is repainted at once.
   style->Indicators()->Items(2)->SetIndicatorType(sitGreen);
   EXPECT_TRUE(pumpUntil([&] {
@@ -694,21 +692,21 @@ TEST_F(KeyboardStateTest, EachCellFollowsRealPressesOfItsKey) {
   show();
   for (Integer i = 0; i < 4; ++i) {
     const std::string name = appearance(i)->InactiveCaption();
-    ASSERT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgb(clBlue)) > 0; })) << name << " off";
-    EXPECT_EQ(pixelsInCell(i, rgb(clRed)), 0) << name << " off";
+    ASSERT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgbOf(clBlue)) > 0; })) << name << " off";
+    EXPECT_EQ(pixelsInCell(i, rgbOf(clRed)), 0) << name << " off";
     pressKey(keys[i]);
     ASSERT_EQ(GetKeyState(keys[i]) & 0xFF, 1) << name;
-    EXPECT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgb(clRed)) > 0; })) << name << ": the poll repaints it on";
-    EXPECT_EQ(pixelsInCell(i, rgb(clBlue)), 0) << name << " on";
+    EXPECT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgbOf(clRed)) > 0; })) << name << ": the poll repaints it on";
+    EXPECT_EQ(pixelsInCell(i, rgbOf(clBlue)), 0) << name << " on";
     for (Integer other = 0; other < 4; ++other)
-      if (other != i) EXPECT_EQ(pixelsInCell(other, rgb(clRed)), 0) << "only " << name << " is on";
+      if (other != i) EXPECT_EQ(pixelsInCell(other, rgbOf(clRed)), 0) << "only " << name << " is on";
     if (keys[i] == VK_CAPITAL) {
       TBitmap shot;
       capture(shot);
       savePng(shot, "statusbar-keyboard-caps-on");
     }
     pressKey(keys[i]);
-    EXPECT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgb(clBlue)) > 0; })) << name << " off again";
+    EXPECT_TRUE(pumpUntil([&] { return pixelsInCell(i, rgbOf(clBlue)) > 0; })) << name << " off again";
   }
 }
 

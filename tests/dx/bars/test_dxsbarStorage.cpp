@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kPath = "\\Software\\GeradorDeEstratosTestes\\BarraLateral";
+const std::string kSideBarPath = "\\Software\\GeradorDeEstratosTestes\\BarraLateral";
 
 // Opens its loading step, as a form reader does at its end.
 class TLoadingSideBar : public TdxSideBar {
@@ -22,7 +22,7 @@ public:
   void FinishLoading() { Loaded(); }
 };
 
-std::string layoutOf(TdxSideBar* Bar) {
+std::string sideBarLayoutOf(TdxSideBar* Bar) {
   std::string text;
   for (Integer i = 0; i < Bar->Groups()->Count(); ++i) {
     TdxSideGroup* g = Bar->Groups()->Items(i);
@@ -50,7 +50,7 @@ protected:
   }
   static void clearKey() {
     TRegistry reg;
-    reg.DeleteKey(kPath);
+    reg.DeleteKey(kSideBarPath);
   }
   TLoadingSideBar* newBar() {
     auto* b = new TLoadingSideBar(form.get());
@@ -84,24 +84,24 @@ protected:
 TEST_F(SideBarStorageTest, GroupsAndItemsAreWrittenAndReadBack) {
   group(bar, "Projetos", 3)->SetIconType(dxsgSmallIcon);
   group(bar, "Vazio", 0)->SetVisible(false);
-  bar->SaveToRegistry(kPath);
+  bar->SaveToRegistry(kSideBarPath);
   {
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kPath, false));
+    ASSERT_TRUE(reg.OpenKey(kSideBarPath, false));
     EXPECT_EQ(reg.ReadInteger("GroupCount"), 2);
-    ASSERT_TRUE(reg.OpenKey(kPath + "\\Group0", false));
+    ASSERT_TRUE(reg.OpenKey(kSideBarPath + "\\Group0", false));
     EXPECT_EQ(reg.ReadString("Caption"), "Projetos");
     EXPECT_EQ(reg.ReadInteger("IconType"), 1);
     EXPECT_EQ(reg.ReadInteger("ItemCount"), 3);
-    ASSERT_TRUE(reg.OpenKey(kPath + "\\Group0\\Item2", false));
+    ASSERT_TRUE(reg.OpenKey(kSideBarPath + "\\Group0\\Item2", false));
     EXPECT_EQ(reg.ReadString("CustomData"), "dados2");
     EXPECT_TRUE(reg.ReadBool("IsDefault"));
     EXPECT_FALSE(reg.ValueExists("StoredItem")) << "written only for a bound item";
   }
   TLoadingSideBar* other = newBar();
   group(other, "Do formulário", 1);
-  other->LoadFromRegistry(kPath);
-  EXPECT_EQ(layoutOf(other),
+  other->LoadFromRegistry(kSideBarPath);
+  EXPECT_EQ(sideBarLayoutOf(other),
             "Projetos(small)[Projetos0/dados0/dica0/0/10/100;Projetos1/dados1/dica1/1/11/101;"
             "Projetos2/dados2/dica2/2/12/102;]Vazio[]")
       << "the form's groups are replaced; every group comes back visible";
@@ -117,12 +117,12 @@ TEST_F(SideBarStorageTest, BoundItemsAreFoundAgainInTheStoreByName) {
   bar->SetStore(store);
   TdxSideGroup* g = group(bar, "G", 0);
   g->Items()->Add()->SetStoredItem(stored);
-  bar->SaveToRegistry(kPath);
+  bar->SaveToRegistry(kSideBarPath);
 
   TLoadingSideBar* same = newBar();
   same->SetStore(store);
-  same->LoadFromRegistry(kPath);
-  EXPECT_EQ(layoutOf(same), "G[Guardado///7/-1/0/bound;]");
+  same->LoadFromRegistry(kSideBarPath);
+  EXPECT_EQ(sideBarLayoutOf(same), "G[Guardado///7/-1/0/bound;]");
   stored->SetCaption("Mudou");
   EXPECT_EQ(same->Groups()->Items(0)->Items()->Items(0)->Caption(), "Mudou") << "bound and showing the stored values";
 
@@ -130,28 +130,28 @@ TEST_F(SideBarStorageTest, BoundItemsAreFoundAgainInTheStoreByName) {
   auto* otherStore = new TdxSideBarStore(form.get());
   TLoadingSideBar* other = newBar();
   other->SetStore(otherStore);
-  other->LoadFromRegistry(kPath);
-  EXPECT_EQ(layoutOf(other), "G[Guardado///7/-1/0;]");
+  other->LoadFromRegistry(kSideBarPath);
+  EXPECT_EQ(sideBarLayoutOf(other), "G[Guardado///7/-1/0;]");
 }
 
 TEST_F(SideBarStorageTest, SavingRemovesGroupsOfAnEarlierRunAndACountOfZeroKeepsTheForm) {
   group(bar, "Um", 1);
   group(bar, "Dois", 1);
   group(bar, "Três", 1);
-  bar->SaveToRegistry(kPath);
+  bar->SaveToRegistry(kSideBarPath);
   delete bar->Groups()->Items(2);
-  bar->SaveToRegistry(kPath);
+  bar->SaveToRegistry(kSideBarPath);
   {
     TRegistry reg;
-    EXPECT_FALSE(reg.KeyExists(kPath + "\\Group2"));
-    EXPECT_TRUE(reg.KeyExists(kPath + "\\Group1\\Item0"));
+    EXPECT_FALSE(reg.KeyExists(kSideBarPath + "\\Group2"));
+    EXPECT_TRUE(reg.KeyExists(kSideBarPath + "\\Group1\\Item0"));
   }
-  writeValue(kPath, [](TRegistry& reg) { reg.WriteInteger("GroupCount", 0); });
+  writeValue(kSideBarPath, [](TRegistry& reg) { reg.WriteInteger("GroupCount", 0); });
   TLoadingSideBar* other = newBar();
   group(other, "Do formulário", 1);
-  const std::string before = layoutOf(other);
-  other->LoadFromRegistry(kPath);
-  EXPECT_EQ(layoutOf(other), before);
+  const std::string before = sideBarLayoutOf(other);
+  other->LoadFromRegistry(kSideBarPath);
+  EXPECT_EQ(sideBarLayoutOf(other), before);
 }
 
 // A damaged or missing value leaves the side bar with the groups it had (before: the
@@ -159,44 +159,44 @@ TEST_F(SideBarStorageTest, SavingRemovesGroupsOfAnEarlierRunAndACountOfZeroKeeps
 TEST_F(SideBarStorageTest, AMissingOrDamagedLayoutIsReadAsTheGroupsTheSideBarHas) {
   group(bar, "A", 2);
   group(bar, "B", 1);
-  bar->SaveToRegistry(kPath);
+  bar->SaveToRegistry(kSideBarPath);
   struct Case {
     const char* what;
     std::function<void()> damage;
   } cases[] = {
       {"no key at all", [] { clearKey(); }},
       {"an item's LargeImage is text",
-       [] { writeValue(kPath + "\\Group1\\Item0", [](TRegistry& r) { r.WriteString("LargeImage", "x"); }); }},
+       [] { writeValue(kSideBarPath + "\\Group1\\Item0", [](TRegistry& r) { r.WriteString("LargeImage", "x"); }); }},
       {"a group's IconType is missing",
-       [] { writeValue(kPath + "\\Group1", [](TRegistry& r) { r.DeleteValue("IconType"); }); }},
+       [] { writeValue(kSideBarPath + "\\Group1", [](TRegistry& r) { r.DeleteValue("IconType"); }); }},
       {"a group's IconType is out of range",
-       [] { writeValue(kPath + "\\Group0", [](TRegistry& r) { r.WriteInteger("IconType", 9); }); }},
+       [] { writeValue(kSideBarPath + "\\Group0", [](TRegistry& r) { r.WriteInteger("IconType", 9); }); }},
       {"an item's Tag is missing",
-       [] { writeValue(kPath + "\\Group0\\Item1", [](TRegistry& r) { r.DeleteValue("Tag"); }); }},
+       [] { writeValue(kSideBarPath + "\\Group0\\Item1", [](TRegistry& r) { r.DeleteValue("Tag"); }); }},
   };
   for (const Case& c : cases) {
-    bar->SaveToRegistry(kPath);
+    bar->SaveToRegistry(kSideBarPath);
     c.damage();
     TLoadingSideBar* other = newBar();
     group(other, "Do formulário", 2);
-    const std::string before = layoutOf(other);
-    EXPECT_NO_THROW(other->LoadFromRegistry(kPath)) << c.what;
-    EXPECT_EQ(layoutOf(other), before) << c.what;
+    const std::string before = sideBarLayoutOf(other);
+    EXPECT_NO_THROW(other->LoadFromRegistry(kSideBarPath)) << c.what;
+    EXPECT_EQ(sideBarLayoutOf(other), before) << c.what;
     EXPECT_EQ(other->ActiveGroup(), other->Groups()->Items(0)) << c.what;
   }
 }
 
 TEST_F(SideBarStorageTest, TheSideBarKeepsItsLayoutBetweenRunsWhenAskedTo) {
   bar->SetStoreInRegistry(true);
-  bar->SetRegistryPath(kPath);
+  bar->SetRegistryPath(kSideBarPath);
   group(bar, "Guardado", 2);
   delete bar;  // writes the layout
   TLoadingSideBar* next = newBar();
   next->SetStoreInRegistry(true);
-  next->SetRegistryPath(kPath);
+  next->SetRegistryPath(kSideBarPath);
   group(next, "Do formulário", 1);
   next->FinishLoading();
-  EXPECT_EQ(layoutOf(next), "Guardado[Guardado0/dados0/dica0/0/10/100;Guardado1/dados1/dica1/1/11/101;]");
+  EXPECT_EQ(sideBarLayoutOf(next), "Guardado[Guardado0/dados0/dica0/0/10/100;Guardado1/dados1/dica1/1/11/101;]");
   EXPECT_EQ(next->ActiveGroup(), next->Groups()->Items(0));
   next->SetStoreInRegistry(false);
 }

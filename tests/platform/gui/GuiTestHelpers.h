@@ -4,10 +4,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TestFramework.h"
 #include "platform/gui/Graphics.h"
+#include "platform/rtl/Classes.h"
 
 inline std::string hexColor(uint32_t c) {
   char buf[16];
@@ -53,4 +56,23 @@ inline std::string tempFile(const std::string& name) {
   char dir[MAX_PATH];
   GetTempPathA(MAX_PATH, dir);
   return std::string(dir) + "gui-test-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+}
+
+// A rectangle as "(left,top)-(right,bottom)", so that comparisons print readable values.
+inline std::string rectText(const TRect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+// The bytes a memory stream holds.
+inline std::vector<uint8_t> bytesOf(TMemoryStream& s) {
+  const auto* p = static_cast<const uint8_t*>(s.Memory());
+  return std::vector<uint8_t>(p, p + s.Size());
+}
+
+// The strings of a list, in order.
+inline std::vector<std::string> linesOf(TStrings* S) {
+  std::vector<std::string> v;
+  for (Integer i = 0; i < S->Count(); ++i) v.push_back(S->Strings(i));
+  return v;
 }

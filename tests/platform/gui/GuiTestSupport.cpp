@@ -365,6 +365,8 @@ uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y) {
   return static_cast<uint32_t>(Bitmap.Canvas()->Pixels(X, Y)) & 0xFFFFFF;
 }
 
+uint32_t rgbOf(TColor Color) { return static_cast<uint32_t>(ColorToRGB(Color)) & 0xFFFFFF; }
+
 std::string hexOf(uint32_t Color) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%06X", static_cast<unsigned>(Color & 0xFFFFFF));

@@ -107,6 +107,8 @@ std::string savePng(TBitmap& Bitmap, const std::string& Name);
 uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y);
 // A colour as "0xBBGGRR" text, so that failures show readable values.
 std::string hexOf(uint32_t Color);
+// The 0x00BBGGRR value a colour paints with (a system colour resolved).
+uint32_t rgbOf(TColor Color);
 
 // --- Stored descriptions.
 

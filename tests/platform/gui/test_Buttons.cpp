@@ -11,10 +11,6 @@
 
 using namespace guitest;
 
-namespace {
-uint32_t rgbOf(TColor c) { return static_cast<uint32_t>(ColorToRGB(c)) & 0xFFFFFF; }
-}  // namespace
-
 class ButtonsTest : public GuiTest {};
 
 TEST_F(ButtonsTest, ButtonFaceIsFramedRaisedWhenUpAndShadowedWhenDown) {

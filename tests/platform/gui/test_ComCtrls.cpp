@@ -455,12 +455,6 @@ bool bracesBalance(const std::string& Rtf) {
   return depth == 0;
 }
 
-std::vector<std::string> linesOf(TStrings* S) {
-  std::vector<std::string> v;
-  for (Integer i = 0; i < S->Count(); ++i) v.push_back(S->Strings(i));
-  return v;
-}
-
 }  // namespace
 
 TEST_F(ComCtrlsTest, RichEditSavesRtfThatLoadsBackTheSameLinesWithAccents) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ControlsTestTypes.h"
+#include "GuiTestHelpers.h"
 #include "GuiTestSupport.h"
 #include "TestFramework.h"
 #include "platform/gui/ComCtrls.h"
@@ -15,11 +16,6 @@
 using namespace guitest;
 
 namespace {
-
-std::string rectText(const TRect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
-}
 
 // A container that writes down the insert/remove notifications it gets, with whether the
 // control was in its list at that moment.

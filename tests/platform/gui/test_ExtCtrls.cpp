@@ -13,14 +13,6 @@ using namespace guitest;
 
 class ExtCtrlsTest : public GuiTest {};
 
-namespace {
-uint32_t rgbOf(TColor c) { return static_cast<uint32_t>(ColorToRGB(c)) & 0xFFFFFF; }
-std::string rectText(const TRect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
-}
-}  // namespace
-
 TEST_F(ExtCtrlsTest, Frame3DDrawsTopLeftAndBottomRightFramesAndShrinksTheRect) {
   TBitmap bmp;
   makeWhite(bmp, 10, 10);

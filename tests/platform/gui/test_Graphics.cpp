@@ -34,12 +34,6 @@ LOGFONTA logFontOf(HFONT h) {
   return lf;
 }
 
-// Bytes of a memory stream.
-std::vector<uint8_t> bytesOf(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return std::vector<uint8_t>(p, p + s.Size());
-}
-
 }  // namespace
 
 // =======================================================================================

@@ -46,11 +46,6 @@ int maxDifference(TBitmap& a, TBitmap& b) {
   return worst;
 }
 
-std::vector<uint8_t> bytesOf(TMemoryStream& s) {
-  const auto* p = static_cast<const uint8_t*>(s.Memory());
-  return std::vector<uint8_t>(p, p + s.Size());
-}
-
 void loadBytes(TJPEGImage& jpeg, const std::vector<uint8_t>& bytes) {
   TMemoryStream stream;
   if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ControlsTestTypes.h"
+#include "GuiTestHelpers.h"
 #include "GuiTestSupport.h"
 #include "TestFramework.h"
 #include "platform/gui/Forms.h"
@@ -21,12 +22,6 @@ public:
   void Change(TObject* Sender) { Events.push_back("Change " + nameOf(Sender)); }
   void Select(TObject* Sender) { Events.push_back("Select " + nameOf(Sender)); }
 };
-
-std::vector<std::string> linesOf(TStrings* S) {
-  std::vector<std::string> v;
-  for (Integer i = 0; i < S->Count(); ++i) v.push_back(S->Strings(i));
-  return v;
-}
 
 }  // namespace
 

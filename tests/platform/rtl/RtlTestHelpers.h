@@ -7,7 +7,15 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+
+// The strings of a list, in order.
+inline std::vector<std::string> linesOf(const TStrings& list) {
+  std::vector<std::string> lines;
+  for (Integer i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+  return lines;
+}
 
 // Runs action and returns the Message() of the exception E it raises; "" when it raises
 // nothing, so that comparing with the expected text fails and shows both.

@@ -12,7 +12,7 @@
 
 namespace components_test {
 
-std::vector<std::string>& journal() {
+std::vector<std::string>& componentJournal() {
   static std::vector<std::string> entries;
   return entries;
 }
@@ -22,14 +22,14 @@ class TJournalComponent : public TComponent {
   RTL_DECLARE_CLASS(TJournalComponent, TComponent)
 public:
   explicit TJournalComponent(TComponent* owner) : TComponent(owner) {}
-  ~TJournalComponent() override { journal().push_back("~" + Name()); }
+  ~TJournalComponent() override { componentJournal().push_back("~" + Name()); }
 
   TJournalComponent* Button1 = nullptr;  // a published field
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove) journal().push_back(Name() + " heard " + AComponent->Name());
+    if (Operation == opRemove) componentJournal().push_back(Name() + " heard " + AComponent->Name());
   }
 };
 RTL_BEGIN_CLASS(TJournalComponent)
@@ -50,7 +50,7 @@ std::vector<std::string> namesOf(TComponent* owner) {
 
 class ComponentsTest : public ::testing::Test {
 protected:
-  void SetUp() override { journal().clear(); }
+  void SetUp() override { componentJournal().clear(); }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -67,10 +67,10 @@ TEST_F(ComponentsTest, FreeingAnOwnerFreesOwnedLastFirstAndTellsWhoAsked) {
   owner->Free();
   // Those who asked hear of a component before its destructors run; the owned components
   // go after the owner's own destructor, last first.
-  EXPECT_EQ(journal(), (std::vector<std::string>{"W heard O", "~O", "~C", "W heard B", "~B", "~A"}));
-  journal().clear();
+  EXPECT_EQ(componentJournal(), (std::vector<std::string>{"W heard O", "~O", "~C", "W heard B", "~B", "~A"}));
+  componentJournal().clear();
   watcher->Free();
-  EXPECT_EQ(journal(), std::vector<std::string>{"~W"}) << "the watcher still held links to freed components";
+  EXPECT_EQ(componentJournal(), std::vector<std::string>{"~W"}) << "the watcher still held links to freed components";
 }
 
 TEST_F(ComponentsTest, FreeNotificationWorksBothWays) {
@@ -79,8 +79,8 @@ TEST_F(ComponentsTest, FreeNotificationWorksBothWays) {
   x->FreeNotification(y);
   y->Free();
   x->Free();
-  EXPECT_EQ(journal(), (std::vector<std::string>{"X heard Y", "~Y", "~X"}));
-  journal().clear();
+  EXPECT_EQ(componentJournal(), (std::vector<std::string>{"X heard Y", "~Y", "~X"}));
+  componentJournal().clear();
   // A removed notification is not sent.
   x = make(nullptr, "X");
   y = make(nullptr, "Y");
@@ -88,7 +88,7 @@ TEST_F(ComponentsTest, FreeNotificationWorksBothWays) {
   x->RemoveFreeNotification(y);
   y->Free();
   x->Free();
-  EXPECT_EQ(journal(), (std::vector<std::string>{"~Y", "~X"}));
+  EXPECT_EQ(componentJournal(), (std::vector<std::string>{"~Y", "~X"}));
 }
 
 TEST_F(ComponentsTest, FreeingOneComponentTellsItsOwnerAndTheOwnersOtherComponents) {
@@ -96,12 +96,12 @@ TEST_F(ComponentsTest, FreeingOneComponentTellsItsOwnerAndTheOwnersOtherComponen
   make(owner, "A");
   TJournalComponent* b = make(owner, "B");
   make(owner, "C");
-  journal().clear();
+  componentJournal().clear();
   b->Free();
   // The owner hears before B's destructors run; its Notification passes the news to its
   // components (last first; B is still one of them, with its own class) before the journal
   // component writes its own line.
-  EXPECT_EQ(journal(), (std::vector<std::string>{"C heard B", "B heard B", "A heard B", "O heard B", "~B"}));
+  EXPECT_EQ(componentJournal(), (std::vector<std::string>{"C heard B", "B heard B", "A heard B", "O heard B", "~B"}));
   EXPECT_EQ(namesOf(owner), (std::vector<std::string>{"A", "C"}));
   owner->Free();
 }
@@ -283,11 +283,11 @@ public:
 
 protected:
   void Update(TCollectionItem* Item) override {
-    journal().push_back(Item ? "Update #" + std::to_string(Item->ID()) : "Update all");
+    componentJournal().push_back(Item ? "Update #" + std::to_string(Item->ID()) : "Update all");
   }
   void Notify(TCollectionItem* Item, TCollectionNotification Action) override {
     static const char* names[] = {"added", "extracting", "deleting"};
-    journal().push_back(std::string("Notify ") + names[Action] + " #" + std::to_string(Item->ID()));
+    componentJournal().push_back(std::string("Notify ") + names[Action] + " #" + std::to_string(Item->ID()));
   }
 };
 RTL_IMPLEMENT_CLASS(TJournalCollection)
@@ -319,7 +319,7 @@ protected:
     grid = New<TGrid>(nullptr);
     grid->SetName("Grid1");
     columns = grid->Columns();
-    journal().clear();
+    componentJournal().clear();
   }
   void TearDown() override { grid->Free(); }
   TGrid* grid = nullptr;
@@ -355,11 +355,11 @@ TEST_F(CollectionTest, InsertAndIndexPlaceItems) {
 
 TEST_F(CollectionTest, ChangesNotifyAtOnceOrOnceAtTheEndOfAnUpdate) {
   columns->Add();
-  EXPECT_EQ(journal(), (std::vector<std::string>{"Notify added #0", "Update all"}));
-  journal().clear();
+  EXPECT_EQ(componentJournal(), (std::vector<std::string>{"Notify added #0", "Update all"}));
+  componentJournal().clear();
   columns->Item(0)->SetDisplayName("x");
-  EXPECT_EQ(journal(), std::vector<std::string>{"Update #0"}) << "a change of one item updates that item";
-  journal().clear();
+  EXPECT_EQ(componentJournal(), std::vector<std::string>{"Update #0"}) << "a change of one item updates that item";
+  componentJournal().clear();
 
   columns->BeginUpdate();
   columns->BeginUpdate();
@@ -367,11 +367,11 @@ TEST_F(CollectionTest, ChangesNotifyAtOnceOrOnceAtTheEndOfAnUpdate) {
   columns->Item(0)->SetDisplayName("y");
   columns->Delete(0);
   columns->EndUpdate();
-  EXPECT_EQ(journal(), (std::vector<std::string>{"Notify added #1", "Notify deleting #0", "Notify extracting #0"}))
+  EXPECT_EQ(componentJournal(), (std::vector<std::string>{"Notify added #1", "Notify deleting #0", "Notify extracting #0"}))
       << "no Update may run while an update is in progress";
   columns->EndUpdate();
-  EXPECT_EQ(journal().back(), "Update all");
-  EXPECT_EQ(journal().size(), 4u);
+  EXPECT_EQ(componentJournal().back(), "Update all");
+  EXPECT_EQ(componentJournal().size(), 4u);
 }
 
 TEST_F(CollectionTest, AssignCopiesTheItemsOfAnotherCollection) {
@@ -381,13 +381,13 @@ TEST_F(CollectionTest, AssignCopiesTheItemsOfAnotherCollection) {
   auto* b = static_cast<TJournalItem*>(other->Columns()->Add());
   b->Text = "two";
   columns->Add()->SetDisplayName("old");
-  journal().clear();
+  componentJournal().clear();
   columns->Assign(other->Columns());
   ASSERT_EQ(columns->Count(), 2);
   EXPECT_EQ(columns->Item(0)->Text, "one");
   EXPECT_EQ(columns->Item(1)->Text, "two");
   EXPECT_NE(columns->Item(0), a) << "Assign must copy, not share, the items";
-  EXPECT_EQ(std::count(journal().begin(), journal().end(), "Update all"), 1) << "Assign is one update";
+  EXPECT_EQ(std::count(componentJournal().begin(), componentJournal().end(), "Update all"), 1) << "Assign is one update";
   EXPECT_EQ(messageOf<EConvertError>([&] { columns->Assign(grid); }), "Cannot assign a TGrid to a TJournalCollection");
   columns->Assign(columns);
   ASSERT_EQ(columns->Count(), 2) << "assigning a collection to itself keeps its items";

@@ -46,12 +46,6 @@ void writeFileBytes(const std::string& fileName, const std::string& bytes) {
   if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
 }
 
-std::vector<std::string> linesOf(TStrings& strings) {
-  std::vector<std::string> lines;
-  for (Integer i = 0; i < strings.Count(); ++i) lines.push_back(strings.Strings(i));
-  return lines;
-}
-
 std::vector<std::string> sectionKeys(TCustomIniFile& ini, const std::string& section) {
   TStringList keys;
   ini.ReadSection(section, &keys);

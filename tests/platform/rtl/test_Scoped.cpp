@@ -22,7 +22,7 @@ struct Updatable {
   }
 };
 
-std::string messageOf(const std::function<void()>& body) {
+std::string scopedRaiseMessage(const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& e) {
@@ -37,7 +37,7 @@ TEST(Scoped, UpdateLockEndsTheUpdateOnEveryWayOut) {
   EXPECT_EQ(u.calls, (std::vector<std::string>{"begin", "end"})) << "normal exit";
 
   u.calls.clear();
-  EXPECT_EQ(messageOf([&] {
+  EXPECT_EQ(scopedRaiseMessage([&] {
               UpdateLock lock(&u);
               throw std::runtime_error("body failed");
             }),
@@ -48,12 +48,12 @@ TEST(Scoped, UpdateLockEndsTheUpdateOnEveryWayOut) {
   // the program); on a normal exit the end's failure is the scope's failure.
   u.calls.clear();
   u.failEnd = true;
-  EXPECT_EQ(messageOf([&] {
+  EXPECT_EQ(scopedRaiseMessage([&] {
               UpdateLock lock(&u);
               throw std::runtime_error("body failed");
             }),
             "body failed");
-  EXPECT_EQ(messageOf([&] { UpdateLock lock(&u); }), "end failed");
+  EXPECT_EQ(scopedRaiseMessage([&] { UpdateLock lock(&u); }), "end failed");
 
   Updatable* none = nullptr;
   EXPECT_NO_THROW({ UpdateLock lock(none); });
@@ -81,7 +81,7 @@ TEST(Scoped, ScopeExitRunsOnEveryWayOutUnlessDismissed) {
   int runs = 0;
   { ScopeExit guard([&] { ++runs; }); }
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(messageOf([&] {
+  EXPECT_EQ(scopedRaiseMessage([&] {
               ScopeExit guard([&] { ++runs; });
               throw std::runtime_error("x");
             }),
@@ -97,7 +97,7 @@ TEST(Scoped, ScopeExitRunsOnEveryWayOutUnlessDismissed) {
 TEST(Scoped, ScopedRestorePutsEveryVariableBackAfterAnException) {
   int depth = 1;
   std::string path = "Form1";
-  EXPECT_EQ(messageOf([&] {
+  EXPECT_EQ(scopedRaiseMessage([&] {
               ScopedRestore restore(depth, path);
               depth = 2;
               path = "Form1.Panel1";

@@ -7,14 +7,14 @@
 #include <vector>
 
 namespace {
-std::vector<std::string> journal;
+std::vector<std::string> startupJournal;
 
-void initA() { journal.push_back("+A"); }
-void finA() { journal.push_back("-A"); }
-void initB() { journal.push_back("+B"); }
-void finB() { journal.push_back("-B"); }
-void initC() { journal.push_back("+C"); }
-void finC() { journal.push_back("-C"); }
+void initA() { startupJournal.push_back("+A"); }
+void finA() { startupJournal.push_back("-A"); }
+void initB() { startupJournal.push_back("+B"); }
+void finB() { startupJournal.push_back("-B"); }
+void initC() { startupJournal.push_back("+C"); }
+void finC() { startupJournal.push_back("-C"); }
 void initFails() { throw EInvalidOperation("cannot start"); }
 
 // The test program's own units are started by main; these lists are separate layers
@@ -23,7 +23,7 @@ void initFails() { throw EInvalidOperation("cannot start"); }
 }  // namespace
 
 TEST(StartupList, InitializesLayersInOrderAndFinalizesInReverse) {
-  journal.clear();
+  startupJournal.clear();
   TUnitList lower = {{"TestA", initA, finA}, {"TestB", initB, finB}};
   TUnitList upper = {{"TestC", initC, finC}};
   // The runtime's own units stay started (already in the list); they are skipped.
@@ -31,28 +31,28 @@ TEST(StartupList, InitializesLayersInOrderAndFinalizesInReverse) {
   InitializeUnits({&lower, &upper});
   EXPECT_TRUE(UnitInitialized("TestB"));
   FinalizeUnits();
-  EXPECT_EQ(journal, (std::vector<std::string>{"+A", "+B", "+C", "-C", "-B", "-A"}));
+  EXPECT_EQ(startupJournal, (std::vector<std::string>{"+A", "+B", "+C", "-C", "-B", "-A"}));
   EXPECT_FALSE(UnitInitialized("TestA"));
   InitializeUnits({&RtlUnits()});  // restore the program's units
 }
 
 TEST(StartupList, AFailedStartFinalizesWhatHadStarted) {
-  journal.clear();
+  startupJournal.clear();
   FinalizeUnits();
   TUnitList units = {{"TestA", initA, finA}, {"Broken", initFails, nullptr}, {"TestC", initC, finC}};
   EXPECT_THROW(InitializeUnits({&units}), EInvalidOperation);
-  EXPECT_EQ(journal, (std::vector<std::string>{"+A", "-A"}));
+  EXPECT_EQ(startupJournal, (std::vector<std::string>{"+A", "-A"}));
   EXPECT_FALSE(UnitInitialized("TestC"));
   InitializeUnits({&RtlUnits()});
 }
 
 TEST(StartupList, AUnitListedTwiceStartsOnce) {
-  journal.clear();
+  startupJournal.clear();
   FinalizeUnits();
   TUnitList a = {{"TestA", initA, finA}};
   InitializeUnits({&a, &a});
   FinalizeUnits();
-  EXPECT_EQ(journal, (std::vector<std::string>{"+A", "-A"}));
+  EXPECT_EQ(startupJournal, (std::vector<std::string>{"+A", "-A"}));
   InitializeUnits({&RtlUnits()});
 }
 

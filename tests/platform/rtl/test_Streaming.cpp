@@ -28,13 +28,13 @@ int& liveObjects() {
   return count;
 }
 
-struct Counted {
-  Counted() { ++liveObjects(); }
-  Counted(const Counted&) { ++liveObjects(); }
-  ~Counted() { --liveObjects(); }
+struct LiveCounted {
+  LiveCounted() { ++liveObjects(); }
+  LiveCounted(const LiveCounted&) { ++liveObjects(); }
+  ~LiveCounted() { --liveObjects(); }
 };
 
-std::vector<std::string>& journal() {
+std::vector<std::string>& streamingJournal() {
   static std::vector<std::string> entries;
   return entries;
 }
@@ -54,7 +54,7 @@ public:
   void SetName(const std::string& v) { name_ = v; }
 
 private:
-  Counted counted_;
+  LiveCounted counted_;
   Integer size_ = 8;
   TDescOptions style_;
   std::string name_;
@@ -75,7 +75,7 @@ public:
   void SetWidth(Integer v) { width_ = v; }
 
 private:
-  Counted counted_;
+  LiveCounted counted_;
   std::string caption_;
   Integer width_ = 50;
 };
@@ -98,7 +98,7 @@ public:
   explicit TDescPanel(TComponent* owner)
       : TComponent(owner), font_(New<TDescFont>()), items_(New<TDescItems>(this)), lines_(New<TStringList>()) {}
   ~TDescPanel() override {
-    journal().push_back("~" + Name());
+    streamingJournal().push_back("~" + Name());
     delete font_;
     delete items_;
     delete lines_;
@@ -149,7 +149,7 @@ public:
     stateAtLoaded = ComponentState();
     buddyAtLoaded = buddy_ != nullptr;
     ++loadedCalls;
-    journal().push_back("Loaded " + Name());
+    streamingJournal().push_back("Loaded " + Name());
     TComponent::Loaded();
   }
 
@@ -184,7 +184,7 @@ protected:
   }
 
 private:
-  Counted counted_;
+  LiveCounted counted_;
   Integer count_ = 0;
   TDescKind kind_ = ckNone;
   TDescOptions options_;
@@ -220,7 +220,7 @@ class TDescRoot : public TComponent {
   RTL_DECLARE_CLASS(TDescRoot, TComponent)
 public:
   explicit TDescRoot(TComponent* owner) : TComponent(owner) {}
-  ~TDescRoot() override { journal().push_back("~" + Name()); }
+  ~TDescRoot() override { streamingJournal().push_back("~" + Name()); }
 
   std::string Caption() const { return caption_; }
   void SetCaption(const std::string& v) { caption_ = v; }
@@ -245,12 +245,12 @@ public:
   void Loaded() override {
     stateAtLoaded = ComponentState();
     ++loadedCalls;
-    journal().push_back("Loaded " + Name());
+    streamingJournal().push_back("Loaded " + Name());
     TComponent::Loaded();
   }
 
 private:
-  Counted counted_;
+  LiveCounted counted_;
   std::string caption_;
 };
 RTL_BEGIN_CLASS(TDescRoot)
@@ -404,7 +404,7 @@ class StreamingTest : public ::testing::Test {
 protected:
   void SetUp() override {
     registerTestClasses();
-    journal().clear();
+    streamingJournal().clear();
     liveAtStart_ = liveObjects();
   }
   void TearDown() override {
@@ -487,7 +487,7 @@ TEST_F(StreamingTest, BinaryLayoutUsesSmallestIntegerTagsAndEndMarkers) {
 TEST_F(StreamingTest, LoadedRunsAfterFixupsOnEveryComponentWithLoadingState) {
   TObjectPtr<TComponent> owned(readDescription(kFullText));
   auto* root = static_cast<TDescRoot*>(owned.get());
-  EXPECT_EQ(journal(), (std::vector<std::string>{"Loaded DescRoot1", "Loaded Panel1", "Loaded Panel2"}));
+  EXPECT_EQ(streamingJournal(), (std::vector<std::string>{"Loaded DescRoot1", "Loaded Panel1", "Loaded Panel2"}));
   TDescPanel* p1 = root->Panel1;
   EXPECT_TRUE(p1->stateAtCaption.Contains(csLoading) && p1->stateAtCaption.Contains(csReading))
       << "a property is set while the component is loading and reading";

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const TStrings& list) {
-  std::vector<std::string> lines;
-  for (Integer i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
-
 void fill(TStrings& list, const std::vector<std::string>& lines) {
   list.Clear();
   for (const auto& s : lines) list.Add(s);
