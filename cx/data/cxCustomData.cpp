@@ -562,6 +562,7 @@ void TcxCustomDataController::Assign(TPersistent* ASource) {
     inherited::Assign(ASource);
     return;
   }
+  if (FFilter && source->FFilter) FFilter->Assign(source->FFilter.get());
   if (FSummary && source->FSummary) FSummary->Assign(source->FSummary.get());
   OnCompare = source->OnCompare;
   OnDataChanged = source->OnDataChanged;
@@ -930,7 +931,12 @@ void TcxCustomDataController::LoadData() {
   if (restoreError) std::rethrow_exception(restoreError);
 }
 
-void TcxCustomDataController::DataLoaded() { DoDataLoaded(); }
+void TcxCustomDataController::DataLoaded() {
+  // A detail clone that read or positioned its records asks its level's pattern to bring its
+  // rows up to date.
+  if (GetDetailMode() == 2) Change(dccPatternRefresh);
+  DoDataLoaded();
+}
 
 void TcxCustomDataController::RebuildStructure() {
   UpdateLock<TcxCustomDataController> lock(this);
@@ -1426,6 +1432,14 @@ void TcxCustomDataController::dispatchChanges() {
       FInSortingChangedEvent = true;
       OnSortingChanged(this);
     });
+  if ((changes & dccPatternRefresh) && GetDetailMode() == 2)
+    if (TcxCustomDataController* pattern = GetPatternDataController())
+      if (pattern != this)
+        step([&] {
+          ScopedRestore<bool> refreshing(pattern->FRefreshingForClone);
+          pattern->FRefreshingForClone = true;
+          pattern->RefreshRowList();
+        });
   if (failure) std::rethrow_exception(failure);
 }
 

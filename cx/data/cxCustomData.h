@@ -1421,6 +1421,9 @@ public:
   // 0 none, 1 pattern, 2 clone.
   Integer GetDetailMode() const;
   bool IsPattern() const { return GetDetailMode() == 1; }
+  // Set on a pattern while it refreshes its rows because a clone read or positioned its
+  // records: the clone's own work, not a move of the records' source by anyone else.
+  bool IsRefreshingForClone() const { return FRefreshingForClone; }
   bool IsDetailMode() const { return FMasterRelation != nullptr; }
   TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
   Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
@@ -1598,6 +1601,7 @@ protected:
   Integer FMasterRecordIndex = -1;
   bool FIsPattern = false;
   bool FCreatingLinkObject = false;
+  bool FRefreshingForClone = false;
   bool FInLinkObjectRetry = false;
   // Saved expanding and selection of the open full update.
   Integer FFullUpdateCount = 0;

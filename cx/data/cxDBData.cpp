@@ -1079,7 +1079,10 @@ void TcxDBDataProvider::DataScrolled(Integer ADistance) {
     FCurrentRecordIndex = FDataLink->ActiveRecord();
     // The window's rows now show other records: what a record index knew of its details
     // belongs to the record that left.
-    if (ADistance != 0) {
+    // A move of the data set that another view reports as a scroll of no distance may
+    // still have brought other records into the window.
+    const bool otherRecords = windowRecordsChanged();
+    if (ADistance != 0 || otherRecords) {
       if (dc->HasDetailControllers()) {
         dc->EnsureBrowseMode();
         dc->ClearDetails();
@@ -1230,6 +1233,14 @@ void TcxDBDataProvider::dataSetChanged() {
   }
   if (IsGridMode()) {
     UpdateGridModeBuffer();
+    // A reload that brings other records into the window (a jump to the data set's end, a
+    // refresh) leaves the record indexes to those records: what the indexes knew of their
+    // details belonged to the records that left, as after a scroll.
+    const bool otherRecords = windowRecordsChanged();
+    if (otherRecords) {
+      dc->ClearDetails();
+      dc->DataControllerInfo()->LayoutChanged();
+    }
     if (dc->MultiSelect() && dc->DBSelection()->RemoveInvalidBookmarks()) dc->ReportSelectionChanged();
     dc->CheckBookmarkValid(-1);
     if (ds->State() == dsInsert && !FInInserting && !FInInsertCall) FDataLink->BeginControllerInsert();
@@ -1250,6 +1261,26 @@ void TcxDBDataProvider::dataSetChanged() {
         dc->DataModeController()->SyncInsert() && !FInInserting)
       FDataLink->BeginControllerInsert();
   }
+}
+
+bool TcxDBDataProvider::windowRecordsChanged() {
+  TDataSet* ds = DataSet();
+  // An inserted record has no bookmark yet: the window is compared once it is browsed again.
+  if (!IsGridMode() || !ds || !FDataLink->Active() || ds->State() != dsBrowse ||
+      !DBDataController()->HasDetailControllers())
+    return false;
+  std::vector<TBookmarkStr> bookmarks;
+  {
+    const Integer active = FDataLink->ActiveRecord();
+    ScopeExit restore([this, active] { FDataLink->SetActiveRecord(active); });
+    for (Integer i = 0; i < FDataLink->RecordCount(); ++i) {
+      FDataLink->SetActiveRecord(i);
+      bookmarks.push_back(ds->Bookmark());
+    }
+  }
+  const bool changed = !FWindowBookmarks.empty() && bookmarks != FWindowBookmarks;
+  FWindowBookmarks = std::move(bookmarks);
+  return changed;
 }
 
 void TcxDBDataProvider::editingChanged() {
@@ -1611,6 +1642,9 @@ void TcxDBDataController::SyncFocusedWithDataSet() {
     // A pattern holds no records: a move of the detail data set is followed up to the
     // master records, and the detail clone so reached focuses the detail record.
     if (provider->FInActiveChange || FInEnsureBrowseMode || FInMasterSync) return;
+    // A clone that read or positioned its records put the data set where it is: the masters
+    // need not follow (they would focus and expand the clone's master record).
+    if (IsRefreshingForClone()) return;
     for (TcxDBDataProvider* other : provider->providersOnDataSet(true))
       if (other->FLockCount > 0 || other->FReplaying || other->FLocateCount > 0) return;
     TcxDBDataController* clone = SyncMasterChain();
@@ -1916,7 +1950,10 @@ void TcxDBDataFilterCriteria::DoChanged() {
     }
   }
   inherited::DoChanged();
-  if (!destroying && dc->Provider()->IsSyncMode() && dc->GetFocusedRecordIndex() == -1) dc->RefreshRowList();
+  // A pattern has no rows to focus: refreshing it would bring the masters to the detail data
+  // set's record and open that master row's details, made with criteria half set.
+  if (!destroying && !dc->IsPattern() && dc->Provider()->IsSyncMode() && dc->GetFocusedRecordIndex() == -1)
+    dc->RefreshRowList();
 }
 
 TClass TcxDBDataController::GetFilterCriteriaClass() { return TcxDBDataFilterCriteria::StaticClass(); }

@@ -333,6 +333,9 @@ private:
   std::vector<TcxDBDataProvider*> providersOnDataSet(bool AIncludeThis);
   void markNeedsReload();
   void dataSetChanged();
+  // Grid mode with details: whether the window holds other records than when this was last
+  // asked (the bookmarks of its records are kept for the next question).
+  bool windowRecordsChanged();
   void editingChanged();
   void updateData();
 
@@ -364,6 +367,8 @@ private:
   bool FActiveDetailClone = false;
   bool FInDetailReopen = false;
   bool FReopenedWhileLocked = false;
+  // Grid mode: the bookmarks of the window's records when they were last compared.
+  std::vector<TBookmarkStr> FWindowBookmarks;
   // Whether the data set's current record belongs to this detail clone's master.
   bool isCurrentDetailOfMaster();
   // Reads a field of a window record: the link's active record is switched for the call.

@@ -105,7 +105,7 @@ TcxCustomLookAndFeelPainterClass TcxGridDetailsSiteViewInfo::GetLookAndFeelPaint
 // or the trial would find it too narrow and count a horizontal scroll bar it will not show.
 Integer TcxGridDetailsSiteViewInfo::GetHeight() {
   TcxGridMasterTableViewInfoCacheItem* item = cacheItem();
-  if (item && item->IsDetailsHeightAssigned()) {
+  if (item && item->IsDetailsHeightAssigned() && CachedHeightFits(item)) {
     FullyVisible = item->DetailsFullyVisible();
     if (item->IsDetailsNormalHeightAssigned()) NormalHeight = item->DetailsNormalHeight();
     return item->DetailsHeight();
@@ -124,6 +124,15 @@ Integer TcxGridDetailsSiteViewInfo::GetHeight() {
     if (!item->IsDetailsNormalHeightAssigned()) item->SetDetailsNormalHeight(NormalHeight);
   }
   return height;
+}
+
+// A stored height holds while the room the row gives its details allows it: details cut off
+// at the room they had are measured again when the room changed (the master scrolled them
+// further into view, or back), and whole details again when they no longer fit.
+bool TcxGridDetailsSiteViewInfo::CachedHeightFits(TcxGridMasterTableViewInfoCacheItem* AItem) {
+  const Integer height = AItem->DetailsHeight();
+  const Integer room = GetMaxHeight();
+  return height <= room && (AItem->DetailsFullyVisible() || height == room);
 }
 
 Integer TcxGridDetailsSiteViewInfo::GetNormalHeight() {
@@ -231,6 +240,16 @@ Integer TcxGridMasterDataRowViewInfo::CalculateHeight() {
   return height + FDetailsSite->GetHeight();
 }
 
+void TcxGridMasterDataRowViewInfo::CheckDetailsRoom() {
+  auto* item = dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(CacheItem());
+  if (!item || !item->IsHeightAssigned || !item->IsDetailsHeightAssigned() || !DetailsSiteVisible()) return;
+  FMaxDetailsHeight = CalculateMaxDetailsHeight(item->Height() - item->DetailsHeight());
+  if (!FDetailsSite->CachedHeightFits(item)) {
+    item->IsHeightAssigned = false;
+    FDetailsRemeasured = true;
+  }
+}
+
 Integer TcxGridMasterDataRowViewInfo::GetDataHeight() {
   Integer height = inherited::GetDataHeight();
   if (DetailsSiteVisible()) height -= FDetailsSite->GetHeight();
@@ -276,16 +295,16 @@ void TcxGridMasterDataRowViewInfo::placeDetails() {
   FDetailsArea->Calculate(left, top);
 }
 
-// The detail view is laid out again only by the view's main calculation, or when its site
-// is not shown where it belongs (parked while it held the focus, or taken off the view when
-// an earlier layout of this row went).
+// The detail view is laid out again only by the view's main calculation, when the room
+// for the details changed, or when its site is not shown where it belongs (parked while it
+// held the focus, or taken off the view when an earlier layout of this row went).
 void TcxGridMasterDataRowViewInfo::Calculate(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   inherited::Calculate(ALeft, ATop, AWidth, AHeight);
   FExpandButtonCell->Calculate(GetDataLeft(), Bounds.top);
   if (!DetailsSiteVisible()) return;
   TcxCustomGridView* view = FDetailsSite->GetActiveView();
   TcxGridSite* site = view ? view->Site() : nullptr;
-  if (TableViewInfo()->IsCalculating() || (site && (site->IsParked() || !site->Parent())))
+  if (TableViewInfo()->IsCalculating() || FDetailsRemeasured || (site && (site->IsParked() || !site->Parent())))
     placeDetails();
 }
 

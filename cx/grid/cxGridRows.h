@@ -517,6 +517,9 @@ public:
   // with it.
   void VisibilityChanged(bool AVisible) override;
 
+  // Whether the details' stored height holds for the room the row now gives them.
+  bool CachedHeightFits(TcxGridMasterTableViewInfoCacheItem* AItem);
+
 private:
   TcxGridMasterTableViewInfoCacheItem* cacheItem() const;
   TcxGridMasterDataRowViewInfo* FMasterRow;
@@ -540,6 +543,10 @@ public:
   bool DetailsPlaced() const { return FDetailsPlaced; }
   TcxGridMasterDataRow* MasterRecord() const;
   bool DetailsSiteVisible();
+  // Asked while the rows are laid out, with the room left under the row's top: a stored
+  // height of the row whose details that room no longer suits (cut off at another room, or
+  // whole and now too high) is dropped, so that the row is measured again.
+  void CheckDetailsRoom();
 
   virtual Integer CalculateMaxDetailsHeight(Integer ADataPartHeight);
   virtual TClass GetDetailsAreaViewInfoClass() { return TcxGridDetailsAreaViewInfo::StaticClass(); }
@@ -568,6 +575,7 @@ private:
   TObjectPtr<TcxGridDetailsSiteViewInfo> FDetailsSite;
   TObjectPtr<TcxGridExpandButtonCellViewInfo> FExpandButtonCell;
   Integer FMaxDetailsHeight = 0;
+  bool FDetailsRemeasured = false;  // this layout measured the details anew for their room
   bool FDetailsPlaced = false;
 };
 

@@ -558,6 +558,7 @@ void TcxGridRowsViewInfo::CalculateVisibleCount() {
       --FLaidOutCount;
       break;
     }
+    if (auto* master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(row)) master->CheckDetailsRoom();
     Integer height = row->GetHeightInLayout();
     FTallestRowHeight = std::max(FTallestRowHeight, height);
     top += height;

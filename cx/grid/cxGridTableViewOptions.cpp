@@ -135,7 +135,7 @@ void TcxGridTableOptionsView::SetNewItemRow(bool Value) {
   // The data controller's switch first: the view data asks it whether a new-item record is
   // wanted when it rebuilds it.
   TcxCustomGridView* view = inherited::GridView();
-  if (auto* dc = dynamic_cast<TcxDataController*>(view->DataController())) dc->SetNewItemRowEnabled(Value);
+  if (TcxCustomDataController* dc = view->DataController()) dc->SetNewItemRowEnabled(Value);
   if (auto* data = dynamic_cast<TcxCustomGridTableViewData*>(view->ViewData())) data->CheckNewItemRecord();
 }
 

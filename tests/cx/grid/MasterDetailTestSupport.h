@@ -108,6 +108,17 @@ protected:
     return result;
   }
 
+  // The Num values of a view's rows (what it shows, after filtering), in row order.
+  static std::string shownNumbers(TcxGridDBTableView* AView) {
+    std::string result;
+    TcxCustomDataController* dc = AView->DataController();
+    for (Integer row = 0; row < dc->GetRowCount(); ++row) {
+      if (row) result += ",";
+      result += VarToStr(dc->Values(dc->GetRowInfo(row).RecordIndex, 0));
+    }
+    return result;
+  }
+
   std::string dir, path;
   TForm* form = nullptr;
   TcxGrid* grid = nullptr;

@@ -10,6 +10,8 @@
 #include "cx/editors/extra/cxDateEdit.h"
 #include "cx/editors/extra/cxEditRepositoryItems.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridTableView.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
@@ -241,6 +243,38 @@ public:
   TClass GetItemClass() override { return TFailingDBColumn::StaticClass(); }
 };
 RTL_IMPLEMENT_CLASS(TFailingDBTableView)
+
+// A data-set view's new-item row is the controller's too: switched on in the view's options,
+// a real click on it focuses it and its cells take the place of the hint; a click on a data
+// row leaves it, the data set browsing and its five people unchanged.
+TEST_F(GridDBTableViewTest, TheNewItemRowIsFocusedByAClickAndLeftByAnother) {
+  open("select Id, Nome, Idade from Pessoas order by Id");
+  columnsForAllFields();
+  view->OptionsView()->SetGroupByBox(false);
+  view->OptionsView()->SetNewItemRow(true);
+  view->OptionsView()->SetNewItemRowInfoText("Clique aqui para adicionar uma nova linha");
+  showAndActivate(form);
+  pumpUntilIdle();
+  TcxCustomDataController* dc = view->DataController();
+  EXPECT_TRUE(dc->NewItemRowEnabled());
+  auto* info = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  TcxGridNewItemRowViewInfo* row = info->GetRowsViewInfo()->GetNewItemRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->IsInfoTextShown());
+  const TRect b = row->Bounds;
+  clickAt(view->Site(), TPoint{b.left + 20, b.top + 8});
+  ASSERT_TRUE(pumpUntil([&] { return dc->IsNewItemRowFocused(); })) << "the click focuses the new-item row";
+  pumpUntilIdle();
+  row = info->GetRowsViewInfo()->GetNewItemRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->IsInfoTextShown()) << "its cells replace the hint";
+  const TRect first = info->GetRowsViewInfo()->Row(0)->Bounds;
+  clickAt(view->Site(), TPoint{first.left + 20, (first.top + first.bottom) / 2});
+  ASSERT_TRUE(pumpUntil([&] { return !dc->IsNewItemRowFocused(); }));
+  EXPECT_EQ(view->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(q->State(), dsBrowse);
+  EXPECT_EQ(q->RecordCount(), 5);
+}
 
 TEST_F(GridDBTableViewTest, AFailureWhileMakingColumnsEndsTheUpdateAndRestoresTheCursor) {
   auto* failing = New<TFailingDBTableView>(form);

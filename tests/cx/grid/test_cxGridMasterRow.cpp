@@ -3,6 +3,7 @@
 // column and its details site against numbers worked out by hand, the details' height
 // limits and cache, the row's details following a scroll, and the pixels of the expand
 // button, the column's lines and the site's frame in the standard and flat looks.
+#include <functional>
 #include <string>
 
 #include "GridTestSupport.h"
@@ -70,6 +71,24 @@ protected:
     clickAt(master->Site(), centre(r->ExpandButtonBounds));
   }
   static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  // A click on the data row at APosition of a detail view.
+  void clickDetailRow(TcxGridDBTableView* AView, Integer APosition) {
+    ASSERT_NE(AView, nullptr);
+    auto* info = static_cast<TcxGridTableViewInfo*>(AView->ViewInfo());
+    TcxCustomGridRowViewInfo* r = info->GetRowsViewInfo()->Row(APosition);
+    ASSERT_NE(r, nullptr);
+    clickAt(AView->Site(), TPoint{r->Bounds.right - 20, (r->Bounds.top + r->Bounds.bottom) / 2});
+  }
+  // The Num value of a view's focused record; "none" without one.
+  static std::string focusedNumber(TcxGridDBTableView* AView) {
+    if (!AView) return "no view";
+    Integer record = AView->DataController()->GetFocusedRecordIndex();
+    return record < 0 ? "none" : VarToStr(AView->DataController()->Values(record, 0));
+  }
+  std::string focusedMaster() {
+    Integer record = masterDC()->GetFocusedRecordIndex();
+    return record < 0 ? "none" : VarToStr(masterDC()->Values(record, 1));
+  }
   // A second child level ("Valores", the same orders) beside the first ("Pedidos"), tabs on
   // top; shows the grid with Ana expanded on the first level. Answers the second level.
   TcxGridLevel* showWithTwoLevels() {
@@ -370,11 +389,15 @@ TEST_F(MasterRowTest, ScrollingKeepsTheDetailsWithTheirRow) {
   ASSERT_TRUE(pumpUntil([&] { return !record(1)->Expanded(); })) << "the moved button is where it is drawn";
 }
 
-// Hiding the only child level at run time makes the rows plain data rows, and showing it
-// again master rows.
+// Hiding the only child level at run time (Ana's details open) makes the rows plain data
+// rows, and showing it again master rows, whose expand buttons open their details on a
+// click again.
 TEST_F(MasterRowTest, HidingAndShowingTheOnlyChildLevelChangesTheKindOfRows) {
   show();
   ASSERT_NE(row(0), nullptr);
+  clickExpandButton(0);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
+  pumpUntilIdle();
   childLevel->SetVisible(false);
   pumpUntilIdle();
   EXPECT_FALSE(master->IsMaster());
@@ -383,7 +406,12 @@ TEST_F(MasterRowTest, HidingAndShowingTheOnlyChildLevelChangesTheKindOfRows) {
   childLevel->SetVisible(true);
   pumpUntilIdle();
   EXPECT_TRUE(master->IsMaster());
-  EXPECT_NE(row(0), nullptr);
+  ASSERT_NE(row(0), nullptr);
+  clickExpandButton(1);
+  EXPECT_TRUE(pumpUntil([&] { return detailShown(1); })) << "Bruno's button opens his orders";
+  pumpUntilIdle();
+  ASSERT_TRUE(masterDC()->HasDetailLinkObject(1, 0));
+  EXPECT_EQ(numbers(cloneOf(1)), "20");
 }
 
 // Carla, the last master row, has 30 orders; expanded, her details are cut off at the bottom
@@ -413,21 +441,41 @@ TEST_F(MasterRowTest, TheLastRowsCutOffDetailsGetMoreRoomByScrolling) {
   ASSERT_TRUE(bar->Visible()) << "the bar offers the step that gives the details more room";
   EXPECT_EQ(bar->Max(), 3);
   Integer shown = carla->VisibleRecordCount();
-  for (Integer top : {1, 2, 2}) {
-    SCOPED_TRACE(top);
+  Integer height = row(2)->DetailsSiteViewInfo()->GetHeight();
+  // Each step up to her row at the top gives her details one more row of room, which they
+  // fill with one more order; a click past that moves nothing.
+  const struct {
+    Integer top;
+    bool grows;
+  } steps[] = {{1, true}, {2, true}, {2, false}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.top);
     Integer w = bar->Width(), h = bar->Height();
     clickAt(bar, TPoint{w / 2, h - w / 2});  // the down arrow
     pumpUntilIdle();
-    EXPECT_EQ(controller->TopRecordIndex(), top);
-    EXPECT_GE(carla->VisibleRecordCount(), shown) << "her details never lose room";
+    ASSERT_EQ(controller->TopRecordIndex(), step.top);
+    TcxGridMasterDataRowViewInfo* carlaRow = row(2 - step.top);
+    ASSERT_NE(carlaRow, nullptr);
+    ASSERT_EQ(carlaRow->GridRecord()->Index(), 2);
+    const Integer newHeight = carlaRow->DetailsSiteViewInfo()->GetHeight();
+    if (step.grows) {
+      EXPECT_EQ(newHeight, height + 20) << "the site takes the room of the row that left";
+      EXPECT_EQ(carla->VisibleRecordCount(), shown + 1) << "her details show one more order";
+    } else {
+      EXPECT_EQ(newHeight, height);
+      EXPECT_EQ(carla->VisibleRecordCount(), shown);
+    }
+    height = newHeight;
     shown = carla->VisibleRecordCount();
   }
   EXPECT_EQ(carla->TopRecordIndex(), 0);
 }
 
-// In grid mode the master's records are a window on the data set: when Ctrl+End moves the
-// window on, the record index that held Ana now holds Bruno, and her expanded details do
-// not pass to him; back at the start, Ana is collapsed too.
+// In grid mode the master's records are a window on the data set: when the window moves on,
+// by Down past its last record (a scroll of the data set) or by Ctrl+End (a move to the
+// data set's end, which reloads the window), the record index that held Ana now holds
+// Bruno, and her expanded details do not pass to him; back at the start, Ana is collapsed
+// too.
 TEST_F(MasterRowTest, AMovingGridModeWindowForgetsTheDetailsOfTheRecordsThatLeft) {
   masterDC()->DataModeController()->SetGridMode(true);
   masterDC()->DataModeController()->SetGridModeBufferCount(2);
@@ -436,25 +484,89 @@ TEST_F(MasterRowTest, AMovingGridModeWindowForgetsTheDetailsOfTheRecordsThatLeft
   ASSERT_TRUE(masterDC()->IsGridMode());
   ASSERT_EQ(master->ViewData()->RecordCount(), 2);
   auto nameAt = [&](Integer ARecord) { return VarToStr(masterDC()->Values(ARecord, 1)); };
-  ASSERT_EQ(nameAt(0), "Ana");
-  clickExpandButton(0);
-  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
+  const struct {
+    const char* name;
+    std::function<void()> forward, back;
+  } cases[] = {{"Down past the window's end", [] { pressKey(VK_DOWN); },
+                [] {
+                  pressKey(VK_UP);
+                  pressKey(VK_UP);
+                }},
+               {"Ctrl+End", [] { pressWith({VK_CONTROL}, VK_END); }, [] { pressWith({VK_CONTROL}, VK_HOME); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(nameAt(0), "Ana");
+    master->Site()->SetFocus();
+    master->Controller()->SetFocusedRecordIndex(0);
+    ASSERT_TRUE(pumpUntil([&] { return master->Site()->Focused(); }));
+    pressKey(VK_ADD);
+    ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
+    pumpUntilIdle();
+    ASSERT_EQ(numbers(cloneOf(0)), "10,11");
+    master->Controller()->SetFocusedRecordIndex(1);
+    pumpUntilIdle();
+    c.forward();
+    ASSERT_TRUE(pumpUntil([&] { return nameAt(0) == "Bruno"; })) << "the window moved on";
+    pumpUntilIdle();
+    EXPECT_FALSE(record(0)->Expanded()) << "Bruno does not take Ana's details";
+    EXPECT_FALSE(masterDC()->HasDetailLinkObject(0, 0));
+    EXPECT_TRUE(detailHidden(0));
+    c.back();
+    ASSERT_TRUE(pumpUntil([&] { return nameAt(0) == "Ana"; }));
+    pumpUntilIdle();
+    EXPECT_FALSE(record(0)->Expanded());
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Details made from their level's view.
+
+// A filter set on the child level's view (Valor above 6) filters the details of every row
+// expanded by a click: Ana shows only her order 11, Bruno his 20; the filter the details
+// hold is on, with the level's condition.
+TEST_F(MasterRowTest, TheChildLevelsFilterFiltersEveryRowsDetails) {
+  show();
+  TcxDataFilterCriteria* levelFilter = detail->DataController()->Filter();
+  levelFilter->AddItem(nullptr, detail->Items(2), foGreater, Variant(6), "6");
+  levelFilter->SetActive(true);
   pumpUntilIdle();
-  ASSERT_EQ(numbers(cloneOf(0)), "10,11");
-  master->Site()->SetFocus();
-  master->Controller()->SetFocusedRecordIndex(1);
-  ASSERT_TRUE(pumpUntil([&] { return master->Site()->Focused(); }));
-  pressKey(VK_DOWN);  // past the window's last record: the window moves one record on
-  ASSERT_TRUE(pumpUntil([&] { return nameAt(0) == "Bruno"; })) << "the window moved on";
+  EXPECT_FALSE(record(0)->Expanded()) << "setting the level's filter opens no master row";
+  for (Integer r : {0, 1}) {
+    clickExpandButton(r);
+    ASSERT_TRUE(pumpUntil([&] { return detailShown(r); })) << r;
+  }
   pumpUntilIdle();
-  EXPECT_FALSE(record(0)->Expanded()) << "Bruno does not take Ana's details";
-  EXPECT_FALSE(masterDC()->HasDetailLinkObject(0, 0));
-  EXPECT_TRUE(detailHidden(0));
-  pressKey(VK_UP);
-  pressKey(VK_UP);
-  ASSERT_TRUE(pumpUntil([&] { return nameAt(0) == "Ana"; }));
+  for (Integer r : {0, 1}) {
+    SCOPED_TRACE(r);
+    TcxDataFilterCriteria* filter = cloneOf(r)->DataController()->Filter();
+    EXPECT_TRUE(filter->Active());
+    EXPECT_EQ(filter->GetFilterText(), levelFilter->GetFilterText());
+  }
+  EXPECT_EQ(numbers(cloneOf(0)), "10,11") << "the records are all read";
+  EXPECT_EQ(shownNumbers(cloneOf(0)), "11");
+  EXPECT_EQ(shownNumbers(cloneOf(1)), "20");
+  EXPECT_EQ(cloneOf(0)->ViewData()->RecordCount(), 1) << "Ana's details show one row";
+}
+
+// Details of another level are not of the same level: Ana's orders keep their focused order
+// 11 while her second level's tab is opened by a click and her first level's tab again.
+TEST_F(MasterRowTest, OpeningAnotherLevelsTabKeepsTheFocusedOrderOfTheFirst) {
+  TcxGridLevel* secondLevel = showWithTwoLevels();
+  if (HasFailure()) return;
+  clickDetailRow(cloneOf(0), 1);
+  ASSERT_TRUE(pumpUntil([&] { return focusedNumber(cloneOf(0)) == "11"; })) << focusedNumber(cloneOf(0));
   pumpUntilIdle();
-  EXPECT_FALSE(record(0)->Expanded());
+  for (Integer tab : {1, 0}) {
+    SCOPED_TRACE(tab);
+    TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
+    ASSERT_NE(tabs, nullptr);
+    clickAt(master->Site(), centre(tabs->Items(tab)->Bounds));
+    ASSERT_TRUE(pumpUntil([&] { return record(0)->ActiveDetailLevel() == (tab ? secondLevel : childLevel); }));
+    pumpUntilIdle();
+    EXPECT_EQ(focusedNumber(cloneOf(0)), "11");
+    EXPECT_EQ(focusedMaster(), "Ana");
+  }
+  EXPECT_TRUE(detailShown(0));
 }
 
 // ---------------------------------------------------------------------------------------
