@@ -420,8 +420,10 @@ void TcxSolidBrushCache::SystemPaletteChanged() {
 
 HBRUSH TcxSolidBrushCache::GetBrush(TColor AColor) {
   int index;
+  // Asked each time: a change of the system colours can give the system brushes new handles,
+  // and a handle taken before would paint in the old colour.
   if (systemColorBrushesTaken && isSystemColor(AColor, index) && index < kSystemBrushCount)
-    return systemColorBrushes[index];
+    return GetSysColorBrush(index);
   Integer i;
   if (FindColor(AColor, i)) {
     ++FUsage[static_cast<size_t>(i)];

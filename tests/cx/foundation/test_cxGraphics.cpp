@@ -296,6 +296,18 @@ TEST(cxSolidBrushCache, SystemColoursAnswerTheSystemBrushesOutsideTheCache) {
   EXPECT_EQ(cxGetSolidBrush(TColor(static_cast<int32_t>(0xFF00000F))), GetSysColorBrush(COLOR_BTNFACE));
   EXPECT_EQ(cxGetSolidBrush(clBtnFace), GetSysColorBrush(COLOR_BTNFACE)) << "either system-colour encoding";
   EXPECT_EQ(cache->Depth(), 0) << "system colours never enter the cache";
+  // After the system colours change, the brushes of the new colours.
+  const int element = COLOR_BTNFACE;
+  const COLORREF old = GetSysColor(element);
+  const COLORREF changed = old == RGB(10, 200, 30) ? RGB(30, 20, 10) : RGB(10, 200, 30);
+  SetSysColors(1, &element, &changed);
+  const HBRUSH afterChange = cxGetSolidBrush(clBtnFace);
+  LOGBRUSH painted{};
+  GetObjectA(afterChange, sizeof(painted), &painted);
+  const HBRUSH systemAfterChange = GetSysColorBrush(COLOR_BTNFACE);
+  SetSysColors(1, &element, &old);
+  EXPECT_EQ(afterChange, systemAfterChange);
+  EXPECT_EQ(painted.lbColor, changed) << "the brush paints in the new colour";
   TBitmap bmp;
   makeFilled(bmp, 4, 4);
   EXPECT_EQ(cxGetSolidBrushForCanvas(bmp.Canvas(), TColor(0x123456)), cxGetSolidBrush(TColor(0x123456)));
