@@ -311,19 +311,14 @@ TEST_F(BarLinkDragTest, ASmallMoveAlongItsOwnBarSwitchesTheGroupSeparator) {
 }
 
 TEST_F(BarLinkDragTest, EscCancelsTheDragWithoutChanges) {
-  struct Esc {
-    static void CALLBACK press(HWND, UINT, UINT_PTR Id, DWORD) {
-      KillTimer(nullptr, Id);
-      INPUT in[2] = {};
-      in[0].type = in[1].type = INPUT_KEYBOARD;
-      in[0].ki.wVk = in[1].ki.wVk = VK_ESCAPE;
-      in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-      SendInput(2, in, sizeof(INPUT));
-    }
-  };
-  // The key comes while the drag runs (after the third of six moves).
-  SetTimer(nullptr, 0, 300, &Esc::press);
-  dragWithOwnInput(f->at(f->principal, 1, 0.5), f->at(f->extra, 0, 0.25));
+  // The key comes while the drag runs (after the third of six moves); the moves and the
+  // release after it change nothing.
+  const TPoint from = f->at(f->principal, 1, 0.5), to = f->at(f->extra, 0, 0.25);
+  moveMouseTo(from);
+  std::vector<InputStep> steps = dragSteps(from, to);
+  steps.insert(steps.begin() + 4, InputStep{InputStep::Key, to, VK_ESCAPE});
+  steps.push_back({InputStep::Up, to});
+  playInput(steps);
   EXPECT_EQ(CustomizeForm::layout(f->principal), "Abrir Gerar Sair");
   EXPECT_EQ(CustomizeForm::layout(f->extra), "Salvar |Fechar");
   EXPECT_FALSE(f->manager->Dragging());
