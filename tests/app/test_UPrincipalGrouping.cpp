@@ -21,7 +21,7 @@ class MainWindowGroupingTest : public SampleWindowTestBase {
 protected:
   TcxGridGroupByBoxViewInfo* box() { return dynamic_cast<TcxGridGroupByBoxViewInfo*>(viewInfo()->GroupByBoxViewInfo()); }
   void drag(const TPoint& AFrom, const TPoint& ATo) {
-    guitest::pumpFor(GetDoubleClickTime() + 50);  // not a double click with the last press
+    guitest::waitPastDoubleClickTime();  // not a double click with the last press
     guitest::pressAndDrag(site(), AFrom, ATo);
     guitest::pumpFor(30);
     guitest::releaseMouse();

@@ -144,7 +144,7 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
         // A binary column's editor offers no sorting: its header click leaves the order.
         const bool sortable = (view->Items(1)->GetProperties()->GetCapabilities() & esoSorting) != 0;
         for (TcxDataSortOrder order : {soAscending, soDescending}) {
-          guitest::pumpFor(GetDoubleClickTime() + 50);
+          guitest::waitPastDoubleClickTime();
           guitest::clickAt(site, valor);
           guitest::pumpFor(50);
           if (opened)

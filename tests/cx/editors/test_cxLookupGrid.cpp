@@ -89,7 +89,7 @@ protected:
   // that the system puts them into the mouse message's key flags); clicks are kept apart
   // so that two of them never make a double click.
   void clickHeader(Integer AColumn, std::initializer_list<WORD> AModifiers = {}) {
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     // The mouse goes there first: a move made with the keys held could bring the display's
     // own key state back, without them.
     moveMouseTo(toScreen(headerPoint(AColumn)));

@@ -55,7 +55,7 @@ protected:
   }
   // A press where the last one was, within the double-click time, is a double click,
   // which starts no drag: each drag waits that long first.
-  void waitForDoubleClickTime() { guitest::pumpFor(GetDoubleClickTime() + 50); }
+  void waitForDoubleClickTime() { guitest::waitPastDoubleClickTime(); }
   // Drags on the grid's site from AFrom to ATo, lets AWhile look at the running drag, then
   // releases and lays the grid out again.
   void drag(const TPoint& AFrom, const TPoint& ATo, const std::function<void()>& AWhile = nullptr) {

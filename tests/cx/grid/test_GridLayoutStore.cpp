@@ -151,7 +151,7 @@ protected:
     ASSERT_TRUE(pumpUntil([&] { return regiao->SortOrder() == soAscending; })) << "a header click sorts";
     g.relayout();
 
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     r = g.headerBounds(zona);
     TRect box = g.viewInfo()->GroupByBoxViewInfo()->Bounds;
     pressAndDrag(g.view->Site(), TPoint{(r.left + r.right) / 2, y}, TPoint{box.left + 40, (box.top + box.bottom) / 2});
@@ -159,7 +159,7 @@ protected:
     ASSERT_TRUE(pumpUntil([&] { return zona->GroupIndex() == 0; })) << "the header dropped in the box groups";
     g.relayout();
 
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     const Integer y2 = (g.header()->Bounds.top + g.header()->Bounds.bottom) / 2;
     r = g.headerBounds(renda);
     TRect first = g.header()->GetItem(0)->Bounds;
@@ -168,7 +168,7 @@ protected:
     ASSERT_TRUE(pumpUntil([&] { return g.header()->GetItem(0)->Column() == renda; })) << "renda moves to the front";
     g.relayout();
 
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     r = g.headerBounds(estado);
     const Integer width = estado->Width();
     pressAndDrag(g.view->Site(), TPoint{r.right - 1, y2}, TPoint{r.right + 39, y2});

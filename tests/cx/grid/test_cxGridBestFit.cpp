@@ -61,7 +61,7 @@ protected:
   // area and the 15 px of the filter button that area holds.
   Integer headerBestFit(const std::string& ACaption) { return 1 + textWidth(ACaption) + 4 + 1 + 2 + 15; }
   void doubleClickNomeEdge() {
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     doubleClickAt(view->Site(), TPoint{120 - 1, headerMiddle()});
     pumpFor(20);
   }
@@ -172,7 +172,7 @@ TEST_F(GridBestFitTest, ADoubleClickOnTheHeaderEdgeFitsTheWidestGroupFooterCell)
     TBitmap shot;
     captureClient(view->Site(), shot);
     savePng(shot, k.expanded ? "best_fit_group_footer_expanded" : "best_fit_group_footer_collapsed");
-    pumpFor(GetDoubleClickTime() + 50);  // the next double click is one of its own
+    waitPastDoubleClickTime();  // the next double click is one of its own
   }
   // Without group footers the cells and the header decide again.
   nome->SetWidth(120);
@@ -218,12 +218,12 @@ TEST_F(GridBestFitTest, OnlyADoubleClickOnTheEdgeFitsTheColumn) {
   setNames({"ana", "Maria Aparecida dos Santos Ferreira", "caio"});
   relayout();
   // A double click on the caption sorts (or does nothing), it does not fit.
-  pumpFor(GetDoubleClickTime() + 50);
+  waitPastDoubleClickTime();
   doubleClickAt(view->Site(), TPoint{60, headerMiddle()});
   pumpFor(20);
   EXPECT_EQ(nome->Width(), 120);
   // One click on the edge neither.
-  pumpFor(GetDoubleClickTime() + 50);
+  waitPastDoubleClickTime();
   clickAt(view->Site(), TPoint{119, headerMiddle()});
   pumpFor(20);
   EXPECT_EQ(nome->Width(), 120);

@@ -279,7 +279,7 @@ TEST_F(GridColumnMovingTest, EscapeCancelsADragAndAColumnThatCannotMoveStartsNon
 
   cidade->Options()->SetMoving(false);
   relayout();
-  pumpFor(GetDoubleClickTime() + 50);
+  waitPastDoubleClickTime();
   pressAndDrag(view->Site(), centre(headerCell(cidade)->Bounds), afterHeaderCell(2));
   pumpFor(30);
   EXPECT_EQ(view->Site()->DragAndDropState(), ddsNone) << "no drag for a column that cannot move";

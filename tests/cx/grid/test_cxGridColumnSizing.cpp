@@ -119,7 +119,7 @@ TEST_F(GridColumnSizingTest, TheWidthStopsAtTheColumnsMinimumAndAnUnchangedWidth
     pumpFor(20);
     log.Columns.clear();
     // A press soon after the last one at the same place would be a double click.
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     Integer y = headerMiddle();
     pressAndDrag(view->Site(), TPoint{119, y}, TPoint{k.toX, y});
     releaseMouse();
@@ -159,7 +159,7 @@ TEST_F(GridColumnSizingTest, UnderAutomaticWidthsTheSizedColumnTakesItsRoomFromT
     ASSERT_GT(b, 60) << "the columns were widened to fill the client";
     ASSERT_EQ(b, c);
     Integer y = headerMiddle();
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     if (!k.doubleClick) {
       Integer edge = header()->GetItem(1)->Bounds.right - 1;
       pressAndDrag(view->Site(), TPoint{edge, y}, TPoint{edge + 50, y});

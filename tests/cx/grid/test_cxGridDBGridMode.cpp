@@ -72,7 +72,7 @@ protected:
     ASSERT_NE(info, nullptr) << "row " << ARow << " is shown";
     TRect b = info->GetCellViewInfoByItem(view->Items(1))->Bounds;
     LPARAM at = MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     HWND site = view->Site()->Handle();
     PostMessageA(site, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at);
     PostMessageA(site, WM_LBUTTONUP, MK_SHIFT, at);

@@ -171,7 +171,7 @@ TEST_F(GridDataCellDrawingTest, SelectedCellsPaintInTheSelectionStyleWhileFocuse
     SCOPED_TRACE(k.what);
     view->Styles()->SetSelection(k.selection);
     view->Styles()->SetInactive(k.inactive);
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     TRect cell = cellOf(1, nome)->Bounds;
     clickAt(view->Site(), TPoint{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
     ASSERT_EQ(view->Controller()->FocusedRecordIndex(), 1);

@@ -273,7 +273,7 @@ TEST_F(GridGroupRowTest, ADoubleClickOnAGroupRowsEdgeInTheIndicatorGoesBackToThe
   Integer edgeY = groupRow(0)->Bounds.bottom - 2;
   TcxCustomGridHitTest* hit = viewInfo()->GetHitTest(TPoint{4, edgeY});
   ASSERT_EQ(hit->ClassType(), TcxGridRowSizingEdgeHitTest::StaticClass());
-  pumpFor(GetDoubleClickTime() + 50);
+  waitPastDoubleClickTime();
   doubleClickAt(view->Site(), TPoint{4, edgeY});
   pumpUntil([&] { return view->OptionsView()->GroupRowHeight() == 0; });
   EXPECT_EQ(view->OptionsView()->GroupRowHeight(), 0);
@@ -306,7 +306,7 @@ TEST_F(GridGroupRowTest, TheExpandButtonAndADoubleClickToggleAGroup) {
   clickAt(view->Site(), TPoint{row(3)->Bounds.left + 4, row(3)->Bounds.top + 5});
   pumpFor(30);
   EXPECT_EQ(focusedText(), "[Cidade : BH]") << "the level indent does not focus the row";
-  pumpFor(GetDoubleClickTime() + 50);  // the next press is a click of its own
+  waitPastDoubleClickTime();  // the next press is a click of its own
   clickAt(view->Site(), centre(groupRow(1)->ExpandButtonBounds));
   pumpFor(30);
   EXPECT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] [Cidade : SP]");

@@ -48,7 +48,7 @@ protected:
   // A click on a column's header with the modifier keys held. The pause before it keeps
   // two clicks on one header from making a double click.
   void clickHeader(TcxCustomGridTableItem* AItem, std::initializer_list<WORD> AModifiers = {}) {
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
     for (WORD key : AModifiers) sendModifier(key, false);
     clickAt(view->Site(), headerCenter(AItem));
     for (WORD key : AModifiers) sendModifier(key, true);
@@ -103,7 +103,7 @@ TEST_F(TableScrollingTest, HeaderClicksSortAscendingThenDescendingCtrlClearsAndS
   EXPECT_EQ(idade->SortOrder(), soAscending);
   // Shift from synthesized keys does not reach the mouse messages' key flags under this
   // system; the click is posted with the flag, as the system would deliver it.
-  pumpFor(GetDoubleClickTime() + 50);
+  waitPastDoubleClickTime();
   TPoint p = headerCenter(nome);
   HWND site = view->Site()->Handle();
   PostMessageA(site, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(p.x, p.y));

@@ -1574,7 +1574,7 @@ TEST_F(KeyedToolbarTest, ADoubleClickGoesToAViewThatHandlesIt) {
     pumpUntilIdle();
     EXPECT_EQ(rec.log, c.log) << (c.handles ? "handles" : "a second press");
     moveMouseTo(Point(5, 600));
-    pumpFor(GetDoubleClickTime() + 50);
+    waitPastDoubleClickTime();
   }
 }
 

@@ -948,7 +948,7 @@ TEST_F(BarPopupTest, ADoubleClickOnTheDockSiteOpensCustomizing) {
   EXPECT_FALSE(f->manager->Customizing()) << "not without CanCustomize";
   f->manager->SetCanCustomize(true);
   moveMouseTo(Point(5, 600));
-  pumpFor(GetDoubleClickTime() + 50);
+  waitPastDoubleClickTime();
   doubleClickAt(site, empty);
   EXPECT_TRUE(pumpUntil([&] { return f->manager->Customizing(); })) << "the double click opens customizing";
 }

@@ -144,7 +144,7 @@ TEST_F(StatusBarTest, ClicksReachThePanelUnderTheMouse) {
   pumpUntilIdle();
   EXPECT_EQ(rec.log, (std::vector<std::string>{"click:A", "click:B"})) << "the separator is no panel";
   rec.log.clear();
-  pumpFor(GetDoubleClickTime() + 50);
+  waitPastDoubleClickTime();
   doubleClickAt(bar, TPoint{50, 10});
   pumpUntil([&] { return rec.log.size() >= 3; });
   EXPECT_EQ(rec.log, (std::vector<std::string>{"click:A", "dbl:A", "click:A"}));

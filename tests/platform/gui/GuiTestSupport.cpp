@@ -18,7 +18,15 @@ void pumpOnce() {
   Application->DoApplicationIdle();
 }
 
+// When the test's input last pressed a mouse button (GetTickCount), and whether it has.
+std::atomic<DWORD> lastPressTick{0};
+std::atomic<bool> pressed{false};
+
 void sendMouse(DWORD flags) {
+  if (flags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MIDDLEDOWN)) {
+    lastPressTick = GetTickCount();
+    pressed = true;
+  }
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = flags;
@@ -112,6 +120,12 @@ void queuedClickAt(TControl* Control, const TPoint& ClientPoint, DWORD Down, DWO
 }
 
 }  // namespace
+
+void waitPastDoubleClickTime() {
+  if (!pressed) return;
+  const DWORD span = GetDoubleClickTime();
+  pumpUntil([span] { return GetTickCount() - lastPressTick.load() > span; }, span + 1000);
+}
 
 void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
   queuedClickAt(Control, ClientPoint, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);

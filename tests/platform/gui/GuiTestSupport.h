@@ -79,6 +79,9 @@ void rightClickAt(TControl* Control, const TPoint& ClientPoint);
 // A left click whose release is queued before the press is handled, as a quick click comes
 // to a busy program: when the press is handled, the button is already up again.
 void quickClickAt(TControl* Control, const TPoint& ClientPoint);
+// Returns once a press would no longer make a double click with the last press of the
+// test's input (the system's double-click time has passed since it); at once when none was.
+void waitPastDoubleClickTime();
 // One key going down (Up false) or up, as real input, then a short pump: for holding a key
 // across other input (Ctrl during a drag).
 void key(WORD VirtualKey, bool Up);
