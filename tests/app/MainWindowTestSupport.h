@@ -3,6 +3,7 @@
 // settings left by an earlier window), shown and active, and freed at the test's end; and
 // the same window beside a temporary folder for the files a test makes or copies; and that
 // window with nwind's orders open.
+#include <map>
 #include <string>
 
 #include "TestFramework.h"
@@ -10,6 +11,7 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace mainwindowtest {
@@ -83,6 +85,18 @@ protected:
     return nullptr;
   }
   static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+  // The records of each value of a field, counted over the open table. The grid is told
+  // nothing while the table is walked: followed record by record it would scroll and paint
+  // for each of the thousands.
+  std::map<std::string, Integer> countByValue(const std::string& AFieldName) {
+    std::map<std::string, Integer> counts;
+    TDataSet* table = form->Tabela;
+    table->DisableControls();
+    ScopeExit enable([table] { table->EnableControls(); });
+    for (table->First(); !table->Eof(); table->Next()) ++counts[table->FieldByName(AFieldName)->AsString()];
+    table->First();
+    return counts;
+  }
 };
 
 // The main window and a temporary folder (dir), made before the window and removed after it.

@@ -24,13 +24,6 @@ protected:
       if (dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(cell->GetArea(a))) return cell->GetArea(a);
     return nullptr;
   }
-  // The households of a state, counted on the table itself.
-  Integer householdsOf(const std::string& AState) {
-    Integer n = 0;
-    TDataSet* table = form->Tabela;
-    for (table->First(); !table->Eof(); table->Next()) n += table->FieldByName("estado")->AsString() == AState ? 1 : 0;
-    return n;
-  }
   // Opens the column's filter drop-down with a click on its header button and takes the
   // value's line with the keys.
   void chooseFilterValue(TcxGridColumn* AColumn, const std::string& AValue) {
@@ -55,7 +48,7 @@ protected:
 
 TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClosesTheFilter) {
   const Integer all = form->Tabela->RecordCount();
-  const Integer goias = householdsOf("Goiás");
+  const Integer goias = countByValue("estado")["Goiás"];
   ASSERT_GT(goias, 0);
   TcxCustomDataController* dc = view()->DataController();
   ASSERT_EQ(dc->GetRowCount(), all);
@@ -110,14 +103,17 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
 }
 
 TEST_F(MainWindowFilterTest, AFilterAppliedAtTheEndOfTheRowsLeavesTheirLastPageFull) {
-  const Integer goias = householdsOf("Goiás");
-  // A cell click gives the grid the focus; Ctrl+End takes it to the last of the rows.
+  const Integer goias = countByValue("estado")["Goiás"];
+  // A cell click gives the grid the focus and opens the cell's editor, Esc closes it, and
+  // Ctrl+End takes the grid to the last of the rows.
   TcxGridColumn* estado = column("estado");
   ASSERT_NE(estado, nullptr);
   TcxCustomGridRecordsViewInfo* rows = viewInfo()->RecordsViewInfo();
   ASSERT_GT(rows->VisibleCount(), 0);
   clickAt(site(), centre(rows->Items(0)->Bounds));
   pumpUntilIdle(300);
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return !controller()->EditingController()->IsEditing(); }));
   pressWith({VK_CONTROL}, VK_END);
   pumpUntilIdle(500);
   const Integer all = view()->ViewData()->RecordCount();

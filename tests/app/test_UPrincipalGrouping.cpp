@@ -27,18 +27,6 @@ protected:
     guitest::releaseMouse();
     guitest::pumpFor(100);
   }
-  // The records of each value of a field, counted over the open table.
-  std::map<std::string, Integer> countByValue(const std::string& AFieldName) {
-    std::map<std::string, Integer> counts;
-    TDataSet* table = form->Tabela;
-    table->First();
-    while (!table->Eof()) {
-      ++counts[table->FieldByName(AFieldName)->AsString()];
-      table->Next();
-    }
-    table->First();
-    return counts;
-  }
   void shoot(const std::string& AName) {
     TBitmap page;
     guitest::captureWindow(form->Handle(), page);
