@@ -19,7 +19,7 @@
 #include "app/UPrincipal.h"
 #include "bench/bench_memory_host.h"
 #include "bench/bench_window.h"
-#include "cx/editors/extra/cxListBox.h"
+#include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
 

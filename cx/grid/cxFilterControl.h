@@ -24,7 +24,7 @@
 #include "cx/editors/cxDropDownEdit.h"
 #include "cx/editors/cxEdit.h"
 #include "cx/editors/cxTextEdit.h"
-#include "cx/editors/extra/cxFilterControlUtils.h"
+#include "cx/editors/support/cxFilterControlUtils.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxFormats.h"
 #include "cx/foundation/cxGraphics.h"

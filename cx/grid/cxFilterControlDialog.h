@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "cx/editors/extra/cxButtons.h"
+#include "cx/editors/controls/cxButtons.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "cx/grid/cxFilterControl.h"
 #include "platform/gui/Dialogs.h"

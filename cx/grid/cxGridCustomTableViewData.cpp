@@ -7,7 +7,7 @@
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/editors/cxTextEdit.h"
-#include "cx/editors/extra/cxEditRepositoryItems.h"
+#include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Scoped.h"
 

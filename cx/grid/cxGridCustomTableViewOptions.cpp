@@ -10,7 +10,7 @@
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/editors/cxTextEdit.h"
-#include "cx/editors/extra/cxEditRepositoryItems.h"
+#include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Scoped.h"
 

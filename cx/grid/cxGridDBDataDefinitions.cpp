@@ -1,6 +1,6 @@
 #include "cx/grid/cxGridDBDataDefinitions.h"
 
-#include "cx/editors/extra/cxEditRepositoryItems.h"
+#include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxStyles.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "cx/data/cxFilter.h"
-#include "cx/editors/extra/cxListBox.h"
+#include "cx/editors/choices/cxListBox.h"
 #include "cx/foundation/cxFilterConsts.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridTableView.h"

@@ -5,7 +5,7 @@
 // The page with the calendar open goes to a PNG.
 #include "app/UPrincipal.h"
 #include "tests/app/MainWindowTestSupport.h"
-#include "cx/editors/extra/cxDateEdit.h"
+#include "cx/editors/dates/cxDateEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/UPrincipal.h"
-#include "cx/editors/extra/cxListBox.h"
+#include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

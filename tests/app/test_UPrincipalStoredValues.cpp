@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/UPrincipal.h"
-#include "cx/editors/extra/cxListBox.h"
+#include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

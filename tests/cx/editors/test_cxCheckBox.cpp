@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/CxTestHelpers.h"
+#include "tests/cx/foundation/CxTestHelpers.h"
 #include "cx/editors/cxCheckBox.h"
 #include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/dxThemeManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/CxTestHelpers.h"
+#include "tests/cx/foundation/CxTestHelpers.h"
 #include "cx/editors/cxEdit.h"
 #include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/cxEditConsts.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestFramework.h"
-#include "EditButtonTestSupport.h"
+#include "tests/cx/editors/EditButtonTestSupport.h"
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/Clipbrd.h"

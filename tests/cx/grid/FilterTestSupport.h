@@ -8,7 +8,7 @@
 
 #include "DBGridTestSupport.h"
 #include "TestFramework.h"
-#include "cx/editors/extra/cxListBox.h"
+#include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGridTableView.h"
 #include "platform/gui/GuiTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "cx/data/cxFilter.h"
-#include "cx/editors/extra/cxEditRepositoryItems.h"
+#include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

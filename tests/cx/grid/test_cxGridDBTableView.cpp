@@ -7,8 +7,8 @@
 #include <string>
 
 #include "GridTestSupport.h"
-#include "cx/editors/extra/cxDateEdit.h"
-#include "cx/editors/extra/cxEditRepositoryItems.h"
+#include "cx/editors/dates/cxDateEdit.h"
+#include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"

@@ -8,7 +8,7 @@
 
 #include "../foundation/CxTestHelpers.h"
 #include "DBGridTestSupport.h"
-#include "cx/editors/extra/cxDBLookupEdit.h"
+#include "cx/editors/lookup/cxDBLookupEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"

@@ -8,9 +8,9 @@
 #include "../foundation/CxTestHelpers.h"
 #include "../foundation/ScopedLocale.h"
 #include "ControllerTestSupport.h"
-#include "cx/editors/extra/cxCurrencyEdit.h"
-#include "cx/editors/extra/cxEditRepositoryItems.h"
-#include "cx/editors/extra/cxTimeEdit.h"
+#include "cx/editors/numbers/cxCurrencyEdit.h"
+#include "cx/editors/support/cxEditRepositoryItems.h"
+#include "cx/editors/dates/cxTimeEdit.h"
 #include "cx/foundation/cxFormats.h"
 
 using namespace controllertest;

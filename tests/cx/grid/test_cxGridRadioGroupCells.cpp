@@ -5,7 +5,7 @@
 
 #include "../foundation/CxTestHelpers.h"
 #include "ControllerTestSupport.h"
-#include "cx/editors/extra/cxRadioGroup.h"
+#include "cx/editors/choices/cxRadioGroup.h"
 
 using namespace controllertest;
 using namespace guitest;

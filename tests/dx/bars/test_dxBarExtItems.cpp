@@ -1042,17 +1042,6 @@ TEST_F(ExtItemsTest, OnlyLinksThatShowTheirCaptionAnswerTheirMnemonic) {
   EXPECT_TRUE(pumpUntil([&] { return !isOpen(mais) && dxBarActiveBarControl() == nullptr; }));
 }
 
-namespace {
-bool menusClosed = false;
-// Ends whatever menu a right click opened (the edit's own or a bar popup).
-void CALLBACK closeMenus(HWND, UINT, UINT_PTR Id, DWORD) {
-  KillTimer(nullptr, Id);
-  EndMenu();
-  if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->HideAll();
-  menusClosed = true;
-}
-}  // namespace
-
 TEST_F(ExtItemsTest, ARightClickOnTheEditIsHandedToItsBar) {
   TdxBarEdit* e = edit("E");
   showBar({e});
@@ -1064,12 +1053,14 @@ TEST_F(ExtItemsTest, ARightClickOnTheEditIsHandedToItsBar) {
   POINT screen = window()->ClientToScreen(p);
   ASSERT_EQ(WindowFromPoint(screen), v->WindowHandle()) << "the click lands on the edit";
   rec.log.clear();
-  menusClosed = false;
-  SetTimer(nullptr, 0, 300, closeMenus);
-  clickAt(window(), p, mbRight);
-  ASSERT_TRUE(pumpUntil([&] { return menusClosed; }));
+  // The right click, then Esc: whatever menu the click opened (the edit's own or a bar's
+  // popup menu) closes as a user closes it, once it is open.
+  playInput({{InputStep::Move, screen}, {InputStep::RightDown}, {InputStep::RightUp}, {InputStep::Key, {}, VK_ESCAPE}});
   ASSERT_FALSE(rec.log.empty()) << "the bar heard of the press";
   EXPECT_EQ(rec.log.front(), "right@" + IntToStr(p.x) + "," + IntToStr(p.y)) << "at the same point of the bar";
+  HWND menu = FindWindowA("#32768", nullptr);
+  EXPECT_FALSE(menu && IsWindowVisible(menu)) << "Esc closed the edit's menu";
+  EXPECT_EQ(dynamic_cast<TdxBarSubMenuControl*>(dxBarActiveBarControl()), nullptr) << "Esc closed the bar's menu";
 }
 
 // --- Item groups under the manager's update lock.

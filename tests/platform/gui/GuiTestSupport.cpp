@@ -208,6 +208,8 @@ DWORD WINAPI playSteps(LPVOID Arg) {
         break;
       case InputStep::Down: sendMouse(MOUSEEVENTF_LEFTDOWN); break;
       case InputStep::Up: sendMouse(MOUSEEVENTF_LEFTUP); break;
+      case InputStep::RightDown: sendMouse(MOUSEEVENTF_RIGHTDOWN); break;
+      case InputStep::RightUp: sendMouse(MOUSEEVENTF_RIGHTUP); break;
       case InputStep::KeyDown: sendKeyInput(step.VirtualKey, false); break;
       case InputStep::KeyUp: sendKeyInput(step.VirtualKey, true); break;
       case InputStep::Key:

@@ -52,7 +52,7 @@ void releaseMouse();
 // One step of input played by a thread of its own (playInput). HoldAfter: how long the
 // player waits once the step is taken, where time itself is the behaviour (milliseconds).
 struct InputStep {
-  enum Type { Move, Down, Up, Key, KeyDown, KeyUp } Kind;
+  enum Type { Move, Down, Up, RightDown, RightUp, Key, KeyDown, KeyUp } Kind;
   TPoint At{0, 0};
   WORD VirtualKey = 0;
   DWORD HoldAfter = 0;
@@ -60,7 +60,9 @@ struct InputStep {
 // Plays Steps from a thread of its own, as a user's input comes: a press may start a modal
 // loop on this thread (a drag loop, the system's sizing loop) that sees the steps that follow
 // while this thread waits in it. Each step is sent once this thread has taken the one before,
-// however slow the machine. Moves put the mouse at At; Key presses and releases VirtualKey.
+// however slow the machine (a modal loop that hands out no timers, as the system's menus, holds
+// the next step a few seconds). Moves put the mouse at At; Down/Up are the left button's,
+// RightDown/RightUp the right one's; Key presses and releases VirtualKey.
 // OnTaken, when given, runs on this thread each time more steps have been taken, with how many:
 // what a step did is read there, before the next one is sent.
 void playInput(const std::vector<InputStep>& Steps, const std::function<void(int Taken)>& OnTaken = {});
