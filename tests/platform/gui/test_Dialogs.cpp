@@ -222,7 +222,8 @@ TEST_F(DialogsTest, MessageDlgWithOtherButtonsShowsItsOwnFormAndAnswersTheButton
   ModalDriver driver([&] {
     TForm* active = Screen->ActiveForm();
     auto* button = active ? dynamic_cast<TButton*>(active->FindComponent("NoToAll")) : nullptr;
-    if (!button || !button->HandleAllocated()) return false;
+    // A click before the dialog is on the screen is lost, and the dialog would wait forever.
+    if (!button || !button->HandleAllocated() || !IsWindowVisible(button->Handle())) return false;
     PostMessageA(button->Handle(), BM_CLICK, 0, 0);
     return true;
   });
@@ -236,7 +237,7 @@ TEST_F(DialogsTest, InputQueryGivesTheTypedTextOnlyWhenConfirmed) {
       if (!active) return false;
       auto* edit = dynamic_cast<TEdit*>(active->FindComponent("Value"));
       auto* press = dynamic_cast<TButton*>(active->FindComponent(button));
-      if (!edit || !press || !press->HandleAllocated()) return false;
+      if (!edit || !press || !press->HandleAllocated() || !IsWindowVisible(press->Handle())) return false;
       edit->SetText(text);
       PostMessageA(press->Handle(), BM_CLICK, 0, 0);
       return true;
