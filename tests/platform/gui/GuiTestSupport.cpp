@@ -95,6 +95,8 @@ void moveMouseTo(const TPoint& ScreenPoint) {
   // The system reports the move as WM_MOUSEMOVE to the window under the mouse.
   sendMouse(MOUSEEVENTF_MOVE);
   pumpUntil([&] { return cursorAt(ScreenPoint); }, 1000);
+  // The cursor is there at once; the move message is handled when the queue has been read.
+  pumpUntilInputTaken();
   pumpFor(30);
 }
 
