@@ -4,6 +4,8 @@
 
 #include "cx/editors/cxEdit.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 Integer TcxCustomGridTableItem::GetBestFitWidth() {
   if (!FGridView) return 0;

@@ -6,6 +6,9 @@
 #include "platform/gui/GdiGuards.h"
 #include "cx/grid/cxGridCustomizationForm.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 namespace {
 

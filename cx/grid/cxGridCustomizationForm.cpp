@@ -5,6 +5,9 @@
 
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "platform/gui/FormsApplication.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 #include "cx/grid/cxGridViewData.h"
 
 // =======================================================================================

@@ -1,4 +1,5 @@
 #include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 #include <algorithm>
 

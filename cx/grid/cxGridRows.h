@@ -13,6 +13,10 @@
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridDetailsSite.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewIndicatorInfo.h"
 
 class TcxGridDataRowViewInfo;
 

@@ -1,4 +1,11 @@
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewFilterBoxInfo.h"
+#include "cx/grid/cxGridTableViewIndicatorInfo.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 #include <limits>
 

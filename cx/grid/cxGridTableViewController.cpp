@@ -1,5 +1,8 @@
 // cxGridTableViewController: the table view's controller.
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 #include <limits>
 

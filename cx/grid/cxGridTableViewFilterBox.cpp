@@ -6,6 +6,10 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewFilterBoxInfo.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 RTL_IMPLEMENT_CLASS(TcxCustomGridFilterButtonViewInfo)
 RTL_IMPLEMENT_CLASS(TcxGridFilterCloseButtonViewInfo)

@@ -9,6 +9,9 @@
 #include "cx/foundation/cxFilterConsts.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewFilterPopup.h"
 #include "platform/rtl/Scoped.h"
 
 RTL_IMPLEMENT_CLASS(TcxGridFilterPopup)

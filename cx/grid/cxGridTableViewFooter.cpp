@@ -1,6 +1,11 @@
 // The tabular view's footer: its part, its cells, their painters and the indicator's cell
 // beside it.
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewIndicatorInfo.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 // ---------------------------------------------------------------------------------------
 // The footer part.

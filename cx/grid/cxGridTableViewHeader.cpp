@@ -1,5 +1,11 @@
 // cxGridTableViewHeader: column header cells and areas, column containers, the header part and its sizing edges.
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewIndicatorInfo.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 #include <limits>
 

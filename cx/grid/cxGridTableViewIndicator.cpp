@@ -1,5 +1,9 @@
 // cxGridTableViewIndicator: the indicator column, its items and their painters.
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewIndicatorInfo.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 #include <limits>
 

@@ -1,5 +1,11 @@
 // cxGridTableViewInfo: the parts of the tabular layout, the layout, the rows area and the painter.
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewIndicatorInfo.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 // The tabular view's layout cache: per row, the preview height and, in a master view, the
 // sizes of the row's details site, kept between calculations until invalidated.
 #include "cx/grid/cxGridLevel.h"
-#include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridViewData.h"
 #include "platform/rtl/Scoped.h"
 

@@ -1,6 +1,10 @@
 // The tabular view's new-item row: its place in the rows area, its layout and its painter.
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewPainter.h"
 
 // ---------------------------------------------------------------------------------------
 // The rows area's part.

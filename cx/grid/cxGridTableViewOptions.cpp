@@ -1,5 +1,6 @@
 // cxGridTableViewOptions: the table view's options, preview, styles and background bitmaps.
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
 
 #include <limits>
 

@@ -1,7 +1,8 @@
 // The preview of a data row: the preview column's value in a block of lines across the
 // row's cells area.
 #include "cx/grid/cxGridRows.h"
-#include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
 
 TcxGridPreview* TcxGridPreviewCellViewInfo::Preview() const { return RowViewInfo()->TableView()->Preview(); }
 

@@ -1,5 +1,8 @@
 // cxGridTableViewSizing: the sizing objects of columns and rows.
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 #include <limits>
 

@@ -13,6 +13,8 @@
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 namespace mainwindowtest {
 

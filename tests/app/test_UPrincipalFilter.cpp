@@ -9,6 +9,9 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewFilterBoxInfo.h"
 
 using namespace guitest;
 

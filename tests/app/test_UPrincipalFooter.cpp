@@ -10,6 +10,8 @@
 #include "platform/native/JetEngine.h"
 #include "platform/native/SampleData.h"
 #include "platform/rtl/SysUtils.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 using namespace datatest;
 

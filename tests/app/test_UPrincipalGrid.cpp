@@ -11,6 +11,9 @@
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 using guitest::GuiTest;
 using namespace datatest;

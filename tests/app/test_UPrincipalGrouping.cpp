@@ -14,6 +14,7 @@
 #include "cx/grid/cxGridViewData.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <set>
 
 #include "cx/grid/cxGridDBTableView.h"
-#include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"

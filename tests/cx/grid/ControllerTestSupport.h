@@ -12,6 +12,7 @@
 #include "cx/grid/cxGridLevel.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
 #include "platform/gui/GuiTestSupport.h"
 
 namespace controllertest {

@@ -10,6 +10,11 @@
 #include "TestFramework.h"
 #include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewFilterBoxInfo.h"
+#include "cx/grid/cxGridTableViewFilterPopup.h"
 #include "platform/gui/GuiTestSupport.h"
 
 namespace filtertest {

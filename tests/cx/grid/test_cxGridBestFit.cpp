@@ -6,6 +6,9 @@
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Scoped.h"
 

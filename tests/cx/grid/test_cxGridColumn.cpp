@@ -10,6 +10,7 @@
 #include "TableViewTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

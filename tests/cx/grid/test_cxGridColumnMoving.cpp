@@ -9,6 +9,9 @@
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridViewData.h"
 #include "platform/gui/GuiTestSupport.h"
 

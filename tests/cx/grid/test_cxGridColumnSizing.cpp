@@ -9,6 +9,10 @@
 #include "TableViewTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

@@ -8,6 +8,9 @@
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridCustomizationForm.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

@@ -11,6 +11,9 @@
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

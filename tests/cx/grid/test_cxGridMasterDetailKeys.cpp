@@ -4,7 +4,7 @@
 
 #include "MasterDetailTestSupport.h"
 #include "cx/data/cxCustomData.h"
-#include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridCustomTableView.h"
 
 using namespace mdtest;
 using namespace guitest;

@@ -9,6 +9,8 @@
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Scoped.h"
 

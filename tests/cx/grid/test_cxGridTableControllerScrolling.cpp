@@ -11,6 +11,9 @@
 #include "ControllerTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace controllertest;

@@ -9,6 +9,7 @@
 #include "TableViewTestSupport.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

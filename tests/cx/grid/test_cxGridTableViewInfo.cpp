@@ -10,6 +10,8 @@
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridViewData.h"
 #include "cx/editors/cxCheckBox.h"
 #include "cx/editors/cxTextEdit.h"

@@ -9,6 +9,7 @@
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridViewData.h"
 #include "platform/gui/GuiTestSupport.h"
 

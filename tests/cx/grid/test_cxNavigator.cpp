@@ -8,7 +8,7 @@
 
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
-#include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxNavigator.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
