@@ -16,7 +16,6 @@ namespace {
 using mainwindowtest::lines;
 using mainwindowtest::treeText;
 
-
 // pop: 60 households numbered by id; zona, regiao (text) and idade (a number) are null in
 // some rows, each in rows of its own pattern, so the nulls meet in some rows and not in others.
 std::string makePop(const std::string& dir) {

@@ -49,7 +49,6 @@ using bartest::screenCentreOf;
 
 bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
-
 // Pixels of Shot inside R (bar client coordinates) whose colour is Color.
 Integer countColor(TBitmap& Shot, const TRect& R, uint32_t Color) {
   Integer n = 0;

@@ -30,7 +30,6 @@ using namespace guitest;
 
 namespace {
 
-
 // Switches the light visual style on or off; true when the switch took effect.
 bool switchThemes(bool On) {
   bool switched = SwitchTestVisualStyle(On);

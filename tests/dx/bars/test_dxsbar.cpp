@@ -39,7 +39,6 @@ TSize measured(TFont* Font, const std::string& Text, Integer Width, UINT Flags) 
   return TSize{r.right - r.left, r.bottom - r.top};
 }
 
-
 // Records the side bar's events in order.
 class SideBarRecorder : public TObject {
 public:
