@@ -349,14 +349,14 @@ TJvGlyphCache* currentGlyphCache() { return glyphCache; }
 
 TJvxButtonGlyph::TJvxButtonGlyph() {
   glyphCacheNeeded();
-  sourceBitmap_ = new TBitmap();
+  sourceBitmap_.reset(new TBitmap());
   sourceBitmap_->SetOnChange(TNotifyEvent(this, &TJvxButtonGlyph::HandleSourceChange));
 }
 
 TJvxButtonGlyph::~TJvxButtonGlyph() {
   sourceBitmap_->SetOnChange(TNotifyEvent());
   ReleaseCachedGlyphs();
-  delete sourceBitmap_;
+  sourceBitmap_.reset();
   if (glyphCache && glyphCache->Empty()) {
     delete glyphCache;
     glyphCache = nullptr;
@@ -559,10 +559,10 @@ Integer TJvxButtonGlyph::GlyphIndexForState(TSpeedButtonDrawState State) {
   Integer index;
   if (State == sdsDisabled && numGlyphs_ < 2) {
     if (grayNewStyle_) {
-      TObjectPtr<TBitmap> image(JvCreateEmbossedGlyph(sourceBitmap_, keyColor_));
+      TObjectPtr<TBitmap> image(JvCreateEmbossedGlyph(sourceBitmap_.get(), keyColor_));
       index = cacheList_->AddMaskedColor(image.get(), keyColor_);
     } else {
-      TObjectPtr<TBitmap> image(JvCreateShadedGlyph(sourceBitmap_, clBlack));
+      TObjectPtr<TBitmap> image(JvCreateShadedGlyph(sourceBitmap_.get(), clBlack));
       index = cacheList_->AddMaskedColor(image.get(), TColor(rgbOf(clBtnFace)));
     }
   } else {

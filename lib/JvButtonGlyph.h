@@ -12,6 +12,7 @@
 // The glyph can also come from an image list entry (Images, ImageIndex); its disabled and
 // inactive images are made the same way and cached beside it.
 
+#include <memory>
 #include <windows.h>
 
 #include <functional>
@@ -127,7 +128,7 @@ public:
   // The glyph strip (owned). Setting copies Value into it; any change of the strip drops
   // the cached images, takes the key colour from the strip and, when the strip is a whole
   // number of squares wide (at most five), that number as NumGlyphs; then OnChange fires.
-  TBitmap* Glyph() const { return sourceBitmap_; }
+  TBitmap* Glyph() const { return sourceBitmap_.get(); }
   void SetGlyph(TBitmap* Value);
   Byte NumGlyphs() const { return numGlyphs_; }
   // 0 is ignored; a change drops the cached images.
@@ -193,7 +194,7 @@ private:
   void useSource(TCustomImageList* Images, Integer Index);
   TPoint cellSize() const;
 
-  TBitmap* sourceBitmap_;
+  std::unique_ptr<TBitmap> sourceBitmap_;
   TJvGlyphList* cacheList_ = nullptr;
   Integer stateIndexes_[sdsInactive + 1] = {-1, -1, -1, -1, -1};
   TCustomImageList* cachedImages_ = nullptr;

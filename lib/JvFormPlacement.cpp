@@ -80,9 +80,9 @@ b.Property("OnRestorePlacement", &P::OnRestorePlacement, &P::SetOnRestorePlaceme
 RTL_END_CLASS
 
 TJvFormPlacement::TJvFormPlacement(TComponent* AOwner) : TJvComponent(AOwner) {
-  minMaxInfo_ = new TJvWinMinMaxInfo(this);
+  minMaxInfo_.reset(new TJvWinMinMaxInfo(this));
   options_ = defaultOptions();
-  winHook_ = new TJvWindowHook(nullptr);
+  winHook_.reset(new TJvWindowHook(nullptr));
   winHook_->SetAfterMessage(TJvHookMessageEvent(this, &TJvFormPlacement::WndMessage));
   SetAppStoragePath("%FORM_NAME%");
 }
@@ -92,8 +92,6 @@ TJvFormPlacement::~TJvFormPlacement() {
   for (TJvFormPlacementLink* link : links_) link->placement_ = nullptr;
   links_.clear();
   UnhookFormEvents();
-  delete winHook_;
-  delete minMaxInfo_;
 }
 
 TPlacementOptions TJvFormPlacement::defaultOptions() const {
@@ -571,19 +569,17 @@ b.Property("StoredValuesPath", &S::StoredValuesPath, &S::SetStoredValuesPath);
 RTL_END_CLASS
 
 TJvFormStorage::TJvFormStorage(TComponent* AOwner) : TJvFormPlacement(AOwner) {
-  storedProps_ = new TStringList();
-  storedValues_ = new TJvStoredValues(this);
+  storedProps_.reset(new TStringList());
+  storedValues_.reset(new TJvStoredValues(this));
 }
 
 TJvFormStorage::~TJvFormStorage() {
-  delete storedValues_;
-  delete storedProps_;
 }
 
 void TJvFormStorage::Loaded() {
   TJvFormPlacement::Loaded();
   if (ComponentState().Contains(csDesigning)) return;
-  JvBindStoredPropComponents(Owner(), storedProps_, true);
+  JvBindStoredPropComponents(Owner(), storedProps_.get(), true);
   for (Integer i = 0; i < storedProps_->Count(); ++i)
     if (auto* comp = dynamic_cast<TComponent*>(storedProps_->Objects(i))) comp->FreeNotification(this);
 }
@@ -595,7 +591,7 @@ void TJvFormStorage::Notification(TComponent* AComponent, TOperation Operation) 
     if (storedProps_->Objects(i) == AComponent) storedProps_->Delete(i);
 }
 
-void TJvFormStorage::refreshNames() { JvBindStoredPropComponents(Owner(), storedProps_, false); }
+void TJvFormStorage::refreshNames() { JvBindStoredPropComponents(Owner(), storedProps_.get(), false); }
 
 std::string TJvFormStorage::storedPropsFullPath() const {
   return JvJoinStoragePaths({AppStoragePath(), storedPropsPath_});
@@ -620,14 +616,14 @@ void forEachStoredProp(TStringList* List, TJvCustomAppStorage* Storage, const st
 void TJvFormStorage::WriteStoredProps() {
   if (!AppStorage()) return;
   refreshNames();
-  forEachStoredProp(storedProps_, AppStorage(), storedPropsFullPath(),
+  forEachStoredProp(storedProps_.get(), AppStorage(), storedPropsFullPath(),
                     [](TJvPropertyStorage& props, PPropInfo prop) { props.StoreAnyProperty(prop); });
 }
 
 void TJvFormStorage::ReadStoredProps() {
   if (!AppStorage()) return;
   refreshNames();
-  forEachStoredProp(storedProps_, AppStorage(), storedPropsFullPath(), [](TJvPropertyStorage& props, PPropInfo prop) {
+  forEachStoredProp(storedProps_.get(), AppStorage(), storedPropsFullPath(), [](TJvPropertyStorage& props, PPropInfo prop) {
     try {
       props.LoadAnyProperty(prop);
     } catch (const Exception&) {

@@ -11,6 +11,7 @@
 // the stored values (by their names). Without a storage every operation does nothing and
 // reads give their defaults.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,7 @@ public:
   void SetVersionCheck(TJvFormPlacementVersionCheck Value) { versionCheck_ = Value; }
   bool PreventResize() const { return preventResize_; }
   void SetPreventResize(bool Value);
-  TJvWinMinMaxInfo* MinMaxInfo() const { return minMaxInfo_; }
+  TJvWinMinMaxInfo* MinMaxInfo() const { return minMaxInfo_.get(); }
   void SetMinMaxInfo(TJvWinMinMaxInfo* Value) { minMaxInfo_->Assign(Value); }
   const TNotifyEvent& OnSavePlacement() const { return onSavePlacement_; }
   void SetOnSavePlacement(const TNotifyEvent& Value) { onSavePlacement_ = Value; }
@@ -177,7 +178,7 @@ private:
   Integer version_ = 0;
   TJvFormPlacementVersionCheck versionCheck_ = fpvcCheckGreaterEqual;
   bool preventResize_ = false;
-  TJvWinMinMaxInfo* minMaxInfo_;
+  std::unique_ptr<TJvWinMinMaxInfo> minMaxInfo_;
   TNotifyEvent onSavePlacement_;
   TNotifyEvent onRestorePlacement_;
 
@@ -188,7 +189,7 @@ private:
   bool saved_ = false;
   bool destroying_ = false;
   bool defMaximize_ = false;
-  TJvWindowHook* winHook_;
+  std::unique_ptr<TJvWindowHook> winHook_;
   std::vector<TJvFormPlacementLink*> links_;
 };
 
@@ -262,9 +263,9 @@ public:
   explicit TJvFormStorage(TComponent* AOwner);
   ~TJvFormStorage() override;
 
-  TStrings* StoredProps() const { return storedProps_; }
+  TStrings* StoredProps() const { return storedProps_.get(); }
   void SetStoredProps(TStrings* Value) { storedProps_->Assign(Value); }
-  TJvStoredValues* StoredValues() const { return storedValues_; }
+  TJvStoredValues* StoredValues() const { return storedValues_.get(); }
   void SetStoredValues(TJvStoredValues* Value) { storedValues_->Assign(Value); }
   const std::string& StoredPropsPath() const { return storedPropsPath_; }
   void SetStoredPropsPath(const std::string& Value) { storedPropsPath_ = Value; }
@@ -288,8 +289,8 @@ private:
   void refreshNames();
   // The owner form's own storage handling, when it has one.
   IStorageHandler* ownerStorageHandler() const;
-  TStringList* storedProps_;
-  TJvStoredValues* storedValues_;
+  std::unique_ptr<TStringList> storedProps_;
+  std::unique_ptr<TJvStoredValues> storedValues_;
   std::string storedPropsPath_;
 };
 

@@ -275,7 +275,6 @@ TJvProgressDialog::TJvProgressDialog(TComponent* AOwner) : TJvCommonDialogF(AOwn
 
 TJvProgressDialog::~TJvProgressDialog() {
   releaseForm();
-  delete image_;
 }
 
 void TJvProgressDialog::releaseForm() {
@@ -300,13 +299,13 @@ TJvProgressValues TJvProgressDialog::currentValues() const {
   v.Interval = interval_;
   v.Caption = caption_;
   v.Text = text_;
-  v.Picture = image_;
+  v.Picture = image_.get();
   return v;
 }
 
 void TJvProgressDialog::saveSettings() {
   saved_.Image.reset(new TPicture());
-  saved_.Image->Assign(image_);
+  saved_.Image->Assign(image_.get());
   saved_.Min = min_;
   saved_.Max = max_;
   saved_.Interval = interval_;
@@ -402,7 +401,7 @@ void TJvProgressDialog::progress(TJvProgressValues& Values, bool& Continue) {
   interval_ = Values.Interval;
   caption_ = Values.Caption;
   text_ = Values.Text;
-  if (Values.Picture && Values.Picture != image_) image_->Assign(Values.Picture);
+  if (Values.Picture && Values.Picture != image_.get()) image_->Assign(Values.Picture);
   onProgress_(this, Continue);
   Values.Min = min_;
   Values.Max = max_;
@@ -410,7 +409,7 @@ void TJvProgressDialog::progress(TJvProgressValues& Values, bool& Continue) {
   Values.Interval = interval_;
   Values.Caption = caption_;
   Values.Text = text_;
-  Values.Picture = image_;
+  Values.Picture = image_.get();
 }
 
 void TJvProgressDialog::cancelled() {

@@ -154,7 +154,7 @@ public:
   void SetShowCancel(bool Value);
   bool Smooth() const { return smooth_; }
   void SetSmooth(bool Value);
-  TPicture* Image() const { return image_; }
+  TPicture* Image() const { return image_.get(); }
   void SetImage(TPicture* Value);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool Value) { transparent_ = Value; }
@@ -199,7 +199,7 @@ private:
   Integer interval_ = 200;
   bool showCancel_ = true;
   bool smooth_ = false;
-  TPicture* image_;
+  std::unique_ptr<TPicture> image_;
   bool transparent_ = false;
   TPosition screenPosition_ = poDesktopCenter;
   TNotifyEvent onShow_;

@@ -230,9 +230,6 @@ TJvCustomSpeedButton::TJvCustomSpeedButton(TComponent* AOwner)
 
 TJvCustomSpeedButton::~TJvCustomSpeedButton() {
   FreeAndNil(autoRepeatTimer_);
-  delete hotFrameOptions_;
-  delete hotTrackFont_;
-  delete glyph_;
 }
 
 void TJvCustomSpeedButton::glyphChanged(TObject*) { Invalidate(); }
@@ -358,7 +355,7 @@ void TJvCustomSpeedButton::SetNumGlyphs(Byte Value) {
 void TJvCustomSpeedButton::SetHotTrackFontOptions(TJvTrackFontOptions Value) {
   if (Value == hotTrackFontOptions_) return;
   hotTrackFontOptions_ = Value;
-  JvApplyTrackFont(hotTrackFont_, Font(), hotTrackFontOptions_);
+  JvApplyTrackFont(hotTrackFont_.get(), Font(), hotTrackFontOptions_);
 }
 
 // --- Notifications -------------------------------------------------------------------
@@ -380,7 +377,7 @@ void TJvCustomSpeedButton::NotifyEnabledChanged() {
 }
 
 void TJvCustomSpeedButton::NotifyFontChanged() {
-  JvApplyTrackFont(hotTrackFont_, Font(), hotTrackFontOptions_);
+  JvApplyTrackFont(hotTrackFont_.get(), Font(), hotTrackFontOptions_);
   Invalidate();
 }
 
@@ -616,7 +613,7 @@ void TJvCustomSpeedButton::Paint() {
   if (ThemeServices()->ThemesEnabled()) {
     if (transparent_) JvPaintParentImage(this, canvas);
     else JvEraseWithParent(this, canvas->Handle());
-    canvas->SetFont(hotTrack_ && hot ? hotTrackFont_ : Font());
+    canvas->SetFont(hotTrack_ && hot ? hotTrackFont_.get() : Font());
     TThemeServices* themes = ThemeServices();
     TThemedElementDetails details;
     if (flat_) {
@@ -654,7 +651,7 @@ void TJvCustomSpeedButton::Paint() {
     }
     if (pressed) offset = Point(1, 1);
     if (hotTrack_ && (hot || (hotFrameOptions_->Enabled() && down_))) {
-      canvas->SetFont(hotTrackFont_);
+      canvas->SetFont(hotTrackFont_.get());
       if (hotFrameOptions_->Enabled()) {
         TObjectPtr<TBitmap> checker;
         if (down_) {
@@ -733,8 +730,7 @@ TJvImageSpeedButton::TJvImageSpeedButton(TComponent* AOwner)
 }
 
 TJvImageSpeedButton::~TJvImageSpeedButton() {
-  if (images_ && imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_);
-  delete imageChangeLink_;
+  if (images_ && imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_.get());
 }
 
 void TJvImageSpeedButton::imageListChange(TObject*) {
@@ -748,11 +744,11 @@ bool TJvImageSpeedButton::hotTrackImageShown() {
 }
 
 void TJvImageSpeedButton::SetImages(TCustomImageList* Value) {
-  if (images_ && imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_);
+  if (images_ && imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_.get());
   images_ = Value;
   ButtonGlyph()->ReleaseCachedGlyphs();
   if (images_) {
-    images_->RegisterChanges(imageChangeLink_);
+    images_->RegisterChanges(imageChangeLink_.get());
     images_->FreeNotification(this);
   } else {
     SetImageIndex(-1);

@@ -8,6 +8,7 @@
 // TJvCustomSpeedButton paints the face and leaves the content to PaintContent;
 // TJvImageSpeedButton draws the glyph (or image list entry) and the caption.
 
+#include <memory>
 #include <windows.h>
 
 #include <string>
@@ -147,11 +148,11 @@ public:
   // --- Hot tracking.
   bool HotTrack() const { return hotTrack_; }
   void SetHotTrack(bool Value) { hotTrack_ = Value; }
-  TFont* HotTrackFont() const { return hotTrackFont_; }
+  TFont* HotTrackFont() const { return hotTrackFont_.get(); }
   void SetHotTrackFont(TFont* Value) { hotTrackFont_->Assign(Value); }
   TJvTrackFontOptions HotTrackFontOptions() const { return hotTrackFontOptions_; }
   void SetHotTrackFontOptions(TJvTrackFontOptions Value);
-  TJvSpeedButtonHotTrackOptions* HotFrameOptions() const { return hotFrameOptions_; }
+  TJvSpeedButtonHotTrackOptions* HotFrameOptions() const { return hotFrameOptions_.get(); }
   void SetHotFrameOptions(TJvSpeedButtonHotTrackOptions* Value) { hotFrameOptions_->Assign(Value); }
 
   TModalResult ModalResult() const { return modalResult_; }
@@ -163,7 +164,7 @@ public:
   bool Pressing() const { return pressing_; }
   // While the drop-down menu shows.
   bool MenuOpen() const { return menuOpen_; }
-  TJvxButtonGlyph* ButtonGlyph() const { return glyph_; }
+  TJvxButtonGlyph* ButtonGlyph() const { return glyph_.get(); }
 
   // Where the drop-down menu's corner goes, in client coordinates, for MenuPosition and
   // the menu's Alignment; (0, 0) without a menu.
@@ -213,9 +214,9 @@ private:
   void prepareGlyphForState();
   void setStoredAndInvalidate(bool& Field, bool Value);
 
-  TJvxButtonGlyph* glyph_;
-  TFont* hotTrackFont_;
-  TJvSpeedButtonHotTrackOptions* hotFrameOptions_;
+  std::unique_ptr<TJvxButtonGlyph> glyph_;
+  std::unique_ptr<TFont> hotTrackFont_;
+  std::unique_ptr<TJvSpeedButtonHotTrackOptions> hotFrameOptions_;
   TTimer* autoRepeatTimer_ = nullptr;
   TPopupMenu* dropDownMenu_ = nullptr;
   TSpeedButtonDrawState drawState_ = sdsUp;
@@ -292,7 +293,7 @@ private:
   TCustomImageList* images_ = nullptr;
   TImageIndex imageIndex_ = -1;
   TImageIndex hotTrackImageIndex_ = -1;
-  TChangeLink* imageChangeLink_;
+  std::unique_ptr<TChangeLink> imageChangeLink_;
 };
 
 namespace JvSpeedButtonUnit {

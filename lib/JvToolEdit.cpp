@@ -300,7 +300,7 @@ TJvCustomComboEdit::TJvCustomComboEdit(TComponent* AOwner) : TJvExCustomMaskEdit
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
   SetHeight(21);
   controlStyle_.Include(csCaptureMouse);
-  suggestionItems_ = new TStringList();
+  suggestionItems_.reset(new TStringList());
 
   buttonHost_ = New<TWinControl>(this);
   buttonHost_->SetControlStyle(buttonHost_->ControlStyle() + TControlStyle{csReplicatable});
@@ -327,7 +327,6 @@ TJvCustomComboEdit::~TJvCustomComboEdit() {
   }
   releaseAutoCompleteObject();
   delete paintCanvas_;
-  delete suggestionItems_;
   if (comInitialized_) CoUninitialize();
 }
 
@@ -484,11 +483,8 @@ void TJvCustomComboEdit::RefreshButtonGlyph() {
       button_->SetGlyph(&arrow);
     }
   } else if (imageKind_ == ikEllipsis) {
-    TBitmap* dots = MakeEllipsisBitmap(ButtonWidth());
-    {
-      ScopeExit atEnd([&] { delete dots; });
-      button_->SetGlyph(dots);
-    }
+    std::unique_ptr<TBitmap> dots(MakeEllipsisBitmap(ButtonWidth()));
+    button_->SetGlyph(dots.get());
   }
   button_->Invalidate();
 }

@@ -10,6 +10,7 @@
 // holds a blank), files dropped from the shell are taken, the shell's file-system lists
 // suggest names while typing, and FileName reads the text back as a clean file name.
 
+#include <memory>
 #include <windows.h>
 
 #include <objidl.h>
@@ -249,7 +250,7 @@ public:
   TJvAutoCompleteOptions AutoCompleteOptions() const { return autoCompleteOptions_; }
   void SetAutoCompleteOptions(TJvAutoCompleteOptions Value);
   // The texts the edit's own suggestion source enumerates.
-  TStrings* SuggestionItems() const { return suggestionItems_; }
+  TStrings* SuggestionItems() const { return suggestionItems_.get(); }
   // The shell's auto-complete object bound to the window (null when none).
   IUnknown* AutoCompleteObject() const { return autoCompleteObject_; }
 
@@ -408,7 +409,7 @@ private:
   Integer hiddenButtonWidth_ = 21;
   bool pendingFixedWidth_ = false;
   TJvAutoCompleteOptions autoCompleteOptions_;
-  TStringList* suggestionItems_ = nullptr;
+  std::unique_ptr<TStringList> suggestionItems_;
   IUnknown* autoCompleteObject_ = nullptr;
   TWinControl* popup_ = nullptr;
   bool popupShown_ = false;

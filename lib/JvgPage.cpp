@@ -47,16 +47,16 @@ RTL_END_CLASS
 
 TJvgPageControl::TJvgPageControl(TComponent* AOwner) : TPageControl(AOwner) {
   SetTabStop(false);
-  tabStyle_ = new TJvgTabStyle(this);
-  tabSelectedStyle_ = new TJvgTabStyle(this);
-  wallpaper_ = new TJvgTabsWallpaper();
-  normalFont_ = new TFont();
-  selectedFont_ = new TFont();
-  drawFont_ = new TFont();
-  glyph_ = new TBitmap();
-  glyphsChangeLink_ = new TChangeLink();
+  tabStyle_.reset(new TJvgTabStyle(this));
+  tabSelectedStyle_.reset(new TJvgTabStyle(this));
+  wallpaper_.reset(new TJvgTabsWallpaper());
+  normalFont_.reset(new TFont());
+  selectedFont_.reset(new TFont());
+  drawFont_.reset(new TFont());
+  glyph_.reset(new TBitmap());
+  glyphsChangeLink_.reset(new TChangeLink());
   glyphsChangeLink_->SetOnChange(TNotifyEvent(this, &TJvgPageControl::ImageListChanged));
-  spareGradient_ = new TJvgGradient();
+  spareGradient_.reset(new TJvgGradient());
 
   // Normal tabs: light text on the shadow colour; the selected tab like a button face.
   tabStyle_->SetBackgrColor(clBtnShadow);
@@ -68,7 +68,7 @@ TJvgPageControl::TJvgPageControl(TComponent* AOwner) : TPageControl(AOwner) {
   tabSelectedStyle_->Font()->SetName("Arial");
   tabSelectedStyle_->SetCaptionHAlign(fhaCenter);
 
-  for (TJvgTabStyle* style : {tabStyle_, tabSelectedStyle_}) {
+  for (TJvgTabStyle* style : {tabStyle_.get(), tabSelectedStyle_.get()}) {
     style->SetOnChanged(TNotifyEvent(this, &TJvgPageControl::styleChanged));
     style->SetOnFontChanged(TNotifyEvent(this, &TJvgPageControl::styleFontChanged));
   }
@@ -78,16 +78,8 @@ TJvgPageControl::TJvgPageControl(TComponent* AOwner) : TPageControl(AOwner) {
 }
 
 TJvgPageControl::~TJvgPageControl() {
-  delete glyphsChangeLink_;  // unregisters from Glyphs
+  glyphsChangeLink_.reset();  // unregisters from Glyphs
   glyphs_ = nullptr;
-  delete spareGradient_;
-  delete glyph_;
-  delete drawFont_;
-  delete selectedFont_;
-  delete normalFont_;
-  delete wallpaper_;
-  delete tabSelectedStyle_;
-  delete tabStyle_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -172,15 +164,15 @@ void TJvgPageControl::DrawTab(const DRAWITEMSTRUCT& DrawItem) {
   if (glyphs_ && image >= 0 && image < glyphs_->Count()) {
     // A fresh bitmap, so that nothing of the last tab's glyph shows through masked pixels.
     glyph_->SetSize(0, 0);
-    if (glyphs_->GetBitmap(image, glyph_)) info.Glyph = glyph_;
+    if (glyphs_->GetBitmap(image, glyph_.get())) info.Glyph = glyph_.get();
   }
 
   // A disabled tab is drawn as a normal one, even when selected.
-  TJvgTabStyle* style = tabStyle_;
-  TFont* turned = normalFont_;
+  TJvgTabStyle* style = tabStyle_.get();
+  TFont* turned = normalFont_.get();
   if (!(DrawItem.itemState & ODS_DISABLED) && (DrawItem.itemState & ODS_SELECTED)) {
-    style = tabSelectedStyle_;
-    turned = selectedFont_;
+    style = tabSelectedStyle_.get();
+    turned = selectedFont_.get();
   }
   drawFont_->Assign(turned);
   if (onGetItemFontColor_) {
@@ -189,10 +181,10 @@ void TJvgPageControl::DrawTab(const DRAWITEMSTRUCT& DrawItem) {
     drawFont_->SetColor(color);
   }
   info.Style = style;
-  info.Font = drawFont_;
+  info.Font = drawFont_.get();
 
   info.GlyphOption = drawGlyphsOption_;
-  info.Wallpaper = wallpaper_;
+  info.Wallpaper = wallpaper_.get();
   info.ClientR = ClientRect();
   info.TabsCount = Tabs()->Count();
   info.ButtonLook = lookLikeButtons_;
@@ -204,7 +196,7 @@ void TJvgPageControl::DrawTab(const DRAWITEMSTRUCT& DrawItem) {
   info.Gradient = style->Gradient();
   if (onGetGradientColors_) {
     spareGradient_->Assign(style->Gradient());
-    TJvgGradient* gradient = spareGradient_;
+    TJvgGradient* gradient = spareGradient_.get();
     onGetGradientColors_(this, index, gradient);
     if (gradient) info.Gradient = gradient;
   }
@@ -281,12 +273,12 @@ void TJvgPageControl::SetGlyphs(TCustomImageList* Value) {
   if (glyphs_ == Value) return;
   if (glyphs_) {
     // A list that is going has already let its links go.
-    if (glyphsChangeLink_->Sender() == glyphs_) glyphs_->UnRegisterChanges(glyphsChangeLink_);
+    if (glyphsChangeLink_->Sender() == glyphs_) glyphs_->UnRegisterChanges(glyphsChangeLink_.get());
     glyphs_->RemoveFreeNotification(this);
   }
   glyphs_ = Value;
   if (glyphs_) {
-    glyphs_->RegisterChanges(glyphsChangeLink_);
+    glyphs_->RegisterChanges(glyphsChangeLink_.get());
     glyphs_->FreeNotification(this);
   }
   ImageListChanged(this);

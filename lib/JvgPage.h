@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // JvgPage: the gradient page control, a page control that draws its own tabs. Each tab is
 // drawn in the style of normal or of selected tabs (background, gradient, bevelled sides,
 // 3-D caption text and alignment), with an optional glyph from Glyphs, an optional
@@ -22,11 +23,11 @@ public:
   void SetGlyphs(TCustomImageList* Value);
   bool SingleGlyph() const { return singleGlyph_; }
   void SetSingleGlyph(bool Value);
-  TJvgTabStyle* TabStyle() const { return tabStyle_; }
+  TJvgTabStyle* TabStyle() const { return tabStyle_.get(); }
   void SetTabStyle(TJvgTabStyle* Value);
-  TJvgTabStyle* TabSelectedStyle() const { return tabSelectedStyle_; }
+  TJvgTabStyle* TabSelectedStyle() const { return tabSelectedStyle_.get(); }
   void SetTabSelectedStyle(TJvgTabStyle* Value);
-  TJvgTabsWallpaper* Wallpaper() const { return wallpaper_; }
+  TJvgTabsWallpaper* Wallpaper() const { return wallpaper_.get(); }
   void SetWallpaper(TJvgTabsWallpaper* Value);
   TglWallpaperOption DrawGlyphsOption() const { return drawGlyphsOption_; }
   void SetDrawGlyphsOption(TglWallpaperOption Value);
@@ -60,8 +61,8 @@ public:
   void RebuildTabFonts();
 
   // The turned fonts the normal and the selected tabs are drawn with.
-  TFont* NormalTabFont() const { return normalFont_; }
-  TFont* SelectedTabFont() const { return selectedFont_; }
+  TFont* NormalTabFont() const { return normalFont_.get(); }
+  TFont* SelectedTabFont() const { return selectedFont_.get(); }
 
 protected:
   using TPageControl::DrawTab;
@@ -85,9 +86,9 @@ private:
 
   TCustomImageList* glyphs_ = nullptr;
   bool singleGlyph_ = false;
-  TJvgTabStyle* tabStyle_ = nullptr;
-  TJvgTabStyle* tabSelectedStyle_ = nullptr;
-  TJvgTabsWallpaper* wallpaper_ = nullptr;
+  std::unique_ptr<TJvgTabStyle> tabStyle_;
+  std::unique_ptr<TJvgTabStyle> tabSelectedStyle_;
+  std::unique_ptr<TJvgTabsWallpaper> wallpaper_;
   TglWallpaperOption drawGlyphsOption_ = fwoNone;
   bool lookLikeButtons_ = false;
   TglSide tabsPosition_ = fsdTop;
@@ -97,12 +98,12 @@ private:
   TglOnGetItemColorEvent onGetItemFontColor_;
   TglOnGetGradientColors onGetGradientColors_;
 
-  TFont* normalFont_ = nullptr;    // turned from TabStyle's font
-  TFont* selectedFont_ = nullptr;  // turned from TabSelectedStyle's font
-  TFont* drawFont_ = nullptr;      // the font of the tab being drawn
-  TBitmap* glyph_ = nullptr;       // the glyph of the tab being drawn
-  TChangeLink* glyphsChangeLink_ = nullptr;
-  TJvgGradient* spareGradient_ = nullptr;  // handed to OnGetGradientColors
+  std::unique_ptr<TFont> normalFont_;    // turned from TabStyle's font
+  std::unique_ptr<TFont> selectedFont_;  // turned from TabSelectedStyle's font
+  std::unique_ptr<TFont> drawFont_;      // the font of the tab being drawn
+  std::unique_ptr<TBitmap> glyph_;       // the glyph of the tab being drawn
+  std::unique_ptr<TChangeLink> glyphsChangeLink_;
+  std::unique_ptr<TJvgGradient> spareGradient_;  // handed to OnGetGradientColors
   TDRAWTABSTRUCT drawInfo_;
 };
 

@@ -25,15 +25,13 @@ RTL_BEGIN_CLASS(TJvgTabStyle)
 RTL_END_CLASS
 
 TJvgTabStyle::TJvgTabStyle(TControl* Control) : control_(Control) {
-  font_ = new TFont();
+  font_.reset(new TFont());
   if (control_) font_->Assign(control_->Font());
   font_->SetOnChange(TNotifyEvent(this, &TJvgTabStyle::fontChanged));
-  gradient_ = new TJvgGradient();
+  gradient_.reset(new TJvgGradient());
 }
 
 TJvgTabStyle::~TJvgTabStyle() {
-  delete gradient_;
-  delete font_;
 }
 
 void TJvgTabStyle::Assign(TPersistent* Source) {
@@ -104,12 +102,12 @@ RTL_END_CLASS
 
 TJvgTabsWallpaper::TJvgTabsWallpaper() : bitmap_(new TBitmap()) {}
 
-TJvgTabsWallpaper::~TJvgTabsWallpaper() { delete bitmap_; }
+TJvgTabsWallpaper::~TJvgTabsWallpaper() = default;
 
 void TJvgTabsWallpaper::Assign(TPersistent* Source) {
   if (auto* wallpaper = dynamic_cast<TJvgTabsWallpaper*>(Source)) {
     if (wallpaper == this) return;
-    bitmap_->Assign(wallpaper->bitmap_);
+    bitmap_->Assign(wallpaper->bitmap_.get());
     image_ = wallpaper->image_;
     imageInEffect_ = wallpaper->imageInEffect_;
     fillCaptions_ = wallpaper->fillCaptions_;
@@ -162,7 +160,7 @@ TBitmap* TJvgTabsWallpaper::imageBitmap() const {
 TBitmap* TJvgTabsWallpaper::ActiveBitmap() const {
   if (imageInEffect_)
     if (TBitmap* bitmap = imageBitmap()) return bitmap;
-  return bitmap_;
+  return bitmap_.get();
 }
 
 bool TJvgTabsWallpaper::HasPicture() const { return BitmapHasContent(ActiveBitmap()); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // JvgTabComm: the look of one kind of tab (TJvgTabStyle) and the picture behind the tabs
 // (TJvgTabsWallpaper), as the gradient page control publishes them. Both tell their
 // control of every change through notifications it sets.
@@ -32,7 +33,7 @@ public:
   void SetBackgrColor(TColor Value);
   // Setting copies Value; when the control's font is smaller (in points) it gets a copy
   // too, so that the tabs are big enough for the caption.
-  TFont* Font() const { return font_; }
+  TFont* Font() const { return font_.get(); }
   void SetFont(TFont* Value);
   TglTextStyle TextStyle() const { return textStyle_; }
   void SetTextStyle(TglTextStyle Value);
@@ -44,7 +45,7 @@ public:
   void SetGlyphHAlign(TglHorAlign Value);
   TglVertAlign GlyphVAlign() const { return glyphVAlign_; }
   void SetGlyphVAlign(TglVertAlign Value);
-  TJvgGradient* Gradient() const { return gradient_; }
+  TJvgGradient* Gradient() const { return gradient_.get(); }
   void SetGradient(TJvgGradient* Value) {
     if (Value) gradient_->Assign(Value);
   }
@@ -71,13 +72,13 @@ private:
   TBevelCut bevelOuter_ = bvNone;
   bool bold_ = false;
   TColor backgrColor_ = clBtnFace;
-  TFont* font_;
+  std::unique_ptr<TFont> font_;
   TglTextStyle textStyle_ = fstNone;
   TglHorAlign captionHAlign_ = fhaLeft;
   TglVertAlign captionVAlign_ = fvaCenter;
   TglHorAlign glyphHAlign_ = fhaLeft;
   TglVertAlign glyphVAlign_ = fvaCenter;
-  TJvgGradient* gradient_;
+  std::unique_ptr<TJvgGradient> gradient_;
   TNotifyEvent onChanged_;
   TNotifyEvent onFontChanged_;
 };
@@ -95,7 +96,7 @@ public:
   void Assign(TPersistent* Source) override;
 
   // Setting copies Value and makes the own bitmap the picture in effect.
-  TBitmap* Bitmap() const { return bitmap_; }
+  TBitmap* Bitmap() const { return bitmap_.get(); }
   void SetBitmap(TBitmap* Value);
   // Setting makes the image's bitmap the picture in effect (the own bitmap when the image
   // holds none). The control clears it when the image goes away.
@@ -128,7 +129,7 @@ private:
   void setFlag(bool& Field, bool Value);
   TBitmap* imageBitmap() const;
 
-  TBitmap* bitmap_;
+  std::unique_ptr<TBitmap> bitmap_;
   TImage* image_ = nullptr;
   bool imageInEffect_ = false;
   bool fillCaptions_ = true;

@@ -1,5 +1,6 @@
 #include "cx/foundation/cxClasses.h"
 
+#include <memory>
 #include <algorithm>
 #include <utility>
 
@@ -227,7 +228,7 @@ struct ResourceStringOverride {
 };
 
 // Created by the first override, freed when the unit ends.
-std::vector<ResourceStringOverride>* resourceStringOverrides = nullptr;
+std::unique_ptr<std::vector<ResourceStringOverride>> resourceStringOverrides;
 
 // Two records name the same string when they name the same module and number; a null
 // module is the program itself.
@@ -252,7 +253,7 @@ std::string cxGetResourceString(PResStringRec AResString) {
 
 void cxSetResourceString(PResStringRec AResString, const std::string& Value) {
   if (AResString == nullptr) return;
-  if (resourceStringOverrides == nullptr) resourceStringOverrides = new std::vector<ResourceStringOverride>;
+  if (resourceStringOverrides == nullptr) resourceStringOverrides = std::make_unique<std::vector<ResourceStringOverride>>();
   if (ResourceStringOverride* o = findOverride(AResString))
     o->Text = Value;
   else
@@ -262,7 +263,6 @@ void cxSetResourceString(PResStringRec AResString, const std::string& Value) {
 namespace cxClassesUnit {
 void Initialize() {}
 void Finalize() {
-  delete resourceStringOverrides;
-  resourceStringOverrides = nullptr;
+  resourceStringOverrides.reset();
 }
 }  // namespace cxClassesUnit

@@ -1,5 +1,6 @@
 #include "cx/foundation/cxContainer.h"
 
+#include <memory>
 #include <algorithm>
 
 #include "platform/gui/GdiGuards.h"
@@ -13,7 +14,7 @@ const char* const styleValueNames[cxContainerStyleValueCount] = {
     "BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack", "Shadow", "TransparentBorder"};
 
 // The shared screen canvas (unit start to unit end).
-TcxScreenCanvas* screenCanvas = nullptr;
+std::unique_ptr<TcxScreenCanvas> screenCanvas;
 
 // GetScrollBarInfo, looked up by name at the unit's start.
 using GetScrollBarInfoProc = BOOL(WINAPI*)(HWND, LONG, PSCROLLBARINFO);
@@ -617,7 +618,7 @@ bool cxIsWindowInsideControl(HWND AWnd, TWinControl* AControl) {
 
 HWND cxNativeWindowHandle(TWinControl* AControl) { return AControl ? AControl->WindowHandle() : nullptr; }
 
-TcxCanvas* cxGetScreenCanvas() { return screenCanvas; }
+TcxCanvas* cxGetScreenCanvas() { return screenCanvas.get(); }
 
 void cxSetChildWindowRegion(TWinControl* AControl, const std::optional<TRect>& R) {
   if (!AControl || !AControl->HandleAllocated()) return;
@@ -1442,7 +1443,7 @@ void TcxContainer::CMParentFontChanged(TMessage& Message) {
 namespace {
 
 // The open popups in opening order (unit start to unit end).
-std::vector<TcxCustomPopupWindow*>* openPopups = nullptr;
+std::unique_ptr<std::vector<TcxCustomPopupWindow*>> openPopups;
 HHOOK callWndProcHook = nullptr;
 HHOOK getMessageHook = nullptr;
 HHOOK mouseHook = nullptr;
@@ -2499,8 +2500,8 @@ void TcxCustomInnerListBox::WMNCPaint(TMessage& Message) {
 namespace {
 
 void cxContainerInitialize() {
-  screenCanvas = new TcxScreenCanvas();
-  openPopups = new std::vector<TcxCustomPopupWindow*>();
+  screenCanvas = std::make_unique<TcxScreenCanvas>();
+  openPopups = std::make_unique<std::vector<TcxCustomPopupWindow*>>();
   if (HMODULE user32 = GetModuleHandleA("USER32"))
     getScrollBarInfo =
         reinterpret_cast<GetScrollBarInfoProc>(reinterpret_cast<void*>(GetProcAddress(user32, "GetScrollBarInfo")));
@@ -2510,12 +2511,10 @@ void cxContainerInitialize() {
 void cxContainerFinalize() {
   UnRegisterClass(TcxStyleController::StaticClass());
   removePopupHooks();
-  delete openPopups;
-  openPopups = nullptr;
+  openPopups.reset();
   showingPopup = nullptr;
   getScrollBarInfo = nullptr;
-  delete screenCanvas;
-  screenCanvas = nullptr;
+  screenCanvas.reset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include <vssym32.h>
 
@@ -21,8 +22,9 @@ RTL_IMPLEMENT_CLASS(TcxSettingsController)
 
 namespace {
 
-std::vector<TMouseTrackingTimer*>* trackingTimers = nullptr;
-TcxSettingsController* settingsController = nullptr;
+// The registry lists the running timers; each timer is freed when its tracking ends.
+std::unique_ptr<std::vector<TMouseTrackingTimer*>> trackingTimers;
+std::unique_ptr<TcxSettingsController> settingsController;
 TDragObject* currentDragObject = nullptr;
 Integer hourglassLevel = 0;
 TCursor hourglassSavedCursor = crDefault;
@@ -1661,8 +1663,8 @@ void TcxControl::PaintWindow(HDC DC) {
 // System setting changes.
 
 TcxSettingsController* cxGetSettingsController() {
-  if (!settingsController) settingsController = new TcxSettingsController();
-  return settingsController;
+  if (!settingsController) settingsController = std::make_unique<TcxSettingsController>();
+  return settingsController.get();
 }
 
 TcxSettingsController::~TcxSettingsController() {
@@ -1967,7 +1969,7 @@ void TMouseTrackingTimer::CheckMouse() {
 }
 
 std::vector<TMouseTrackingTimer*>& cxGetMouseTrackingTimers() {
-  if (!trackingTimers) trackingTimers = new std::vector<TMouseTrackingTimer*>();
+  if (!trackingTimers) trackingTimers = std::make_unique<std::vector<TMouseTrackingTimer*>>();
   return *trackingTimers;
 }
 
@@ -2229,11 +2231,9 @@ void cxControlsFinalize() {
       trackingTimers->pop_back();
       delete timer;
     }
-    delete trackingTimers;
-    trackingTimers = nullptr;
+    trackingTimers.reset();
   }
-  delete settingsController;
-  settingsController = nullptr;
+  settingsController.reset();
   monitorFromPoint = nullptr;
   getMonitorInfo = nullptr;
   if (user32Library) FreeLibrary(user32Library);

@@ -1,6 +1,7 @@
 #include "cx/foundation/cxGraphics.h"
 
 #include <algorithm>
+#include <memory>
 
 UINT cxTextFlagsToDrawTextFlags(Integer AFlags) {
   UINT result = DT_NOPREFIX;
@@ -391,17 +392,13 @@ TColor cxGetHighlightPressedColor() { return cxGetNearestScreenColor(cxMixSystem
 
 namespace {
 constexpr int kSystemBrushCount = 31;
-HBRUSH systemColorBrushes[kSystemBrushCount] = {};
 bool systemColorBrushesTaken = false;
-TcxSolidBrushCache* globalBrushCache = nullptr;
+std::unique_ptr<TcxSolidBrushCache> globalBrushCache;
 
 uint32_t colorKey(TColor c) { return static_cast<uint32_t>(c); }
 }  // namespace
 
-void cxInitSystemColorBrushes() {
-  for (int i = 0; i < kSystemBrushCount; ++i) systemColorBrushes[i] = GetSysColorBrush(i);
-  systemColorBrushesTaken = true;
-}
+void cxInitSystemColorBrushes() { systemColorBrushesTaken = true; }
 
 RTL_IMPLEMENT_CLASS(TcxSolidBrushCache)
 
@@ -487,7 +484,7 @@ HBRUSH TcxSolidBrushCache::AddBrush(TColor AColor, Integer AIndex) {
   return brush;
 }
 
-TcxSolidBrushCache* cxSolidBrushCache() { return globalBrushCache; }
+TcxSolidBrushCache* cxSolidBrushCache() { return globalBrushCache.get(); }
 
 HBRUSH cxGetSolidBrush(TColor AColor) { return globalBrushCache ? globalBrushCache->GetBrush(AColor) : nullptr; }
 HBRUSH cxGetSolidBrushForCanvas(TCanvas*, TColor AColor) { return cxGetSolidBrush(AColor); }
@@ -496,12 +493,10 @@ HBRUSH cxGetSolidBrushForCxCanvas(TcxCanvas*, TColor AColor) { return cxGetSolid
 namespace cxGraphicsUnit {
 void Initialize() {
   cxInitSystemColorBrushes();
-  if (globalBrushCache == nullptr) globalBrushCache = TcxSolidBrushCache::Create();
+  if (!globalBrushCache) globalBrushCache.reset(TcxSolidBrushCache::Create());
 }
 void Finalize() {
-  delete globalBrushCache;
-  globalBrushCache = nullptr;
-  for (HBRUSH& b : systemColorBrushes) b = nullptr;
+  globalBrushCache.reset();
   systemColorBrushesTaken = false;
 }
 }  // namespace cxGraphicsUnit

@@ -276,8 +276,8 @@ HBRUSH cxGetSolidBrushForCxCanvas(TcxCanvas* ACanvas, TColor AColor);
 // The global cache (made at the unit's start; null before and after).
 TcxSolidBrushCache* cxSolidBrushCache();
 
-// Unit start: the system-colour brushes, then the global cache of 128 brushes; the end
-// frees the cache.
+// Unit start: from here on a system colour is answered with the system's own brush; then the
+// global cache of 128 brushes is made. The end frees the cache.
 void cxInitSystemColorBrushes();
 
 namespace cxGraphicsUnit {

@@ -1,6 +1,7 @@
 #include "cx/foundation/cxLookAndFeelPainters.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <vssym32.h>
@@ -17,10 +18,10 @@ RTL_IMPLEMENT_CLASS(TcxWinXPLookAndFeelPainter)
 
 namespace {
 
-TImageList* indicatorImages = nullptr;
-TBitmap* autoHideBitmaps[2] = {nullptr, nullptr};
-TBitmap* pageBitmaps[2] = {nullptr, nullptr};
-TcxSystemPaletteChangedNotifier* radioImagesNotifier = nullptr;
+std::unique_ptr<TImageList> indicatorImages;
+std::unique_ptr<TBitmap> autoHideBitmaps[2];
+std::unique_ptr<TBitmap> pageBitmaps[2];
+std::unique_ptr<TcxSystemPaletteChangedNotifier> radioImagesNotifier;
 
 // Clears the radio-button glyphs when the system colours change (the next draw rebuilds
 // them in the new colours).
@@ -28,7 +29,7 @@ class RadioImagesClearer : public TObject {
 public:
   void Changed(TObject*) { cxGetRadioButtonImageList()->Clear(); }
 };
-RadioImagesClearer* radioImagesClearer = nullptr;
+std::unique_ptr<RadioImagesClearer> radioImagesClearer;
 
 TRect inflated(TRect R, Integer D) {
   InflateRect(&R, D, D);
@@ -85,10 +86,10 @@ void fillPageBitmap(TBitmap* ABitmap, TColor AFirst, TColor ASecond) {
     for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, (x % 2) != (y % 2) ? first : second);
 }
 
-TBitmap* loadBitmapResource(const char* AName) {
+std::unique_ptr<TBitmap> loadBitmapResource(const char* AName) {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->LoadFromResourceName(GetModuleHandleA(nullptr), AName);
-  return bitmap.release();
+  return bitmap;
 }
 
 // --- Drawing shared by the standard and the flat painter.
@@ -1727,19 +1728,19 @@ void TcxWinXPLookAndFeelPainter::DrawThemedText(TcxCanvas* ACanvas, TdxTheme ATh
 // ---------------------------------------------------------------------------------------
 // Shared resources.
 
-TImageList* cxIndicatorImages() { return indicatorImages; }
+TImageList* cxIndicatorImages() { return indicatorImages.get(); }
 
 TBitmap* cxAutoHideBitmap(Integer AIndex) {
-  return (AIndex == 0 || AIndex == 1) ? autoHideBitmaps[AIndex] : nullptr;
+  return (AIndex == 0 || AIndex == 1) ? autoHideBitmaps[AIndex].get() : nullptr;
 }
 
-TBitmap* cxScrollBarPageBitmap(bool APressed) { return pageBitmaps[APressed ? 1 : 0]; }
+TBitmap* cxScrollBarPageBitmap(bool APressed) { return pageBitmaps[APressed ? 1 : 0].get(); }
 
 void cxRefreshScrollBarPageBitmaps() {
-  for (auto*& bitmap : pageBitmaps)
-    if (!bitmap) bitmap = new TBitmap();
-  fillPageBitmap(pageBitmaps[0], clBtnHighlight, clBtnFace);
-  fillPageBitmap(pageBitmaps[1], cl3DDkShadow, clBlack);
+  for (auto& bitmap : pageBitmaps)
+    if (!bitmap) bitmap = std::make_unique<TBitmap>();
+  fillPageBitmap(pageBitmaps[0].get(), clBtnHighlight, clBtnFace);
+  fillPageBitmap(pageBitmaps[1].get(), cl3DDkShadow, clBlack);
 }
 
 namespace cxLookAndFeelPaintersUnit {
@@ -1748,10 +1749,9 @@ void Initialize() {
   static const char* const indicatorNames[] = {"CX_ARROWBITMAP", "CX_EDITBITMAP", "CX_INSERTBITMAP",
                                                "CX_MULTIDOTBITMAP", "CX_MULTIARROWBITMAP"};
   for (const char* name : indicatorNames) {
-    TBitmap* bitmap = loadBitmapResource(name);
-    if (!indicatorImages) indicatorImages = new TImageList(bitmap->Width(), bitmap->Height());
-    indicatorImages->AddMasked(bitmap, clWhite);
-    delete bitmap;
+    std::unique_ptr<TBitmap> bitmap = loadBitmapResource(name);
+    if (!indicatorImages) indicatorImages = std::make_unique<TImageList>(bitmap->Width(), bitmap->Height());
+    indicatorImages->AddMasked(bitmap.get(), clWhite);
   }
   cxRefreshScrollBarPageBitmaps();
   static const char* const autoHideNames[] = {"CX_AUTOHIDEON", "CX_AUTOHIDEOFF"};
@@ -1763,9 +1763,10 @@ void Initialize() {
   cxSetLookAndFeelPainter(lfStandard, TcxStandardLookAndFeelPainter::Instance());
   cxSetLookAndFeelPainter(lfUltraFlat, TcxUltraFlatLookAndFeelPainter::Instance());
   cxSetNativeLookAndFeelPainter(TcxWinXPLookAndFeelPainter::Instance());
-  radioImagesClearer = new RadioImagesClearer();
-  radioImagesNotifier = new TcxSystemPaletteChangedNotifier(true);
-  radioImagesNotifier->SetOnSystemPaletteChanged(TNotifyEvent(radioImagesClearer, &RadioImagesClearer::Changed));
+  radioImagesClearer = std::make_unique<RadioImagesClearer>();
+  radioImagesNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);
+  radioImagesNotifier->SetOnSystemPaletteChanged(
+      TNotifyEvent(radioImagesClearer.get(), &RadioImagesClearer::Changed));
 }
 
 void Finalize() {
@@ -1773,20 +1774,11 @@ void Finalize() {
   if (cxLookAndFeelPainter(lfFlat) == TcxFlatLookAndFeelPainter::Instance()) cxSetLookAndFeelPainter(lfFlat, nullptr);
   if (cxLookAndFeelPainter(lfUltraFlat) == TcxUltraFlatLookAndFeelPainter::Instance())
     cxSetLookAndFeelPainter(lfUltraFlat, nullptr);
-  delete radioImagesNotifier;
-  radioImagesNotifier = nullptr;
-  delete radioImagesClearer;
-  radioImagesClearer = nullptr;
-  for (auto*& bitmap : autoHideBitmaps) {
-    delete bitmap;
-    bitmap = nullptr;
-  }
-  for (auto*& bitmap : pageBitmaps) {
-    delete bitmap;
-    bitmap = nullptr;
-  }
-  delete indicatorImages;
-  indicatorImages = nullptr;
+  radioImagesNotifier.reset();
+  radioImagesClearer.reset();
+  for (auto& bitmap : autoHideBitmaps) bitmap.reset();
+  for (auto& bitmap : pageBitmaps) bitmap.reset();
+  indicatorImages.reset();
 }
 
 }  // namespace cxLookAndFeelPaintersUnit

@@ -1,5 +1,6 @@
 #include "cx/foundation/cxLookAndFeels.h"
 
+#include <memory>
 #include <algorithm>
 
 #include "cx/foundation/cxGraphics.h"
@@ -17,11 +18,11 @@ Integer controllerCount = 0;
 TcxCustomLookAndFeelPainterClass painterTable[3] = {nullptr, nullptr, nullptr};
 TcxCustomLookAndFeelPainterClass nativePainter = nullptr;
 
-TcxSystemPaletteChangedListener* paletteListener = nullptr;
+std::unique_ptr<TcxSystemPaletteChangedListener> paletteListener;
 Integer paletteListenerUsers = 0;
 
 // The brush cache's notifier: primary, so its brushes are gone before anything repaints.
-TcxSystemPaletteChangedNotifier* brushCacheNotifier = nullptr;
+std::unique_ptr<TcxSystemPaletteChangedNotifier> brushCacheNotifier;
 
 class BrushCacheClearer : public TObject {
 public:
@@ -29,7 +30,7 @@ public:
     if (TcxSolidBrushCache* cache = cxSolidBrushCache()) cache->SystemPaletteChanged();
   }
 };
-BrushCacheClearer* brushCacheClearer = nullptr;
+std::unique_ptr<BrushCacheClearer> brushCacheClearer;
 
 }  // namespace
 
@@ -80,18 +81,15 @@ void TcxSystemPaletteChangedListener::wndProc(TMessage& Message) {
   Message.Result = DefWindowProcA(FWindow, Message.Msg, Message.WParam, Message.LParam);
 }
 
-TcxSystemPaletteChangedListener* cxSystemPaletteChangedListener() { return paletteListener; }
+TcxSystemPaletteChangedListener* cxSystemPaletteChangedListener() { return paletteListener.get(); }
 
 void cxAddRefPaletteListener() {
-  if (paletteListenerUsers++ == 0) paletteListener = new TcxSystemPaletteChangedListener();
+  if (paletteListenerUsers++ == 0) paletteListener = std::make_unique<TcxSystemPaletteChangedListener>();
 }
 
 void cxReleasePaletteListener() {
   if (paletteListenerUsers == 0) return;
-  if (--paletteListenerUsers == 0) {
-    delete paletteListener;
-    paletteListener = nullptr;
-  }
+  if (--paletteListenerUsers == 0) paletteListener.reset();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -372,9 +370,10 @@ void cxSetNativeLookAndFeelPainter(TcxCustomLookAndFeelPainterClass APainter) { 
 
 void cxLookAndFeelsInitialize() {
   if (!painterTable[lfStandard]) painterTable[lfStandard] = TcxStandardLookAndFeelPainter::Instance();
-  brushCacheClearer = new BrushCacheClearer();
-  brushCacheNotifier = new TcxSystemPaletteChangedNotifier(true);
-  brushCacheNotifier->SetOnSystemPaletteChanged(TNotifyEvent(brushCacheClearer, &BrushCacheClearer::Changed));
+  brushCacheClearer = std::make_unique<BrushCacheClearer>();
+  brushCacheNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);
+  brushCacheNotifier->SetOnSystemPaletteChanged(
+      TNotifyEvent(brushCacheClearer.get(), &BrushCacheClearer::Changed));
   // The root is made while no root exists, so it registers nowhere.
   auto* root = New<TcxLookAndFeel>(static_cast<TPersistent*>(nullptr));
   root->SetIsRoot(true);
@@ -386,10 +385,8 @@ void cxLookAndFeelsFinalize() {
   delete rootLookAndFeel;
   rootLookAndFeel = nullptr;
   controllerCount = 0;
-  delete brushCacheNotifier;
-  brushCacheNotifier = nullptr;
-  delete brushCacheClearer;
-  brushCacheClearer = nullptr;
+  brushCacheNotifier.reset();
+  brushCacheClearer.reset();
 }
 
 namespace cxLookAndFeelsUnit {

@@ -1,5 +1,6 @@
 #include "cx/foundation/cxRadioButtonImageList.h"
 
+#include <memory>
 #include <algorithm>
 
 #include "platform/gui/GdiGuards.h"
@@ -20,7 +21,7 @@ struct Geometry {
 };
 Geometry geometry;
 
-TcxRadioButtonImageList* sharedList = nullptr;
+std::unique_ptr<TcxRadioButtonImageList> sharedList;
 
 bool isBlack(HDC dc, Integer x, Integer y) { return (GetPixel(dc, x, y) & 0xFFFFFF) == 0; }
 
@@ -313,14 +314,13 @@ TcxRadioPixelClass TcxRadioButtonImageList::PixelClass(Integer X, Integer Y) con
 }
 
 TcxRadioButtonImageList* cxGetRadioButtonImageList() {
-  if (sharedList == nullptr) sharedList = new TcxRadioButtonImageList;
-  return sharedList;
+  if (sharedList == nullptr) sharedList = std::make_unique<TcxRadioButtonImageList>();
+  return sharedList.get();
 }
 
 namespace cxRadioButtonImageListUnit {
 void Initialize() {}
 void Finalize() {
-  delete sharedList;
-  sharedList = nullptr;
+  sharedList.reset();
 }
 }  // namespace cxRadioButtonImageListUnit

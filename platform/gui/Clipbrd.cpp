@@ -1,6 +1,7 @@
 // Clipbrd: the clipboard object.
 #include "platform/gui/Clipbrd.h"
 
+#include <memory>
 #include <cstring>
 #include "platform/rtl/Scoped.h"
 
@@ -9,7 +10,7 @@ Word CF_COMPONENT = 0;
 
 namespace {
 
-TClipboard* clipboard = nullptr;
+std::unique_ptr<TClipboard> clipboard;
 
 }  // namespace
 
@@ -229,13 +230,14 @@ void TClipboard::AssignTo(TPersistent* Dest) {
 }
 
 TClipboard* Clipboard() {
-  if (!clipboard) clipboard = new TClipboard();
-  return clipboard;
+  if (!clipboard) clipboard = std::make_unique<TClipboard>();
+  return clipboard.get();
 }
 
 TClipboard* SetClipboard(TClipboard* NewClipboard) {
-  TClipboard* old = clipboard;
-  clipboard = NewClipboard;
+  // The caller takes the old one over (and hands the new one to the unit).
+  TClipboard* old = clipboard.release();
+  clipboard.reset(NewClipboard);
   return old;
 }
 
@@ -249,8 +251,7 @@ void Initialize() {
 }
 
 void Finalize() {
-  delete clipboard;
-  clipboard = nullptr;
+  clipboard.reset();
 }
 
 }  // namespace ClipbrdUnit

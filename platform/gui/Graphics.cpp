@@ -1,6 +1,7 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/GraphicsSystemColors.h"
 
+#include <memory>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -1053,7 +1054,7 @@ namespace {
 struct PatternBitmap {
   TColor Bk;
   TColor Fg;
-  TBitmap* Bitmap;
+  std::unique_ptr<TBitmap> Bitmap;
 };
 std::vector<PatternBitmap>& patternBitmaps() {
   static std::vector<PatternBitmap> patterns;
@@ -1063,8 +1064,8 @@ std::vector<PatternBitmap>& patternBitmaps() {
 
 TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
   for (const PatternBitmap& p : patternBitmaps())
-    if (p.Bk == BkColor && p.Fg == FgColor) return p.Bitmap;
-  auto* b = new TBitmap();
+    if (p.Bk == BkColor && p.Fg == FgColor) return p.Bitmap.get();
+  auto b = std::make_unique<TBitmap>();
   b->SetSize(8, 8);
   TCanvas* c = b->Canvas();
   c->Brush()->SetStyle(bsSolid);
@@ -1073,8 +1074,9 @@ TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
   for (Integer y = 0; y < 8; ++y)
     for (Integer x = 0; x < 8; ++x)
       if ((x + y) % 2 == 0) c->SetPixels(x, y, FgColor);
-  patternBitmaps().push_back({BkColor, FgColor, b});
-  return b;
+  TBitmap* bitmap = b.get();
+  patternBitmaps().push_back({BkColor, FgColor, std::move(b)});
+  return bitmap;
 }
 
 HPALETTE CopyPalette(HPALETTE Palette) {
@@ -1111,7 +1113,6 @@ void Initialize() {
 }
 
 void Finalize() {
-  for (PatternBitmap& p : patternBitmaps()) delete p.Bitmap;
   patternBitmaps().clear();
   fileFormats().clear();
   clipboardFormats().clear();

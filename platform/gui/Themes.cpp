@@ -1,6 +1,7 @@
 // Themes: the visual-style services over uxtheme.
 #include "platform/gui/Themes.h"
 
+#include <memory>
 #include <tmschema.h>
 
 #include <vector>
@@ -10,7 +11,7 @@
 
 namespace {
 
-TThemeServices* services = nullptr;
+std::unique_ptr<TThemeServices> services;
 
 // The theme class names, by TThemedElement.
 const WCHAR* themeClassName(TThemedElement Element) {
@@ -243,8 +244,8 @@ void TThemeServices::PaintBorder(TWinControl* Control, bool EraseLRCorner) {
 }
 
 TThemeServices* ThemeServices() {
-  if (!services) services = new TThemeServices();
-  return services;
+  if (!services) services = std::make_unique<TThemeServices>();
+  return services.get();
 }
 
 namespace {
@@ -284,8 +285,7 @@ namespace ThemesUnit {
 void Initialize() {}
 
 void Finalize() {
-  delete services;
-  services = nullptr;
+  services.reset();
 }
 
 }  // namespace ThemesUnit

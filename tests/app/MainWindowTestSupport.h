@@ -3,7 +3,9 @@
 // settings left by an earlier window), shown and active, and freed at the test's end; and
 // the same window beside a temporary folder for the files a test makes or copies; and that
 // window with nwind's orders open.
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "TestFramework.h"
@@ -11,6 +13,7 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetEngine.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 #include "cx/grid/cxGridTableViewInfo.h"
@@ -32,6 +35,25 @@ inline std::string treeText(TTreeView* Tree) {
     all += std::string(n->Level(), '\t') + n->Text() + "\n";
   return all;
 }
+
+// A new, empty database file at Path (a drive-letter path).
+inline native::JetDatabase createDatabase(const std::string& Path) {
+  native::OpenOptions options;
+  options.create = true;
+  return native::JetDatabase(datatest::UnixPath(Path), options);
+}
+
+// The bytes of the file at Path (a drive-letter path); "" when it cannot be read.
+inline std::string readFile(const std::string& Path) {
+  std::ifstream in(datatest::UnixPath(Path), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The sample survey database the build writes (build/data), seen from the test program in
+// build/tests.
+inline std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
 
 }  // namespace mainwindowtest
 
@@ -63,7 +85,7 @@ class SampleWindowTestBase : public MainWindowTestBase {
 protected:
   void SetUp() override {
     MainWindowTestBase::SetUp();
-    form->EdArquivo->SetFileName(ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"));
+    form->EdArquivo->SetFileName(mainwindowtest::sampleDatabase());
     form->edTabela->SetText("domicilios");
     form->BtnAbrirBanco->Click();
     ASSERT_TRUE(form->Tabela->Active()) << "the sample table should open";

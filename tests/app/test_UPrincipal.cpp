@@ -30,12 +30,7 @@ namespace {
 // renda over the table: mean 16.5; squared deviations 42.25 + 20.25 + 12.25 + 56.25 = 131;
 // population variance 131 / 4 = 32.75.
 // Region a: mean 11, variance 1; region b: mean 22, variance 4.
-// A new SQLite database file at path (a drive-letter path).
-native::JetDatabase createDatabase(const std::string& path) {
-  native::OpenOptions options;
-  options.create = true;
-  return native::JetDatabase(UnixPath(path), options);
-}
+using mainwindowtest::createDatabase;
 
 void makeCasas(const std::string& path, const std::string& regionA) {
   native::JetDatabase db = createDatabase(path);
@@ -50,12 +45,7 @@ void makeCasas(const std::string& path, const std::string& regionA) {
 using mainwindowtest::lines;
 using mainwindowtest::treeText;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(UnixPath(path), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using mainwindowtest::readFile;
 
 class MainWindowTest : public GuiTest {
 protected:

@@ -9,6 +9,7 @@
 
 #include "app/UPrincipal.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "platform/gui/GuiTestHelpers.h"
 #include "cx/editors/cxEdit.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
@@ -23,21 +24,7 @@ using guitest::GuiTest;
 
 namespace {
 
-std::string rectText(const TRect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
-}
-
-std::string readFileBytes(const std::string& path) {
-  std::ifstream in(datatest::UnixPath(path), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The sample survey database the build writes (build/data), seen from the test program in
-// build/tests.
-std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
+using mainwindowtest::sampleDatabase;
 
 // The size of Text in Font, on one line or broken into lines of at most Width pixels.
 TSize textSize(TFont* Font, const std::string& Text, Integer Width = 0) {
@@ -238,8 +225,8 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
   std::string expected;
   for (TTreeNode* n = form->tvArvore->Items()->GetFirstNode(); n; n = n->GetNext())
     expected += std::string(n->Level(), '\t') + n->Text() + "\r\n";
-  EXPECT_EQ(readFileBytes(file), expected);
-  EXPECT_EQ(readFileBytes(file).rfind("In\xED" "cio\r\n\t(regiao = 'Nordeste')", 0), 0u) << readFileBytes(file);
+  EXPECT_EQ(mainwindowtest::readFile(file), expected);
+  EXPECT_EQ(mainwindowtest::readFile(file).rfind("In\xED" "cio\r\n\t(regiao = 'Nordeste')", 0), 0u) << mainwindowtest::readFile(file);
   EXPECT_TRUE(boxes().Calls().empty());
 }
 

@@ -24,9 +24,7 @@ class MainWindowGridTest : public MainWindowFilesTestBase {
 protected:
   // Writes a table "grade" of ARows rows (nome "n1".."nN", valor 1..N) to APath.
   static void makeRows(const std::string& APath, Integer ARows) {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(APath), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(APath);
     db.execute("create table grade (nome " + native::jetTypeDeclaration(native::JetType::Text, 20) + ", valor " +
                native::jetTypeDeclaration(native::JetType::Double) + ")");
     for (Integer i = 1; i <= ARows; ++i)
@@ -65,9 +63,7 @@ TEST_F(MainWindowGridTest, TheStoredGridIsBuiltFromTheFrameworkAndShowsTheOpenTa
   // Three rows of two fields, opened through the window's own "Abrir".
   const std::string path = dir + "\\grade.db";
   {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table grade (nome " + native::jetTypeDeclaration(native::JetType::Text, 20) + ", valor " +
                native::jetTypeDeclaration(native::JetType::Double) + ")");
     db.execute("insert into grade values ('um', 1), ('dois', 2), ('tres', 3)");
@@ -196,7 +192,6 @@ TEST_F(MainWindowGridTest, KeysAndClicksMoveTheFocusAndTheTableFollows) {
 
 // The sample survey database the build writes (build/data), seen from the test program in
 // build/tests.
-std::string sampleDatabasePath() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
 
 // The view's stored summary items name fields ("FILLER6" for the group rows, "FILLER1" for
 // the footer) that the sample does not have. They are read as the view's own item class;
@@ -223,7 +218,7 @@ TEST_F(MainWindowGridTest, SummaryItemsOnFieldsTheSampleLacksLeaveTheGridWorking
     EXPECT_EQ(item->Column(), nullptr) << c.fieldName;
   }
 
-  const std::string sample = sampleDatabasePath();
+  const std::string sample = mainwindowtest::sampleDatabase();
   ASSERT_TRUE(FileExists(sample)) << "the build writes the sample database " << sample;
   form->EdArquivo->SetFileName(sample);
   form->edTabela->SetText("domicilios");
@@ -272,9 +267,7 @@ TEST_F(MainWindowGridTest, SummaryItemsOnFieldsTheSampleLacksLeaveTheGridWorking
 TEST_F(MainWindowGridTest, TheDadosPageScrollsALongAndWideTableWithBothBars) {
   const std::string path = dir + "\\longa.db";
   {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     std::string columns;
     for (int c = 0; c < 12; ++c)
       columns += std::string(c ? ", " : "") + "coluna" + std::to_string(c) + " " +
@@ -329,9 +322,7 @@ TEST_F(MainWindowGridTest, TheHintOfACutValueGoesWhenTheRowsScrollUnderIt) {
     return "registro " + std::to_string(Record + 1) + " com um texto longo que a coluna estreita corta";
   };
   {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table compridos (texto " + native::jetTypeDeclaration(native::JetType::Text, 80) + ")");
     for (Integer r = 0; r < 60; ++r) db.execute("insert into compridos values ('" + valueOf(r) + "')");
   }
@@ -427,9 +418,7 @@ TEST_F(MainWindowGridTest, EveryKindOfValueShowsInTheCellsAsTheTableHoldsIt) {
   const std::string path = dir + "\\tipos.db";
   const std::string memo = "Observação\r\nsegunda linha ç";
   {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table tipos (nome " + jetTypeDeclaration(JetType::Text, 40) + ", curto " +
                jetTypeDeclaration(JetType::Integer) + ", longo " + jetTypeDeclaration(JetType::Long) + ", valor " +
                jetTypeDeclaration(JetType::Currency) + ", peso " + jetTypeDeclaration(JetType::Double) + ", ativo " +
@@ -488,9 +477,7 @@ namespace {
 TEST_F(MainWindowGridTest, ColumnsMadeForATableShowTheirCaptionsAndFitTheGrid) {
   const std::string path = dir + "\\larguras.db";
   {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table larguras (observacoes TEXT, z " + native::jetTypeDeclaration(native::JetType::Text, 1) +
                ", quantidade_de_moradores " + native::jetTypeDeclaration(native::JetType::Byte) +
                ", possui_agua_encanada " + native::jetTypeDeclaration(native::JetType::Boolean) + ", nome " +

@@ -22,9 +22,7 @@ using mainwindowtest::treeText;
 // casas: eight households of two regions in two zones.
 std::string makeCasas(const std::string& Dir) {
   const std::string path = Dir + "\\casas.db";
-  native::OpenOptions options;
-  options.create = true;
-  native::JetDatabase db(UnixPath(path), options);
+  native::JetDatabase db = mainwindowtest::createDatabase(path);
   using native::JetType;
   using native::jetTypeDeclaration;
   db.execute("create table casas (regiao " + jetTypeDeclaration(JetType::Text, 20) + ", zona " +
@@ -34,12 +32,7 @@ std::string makeCasas(const std::string& Dir) {
   return path;
 }
 
-std::string readFile(const std::string& Path) {
-  std::ifstream in(UnixPath(Path), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using mainwindowtest::readFile;
 
 bool focusIn(TWinControl* Control) {
   const HWND focus = GetFocus();

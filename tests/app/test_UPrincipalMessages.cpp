@@ -25,9 +25,7 @@ protected:
   // is declared NUM and holds numbers and a date written as text.
   std::string makeDatabase(const std::string& Name) {
     const std::string path = dir + "\\" + Name;
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table casas (regiao TEXT(20), area DOUBLE, renda DOUBLE)");
     db.execute("insert into casas values ('a', 1, 10), ('a', 2, 12), ('b', 3, 20), ('b', 4, 24)");
     db.execute("create table medidas (renda DOUBLE, valor NUM)");

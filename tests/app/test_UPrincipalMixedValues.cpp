@@ -57,9 +57,7 @@ protected:
   // type, holding every value of kValues.
   std::string makeDatabase() {
     const std::string path = dir + "\\mistura.db";
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     for (Integer t = 0; t < static_cast<Integer>(std::size(kDeclared)); ++t) {
       const std::string table = "t" + std::to_string(t);
       db.execute("create table " + table + " (numero INTEGER, valor " + kDeclared[t].Type + ")");
@@ -193,9 +191,7 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
 TEST_F(MixedValuesTest, AFailedOpeningClosesTheTableAndTheNextOpeningWorks) {
   const std::string path = dir + "\\falha.db";
   {
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     // "ruim": numbers first, then a date text the numeric column cannot show, then more.
     db.execute("create table ruim (numero INTEGER, valor NUM)");
     db.execute("create table boa (numero INTEGER, valor TEXT)");
@@ -266,9 +262,7 @@ TEST_F(MixedValuesTest, RunsSelectExactlyTheRowsOfValuesWithQuotesBracketsZeroBy
   };
   const std::string column = "va]l'or";
   const std::string path = dir + "\\valores.db";
-  native::OpenOptions options;
-  options.create = true;
-  native::JetDatabase db(UnixPath(path), options);
+  native::JetDatabase db = mainwindowtest::createDatabase(path);
   // Value i is held by i + 2 rows, half of them in each group.
   std::map<std::string, std::multiset<int64_t>> counts;
   for (const Case& c : cases) {

@@ -28,9 +28,7 @@ protected:
   std::string makeTable(const std::string& Declared, const std::vector<std::string>& Values,
                         const std::string& ValueColumn = "valor") {
     const std::string path = dir + "\\v" + std::to_string(++tables_) + ".db";
-    native::OpenOptions options;
-    options.create = true;
-    native::JetDatabase db(UnixPath(path), options);
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table t (numero INTEGER, \"" + ValueColumn + "\" " + Declared + ")");
     for (size_t r = 0; r < Values.size(); ++r)
       db.execute("insert into t values (" + std::to_string(r + 1) + ", " + Values[r] + ")");

@@ -16,17 +16,11 @@ namespace {
 using mainwindowtest::lines;
 using mainwindowtest::treeText;
 
-native::JetDatabase createStrataDatabase(const std::string& path) {
-  native::OpenOptions options;
-  options.create = true;
-  return native::JetDatabase(UnixPath(path), options);
-}
-
 // pop: 60 households numbered by id; zona, regiao (text) and idade (a number) are null in
 // some rows, each in rows of its own pattern, so the nulls meet in some rows and not in others.
 std::string makePop(const std::string& dir) {
   const std::string path = dir + "\\pop.db";
-  native::JetDatabase db = createStrataDatabase(path);
+  native::JetDatabase db = mainwindowtest::createDatabase(path);
   using native::JetType;
   using native::jetTypeDeclaration;
   db.execute("create table pop (id " + jetTypeDeclaration(JetType::Long) + ", zona " +

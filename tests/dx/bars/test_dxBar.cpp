@@ -21,6 +21,7 @@
 #include "dx/bars/dxBarTypes.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -103,11 +104,6 @@ protected:
     glyph->Canvas()->Brush()->SetColor(Inner);
     glyph->Canvas()->FillRect(Rect(4, 4, 12, 12));
     return glyph;
-  }
-  // The centre of a link's control in the toolbar's client area.
-  TPoint centreOf(TdxBarItemLink* Link) {
-    const TRect& r = Link->ItemRect();
-    return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
 
   Recorder rec;
@@ -519,11 +515,7 @@ protected:
   }
   TdxBarControl* window() { return bar->Control(); }
   TdxBarItemLink* link(Integer i) { return bar->ItemLinks()->Items(i); }
-  TPoint screenCentre(Integer i) {
-    TPoint p = centreOf(link(i));
-    ClientToScreen(window()->Handle(), &p);
-    return p;
-  }
+  TPoint screenCentre(Integer i) { return bartest::linkScreenCentre(link(i)); }
   // The sub-item "Arquivos" at the end of the bar.
   TdxBarSubItem* addArquivos() {
     auto* sub = new TdxBarSubItem(form.get());
@@ -587,7 +579,7 @@ TEST_F(ToolbarTest, AClickRunsTheManagerThenTheItemWithThePressedLook) {
   link(0)->Control();
   rec.watchControl = link(0)->Control();
   Integer uses = link(0)->UseCount();
-  clickAt(window(), centreOf(link(0)));
+  clickAt(window(), bartest::linkCentre(link(0)));
   pumpUntil([&] { return !rec.log.empty(); });
   EXPECT_EQ(rec.log, (std::vector<std::string>{"manager:Gera", "click:Gera"}));
   EXPECT_EQ(rec.clickLinkSeen, link(0)) << "the handler can ask which placement was clicked";
@@ -599,7 +591,7 @@ TEST_F(ToolbarTest, AClickRunsTheManagerThenTheItemWithThePressedLook) {
 
 TEST_F(ToolbarTest, ADisabledOrReleasedElsewhereButtonDoesNotClick) {
   salva->SetEnabled(false);
-  clickAt(window(), centreOf(link(1)));
+  clickAt(window(), bartest::linkCentre(link(1)));
   pumpUntilIdle();
   EXPECT_TRUE(rec.log.empty()) << "a disabled item never reaches its handler";
 
@@ -622,7 +614,7 @@ TEST_F(ToolbarTest, HandlerThatHidesTheBarOrRaisesLeavesThingsSound) {
   } closer;
   closer.bar = bar;
   gera->SetOnClick(TNotifyEvent(&closer, &Closer::Click));
-  clickAt(window(), centreOf(link(0)));
+  clickAt(window(), bartest::linkCentre(link(0)));
   pumpUntil([&] { return bar->Control() == nullptr; });
   pumpUntilIdle();
   EXPECT_EQ(bar->Control(), nullptr) << "the window went with the handler, without a fault";
@@ -636,7 +628,7 @@ TEST_F(ToolbarTest, HandlerThatHidesTheBarOrRaisesLeavesThingsSound) {
   } raiser;
   salva->SetOnClick(TNotifyEvent(&raiser, &Raiser::Click));
   MessageBoxLog boxes;
-  clickAt(window(), centreOf(link(1)));
+  clickAt(window(), bartest::linkCentre(link(1)));
   pumpUntil([&] { return !boxes.Calls().empty(); });
   ASSERT_EQ(boxes.Calls().size(), 1u) << "the exception goes to the application's handler";
   EXPECT_NE(boxes.Calls()[0].Text.find("falhou"), std::string::npos);
@@ -658,7 +650,7 @@ TEST_F(ToolbarTest, HandlerThatFreesOrHidesItsItemIsSafe) {
     Remover remover;
     remover.hide = hide;
     gera->SetOnClick(TNotifyEvent(&remover, &Remover::Click));
-    clickAt(window(), centreOf(link(0)));
+    clickAt(window(), bartest::linkCentre(link(0)));
     pumpUntil([&] { return bar->ItemLinks()->ShownLinks().size() == 1; });
     pumpUntilIdle();
     ASSERT_NE(window(), nullptr) << (hide ? "hidden" : "freed") << ": the bar stays";
@@ -1000,7 +992,7 @@ TEST_F(ToolbarTest, AMultiLineBarWrapsItsLinksAndTheSiteGrows) {
   EXPECT_EQ(hexOf(pixelAt(shot, band.left + 20, band.top + 3)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
 
   // The wrapped links are clicked like any other.
-  clickAt(window(), centreOf(link(3)));
+  clickAt(window(), bartest::linkCentre(link(3)));
   pumpUntil([&] { return !rec.log.empty(); });
   EXPECT_EQ(rec.log, (std::vector<std::string>{"manager:Fecha", "click:Fecha"}));
 
@@ -1445,13 +1437,13 @@ TEST_F(ToolbarTest, AnActionGivesTheItemItsStateAndRunsWhenClicked) {
   pumpUntilIdle();
 
   // OnClick is the action's handler: the click runs the action.
-  clickAt(window(), centreOf(link(0)));
+  clickAt(window(), bartest::linkCentre(link(0)));
   pumpUntil([&] { return rec.log.size() >= 2; });
   EXPECT_EQ(rec.log, (std::vector<std::string>{"manager:Gera", "execute:TAction"}));
   rec.log.clear();
   // A handler of the item's own runs instead of the action.
   gera->SetOnClick(TNotifyEvent(&rec, &Recorder::Click));
-  clickAt(window(), centreOf(link(0)));
+  clickAt(window(), bartest::linkCentre(link(0)));
   pumpUntil([&] { return rec.log.size() >= 2; });
   EXPECT_EQ(rec.log, (std::vector<std::string>{"manager:Gera", "click:Gera"}));
   rec.log.clear();
@@ -1461,7 +1453,7 @@ TEST_F(ToolbarTest, AnActionGivesTheItemItsStateAndRunsWhenClicked) {
   EXPECT_EQ(gera->Action(), nullptr);
   EXPECT_EQ(gera->ActionLink(), nullptr);
   EXPECT_EQ(gera->Caption(), "Abrir");
-  clickAt(window(), centreOf(link(0)));
+  clickAt(window(), bartest::linkCentre(link(0)));
   pumpUntil([&] { return rec.log.size() >= 2; });
   EXPECT_EQ(rec.log, (std::vector<std::string>{"manager:Gera", "click:Gera"}));
 }
@@ -1569,7 +1561,7 @@ TEST_F(KeyedToolbarTest, ADoubleClickGoesToAViewThatHandlesIt) {
                         Case{true, {"manager:Gera", "click:Gera", "dblclick:Gera"}}}) {
     KeyedButtonControl::handlesDblClick = c.handles;
     rec.log.clear();
-    doubleClickAt(window(), centreOf(link(0)));
+    doubleClickAt(window(), bartest::linkCentre(link(0)));
     pumpUntil([&] { return rec.log.size() >= c.log.size(); });
     pumpUntilIdle();
     EXPECT_EQ(rec.log, c.log) << (c.handles ? "handles" : "a second press");

@@ -30,6 +30,7 @@
 #include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
@@ -61,7 +62,6 @@ void squareGlyph(TBitmap* Glyph, TColor Inner) {
 }
 
 // A rectangle as "(left, top, right, bottom)", so that comparisons print readable values.
-std::string boundsText(const TRect& R) { return Format("(%d, %d, %d, %d)", {R.left, R.top, R.right, R.bottom}); }
 
 uint32_t sys(int Index) { return static_cast<uint32_t>(GetSysColor(Index)); }
 
@@ -277,22 +277,22 @@ TEST_F(CustFormTest, ControlsStandWhereTheStoredDescriptionPutsThem) {
   EXPECT_EQ(f->ClientHeight(), 310);
   EXPECT_EQ(f->Caption(), "Customize");
   // The page control fills what the 6-pixel top, 8-pixel side and 36-pixel bottom panels leave.
-  EXPECT_EQ(boundsText(f->PageControl->BoundsRect()), boundsText(Rect(8, 6, 358, 274)));
+  EXPECT_EQ(rectText(f->PageControl->BoundsRect()), rectText(Rect(8, 6, 358, 274)));
   // Close: as wide as its caption in the manager's font + 49, its right edge at the margin.
   EXPECT_EQ(f->BClose->Width(), textWidthIn(manager->FontHandle(), "Close") + 49);
   EXPECT_EQ(f->BClose->Left() + f->BClose->Width(), 366 - 8);
-  EXPECT_EQ(boundsText(f->BHelp->BoundsRect()), boundsText(Rect(8, 7, 32, 30)));
+  EXPECT_EQ(rectText(f->BHelp->BoundsRect()), rectText(Rect(8, 7, 32, 30)));
   // The toolbar list took its placeholder's place; rows are "0" high + 2.
-  EXPECT_EQ(boundsText(f->BarsListBox()->BoundsRect()), boundsText(Rect(4, 22, 231, 235)));
+  EXPECT_EQ(rectText(f->BarsListBox()->BoundsRect()), rectText(Rect(4, 22, 231, 235)));
   EXPECT_EQ(f->BarsListBox()->Parent(), f->TabSheet1);
   EXPECT_EQ(f->BarsListBox()->ItemHeight(), f->Canvas()->TextHeight("0") + 2);
   // The four buttons, 104 x 22, 29 pixels apart.
   TButton* buttons[] = {f->BBarNew, f->BBarRename, f->BBarDelete, f->BBarReset};
   for (Integer i = 0; i < 4; ++i)
-    EXPECT_EQ(boundsText(buttons[i]->BoundsRect()), boundsText(Rect(236, 22 + 29 * i, 340, 44 + 29 * i))) << buttons[i]->Name();
+    EXPECT_EQ(rectText(buttons[i]->BoundsRect()), rectText(Rect(236, 22 + 29 * i, 340, 44 + 29 * i))) << buttons[i]->Name();
   // The commands list: 194 wide at the right of the 135-pixel categories list, 22 per row.
-  EXPECT_EQ(boundsText(f->LCategories->BoundsRect()), boundsText(Rect(4, 25, 139, 176)));
-  EXPECT_EQ(boundsText(f->LCommands()->BoundsRect()), boundsText(Rect(144, 25, 338, 176)));
+  EXPECT_EQ(rectText(f->LCategories->BoundsRect()), rectText(Rect(4, 25, 139, 176)));
+  EXPECT_EQ(rectText(f->LCommands()->BoundsRect()), rectText(Rect(144, 25, 338, 176)));
   ASSERT_GT(f->LCommands()->Items()->Count(), 1);
   EXPECT_EQ(f->LCommands()->ItemRect(1).top - f->LCommands()->ItemRect(0).top, 22);
   // The heading lines start right after their labels and keep their right ends.

@@ -26,6 +26,7 @@
 #include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
@@ -358,7 +359,7 @@ TEST(BarLinkDrop, TheDropPositionDecidesTheIndexAndTheGroup) {
   }
 }
 
-TPoint centreOf(const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
+using bartest::centreOf;
 
 // A left-button drag along the points, in six steps a leg and resting a while at each
 // corner, given by a thread of its own (the press starts the manager's drag loop here).

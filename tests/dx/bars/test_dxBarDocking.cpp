@@ -20,17 +20,12 @@
 #include "dx/bars/dxBarTypes.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
 
 namespace {
-
-COLORREF dockBrushColor(HBRUSH Brush) {
-  LOGBRUSH lb{};
-  GetObjectA(Brush, sizeof(lb), &lb);
-  return lb.lbColor;
-}
 
 struct DockingRecorder : TObject {
   std::vector<std::string> log;
@@ -258,14 +253,10 @@ TEST_F(DockTest, AFloatingToolbarCastsTheMenusShadowInTheFlatLook) {
   EXPECT_TRUE(shadow->Visible());
   Integer s = shadow->Size();
   TRect W = screenRect(window());
-  auto text = [](const TRect& R) {
-    return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) + "," +
-           std::to_string(R.bottom);
-  };
   ASSERT_EQ(shadow->PartCount(), 2);
-  EXPECT_EQ(text(shadow->Parts(0)->BoundsRect()), text(Rect(W.left + s, W.bottom, W.right + s, W.bottom + s)))
+  EXPECT_EQ(rectText(shadow->Parts(0)->BoundsRect()), rectText(Rect(W.left + s, W.bottom, W.right + s, W.bottom + s)))
       << "below the bar";
-  EXPECT_EQ(text(shadow->Parts(1)->BoundsRect()), text(Rect(W.right, W.top + s, W.right + s, W.bottom)))
+  EXPECT_EQ(rectText(shadow->Parts(1)->BoundsRect()), rectText(Rect(W.right, W.top + s, W.right + s, W.bottom)))
       << "right of it";
   EXPECT_TRUE(IsWindowVisible(shadow->Parts(1)->Handle()));
   TBitmap shot;
@@ -624,7 +615,7 @@ TEST_F(FloatingTest, TheCloseButtonLightsUpUnderTheMouseInTheFlatLooks) {
     TRect close = window()->CloseButtonRect();
     TRect w = bounds();
     TPoint centre = Point(w.left + (close.left + close.right) / 2, w.top + (close.top + close.bottom) / 2);
-    COLORREF selected = dockBrushColor(manager->PainterClass()->GetSelectedBrush(window()));
+    COLORREF selected = bartest::brushColor(manager->PainterClass()->GetSelectedBrush(window()));
     COLORREF caption = manager->PainterClass()->GetCaptionColor(window(), window()->IsFormActive());
     Integer x = close.left + 2, y = close.top + 2;
     TBitmap shot;

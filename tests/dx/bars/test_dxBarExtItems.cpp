@@ -27,6 +27,7 @@
 #include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -163,10 +164,7 @@ protected:
   TdxBarControl* window() { return bar->Control(); }
   TdxBarItemLink* link(Integer i) { return bar->ItemLinks()->Items(i); }
   template <class V> V* view(Integer i) { return dynamic_cast<V*>(link(i)->Control()); }
-  TPoint centreOf(Integer i) {
-    const TRect& r = link(i)->ItemRect();
-    return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
+  TPoint centreOf(Integer i) { return bartest::linkCentre(link(i)); }
   // Clicks a view's edit part and waits until its window has the focus.
   void startEditing(Integer i) {
     clickAt(window(), centreOf(i));

@@ -20,6 +20,7 @@
 #include "dx/bars/dxBarTypes.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Scoped.h"
@@ -43,24 +44,10 @@ struct MDIRecorder : TObject {
   void Merge(TObject*, TdxBarManager* Child, bool AddItems) { log.push_back(AddItems ? "merge" : "unmerge"); }
 };
 
-TPoint screenCentreOf(TdxBarItemLink* Link) {
-  const TRect& r = Link->ItemRect();
-  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(Link->BarControl()->Handle(), &p);
-  return Point(p.x, p.y);
-}
-
-TPoint screenCentreOf(TdxBarControl* Bar, const TRect& R) {
-  POINT p{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
-  ClientToScreen(Bar->Handle(), &p);
-  return Point(p.x, p.y);
-}
+TPoint screenCentreOf(TdxBarItemLink* Link) { return bartest::linkScreenCentre(Link); }
+using bartest::screenCentreOf;
 
 bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
-
-std::string rectLabel(const TRect& R) {
-  return "(" + IntToStr(R.left) + ", " + IntToStr(R.top) + ", " + IntToStr(R.right) + ", " + IntToStr(R.bottom) + ")";
-}
 
 // Pixels of Shot inside R (bar client coordinates) whose colour is Color.
 Integer countColor(TBitmap& Shot, const TRect& R, uint32_t Color) {
@@ -298,7 +285,7 @@ TEST_F(MainMenuTest, ShowCloseButtonDrawsTheButtonAtTheEndOfTheMainMenu) {
     ASSERT_TRUE(bar->HasCaptionButtons()) << name;
     EXPECT_FALSE(bar->HasMdiButtons());
     TRect close = bar->GetCaptionButtonRect(2);
-    EXPECT_EQ(rectLabel(close), rectLabel(expected)) << name;
+    EXPECT_EQ(rectText(close), rectText(expected)) << name;
     EXPECT_TRUE(isEmptyRect(bar->GetCaptionButtonRect(0))) << "no minimize button without an MDI child";
     TBitmap with;
     captureClient(bar, with);

@@ -32,6 +32,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Scoped.h"
@@ -80,12 +81,7 @@ bool isOpen(TdxBarSubItem* Item) {
   return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
 }
 
-TPoint linkScreenCentre(TdxBarItemLink* Link) {
-  const TRect& r = Link->ItemRect();
-  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(Link->BarControl()->Handle(), &p);
-  return Point(p.x, p.y);
-}
+using bartest::linkScreenCentre;
 
 TRect screenRectOf(TdxBarItemLink* Link) {
   TRect r = Link->ItemRect();
@@ -101,9 +97,6 @@ SIZE textSizeOf(TdxBarManager* Manager, const std::string& Text) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return size;
-}
-std::string text(const TRect& R) {
-  return "(" + IntToStr(R.left) + ", " + IntToStr(R.top) + ", " + IntToStr(R.right) + ", " + IntToStr(R.bottom) + ")";
 }
 std::string text(const TPoint& P) { return "(" + IntToStr(P.x) + ", " + IntToStr(P.y) + ")"; }
 
@@ -314,7 +307,7 @@ TEST_F(MenuTest, AClickOpensAMenuBelowItsEntryAndRunsOnPopupThenOnClick) {
   EXPECT_EQ(menu->ClientWidth(), widest + 6);
   EXPECT_EQ(menu->Width(), widest + 8);
   EXPECT_EQ(menu->Height(), 2 + 2 + 4 * t + 10 + 2);
-  EXPECT_EQ(text(linkIn(arquivos, 0)->ItemRect()), text(Rect(2, 2, widest + 4, 2 + t)));
+  EXPECT_EQ(rectText(linkIn(arquivos, 0)->ItemRect()), rectText(Rect(2, 2, widest + 4, 2 + t)));
   EXPECT_EQ(linkIn(arquivos, 2)->ItemRect().top, 2 + 2 * t);
   EXPECT_EQ(linkIn(arquivos, 3)->ItemRect().top, 2 + 3 * t + 10) << "the group separator's room";
 
@@ -346,8 +339,8 @@ TEST_F(MenuTest, MenuRowsAreSizedByEachLook) {
         std::max({textWidthOf(manager, "Abrir Projeto") + 2 * t + 6, textWidthOf(manager, "Salvar Projetos") + 2 * t + 6,
                   textWidthOf(manager, "Recentes") + 2 * t + 3, textWidthOf(manager, "Salvar") + 2 * t + 6 + shortcut + t - 6}) +
         c.widthAdded;
-    EXPECT_EQ(text(linkIn(arquivos, 0)->ItemRect()), text(Rect(c.margin, c.margin, c.margin + widest + 2, c.margin + h)));
-    EXPECT_EQ(text(linkIn(arquivos, 2)->ItemRect()), text(Rect(c.margin, c.margin + 2 * h, c.margin + widest + 2, c.margin + 3 * h)))
+    EXPECT_EQ(rectText(linkIn(arquivos, 0)->ItemRect()), rectText(Rect(c.margin, c.margin, c.margin + widest + 2, c.margin + h)));
+    EXPECT_EQ(rectText(linkIn(arquivos, 2)->ItemRect()), rectText(Rect(c.margin, c.margin + 2 * h, c.margin + widest + 2, c.margin + 3 * h)))
         << "the sub-item's row is as high as a button's";
     EXPECT_EQ(linkIn(arquivos, 3)->ItemRect().top, c.margin + 3 * h + c.separator);
     EXPECT_EQ(menu->ClientWidth(), widest + c.sideRoom);
@@ -922,11 +915,7 @@ TEST_F(PopupMenuTest, ARowOfAPopupMenuGivesTheApplicationItsHint) {
 
 namespace {
 
-COLORREF brushColor(HBRUSH Brush) {
-  LOGBRUSH lb{};
-  GetObjectA(Brush, sizeof(lb), &lb);
-  return lb.lbColor;
-}
+using bartest::brushColor;
 
 Integer brightness(uint32_t Color) { return GetRValue(Color) + GetGValue(Color) + GetBValue(Color); }
 
@@ -1071,7 +1060,7 @@ TEST_F(PersonalisedMenuTest, InTheEnhancedLookTheRarelyUsedRowsLieInASunkenBand)
   const Integer t = menu->TextSize();
   TRect used = linkIn(arquivos, 0)->ItemRect(), rare = linkIn(arquivos, 1)->ItemRect(),
         after = linkIn(arquivos, 2)->ItemRect(), group = linkIn(arquivos, 3)->ItemRect();
-  EXPECT_EQ(text(used), text(Rect(2, 2, used.right, 2 + t)));
+  EXPECT_EQ(rectText(used), rectText(Rect(2, 2, used.right, 2 + t)));
   EXPECT_EQ(rare.top, used.bottom + 1) << "a pixel above the run of rarely-used rows";
   EXPECT_EQ(after.top, rare.bottom + 1) << "and above the recent rows after it";
   EXPECT_EQ(group.top, after.bottom + 10) << "no run starts at the group";
@@ -1338,7 +1327,7 @@ TEST_F(MenuTest, AFlatMenuCastsASoftShadowTheMouseGoesThrough) {
   for (Integer i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     TdxBarShadowPart* part = shadow->Parts(i);
-    EXPECT_EQ(text(part->BoundsRect()), text(expected[i].r));
+    EXPECT_EQ(rectText(part->BoundsRect()), rectText(expected[i].r));
     EXPECT_EQ(part->Kind(), expected[i].kind);
     EXPECT_EQ(part->Corners(), expected[i].corners);
     EXPECT_TRUE(IsWindowVisible(part->Handle()));

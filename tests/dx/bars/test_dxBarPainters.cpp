@@ -23,17 +23,12 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GraphicsSystemColors.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/gui/Themes.h"
 
 using namespace guitest;
 
 namespace {
-
-COLORREF brushRgb(HBRUSH Brush) {
-  LOGBRUSH lb{};
-  GetObjectA(Brush, sizeof(lb), &lb);
-  return lb.lbColor & 0xFFFFFF;
-}
 
 // Switches the light visual style on or off; true when the switch took effect.
 bool switchThemes(bool On) {
@@ -91,12 +86,7 @@ protected:
     pumpUntilIdle();
   }
   TdxBarControl* window() { return bar->Control(); }
-  TPoint screenCentre(Integer i) {
-    const TRect& r = bar->ItemLinks()->Items(i)->ItemRect();
-    TPoint p = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ClientToScreen(window()->Handle(), &p);
-    return p;
-  }
+  TPoint screenCentre(Integer i) { return bartest::linkScreenCentre(bar->ItemLinks()->Items(i)); }
   // The whole toolbar window (frame and grip included) in Style, the mouse away from it.
   void shoot(TdxBarManagerStyle Style, TBitmap& Shot, const std::string& Name) {
     manager->SetStyle(Style);
@@ -208,7 +198,7 @@ TEST_F(ThemedLookTest, WithThemesXPDrawsThemedAndTheBarBrushIsTheToolbarFillColo
   COLORREF fill = 0;
   COLORREF expected = SUCCEEDED(dxGetThemeColor(dxGetThemeHandle(totToolBar), 0, 0, 3802, &fill)) ? fill
                                                                                                  : GetSysColor(COLOR_BTNFACE);
-  EXPECT_EQ(hexOf(brushRgb(manager->ThemeToolbarBrush())), hexOf(expected & 0xFFFFFF));
+  EXPECT_EQ(hexOf(bartest::brushColor(manager->ThemeToolbarBrush())), hexOf(expected & 0xFFFFFF));
   manager->SetStyle(bmsUseLookAndFeel);
   manager->LookAndFeel()->SetNativeStyle(true);
   EXPECT_STREQ(manager->PainterClass()->Name(), "XP") << "the native look-and-feel gives the themed look";
@@ -246,7 +236,7 @@ void LookTest::checkToolbarLooks(const std::string& Suffix) {
   // Flat: a face frame with cut corners, and a grip band that starts with a shadow row at
   // x 3..5 from y 5 (frame 2, then 3 short of the ends), alternating with the bar brush.
   shoot(bmsFlat, shot, "looks-flat" + Suffix);
-  COLORREF flatBar = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
+  COLORREF flatBar = bartest::brushColor(manager->Brush(TdxBarManager::pbFlatBar));
   EXPECT_EQ(hexOf(pixelAt(shot, 0, 10)), hexOf(face)) << "the frame";
   EXPECT_EQ(hexOf(pixelAt(shot, 1, 1)), hexOf(face)) << "a cut corner";
   for (Integer y = 5; y < 11; ++y)
@@ -267,7 +257,7 @@ void LookTest::checkToolbarLooks(const std::string& Suffix) {
       << "starting from the first bar colour";
   Integer dots = 0;
   for (Integer y = 2; y < h - 2; ++y)
-    for (Integer x = 4; x < 8; ++x) dots += pixelAt(shot, x, y) == brushRgb(dxOffice11Brushes[0]);
+    for (Integer x = 4; x < 8; ++x) dots += pixelAt(shot, x, y) == bartest::brushColor(dxOffice11Brushes[0]);
   EXPECT_GT(dots, 3) << "the grip dots";
   // The mark: after two columns of the bar's own background, the double gradient of the
   // mark colours across the bar, reaching 2 pixels into the frame above and below.
@@ -310,11 +300,11 @@ TEST_F(UnthemedLookTest, HotAndDownFacesInTheFlatAndOffice11Looks) {
     TBitmap shot;
     captureClient(window(), shot);
     savePng(shot, std::string("looks-hot-") + (style == bmsFlat ? "flat" : "office11"));
-    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : bartest::brushColor(dxOffice11Brushes[5]);
     EXPECT_EQ(hexOf(pixelAt(shot, r.left, (r.top + r.bottom) / 2)), hexOf(frame)) << style << ": the hot frame";
     uint32_t inside = pixelAt(shot, r.left + 2, r.top + 2);
     if (style == bmsFlat)
-      EXPECT_EQ(hexOf(inside), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected)))) << "the selected brush";
+      EXPECT_EQ(hexOf(inside), hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatSelected)))) << "the selected brush";
     else
       EXPECT_EQ(hexOf(inside), hexOf(rgbOf(dxGetGradientColorAt(Rect(0, r.top + 1, 1, r.bottom - 1), r.top + 2,
                                                               dxOffice11Colors[42], false, dxOffice11Colors[43]))))
@@ -521,7 +511,7 @@ TEST_F(UnthemedLookTest, FloatingBordersOfTheFlatLooks) {
     const TdxBarItemControlPainter* flat = dxBarPainterOf(bmsFlat);
     Canvas c(40, 30);
     flat->DrawFloatingBorder(window(), c.dc(), brush.Handle(), all);
-    EXPECT_EQ(hexOf(c.at(20, 0)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatFrame))));
+    EXPECT_EQ(hexOf(c.at(20, 0)), hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatFrame))));
     EXPECT_EQ(hexOf(c.at(20, 1)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
     Integer width = flat->GetFloatingFrameWidth();
     for (Integer i = 2; i < width; ++i) EXPECT_EQ(hexOf(c.at(20, i)), hexOf(RGB(10, 200, 30))) << "ring " << i;
@@ -617,8 +607,8 @@ TEST_F(UnthemedLookTest, AnOwnerItemsFrameOpensWhereItsPopupTouchesIt) {
   auto* flat = static_cast<const TdxBarItemControlFlatPainter*>(dxBarPainterOf(bmsFlat));
   Canvas c(window()->ClientWidth(), window()->ClientHeight());
   flat->DrawOwnerJoint(window(), c.dc(), control, popup, item);
-  COLORREF frame = brushRgb(manager->Brush(TdxBarManager::pbFlatFrame));
-  COLORREF owner = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
+  COLORREF frame = bartest::brushColor(manager->Brush(TdxBarManager::pbFlatFrame));
+  COLORREF owner = bartest::brushColor(manager->Brush(TdxBarManager::pbFlatBar));
   Integer midX = (item.left + item.right) / 2;
   EXPECT_EQ(hexOf(c.at(midX, item.bottom - 1)), hexOf(owner)) << "no frame line where the popup touches the item";
   EXPECT_EQ(hexOf(c.at(item.left, item.bottom - 1)), hexOf(frame)) << "the corner over the popup's own border";
@@ -801,8 +791,8 @@ void LookTest::checkMenuLooks(const std::string& Suffix) {
         EXPECT_EQ(hexOf(c.at(60, separator.top + 5)), hexOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << p->Name();
         break;
       case bmsFlat:
-        EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatFrame)))) << "flat frame";
-        EXPECT_EQ(hexOf(c.at(10, middle)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatBar))))
+        EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatFrame)))) << "flat frame";
+        EXPECT_EQ(hexOf(c.at(10, middle)), hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatBar))))
             << "the glyph column of the separator";
         EXPECT_EQ(hexOf(c.at(v.GlyphColumnWidth + 1 + 8, middle)), hexOf(shadow)) << "the line after the indent";
         EXPECT_EQ(hexOf(c.at(v.GlyphColumnWidth + 1 + 7, middle)), hexOf(GetSysColor(COLOR_WINDOW)))
@@ -810,7 +800,7 @@ void LookTest::checkMenuLooks(const std::string& Suffix) {
         EXPECT_EQ(hexOf(c.at(60, 20)), hexOf(GetSysColor(COLOR_WINDOW))) << "window-coloured menu";
         break;
       default:
-        EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(brushRgb(dxOffice11Brushes[10]))) << "office frame";
+        EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(bartest::brushColor(dxOffice11Brushes[10]))) << "office frame";
         {
           Canvas column(v.GlyphColumnWidth, 1);
           dxFillDoubleGradientRect(column.dc(), Rect(0, 0, v.GlyphColumnWidth, 1), Office11BarColor1, true,
@@ -819,8 +809,8 @@ void LookTest::checkMenuLooks(const std::string& Suffix) {
             EXPECT_EQ(hexOf(c.at(x, 20)), hexOf(column.at(x, 0))) << "the glyph column's gradient at " << x;
           EXPECT_NE(hexOf(c.at(1, 20)), hexOf(c.at(23, 20))) << "runs across the column";
         }
-        EXPECT_EQ(hexOf(c.at(60, 20)), hexOf(brushRgb(dxOffice11Brushes[4]))) << "the menu brush after it";
-        EXPECT_EQ(hexOf(c.at(v.GlyphColumnWidth + 1 + 8, middle)), hexOf(brushRgb(dxOffice11Brushes[0])))
+        EXPECT_EQ(hexOf(c.at(60, 20)), hexOf(bartest::brushColor(dxOffice11Brushes[4]))) << "the menu brush after it";
+        EXPECT_EQ(hexOf(c.at(v.GlyphColumnWidth + 1 + 8, middle)), hexOf(bartest::brushColor(dxOffice11Brushes[0])))
             << "the dark separator line";
         break;
     }
@@ -866,7 +856,7 @@ TEST_F(MenuPaintTest, RarelyUsedRowsDarkenTheOfficeGlyphColumn) {
     EXPECT_EQ(hexOf(c.at(x, 25)), hexOf(rare.at(x, 0))) << x;
   }
   EXPECT_NE(hexOf(c.at(0, 5)), hexOf(c.at(0, 25))) << "rarely-used rows get the darker column";
-  EXPECT_EQ(hexOf(c.at(60, 25)), hexOf(brushRgb(dxOffice11Brushes[4]))) << "the menu brush beyond the column";
+  EXPECT_EQ(hexOf(c.at(60, 25)), hexOf(bartest::brushColor(dxOffice11Brushes[4]))) << "the menu brush beyond the column";
 }
 
 // A menu scrolled down with hidden rows: both scroll arrows, the line where the last row
@@ -914,7 +904,7 @@ TEST_F(MenuPaintTest, MenuBandsScrollArrowsAndTheExpandBand) {
     EXPECT_EQ(hexOf(c.at(20, 59)), hexOf(untouched)) << "no run-start line in the flat look";
     EXPECT_EQ(hexOf(c.at(20, 100)), hexOf(paper)) << "limit 120 - 1 - 19";
     EXPECT_EQ(hexOf(c.at(1, 110)), hexOf(GetSysColor(COLOR_HIGHLIGHT))) << "hot: the highlight frame";
-    EXPECT_EQ(hexOf(c.at(3, 112)), hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected))))
+    EXPECT_EQ(hexOf(c.at(3, 112)), hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatSelected))))
         << "on the selected brush";
     EXPECT_EQ(hexOf(c.at(0, 112)), hexOf(paper)) << "the band's left column is background";
   }
@@ -927,13 +917,13 @@ TEST_F(MenuPaintTest, DetachCaptionsShowActiveAndInactive) {
     bool active;
     COLORREF face;  // in the caption away from its grip
   };
-  COLORREF flatSelected = brushRgb(manager->Brush(TdxBarManager::pbFlatSelected));
-  COLORREF flatBar = brushRgb(manager->Brush(TdxBarManager::pbFlatBar));
+  COLORREF flatSelected = bartest::brushColor(manager->Brush(TdxBarManager::pbFlatSelected));
+  COLORREF flatBar = bartest::brushColor(manager->Brush(TdxBarManager::pbFlatBar));
   for (const Case& c : {Case{bmsEnhanced, true, GetSysColor(COLOR_ACTIVECAPTION)},
                         Case{bmsEnhanced, false, GetSysColor(COLOR_INACTIVECAPTION)},
                         Case{bmsFlat, true, flatSelected}, Case{bmsFlat, false, flatBar},
-                        Case{bmsOffice11, true, brushRgb(dxOffice11Brushes[6])},
-                        Case{bmsOffice11, false, brushRgb(dxOffice11Brushes[12])}}) {
+                        Case{bmsOffice11, true, bartest::brushColor(dxOffice11Brushes[6])},
+                        Case{bmsOffice11, false, bartest::brushColor(dxOffice11Brushes[12])}}) {
     const TdxBarItemControlPainter* p = dxBarPainterOf(c.style);
     BarMenuView v = view(120, 40);
     v.Active = c.active;
@@ -1423,7 +1413,7 @@ void LookTest::checkItemParts(const std::string& Suffix) {
     else if (c.style == bmsFlat)
       EXPECT_EQ(hexOf(left), hexOf(highlight)) << "the hot frame";
     else if (c.style == bmsOffice11)
-      EXPECT_EQ(hexOf(left), hexOf(brushRgb(dxOffice11Brushes[5]))) << "the scheme frame";
+      EXPECT_EQ(hexOf(left), hexOf(bartest::brushColor(dxOffice11Brushes[5]))) << "the scheme frame";
     else
       EXPECT_EQ(hexOf(left), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "a sunken edge";
 
@@ -1443,10 +1433,10 @@ void LookTest::checkItemParts(const std::string& Suffix) {
     } else if (c.style == bmsFlat) {
       EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(highlight)) << "the hot frame, one pixel out";
       EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top + 1)),
-                hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatSelected))))
+                hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatSelected))))
           << "the selected brush inside";
     } else if (c.style == bmsOffice11) {
-      EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(brushRgb(dxOffice11Brushes[5]))) << "the scheme frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, br.left - 1, midB)), hexOf(bartest::brushColor(dxOffice11Brushes[5]))) << "the scheme frame";
       EXPECT_EQ(hexOf(pixelAt(shot, br.left + 1, br.top)), hexOf(rgbOf(dxOffice11Colors[42])))
           << "the hot gradient starts at the first hot colour";
     } else {
@@ -1499,12 +1489,12 @@ void LookTest::checkItemParts(const std::string& Suffix) {
     savePng(shot, "parts-menu-hot-" + look);
     Integer midRow = (checkedRow.top + checkedRow.bottom) / 2;
     const TdxBarItemControlPainter* painter = manager->PainterClass();
-    EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.right - 3, midRow)), hexOf(brushRgb(painter->GetSelectedBrush(menu))))
+    EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.right - 3, midRow)), hexOf(bartest::brushColor(painter->GetSelectedBrush(menu))))
         << "the hot row's text area";
     if (c.style == bmsFlat)
       EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.left, midRow)), hexOf(highlight)) << "the hot row's frame";
     if (c.style == bmsOffice11)
-      EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.left, midRow)), hexOf(brushRgb(dxOffice11Brushes[5])))
+      EXPECT_EQ(hexOf(pixelAt(shot, checkedRow.left, midRow)), hexOf(bartest::brushColor(dxOffice11Brushes[5])))
           << "the hot row's scheme frame";
     // The menu window may go with its menu: only its handle is watched.
     HWND menuWindow = menu->Handle();
@@ -1568,9 +1558,9 @@ TEST_F(UnthemedLookTest, MDIButtonsInEachLook) {
     EXPECT_GT(rest.count(inner, text), 4) << "the cross";
     EXPECT_EQ(off.count(inner, text), 0) << "a disabled button's cross is not in the text colour";
     if (style == bmsStandard) continue;
-    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : bartest::brushColor(dxOffice11Brushes[5]);
     EXPECT_EQ(hexOf(hot.at(r.left, (r.top + r.bottom) / 2)), hexOf(frame)) << "the hot frame";
-    EXPECT_EQ(hexOf(hot.at(r.left + 1, r.top + 1)), hexOf(brushRgb(p->GetSelectedBrush(window()))))
+    EXPECT_EQ(hexOf(hot.at(r.left + 1, r.top + 1)), hexOf(bartest::brushColor(p->GetSelectedBrush(window()))))
         << "on the selected brush";
   }
 }
@@ -1641,12 +1631,12 @@ TEST_F(UnthemedLookTest, QuickCustomizationCheckSquares) {
     EXPECT_EQ(r.top, 1);
     EXPECT_EQ(r.right - r.left, 18) << "a square of the row's height less the ring";
     EXPECT_EQ(next, r.right + 1);
-    EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(brushRgb(p->GetBarBrush(window())))) << "the unticked ring";
+    EXPECT_EQ(hexOf(c.at(0, 10)), hexOf(bartest::brushColor(p->GetBarBrush(window())))) << "the unticked ring";
     Canvas ticked(120, 20);
     p->DrawQuickCheckFrame(control, ticked.dc(), true, r, row);
-    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : brushRgb(dxOffice11Brushes[5]);
+    COLORREF frame = style == bmsFlat ? GetSysColor(COLOR_HIGHLIGHT) : bartest::brushColor(dxOffice11Brushes[5]);
     EXPECT_EQ(hexOf(ticked.at(r.left, 10)), hexOf(frame));
-    EXPECT_EQ(hexOf(ticked.at(r.right + 1, 10)), hexOf(brushRgb(p->GetSelectedBrush(window()))));
+    EXPECT_EQ(hexOf(ticked.at(r.right + 1, 10)), hexOf(bartest::brushColor(p->GetSelectedBrush(window()))));
     EXPECT_EQ(hexOf(ticked.at(r.right + 2, 10)), hexOf(RGB(255, 255, 255))) << "two pixels only";
   }
 }
@@ -1703,7 +1693,7 @@ TEST_F(UnthemedLookTest, ASystemColourChangeRebuildsTheBrushesAndRepaints) {
   SendMessageA(form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
   pumpUntilIdle();
   auto lighter = [](Integer v) { return static_cast<BYTE>(v + MulDiv(255 - v, 16, 100)); };
-  EXPECT_EQ(hexOf(brushRgb(manager->Brush(TdxBarManager::pbFlatBar))),
+  EXPECT_EQ(hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatBar))),
             hexOf(RGB(lighter(GetRValue(newFace)), lighter(GetGValue(newFace)), lighter(GetBValue(newFace)))))
       << "the flat bar brush is the new face, 16 % nearer white";
   EXPECT_EQ(hexOf(rgbOf(Office11DockColor1)), hexOf(newFace)) << "the office colours follow the face";
@@ -1738,14 +1728,14 @@ TEST_F(UnthemedLookTest, OfficeColourNamesReadTheSlotsDerivedForThem) {
            Case{"caption text", p->GetCaptionTextColor(window()), GetSysColor(COLOR_BTNHIGHLIGHT)},
            Case{"hot caption button", p->GetCaptionButtonColor(window(), 1), GetSysColor(COLOR_BTNTEXT)},
            Case{"pressed caption button", p->GetCaptionButtonColor(window(), 2), GetSysColor(COLOR_BTNTEXT)},
-           Case{"menu", brushRgb(p->GetMenuBrush()), GetSysColor(COLOR_WINDOW)},
-           Case{"frame", brushRgb(p->GetFrameBrush(window())), GetSysColor(COLOR_BTNSHADOW)},
-           Case{"selected", brushRgb(p->GetSelectedBrush(window())), rgbOf(dxGetNearestColor(dxMixSystemColors(-2, 30, 72)))},
-           Case{"down and selected", brushRgb(p->GetDownSelectedBrush(window())),
+           Case{"menu", bartest::brushColor(p->GetMenuBrush()), GetSysColor(COLOR_WINDOW)},
+           Case{"frame", bartest::brushColor(p->GetFrameBrush(window())), GetSysColor(COLOR_BTNSHADOW)},
+           Case{"selected", bartest::brushColor(p->GetSelectedBrush(window())), rgbOf(dxGetNearestColor(dxMixSystemColors(-2, 30, 72)))},
+           Case{"down and selected", bartest::brushColor(p->GetDownSelectedBrush(window())),
                 rgbOf(dxGetNearestColor(dxMixSystemColors(14, 44, 40)))},
-           Case{"down", brushRgb(p->GetDownBrush(window())), rgbOf(dxMixSystemColors(41, 11, 48))},
-           Case{"open owner", brushRgb(p->GetOwnerBrush(window())), rgbOf(dxBlendColors(face, windowColour, 96))},
-           Case{"menu separator", brushRgb(static_cast<const TdxBarItemControlFlatPainter*>(p)->GetMenuSeparatorBrush()),
+           Case{"down", bartest::brushColor(p->GetDownBrush(window())), rgbOf(dxMixSystemColors(41, 11, 48))},
+           Case{"open owner", bartest::brushColor(p->GetOwnerBrush(window())), rgbOf(dxBlendColors(face, windowColour, 96))},
+           Case{"menu separator", bartest::brushColor(static_cast<const TdxBarItemControlFlatPainter*>(p)->GetMenuSeparatorBrush()),
                 rgbOf(dxBlendColors(shadow, windowColour, 76))},
            Case{"disabled fade", rgbOf(p->GetDisabledFadeColor(window())), rgbOf(dxBlendColors(shadow, windowColour, 74))},
            Case{"edit text", editText & 0xFFFFFF, GetSysColor(COLOR_BTNTEXT)},

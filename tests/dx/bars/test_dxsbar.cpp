@@ -10,6 +10,7 @@
 #include "dx/bars/dxsbar.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
@@ -37,8 +38,6 @@ TSize measured(TFont* Font, const std::string& Text, Integer Width, UINT Flags) 
   ReleaseDC(nullptr, dc);
   return TSize{r.right - r.left, r.bottom - r.top};
 }
-
-std::string sideBarRectText(const TRect& R) { return Format("(%d,%d,%d,%d)", R.left, R.top, R.right, R.bottom); }
 
 // Records the side bar's events in order.
 class SideBarRecorder : public TObject {
@@ -284,44 +283,44 @@ TEST_F(SideBarTest, LayoutOfHeadersItemsAndScrollButtonsInTheFlatStyle) {
   show();
   ASSERT_EQ(bar->ClientHeight(), 12 + 4 * H);
   // Flat bounds: (1, 1, ClientWidth - 1, ClientHeight); headers H high, 1 apart.
-  EXPECT_EQ(sideBarRectText(headerOf(g0)), sideBarRectText(TRect{1, 1, 119, 1 + H}));
-  EXPECT_EQ(sideBarRectText(headerOf(g1)), sideBarRectText(TRect{1, 2 + H, 119, 2 + 2 * H}));
+  EXPECT_EQ(rectText(headerOf(g0)), rectText(TRect{1, 1, 119, 1 + H}));
+  EXPECT_EQ(rectText(headerOf(g1)), rectText(TRect{1, 2 + H, 119, 2 + 2 * H}));
   // The probe: Y = 3 + 2H, + 1 + SpaceHeight 7 + H = 11 + 3H; the third header fits
   // (11 + 3H < 12 + 4H), after it Y = 12 + 4H is the bottom and the fourth is not counted.
-  EXPECT_EQ(sideBarRectText(headerOf(g2)), sideBarRectText(TRect{1, 11 + 3 * H, 119, 11 + 4 * H}));
-  EXPECT_EQ(sideBarRectText(headerOf(g3)), sideBarRectText(TRect{1, 12 + 4 * H, 119, 12 + 5 * H}));
+  EXPECT_EQ(rectText(headerOf(g2)), rectText(TRect{1, 11 + 3 * H, 119, 11 + 4 * H}));
+  EXPECT_EQ(rectText(headerOf(g3)), rectText(TRect{1, 12 + 4 * H, 119, 12 + 5 * H}));
   const TRect items{2, 2 + 2 * H, 118, 11 + 3 * H};
-  EXPECT_EQ(sideBarRectText(vi()->ItemsRect), sideBarRectText(items));
+  EXPECT_EQ(rectText(vi()->ItemsRect), rectText(items));
   // The item: Y = items top + 7; the 32 x 32 image (no image list) 7 lower, centred in the
   // bounds: left 1 + (118 - 32) / 2 = 44.
   const Integer T = items.top + 7;
-  EXPECT_EQ(sideBarRectText(imageOf(g1->Items()->Items(0))), sideBarRectText(TRect{44, T + 7, 76, T + 39}));
+  EXPECT_EQ(rectText(imageOf(g1->Items()->Items(0))), rectText(TRect{44, T + 7, 76, T + 39}));
   EXPECT_TRUE(vi()->FindItemViewInfo(g1->Items()->Items(0))->IsPartlyHidden());
   EXPECT_FALSE(vi()->IsScrollUpVisible());
   // Down button: (R - 16, B - 16, R, B) moved by (-7, -7).
-  EXPECT_EQ(sideBarRectText(vi()->ScrollDownRect), sideBarRectText(TRect{95, items.bottom - 23, 111, items.bottom - 7}));
+  EXPECT_EQ(rectText(vi()->ScrollDownRect), rectText(TRect{95, items.bottom - 23, 111, items.bottom - 7}));
 }
 
 TEST_F(SideBarTest, LayoutOfLargeAndSmallItems) {
   TdxSideGroup* g = group("Projetos", {"Abrir", "Salvar", "Fechar"});
   show();
   const Integer H = 8 + textHeight(bar->GroupFont());
-  EXPECT_EQ(sideBarRectText(headerOf(g)), sideBarRectText(TRect{1, 1, 119, 1 + H}));
-  EXPECT_EQ(sideBarRectText(vi()->ItemsRect), sideBarRectText(TRect{2, 1 + H, 118, 299}));
+  EXPECT_EQ(rectText(headerOf(g)), rectText(TRect{1, 1, 119, 1 + H}));
+  EXPECT_EQ(rectText(vi()->ItemsRect), rectText(TRect{2, 1 + H, 118, 299}));
   // Large icons: image at Y + 7, caption 7 below the image, centred in the items area.
   const TSize abrir = measured(bar->ItemFont(), "Abrir", 116, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
   Integer Y = 1 + H + 7;
   TdxSideItemViewInfo* first = vi()->FindItemViewInfo(g->Items()->Items(0));
-  EXPECT_EQ(sideBarRectText(first->ImageArea), sideBarRectText(TRect{44, Y + 7, 76, Y + 39}));
+  EXPECT_EQ(rectText(first->ImageArea), rectText(TRect{44, Y + 7, 76, Y + 39}));
   const Integer left = 2 + (116 - abrir.cx) / 2;
-  EXPECT_EQ(sideBarRectText(first->CaptionArea), sideBarRectText(TRect{left, Y + 46, left + abrir.cx, Y + 46 + abrir.cy}));
+  EXPECT_EQ(rectText(first->CaptionArea), rectText(TRect{left, Y + 46, left + abrir.cx, Y + 46 + abrir.cy}));
   Y = Y + 46 + abrir.cy + 7;  // the next item starts SpaceHeight below the caption
   EXPECT_EQ(imageOf(g->Items()->Items(1)).top, Y + 7);
   EXPECT_FALSE(vi()->IsScrollUpVisible());
   EXPECT_FALSE(vi()->IsScrollDownVisible()) << "three items fit";
 
   g->SetFirstShownItem(1);
-  EXPECT_EQ(sideBarRectText(vi()->ScrollUpRect), sideBarRectText(TRect{95, 8 + H, 111, 24 + H}));
+  EXPECT_EQ(rectText(vi()->ScrollUpRect), rectText(TRect{95, 8 + H, 111, 24 + H}));
   EXPECT_EQ(vi()->ItemViewInfos.front()->ViewedItem, g->Items()->Items(1));
 
   // Small icons: the row is the larger of item text height + 2 and 16; the image is 7 in.
@@ -331,13 +330,13 @@ TEST_F(SideBarTest, LayoutOfLargeAndSmallItems) {
   Y = 1 + H + 7;
   TdxSideItemViewInfo* smallItem = vi()->FindItemViewInfo(g->Items()->Items(0));
   const Integer imageTop = 7 + Y + (row > 16 ? (row - 16) / 2 : 0);
-  EXPECT_EQ(sideBarRectText(smallItem->ImageArea), sideBarRectText(TRect{8, imageTop, 24, imageTop + 16}));
+  EXPECT_EQ(rectText(smallItem->ImageArea), rectText(TRect{8, imageTop, 24, imageTop + 16}));
   const TSize single = measured(bar->ItemFont(), "Abrir", 0, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  EXPECT_EQ(sideBarRectText(smallItem->CaptionArea), sideBarRectText(TRect{31, 7 + Y, 31 + single.cx, 7 + Y + row}));
+  EXPECT_EQ(rectText(smallItem->CaptionArea), rectText(TRect{31, 7 + Y, 31 + single.cx, 7 + Y + row}));
 
   bar->SetShowGroups(false);
   EXPECT_TRUE(vi()->GroupViewInfos.empty());
-  EXPECT_EQ(sideBarRectText(vi()->ItemsRect), sideBarRectText(TRect{2, 1, 118, 299})) << "Flat bounds start at 0 without groups";
+  EXPECT_EQ(rectText(vi()->ItemsRect), rectText(TRect{2, 1, 118, 299})) << "Flat bounds start at 0 without groups";
   EXPECT_EQ(vi()->ItemViewInfos.front()->ViewedItem, g->Items()->Items(0)) << "the items still come from the active group";
 }
 
@@ -630,7 +629,7 @@ TEST_F(SideBarPaintTest, TheStandardLook) {
   const TRect header = headerOf(g);
   // Standard bounds: the client inset by BevelWidth 1, then moved down by 1.
   const Integer H = 4 + textHeight(bar->GroupFont());
-  EXPECT_EQ(sideBarRectText(header), sideBarRectText(TRect{1, 2, 119, 2 + H}));
+  EXPECT_EQ(rectText(header), rectText(TRect{1, 2, 119, 2 + H}));
   EXPECT_EQ(hexOf(pixelAt(shot, 0, 0)), hexOf(GetSysColor(COLOR_GRAYTEXT))) << "no border: the background";
   EXPECT_EQ(hexOf(pixelAt(shot, header.left + 4, header.top + 4)), hexOf(GetSysColor(COLOR_BTNFACE)));
   EXPECT_EQ(hexOf(pixelAt(shot, 10, header.bottom + 30)), hexOf(GetSysColor(COLOR_GRAYTEXT)));
