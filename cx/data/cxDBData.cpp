@@ -1642,11 +1642,20 @@ void TcxDBDataController::SyncFocusedWithDataSet() {
     // A pattern holds no records: a move of the detail data set is followed up to the
     // master records, and the detail clone so reached focuses the detail record.
     if (provider->FInActiveChange || FInEnsureBrowseMode || FInMasterSync) return;
+    TDataSet* ds = GetDataSet();
+    if (!ds || !ds->Active()) return;
+    // Only a move is followed: a refresh of the rows that finds the data set where the
+    // masters last saw it moved nothing, and following it would open the details of
+    // whichever master the data set rests on.
+    const TBookmarkStr seen = provider->FPatternSeenBookmark;
+    const TBookmarkStr current = ds->Bookmark();
+    if (!seen.empty() && !current.empty() && ds->CompareBookmarks(seen, current) == 0) return;
     // A clone that read or positioned its records put the data set where it is: the masters
     // need not follow (they would focus and expand the clone's master record).
     if (IsRefreshingForClone()) return;
     for (TcxDBDataProvider* other : provider->providersOnDataSet(true))
       if (other->FLockCount > 0 || other->FReplaying || other->FLocateCount > 0) return;
+    provider->FPatternSeenBookmark = current;
     TcxDBDataController* clone = SyncMasterChain();
     if (clone && clone != this) clone->focusDataSetRecord();
     return;

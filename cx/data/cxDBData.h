@@ -366,6 +366,9 @@ private:
   bool FInSearchCompare = false;
   bool FActiveDetailClone = false;
   bool FInDetailReopen = false;
+  // A pattern's: the data set's record when its masters last looked at it; only a move away
+  // from it takes the masters along.
+  TBookmarkStr FPatternSeenBookmark;
   bool FReopenedWhileLocked = false;
   // Grid mode: the bookmarks of the window's records when they were last compared.
   std::vector<TBookmarkStr> FWindowBookmarks;

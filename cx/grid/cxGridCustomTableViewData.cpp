@@ -1148,6 +1148,9 @@ void TcxCustomGridTableViewData::Refresh(Integer ACount) {
   FRecords.clear();
   FRecords.resize(static_cast<size_t>(std::max<Integer>(ACount, 0)));
   CheckNewItemRecord();
+  // A posted new-item row gave its internal record back: the row kept over the refresh
+  // takes the record the controller holds for it now.
+  if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
 }
 
 void TcxCustomGridTableViewData::RefreshRecords() {

@@ -378,8 +378,17 @@ void TcxCustomGridRecordsViewInfo::Scroll(Integer ADistance) {
     for (Integer i = distance; i < distance + kept && i < Count(); ++i) OffsetRecord(i, FScrollPixels);
   }
   CalculateVisibleCount();
-  for (Integer p = 0; p < Count(); ++p)
-    if (FItems[static_cast<size_t>(p)] && !FItems[static_cast<size_t>(p)]->Calculated) calculateItemAt(p);
+  // A layout that counting the rows made stale (a row whose details got another room) is
+  // made again, and the ones after it follow it.
+  bool following = false;
+  for (Integer p = 0; p < Count(); ++p) {
+    TcxCustomGridRecordViewInfo* item = FItems[static_cast<size_t>(p)];
+    if (!item) continue;
+    if (following || !item->Calculated) {
+      calculateItemAt(p);
+      following = following || p < firstExposed || p >= firstExposed + distance;
+    }
+  }
 }
 
 void TcxCustomGridRecordsViewInfo::Offset(Integer DX, Integer DY) { OffsetRect(FBounds, DX, DY); }

@@ -247,6 +247,9 @@ void TcxGridMasterDataRowViewInfo::CheckDetailsRoom() {
   if (!FDetailsSite->CachedHeightFits(item)) {
     item->IsHeightAssigned = false;
     FDetailsRemeasured = true;
+    // The row, laid out for the room it had, is laid out again at its new height, and the
+    // detail view's window with it.
+    Calculated = false;
   }
 }
 

@@ -277,6 +277,58 @@ TEST_F(GridDBTableViewTest, TheNewItemRowIsFocusedByAClickAndLeftByAnother) {
   EXPECT_EQ(q->RecordCount(), 5);
 }
 
+// A person typed into the new-item row cell by cell and left by a click on another row is
+// appended to the table: the data set holds six people, the new one with what was typed,
+// and nothing was reported as an error on the way.
+TEST_F(GridDBTableViewTest, WhatIsTypedIntoTheNewItemRowIsAppendedWhenTheRowIsLeft) {
+  open("select Id, Nome, Idade from Pessoas order by Id");
+  columnsForAllFields();
+  view->OptionsView()->SetGroupByBox(false);
+  view->OptionsView()->SetNewItemRow(true);
+  showAndActivate(form);
+  pumpUntilIdle();
+  MessageBoxLog messages;
+  TcxCustomDataController* dc = view->DataController();
+  auto* info = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  TcxGridNewItemRowViewInfo* row = info->GetRowsViewInfo()->GetNewItemRow();
+  ASSERT_NE(row, nullptr);
+  clickAt(view->Site(), TPoint{row->Bounds.left + 20, (row->Bounds.top + row->Bounds.bottom) / 2});
+  ASSERT_TRUE(pumpUntil([&] { return dc->IsNewItemRowFocused(); }));
+  pumpUntilIdle();
+  // Each value into its own cell of the row: a click on the cell, the text, Enter.
+  const struct {
+    Integer column;
+    const char* text;
+  } values[] = {{0, "6"}, {1, "Zeca"}, {2, "33"}};
+  for (const auto& value : values) {
+    row = info->GetRowsViewInfo()->GetNewItemRow();
+    ASSERT_NE(row, nullptr);
+    TcxGridTableDataCellViewInfo* cell = row->GetCellViewInfoByItem(column(value.column));
+    ASSERT_NE(cell, nullptr) << value.text;
+    clickAt(view->Site(), TPoint{(cell->Bounds.left + cell->Bounds.right) / 2, (cell->Bounds.top + cell->Bounds.bottom) / 2});
+    pumpUntilIdle();
+    typeText(value.text);
+    pressKey(VK_RETURN);
+    pumpUntilIdle();
+  }
+  const TRect first = info->GetRowsViewInfo()->Row(0)->Bounds;
+  clickAt(view->Site(), TPoint{first.left + 20, (first.top + first.bottom) / 2});
+  pumpUntil([&] { return !dc->IsNewItemRowFocused() && q->State() == dsBrowse; });
+  pumpUntilIdle();
+  for (const auto& call : messages.Calls()) ADD_FAILURE() << "reported: " << call.Text;
+  EXPECT_EQ(q->State(), dsBrowse) << "leaving the row posts it";
+  EXPECT_EQ(q->RecordCount(), 6);
+  ASSERT_TRUE(q->Locate("Id", Variant(6), TLocateOptions{})) << texts(0);
+  EXPECT_EQ(q->FieldByName("Nome")->AsString(), "Zeca");
+  EXPECT_EQ(q->FieldByName("Idade")->AsInteger(), 33);
+  EXPECT_EQ(view->ViewData()->RecordCount(), 6);
+  EXPECT_NE(("," + texts(1) + ",").find(",Zeca,"), std::string::npos) << "the grid shows the new person: " << texts(1);
+  {
+    native::JetDatabase db(UnixPath(path));
+    EXPECT_EQ(db.query("select Nome from Pessoas where Id = 6").rowCount(), 1u) << "the person is in the file";
+  }
+}
+
 TEST_F(GridDBTableViewTest, AFailureWhileMakingColumnsEndsTheUpdateAndRestoresTheCursor) {
   auto* failing = New<TFailingDBTableView>(form);
   failing->SetControl(grid);

@@ -383,6 +383,23 @@ TEST_F(MasterDetailTest, TheMasterFollowsTheDetailDataSet) {
   EXPECT_EQ(VarToStr(ana->DataController()->Values(ana->DataController()->GetFocusedRecordIndex(), 0)), "11");
 }
 
+// Refreshing the rows of the detail level follows no move: the client the clients data set
+// rests on stays collapsed, as does every other client, and the orders stay where they are.
+TEST_F(MasterDetailTest, RefreshingTheDetailLevelsRowsExpandsNoClient) {
+  open();
+  ASSERT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 1);
+  ASSERT_EQ(detailQuery->FieldByName("Cliente")->AsInteger(), 1) << "the orders rest on Ana's first";
+  for (Integer record = 0; record < 3; ++record) ASSERT_FALSE(masterDC()->GetDetailExpanding(record));
+  detail->DataController()->RefreshRowList();
+  for (Integer record = 0; record < 3; ++record)
+    EXPECT_FALSE(masterDC()->GetDetailExpanding(record)) << "client " << record << " was not expanded by anyone";
+  EXPECT_EQ(masterDC()->GetFocusedRecordIndex(), 0);
+  EXPECT_EQ(detailQuery->FieldByName("Num")->AsInteger(), 10);
+  // A real move of the orders is still followed.
+  ASSERT_TRUE(detailQuery->Locate("Num", Variant(20), TLocateOptions{}));
+  EXPECT_TRUE(masterDC()->GetDetailExpanding(1));
+}
+
 // Moving in a detail first finishes the master's edit. Posting it reads the clients again,
 // which frees the clone the move started in: the move is refused instead of going on in a
 // freed controller, and the client's orders are read into a new clone.

@@ -459,6 +459,10 @@ TEST_F(MasterRowTest, TheLastRowsCutOffDetailsGetMoreRoomByScrolling) {
     ASSERT_NE(carlaRow, nullptr);
     ASSERT_EQ(carlaRow->GridRecord()->Index(), 2);
     const Integer newHeight = carlaRow->DetailsSiteViewInfo()->GetHeight();
+    // Her detail view's window fills the site's client area each time, so the orders it
+    // measured for the room are the ones it shows.
+    EXPECT_EQ(txt(windowRect(cloneOf(2)->Site())), txt(carlaRow->DetailsSiteViewInfo()->ClientBounds()))
+        << "the detail window follows its site";
     if (step.grows) {
       EXPECT_EQ(newHeight, height + 20) << "the site takes the room of the row that left";
       EXPECT_EQ(carla->VisibleRecordCount(), shown + 1) << "her details show one more order";
