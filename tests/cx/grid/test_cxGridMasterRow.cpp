@@ -11,6 +11,7 @@
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxNavigator.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
 
