@@ -99,7 +99,6 @@ class TListBox;
 class TScrollBar;
 class TCustomStaticText;
 class TStaticText;
-class TCheckListBox;
 class TCustomMaskEdit;
 class TMaskEdit;
 
