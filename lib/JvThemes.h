@@ -7,9 +7,8 @@
 #include <windows.h>
 
 #include "platform/gui/ControlsTypes.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
-
-class TControl;
 
 // The style bits that matter for parent backgrounds: csNeedsBorderPaint and
 // csParentBackground of the control's style.

@@ -5,9 +5,7 @@
 // control of every change through notifications it sets.
 #include "lib/JvgCommClasses.h"
 #include "platform/gui/ControlsTypes.h"
-
-class TControl;
-class TImage;
+#include "platform/gui/Forward.h"
 
 // Background, sides and bevels, caption and glyph placement, 3-D text style, font and
 // gradient of a tab.

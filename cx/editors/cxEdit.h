@@ -21,7 +21,7 @@
 #include "cx/foundation/cxGraphics.h"
 #include "cx/editors/cxEditDefaultValues.h"
 #include "platform/gui/ActnList.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Variants.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cx/editors/cxMaskEdit.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 
 RTL_ENUM(TcxSpinEditButtonsPosition, sbpHorzLeftRight, sbpHorzRight, sbpVert)
 RTL_ENUM(TcxSpinEditValueType, vtInt, vtFloat)

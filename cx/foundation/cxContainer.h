@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "cx/foundation/Forward.h"
 #include "cx/foundation/cxContainerFreeNotificator.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"
@@ -36,11 +37,6 @@
 #include "cx/foundation/dxThemeManager.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
-
-class TcxContainer;
-class TcxContainerStyle;
-class TcxStyleController;
-class TcxCustomPopupWindow;
 
 // ---------------------------------------------------------------------------------------
 // Types.
@@ -390,8 +386,6 @@ public:
   Integer ThemePart = 0;
   Integer ThemeState = 0;
 };
-
-class TcxContainerMouseTrackingHelper;
 
 // The base of the set's controls that draw their own border around an optional inner
 // windowed control.

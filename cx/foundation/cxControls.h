@@ -24,19 +24,17 @@
 
 #include <vector>
 
+#include "cx/foundation/Forward.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxControlsTypes.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
-#include "platform/gui/StdCtrls.h"
-
-class TcxControl;
-class TcxDragAndDropObject;
+#include "platform/gui/StdCtrlsTypes.h"
 
 // ---------------------------------------------------------------------------------------
 // In-control drag and drop.

@@ -6,11 +6,10 @@
 
 #include <string>
 
+#include "platform/gui/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Variants.h"
-
-class TBasicAction;
 
 // The link between a control and its data. Every operation is a hook with a neutral answer
 // here, so a control holding this class itself behaves as an unbound control; bound

@@ -13,6 +13,7 @@
 // clNone means no colour.
 #include <string>
 
+#include "cx/foundation/Forward.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxLookAndFeels.h"
@@ -27,8 +28,6 @@ RTL_ENUM(TcxScrollBarPart, sbpNone, sbpLineUp, sbpLineDown, sbpThumbnail, sbpPag
 RTL_ENUM(TcxIndicatorKind, ikNone, ikArrow, ikEdit, ikInsert, ikMultiDot, ikMultiArrow)
 // The frame of a popup window: none, a one-pixel line, a raised edge, a double raised edge.
 RTL_ENUM(TcxPopupFrameStyle, pfsNone, pfsSingle, pfsRaised, pfsDoubleRaised)
-
-struct TcxViewParams;
 
 // A caller's chance to paint a cell's background itself: true when it did.
 using TcxDrawBackgroundEvent = TEvent<bool(TcxCanvas* ACanvas, const TRect& ABounds)>;

@@ -14,19 +14,17 @@
 // and unguarded.
 #include <vector>
 
+#include "cx/foundation/Forward.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "platform/rtl/Classes.h"
 
-class TcxCustomLookAndFeelPainter;
 // A painter "class": the one shared instance of a painter class (painters hold no state).
 using TcxCustomLookAndFeelPainterClass = TcxCustomLookAndFeelPainter*;
 
 RTL_ENUM(TcxLookAndFeelKind, lfFlat, lfStandard, lfUltraFlat)
 RTL_ENUM(TcxLookAndFeelValue, lfvKind, lfvNativeStyle)
 using TcxLookAndFeelValues = Set<TcxLookAndFeelValue>;
-
-class TcxLookAndFeel;
 
 // Implemented by look-and-feels and controllers. Reference counting plays no part in the
 // listeners' lifetime: the chain keeps plain pointers and relies on the destroying

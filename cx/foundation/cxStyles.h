@@ -15,14 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "cx/foundation/Forward.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxControlsTypes.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
-
-class TcxCustomStyles;
-class TcxCustomStyleSheet;
-class TcxStyleRepository;
 
 RTL_ENUM(TcxStyleValue, svBitmap, svColor, svFont, svTextColor)
 using TcxStyleValues = Set<TcxStyleValue>;

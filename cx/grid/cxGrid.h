@@ -24,7 +24,7 @@
 #include "cx/grid/cxGridDetailsSite.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxNavigator.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 
 // The group-by box's caption ("Arraste o cabeçalho de uma coluna aqui para agrupar por esta
 // coluna" in the program's string table), read through cxGetResourceString.

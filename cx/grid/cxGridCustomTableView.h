@@ -20,7 +20,7 @@
 #include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxFilterControl.h"
 #include "cx/grid/cxNavigator.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/rtl/Scoped.h"
 
 class TcxCustomGridTableView;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/gui/ComCtrls.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "cx/foundation/cxGraphics.h"

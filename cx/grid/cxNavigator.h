@@ -17,7 +17,7 @@
 #include "cx/foundation/cxLookAndFeels.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/gui/ImgList.h"
 
 class TcxCustomNavigatorButtons;

@@ -9,13 +9,12 @@
 #include "cx/foundation/cxControlsTypes.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/ActnList.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/gui/ControlsTypes.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
-#include "platform/gui/StdCtrls.h"
 
 #include "dx/Forward.h"
 

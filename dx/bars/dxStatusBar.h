@@ -14,7 +14,7 @@
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/dxThemeManager.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 #include "platform/gui/ImgList.h"
 
 class TdxCustomStatusBar;

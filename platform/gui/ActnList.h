@@ -28,13 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Forward.h"
 #include "platform/gui/ImgList.h"
 #include "platform/rtl/Classes.h"
-
-class TBasicAction;
-class TContainedAction;
-class TCustomAction;
-class TCustomActionList;
 
 // =======================================================================================
 // Shared types

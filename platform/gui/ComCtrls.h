@@ -20,18 +20,11 @@
 #include <vector>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
-
-class TCustomTabControl;
-class TPageControl;
-class TTabSheet;
-class TTreeNode;
-class TTreeNodes;
-class TCustomTreeView;
-class TCustomRichEdit;
 
 // =======================================================================================
 // Tab control

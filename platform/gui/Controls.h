@@ -38,22 +38,13 @@
 #include "platform/gui/ActnList.h"
 #include "platform/gui/ControlsMessages.h"
 #include "platform/gui/ControlsTypes.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/MessageIds.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/TypInfo.h"
-
-class TControl;
-class TWinControl;
-class TCustomForm;
-class TPopupMenu;
-class TBasicAction;
-class TDragObject;
-class TDragDockObject;
-class TDragImageList;
-class TControlActionLink;
 
 // =======================================================================================
 // Helpers

@@ -6,12 +6,10 @@
 
 #include <windows.h>
 
+#include "platform/gui/Forward.h"
 #include "platform/gui/MessageIds.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
-
-class TControl;
-class TWinControl;
 
 // "inherited" inside a message handler: the handler of the nearest ancestor of the class
 // that defines the handler, else DefaultHandler.

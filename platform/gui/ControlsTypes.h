@@ -11,15 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/TypInfo.h"
-
-class TControl;
-class TWinControl;
-class TDragObject;
-class TDragDockObject;
-class THintWindow;
 
 RTL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 using TAlignSet = Set<TAlign>;

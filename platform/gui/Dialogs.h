@@ -14,9 +14,8 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Forward.h"
 #include "platform/rtl/Classes.h"
-
-class TForm;
 
 // =======================================================================================
 // Common dialogs

@@ -30,17 +30,11 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/FormsApplication.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Scoped.h"
-
-class TCustomForm;
-class TForm;
-class TMonitor;
-class TScreen;
-class TApplication;
-class TScrollingWinControl;
 
 // =======================================================================================
 // Scrolling

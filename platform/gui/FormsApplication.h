@@ -18,6 +18,7 @@
 
 #include "platform/gui/ActnList.h"
 #include "platform/gui/ControlsTypes.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Scoped.h"
@@ -25,15 +26,6 @@
 
 // A help request: CallHelp cleared keeps the help file out of it.
 using THelpEvent = TEvent<bool(Word Command, NativeInt Data, bool& CallHelp)>;
-
-class TControl;
-class TWinControl;
-class TCustomForm;
-class TForm;
-class TMonitor;
-class TScreen;
-class TApplication;
-struct THintInfo;
 
 // =======================================================================================
 // Screen

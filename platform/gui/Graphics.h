@@ -22,15 +22,11 @@
 #include <span>
 #include <string>
 
+#include "platform/gui/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/TypInfo.h"
-
-class TCanvas;
-class TBitmap;
-class TGraphic;
-class TPicture;
 
 // =======================================================================================
 // Colours

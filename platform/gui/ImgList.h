@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
-
-class TCustomImageList;
 
 // =======================================================================================
 // Types

@@ -29,14 +29,10 @@
 #include <vector>
 
 #include "platform/gui/ActnList.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/rtl/Classes.h"
-
-class TMenu;
-class TMenuItem;
-class TMainMenu;
-class TPopupMenu;
 
 // =======================================================================================
 // Shortcuts
@@ -319,7 +315,6 @@ protected:
   // rebuild its Win32 menu.
   virtual void MenuChanged(bool Rebuild);
   void Notification(TComponent* AComponent, TOperation Operation) override;
-
 
 private:
   friend class TMenu;

@@ -4,8 +4,10 @@
 // class (CreateSubClass), the system draws it and handles its input, and what the window
 // tells its parent comes back to the control as CN_COMMAND, CN_DRAWITEM ... (reflection).
 //
+// The enumerations and events of the unit, and IsAccel, are in
+// platform/gui/StdCtrlsTypes.h, which this header includes.
+//
 // Sections, in order:
-//   types              enumerations and events of the unit, IsAccel
 //   group box          TCustomGroupBox, TGroupBox
 //   label              TCustomLabel, TLabel
 //   edit               TCustomEdit, TEdit
@@ -31,40 +33,12 @@
 
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrlsTypes.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/TypInfo.h"
-
-class TCustomEdit;
-class TCustomMemo;
-class TCustomComboBox;
-class TCustomListBox;
-
-// =======================================================================================
-// Types
-// =======================================================================================
-
-RTL_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
-RTL_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
-RTL_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
-RTL_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
-RTL_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
-RTL_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw)
-RTL_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll)
-RTL_ENUM(TStaticBorderStyle, sbsNone, sbsSingle, sbsSunken)
-
-using TDrawItemEvent = TEvent<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
-using TMeasureItemEvent = TEvent<void(TWinControl* Control, Integer Index, Integer& Height)>;
-using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;
-// Virtual list boxes ask for their items through these.
-using TLBGetDataEvent = TEvent<void(TWinControl* Control, Integer Index, std::string& Data)>;
-using TLBGetDataObjectEvent = TEvent<void(TWinControl* Control, Integer Index, TObject*& DataObject)>;
-using TLBFindDataEvent = TEvent<Integer(TWinControl* Control, const std::string& FindString)>;
-
-// Whether the character VK is the accelerator of Str: the character after a single '&'
-// (a doubled "&&" is a plain '&'), compared without regard to case.
-bool IsAccel(Word VK, const std::string& Str);
 
 // =======================================================================================
 // Group box

@@ -20,11 +20,10 @@ extern "C" {
 #include <uxtheme.h>
 }
 
+#include "platform/gui/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/TypInfo.h"
-
-class TWinControl;
 
 // The theme classes, one per kind of control.
 RTL_ENUM(TThemedElement, teButton, teClock, teComboBox, teEdit, teExplorerBar, teHeader, teListView, teMenu,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cx/editors/controls/cxGroupBox.h"
-#include "cx/foundation/cxControls.h"
+#include "cx/foundation/cxControlsTypes.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/StdCtrls.h"

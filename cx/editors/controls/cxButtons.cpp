@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cx/foundation/cxControls.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "cx/foundation/dxUxTheme.h"
 #include "platform/gui/Forms.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cx/foundation/cxControls.h"
+#include "cx/foundation/cxControlsTypes.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
 #include "cx/foundation/cxLookAndFeels.h"

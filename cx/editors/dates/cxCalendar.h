@@ -5,7 +5,7 @@
 #include "cx/editors/controls/cxButtons.h"
 #include "cx/foundation/cxContainer.h"
 #include "cx/foundation/cxControls.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 
 // The date that stands for "no date".
 constexpr TDateTime cxCalendarNullDate = -700000.0;

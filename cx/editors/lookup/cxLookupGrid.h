@@ -15,7 +15,7 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"
-#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ExtCtrlsTimer.h"
 
 class TcxCustomLookupGrid;
 class TcxLookupGridColumn;

@@ -12,6 +12,7 @@
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Forward.h"
 #include "platform/gui/Graphics.h"
 
 // How a colour box shows its colour: an empty (background) box, the colour, a hatch of the
@@ -45,8 +46,6 @@ bool cxSelectRotatedFont(TCanvas* ACanvas, TFont* AFont, Integer AAngle);
 void cxDrawParentBackground(TControl* AControl, HDC ADC, bool ADraw);
 // Shift, Alt, Ctrl and the three mouse buttons as they are held now.
 TShiftState cxGetShiftState();
-
-class TImageList;
 
 // An image list of the program's bitmap resources ANames, in order: each as large as the first,
 // the colour AMaskColor transparent.

@@ -8,6 +8,7 @@
 
 #include "GridTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

@@ -12,6 +12,7 @@
 #include "cx/grid/cxGridTableViewController.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxNavigator.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
 

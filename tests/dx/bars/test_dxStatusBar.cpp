@@ -13,6 +13,7 @@
 #include "lib/ThemeTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;

@@ -6,6 +6,7 @@
 
 #include "tests/cx/foundation/CxTestHelpers.h"
 #include "cx/editors/controls/cxButtons.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace guitest;
