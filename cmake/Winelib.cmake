@@ -52,6 +52,20 @@ function(winelib_target target)
   endif()
 endfunction()
 
+# winelib_unity_build(target) : the target's sources compile in batches, each batch as one
+# object: the project's headers are parsed once per batch instead of once per file. A file's file-local
+# helpers (anonymous namespace, static) and macros therefore share a scope with the other
+# files of its batch, so their names say what they are and macros are #undef'd at the end of
+# their file. A file that truly cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION
+# beside its library, with the reason. Configure with -DWINELIB_UNITY_BATCH_SIZE=1 to check that
+# every file still compiles on its own includes.
+set(WINELIB_UNITY_BATCH_SIZE 8 CACHE STRING
+    "Source files of a Winelib library or program compiled together as one object")
+function(winelib_unity_build target)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WINELIB_UNITY_BATCH_SIZE})
+endfunction()
+
 # add_winelib_library(name sources...) : a static library of Winelib objects.
 function(add_winelib_library name)
   add_library(${name} STATIC ${ARGN})

@@ -304,13 +304,13 @@ RTL_IMPLEMENT_CLASS(TJvSaveDialog)
 namespace JvDialogsUnit {
 
 namespace {
-std::vector<TClass> unitClasses() { return {TJvOpenDialog::StaticClass(), TJvSaveDialog::StaticClass()}; }
+std::vector<TClass> jvDialogsClasses() { return {TJvOpenDialog::StaticClass(), TJvSaveDialog::StaticClass()}; }
 }  // namespace
 
-void Initialize() { RegisterClasses(unitClasses()); }
+void Initialize() { RegisterClasses(jvDialogsClasses()); }
 
 void Finalize() {
-  UnRegisterClasses(unitClasses());
+  UnRegisterClasses(jvDialogsClasses());
   if (audioCompressionLibrary) {
     FreeLibrary(audioCompressionLibrary);
     audioCompressionLibrary = nullptr;

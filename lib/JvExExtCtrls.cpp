@@ -9,11 +9,11 @@ void TJvExRadioGroup::WndProc(TMessage& Msg) { JvExDispatch<TJvExRadioGroup>::Wi
 namespace JvExExtCtrlsUnit {
 
 namespace {
-std::vector<TClass> unitClasses() { return {TJvExRadioGroup::StaticClass()}; }
+std::vector<TClass> jvExExtCtrlsClasses() { return {TJvExRadioGroup::StaticClass()}; }
 }  // namespace
 
-void Initialize() { RegisterClasses(unitClasses()); }
+void Initialize() { RegisterClasses(jvExExtCtrlsClasses()); }
 
-void Finalize() { UnRegisterClasses(unitClasses()); }
+void Finalize() { UnRegisterClasses(jvExExtCtrlsClasses()); }
 
 }  // namespace JvExExtCtrlsUnit

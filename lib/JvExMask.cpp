@@ -37,11 +37,11 @@ void TJvExCustomMaskEdit::WndProc(TMessage& Msg) {
 namespace JvExMaskUnit {
 
 namespace {
-std::vector<TClass> unitClasses() { return {TJvExCustomMaskEdit::StaticClass()}; }
+std::vector<TClass> jvExMaskClasses() { return {TJvExCustomMaskEdit::StaticClass()}; }
 }  // namespace
 
-void Initialize() { RegisterClasses(unitClasses()); }
+void Initialize() { RegisterClasses(jvExMaskClasses()); }
 
-void Finalize() { UnRegisterClasses(unitClasses()); }
+void Finalize() { UnRegisterClasses(jvExMaskClasses()); }
 
 }  // namespace JvExMaskUnit

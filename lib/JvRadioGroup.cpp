@@ -174,11 +174,11 @@ void TJvRadioGroup::paintPlain() {
 namespace JvRadioGroupUnit {
 
 namespace {
-std::vector<TClass> unitClasses() { return {TJvRadioGroup::StaticClass()}; }
+std::vector<TClass> jvRadioGroupClasses() { return {TJvRadioGroup::StaticClass()}; }
 }  // namespace
 
-void Initialize() { RegisterClasses(unitClasses()); }
+void Initialize() { RegisterClasses(jvRadioGroupClasses()); }
 
-void Finalize() { UnRegisterClasses(unitClasses()); }
+void Finalize() { UnRegisterClasses(jvRadioGroupClasses()); }
 
 }  // namespace JvRadioGroupUnit

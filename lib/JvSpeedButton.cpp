@@ -810,11 +810,11 @@ RTL_IMPLEMENT_CLASS(TJvImageSpeedButtonActionLink)
 namespace JvSpeedButtonUnit {
 
 namespace {
-std::vector<TClass> unitClasses() { return {TJvImageSpeedButton::StaticClass()}; }
+std::vector<TClass> jvSpeedButtonClasses() { return {TJvImageSpeedButton::StaticClass()}; }
 }  // namespace
 
-void Initialize() { RegisterClasses(unitClasses()); }
+void Initialize() { RegisterClasses(jvSpeedButtonClasses()); }
 
-void Finalize() { UnRegisterClasses(unitClasses()); }
+void Finalize() { UnRegisterClasses(jvSpeedButtonClasses()); }
 
 }  // namespace JvSpeedButtonUnit

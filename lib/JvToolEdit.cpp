@@ -1530,16 +1530,16 @@ RTL_IMPLEMENT_CLASS(TJvCustomComboEditActionLink)
 namespace JvToolEditUnit {
 
 namespace {
-std::vector<TClass> unitClasses() {
+std::vector<TClass> jvToolEditClasses() {
   return {TJvEditButton::StaticClass(), TJvCustomComboEdit::StaticClass(), TJvFileDirEdit::StaticClass(),
           TJvFilenameEdit::StaticClass()};
 }
 }  // namespace
 
-void Initialize() { RegisterClasses(unitClasses()); }
+void Initialize() { RegisterClasses(jvToolEditClasses()); }
 
 void Finalize() {
-  UnRegisterClasses(unitClasses());
+  UnRegisterClasses(jvToolEditClasses());
   if (sharedDefaultImages) {
     sharedDefaultImages->Free();
     sharedDefaultImages = nullptr;

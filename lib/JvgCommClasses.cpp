@@ -7,7 +7,7 @@
 
 namespace {
 
-COLORREF rgbOf(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFF; }
+COLORREF rgbOfColor(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFF; }
 
 // The colour of band N of Count: each channel moves from From to To, the first band
 // having From and the last To.
@@ -92,14 +92,14 @@ void TJvgTwainColors::Assign(TPersistent* Source) {
 void TJvgTwainColors::SetFromColor(TColor Value) {
   if (fromColor_ == Value) return;
   fromColor_ = Value;
-  rgbFrom_ = rgbOf(Value);
+  rgbFrom_ = rgbOfColor(Value);
   Changed();
 }
 
 void TJvgTwainColors::SetToColor(TColor Value) {
   if (toColor_ == Value) return;
   toColor_ = Value;
-  rgbTo_ = rgbOf(Value);
+  rgbTo_ = rgbOfColor(Value);
   Changed();
 }
 

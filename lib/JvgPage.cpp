@@ -372,11 +372,11 @@ void TJvgPageControl::inheritTabFonts() {
 namespace JvgPageUnit {
 
 namespace {
-std::vector<TClass> unitClasses() { return {TJvgPageControl::StaticClass()}; }
+std::vector<TClass> jvgPageClasses() { return {TJvgPageControl::StaticClass()}; }
 }  // namespace
 
-void Initialize() { RegisterClasses(unitClasses()); }
+void Initialize() { RegisterClasses(jvgPageClasses()); }
 
-void Finalize() { UnRegisterClasses(unitClasses()); }
+void Finalize() { UnRegisterClasses(jvgPageClasses()); }
 
 }  // namespace JvgPageUnit

@@ -6,7 +6,7 @@
 
 namespace {
 
-COLORREF rgbOf(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFF; }
+COLORREF resolvedRgb(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)) & 0xFFFFFF; }
 
 // ---------------------------------------------------------------------------------------
 // Bevelled box
@@ -125,7 +125,7 @@ void DrawBevelBox(HDC DC, const TRect& R, TglSides Sides, TRect& Inner, bool Tra
   if (!Transparent) {
     // The box's right and bottom are inclusive; FillRect's are not.
     const TRect fill = Rect(box.left, box.top, box.right + 1, box.bottom + 1);
-    const GdiBrush brush(CreateSolidBrush(rgbOf(BackgrColor)));
+    const GdiBrush brush(CreateSolidBrush(resolvedRgb(BackgrColor)));
     FillRect(DC, &fill, brush.Handle());
   }
   Inner = box;
@@ -155,7 +155,7 @@ void StyledDrawText(HDC DC, const TRect& R, const std::string& Text, TglHorAlign
   };
   const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
   const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-  const COLORREF fontColor = rgbOf(Font->Color());
+  const COLORREF fontColor = resolvedRgb(Font->Color());
   switch (Style) {
     case fstRaised:
       textAt(-1, -1, highlight);
@@ -198,7 +198,7 @@ void StyledTextOut(HDC DC, Integer X, Integer Y, const TRect& Clip, const std::s
     SetTextColor(DC, Color);
     TextOutA(DC, AX, AY, Text.c_str(), length);
   };
-  const COLORREF highlight = rgbOf(HighlightColor), shadow = rgbOf(ShadowColor);
+  const COLORREF highlight = resolvedRgb(HighlightColor), shadow = resolvedRgb(ShadowColor);
   const Integer depth = ShadowDepth.value_or(2);
   const Integer o = (Style == fstNone || Style == fstShadow) ? 0 : 2;
 
@@ -250,14 +250,14 @@ void StyledTextOut(HDC DC, Integer X, Integer Y, const TRect& Clip, const std::s
         RestoreDC(DC, inner);
       }
     } else {
-      textAt(fx, fy, rgbOf(FontColor));
+      textAt(fx, fy, resolvedRgb(FontColor));
     }
   }
   if (Outlined) {
     BeginPath(DC);
     TextOutA(DC, fx, fy, Text.c_str(), length);
     EndPath(DC);
-    const GdiPen pen(CreatePen(PS_SOLID, 1, rgbOf(OutlineColor)));
+    const GdiPen pen(CreatePen(PS_SOLID, 1, resolvedRgb(OutlineColor)));
     const GdiSelection selectPen(DC, pen.Handle());
     StrokePath(DC);
   }
@@ -279,7 +279,7 @@ void PaintBitmapMode(HDC DC, TBitmap* Bitmap, const TRect& R, TColor BackgrColor
   MemoryBitmap copy(DC, bw, bh);
   {
     const TRect all = Rect(0, 0, bw, bh);
-    const GdiBrush brush(CreateSolidBrush(rgbOf(BackgrColor)));
+    const GdiBrush brush(CreateSolidBrush(resolvedRgb(BackgrColor)));
     FillRect(copy.DC(), &all, brush.Handle());
     TCanvas* source = Bitmap->Canvas();
     BitBlt(copy.DC(), 0, 0, bw, bh, source->Handle(), 0, 0, SRCCOPY);
@@ -311,7 +311,7 @@ void PaintBitmapMode(HDC DC, TBitmap* Bitmap, const TRect& R, TColor BackgrColor
   std::optional<MemoryBitmap> mask, cut;
   if (Transparent) {
     mask.emplace(DC, w, h, true);
-    SetBkColor(image.DC(), rgbOf(Bitmap->TransparentColor()));
+    SetBkColor(image.DC(), resolvedRgb(Bitmap->TransparentColor()));
     BitBlt(mask->DC(), 0, 0, w, h, image.DC(), 0, 0, SRCCOPY);
     cut.emplace(DC, w, h);
     BitBlt(cut->DC(), 0, 0, w, h, image.DC(), 0, 0, SRCCOPY);

@@ -409,7 +409,7 @@ private:
 
 // --- Evaluation.
 
-bool isNullish(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+bool isNullOrEmpty(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
 Variant valueOf(const Expression::Node& n, TFilterOptions options);
 Tri truthOf(const Expression::Node& n, TFilterOptions options);
@@ -434,7 +434,7 @@ bool relation(int c, const std::string& op) {
 
 Tri compareNode(const Expression::Node& n, TFilterOptions options) {
   Variant a = valueOf(*n.kids[0], options), b = valueOf(*n.kids[1], options);
-  if (isNullish(a) || isNullish(b)) return Tri::Unknown;
+  if (isNullOrEmpty(a) || isNullOrEmpty(b)) return Tri::Unknown;
   bool ci = options.Contains(foCaseInsensitive);
   if (n.partial && !options.Contains(foNoPartialCompare) && VarIsStr(a) && VarIsStr(b)) {
     // The side written as 'text*' is the prefix; the other must start with it.
@@ -456,24 +456,24 @@ Tri truthOf(const Expression::Node& n, TFilterOptions options) {
       case K::Compare: return compareNode(n, options);
       case K::Like: {
         Variant a = valueOf(*n.kids[0], options), p = valueOf(*n.kids[1], options);
-        if (isNullish(a) || isNullish(p)) return Tri::Unknown;
+        if (isNullOrEmpty(a) || isNullOrEmpty(p)) return Tri::Unknown;
         bool m = LikeMatches(a.AsString(), p.AsString(), options.Contains(foCaseInsensitive));
         return fromBool(m != n.negated);
       }
       case K::Between: {
         Variant a = valueOf(*n.kids[0], options), lo = valueOf(*n.kids[1], options), hi = valueOf(*n.kids[2], options);
-        if (isNullish(a) || isNullish(lo) || isNullish(hi)) return Tri::Unknown;
+        if (isNullOrEmpty(a) || isNullOrEmpty(lo) || isNullOrEmpty(hi)) return Tri::Unknown;
         bool ci = options.Contains(foCaseInsensitive);
         bool in = compareValues(lo, a, ci) <= 0 && compareValues(a, hi, ci) <= 0;
         return fromBool(in != n.negated);
       }
       case K::In: {
         Variant a = valueOf(*n.kids[0], options);
-        if (isNullish(a)) return Tri::Unknown;
+        if (isNullOrEmpty(a)) return Tri::Unknown;
         bool sawNull = false;
         for (size_t i = 1; i < n.kids.size(); ++i) {
           Variant item = valueOf(*n.kids[i], options);
-          if (isNullish(item)) {
+          if (isNullOrEmpty(item)) {
             sawNull = true;
             continue;
           }
@@ -481,7 +481,7 @@ Tri truthOf(const Expression::Node& n, TFilterOptions options) {
         }
         return sawNull ? Tri::Unknown : fromBool(n.negated);
       }
-      case K::IsNull: return fromBool(isNullish(valueOf(*n.kids[0], options)) != n.negated);
+      case K::IsNull: return fromBool(isNullOrEmpty(valueOf(*n.kids[0], options)) != n.negated);
       case K::And: {
         Tri l = truthOf(*n.kids[0], options);
         if (l == Tri::False) return Tri::False;
@@ -502,7 +502,7 @@ Tri truthOf(const Expression::Node& n, TFilterOptions options) {
       }
       default: {
         Variant v = valueOf(n, options);
-        if (isNullish(v)) return Tri::Unknown;
+        if (isNullOrEmpty(v)) return Tri::Unknown;
         return fromBool(v.AsBoolean());
       }
     }

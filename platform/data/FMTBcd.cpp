@@ -412,7 +412,7 @@ TFMTBcdVariantType*& bcdType() {
   return type;
 }
 
-TFMTBcdVariantType& requireType() {
+TFMTBcdVariantType& requireFMTBcdType() {
   if (!bcdType()) throw EVariantError("The FMTBcd variant kind is not registered (FMTBcd unit not started)");
   return *bcdType();
 }
@@ -596,9 +596,9 @@ bool NormalizeBcd(const TBcd& InBcd, TBcd& OutBcd, Word Precision, Word Scale) {
 
 // ---------------------------------------------------------------------------------------
 
-TVarType VarFMTBcd() { return requireType().VarType(); }
+TVarType VarFMTBcd() { return requireFMTBcdType().VarType(); }
 
-Variant VarFMTBcdCreate(const TBcd& ABcd) { return requireType().Make(ABcd); }
+Variant VarFMTBcdCreate(const TBcd& ABcd) { return requireFMTBcdType().Make(ABcd); }
 
 Variant VarFMTBcdCreate(const std::string& AValue, Word Precision, Word Scale) {
   TBcd b = StrToBcd(AValue), n;

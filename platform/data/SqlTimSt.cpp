@@ -151,7 +151,7 @@ TSQLTimeStampVariantType*& stampType() {
   return type;
 }
 
-TSQLTimeStampVariantType& requireType() {
+TSQLTimeStampVariantType& requireSQLTimeStampType() {
   if (!stampType())
     throw EVariantError("The SQL time stamp variant kind is not registered (SqlTimSt unit not started)");
   return *stampType();
@@ -159,14 +159,14 @@ TSQLTimeStampVariantType& requireType() {
 
 }  // namespace
 
-TVarType VarSQLTimeStamp() { return requireType().VarType(); }
+TVarType VarSQLTimeStamp() { return requireSQLTimeStampType().VarType(); }
 
 Variant VarSQLTimeStampCreate(const TSQLTimeStamp& ASQLTimeStamp) {
   CheckSqlTimeStamp(ASQLTimeStamp);
-  return requireType().Make(ASQLTimeStamp);
+  return requireSQLTimeStampType().Make(ASQLTimeStamp);
 }
-Variant VarSQLTimeStampCreate(TDateTime AValue) { return requireType().Make(DateTimeToSQLTimeStamp(AValue)); }
-Variant VarSQLTimeStampCreate(const std::string& AValue) { return requireType().Make(StrToSQLTimeStamp(AValue)); }
+Variant VarSQLTimeStampCreate(TDateTime AValue) { return requireSQLTimeStampType().Make(DateTimeToSQLTimeStamp(AValue)); }
+Variant VarSQLTimeStampCreate(const std::string& AValue) { return requireSQLTimeStampType().Make(StrToSQLTimeStamp(AValue)); }
 
 bool VarIsSQLTimeStamp(const Variant& aValue) { return stampType() && aValue.VType() == stampType()->VarType(); }
 

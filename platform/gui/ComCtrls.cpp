@@ -12,10 +12,10 @@
 
 namespace {
 
-const char* const SListIndexError = "List index out of bounds (%d)";
-const char* const SInsertLineError = "Unable to insert a line";
+const char* const SListIndexOutOfBounds = "List index out of bounds (%d)";
+const char* const SInsertLineFailed = "Unable to insert a line";
 
-std::string listIndexError(Integer Index) { return Format(SListIndexError, Index); }
+std::string listIndexError(Integer Index) { return Format(SListIndexOutOfBounds, Index); }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ public:
   }
 
   void Insert(Integer Index, const std::string& S) override {
-    if (Index < 0 || Index > GetCount()) Error(SListIndexError, Index);
+    if (Index < 0 || Index > GetCount()) Error(SListIndexOutOfBounds, Index);
     tabs_.insert(tabs_.begin() + Index, Tab{S, nullptr});
     // The first tab becomes the selected one, as in the system's control.
     bool wasEmpty = tabs_.size() == 1;
@@ -118,7 +118,7 @@ private:
   };
 
   void check(Integer Index) const {
-    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+    if (Index < 0 || Index >= GetCount()) Error(SListIndexOutOfBounds, Index);
   }
 
   void insertIntoWindow(HWND Window, Integer Index) {
@@ -127,7 +127,7 @@ private:
     item.pszText = const_cast<char*>(tabs_[static_cast<size_t>(Index)].Text.c_str());
     item.iImage = tabControl_->GetImageIndex(Index);
     if (SendMessageA(Window, TCM_INSERTITEMA, Index, reinterpret_cast<LPARAM>(&item)) < 0)
-      throw EOutOfResources(SInsertLineError);
+      throw EOutOfResources(SInsertLineFailed);
   }
 
   TCustomTabControl* tabControl_;
@@ -2139,7 +2139,7 @@ public:
   }
 
   std::string Get(Integer Index) const override {
-    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+    if (Index < 0 || Index >= GetCount()) Error(SListIndexOutOfBounds, Index);
     HWND h = richEdit_->Handle();
     LRESULT start = SendMessageA(h, EM_LINEINDEX, Index, 0);
     LRESULT len = SendMessageA(h, EM_LINELENGTH, start, 0);
@@ -2156,14 +2156,14 @@ public:
   void Put(Integer Index, const std::string& S) override {
     HWND h = richEdit_->Handle();
     LRESULT start = SendMessageA(h, EM_LINEINDEX, Index, 0);
-    if (start < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+    if (start < 0 || Index >= GetCount()) Error(SListIndexOutOfBounds, Index);
     LRESULT len = SendMessageA(h, EM_LINELENGTH, start, 0);
     SendMessageA(h, EM_SETSEL, start, start + len);
     SendMessageA(h, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(S.c_str()));
   }
 
   void Insert(Integer Index, const std::string& S) override {
-    if (Index < 0 || Index > GetCount()) Error(SListIndexError, Index);
+    if (Index < 0 || Index > GetCount()) Error(SListIndexOutOfBounds, Index);
     HWND h = richEdit_->Handle();
     LRESULT start = Index < GetCount() || Index == 0 ? SendMessageA(h, EM_LINEINDEX, Index, 0) : -1;
     std::string text;
@@ -2180,7 +2180,7 @@ public:
   }
 
   void Delete(Integer Index) override {
-    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+    if (Index < 0 || Index >= GetCount()) Error(SListIndexOutOfBounds, Index);
     HWND h = richEdit_->Handle();
     LRESULT start = SendMessageA(h, EM_LINEINDEX, Index, 0);
     LRESULT end = SendMessageA(h, EM_LINEINDEX, Index + 1, 0);
@@ -2731,7 +2731,7 @@ namespace ComCtrlsUnit {
 namespace {
 HMODULE richEditLibrary = nullptr;
 
-std::vector<TClass> unitClasses() {
+std::vector<TClass> comCtrlsClasses() {
   return {TTabControl::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass(),
           TTreeView::StaticClass(),   TRichEdit::StaticClass(),    TProgressBar::StaticClass()};
 }
@@ -2744,11 +2744,11 @@ void Initialize() {
   InitCommonControlsEx(&icc);
   // The rich edit window class lives in riched20.dll, which registers it when loaded.
   richEditLibrary = LoadLibraryA("riched20.dll");
-  RegisterClasses(unitClasses());
+  RegisterClasses(comCtrlsClasses());
 }
 
 void Finalize() {
-  UnRegisterClasses(unitClasses());
+  UnRegisterClasses(comCtrlsClasses());
 }
 
 }  // namespace ComCtrlsUnit

@@ -593,17 +593,17 @@ RTL_IMPLEMENT_CLASS(TSaveDialog)
 namespace DialogsUnit {
 
 namespace {
-std::vector<TClass> unitClasses() {
+std::vector<TClass> dialogsClasses() {
   return {TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TColorDialog::StaticClass()};
 }
 }  // namespace
 
 void Initialize() {
-  RegisterClasses(unitClasses());
+  RegisterClasses(dialogsClasses());
 }
 
 void Finalize() {
-  UnRegisterClasses(unitClasses());
+  UnRegisterClasses(dialogsClasses());
 }
 
 }  // namespace DialogsUnit

@@ -801,18 +801,18 @@ RTL_END_CLASS
 namespace ExtCtrlsUnit {
 
 namespace {
-std::vector<TClass> unitClasses() {
+std::vector<TClass> extCtrlsClasses() {
   return {TTimer::StaticClass(), TPanel::StaticClass(),    TBevel::StaticClass(),     TImage::StaticClass(),
           TShape::StaticClass(), TPaintBox::StaticClass(), TRadioGroup::StaticClass()};
 }
 }  // namespace
 
 void Initialize() {
-  RegisterClasses(unitClasses());
+  RegisterClasses(extCtrlsClasses());
 }
 
 void Finalize() {
-  UnRegisterClasses(unitClasses());
+  UnRegisterClasses(extCtrlsClasses());
 }
 
 }  // namespace ExtCtrlsUnit

@@ -16,7 +16,7 @@ TApplication* Application = nullptr;
 
 namespace {
 
-HINSTANCE moduleInstance() { return GetModuleHandleA(nullptr); }
+HINSTANCE programInstance() { return GetModuleHandleA(nullptr); }
 
 TMessageBoxHook& messageBoxHook() {
   static TMessageBoxHook hook;
@@ -778,7 +778,7 @@ void TCustomForm::CreateWnd() {
       clientHandle_ = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
                                       WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | WS_CLIPCHILDREN | WS_HSCROLL |
                                           WS_VSCROLL | WS_CLIPSIBLINGS | MDIS_ALLCHILDSTYLES,
-                                      0, 0, client.right, client.bottom, Handle(), nullptr, moduleInstance(), &ccs);
+                                      0, 0, client.right, client.bottom, Handle(), nullptr, programInstance(), &ccs);
     } else if (formStyle_ == fsStayOnTop) {
       SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -797,7 +797,7 @@ void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
     MDICREATESTRUCTA mcs{};
     mcs.szClass = Params.WinClassName.c_str();
     mcs.szTitle = Params.Caption.c_str();
-    mcs.hOwner = moduleInstance();
+    mcs.hOwner = programInstance();
     mcs.x = Params.X;
     mcs.y = Params.Y;
     mcs.cx = Params.Width;
@@ -1829,7 +1829,7 @@ HCURSOR makeDragCursor(bool multiple) {
   };
   if (multiple) page(12, 14);
   page(9, 17);
-  return CreateCursor(moduleInstance(), 0, 0, size, size, andMask, xorMask);
+  return CreateCursor(programInstance(), 0, 0, size, size, andMask, xorMask);
 }
 
 // The system cursor each built-in id stands for.
@@ -2194,10 +2194,10 @@ TApplication::~TApplication() {
 
 void TApplication::createHandle() {
   WNDCLASSA wc{};
-  if (!GetClassInfoA(moduleInstance(), kApplicationWindowClass, &wc)) {
+  if (!GetClassInfoA(programInstance(), kApplicationWindowClass, &wc)) {
     wc = WNDCLASSA{};
     wc.lpfnWndProc = windowProc;
-    wc.hInstance = moduleInstance();
+    wc.hInstance = programInstance();
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kApplicationWindowClass;
     RegisterClassA(&wc);
@@ -2205,7 +2205,7 @@ void TApplication::createHandle() {
   handle_ = CreateWindowExA(0, kApplicationWindowClass, title_.c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                            nullptr, moduleInstance(), nullptr);
+                            nullptr, programInstance(), nullptr);
   if (!handle_) RaiseLastOSError();
 }
 

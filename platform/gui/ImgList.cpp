@@ -39,9 +39,9 @@ UINT drawingStyleFlags(TDrawingStyle style) {
 UINT imageTypeFlags(TImageType type) { return type == itMask ? ILD_MASK : 0; }
 
 // A DC of the screen for the length of a scope.
-struct ScreenDC {
+struct ScreenDeviceContext {
   HDC dc = GetDC(nullptr);
-  ~ScreenDC() { ReleaseDC(nullptr, dc); }
+  ~ScreenDeviceContext() { ReleaseDC(nullptr, dc); }
 };
 
 // A memory DC with a bitmap selected for the length of a scope.
@@ -60,7 +60,7 @@ struct SelectedBitmap {
 // A screen-compatible copy of Image's pixels. ImageList_AddMasked blackens the masked
 // pixels of the bitmap it is given, and the caller's bitmap must not change.
 HBITMAP screenCopyOf(TBitmap* image) {
-  ScreenDC screen;
+  ScreenDeviceContext screen;
   HBITMAP copy = CreateCompatibleBitmap(screen.dc, image->Width(), image->Height());
   if (!copy) throw EOutOfResources("Out of system resources");
   SelectedBitmap dst(copy);
@@ -336,7 +336,7 @@ Integer TCustomImageList::AddIcon(TIcon* Image) {
 // such a cell with ImageList_Copy: the lists keep their bitmaps selected into their own
 // DCs, so a cell cannot be read by selecting the list's bitmap elsewhere.
 Integer TCustomImageList::appendBlank() {
-  ScreenDC screen;
+  ScreenDeviceContext screen;
   const GdiBitmap image(CreateCompatibleBitmap(screen.dc, width_, height_));
   const GdiBitmap mask(CreateBitmap(width_, height_, 1, 1, nullptr));
   {

@@ -2646,7 +2646,7 @@ RTL_END_CLASS
 namespace StdCtrlsUnit {
 
 namespace {
-std::vector<TClass> unitClasses() {
+std::vector<TClass> stdCtrlsClasses() {
   return {TGroupBox::StaticClass(),  TLabel::StaticClass(),       TEdit::StaticClass(),    TMemo::StaticClass(),
           TComboBox::StaticClass(),  TButton::StaticClass(),      TCheckBox::StaticClass(), TRadioButton::StaticClass(),
           TListBox::StaticClass(),   TScrollBar::StaticClass(),   TStaticText::StaticClass()};
@@ -2654,11 +2654,11 @@ std::vector<TClass> unitClasses() {
 }  // namespace
 
 void Initialize() {
-  RegisterClasses(unitClasses());
+  RegisterClasses(stdCtrlsClasses());
 }
 
 void Finalize() {
-  UnRegisterClasses(unitClasses());
+  UnRegisterClasses(stdCtrlsClasses());
 }
 
 }  // namespace StdCtrlsUnit

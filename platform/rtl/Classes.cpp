@@ -33,7 +33,7 @@ std::string withNumber(const std::string& msg, Integer data) {
 
 // Characters at or below the blank separate delimited items; compared as unsigned bytes so
 // that cp1252 letters above 0x7F are ordinary characters.
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool isSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 }  // namespace
 
 // =======================================================================================
@@ -631,7 +631,7 @@ std::string TStrings::delimitedText(char delimiter, char quote) const {
     std::string s = Get(i);
     // Scanned as a C string: a null character ends the scan.
     const char* p = s.c_str();
-    while (*p && !isBlank(*p) && *p != quote && *p != delimiter) ++p;
+    while (*p && !isSpaceOrControl(*p) && *p != quote && *p != delimiter) ++p;
     if (*p) s = AnsiQuotedStr(s, quote);
     if (i > 0) result += delimiter;
     result += s;
@@ -641,7 +641,7 @@ std::string TStrings::delimitedText(char delimiter, char quote) const {
 
 void TStrings::SetDelimitedText(const std::string& Value) {
   auto skipBlanks = [](const char*& p) {
-    while (*p && isBlank(*p)) ++p;
+    while (*p && isSpaceOrControl(*p)) ++p;
   };
   updating(*this, [&] {
     Clear();
@@ -653,7 +653,7 @@ void TStrings::SetDelimitedText(const std::string& Value) {
         s = AnsiExtractQuotedStr(p, quoteChar_);
       } else {
         const char* start = p;
-        while (*p && !isBlank(*p) && *p != delimiter_) ++p;
+        while (*p && !isSpaceOrControl(*p) && *p != delimiter_) ++p;
         s.assign(start, p);
       }
       Add(s);
@@ -663,7 +663,7 @@ void TStrings::SetDelimitedText(const std::string& Value) {
         if (p[1] == '\0') Add(std::string());
         do {
           ++p;
-        } while (*p && isBlank(*p));
+        } while (*p && isSpaceOrControl(*p));
       }
     }
   });

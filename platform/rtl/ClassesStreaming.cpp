@@ -15,13 +15,13 @@
 // Messages of this part of the unit, in one place.
 namespace {
 const char* const SInvalidImage = "Invalid stream format";
-const char* const SReadError = "Stream read error";
+const char* const SReaderReadError = "Stream read error";
 const char* const SInvalidPropertyValue = "Invalid property value";
 const char* const SUnknownProperty = "Property %s does not exist";
 const char* const SPropertyException = "Error reading %s%s%s: %s";
 const char* const SClassNotFound = "Class %s not found";
 const char* const SAncestorNotFound = "Ancestor for '%s' not found";
-const char* const SResNotFound = "Resource %s not found";
+const char* const SReaderResNotFound = "Resource %s not found";
 const char* const SParseError = "Line %d: %s";
 const char* const SIdentifierExpected = "Identifier expected";
 const char* const SStringExpected = "String expected";
@@ -100,10 +100,10 @@ std::string utf16ToUtf8(const std::u16string& w) {
 
 bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDecimalDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
+  if (isDecimalDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return c - 'A' + 10;
 }
@@ -408,7 +408,7 @@ Integer TReader::readLength(Integer unitSize) {
   Integer n = 0;
   Read(&n, 4);
   Int64 left = FStream->Size() - FStream->Position();
-  if (n < 0 || static_cast<Int64>(n) * unitSize > left) throw EReadError(SReadError);
+  if (n < 0 || static_cast<Int64>(n) * unitSize > left) throw EReadError(SReaderReadError);
   return n;
 }
 
@@ -420,7 +420,7 @@ std::string TReader::readBytes(Integer Count) {
 
 void TReader::skipBytes(Int64 Count) {
   Int64 left = FStream->Size() - FStream->Position();
-  if (Count > left) throw EReadError(SReadError);
+  if (Count > left) throw EReadError(SReaderReadError);
   FStream->Seek(Count, soCurrent);
 }
 
@@ -1774,8 +1774,8 @@ char TParser::NextToken() {
     FToken = toSymbol;
   } else if (c == '\'' || c == '#') {
     scanString();
-  } else if (isDigit(c) || (c == '$' && isHexDigit(at(FPos + 1))) ||
-             (c == '-' && (isDigit(at(FPos + 1)) || (at(FPos + 1) == '$' && isHexDigit(at(FPos + 2)))))) {
+  } else if (isDecimalDigit(c) || (c == '$' && isHexDigit(at(FPos + 1))) ||
+             (c == '-' && (isDecimalDigit(at(FPos + 1)) || (at(FPos + 1) == '$' && isHexDigit(at(FPos + 2)))))) {
     scanNumber();
   } else {
     FToken = c;
@@ -1814,7 +1814,7 @@ void TParser::scanString() {
           ++digits;
         }
       } else {
-        while (isDigit(at(FPos)) && digits < 8) {
+        while (isDecimalDigit(at(FPos)) && digits < 8) {
           code = code * 10 + static_cast<uint32_t>(at(FPos++) - '0');
           ++digits;
         }
@@ -1842,18 +1842,18 @@ void TParser::scanNumber() {
     return;
   }
   bool isFloat = false;
-  while (isDigit(at(FPos))) ++FPos;
-  if (at(FPos) == '.' && isDigit(at(FPos + 1))) {
+  while (isDecimalDigit(at(FPos))) ++FPos;
+  if (at(FPos) == '.' && isDecimalDigit(at(FPos + 1))) {
     isFloat = true;
     ++FPos;
-    while (isDigit(at(FPos))) ++FPos;
+    while (isDecimalDigit(at(FPos))) ++FPos;
   }
   char e = at(FPos);
   if ((e == 'e' || e == 'E') &&
-      (isDigit(at(FPos + 1)) || ((at(FPos + 1) == '+' || at(FPos + 1) == '-') && isDigit(at(FPos + 2))))) {
+      (isDecimalDigit(at(FPos + 1)) || ((at(FPos + 1) == '+' || at(FPos + 1) == '-') && isDecimalDigit(at(FPos + 2))))) {
     isFloat = true;
     FPos += 2;
-    while (isDigit(at(FPos))) ++FPos;
+    while (isDecimalDigit(at(FPos))) ++FPos;
   }
   FTokenText = FText.substr(start, FPos - start);
   char suffix = static_cast<char>(at(FPos) | 0x20);
@@ -1953,7 +1953,7 @@ std::string renderNumber(const char* first, const char* last) {
   int exp10 = std::stoi(s.substr(e + 1));
   std::string digits;
   for (char c : s.substr(0, e))
-    if (isDigit(c)) digits += c;
+    if (isDecimalDigit(c)) digits += c;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   if (digits == "0") return sign + "0.0";
   if (exp10 >= -5 && exp10 < 18) {
@@ -1987,7 +1987,7 @@ std::string extendedText(long double v) {
   return shortestText(v);
 }
 
-std::string currencyText(Currency c) {
+std::string streamedCurrencyText(Currency c) {
   Int64 v = c.Value;
   bool negative = v < 0;
   uint64_t m = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
@@ -2123,7 +2123,7 @@ private:
         text_ += shortestText(reader_.ReadSingle()) + "s";
         break;
       case vaCurrency:
-        text_ += currencyText(reader_.ReadCurrency()) + "c";
+        text_ += streamedCurrencyText(reader_.ReadCurrency()) + "c";
         break;
       case vaDate:
         text_ += shortestText(reader_.ReadDate()) + "d";
@@ -2138,7 +2138,7 @@ private:
         reader_.ReadValue();
         Integer n = 0;
         reader_.Read(&n, 4);
-        if (n < 0 || n > reader_.Stream()->Size() - reader_.Position()) throw EReadError(SReadError);
+        if (n < 0 || n > reader_.Stream()->Size() - reader_.Position()) throw EReadError(SReaderReadError);
         std::string bytes(static_cast<size_t>(n), '\0');
         if (n) reader_.Read(bytes.data(), n);
         static const char hex[] = "0123456789ABCDEF";
@@ -2503,13 +2503,13 @@ bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
 TComponent* ReadComponentRes(const std::string& ResName, TComponent* Instance) {
   HINSTANCE module = FindResourceHInstance(Instance ? FindClassHInstance(Instance->ClassType())
                                                     : GetModuleHandleA(nullptr));
-  if (!readComponentResource(ResName, module, Instance)) throw EResNotFound(Format(SResNotFound, ResName));
+  if (!readComponentResource(ResName, module, Instance)) throw EResNotFound(Format(SReaderResNotFound, ResName));
   return Instance;
 }
 
 TComponent* ReadComponentResEx(HINSTANCE HInstance, const std::string& ResName) {
   TComponent* instance = nullptr;
-  if (!readComponentResource(ResName, HInstance, instance)) throw EResNotFound(Format(SResNotFound, ResName));
+  if (!readComponentResource(ResName, HInstance, instance)) throw EResNotFound(Format(SReaderResNotFound, ResName));
   return instance;
 }
 

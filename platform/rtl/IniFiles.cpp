@@ -10,9 +10,9 @@ RTL_IMPLEMENT_CLASS(TMemIniFile)
 
 namespace {
 
-const char hexDigits[] = "0123456789ABCDEF";
+const char kIniHexDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -25,8 +25,8 @@ std::string bytesToHex(const std::vector<char>& bytes) {
   text.reserve(bytes.size() * 2);
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
-    text += hexDigits[b >> 4];
-    text += hexDigits[b & 0x0F];
+    text += kIniHexDigits[b >> 4];
+    text += kIniHexDigits[b & 0x0F];
   }
   return text;
 }
@@ -37,8 +37,8 @@ std::vector<char> hexToBytes(const std::string& text) {
   std::vector<char> bytes;
   bytes.reserve(text.size() / 2);
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    int hi = hexValue(text[i]);
-    int lo = hexValue(text[i + 1]);
+    int hi = hexDigitValue(text[i]);
+    int lo = hexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) break;
     bytes.push_back(static_cast<char>(hi << 4 | lo));
   }

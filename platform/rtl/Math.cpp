@@ -14,7 +14,7 @@ namespace {
 constexpr long double kExtendedResolution = 1e-19L;
 constexpr double kDoubleResolution = 1e-15;
 
-[[noreturn]] void raiseInvalidOp() { throw EInvalidOp("Invalid floating point operation"); }
+[[noreturn]] void raiseInvalidFloatOp() { throw EInvalidOp("Invalid floating point operation"); }
 
 long double checkOverflow(long double result) {
   if (std::isinf(result)) throw EOverflow("Floating point overflow");
@@ -27,7 +27,7 @@ Extended Log2(Extended x) { return Ln(x) / std::log(2.0L); }
 Extended LogN(Extended base, Extended x) { return CheckedDivide(Ln(x), Ln(base)); }
 
 Extended LnXP1(Extended x) {
-  if (std::isnan(x) || x < -1) raiseInvalidOp();
+  if (std::isnan(x) || x < -1) raiseInvalidFloatOp();
   if (x == -1) throw EZeroDivide("Floating point division by zero");
   return std::log1p(x);
 }
@@ -56,14 +56,14 @@ Extended Power(Extended base, Extended exponent) {
 }
 
 namespace {
-Integer toInteger(long double r) {
-  if (std::isnan(r) || r < -2147483648.0L || r > 2147483647.0L) raiseInvalidOp();
+Integer checkedToInteger(long double r) {
+  if (std::isnan(r) || r < -2147483648.0L || r > 2147483647.0L) raiseInvalidFloatOp();
   return static_cast<Integer>(r);
 }
 }  // namespace
 
-Integer Ceil(Extended x) { return toInteger(std::ceil(x)); }
-Integer Floor(Extended x) { return toInteger(std::floor(x)); }
+Integer Ceil(Extended x) { return checkedToInteger(std::ceil(x)); }
+Integer Floor(Extended x) { return checkedToInteger(std::floor(x)); }
 
 Integer Min(Integer a, Integer b) { return a < b ? a : b; }
 Int64 Min(Int64 a, Int64 b) { return a < b ? a : b; }
@@ -172,7 +172,7 @@ Extended PopnStdDev(const std::vector<double>& data) { return std::sqrt(PopnVari
 
 namespace {
 template <class T> T extreme(const std::vector<T>& data, bool wantMin) {
-  if (data.empty()) raiseInvalidOp();
+  if (data.empty()) raiseInvalidFloatOp();
   T r = data[0];
   for (const T& v : data)
     if (wantMin ? v < r : v > r) r = v;
@@ -195,12 +195,12 @@ Extended Tan(Extended x) { return std::tan(x); }
 Extended ArcTan2(Extended y, Extended x) { return std::atan2(y, x); }
 
 Extended ArcSin(Extended x) {
-  if (std::isnan(x) || x < -1 || x > 1) raiseInvalidOp();
+  if (std::isnan(x) || x < -1 || x > 1) raiseInvalidFloatOp();
   return std::asin(x);
 }
 
 Extended ArcCos(Extended x) {
-  if (std::isnan(x) || x < -1 || x > 1) raiseInvalidOp();
+  if (std::isnan(x) || x < -1 || x > 1) raiseInvalidFloatOp();
   return std::acos(x);
 }
 
