@@ -374,14 +374,21 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   EXPECT_EQ(dxBarActiveBarControl(), menuOf(recentes));
 
   // Moving to a plain row closes the sub-menu after the delay; a click on the sub-item
-  // opens it again at once.
-  moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
-  ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); }, 2000)) << "leaving the row closes its menu";
-  rec.popupTick = 0;
-  DWORD pressed = GetTickCount();
-  clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
-  ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 2000));
-  EXPECT_LT(rec.popupTick - pressed, TdxBarSubItemControl::HoverDelay) << "a click does not wait for the delay";
+  // opens it again at once: sooner than the hover delay after the mouse came onto the row.
+  // A busy machine can stall a try past the delay, when hovering alone would open it too; such
+  // a try proves nothing either way and the next one is made. Without the click's opening no
+  // try can be quicker than the delay.
+  bool openedByTheClick = false;
+  for (int attempt = 0; attempt < 5 && !openedByTheClick; ++attempt) {
+    moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); }, 2000)) << "leaving the row closes its menu";
+    rec.popupTick = 0;
+    const DWORD entered = GetTickCount();
+    clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 2000));
+    openedByTheClick = rec.popupTick - entered < TdxBarSubItemControl::HoverDelay;
+  }
+  EXPECT_TRUE(openedByTheClick) << "a click does not wait for the delay";
 
   // Esc closes only the innermost menu; Right on the sub-item opens it again with its first
   // row selected.
