@@ -78,7 +78,7 @@ const WCHAR* cp1252Units() {
 // the address of a block. A short one: byte 0 is 1, byte 1 is length * 2 + 1, the bytes follow
 // (up to kInlineText). A block: a 32-bit length * 2 (its first byte even, as the block's
 // address in the slot is), a 32-bit count of the slots holding it, then the bytes. The value
-// pointer of a text is byte 1 of its slot or the block: textOf tells them apart by the low bit
+// pointer of a text is byte 1 of its slot or the block: storedTextOf tells them apart by the low bit
 // of the byte they start with.
 constexpr size_t kInlineText = sizeof(void*) - 2;
 constexpr size_t kBlockHeader = 2 * sizeof(uint32_t);
@@ -159,7 +159,7 @@ const void* textRef(const void* ASlot) {
 }
 
 // The text a value pointer designates.
-std::string_view textOf(const void* AValuePtr) {
+std::string_view storedTextOf(const void* AValuePtr) {
   const auto* p = static_cast<const Byte*>(AValuePtr);
   if (p[0] & 1) return std::string_view(reinterpret_cast<const char*>(p + 1), p[0] >> 1);
   return blockText(p);
@@ -309,7 +309,7 @@ Integer TcxStringValueType::GetValueSize() { return kReferenceSize; }
 void TcxStringValueType::DataToVariant(const void* ASlot, Variant& V) {
   const void* b = textRef(ASlot);
   if (b) {
-    V = std::string(textOf(b));
+    V = std::string(storedTextOf(b));
   } else {
     V = Null();
   }
@@ -326,12 +326,12 @@ void TcxStringValueType::VariantToData(void* ASlot, const Variant& V) {
 
 void TcxStringValueType::WriteValue(const void* ASlot, TStream* AStream) {
   const void* b = textRef(ASlot);
-  cxStreamWriteString(AStream, b ? std::string(textOf(b)) : std::string());
+  cxStreamWriteString(AStream, b ? std::string(storedTextOf(b)) : std::string());
 }
 
 Integer TcxStringValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   if (!AValuePtr1 || !AValuePtr2) return AValuePtr1 == AValuePtr2 ? 0 : (AValuePtr1 ? 1 : -1);
-  Integer r = textOf(AValuePtr1).compare(textOf(AValuePtr2));
+  Integer r = storedTextOf(AValuePtr1).compare(storedTextOf(AValuePtr2));
   return r == 0 ? 0 : (r < 0 ? -1 : 1);
 }
 
@@ -339,9 +339,9 @@ void TcxStringValueType::StoredValueToVariant(const void* AValuePtr, Variant& V)
   if (!AValuePtr) {
     V = Null();
   } else if (GetVariantType() == varOleStr) {
-    V = Variant::MakeOleStr(std::string(textOf(AValuePtr)));
+    V = Variant::MakeOleStr(std::string(storedTextOf(AValuePtr)));
   } else {
-    V = std::string(textOf(AValuePtr));
+    V = std::string(storedTextOf(AValuePtr));
   }
 }
 
@@ -362,7 +362,7 @@ TcxWideStringValueType* TcxWideStringValueType::Instance() {
 void TcxWideStringValueType::DataToVariant(const void* ASlot, Variant& V) {
   const void* b = textRef(ASlot);
   if (b) {
-    V = Variant::MakeOleStr(std::string(textOf(b)));
+    V = Variant::MakeOleStr(std::string(storedTextOf(b)));
   } else {
     V = Null();
   }
@@ -380,8 +380,8 @@ void TcxWideStringValueType::WriteValue(const void* ASlot, TStream* AStream) {
 
 Integer TcxWideStringValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   if (!AValuePtr1 || !AValuePtr2) return AValuePtr1 == AValuePtr2 ? 0 : (AValuePtr1 ? 1 : -1);
-  const std::string_view a = textOf(AValuePtr1);
-  const std::string_view b = textOf(AValuePtr2);
+  const std::string_view a = storedTextOf(AValuePtr1);
+  const std::string_view b = storedTextOf(AValuePtr2);
   const WCHAR* units = cp1252Units();
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {

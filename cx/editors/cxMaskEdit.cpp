@@ -12,17 +12,17 @@
 namespace {
 
 // One change notice for the work inside the bracket, also when a step fails.
-struct UpdateScope {
+struct PropertiesUpdateScope {
   TcxCustomEditProperties* P;
   int ExceptionsAtStart = std::uncaught_exceptions();
-  explicit UpdateScope(TcxCustomEditProperties* AP) : P(AP) { P->BeginUpdate(); }
+  explicit PropertiesUpdateScope(TcxCustomEditProperties* AP) : P(AP) { P->BeginUpdate(); }
   // The change notice updates the editors, and its failure is the bracket's.
-  ~UpdateScope() noexcept(false) {
+  ~PropertiesUpdateScope() noexcept(false) {
     auto end = [this] { P->EndUpdate(true); };
     scoped_detail::runAtScopeEnd(end, ExceptionsAtStart);
   }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
+  PropertiesUpdateScope(const PropertiesUpdateScope&) = delete;
+  PropertiesUpdateScope& operator=(const PropertiesUpdateScope&) = delete;
 };
 
 }  // namespace
@@ -763,7 +763,7 @@ void TcxCustomMaskEditProperties::Assign(TPersistent* Source) {
     TcxCustomTextEditProperties::Assign(Source);
     return;
   }
-  UpdateScope update(this);
+  PropertiesUpdateScope update(this);
   TcxCustomTextEditProperties::Assign(Source);
   FMaskKind = source->MaskKind();
   FEditMask = source->GetEditMask();

@@ -16,7 +16,7 @@ const char* const kLineEnd = "\r\n";
 constexpr Integer kMaxQuantifierCount = 1000;
 
 // Whitespace of the expression syntax (vertical tab is not among it).
-bool isBlank(char C) { return C == 0 || C == 9 || C == 10 || C == 12 || C == 13 || C == ' '; }
+bool isBlankChar(char C) { return C == 0 || C == 9 || C == 10 || C == 12 || C == 13 || C == ' '; }
 bool isDigitChar(char C) { return C >= '0' && C <= '9'; }
 
 int hexDigitValue(char C) {
@@ -223,7 +223,7 @@ bool TcxRegExprIdLetter::Matches(char& C, bool) {
   return letter != Inverted();
 }
 
-bool TcxRegExprSpace::Matches(char& C, bool) { return isBlank(C) != Inverted(); }
+bool TcxRegExprSpace::Matches(char& C, bool) { return isBlankChar(C) != Inverted(); }
 
 // ---------------------------------------------------------------------------------------
 // States.
@@ -530,7 +530,7 @@ void TcxRegExpr::Compile(TStream* AStream) {
   FSourceStream->CopyFrom(AStream, 0);
 
   const char* source = static_cast<const char*>(FSourceStream->Memory());
-  if (std::all_of(source, source + FSourceStream->Size(), isBlank)) {
+  if (std::all_of(source, source + FSourceStream->Size(), isBlankChar)) {
     addError(0, 0, resText(scxMaskSourceStreamEmpty));
     raiseErrors();
   }
@@ -676,7 +676,7 @@ void TcxRegExpr::lexSource() {
   while (!atEnd()) {
     char c = readChar();
     Integer line = FLine, column = FColumn;
-    if (isBlank(c)) continue;
+    if (isBlankChar(c)) continue;
     switch (c) {
       case '\'': lexQuoted(); break;
       case '(':
@@ -725,7 +725,7 @@ void TcxRegExpr::lexQuoted() {
 void TcxRegExpr::lexEscape(Integer ALine, Integer AColumn) {
   if (atEnd()) return;  // a trailing backslash stands for nothing
   char c = readChar();
-  if (isBlank(c)) {
+  if (isBlankChar(c)) {
     addError(FLine, FColumn, resText(scxRegExprSpaceAfterBackslash));
     return;
   }
@@ -774,7 +774,7 @@ void TcxRegExpr::lexSet() {
   char c;
   Integer line, column;
   while (readEnclosed("]", c, line, column)) {
-    if (isBlank(c)) continue;
+    if (isBlankChar(c)) continue;
     bool wasFirst = first;
     first = false;
     switch (c) {
@@ -794,7 +794,7 @@ void TcxRegExpr::lexSet() {
       // A minus right before the closing bracket is a literal; elsewhere it makes a range.
       char next = 0;
       Integer offset = 0;
-      while (peekChar(offset, next) && isBlank(next)) ++offset;
+      while (peekChar(offset, next) && isBlankChar(next)) ++offset;
       bool beforeClose = peekChar(offset, next) && next == ']';
       addLexem(beforeClose ? LexemKind::Literal : LexemKind::Operator, "-", line, column);
     } else {
@@ -808,7 +808,7 @@ void TcxRegExpr::lexBraces() {
   char c;
   Integer line, column;
   while (readEnclosed("}", c, line, column)) {
-    if (isBlank(c)) continue;
+    if (isBlankChar(c)) continue;
     if (isDigitChar(c)) {
       std::string digits(1, c);
       char next;

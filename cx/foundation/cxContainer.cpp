@@ -23,7 +23,7 @@ GetScrollBarInfoProc getScrollBarInfo = nullptr;
 // The shift state of the last mouse button event of a container.
 TShiftState lastMouseShiftState;
 
-template <class T> void removeFrom(std::vector<T*>& AList, T* AItem) {
+template <class T> void removeItemFrom(std::vector<T*>& AList, T* AItem) {
   auto it = std::find(AList.begin(), AList.end(), AItem);
   if (it != AList.end()) AList.erase(it);
 }
@@ -459,7 +459,7 @@ void TcxStyleController::AddListener(TcxContainerStyle* AStyle) {
 
 void TcxStyleController::RemoveListener(TcxContainerStyle* AStyle) {
   if (!AStyle) return;
-  if (!IsDestroying()) removeFrom(FListeners, AStyle);
+  if (!IsDestroying()) removeItemFrom(FListeners, AStyle);
   if (AStyle->LookAndFeel()) AStyle->LookAndFeel()->SetMasterLookAndFeel(nullptr);
 }
 
@@ -1487,7 +1487,7 @@ void addOpenPopup(TcxCustomPopupWindow* APopup) {
 
 void removeOpenPopup(TcxCustomPopupWindow* APopup) {
   if (!openPopups) return;
-  removeFrom(*openPopups, APopup);
+  removeItemFrom(*openPopups, APopup);
   if (openPopups->empty()) removePopupHooks();
 }
 
@@ -1495,7 +1495,7 @@ void removeOpenPopup(TcxCustomPopupWindow* APopup) {
 class PopupGuard {
 public:
   explicit PopupGuard(TcxCustomPopupWindow* APopup) : FPopup(APopup) { popupGuards.push_back(&FPopup); }
-  ~PopupGuard() { removeFrom(popupGuards, &FPopup); }
+  ~PopupGuard() { removeItemFrom(popupGuards, &FPopup); }
   PopupGuard(const PopupGuard&) = delete;
   PopupGuard& operator=(const PopupGuard&) = delete;
   TcxCustomPopupWindow* get() const { return FPopup; }

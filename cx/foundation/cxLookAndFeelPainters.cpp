@@ -1111,7 +1111,7 @@ Integer checkBoxThemeState(TcxButtonState AState, bool AChecked) {
   return AChecked ? checked[AState] : unchecked[AState];
 }
 
-Integer radioThemeState(TcxButtonState AState, bool AChecked) {
+Integer radioButtonThemeState(TcxButtonState AState, bool AChecked) {
   static const Integer unchecked[] = {RBS_UNCHECKEDNORMAL, RBS_UNCHECKEDNORMAL, RBS_UNCHECKEDHOT,
                                       RBS_UNCHECKEDPRESSED, RBS_UNCHECKEDDISABLED};
   static const Integer checked[] = {RBS_CHECKEDNORMAL, RBS_CHECKEDNORMAL, RBS_CHECKEDHOT, RBS_CHECKEDPRESSED,
@@ -1460,7 +1460,7 @@ void TcxWinXPLookAndFeelPainter::DrawRadioButtonGlyph(TcxCanvas* ACanvas, Intege
                                                                      ABkColor, AIsDesigning);
     return;
   }
-  Integer state = radioThemeState(AState, AChecked);
+  Integer state = radioButtonThemeState(AState, AChecked);
   TSize size = themePartSize(theme, BP_RADIOBUTTON, state);
   drawThemeBackground(theme, ACanvas, BP_RADIOBUTTON, state, TRect{X, Y, X + size.cx, Y + size.cy});
 }

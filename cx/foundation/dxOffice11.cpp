@@ -70,7 +70,7 @@ const int kSharedPositions[dxOffice11BrushCount] = {-1, -1, -1, -1, -1, -1, -1, 
 int red(COLORREF c) { return c & 0xFF; }
 int green(COLORREF c) { return (c >> 8) & 0xFF; }
 int blue(COLORREF c) { return (c >> 16) & 0xFF; }
-COLORREF rgbOf(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)) & 0xFFFFFF; }
+COLORREF rgbOfColor(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)) & 0xFFFFFF; }
 TColor sysRgb(int index) { return TColor(GetSysColor(index) & 0xFFFFFF); }
 
 void fillSolid(HDC dc, const TRect& r, COLORREF color) {
@@ -102,7 +102,7 @@ TBitmap* loadBitmap(const char* name) {
 TColor dxGetNearestColor(TColor AColor) { return cxGetNearestScreenColor(AColor); }
 
 TColor dxBlendColors(TColor AColor1, TColor AColor2, Integer APercent) {
-  const COLORREF a = rgbOf(AColor1), b = rgbOf(AColor2);
+  const COLORREF a = rgbOfColor(AColor1), b = rgbOfColor(AColor2);
   auto channel = [&](int ca, int cb) {
     // Kept within 0..255 on both sides, so a channel never spills into its neighbour.
     return std::clamp(MulDiv(cb, 100 - APercent, 100) + MulDiv(ca, APercent, 100), 0, 255);
@@ -235,7 +235,7 @@ void dxRecolorSubMenuExpandBitmap(TBitmap* ABitmap) {
 
 void dxCreateOffice11Brushes() {
   for (int i = 0; i < dxOffice11BrushCount; ++i)
-    if (kBrushSlots[i] >= 0) dxOffice11Brushes[i] = CreateSolidBrush(rgbOf(dxOffice11Colors[kBrushSlots[i]]));
+    if (kBrushSlots[i] >= 0) dxOffice11Brushes[i] = CreateSolidBrush(rgbOfColor(dxOffice11Colors[kBrushSlots[i]]));
   for (int i = 0; i < dxOffice11BrushCount; ++i)
     if (kSharedPositions[i] >= 0) dxOffice11Brushes[i] = dxOffice11Brushes[kSharedPositions[i]];
   dxOffice11SubMenuExpandBitmap = loadBitmap("DXSUBMENUEXPAND");
@@ -280,10 +280,10 @@ Integer dxOffice11ColorsRefCount() { return refCount; }
 // ---------------------------------------------------------------------------------------
 // Drawing
 
-void dxFillRectColor(HDC DC, const TRect& R, TColor AColor) { fillSolid(DC, R, rgbOf(AColor)); }
+void dxFillRectColor(HDC DC, const TRect& R, TColor AColor) { fillSolid(DC, R, rgbOfColor(AColor)); }
 
 void dxFrameRectColor(HDC DC, const TRect& R, TColor AColor) {
-  GdiBrush brush(CreateSolidBrush(rgbOf(AColor)));
+  GdiBrush brush(CreateSolidBrush(rgbOfColor(AColor)));
   FrameRect(DC, &R, brush.Handle());
 }
 
@@ -295,7 +295,7 @@ void dxFrameOffice11Rect(HDC DC, const TRect& R) {
 }
 
 void dxFillGradientRect(HDC DC, const TRect& R, TColor AColor1, bool AHorizontal, TColor AColor2) {
-  const COLORREF c1 = rgbOf(AColor1), c2 = rgbOf(AColor2);
+  const COLORREF c1 = rgbOfColor(AColor1), c2 = rgbOfColor(AColor2);
   if (c1 == c2) {
     fillSolid(DC, R, c1);
     return;
@@ -318,7 +318,7 @@ void dxFillGradientRect(HDC DC, const TRect& R, TColor AColor1, bool AHorizontal
 }
 
 TColor dxGetGradientColorAt(const TRect& R, Integer ACoord, TColor AColor1, bool AHorizontal, TColor AColor2) {
-  const COLORREF c1 = rgbOf(AColor1), c2 = rgbOf(AColor2);
+  const COLORREF c1 = rgbOfColor(AColor1), c2 = rgbOfColor(AColor2);
   const Integer start = AHorizontal ? R.left : R.top;
   const Integer extent = AHorizontal ? R.right - R.left : R.bottom - R.top;
   const Integer n = std::min<Integer>(extent, 256);
@@ -329,7 +329,7 @@ TColor dxGetGradientColorAt(const TRect& R, Integer ACoord, TColor AColor1, bool
 }
 
 void dxFillDoubleGradientRect(HDC DC, const TRect& R, TColor AColor1, bool AHorizontal, TColor AColor2) {
-  const COLORREF c1 = rgbOf(AColor1), c2 = rgbOf(AColor2);
+  const COLORREF c1 = rgbOfColor(AColor1), c2 = rgbOfColor(AColor2);
   if (c1 == c2) {
     fillSolid(DC, R, c1);
     return;
@@ -424,8 +424,8 @@ void dxDrawOffice11ArrowSized(HDC DC, const TRect& R, bool ADown, Integer ASize,
     points[1] = {x0, y0 + 2 * s - 2};
     points[2] = {x0 + s - 1, y0 + s - 1};
   }
-  GdiPen pen(CreatePen(PS_SOLID, 1, rgbOf(color)));
-  GdiBrush brush(CreateSolidBrush(rgbOf(color)));
+  GdiPen pen(CreatePen(PS_SOLID, 1, rgbOfColor(color)));
+  GdiBrush brush(CreateSolidBrush(rgbOfColor(color)));
   GdiSelection selectPen(DC, pen.Handle());
   GdiSelection selectBrush(DC, brush.Handle());
   ::Polygon(DC, points, 3);

@@ -47,7 +47,7 @@ std::string upperAnsi(LPCWSTR text) {
   return s;
 }
 
-LPCWSTR textOf(const WideText& w) { return w.empty() ? nullptr : w.data(); }
+LPCWSTR wideTextPtr(const WideText& w) { return w.empty() ? nullptr : w.data(); }
 
 // The theme-change steps shared by the window procedure and the message-map handler.
 void themeChanged(HWND window, TMessage& message) {
@@ -110,7 +110,7 @@ TdxTheme dxGetThemeHandle(TdxThemeClassIndex AClass, LPCWSTR AClassList) {
   TdxThemeData& data = themeData[AClass];
   if (data.Handle != nullptr) {
     if (AClassList == nullptr) return data.Handle;
-    if (upperAnsi(AClassList) == upperAnsi(textOf(data.ClassList))) return data.Handle;
+    if (upperAnsi(AClassList) == upperAnsi(wideTextPtr(data.ClassList))) return data.Handle;
     dxCloseThemeHandle(AClass);
   }
   WideText list;
@@ -120,7 +120,7 @@ TdxTheme dxGetThemeHandle(TdxThemeClassIndex AClass, LPCWSTR AClassList) {
     list = data.ClassList;
   else
     list = toWideText(kDefaultClassNames[AClass]);
-  TdxTheme handle = dxOpenThemeData(nullptr, textOf(list));
+  TdxTheme handle = dxOpenThemeData(nullptr, wideTextPtr(list));
   if (handle != nullptr) {
     data.Handle = handle;
     data.ClassList = std::move(list);

@@ -165,3 +165,5 @@ namespace dxUxThemeUnit {
 void Initialize() { dxUxThemeInitialize(); }
 void Finalize() { dxUxThemeFinalize(); }
 }  // namespace dxUxThemeUnit
+
+#undef DX_BOUND

@@ -38,7 +38,7 @@ TRect centredRect(const TRect& ARow, Integer ALeft, Integer AWidth, Integer AHei
   return TRect{ALeft, top, ALeft + AWidth, top + AHeight};
 }
 
-TShiftState modifiers(TShiftState AShift) { return AShift * TShiftState{ssShift, ssAlt, ssCtrl}; }
+TShiftState modifierKeys(TShiftState AShift) { return AShift * TShiftState{ssShift, ssAlt, ssCtrl}; }
 
 // Selects a font into the view info's canvas for a scope.
 class CanvasFontScope {
@@ -1526,7 +1526,7 @@ void TcxCustomFilterControl::DoActionForPart(const TcxFilterControlHitInfo& AHit
 
 void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
   TcxControl::KeyDown(Key, Shift);
-  const TShiftState mods = modifiers(Shift);
+  const TShiftState mods = modifierKeys(Shift);
   switch (Key) {
     case VK_TAB:
       if (mods.Contains(ssCtrl)) {
@@ -1880,7 +1880,7 @@ void TcxCustomFilterControl::EditorExit(TObject*) {
 }
 
 void TcxCustomFilterControl::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {
-  const TShiftState mods = modifiers(Shift);
+  const TShiftState mods = modifierKeys(Shift);
   auto endAccepting = [&] {
     try {
       EndEditing(true);

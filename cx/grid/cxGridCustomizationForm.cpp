@@ -18,7 +18,7 @@ const TResStringRec scxGridCustomizationFormColumnsPageCaption = {nullptr, 64697
 
 namespace {
 
-Integer textHeightOf(TCanvas* ACanvas, TFont* AFont) {
+Integer fontTextHeight(TCanvas* ACanvas, TFont* AFont) {
   ACanvas->SetFont(AFont);
   return ACanvas->TextHeight("Qq");
 }
@@ -73,7 +73,7 @@ void TcxCustomGridTableItemsListBox::recalcItemHeight() {
   TcxGridTableView* view = GridView();
   if (!view || !HandleAllocated()) return;
   Integer edge = view->LookAndFeelPainter()->GetHeaderEdgeWidth();
-  SetItemHeight(textHeightOf(Canvas(), Font()) + 2 * edge + 4);
+  SetItemHeight(fontTextHeight(Canvas(), Font()) + 2 * edge + 4);
 }
 
 void TcxCustomGridTableItemsListBox::RefreshItems() {
@@ -219,7 +219,7 @@ TcxGridTableView* TcxGridTableCustomizationForm::GridView() const {
 
 void TcxGridTableCustomizationForm::CalculateMetrics() {
   TBitmap measure;
-  FMargin = textHeightOf(measure.Canvas(), Font()) / 6;
+  FMargin = fontTextHeight(measure.Canvas(), Font()) / 6;
 }
 
 void TcxGridTableCustomizationForm::CreateControls() {

@@ -21,10 +21,10 @@ namespace {
 constexpr Integer kGlyphBoxWidth = 23;   // the base look's glyph box, without its line
 constexpr Integer kDropDownPartWidth = 13;
 
-const TdxBarCustomizingFormStandardPainter standardPainter;
-const TdxBarCustomizingFormFlatPainter flatPainter;
-const TdxBarCustomizingFormOffice11Painter office11Painter;
-const TdxBarCustomizingFormXPPainter xpPainter;
+const TdxBarCustomizingFormStandardPainter standardFormPainter;
+const TdxBarCustomizingFormFlatPainter flatFormPainter;
+const TdxBarCustomizingFormOffice11Painter office11FormPainter;
+const TdxBarCustomizingFormXPPainter xpFormPainter;
 
 // Puts the canvas's font colour back at the end of a scope.
 class FontColorScope {
@@ -91,10 +91,10 @@ void downArrow(TCanvas* Canvas, const TRect& R, TColor Color) {
 
 const TdxBarCustomizingFormPainter* TdxBarCustomizingFormPainter::For(const TdxBarManager* Manager) {
   const TdxBarItemControlPainter* painter = Manager ? Manager->PainterClass() : nullptr;
-  if (dynamic_cast<const TdxBarItemControlXPPainter*>(painter)) return &xpPainter;
-  if (dynamic_cast<const TdxBarItemControlOffice11Painter*>(painter)) return &office11Painter;
-  if (dynamic_cast<const TdxBarItemControlFlatPainter*>(painter)) return &flatPainter;
-  return &standardPainter;
+  if (dynamic_cast<const TdxBarItemControlXPPainter*>(painter)) return &xpFormPainter;
+  if (dynamic_cast<const TdxBarItemControlOffice11Painter*>(painter)) return &office11FormPainter;
+  if (dynamic_cast<const TdxBarItemControlFlatPainter*>(painter)) return &flatFormPainter;
+  return &standardFormPainter;
 }
 
 // --- Base ----------------------------------------------------------------------------------
@@ -374,7 +374,7 @@ void TdxBarCustomizingFormOffice11Painter::DrawEditCommand(TCanvas* Canvas, cons
 namespace {
 
 // The theme part drawn into R; false when themes cannot be used (the caller draws plainly).
-bool drawThemePart(TCanvas* Canvas, TdxThemeClassIndex Class, int Part, int State, const TRect& R) {
+bool drawThemePartOnCanvas(TCanvas* Canvas, TdxThemeClassIndex Class, int Part, int State, const TRect& R) {
   TdxTheme theme = dxGetThemeHandle(Class);
   if (!theme) return false;
   RECT r = R;
@@ -393,13 +393,13 @@ void TdxBarCustomizingFormXPPainter::DrawSubMenuArrow(TCanvas* Canvas, Integer X
 
 void TdxBarCustomizingFormXPPainter::DrawCommandGlyph(TCanvas* Canvas, TdxBarItem* Item, const TRect& Box,
                                                       bool Selected) const {
-  if (Selected && Is<TdxBarButton>(Item)) drawThemePart(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, Box);
+  if (Selected && Is<TdxBarButton>(Item)) drawThemePartOnCanvas(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, Box);
   DrawItemGlyph(Canvas, Item, Box, nullptr, true, false, Selected, false);
 }
 
 void TdxBarCustomizingFormXPPainter::DrawDropDownPart(TCanvas* Canvas, TRect Part, TdxBarItem* Item, bool) const {
   fill(Canvas, Part, GetBackColor(false, Item));
-  drawThemePart(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, Part);
+  drawThemePartOnCanvas(Canvas, totToolBar, kToolBarButtonPart, kToolBarHotState, Part);
 }
 
 void TdxBarCustomizingFormXPPainter::DrawEditCommand(TCanvas* Canvas, const TRect& R, TdxBarItem* Item,
@@ -408,11 +408,11 @@ void TdxBarCustomizingFormXPPainter::DrawEditCommand(TCanvas* Canvas, const TRec
   TRect field = DrawEditCaption(Canvas, R, Text, Item, Selected);
   frame(Canvas, field, back);
   field = inflated(field, -1);
-  if (!drawThemePart(Canvas, totEdit, kEditTextPart, kEditNormalState, field)) frame(Canvas, field, clBtnShadow);
+  if (!drawThemePartOnCanvas(Canvas, totEdit, kEditTextPart, kEditNormalState, field)) frame(Canvas, field, clBtnShadow);
   fill(Canvas, inflated(field, -1), clWindow);
   if (IsCombo(Item)) {
     TRect button = Rect(field.right - kDropDownPartWidth, field.top, field.right, field.bottom);
-    if (!drawThemePart(Canvas, totComboBox, kComboDropDownPart, kComboNormalState, button)) {
+    if (!drawThemePartOnCanvas(Canvas, totComboBox, kComboDropDownPart, kComboNormalState, button)) {
       fill(Canvas, button, clBtnFace);
       downArrow(Canvas, button, clBtnText);
     }

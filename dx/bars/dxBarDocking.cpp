@@ -31,7 +31,6 @@ TdxBarManager* draggingManager = nullptr;
 TPoint operator+(const TPoint& A, const TPoint& B) { return Point(A.x + B.x, A.y + B.y); }
 TPoint operator-(const TPoint& A, const TPoint& B) { return Point(A.x - B.x, A.y - B.y); }
 bool samePoint(const TPoint& A, const TPoint& B) { return A.x == B.x && A.y == B.y; }
-bool isEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 bool isHorizontalStyle(TdxBarDockingStyle Style) { return Style == dsTop || Style == dsBottom; }
 bool isVerticalStyle(TdxBarDockingStyle Style) { return Style == dsLeft || Style == dsRight; }
@@ -1127,14 +1126,14 @@ void TdxDockControl::ClearBackgroundCache() { FBackgroundCache->Assign(nullptr);
 // the whole client area into the background cache, which the site's painting then copies
 // from until its size or bitmap changes.
 void TdxDockControl::DrawBackground(HDC DC, const TRect& R, TColor Color, HBRUSH Brush, const TRect& Origin) {
-  if (isEmpty(R)) return;
+  if (dxBarDraw::isEmptyRect(R)) return;
   TBitmap* tile = HasBackgroundBitmap() ? FBackgroundBitmap.get()
                   : FManager && !FManager->Backgrounds()->Bar()->Empty() ? FManager->Backgrounds()->Bar()
                                                                          : nullptr;
   if (tile) {
     TRect client = HandleAllocated() ? ClientRect() : Rect(0, 0, 0, 0);
     bool wholeClient = Origin.left == client.left && Origin.top == client.top && Origin.right == client.right &&
-                       Origin.bottom == client.bottom && !isEmpty(client);
+                       Origin.bottom == client.bottom && !dxBarDraw::isEmptyRect(client);
     if (!wholeClient) {
       FillBackground(DC, R, Origin, tile, Color, Brush);
       return;

@@ -24,8 +24,6 @@
 
 namespace {
 
-bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
-
 // The size of "0" in the manager's bar font.
 TSize zeroSize(const TCustomdxBarControl* Bar) {
   HDC dc = GetDC(nullptr);
@@ -147,7 +145,7 @@ void TdxBarItemControlPainter::DrawEditCaption(const TdxBarItemControl* Control,
 
 void TdxBarItemControlPainter::DrawEditContent(const TdxBarItemControl* Control, HDC DC, bool Show,
                                                const TRect& R) const {
-  if (isEmptyRect(R)) return;
+  if (dxBarDraw::isEmptyRect(R)) return;
   auto* edit = dynamic_cast<TdxBarEdit*>(Control->Item());
   if (!edit || (!Show && !Control->GetEnabled())) {
     FillRect(DC, &R, Control->Parent()->BackgroundBrush());
@@ -816,7 +814,7 @@ void TdxBarEditControl::drawContent(HDC DC, bool Show, const TRect& R) {
 }
 
 void TdxBarEditControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
-  if (isEmptyRect(R)) return;
+  if (dxBarDraw::isEmptyRect(R)) return;
   const TdxBarItemControlPainter* painter = Painter();
   TRect r = R;
   bool selected = IsDrawnSelected();
@@ -1338,7 +1336,7 @@ void TCustomdxBarComboControl::ControlClick(bool ByMouse) {
 }
 
 void TCustomdxBarComboControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
-  if (isEmptyRect(R)) return;
+  if (dxBarDraw::isEmptyRect(R)) return;
   const TdxBarItemControlPainter* painter = Painter();
   bool selected = IsDrawnSelected();
   TRect r = R;
@@ -1744,7 +1742,7 @@ void TdxBarContainerItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType P
     TdxBarSubItemControl::Paint(DC, R, PaintType);
     return;
   }
-  if (isEmptyRect(R)) return;
+  if (dxBarDraw::isEmptyRect(R)) return;
   TRect text = R;
   Painter()->DrawMenuItemHeader(this, DC, false, HasImage(), false, text);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool isEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+bool hasNoArea(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 // One caption button is held or hot at a time, over all bar windows.
 struct CaptionButtonState {
@@ -51,7 +51,7 @@ TempItemWatcher* tempItems = nullptr;
 // The form the window belongs to when it is one of the class library's.
 TCustomForm* formOfWindow(HWND Window) { return dynamic_cast<TCustomForm*>(FindControl(Window)); }
 
-TdxBarManager* managerOfForm(TCustomForm* Form) {
+TdxBarManager* barManagerOfForm(TCustomForm* Form) {
   TdxBarManagerList* list = dxBarManagerList();
   return list && Form ? list->ManagerOf(Form) : nullptr;
 }
@@ -133,7 +133,7 @@ TRect TdxBarControl::GetCaptionButtonRect(Integer Index) const {
     if (FLinks)
       for (TdxBarItemLink* link : FLinks->ShownLinks()) {
         const TRect& r = link->ItemRect();
-        if (isEmpty(r)) continue;
+        if (hasNoArea(r)) continue;
         Integer from = vertical ? thickness - r.right : r.top, to = vertical ? thickness - r.left : r.bottom;
         if (from >= FLastLineOffset && to > thickness - h) reaches = true;
       }
@@ -156,7 +156,7 @@ Integer TdxBarControl::CaptionButtonAt(const TPoint& P) const {
   if (!HasCaptionButtons()) return -1;
   for (Integer i = 0; i < 3; ++i) {
     TRect r = GetCaptionButtonRect(i);
-    if (!isEmpty(r) && PtInRect(&r, P)) return i;
+    if (!hasNoArea(r) && PtInRect(&r, P)) return i;
   }
   return -1;
 }
@@ -168,7 +168,7 @@ void TdxBarControl::DrawCaptionButtons(HDC DC) {
   if (!HasCaptionButtons()) return;
   for (Integer i = 0; i < 3; ++i) {
     TRect r = GetCaptionButtonRect(i);
-    if (isEmpty(r)) continue;
+    if (hasNoArea(r)) continue;
     bool pressed = PressedCaptionButton() == i;
     bool hot = pressed ? captionButtons.pressedHot : HotCaptionButton() == i;
     Painter()->DrawMDIButton(this, i, r, DC, pressed, hot, IsCaptionButtonEnabled(i));
@@ -299,7 +299,7 @@ void TdxBarManager::MergeChildMenu(HWND ChildWindow, bool Merge, bool SystemMenu
   if (Merge && IsZoomed(ChildWindow)) AddSystemMenuItem(ChildWindow);
   else if (!Merge) RemoveSystemMenuItem();
   if (SystemMenuOnly) return;
-  TdxBarManager* child = managerOfForm(childForm);
+  TdxBarManager* child = barManagerOfForm(childForm);
   if (!child || child == this || !child->MainMenuBar()) return;
   TdxBar* childBar = child->MainMenuBar();
   if (Merge) {
@@ -468,7 +468,7 @@ HWND TSystemMenuSubItemControl::ChildWindow() const {
 bool TSystemMenuSubItemControl::CanSelect() const { return BarManager() && !BarManager()->IsCustomizing(); }
 
 void TSystemMenuSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
-  if (isEmpty(R) || !Parent()) return;
+  if (hasNoArea(R) || !Parent()) return;
   Parent()->DrawBackground(DC, R, Parent()->BackgroundBrush());
   HWND child = ChildWindow();
   if (!child || !IsWindow(child)) return;

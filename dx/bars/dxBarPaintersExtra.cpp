@@ -133,7 +133,7 @@ HBRUSH office11DownSelectedBrush() { return office11Brush(9); }
 HBRUSH office11FrameBrush() { return office11Brush(10); }
 HBRUSH office11DetachBrush() { return office11Brush(12); }
 
-COLORREF brushColor(HBRUSH Brush) {
+COLORREF colorOfBrush(HBRUSH Brush) {
   LOGBRUSH lb{};
   if (Brush && GetObjectA(Brush, sizeof(lb), &lb) == sizeof(lb) && lb.lbStyle == BS_SOLID) return lb.lbColor;
   return sys(COLOR_BTNFACE);

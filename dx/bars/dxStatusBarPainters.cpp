@@ -44,7 +44,7 @@ void drawTransparentSizeGrip(HDC DC, const TRect& R) {
 }
 
 // The status bar's theme with a screen device context for measuring.
-TSize themePartSize(Integer APart) {
+TSize statusThemePartSize(Integer APart) {
   TSize size{0, 0};
   TdxTheme theme = dxGetThemeHandle(totStatus);
   if (!theme) return size;
@@ -226,9 +226,9 @@ TRect TdxStatusBarXPPainter::GetContentOffsets(TdxCustomStatusBar*) const {
   return TRect{0, GetTopBorderHeight(), 0, 0};
 }
 
-TSize TdxStatusBarXPPainter::GetSizeGripSize() const { return themePartSize(SP_GRIPPER); }
+TSize TdxStatusBarXPPainter::GetSizeGripSize() const { return statusThemePartSize(SP_GRIPPER); }
 
-Integer TdxStatusBarXPPainter::GetSeparatorWidth() const { return themePartSize(SP_PANE).cx; }
+Integer TdxStatusBarXPPainter::GetSeparatorWidth() const { return statusThemePartSize(SP_PANE).cx; }
 
 void TdxStatusBarXPPainter::DrawBorder(TdxCustomStatusBar*, TcxCanvas* ACanvas, TRect& R) const {
   dxDrawThemeBackground(dxGetThemeHandle(totStatus), ACanvas->Handle(), 0, 0, &R, nullptr);

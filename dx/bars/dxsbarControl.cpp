@@ -10,9 +10,9 @@
 #include "platform/rtl/Scoped.h"
 
 namespace {
-bool loading(const TComponent* C) { return C && C->ComponentState().Contains(csLoading); }
-bool designing(const TComponent* C) { return C && C->ComponentState().Contains(csDesigning); }
-bool contains(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
+bool isLoading(const TComponent* C) { return C && C->ComponentState().Contains(csLoading); }
+bool isDesigning(const TComponent* C) { return C && C->ComponentState().Contains(csDesigning); }
+bool rectContains(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 }  // namespace
 
 RTL_BEGIN_CLASS(TdxSideBar)
@@ -106,7 +106,7 @@ TdxSideBar::TdxSideBar(TComponent* AOwner)
 }
 
 void TdxSideBar::BeforeDestruction() {
-  if (FStoreInRegistry && !designing(this) && !FRegistryPath.empty()) {
+  if (FStoreInRegistry && !isDesigning(this) && !FRegistryPath.empty()) {
     // A registry that refuses the layout is reported; it must not keep the side bar from
     // going away.
     try {
@@ -156,7 +156,7 @@ TdxSideBarPainter* TdxSideBar::CreatePainter() {
 
 void TdxSideBar::Loaded() {
   TCustomPanel::Loaded();
-  if (FStoreInRegistry && !designing(this) && !FRegistryPath.empty()) LoadFromRegistry(FRegistryPath);
+  if (FStoreInRegistry && !isDesigning(this) && !FRegistryPath.empty()) LoadFromRegistry(FRegistryPath);
   if (!FActiveGroup) SetActiveGroupIndex(0);
 }
 
@@ -252,7 +252,7 @@ void TdxSideBar::SetTransparentImages(bool Value) {
 
 void TdxSideBar::SetStore(TdxSideBarStore* Value) {
   if (Value == FStore) return;
-  if (!loading(this)) FGroups->Clear();
+  if (!isLoading(this)) FGroups->Clear();
   FActiveGroup = nullptr;
   FHotGroup = nullptr;
   if (!FBeingDestroyed) LayoutChanged();
@@ -300,7 +300,7 @@ Integer TdxSideBar::GetVisibleGroupIndex(TdxSideGroup* Group) const {
 }
 
 void TdxSideBar::SetActiveGroup(TdxSideGroup* Group) {
-  if (FStore && !designing(this))
+  if (FStore && !isDesigning(this))
     for (TdxStoredSideItem* item : FStore->FItemList)
       if (item->ActionLink()) item->ActionLink()->Update();
   if (Group && (!Group->Visible() || Group->BeingDestroyed())) Group = nullptr;
@@ -335,7 +335,7 @@ void TdxSideBar::SetActiveGroupIndex(Integer Value) {
     FActiveGroupIndex = Value;
     if ((Value < 0 || Value >= visible) && visible > 0) FActiveGroupIndex = 0;
   }
-  if (visible > 0 && FActiveGroupIndex >= 0 && FActiveGroupIndex < visible && !loading(this))
+  if (visible > 0 && FActiveGroupIndex >= 0 && FActiveGroupIndex < visible && !isLoading(this))
     SetActiveGroup(VisibleGroups(FActiveGroupIndex));
 }
 
@@ -530,7 +530,7 @@ void TdxSideBar::DoItemClick(TdxSideBarItem* Item) {
 // --- Mouse.
 
 void TdxSideBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (designing(this)) {
+  if (isDesigning(this)) {
     TCustomPanel::MouseDown(Button, Shift, X, Y);
     return;
   }
@@ -582,7 +582,7 @@ void TdxSideBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, In
 
 void TdxSideBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomPanel::MouseUp(Button, Shift, X, Y);
-  if (designing(this)) return;
+  if (isDesigning(this)) return;
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   if (Button != mbLeft || FEditGroup) return;
   const TPoint p{X, Y};
@@ -612,7 +612,7 @@ void TdxSideBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Inte
 
 void TdxSideBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomPanel::MouseMove(Shift, X, Y);
-  if (designing(this)) return;
+  if (isDesigning(this)) return;
   const TPoint p{X, Y};
   TdxSideGroup* group = GetGroupAt(p);
   if (Shift.Contains(ssLeft)) {
@@ -630,7 +630,7 @@ void TdxSideBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TdxSideBarItem* previousFocused = FFocusedItem;
   TdxSideBarItem* item = GetItemAt(X, Y);
   if (!FItemMouseDown) SetFocusedItem(item, false);
-  if (!designing(this) && FDragMode == dmAutomatic && FShowGroups) {
+  if (!isDesigning(this) && FDragMode == dmAutomatic && FShowGroups) {
     const bool leftItems = !item && previousFocused;
     const bool moved = item && (std::abs(X - FMouseDownPos.x) > 5 || std::abs(Y - FMouseDownPos.y) > 5);
     if (FItemMouseDown && (leftItems || moved)) {

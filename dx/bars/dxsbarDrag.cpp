@@ -310,7 +310,7 @@ namespace {
 constexpr struct {
   TCursor Id;
   const char* Name;
-} kCursors[] = {{crdxSideBarDragCursor, "dxSideBarDragCursor"},
+} kSideBarCursors[] = {{crdxSideBarDragCursor, "dxSideBarDragCursor"},
                 {crdxSideBarDragCopyCursor, "dxSideBarDragCopyCursor"},
                 {crdxSideBarDragDeleteCursor, "dxSideBarDragDeleteCursor"},
                 {crdxSideBarGroupCursor, "DXSIDEBARGROUPCURSOR"}};
@@ -320,9 +320,9 @@ HCURSOR loaded[4] = {};
 void Initialize() {
   RegisterClasses({TdxStoredSideItem::StaticClass()});
   if (!Screen) return;
-  for (size_t i = 0; i < std::size(kCursors); ++i) {
-    loaded[i] = LoadCursorA(GetModuleHandleA(nullptr), kCursors[i].Name);
-    if (loaded[i]) Screen->SetCursors(kCursors[i].Id, loaded[i]);
+  for (size_t i = 0; i < std::size(kSideBarCursors); ++i) {
+    loaded[i] = LoadCursorA(GetModuleHandleA(nullptr), kSideBarCursors[i].Name);
+    if (loaded[i]) Screen->SetCursors(kSideBarCursors[i].Id, loaded[i]);
   }
 }
 

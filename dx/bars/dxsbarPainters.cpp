@@ -36,7 +36,7 @@ Integer fontHeight(TFont* Font) {
 }
 
 // Measures Text with Flags | DT_CALCRECT in Font on the screen device; R keeps its top-left.
-void measureText(TFont* Font, const std::string& Text, TRect& R, UINT Flags) {
+void measureTextRect(TFont* Font, const std::string& Text, TRect& R, UINT Flags) {
   ScreenDC dc;
   GdiSelection font(dc, Font->Handle());
   RECT r = R;
@@ -48,7 +48,7 @@ GdiRegion rectRegion(const TRect& R) { return GdiRegion(CreateRectRgn(R.left, R.
 
 bool isSmall(TdxSideBar* Bar) { return Bar->ActiveGroup() && Bar->ActiveGroup()->IconType() == dxsgSmallIcon; }
 
-TRect inflated(TRect R, Integer DX, Integer DY) {
+TRect inflatedRect(TRect R, Integer DX, Integer DY) {
   R.left -= DX;
   R.top -= DY;
   R.right += DX;
@@ -92,7 +92,7 @@ RTL_END_CLASS
 
 TRect TdxSideItemViewInfo::ImageBounds() const {
   Integer indent = OwnerViewInfo->GetItemFrameIndent();
-  return inflated(ImageArea, indent, indent);
+  return inflatedRect(ImageArea, indent, indent);
 }
 
 Integer TdxSideItemViewInfo::Top() const { return std::min(ImageBounds().top, CaptionArea.top); }
@@ -179,7 +179,7 @@ void TdxSideBarStandardViewInfo::GetBounds(TRect& Rect) {
   Rect = bar->ClientRect();
   if (bar->ShowGroups()) {
     Integer inset = bar->BevelWidth() + (bar->BorderStyle() == bsSingle ? bar->BorderWidth() : 0);
-    Rect = offset(inflated(Rect, -inset, -inset), 0, 1);
+    Rect = offset(inflatedRect(Rect, -inset, -inset), 0, 1);
   }
 }
 
@@ -270,7 +270,7 @@ void TdxSideBarViewInfo::CalculateGroups() {
 
 void TdxSideBarViewInfo::CalculateItemsRect() {
   GetBounds(ItemsRect);
-  ItemsRect = inflated(ItemsRect, -1, -1);
+  ItemsRect = inflatedRect(ItemsRect, -1, -1);
   TdxSideGroup* active = SideBar()->ActiveGroup();
   for (size_t i = 0; i < GroupViewInfos.size(); ++i) {
     if (GroupViewInfos[i]->HeaderGroup != active) continue;
@@ -307,7 +307,7 @@ TdxSideItemViewInfo* TdxSideBarViewInfo::CreateItemViewInfo(TdxSideBarItem* Item
     info->ImageArea = TRect{left, space + Top, left + w, space + Top + h};
     TRect c = ItemsRect;
     c.top = info->ImageArea.bottom + space;
-    measureText(bar->ItemFont(), caption, c, kLargeCaptionFlags);
+    measureTextRect(bar->ItemFont(), caption, c, kLargeCaptionFlags);
     c = offset(c, (ItemsRect.right - ItemsRect.left - (c.right - c.left)) / 2, 0);
     info->CaptionArea = c;
   } else {
@@ -317,7 +317,7 @@ TdxSideItemViewInfo* TdxSideBarViewInfo::CreateItemViewInfo(TdxSideBarItem* Item
     TRect c{info->ImageArea.right + space, space + Top, 0, space + Top + row};
     c.right = c.left;
     TRect m = c;
-    measureText(bar->ItemFont(), caption, m, kSmallCaptionFlags);
+    measureTextRect(bar->ItemFont(), caption, m, kSmallCaptionFlags);
     c.right = m.right;
     c.right = std::min(c.right, ItemsRect.right - space);
     info->CaptionArea = c;
@@ -545,7 +545,7 @@ void TdxSideBarPainter::drawFlatGroup(TdxSideGroupViewInfo* GroupViewInfo, bool 
   c->Brush()->SetStyle(bsSolid);
   HDC dc = DC();
   const TRect header = GroupViewInfo->HeaderRect;
-  TRect r = inflated(header, -1, -1);
+  TRect r = inflatedRect(header, -1, -1);
   const std::string caption = truncateText(dc, GroupViewInfo->HeaderGroup->Caption(), header.right - header.left);
   // The text cell is painted with the face colour: it is kept out of the fill below.
   SetBkMode(dc, OPAQUE);
@@ -566,7 +566,7 @@ void TdxSideBarPainter::drawFlatGroup(TdxSideGroupViewInfo* GroupViewInfo, bool 
   t.bottom = t.top + th;
   ExcludeRect(TRect(t));
   c->FillRect(r);
-  r = inflated(r, 1, 1);
+  r = inflatedRect(r, 1, 1);
   RECT e = r;
   const bool hot = bar->HotGroup() == GroupViewInfo->HeaderGroup;
   if (!hot) {
@@ -785,7 +785,7 @@ void TdxSideBarPainter::InvalidateScrollButtons() {
 void TdxSideBarPainter::InvalidateItem(TdxSideBarItem* Item) {
   TdxSideItemViewInfo* i = LayoutInfo->FindItemViewInfo(Item);
   if (!i) return;
-  GdiRegion rgn = rectRegion(inflated(i->ImageArea, 1, 1));
+  GdiRegion rgn = rectRegion(inflatedRect(i->ImageArea, 1, 1));
   CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(i->CaptionArea).Handle(), RGN_OR);
   CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(LayoutInfo->ItemsRect).Handle(), RGN_AND);
   invalidateRgn(rgn.Handle());
@@ -796,7 +796,7 @@ void TdxSideBarPainter::InvalidateItemFrame(TdxSideBarItem* Item) {
   if (!i) return;
   TRect f;
   i->GetFrameRect(f);
-  GdiRegion rgn = rectRegion(inflated(f, 1, 1));
+  GdiRegion rgn = rectRegion(inflatedRect(f, 1, 1));
   CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(i->ImageArea).Handle(), RGN_DIFF);
   CombineRgn(rgn.Handle(), rgn.Handle(), rectRegion(LayoutInfo->ItemsRect).Handle(), RGN_AND);
   invalidateRgn(rgn.Handle());

@@ -17,7 +17,7 @@ namespace {
 constexpr int themeRadioPart = 1;  // BP_RADIOBUTTON of the button class
 
 // Theme states: unchecked disabled 4, hot 2, normal 1, pressed 3; checked adds 4.
-int radioThemeState(bool AChecked, Integer AMouseState) {
+int radioItemThemeState(bool AChecked, Integer AMouseState) {
   int state;
   switch (AMouseState) {
     case cxRadioStateDisabled: state = 4; break;
@@ -37,7 +37,7 @@ TcxButtonState painterState(Integer AMouseState) {
   }
 }
 
-void fill(HDC ADC, const TRect& R, TColor AColor) {
+void fillDC(HDC ADC, const TRect& R, TColor AColor) {
   const GdiBrush brush(CreateSolidBrush(ColorToRGB(AColor)));
   RECT r = R;
   FillRect(ADC, &r, brush.Handle());
@@ -141,12 +141,12 @@ void TcxRadioButton::PaintButton(TcxCanvas* ACanvas) {
   if (IsNativeStyle()) {
     RECT r = client;
     if (ParentBackground() && !IsInplace()) dxDrawThemeParentBackground(WindowHandle(), dc, &r);
-    else fill(dc, client, Color());
+    else fillDC(dc, client, Color());
     RECT g = glyph;
-    dxDrawThemeBackground(dxGetThemeHandle(totButton), dc, themeRadioPart, radioThemeState(Checked(), FMouseState),
+    dxDrawThemeBackground(dxGetThemeHandle(totButton), dc, themeRadioPart, radioItemThemeState(Checked(), FMouseState),
                           &g, nullptr);
   } else {
-    fill(dc, client, Color());
+    fillDC(dc, client, Color());
     TcxCustomLookAndFeelPainter* painter = FLookAndFeel->GetThemedPainterClass(TdxThemeClasses{totButton});
     painter->DrawRadioButtonGlyph(ACanvas, glyph.left, glyph.top, painterState(FMouseState), Checked(), Focused(),
                                   Color(), ComponentState().Contains(csDesigning));
@@ -766,7 +766,7 @@ TcxButtonState itemPainterState(Integer AState) {
   }
 }
 
-TcxLookAndFeelKind kindOfButtonStyle(TcxEditButtonStyle AStyle) {
+TcxLookAndFeelKind radioKindOfButtonStyle(TcxEditButtonStyle AStyle) {
   switch (AStyle) {
     case btsFlat: return lfFlat;
     case btsUltraFlat: return lfUltraFlat;
@@ -807,7 +807,7 @@ void TcxCustomRadioGroupViewInfo::DrawItem(TcxCanvas* ACanvas, Integer AIndex) {
     dxDrawThemeBackground(dxGetThemeHandle(totButton), dc, themeRadioPart, item.NativeState, &r, nullptr);
   } else {
     const TRect full = GlyphRect(AIndex);
-    cxLookAndFeelPainter(kindOfButtonStyle(item.ButtonStyle))
+    cxLookAndFeelPainter(radioKindOfButtonStyle(item.ButtonStyle))
         ->DrawRadioButtonGlyph(ACanvas, full.left, full.top, itemPainterState(item.State), checked, false,
                                item.BackgroundColor, false);
   }

@@ -17,7 +17,7 @@ constexpr int themeGroupBoxPart = 4;
 constexpr int themeGroupBoxNormal = 1;
 constexpr int themeGroupBoxDisabled = 2;
 
-Integer textHeightOf(TFont* AFont, const char* AText) {
+Integer captionTextHeight(TFont* AFont, const char* AText) {
   HDC dc = GetDC(nullptr);
   SIZE size{0, 0};
   {
@@ -28,7 +28,7 @@ Integer textHeightOf(TFont* AFont, const char* AText) {
   return size.cy;
 }
 
-void fillRect(HDC ADC, const TRect& R, TColor AColor) {
+void fillDCRect(HDC ADC, const TRect& R, TColor AColor) {
   const GdiBrush brush(CreateSolidBrush(ColorToRGB(AColor)));
   RECT r = R;
   FillRect(ADC, &r, brush.Handle());
@@ -170,7 +170,7 @@ void TcxCustomGroupBox::SetAlignment(TcxCaptionAlignment Value) {
   Invalidate();
 }
 
-Integer TcxCustomGroupBox::CaptionHeight() { return textHeightOf(FCaptionFont.get(), "Qq"); }
+Integer TcxCustomGroupBox::CaptionHeight() { return captionTextHeight(FCaptionFont.get(), "Qq"); }
 
 void TcxCustomGroupBox::UpdateCaptionFont() {
   if (IsInplace()) return;
@@ -241,7 +241,7 @@ void TcxCustomGroupBox::WMEraseBkgnd(TWMEraseBkgnd& Message) {
       dxDrawThemeParentBackground(WindowHandle(), Message.DC, &r);
     }
   } else if (Message.DC != GetCanvas()->Handle()) {
-    fillRect(Message.DC, ClientRect(), backgroundColor());
+    fillDCRect(Message.DC, ClientRect(), backgroundColor());
   }
   Message.Result = 1;
 }
@@ -271,7 +271,7 @@ void TcxCustomGroupBox::drawFrame(TcxCanvas* ACanvas, const TRect& ACaptionRect,
     if (ParentBackground() && dxIsThemeBackgroundPartiallyTransparent(theme, themeGroupBoxPart, state))
       dxDrawThemeParentBackground(WindowHandle(), dc, &all);
     else
-      fillRect(dc, bounds, backgroundColor());
+      fillDCRect(dc, bounds, backgroundColor());
     int saved = SaveDC(dc);
     if (hasCaption) ExcludeClipRect(dc, ACaptionRect.left, ACaptionRect.top, ACaptionRect.right, ACaptionRect.bottom);
     RECT rr = r;
@@ -289,19 +289,19 @@ void TcxCustomGroupBox::drawFrame(TcxCanvas* ACanvas, const TRect& ACaptionRect,
   const TColor bk = backgroundColor();
   switch (FAlignment) {
     case alTopLeft: case alTopCenter: case alTopRight:
-      fillRect(dc, TRect{0, 0, Width(), band}, bk);
+      fillDCRect(dc, TRect{0, 0, Width(), band}, bk);
       frame.top = band;
       break;
     case alBottomLeft: case alBottomCenter: case alBottomRight:
-      fillRect(dc, TRect{0, Height() - band, Width(), Height()}, bk);
+      fillDCRect(dc, TRect{0, Height() - band, Width(), Height()}, bk);
       frame.bottom -= band;
       break;
     case alLeftTop: case alLeftCenter: case alLeftBottom:
-      fillRect(dc, TRect{0, 0, band, Height()}, bk);
+      fillDCRect(dc, TRect{0, 0, band, Height()}, bk);
       frame.left = band;
       break;
     case alRightTop: case alRightCenter: case alRightBottom:
-      fillRect(dc, TRect{Width() - band, 0, Width(), Height()}, bk);
+      fillDCRect(dc, TRect{Width() - band, 0, Width(), Height()}, bk);
       frame.right -= band;
       break;
     default: break;
@@ -347,7 +347,7 @@ void TcxCustomGroupBox::drawFrame(TcxCanvas* ACanvas, const TRect& ACaptionRect,
     if (c->Visible()) ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
   }
   if (hasCaption) ExcludeClipRect(dc, ACaptionRect.left, ACaptionRect.top, ACaptionRect.right, ACaptionRect.bottom);
-  fillRect(dc, inside, bk);
+  fillDCRect(dc, inside, bk);
   RestoreDC(dc, saved2);
   FFrameRect = frame;
 }
@@ -357,7 +357,7 @@ void TcxCustomGroupBox::Paint() {
   HDC dc = canvas->Canvas()->Handle();
   const TColor bk = backgroundColor();
   if (IsInplace()) {
-    fillRect(dc, TRect{0, 0, Width(), Height()}, bk);
+    fillDCRect(dc, TRect{0, 0, Width(), Height()}, bk);
     return;
   }
   canvas->Canvas()->Font()->Assign(FCaptionFont.get());

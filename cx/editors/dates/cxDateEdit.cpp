@@ -52,7 +52,7 @@ private:
   int FExceptionsAtStart = std::uncaught_exceptions();
 };
 
-bool isBlank(const std::string& AText) { return Trim(AText).empty(); }
+bool isBlankText(const std::string& AText) { return Trim(AText).empty(); }
 
 // The text of a date: in the editing format (the short date format with a short month), or
 // in the user's short date format followed by the time when there is one.
@@ -173,7 +173,7 @@ void TcxCustomDateEditProperties::SetShowTime(bool Value) {
 }
 
 Variant TcxCustomDateEditProperties::TextToValue(const std::string& AText) {
-  if (AText == EmptyMaskText() || isBlank(AText)) return Null();
+  if (AText == EmptyMaskText() || isBlankText(AText)) return Null();
   TDateTime date = cxNoDate;
   cxTryTextToDateTime(AText, true, date);
   if (date != cxNoDate) return VarFromDateTime(date);
@@ -244,7 +244,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, s
   };
   try {
     std::string text = VarToStr(ADisplayValue);
-    bool empty = text == EmptyMaskText() || isBlank(text);
+    bool empty = text == EmptyMaskText() || isBlankText(text);
     TDateTime date = 0;
     if (!empty) {
       AError = !cxTextToDate(text, date);
@@ -261,7 +261,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, s
         return;
       }
       text = VarToStr(ADisplayValue);
-      empty = text == EmptyMaskText() || isBlank(text);
+      empty = text == EmptyMaskText() || isBlankText(text);
       date = 0;
       if (!empty) AError = !cxTextToDate(text, date);
     } else if (AError) {

@@ -13,7 +13,7 @@ namespace {
 constexpr Byte layoutFlag = 1;
 constexpr Integer autoScrollInterval = 50;
 
-bool isEmptyRect(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
+bool hasNoArea(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
 
 }  // namespace
 
@@ -611,7 +611,7 @@ Integer TcxLookupGridViewInfo::AdjustTopRowIndex(Integer AIndex) {
   FTopRowMode = TopRowMode::Forward;
   FTopRowIndex = AIndex;
   Calculate();
-  if (isEmptyRect(FBottomEmptyRect)) return AIndex;
+  if (hasNoArea(FBottomEmptyRect)) return AIndex;
   const Integer last = std::min(AIndex + FVisibleRowCount - 1, FGrid->RowCount() - 1);
   FTopRowMode = TopRowMode::Backward;
   FTopRowIndex = last;
@@ -657,7 +657,7 @@ void TcxLookupGridPainter::DrawContent(TcxCanvas* ACanvas, TcxLookupGridViewInfo
 }
 
 void TcxLookupGridPainter::DrawHeaders(TcxCanvas* ACanvas, TcxLookupGridViewInfo* AViewInfo) {
-  if (isEmptyRect(AViewInfo->HeadersRect())) return;
+  if (hasNoArea(AViewInfo->HeadersRect())) return;
   TcxCustomLookAndFeelPainterClass painter = LookAndFeelPainter();
   for (const auto& column : AViewInfo->Columns()) {
     TRect textArea = column->ContentBounds;
@@ -677,8 +677,8 @@ void TcxLookupGridPainter::DrawHeaders(TcxCanvas* ACanvas, TcxLookupGridViewInfo
 
 void TcxLookupGridPainter::DrawEmptyAreas(TcxCanvas* ACanvas, TcxLookupGridViewInfo* AViewInfo) {
   ACanvas->SetBrushColor(AViewInfo->GetContentColor());
-  if (!isEmptyRect(AViewInfo->RightEmptyRect())) ACanvas->FillRectangle(AViewInfo->RightEmptyRect());
-  if (!isEmptyRect(AViewInfo->BottomEmptyRect())) ACanvas->FillRectangle(AViewInfo->BottomEmptyRect());
+  if (!hasNoArea(AViewInfo->RightEmptyRect())) ACanvas->FillRectangle(AViewInfo->RightEmptyRect());
+  if (!hasNoArea(AViewInfo->BottomEmptyRect())) ACanvas->FillRectangle(AViewInfo->BottomEmptyRect());
 }
 
 void TcxLookupGridPainter::DrawRows(TcxCanvas* ACanvas, TcxLookupGridViewInfo* AViewInfo) {
@@ -1010,7 +1010,7 @@ TcxLookupGridHitInfo TcxCustomLookupGrid::HitTest(const TPoint& P) {
   TcxLookupGridHitInfo hit;
   if (!FViewInfo || !PtInRect(GetClientBounds(), P)) return hit;
   const auto& columns = FViewInfo->Columns();
-  if (!isEmptyRect(FViewInfo->HeadersRect()) && PtInRect(FViewInfo->HeadersRect(), P)) {
+  if (!hasNoArea(FViewInfo->HeadersRect()) && PtInRect(FViewInfo->HeadersRect(), P)) {
     for (Integer i = 0; i < static_cast<Integer>(columns.size()); ++i)
       if (PtInRect(columns[i]->Bounds, P)) {
         hit.Kind = lghtHeader;

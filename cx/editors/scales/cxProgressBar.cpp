@@ -33,7 +33,7 @@ TColor gradientColor(TColor AFrom, TColor ATo, Integer G, Integer N) {
   return static_cast<TColor>(channel(0) | channel(8) | channel(16));
 }
 
-void fillRect(TCanvas* ACanvas, const TRect& R, TColor AColor) {
+void fillCanvasRect(TCanvas* ACanvas, const TRect& R, TColor AColor) {
   ACanvas->Brush()->SetStyle(bsSolid);
   ACanvas->Brush()->SetColor(AColor);
   ACanvas->Pen()->SetColor(AColor);
@@ -272,7 +272,7 @@ void TcxCustomProgressBarViewInfo::DrawBar(TcxCanvas* ACanvas) {
   } else if (Transparent && IsInplace) {
     BitBlt(canvas->Handle(), 0, 0, width, height, ACanvas->Handle(), BarRect.left, BarRect.top, SRCCOPY);
   } else {
-    fillRect(canvas, TRect{0, 0, bitmap.Width(), bitmap.Height()}, BackgroundColor);
+    fillCanvasRect(canvas, TRect{0, 0, bitmap.Width(), bitmap.Height()}, BackgroundColor);
   }
 
   TRect e = progress;
@@ -283,10 +283,10 @@ void TcxCustomProgressBarViewInfo::DrawBar(TcxCanvas* ACanvas) {
   switch (BarStyle) {
     case cxbsSolid:
       if (OverloadActive) {
-        fillRect(canvas, progress, BeginColor);
-        fillRect(canvas, overload, OverloadBeginColor);
+        fillCanvasRect(canvas, progress, BeginColor);
+        fillCanvasRect(canvas, overload, OverloadBeginColor);
       } else {
-        fillRect(canvas, e, BeginColor);
+        fillCanvasRect(canvas, e, BeginColor);
       }
       bevel(canvas, e, BarBevelOuter);
       break;
@@ -336,7 +336,7 @@ void TcxCustomProgressBarViewInfo::DrawBar(TcxCanvas* ACanvas) {
                     : gradientColor(BeginColor, EndColor, e.bottom - ABoundary, height);
       };
       auto led = [&](const TRect& R, Integer ABoundary) {
-        fillRect(canvas, R, ledColor(ABoundary));
+        fillCanvasRect(canvas, R, ledColor(ABoundary));
         bevel(canvas, R, BarBevelOuter);
       };
       if (horizontal) {
@@ -398,7 +398,7 @@ void TcxCustomProgressBarViewInfo::DrawBar(TcxCanvas* ACanvas) {
       break;
     }
   }
-  if (ShowPeak) fillRect(canvas, local(PeakRect), PeakColor);
+  if (ShowPeak) fillCanvasRect(canvas, local(PeakRect), PeakColor);
   if (ShowText) {
     TcxCanvas textCanvas(canvas);
     drawText(&textCanvas, r);
@@ -444,7 +444,7 @@ void TcxCustomProgressBarViewInfo::drawText(TcxCanvas* ACanvas, Integer AMargin)
     TBitmap mask;
     mask.SetSize(maskWidth, size.cy);
     TCanvas* m = mask.Canvas();
-    fillRect(m, TRect{0, 0, maskWidth, size.cy}, clWhite);
+    fillCanvasRect(m, TRect{0, 0, maskWidth, size.cy}, clWhite);
     m->Font()->Assign(canvas->Font());
     m->Font()->SetColor(clBlack);
     m->Brush()->SetStyle(bsClear);
@@ -580,7 +580,7 @@ void TcxCustomProgressBarViewData::prepareImage(TcxCustomProgressBarViewInfo* AV
   if (p->TransparentImage()) {
     TBitmap flat;
     flat.SetSize(image->Width(), image->Height());
-    fillRect(flat.Canvas(), TRect{0, 0, image->Width(), image->Height()}, AViewInfo->BackgroundColor);
+    fillCanvasRect(flat.Canvas(), TRect{0, 0, image->Width(), image->Height()}, AViewInfo->BackgroundColor);
     image->SetTransparent(true);
     flat.Canvas()->Draw(0, 0, image);
     image->Assign(&flat);

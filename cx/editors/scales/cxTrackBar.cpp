@@ -21,7 +21,7 @@
 namespace {
 
 // Truncation toward zero of a coordinate computed in double precision.
-Integer truncated(double AValue) { return static_cast<Integer>(std::trunc(AValue)); }
+Integer truncToInteger(double AValue) { return static_cast<Integer>(std::trunc(AValue)); }
 
 // A font of the canvas's current font turned by 90 degrees; a font that is not TrueType
 // becomes "Arial" first, so that it can turn.
@@ -410,7 +410,7 @@ void TcxCustomTrackBarViewInfo::DrawTicks(TcxCanvas* ACanvas) {
     const bool end = n == Min || n == Max;
     if (!end && !(Frequency > 0 && n % Frequency == 0)) continue;
     const Integer value = static_cast<Integer>(n);
-    const Integer c = truncated(static_cast<double>(n - Min) * Scale) + trackStart + ThumbLength / 2;
+    const Integer c = truncToInteger(static_cast<double>(n - Min) * Scale) + trackStart + ThumbLength / 2;
     const bool number = TickType == tbttNumbers || (TickType == tbttValueNumber && (end || value == Position));
     if (number)
       drawTickNumber(ACanvas, c, value);
@@ -660,12 +660,12 @@ void TcxCustomTrackBarViewData::CalculateThumbRect(TcxCustomTrackBarViewInfo* AV
   const double offset = static_cast<double>(AViewInfo->Position) - AViewInfo->Min;
   TRect r;
   if (AViewInfo->Orientation == tboHorizontal) {
-    r.left = truncated(offset * AViewInfo->Scale + track.left);
+    r.left = truncToInteger(offset * AViewInfo->Scale + track.left);
     r.right = r.left + 2 * h;
     r.top = track.top + AViewInfo->TrackSize / 2 - e / 2;
     r.bottom = r.top + e;
   } else {
-    r.top = truncated(offset * AViewInfo->Scale + track.top);
+    r.top = truncToInteger(offset * AViewInfo->Scale + track.top);
     r.bottom = r.top + 2 * h;
     const Integer k = AViewInfo->TickMarks == cxtmTopLeft ? -1 : 0;
     r.left = track.left + AViewInfo->TrackSize / 2 + k - e / 2;
@@ -694,7 +694,7 @@ void TcxCustomTrackBarViewData::CalculateSelectionRect(TcxCustomTrackBarViewInfo
   const Integer half = AViewInfo->ThumbLength / 2;
   const double scale = AViewInfo->Scale;
   auto at = [&](Integer AValue, Integer AStart) {
-    return truncated((static_cast<double>(AValue) - lo) * scale + AStart) + half;
+    return truncToInteger((static_cast<double>(AValue) - lo) * scale + AStart) + half;
   };
   if (AViewInfo->Orientation == tboHorizontal)
     AViewInfo->SelectionRect = TRect{at(s, track.left), track.top + 2, at(e, track.left) + 1, track.bottom - 1};
