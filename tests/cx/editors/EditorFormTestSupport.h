@@ -63,22 +63,28 @@ inline TObjectPtr<TcxCustomEditViewInfo> paintInPlace(TcxCustomEditProperties* A
 
 template <class E> class EditorFormTest : public guitest::GuiTest {
 protected:
+  // The form's size, the editor's width and the focus holder's top; a fixture whose tests
+  // need more room sets them in its constructor.
+  Integer FormWidth = 420;
+  Integer FormHeight = 200;
+  Integer EditWidth = 150;
+  Integer HolderTop = 150;
   TForm* newForm() {
     TForm* form = own(New<TForm>(nullptr, 0));
-    form->SetBounds(60, 60, 420, 200);
+    form->SetBounds(60, 60, FormWidth, FormHeight);
     form->SetColor(clBtnFace);
     return form;
   }
   E* newEdit(TForm* Form, Integer Y = 10) {
     auto* edit = New<E>(Form);
     edit->SetParent(Form);
-    edit->SetBounds(10, Y, 150, 21);
+    edit->SetBounds(10, Y, EditWidth, 21);
     return edit;
   }
   TEdit* focusHolder(TForm* Form) {
     TEdit* edit = New<TEdit>(Form);
     edit->SetParent(Form);
-    edit->SetBounds(250, 150, 60, 22);
+    edit->SetBounds(250, HolderTop, 60, 22);
     return edit;
   }
   void focusAndWait(TWinControl* Control, HWND AWindow) {

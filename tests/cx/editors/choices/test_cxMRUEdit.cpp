@@ -6,6 +6,7 @@
 
 #include "TestFramework.h"
 #include "tests/cx/editors/EditButtonTestSupport.h"
+#include "tests/cx/editors/EditorFormTestSupport.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/editors/choices/cxMRUEdit.h"
 #include "cx/foundation/cxEditConsts.h"
@@ -39,30 +40,11 @@ public:
   void Clicked(TObject* Sender) { Senders.push_back(Sender); }
 };
 
-class MRUEditTest : public GuiTest {
+class MRUEditTest : public edittest::EditorFormTest<TcxMRUEdit> {
 protected:
-  TForm* newForm() {
-    TForm* form = own(New<TForm>(nullptr, 0));
-    form->SetBounds(60, 60, 360, 200);
-    form->SetColor(clBtnFace);
-    return form;
-  }
-  TcxMRUEdit* newEdit(TForm* Form, Integer Y = 10) {
-    auto* edit = New<TcxMRUEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(10, Y, 160, 21);
-    return edit;
-  }
-  TEdit* focusHolder(TForm* Form) {
-    TEdit* edit = New<TEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(250, 150, 60, 22);
-    return edit;
-  }
-  void focusAndWait(TcxCustomEdit* Edit) {
-    Edit->SetFocus();
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == Edit->InnerEdit()->WindowHandle(); }));
-    pumpFor(20);
+  MRUEditTest() {
+    FormWidth = 360;
+    EditWidth = 160;
   }
   // Replaces the editor's text by typing.
   void retype(const std::string& AText) {
@@ -84,7 +66,7 @@ TEST_F(MRUEditTest, PostedTextsMoveToTheTopAndTheListKeepsItsLimit) {
   edit->Properties()->SetImmediateDropDown(false);
   setList(edit->Properties()->LookupItems(), {"A", "B", "C"});
   showAndActivate(form);
-  focusAndWait(edit);
+  focusEdit(edit);
   struct Step {
     const char* Typed;
     const char* List;
@@ -109,7 +91,7 @@ TEST_F(MRUEditTest, WalkingTheListAddsNothingUntilTheEditorIsLeft) {
   edit->Properties()->SetImmediatePost(true);
   setList(edit->Properties()->LookupItems(), {"A", "B", "C"});
   showAndActivate(form);
-  focusAndWait(edit);
+  focusEdit(edit);
   // The arrow keys walk the list and post each step at once: the order stays.
   pressKey(VK_DOWN);
   pressKey(VK_DOWN);
@@ -128,13 +110,13 @@ TEST_F(MRUEditTest, WalkingTheListAddsNothingUntilTheEditorIsLeft) {
   pumpFor(30);
   EXPECT_EQ(listText(edit->Properties()->LookupItems()), "C,A,B");
   // Entering and leaving with the text unchanged adds nothing ...
-  focusAndWait(edit);
+  focusEdit(edit);
   other->SetFocus();
   pumpFor(30);
   EXPECT_EQ(listText(edit->Properties()->LookupItems()), "C,A,B");
   // ... leaving with a typed text (the list open as typing opened it) by a click on another
   // control adds it.
-  focusAndWait(edit);
+  focusEdit(edit);
   retype("Nova");
   EXPECT_TRUE(edit->GetPopupOpen());
   clickAt(other, TPoint{5, 5});
@@ -152,7 +134,7 @@ TEST_F(MRUEditTest, AReadOnlyEditorKeepsItsList) {
   edit->SetText("B");
   edit->Properties()->SetReadOnly(true);
   showAndActivate(form);
-  focusAndWait(edit);
+  focusEdit(edit);
   edit->PostEditValue(false);
   EXPECT_EQ(listText(edit->Properties()->LookupItems()), "A,B");
 }
@@ -233,7 +215,7 @@ TEST_F(MRUEditTest, TheEllipsisFiresItsEventAndTheArrowOpensTheList) {
   edit->Properties()->SetOnButtonClick(TNotifyEvent(&clicks, &ClickSenders::Clicked));
   setList(edit->Properties()->LookupItems(), {"A", "B"});
   showAndActivate(form);
-  focusAndWait(edit);
+  focusEdit(edit);
   clickAt(edit, centre(buttonRect(edit, 1)));
   pumpUntil([&] { return !clicks.Senders.empty(); });
   ASSERT_EQ(clicks.Senders.size(), 1u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cx/foundation/CxTestHelpers.h"
+#include "tests/cx/editors/EditorFormTestSupport.h"
 #include "tests/cx/foundation/ScopedLocale.h"
 #include "TestFramework.h"
 #include "cx/editors/dates/cxDateEdit.h"
@@ -39,8 +40,12 @@ public:
   void Validate(TObject*, Variant&, std::string&, bool&) { ++Calls; }
 };
 
-class DateEditTest : public GuiTest {
+class DateEditTest : public edittest::EditorFormTest<TcxDateEdit> {
 protected:
+  DateEditTest() {
+    FormHeight = 300;
+    HolderTop = 200;
+  }
   void SetUp() override {
     GuiTest::SetUp();
     locale_ = std::make_unique<ScopedLocale>(0x0416);
@@ -49,29 +54,6 @@ protected:
   void TearDown() override {
     GuiTest::TearDown();
     locale_.reset();
-  }
-  TForm* newForm() {
-    TForm* form = own(New<TForm>(nullptr, 0));
-    form->SetBounds(60, 60, 420, 300);
-    form->SetColor(clBtnFace);
-    return form;
-  }
-  TcxDateEdit* newEdit(TForm* Form, Integer Y = 10) {
-    auto* edit = New<TcxDateEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(10, Y, 150, 21);
-    return edit;
-  }
-  TEdit* focusHolder(TForm* Form) {
-    TEdit* edit = New<TEdit>(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(250, 200, 60, 22);
-    return edit;
-  }
-  void focusAndWait(TcxCustomDateEdit* Edit) {
-    Edit->SetFocus();
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == Edit->InnerEdit()->WindowHandle(); }));
-    pumpFor(20);
   }
   // Replaces the whole text by typing, as a user would.
   void retype(const std::string& AText) {
@@ -141,7 +123,7 @@ TEST_F(DateEditTest, TypedDatesAreReadOnEnterAndTheLastValidValueStaysOnAnError)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
     edit->SetDate(D(2000, 1, 1));
-    focusAndWait(edit);
+    focusEdit(edit);
     retype(c.Typed);
     pressKey(VK_RETURN);
     const std::string box = takeBox();
@@ -184,7 +166,7 @@ TEST_F(DateEditTest, AnInvalidTextFollowsDateOnErrorUnlessAValidationHandlerIsAs
     edit->Properties()->SetOnValidate(c.Handler ? TcxEditValidateEvent(&handler, &ValidateHandler::Validate)
                                                 : TcxEditValidateEvent());
     edit->SetDate(D(2000, 1, 1));
-    focusAndWait(edit);
+    focusEdit(edit);
     retype("abc");
     EXPECT_EQ(edit->GetDisplayText(), "abc") << "without a mask any character is typed";
     pressKey(VK_RETURN);
@@ -212,7 +194,7 @@ TEST_F(DateEditTest, DatesOutsideTheLimitsAreRefusedWithTheBoundsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
     edit->SetDate(D(2020, 6, 15));
-    focusAndWait(edit);
+    focusEdit(edit);
     retype(c.Typed);
     pressKey(VK_RETURN);
     EXPECT_EQ(takeBox(), c.Refused ? boundsMessage : "");
@@ -231,7 +213,7 @@ TEST_F(DateEditTest, TheTimeOfDayIsKeptWhileTheDateIsTypedUnlessSaveTimeIsOff) {
     SCOPED_TRACE(saveTime ? "SaveTime" : "no SaveTime");
     edit->Properties()->SetSaveTime(saveTime);
     edit->SetEditValue(VarFromDateTime(D(2021, 3, 15) + hoursMinutes(10, 30)));
-    focusAndWait(edit);
+    focusEdit(edit);
     EXPECT_EQ(edit->GetDisplayText(), "15/03/2021") << "focused, the date alone";
     retype("20/4/2021");
     other->SetFocus();
@@ -257,7 +239,7 @@ TEST_F(DateEditTest, AnEmptiedOrClearedEditorHoldsNoDate) {
   for (TDateTime value : {D(2021, 3, 15) + hoursMinutes(10, 30), D(2021, 3, 15)}) {
     SCOPED_TRACE(dateValueText(VarFromDateTime(value)));
     edit->SetEditValue(VarFromDateTime(value));
-    focusAndWait(edit);
+    focusEdit(edit);
     retype("");
     other->SetFocus();
     pumpUntil([&] { return !edit->Focused(); });
@@ -345,7 +327,7 @@ TEST_F(DateEditTest, TheMaskedInputTakesOnlyWhatCanStillBeADate) {
   TForm* form = newForm();
   TcxDateEdit* edit = newEdit(form);
   showAndActivate(form);
-  focusAndWait(edit);
+  focusEdit(edit);
   retype("4x/1b2/2024");
   EXPECT_EQ(edit->GetDisplayText(), "4/12/2024") << "letters are refused";
   pressKey(VK_ESCAPE);
@@ -401,7 +383,7 @@ TEST_F(DateEditTest, KeysOpenWalkAndChooseInTheCalendar) {
   edit->Properties()->SetDateButtons(TDateButtons{btnToday});
   showAndActivate(form);
   edit->SetDate(D(2024, 2, 28));
-  focusAndWait(edit);
+  focusEdit(edit);
   pressKey(VK_F4);
   ASSERT_TRUE(pumpUntil([&] { return edit->HasPopupWindow(); }));
   pumpFor(50);
@@ -431,7 +413,7 @@ TEST_F(DateEditTest, ChoosingTheShownDateAgainChangesNothing) {
   TcxDateEdit* edit = newEdit(form);
   showAndActivate(form);
   edit->SetDate(D(2024, 5, 10));
-  focusAndWait(edit);
+  focusEdit(edit);
   edit->SetModified(false);
   pressKey(VK_F4);
   ASSERT_TRUE(pumpUntil([&] { return edit->HasPopupWindow(); }));
