@@ -317,6 +317,8 @@ public:
   // under the cursor while none is held.
   Integer PressedCaptionButton() const;
   Integer HotCaptionButton() const;
+  // The bar whose caption button is hot or held, if any: one at a time over all bars.
+  static TdxBarControl* CaptionButtonsBar();
   // --- Customization.
   bool AllowsCustomizing() const override { return FManager->IsDesigning() || FBar->AllowCustomizing(); }
   TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const override;

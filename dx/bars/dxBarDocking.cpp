@@ -1850,6 +1850,9 @@ HFONT TdxBarControl::GetFontHandle() const {
 }
 
 TdxBarControl::~TdxBarControl() {
+  // The hot or held caption button must not name a freed bar: the next bar the mouse moves
+  // over would reset it.
+  ResetCaptionButtons();
   if (FDockControl) FDockControl->RemoveBar(this, nullptr, false);
   FDockControl = nullptr;
 }

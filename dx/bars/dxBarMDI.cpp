@@ -204,6 +204,8 @@ bool TdxBarControl::CaptionButtonsMouseMove(const TPoint& P) {
   return false;
 }
 
+TdxBarControl* TdxBarControl::CaptionButtonsBar() { return captionButtons.bar; }
+
 void TdxBarControl::ResetCaptionButtons() {
   if (captionButtons.bar != this) return;
   bool held = captionButtons.pressed >= 0;

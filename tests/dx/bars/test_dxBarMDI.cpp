@@ -325,9 +325,23 @@ TEST_F(MainMenuTest, TheCloseButtonRunsItsEventOnARelease) {
   pumpUntilIdle();
   EXPECT_TRUE(rec.log.empty()) << "released away from the button";
   EXPECT_EQ(bar->PressedCaptionButton(), -1);
-  clickAt(bar, Point((close.left + close.right) / 2, (close.top + close.bottom) / 2));
+  clickAt(bar, guitest::centreOf(close));
   pumpUntil([&] { return !rec.log.empty(); });
   EXPECT_EQ(rec.log, std::vector<std::string>{"close button"});
+}
+
+// A bar freed while its close button is hot leaves no hot button behind: a move over
+// another bar's buttons would otherwise reset the freed bar (which crashed the program).
+TEST_F(MainMenuTest, AFreedBarLeavesNoHotCaptionButtonBehind) {
+  manager->SetStyle(bmsFlat);
+  manager->SetShowCloseButton(true);
+  pumpUntilIdle();
+  TdxBarControl* bar = mainBar->Control();
+  moveMouseTo(screenCentreOf(bar, bar->GetCaptionButtonRect(2)));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HotCaptionButton() == 2; }));
+  EXPECT_EQ(TdxBarControl::CaptionButtonsBar(), bar);
+  form.reset();
+  EXPECT_EQ(TdxBarControl::CaptionButtonsBar(), nullptr);
 }
 
 // --- Manager options and events.
@@ -384,8 +398,8 @@ TEST_F(MainMenuTest, ABarTheUserShowsByHandIsNoLongerTheCategorysToShow) {
       if (link->Caption() == "Dados") row = link;
     ASSERT_NE(row, nullptr);
     const TRect& r = row->ItemRect();
-    moveMouseTo(popup->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
-    clickAt(popup, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    moveMouseTo(popup->ClientToScreen(guitest::centreOf(r)));
+    clickAt(popup, guitest::centreOf(r));
     pumpUntil([&] { return dxBarActiveBarControl() == nullptr; });
     pumpUntilIdle();
   };
@@ -598,7 +612,7 @@ TEST_F(MDITest, AMaximizedChildsMenuIsMergedIntoTheMainMenuBar) {
   savePng(shot, "mdi-merged-main-menu");
 
   // The restore button, clicked for real, restores the child: the merge is undone.
-  clickAt(bar, Point((restore.left + restore.right) / 2, (restore.top + restore.bottom) / 2));
+  clickAt(bar, guitest::centreOf(restore));
   pumpUntil([&] { return !manager->IsMDIChildMaximized(); });
   pumpUntilIdle();
   EXPECT_FALSE(IsZoomed(child->Handle()));
