@@ -1542,6 +1542,10 @@ bool TcxDBDataController::FocusRecordInSource(Integer ARecordIndex) {
       answer = true;
     }
   }
+  // The shared detail data set now serves this clone: the other clones of its level give up
+  // their focused record, so that a click on one of theirs moves the data set back.
+  if (answer && ARecordIndex >= 0 && GetDetailMode() == 2 && !FInRelationChange && provider->IsSyncMode())
+    provider->SetActiveDetailClone();
   DataLoaded();
   return answer;
 }

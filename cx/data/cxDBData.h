@@ -678,6 +678,9 @@ public:
 
   // --- Hooks for the view (empty here).
   virtual void DoDataSourceChanged() {}
+  // The provider's active-detail-clone mark changed: the data set serves this clone now, or
+  // another clone of the same level.
+  virtual void DoInsertingChanged() {}
   virtual void DoInitInsertingRecord(Integer ARecordIndex) {}
   virtual Integer GetDefaultGridModeBufferCount() { return 100; }
   // The data set moved in grid mode over a data set that numbers its records.

@@ -427,19 +427,27 @@ void TcxDBDataProvider::SetActiveDetailClone() {
   TcxDBDataController* dc = DBDataController();
   TcxCustomDataRelation* relation = dc->GetMasterRelation();
   if (!relation) return;
-  if (TcxDBDataController* pattern = dbPatternOf(relation)) {
-    // The other clones of the relation are the pattern's other clones: their providers
-    // share the data set.
-    for (TcxDBDataProvider* other : providersOnDataSet(false)) {
-      TcxDBDataController* otherDc = other->DBDataController();
-      if (otherDc->GetMasterRelation() && otherDc->GetMasterRelation()->Item() == relation->Item() &&
-          other->FActiveDetailClone) {
-        other->FActiveDetailClone = false;
-      }
+  // The data set now serves this clone. The other clones of the same level share it: they
+  // give up the mark and their focused record, so that none of them moves the data set back
+  // to its own master's records when it is painted or focused again. They drop the focus as
+  // in a relation change: the data set is not moved and no edit is asked to finish.
+  for (TcxDBDataProvider* other : providersOnDataSet(false)) {
+    TcxDBDataController* otherDc = other->DBDataController();
+    TcxCustomDataRelation* otherRelation = otherDc->GetMasterRelation();
+    if (!otherRelation || otherRelation->Item() != relation->Item()) continue;
+    const bool wasActive = other->FActiveDetailClone;
+    other->FActiveDetailClone = false;
+    if (otherDc->GetFocusedRecordIndex() != -1) {
+      ScopedRestore<bool> flag(otherDc->FInRelationChange);
+      otherDc->FInRelationChange = true;
+      otherDc->ChangeFocusedRowIndex(-1);
     }
-    (void)pattern;
+    if (wasActive) otherDc->DoInsertingChanged();
   }
-  FActiveDetailClone = true;
+  if (!FActiveDetailClone) {
+    FActiveDetailClone = true;
+    dc->DoInsertingChanged();
+  }
 }
 
 bool TcxDBDataProvider::GetDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex) {

@@ -1197,6 +1197,11 @@ void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetailView)
   ScopedRestore<bool> restore(FAllowFocusCheck);
   FAllowFocusCheck = false;
   inherited::DetailFocused(ADetailView);
+  // The row the detail belongs to becomes the focused row here (without scrolling to it), so
+  // that the master's data set follows the user into another row's details.
+  Integer row = GridView()->DataController()->GetRowIndexByRecordIndex(
+      ADetailView->DataController()->GetMasterRecordIndex(), false);
+  if (row != -1) SetFocusedRecordIndex(row);
 }
 
 void TcxCustomGridTableController::DoEnter() {

@@ -178,6 +178,11 @@ void TcxGridDBDataController::DoDataSourceChanged() {
   if (TcxCustomGridView* view = GridView()) view->UpdateFakeLinks();
 }
 
+void TcxGridDBDataController::DoInsertingChanged() {
+  inherited::DoInsertingChanged();
+  if (TcxCustomGridTableView* view = GridView()) view->RefreshNavigators();
+}
+
 TClass TcxGridDBDataController::GetSummaryItemClass() {
   return GridViewAnswers::SummaryItemClass(this, inherited::GetSummaryItemClass());
 }

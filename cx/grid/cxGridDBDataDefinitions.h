@@ -37,6 +37,8 @@ public:
   void DoSequencedGridModeScroll() override;
   // The view's design-time links follow the data source.
   void DoDataSourceChanged() override;
+  // Whether the shared detail data set serves this clone shows on the navigators.
+  void DoInsertingChanged() override;
 
   // --- Grid link.
   void SyncGridModeBufferCount() override { UpdateGridModeBufferCount(); }

@@ -70,9 +70,8 @@ protected:
     TcxGridMasterDataRowViewInfo* r = row(APosition);
     ASSERT_NE(r, nullptr);
     ASSERT_FALSE(IsRectEmpty(r->ExpandButtonBounds));
-    clickAt(master->Site(), centre(r->ExpandButtonBounds));
+    clickAt(master->Site(), guitest::centreOf(r->ExpandButtonBounds));
   }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   // A click on the data row at APosition of a detail view.
   void clickDetailRow(TcxGridDBTableView* AView, Integer APosition) {
     ASSERT_NE(AView, nullptr);
@@ -215,7 +214,7 @@ TEST_F(MasterRowTest, ALevelTabSwitchesTheRowsDetails) {
   EXPECT_TRUE(tabs->Items(0)->IsActive());
   EXPECT_LE(tabs->Bounds.bottom, row(0)->DetailsSiteViewInfo()->ClientBounds().top) << "the tabs stand above the view";
 
-  clickAt(master->Site(), centre(tabs->Items(1)->Bounds));
+  clickAt(master->Site(), guitest::centreOf(tabs->Items(1)->Bounds));
   auto valores = [&]() -> TcxGridDBTableView* {
     return masterDC()->HasDetailLinkObject(0, 1)
                ? dynamic_cast<TcxGridDBTableView*>(masterDC()->GetDetailLinkObject(0, 1))
@@ -249,7 +248,7 @@ TEST_F(MasterRowTest, ADragRestingOnALevelTabOfTheDetailsOpensIt) {
   ASSERT_EQ(record(0)->ActiveDetailLevel(), childLevel);
   TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
   ASSERT_NE(tabs, nullptr);
-  const TPoint tab = master->Site()->ClientToScreen(centre(tabs->Items(1)->Bounds));
+  const TPoint tab = master->Site()->ClientToScreen(guitest::centreOf(tabs->Items(1)->Bounds));
   moveMouseTo(source->ClientToScreen(TPoint{20, 20}));
   source->BeginDrag(true);
   moveMouseTo(tab);
@@ -566,13 +565,48 @@ TEST_F(MasterRowTest, OpeningAnotherLevelsTabKeepsTheFocusedOrderOfTheFirst) {
     SCOPED_TRACE(tab);
     TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
     ASSERT_NE(tabs, nullptr);
-    clickAt(master->Site(), centre(tabs->Items(tab)->Bounds));
+    clickAt(master->Site(), guitest::centreOf(tabs->Items(tab)->Bounds));
     ASSERT_TRUE(pumpUntil([&] { return record(0)->ActiveDetailLevel() == (tab ? secondLevel : childLevel); }));
     pumpUntilIdle();
     EXPECT_EQ(focusedNumber(cloneOf(0)), "11");
     EXPECT_EQ(focusedMaster(), "Ana");
   }
   EXPECT_TRUE(detailShown(0));
+}
+
+// Two clients' orders open at once share one orders data set. Clicking into one client's
+// orders and then into the other's, back and forth, puts the orders data set on the order
+// clicked and the clients on its client each time; the other client's orders show no
+// focused order while the data set serves the one clicked.
+TEST_F(MasterRowTest, ClicksIntoTwoOpenDetailsInTurnPutTheDataSetsOnTheOrderClicked) {
+  show();
+  clickExpandButton(0);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(0); }));
+  pumpUntilIdle();
+  clickExpandButton(1);
+  ASSERT_TRUE(pumpUntil([&] { return detailShown(1); }));
+  pumpUntilIdle();
+  struct Step {
+    Integer client;  // the master record whose orders are clicked
+    Integer row;     // the order's row in that detail
+    const char* order;
+    const char* name;
+  };
+  const Step steps[] = {{0, 1, "11", "Ana"}, {1, 0, "20", "Bruno"}, {0, 0, "10", "Ana"},
+                        {1, 0, "20", "Bruno"}, {0, 1, "11", "Ana"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string("order ") + step.order);
+    clickDetailRow(cloneOf(step.client), step.row);
+    ASSERT_TRUE(pumpUntil([&] { return focusedNumber(cloneOf(step.client)) == step.order; }))
+        << focusedNumber(cloneOf(step.client));
+    pumpUntilIdle();
+    EXPECT_EQ(focusedNumber(cloneOf(step.client)), step.order);
+    EXPECT_EQ(detailQuery->FieldByName("Num")->AsString(), step.order) << "the orders data set rests on the order";
+    EXPECT_EQ(focusedMaster(), step.name);
+    EXPECT_EQ(masterQuery->FieldByName("Nome")->AsString(), step.name) << "the clients data set rests on its client";
+    EXPECT_EQ(focusedNumber(cloneOf(1 - step.client)), "none") << "the other client's orders have no focused order";
+    EXPECT_TRUE(detailShown(0) && detailShown(1)) << "both clients stay open";
+  }
 }
 
 // ---------------------------------------------------------------------------------------
