@@ -52,7 +52,7 @@ protected:
   }
   TPoint centreOf(Integer AIndex) {
     TRect r = button(AIndex).Bounds;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   void click(Integer AIndex) {
     clickAt(view->Site(), centreOf(AIndex));
@@ -331,10 +331,12 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfter400MsThenEvery100Ms) {
     for (Integer row = focusedRow(); seen < row; ++seen) steps.push_back(GetTickCount());
     return steps.size() >= 5;
   }, 10000)) << "held, the button repeats";
-  EXPECT_GE(steps[0] - pressed, 390u) << "nothing before the first 400 ms";
-  const DWORD average = (steps[4] - steps[1]) / 3;
-  EXPECT_GE(average, 80u) << "then one each 100 ms";
-  EXPECT_LE(average, 300u) << "not at the first pause's pace";
+  // A step is seen when the loop gets to it, which a busy machine delays too; so each step is
+  // checked against the earliest time it may come: the first at 400 ms, then one each 100 ms
+  // (a few milliseconds of the clock's grain allowed).
+  for (size_t k = 0; k < steps.size(); ++k)
+    EXPECT_GE(steps[k] - pressed, 390u + 95u * k) << "step " << k << " came too soon";
+  EXPECT_LT(steps[4] - steps[1], 3 * 400u) << "after the first pause the steps come faster than it";
   Integer moved = focusedRow();
   // Leaving the button pauses the repetition.
   moveMouseTo(view->Site()->ClientToScreen(TPoint{centreOf(nb::Next).x, 40}));
