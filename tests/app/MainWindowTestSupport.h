@@ -108,7 +108,6 @@ protected:
       if (header->GetItem(i)->Column() == AColumn) return header->GetItem(i);
     return nullptr;
   }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   // The records of each value of a field, counted over the open table. The grid is told
   // nothing while the table is walked: followed record by record it would scroll and paint
   // for each of the thousands.

@@ -29,14 +29,14 @@ TEST_F(MainWindowCheckBoxTest, TheCategoryBoxIsTheEditorFromTheStoredFormAndACli
   ASSERT_TRUE(box->HandleAllocated() && IsWindowVisible(box->Handle()));
   bool enabledBefore = form->cxCatValoresContinuos->Enabled();
   const TRect& glyph = box->GetCheckViewInfo()->CheckBoxRect;
-  guitest::clickAt(box, TPoint{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2});
+  guitest::clickAt(box, guitest::centreOf(glyph));
   guitest::pumpUntil([&] { return box->Checked(); });
   EXPECT_TRUE(box->Checked());
   EXPECT_TRUE(form->cxCatValoresContinuos->Enabled()) << "OnClick reached the form (enabled before: " << enabledBefore << ")";
   TBitmap window;
   guitest::captureWindow(form->Handle(), window);
   EXPECT_FALSE(guitest::savePng(window, "main-window-check-box").empty());
-  guitest::clickAt(box, TPoint{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2});
+  guitest::clickAt(box, guitest::centreOf(glyph));
   guitest::pumpUntil([&] { return !box->Checked(); });
   EXPECT_FALSE(box->Checked());
   EXPECT_FALSE(form->cxCatValoresContinuos->Enabled());

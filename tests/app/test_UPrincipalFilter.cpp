@@ -32,7 +32,7 @@ protected:
   void chooseFilterValue(TcxGridColumn* AColumn, const std::string& AValue) {
     TcxGridColumnHeaderAreaViewInfo* button = filterButton(AColumn);
     ASSERT_NE(button, nullptr);
-    clickAt(site(), centre(button->Bounds));
+    clickAt(site(), guitest::centreOf(button->Bounds));
     ASSERT_TRUE(pumpUntil([&] { return controller()->IsFilterPopupOpen(); }));
     pumpUntilIdle(500);
     TcxListBox* list = controller()->ExistingFilterPopup()->ListBox();
@@ -61,7 +61,7 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   ASSERT_NE(estado, nullptr);
   TcxGridColumnHeaderAreaViewInfo* button = filterButton(estado);
   ASSERT_NE(button, nullptr) << "the header of estado has a filter button";
-  clickAt(site(), centre(button->Bounds));
+  clickAt(site(), guitest::centreOf(button->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return controller()->IsFilterPopupOpen(); })) << "the drop-down opens";
   pumpUntilIdle(500);
   TcxListBox* list = controller()->ExistingFilterPopup()->ListBox();
@@ -97,7 +97,7 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   savePng(filtered, "main_filter_box");
 
   const TRect close = box()->Buttons()->GetItem(0)->Bounds;
-  clickAt(site(), centre(close));
+  clickAt(site(), guitest::centreOf(close));
   ASSERT_TRUE(pumpUntil([&] { return view()->DataController()->Filter()->IsEmpty(); }));
   pumpUntilIdle(1000);
   EXPECT_EQ(dc->GetRowCount(), all);
@@ -113,7 +113,7 @@ TEST_F(MainWindowFilterTest, AFilterAppliedAtTheEndOfTheRowsLeavesTheirLastPageF
   ASSERT_NE(estado, nullptr);
   TcxCustomGridRecordsViewInfo* rows = viewInfo()->RecordsViewInfo();
   ASSERT_GT(rows->VisibleCount(), 0);
-  clickAt(site(), centre(rows->Items(0)->Bounds));
+  clickAt(site(), guitest::centreOf(rows->Items(0)->Bounds));
   pumpUntilIdle(300);
   pressKey(VK_ESCAPE);
   ASSERT_TRUE(pumpUntil([&] { return !controller()->EditingController()->IsEditing(); }));

@@ -46,7 +46,7 @@ void CALLBACK clickFirstItemOfOpenMenu(HWND, UINT, UINT_PTR Id, DWORD) {
   RECT r{};
   if (!pickFirstOf || !FindWindowA("#32768", nullptr) || !GetMenuItemRect(nullptr, pickFirstOf, 0, &r)) return;
   KillTimer(nullptr, Id);
-  guitest::pointerTo(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  guitest::pointerTo(guitest::centreOf(r));
   INPUT in[3]{};
   in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE;

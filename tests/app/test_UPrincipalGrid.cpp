@@ -181,7 +181,7 @@ TEST_F(MainWindowGridTest, KeysAndClicksMoveTheFocusAndTheTableFollows) {
   TcxGridTableDataCellViewInfo* cell = info->GetCellViewInfoByItem(view->Items(1));
   ASSERT_NE(cell, nullptr);
   const TRect b = cell->Bounds;
-  guitest::clickAt(view->Site(), TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  guitest::clickAt(view->Site(), guitest::centreOf(b));
   guitest::pumpUntil([&] {
     return controller->FocusedRecordIndex() == controller->TopRecordIndex() + 1 &&
            current() == "n" + std::to_string(controller->TopRecordIndex() + 2);

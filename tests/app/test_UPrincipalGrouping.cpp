@@ -49,7 +49,7 @@ TEST_F(MainWindowGroupingTest, DraggingHeadersIntoTheBoxGroupsTheSampleAndBackUn
   ASSERT_NE(regiao, nullptr);
   ASSERT_NE(zona, nullptr);
   ASSERT_NE(headerCell(regiao), nullptr);
-  drag(centre(headerCell(regiao)->Bounds), TPoint{box()->Bounds.left + 60, box()->Bounds.top + 10});
+  drag(guitest::centreOf(headerCell(regiao)->Bounds), TPoint{box()->Bounds.left + 60, box()->Bounds.top + 10});
   ASSERT_EQ(regiao->GroupIndex(), 0) << "grouped by the dragged column";
   EXPECT_EQ(box()->GetItemCount(), 1);
   // One collapsed group row per region, each holding that region's records.
@@ -88,7 +88,7 @@ TEST_F(MainWindowGroupingTest, DraggingHeadersIntoTheBoxGroupsTheSampleAndBackUn
   // A second level: zona after regiao in the box.
   TRect first = box()->GetItem(0)->Bounds;
   ASSERT_NE(headerCell(zona), nullptr);
-  drag(centre(headerCell(zona)->Bounds), TPoint{first.right + 30, first.top + 4});
+  drag(guitest::centreOf(headerCell(zona)->Bounds), TPoint{first.right + 30, first.top + 4});
   ASSERT_EQ(zona->GroupIndex(), 1);
   view()->DataController()->Groups()->FullExpand();
   guitest::pumpFor(100);
@@ -100,8 +100,8 @@ TEST_F(MainWindowGroupingTest, DraggingHeadersIntoTheBoxGroupsTheSampleAndBackUn
   shoot("main-window-dados-grouped-twice");
 
   // regiao back to the header: only zona groups.
-  drag(centre(box()->GetItem(0)->Bounds), TPoint{viewInfo()->HeaderViewInfo()->Bounds.left + 5,
-                                                 centre(viewInfo()->HeaderViewInfo()->Bounds).y});
+  drag(guitest::centreOf(box()->GetItem(0)->Bounds), TPoint{viewInfo()->HeaderViewInfo()->Bounds.left + 5,
+                                                 guitest::centreOf(viewInfo()->HeaderViewInfo()->Bounds).y});
   EXPECT_EQ(regiao->GroupIndex(), -1);
   EXPECT_TRUE(regiao->Visible());
   EXPECT_EQ(zona->GroupIndex(), 0);
@@ -127,7 +127,7 @@ TEST_F(MainWindowGroupingTest, GroupingShowsTheHourglassWhileTheRowsAreGrouped) 
   TcxGridColumn* regiao = column("regiao");
   ASSERT_NE(regiao, nullptr);
   ASSERT_EQ(Screen->Cursor(), crDefault);
-  drag(centre(headerCell(regiao)->Bounds), TPoint{box()->Bounds.left + 60, box()->Bounds.top + 10});
+  drag(guitest::centreOf(headerCell(regiao)->Bounds), TPoint{box()->Bounds.left + 60, box()->Bounds.top + 10});
   view()->DataController()->OnCompare = nullptr;
   ASSERT_EQ(regiao->GroupIndex(), 0);
   ASSERT_FALSE(watch->seen.empty()) << "the rows were sorted for grouping";

@@ -67,7 +67,6 @@ protected:
     return path;
   }
 
-  static TPoint centre(TControl* c) { return TPoint(c->Width() / 2, c->Height() / 2); }
 
   // Every message box shown since the last call: texts joined, for failure output.
   std::string takeBoxes() {
@@ -97,7 +96,7 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
     form->Paginas->SetActivePage(form->Dados);
     form->EdArquivo->SetFileName(path);
     form->edTabela->SetText("t" + std::to_string(t));
-    guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::clickAt(form->BtnAbrirBanco, guitest::centreOf(form->BtnAbrirBanco));
     guitest::pumpFor(100);
 
     // Opening: the rows, or one message naming the failure.
@@ -169,14 +168,14 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
     form->GrTipo->SetItemIndex(1);
     for (bool categories : {false, true}) {
       form->ckCategoria->SetChecked(categories);
-      guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+      guitest::clickAt(form->BtnGerarEstrato, guitest::centreOf(form->BtnGerarEstrato));
       guitest::pumpFor(100);
       for (const auto& b : boxes().Calls())
         EXPECT_TRUE(isDatabaseFailure(b.Text)) << "the run reports its failure as the program does: " << b.Text;
       takeBoxes();
     }
     clickCheck(form->CamposObrigatorios, "valor");
-    guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+    guitest::clickAt(form->BtnGerarEstrato, guitest::centreOf(form->BtnGerarEstrato));
     guitest::pumpFor(100);
     for (const auto& b : boxes().Calls())
       EXPECT_TRUE(isDatabaseFailure(b.Text)) << "the run reports its failure as the program does: " << b.Text;
@@ -207,7 +206,7 @@ TEST_F(MixedValuesTest, AFailedOpeningClosesTheTableAndTheNextOpeningWorks) {
     form->Paginas->SetActivePage(form->Dados);
     form->EdArquivo->SetFileName(path);
     form->edTabela->SetText(Table);
-    guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::clickAt(form->BtnAbrirBanco, guitest::centreOf(form->BtnAbrirBanco));
     guitest::pumpUntil([&] { return Fails ? !boxes().Calls().empty() : form->Tabela->Active(); });
     guitest::pumpFor(100);
   };
@@ -225,7 +224,7 @@ TEST_F(MixedValuesTest, AFailedOpeningClosesTheTableAndTheNextOpeningWorks) {
     EXPECT_EQ(view->DataController()->GetRecordCount(), 0);
     EXPECT_FALSE(form->BtnGerarEstrato->Enabled());
     EXPECT_EQ(form->Aguarde->Form(), nullptr) << "the progress dialog is closed";
-    guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+    guitest::clickAt(form->BtnGerarEstrato, guitest::centreOf(form->BtnGerarEstrato));
     guitest::pumpFor(100);
     EXPECT_EQ(takeBoxes(), "") << "the disabled button starts no run";
   }
@@ -287,7 +286,7 @@ TEST_F(MixedValuesTest, RunsSelectExactlyTheRowsOfValuesWithQuotesBracketsZeroBy
     for (const std::string& a : Attributes) clickCheck(form->CamposIndependentes, a);
     form->GrTipo->SetItemIndex(1);
     form->ckCategoria->SetChecked(false);
-    guitest::clickAt(form->BtnGerarEstrato, centre(form->BtnGerarEstrato));
+    guitest::clickAt(form->BtnGerarEstrato, guitest::centreOf(form->BtnGerarEstrato));
     guitest::pumpFor(100);
   };
 
@@ -299,7 +298,7 @@ TEST_F(MixedValuesTest, RunsSelectExactlyTheRowsOfValuesWithQuotesBracketsZeroBy
     form->Paginas->SetActivePage(form->Dados);
     form->EdArquivo->SetFileName(path);
     form->edTabela->SetText(c.Table);
-    guitest::clickAt(form->BtnAbrirBanco, centre(form->BtnAbrirBanco));
+    guitest::clickAt(form->BtnAbrirBanco, guitest::centreOf(form->BtnAbrirBanco));
     guitest::pumpFor(100);
     ASSERT_EQ(takeBoxes(), "");
     ASSERT_TRUE(form->BtnGerarEstrato->Enabled());

@@ -55,7 +55,7 @@ TEST_F(MainWindowPageControlsTest, BothPageControlsDrawTheirTabsInTheirStyles) {
 TEST_F(MainWindowPageControlsTest, ClickingATabOfTheInnerControlShowsItsPage) {
   TJvgPageControl* pages = form->JvgPageControl2;
   const TRect r = pages->TabRect(1);
-  guitest::clickAt(pages, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  guitest::clickAt(pages, guitest::centreOf(r));
   EXPECT_EQ(form->TabTipoAmostragem, pages->ActivePage());
   EXPECT_TRUE(IsWindowVisible(form->GrTipo->Handle())) << "the page's radio group shows";
   EXPECT_GT(inTab(pages, 1, sysRgb(COLOR_BTNFACE)), 30) << "the clicked tab is drawn selected";
@@ -73,7 +73,7 @@ TEST_F(MainWindowPageControlsTest, ClicksChangeThePageAfterATabWasChosenWithTheK
   ASSERT_EQ(pages->PageCount(), 5);
   auto clickTab = [&](Integer Index) {
     const TRect r = pages->TabRect(Index);
-    guitest::clickAt(pages, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    guitest::clickAt(pages, guitest::centreOf(r));
   };
   struct Case {
     Integer first;                 // the tab clicked before Right
@@ -110,7 +110,7 @@ TEST_F(MainWindowPageControlsTest, EachResultPageStillFillsItsPageWhenTheWindowI
   guitest::pumpUntilIdle();
   auto clickTab = [&](TTabSheet* Sheet) {
     const TRect r = pages->TabRect(Sheet->PageIndex());
-    guitest::clickAt(pages, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    guitest::clickAt(pages, guitest::centreOf(r));
     ASSERT_TRUE(guitest::pumpUntil([&] { return pages->ActivePage() == Sheet; })) << Sheet->Caption();
     guitest::pumpUntilIdle();
   };

@@ -124,7 +124,7 @@ TEST_F(StoredValuesTest, AColumnWhoseNameHoldsASemicolonShowsItsValuesAndFilters
   ASSERT_NE(button, nullptr);
   auto* controller = static_cast<TcxGridTableController*>(view->Controller());
   const TRect b = button->Bounds;
-  guitest::clickAt(site, TPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+  guitest::clickAt(site, guitest::centreOf(b));
   ASSERT_TRUE(guitest::pumpUntil([&] { return controller->IsFilterPopupOpen(); }));
   guitest::pumpUntilIdle(500);
   TcxListBox* list = controller->ExistingFilterPopup()->ListBox();

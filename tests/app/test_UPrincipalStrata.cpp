@@ -226,7 +226,7 @@ TEST_F(StrataTest, StarOpensEveryNodeUnderTheSelectedOneAndLaysOutTheirRows) {
     root->Expand(false);
     if (topOpen) top->Expand(false);
     const TRect label = top->DisplayRect(true);
-    guitest::clickAt(tree, TPoint{(label.left + label.right) / 2, (label.top + label.bottom) / 2});
+    guitest::clickAt(tree, guitest::centreOf(label));
     ASSERT_TRUE(guitest::pumpUntil([&] { return top->Selected() && tree->Focused(); }));
     guitest::pressKey(VK_MULTIPLY);
     ASSERT_TRUE(guitest::pumpUntil([&] { return top->Expanded(); }));

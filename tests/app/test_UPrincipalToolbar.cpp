@@ -45,7 +45,7 @@ TEST(MainWindowToolbar, ShowsItsButtonsAndAClickRunsTheWindowsHandler) {
   form->cxCatValoresContinuos->SetValue(Variant(35));
   TdxBarItemLink* salvar = bar->ItemLinks()->Items(1);
   const TRect& r = salvar->ItemRect();
-  clickAt(bar->Control(), Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  clickAt(bar->Control(), guitest::centreOf(r));
   pumpUntil([&] { return FileExists(ini); });
   std::unique_ptr<TStringList> text(new TStringList);
   if (FileExists(ini)) text->LoadFromFile(ini);

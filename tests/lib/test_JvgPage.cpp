@@ -548,7 +548,7 @@ TEST_F(JvgPageTest, ClickingATabStillAsksOnChanging) {
   guitest::showAndActivate(form);
   auto clickTab = [&](Integer i) {
     const TRect r = pages->TabRect(i);
-    guitest::clickAt(pages, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    guitest::clickAt(pages, guitest::centreOf(r));
   };
   rec->Allow = false;
   clickTab(1);

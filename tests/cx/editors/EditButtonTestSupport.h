@@ -13,8 +13,6 @@
 
 namespace edittest {
 
-inline TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
-
 // The bounds of the shown button whose index is AIndex; a test failure and an empty
 // rectangle when no shown button has it.
 inline TRect buttonRect(TcxCustomEdit* Edit, Integer AIndex) {
@@ -25,7 +23,7 @@ inline TRect buttonRect(TcxCustomEdit* Edit, Integer AIndex) {
   return TRect{0, 0, 0, 0};
 }
 
-inline TPoint buttonCentre(TcxCustomEdit* Edit, Integer AIndex) { return centre(buttonRect(Edit, AIndex)); }
+inline TPoint buttonCentre(TcxCustomEdit* Edit, Integer AIndex) { return guitest::centreOf(buttonRect(Edit, AIndex)); }
 
 // An editor painted in one look, named after that look.
 struct LookCase {

@@ -71,7 +71,7 @@ protected:
   }
   TPoint checkCentre(TcxCheckBox* Box) {
     const TRect& r = Box->GetCheckViewInfo()->CheckBoxRect;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
 };
 

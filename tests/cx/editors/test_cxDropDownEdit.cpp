@@ -87,7 +87,7 @@ protected:
   }
   static TPoint buttonCentre(TcxCustomEdit* Edit) {
     const TRect r = Edit->GetViewInfo()->Button(0)->Bounds;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   static TcxCustomEditListBox* listOf(TcxComboBox* Combo) { return Combo->LookupData()->GetList(); }
 };

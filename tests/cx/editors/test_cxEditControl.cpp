@@ -533,7 +533,7 @@ TEST_F(EditControlTest, AButtonPressedDraggedOutAndBackClicksOnlyWhenReleasedOve
   pumpFor(20);
   ASSERT_EQ(edit->GetViewInfo()->ButtonCount(), 1);
   TRect b = edit->GetViewInfo()->Button(0)->Bounds;
-  TPoint centre = edit->ClientToScreen(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  TPoint centre = edit->ClientToScreen(guitest::centreOf(b));
   auto mouse = [](DWORD AFlags) {
     INPUT in{};
     in.type = INPUT_MOUSE;
@@ -561,7 +561,7 @@ TEST_F(EditControlTest, AButtonPressedDraggedOutAndBackClicksOnlyWhenReleasedOve
   pumpFor(20);
   mouse(MOUSEEVENTF_LEFTUP);
   EXPECT_EQ(log.Text(), "") << "released outside";
-  clickAt(edit, TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2}, mbRight);
+  clickAt(edit, guitest::centreOf(b), mbRight);
   pumpFor(20);
   EXPECT_EQ(log.Text(), "") << "a right click presses nothing";
 }

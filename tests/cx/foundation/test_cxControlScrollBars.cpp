@@ -391,7 +391,7 @@ TEST_F(ControlScrollBarsTest, ClickingABarFocusesTheControlAndScrollsIt) {
   ASSERT_FALSE(c->IsFocused());
   TcxControlScrollBar* bar = c->VScrollBar();
   TRect arrow = bar->LineDownRect();
-  clickAt(bar, TPoint{(arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2});
+  clickAt(bar, guitest::centreOf(arrow));
   EXPECT_TRUE(c->IsFocused()) << "a click on the bar focuses its control";
   EXPECT_EQ(c->Calls(sbVertical), "LineDown@1 EndScroll@1");
   EXPECT_EQ(c->Calls(sbHorizontal), "");

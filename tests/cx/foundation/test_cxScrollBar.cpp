@@ -79,7 +79,6 @@ protected:
     bar->SetOnChange(TNotifyEvent(&events, &TBarEvents::Change));
     return bar;
   }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   void press(TcxScrollBar* Bar, const TPoint& P) {
     moveMouseTo(Bar->ClientToScreen(P));
     sendMouseInput(MOUSEEVENTF_LEFTDOWN);
@@ -238,7 +237,7 @@ TEST_F(ScrollBarTest, ABarWithoutRoomOrRangeHasNoThumb) {
   disabled->SetEnabled(false);
   EXPECT_EQ(rectText(disabled->ThumbnailRect()), rectText(TRect{0, 0, 0, 0}));
   EXPECT_EQ(rectText(disabled->PageUpRect()), rectText(TRect{0, 0, 0, 0}));
-  EXPECT_EQ(disabled->HitTest(centre(TRect{0, 0, disabled->Width(), disabled->Height()})), sbpNone);
+  EXPECT_EQ(disabled->HitTest(guitest::centreOf(TRect{0, 0, disabled->Width(), disabled->Height()})), sbpNone);
 }
 
 TEST_F(ScrollBarTest, APageCoveringARangeWithAPositiveMinimumKeepsTheThumbInTheTrack) {
@@ -323,7 +322,7 @@ TEST_F(ScrollBarTest, HoldingAnArrowScrollsAtThePressThenAfter400MsThenEvery60Ms
   TcxScrollBar* bar = newBar(form, 200);
   bar->SetScrollParams(0, 1000, 0, 0);
   showAndActivate(form);
-  TPoint arrow = centre(bar->LineDownRect());
+  TPoint arrow = guitest::centreOf(bar->LineDownRect());
   press(bar, arrow);
   ASSERT_EQ(events.Of(scLineDown).size(), 1u) << "one step at the press";
   EXPECT_EQ(bar->State(), sbpLineDown);
@@ -340,7 +339,7 @@ TEST_F(ScrollBarTest, HoldingAnArrowScrollsAtThePressThenAfter400MsThenEvery60Ms
   EXPECT_EQ(bar->Position(), static_cast<Integer>(steps.size()));
 
   // Off the arrow the repeat pauses; back on it, it goes on.
-  moveTo(bar, centre(bar->PageUpRect()));
+  moveTo(bar, guitest::centreOf(bar->PageUpRect()));
   size_t paused = events.Of(scLineDown).size();
   pumpFor(300);
   EXPECT_EQ(events.Of(scLineDown).size(), paused) << "no repeat while the mouse is off the pressed arrow";
@@ -392,7 +391,7 @@ TEST_F(ScrollBarTest, APressedArrowLooksPressedOnlyWhileTheMouseIsOnIt) {
   EXPECT_EQ(pixelAt(shot, arrow.left, arrow.top), rgbOfColor(clBtnFace)) << "a raised arrow";
   EXPECT_EQ(pixelAt(shot, arrow.right - 1, arrow.bottom - 1), rgbOfColor(cl3DDkShadow));
 
-  press(bar, centre(arrow));
+  press(bar, guitest::centreOf(arrow));
   captureClient(bar, shot);
   EXPECT_EQ(pixelAt(shot, arrow.left, arrow.top), rgbOfColor(clBtnShadow)) << "a pressed arrow";
   EXPECT_EQ(pixelAt(shot, arrow.right - 1, arrow.bottom - 1), rgbOfColor(clBtnShadow));
@@ -421,7 +420,7 @@ TEST_F(ScrollBarTest, CancelModeDisablingHidingAndALostCaptureEndAPress) {
     TcxScrollBar* bar = newBar(form, 200);
     bar->SetScrollParams(0, 1000, 0, 0);
     showAndActivate(form);
-    press(bar, centre(bar->LineDownRect()));
+    press(bar, guitest::centreOf(bar->LineDownRect()));
     ASSERT_EQ(bar->State(), sbpLineDown) << c.What;
     c.End(bar);
     pumpFor(500);
@@ -445,7 +444,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThePositionAndReportsItAtTheRelease)
   showAndActivate(form);
   const Integer a = arrowLength();
   const Integer free = 100 - GetSystemMetrics(SM_CXHTHUMB);
-  TPoint grip = centre(bar->ThumbnailRect());
+  TPoint grip = guitest::centreOf(bar->ThumbnailRect());
   press(bar, grip);
   EXPECT_EQ(bar->State(), sbpThumbnail);
   EXPECT_EQ(events.Codes(), "Track@0");
@@ -471,7 +470,7 @@ TEST_F(ScrollBarTest, ThumbDraggedTooFarFromTheBarReturnsToItsStartAndKeepsItAtT
   // More positions than pixels: reading the thumb's place back would round 337 away.
   bar->SetScrollParams(0, 1000, 337, 0);
   showAndActivate(form);
-  TPoint grip = centre(bar->ThumbnailRect());
+  TPoint grip = guitest::centreOf(bar->ThumbnailRect());
   press(bar, grip);
   moveTo(bar, TPoint{grip.x + 30, grip.y + 100});
   EXPECT_NE(bar->Position(), 337) << "within 136 pixels across the bar the thumb still follows";
@@ -483,7 +482,7 @@ TEST_F(ScrollBarTest, ThumbDraggedTooFarFromTheBarReturnsToItsStartAndKeepsItAtT
   EXPECT_EQ(bar->Position(), 337) << "releasing there keeps it";
 
   // A click on the thumb, and a drag that comes back to the press point, keep it too.
-  grip = centre(bar->ThumbnailRect());
+  grip = guitest::centreOf(bar->ThumbnailRect());
   press(bar, grip);
   release();
   EXPECT_EQ(bar->Position(), 337) << "a click on the thumb moves nothing";
@@ -502,7 +501,7 @@ TEST_F(ScrollBarTest, UnlimitedTrackingFollowsTheMouseAnywhere) {
   bar->SetScrollParams(0, 100, 0, 0);
   bar->SetUnlimitedTracking(true);
   showAndActivate(form);
-  TPoint grip = centre(bar->ThumbnailRect());
+  TPoint grip = guitest::centreOf(bar->ThumbnailRect());
   press(bar, grip);
   moveTo(bar, TPoint{grip.x + 40, grip.y + 200});
   EXPECT_GT(bar->Position(), 30) << "200 pixels away the thumb still follows";
@@ -532,7 +531,7 @@ TEST_F(ScrollBarTest, StandardPainterDrawsArrowsThumbAndCheckeredPageAreas) {
   EXPECT_EQ(pixelAt(shot, thumb.left, thumb.top + 2), rgbOfColor(clBtnFace)) << "the thumb's raised edge";
   EXPECT_EQ(pixelAt(shot, thumb.left + 1, thumb.top + 2), rgbOfColor(clBtnHighlight));
   EXPECT_EQ(pixelAt(shot, thumb.right - 1, thumb.top + 2), rgbOfColor(cl3DDkShadow));
-  TPoint page = centre(bar->PageUpRect());
+  TPoint page = guitest::centreOf(bar->PageUpRect());
   EXPECT_TRUE(isPagePattern(pixelAt(shot, page.x, page.y))) << hexOf(pixelAt(shot, page.x, page.y));
   EXPECT_NE(pixelAt(shot, page.x, page.y), pixelAt(shot, page.x + 1, page.y)) << "a checkerboard";
 

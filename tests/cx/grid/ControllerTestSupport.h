@@ -97,7 +97,7 @@ protected:
     TcxGridTableDataCellViewInfo* cell = info->GetCellViewInfoByItem(AItem);
     if (!cell) return TPoint{-1, -1};
     TRect b = cell->Bounds;
-    return TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    return guitest::centreOf(b);
   }
   // A left click on a cell with the modifier keys held.
   void clickCell(Integer ARow, TcxCustomGridTableItem* AItem, std::initializer_list<WORD> AModifiers = {}) {

@@ -57,13 +57,12 @@ protected:
       if (auto* button = dynamic_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(cell->GetArea(i))) return button;
     return nullptr;
   }
-  static TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
   // A real click on the column's header filter button, then the drop-down open.
   void dropDown(const std::string& AFieldName) {
     TcxGridColumnHeaderFilterButtonViewInfo* button = filterButton(column(AFieldName));
     ASSERT_NE(button, nullptr) << AFieldName << " has a filter button";
-    guitest::clickAt(view->Site(), centreOf(button->Bounds));
+    guitest::clickAt(view->Site(), guitest::centreOf(button->Bounds));
     ASSERT_TRUE(guitest::pumpUntil([&] { return popupOpen(); })) << "the drop-down of " << AFieldName << " opens";
     guitest::pumpUntilIdle(500);
   }

@@ -50,7 +50,6 @@ protected:
       s += (s.empty() ? "" : " ") + header()->GetItem(i)->Column()->Caption();
     return s;
   }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   // The running header drag, null when none runs.
   TcxGridColumnHeaderMovingObject* moving() {
     if (this->view->Site()->DragAndDropState() != ddsInProcess) return nullptr;

@@ -68,8 +68,6 @@ private:
 
 using BuilderDialogDriver = ModalDialogDriver<TfmFilterControlDialog>;
 
-TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
-
 class FilterControlTest : public DBGridFileTest {
 protected:
   void SetUp() override {
@@ -109,7 +107,7 @@ protected:
 
   // Real input on a builder.
   static void clickPart(TcxCustomFilterControl* AControl, const TRect& APart) {
-    clickAt(AControl, centreOf(APart));
+    clickAt(AControl, guitest::centreOf(APart));
   }
   static TcxConditionViewInfo* conditionAt(TcxCustomFilterControl* AControl, Integer AFlatIndex) {
     return dynamic_cast<TcxConditionViewInfo*>(AControl->Rows(AFlatIndex));
@@ -528,13 +526,13 @@ TEST_F(FilterControlTest, RowsAreLaidOutByTheirTextsIndentedOneRowHeightPerLevel
             width(b->Font(), "pressione o botão para adicionar uma nova condição00"));
   // Hit tests find the parts.
   TcxFilterControlHitInfo hit;
-  vi->HitTest(TShiftState(), centreOf(condition->OperatorRect), hit);
+  vi->HitTest(TShiftState(), guitest::centreOf(condition->OperatorRect), hit);
   EXPECT_EQ(hit.HitPart, fhpOperator);
   EXPECT_EQ(hit.Row, condition);
-  vi->HitTest(TShiftState(), centreOf(condition->Values()->Values(0)->ValueRect), hit);
+  vi->HitTest(TShiftState(), guitest::centreOf(condition->Values()->Values(0)->ValueRect), hit);
   EXPECT_EQ(hit.HitPart, fhpValue);
   EXPECT_EQ(hit.ValueIndex, 0);
-  vi->HitTest(TShiftState(), centreOf(vi->AddConditionRect), hit);
+  vi->HitTest(TShiftState(), guitest::centreOf(vi->AddConditionRect), hit);
   EXPECT_EQ(hit.HitPart, fhpAddCondition);
 }
 
@@ -686,7 +684,7 @@ TEST_F(FilterControlTest, AnUnlinkedBuilderDrawsOnlyTheRootAndTheButtonEmbossed)
   EXPECT_EQ(red, 0);
   EXPECT_GT(shadow, 0);
   // Clicks do nothing.
-  clickAt(b, centreOf(b->ViewInfo()->AddConditionRect));
+  clickAt(b, guitest::centreOf(b->ViewInfo()->AddConditionRect));
   EXPECT_EQ(b->RowCount(), 1);
 }
 

@@ -87,7 +87,6 @@ protected:
     for (Integer i = 0; i < ACount; ++i) pressKey(VK_UP);
     pumpFor(20);
   }
-  static TPoint centre(TControl* AControl) { return TPoint{AControl->Width() / 2, AControl->Height() / 2}; }
 
 };
 
@@ -105,7 +104,7 @@ TEST_F(FilterDialogTest, ATextColumnOpensWithLikeAndGivesTheRowsOfTheSamePattern
     TBitmap shot;
     captureWindow(d->Handle(), shot);
     savePng(shot, "filter_dialog_like");
-    clickAt(d->btnOK, centre(d->btnOK));
+    clickAt(d->btnOK, guitest::centreOf(d->btnOK));
     pumpFor(30);
   });
   EXPECT_TRUE(accepted);
@@ -254,7 +253,7 @@ TEST_F(FilterDialogTest, CancelAndEscapeLeaveTheFilterAsItWas) {
   EXPECT_FALSE(runDialog("moradores", [&](TcxFilterDialog* d) {
     focusValueEditor1(d);
     typeText("9");
-    clickAt(d->btnCancel, centre(d->btnCancel));
+    clickAt(d->btnCancel, guitest::centreOf(d->btnCancel));
     pumpFor(30);
   }));
   EXPECT_EQ(criteriaBytes(), before);

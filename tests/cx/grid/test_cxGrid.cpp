@@ -639,7 +639,7 @@ protected:
   // The centre of the tab of level AIndex, in grid client coordinates.
   TPoint tabCentre(Integer AIndex) {
     const TRect r = grid->ViewInfo()->DetailsSiteViewInfo()->TabsViewInfo()->Items(AIndex)->Bounds;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   void dragOver(const TPoint& P, TDragState AState = dsDragMove) {
     bool accept = false;

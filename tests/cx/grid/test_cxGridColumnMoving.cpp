@@ -98,7 +98,7 @@ TEST_F(GridColumnMovingTest, DraggingAHeaderWithinTheHeaderMovesTheColumn) {
     TcxGridColumn* column = std::string(c.Column) == "Cidade" ? cidade : std::string(c.Column) == "Nome" ? nome : valor;
     TPoint to = c.Target < 0 ? afterHeaderCell(-1) : c.Before ? beforeHeaderCell(c.Target) : afterHeaderCell(c.Target);
     bool arrows = false;
-    drag(centre(headerCell(column)->Bounds), to, [&] {
+    drag(guitest::centreOf(headerCell(column)->Bounds), to, [&] {
       ASSERT_NE(moving(), nullptr) << "a drag of the header is running";
       EXPECT_EQ(moving()->DestinationKind(), columnMovingHeader);
       arrows = moving()->ArrowsShown();
@@ -113,7 +113,7 @@ TEST_F(GridColumnMovingTest, DraggingAHeaderWithinTheHeaderMovesTheColumn) {
 
 TEST_F(GridColumnMovingTest, TheDragShowsThePictureAndTheArrowsAndTakesThemAway) {
   TRect source = headerCell(cidade)->Bounds;
-  TPoint from = centre(source);
+  TPoint from = guitest::centreOf(source);
   TPoint to = afterHeaderCell(2);
   HWND image = nullptr;
   HWND arrows[2] = {nullptr, nullptr};
@@ -169,7 +169,7 @@ TEST_F(GridColumnMovingTest, DroppingAHeaderOnItsOwnPlaceShowsNoArrowsAndChanges
   // The place right after the column is its own place too.
   for (TPoint to : {beforeHeaderCell(1), afterHeaderCell(1), beforeHeaderCell(2)}) {
     bool arrows = true;
-    drag(centre(headerCell(nome)->Bounds), to, [&] {
+    drag(guitest::centreOf(headerCell(nome)->Bounds), to, [&] {
       ASSERT_NE(moving(), nullptr);
       arrows = moving()->ArrowsShown();
     });
@@ -181,7 +181,7 @@ TEST_F(GridColumnMovingTest, DroppingAHeaderOnItsOwnPlaceShowsNoArrowsAndChanges
 
 TEST_F(GridColumnMovingTest, DraggingHeadersIntoTheGroupByBoxGroupsAndBackUngroups) {
   // Into the empty box: grouped by Cidade, its header goes (hiding on grouping is on).
-  drag(centre(headerCell(cidade)->Bounds), TPoint{box()->Bounds.left + 40, box()->Bounds.top + 10}, [&] {
+  drag(guitest::centreOf(headerCell(cidade)->Bounds), TPoint{box()->Bounds.left + 40, box()->Bounds.top + 10}, [&] {
     ASSERT_NE(moving(), nullptr);
     EXPECT_EQ(moving()->DestinationKind(), columnMovingGroupByBox);
     EXPECT_EQ(moving()->DestinationIndex(), 0);
@@ -194,20 +194,20 @@ TEST_F(GridColumnMovingTest, DraggingHeadersIntoTheGroupByBoxGroupsAndBackUngrou
   EXPECT_NE(dynamic_cast<TcxGridGroupRowViewInfo*>(viewInfo()->GetRowsViewInfo()->Row(0)), nullptr) << "group rows";
   // A second column after it: two grouping levels.
   TRect first = box()->GetItem(0)->Bounds;
-  drag(centre(headerCell(valor)->Bounds), TPoint{first.right + 20, first.top + 4});
+  drag(guitest::centreOf(headerCell(valor)->Bounds), TPoint{first.right + 20, first.top + 4});
   EXPECT_EQ(grouping(), "Cidade Valor");
   // Valor before Cidade inside the box.
-  drag(centre(box()->GetItem(1)->Bounds), TPoint{box()->GetItem(0)->Bounds.left + 3, box()->GetItem(0)->Bounds.top + 4});
+  drag(guitest::centreOf(box()->GetItem(1)->Bounds), TPoint{box()->GetItem(0)->Bounds.left + 3, box()->GetItem(0)->Bounds.top + 4});
   EXPECT_EQ(grouping(), "Valor Cidade");
   // Cidade out of the box onto the header's front: ungrouped and shown there.
-  drag(centre(box()->GetItem(1)->Bounds), beforeHeaderCell(0));
+  drag(guitest::centreOf(box()->GetItem(1)->Bounds), beforeHeaderCell(0));
   EXPECT_EQ(grouping(), "Valor");
   EXPECT_TRUE(cidade->Visible());
   EXPECT_EQ(headerOrder(), "Cidade Nome");
   // Valor out of the box onto the rows (no place): ungrouped, and shown again because it
   // was shown before it was grouped.
   TRect rows = viewInfo()->GetRowsViewInfo()->Bounds();
-  drag(centre(box()->GetItem(0)->Bounds), TPoint{rows.left + 60, rows.bottom - 20}, [&] {
+  drag(guitest::centreOf(box()->GetItem(0)->Bounds), TPoint{rows.left + 60, rows.bottom - 20}, [&] {
     ASSERT_NE(moving(), nullptr);
     EXPECT_EQ(moving()->DestinationKind(), columnMovingNone);
     EXPECT_FALSE(moving()->ArrowsShown());
@@ -231,11 +231,11 @@ TEST_F(GridColumnMovingTest, UngroupingAsksTheColumnWhetherItMayShowAgain) {
     auto* column = dynamic_cast<TRuledColumn*>(valor);
     ASSERT_NE(column, nullptr);
     column->ShowAfterUngrouping = c.rule;
-    drag(centre(headerCell(valor)->Bounds), TPoint{box()->Bounds.left + 40, box()->Bounds.top + 10});
+    drag(guitest::centreOf(headerCell(valor)->Bounds), TPoint{box()->Bounds.left + 40, box()->Bounds.top + 10});
     ASSERT_EQ(grouping(), "Valor");
     ASSERT_FALSE(valor->Visible()) << "hidden on grouping";
     TRect rows = viewInfo()->GetRowsViewInfo()->Bounds();
-    drag(centre(box()->GetItem(0)->Bounds), TPoint{rows.left + 60, rows.bottom - 20});
+    drag(guitest::centreOf(box()->GetItem(0)->Bounds), TPoint{rows.left + 60, rows.bottom - 20});
     EXPECT_EQ(grouping(), "");
     EXPECT_EQ(valor->Visible(), c.shown);
     valor->SetVisible(true);
@@ -247,7 +247,7 @@ TEST_F(GridColumnMovingTest, AHeaderDroppedAwayIsHiddenOnlyWhenHidingIsAllowed) 
   TRect rows = viewInfo()->GetRowsViewInfo()->Bounds();
   TPoint away{rows.left + 60, rows.bottom - 20};
   ASSERT_FALSE(view->OptionsCustomize()->ColumnHiding());
-  drag(centre(headerCell(nome)->Bounds), away, [&] {
+  drag(guitest::centreOf(headerCell(nome)->Bounds), away, [&] {
     ASSERT_NE(moving(), nullptr);
     EXPECT_FALSE(moving()->CanRemove());
   });
@@ -255,13 +255,13 @@ TEST_F(GridColumnMovingTest, AHeaderDroppedAwayIsHiddenOnlyWhenHidingIsAllowed) 
   EXPECT_EQ(headerOrder(), "Cidade Nome Valor");
   view->OptionsCustomize()->SetColumnHiding(true);
   relayout();
-  drag(centre(headerCell(nome)->Bounds), away);
+  drag(guitest::centreOf(headerCell(nome)->Bounds), away);
   EXPECT_FALSE(nome->Visible());
   EXPECT_EQ(headerOrder(), "Cidade Valor");
   // The last visible column stays whatever the options.
-  drag(centre(headerCell(valor)->Bounds), away);
+  drag(guitest::centreOf(headerCell(valor)->Bounds), away);
   ASSERT_EQ(headerOrder(), "Cidade");
-  drag(centre(headerCell(cidade)->Bounds), away, [&] {
+  drag(guitest::centreOf(headerCell(cidade)->Bounds), away, [&] {
     ASSERT_NE(moving(), nullptr);
     EXPECT_FALSE(moving()->CanRemove()) << "the only visible column";
   });
@@ -269,7 +269,7 @@ TEST_F(GridColumnMovingTest, AHeaderDroppedAwayIsHiddenOnlyWhenHidingIsAllowed) 
 }
 
 TEST_F(GridColumnMovingTest, EscapeCancelsADragAndAColumnThatCannotMoveStartsNone) {
-  pressAndDrag(view->Site(), centre(headerCell(cidade)->Bounds), afterHeaderCell(2));
+  pressAndDrag(view->Site(), guitest::centreOf(headerCell(cidade)->Bounds), afterHeaderCell(2));
   pumpFor(30);
   ASSERT_NE(moving(), nullptr);
   pressKey(VK_ESCAPE);
@@ -283,7 +283,7 @@ TEST_F(GridColumnMovingTest, EscapeCancelsADragAndAColumnThatCannotMoveStartsNon
   cidade->Options()->SetMoving(false);
   relayout();
   waitPastDoubleClickTime();
-  pressAndDrag(view->Site(), centre(headerCell(cidade)->Bounds), afterHeaderCell(2));
+  pressAndDrag(view->Site(), guitest::centreOf(headerCell(cidade)->Bounds), afterHeaderCell(2));
   pumpFor(30);
   EXPECT_EQ(view->Site()->DragAndDropState(), ddsNone) << "no drag for a column that cannot move";
   releaseMouse();

@@ -70,7 +70,7 @@ protected:
   }
   // A drag of the header of AColumn to the site point ATo; AWhile looks at the running drag.
   void dragHeader(TcxGridColumn* AColumn, const TPoint& ATo, const std::function<void()>& AWhile = nullptr) {
-    drag(centre(headerCell(AColumn)->Bounds), ATo, AWhile);
+    drag(guitest::centreOf(headerCell(AColumn)->Bounds), ATo, AWhile);
   }
   // A drag of the listed item ACaption to the site point ATo.
   void dragItem(const std::string& ACaption, const TPoint& ATo, const std::function<void()>& AWhile = nullptr) {
@@ -83,7 +83,7 @@ protected:
     waitForDoubleClickTime();
     TPoint to = list()->ScreenToClient(view->Site()->ClientToScreen(ATo));
     // A click on the grid may have raised its window: the form comes back on top of it.
-    TPoint from = centre(list()->ItemRect(index));
+    TPoint from = guitest::centreOf(list()->ItemRect(index));
     TPoint screen = list()->ClientToScreen(from);
     ASSERT_TRUE(pumpUntil([&] { return WindowFromPoint(POINT{screen.x, screen.y}) == list()->Handle(); }, 1000))
         << "the form is above the grid";
@@ -229,7 +229,7 @@ TEST_F(GridCustomizationFormTest, ColumnsThatCannotLeaveStayWhereTheyAre) {
   cidade->SetVisible(false);
   relayout();
   ASSERT_EQ(listed(), "Cidade");
-  dragItem("Cidade", centre(header()->Bounds), [&] { EXPECT_EQ(view->Site()->DragAndDropState(), ddsNone); });
+  dragItem("Cidade", guitest::centreOf(header()->Bounds), [&] { EXPECT_EQ(view->Site()->DragAndDropState(), ddsNone); });
   EXPECT_FALSE(cidade->Visible());
   EXPECT_EQ(listed(), "Cidade");
   cidade->Options()->SetMoving(true);
@@ -264,8 +264,8 @@ TEST_F(GridCustomizationFormTest, EscapeCancelsADragOutOfTheList) {
   relayout();
   open();
   waitForDoubleClickTime();
-  TPoint to = list()->ScreenToClient(view->Site()->ClientToScreen(centre(header()->Bounds)));
-  pressAndDrag(list(), centre(list()->ItemRect(0)), to);
+  TPoint to = list()->ScreenToClient(view->Site()->ClientToScreen(guitest::centreOf(header()->Bounds)));
+  pressAndDrag(list(), guitest::centreOf(list()->ItemRect(0)), to);
   pumpFor(30);
   ASSERT_NE(moving(), nullptr);
   pressKey(VK_ESCAPE);

@@ -173,7 +173,7 @@ TEST_F(GridDataCellDrawingTest, SelectedCellsPaintInTheSelectionStyleWhileFocuse
     view->Styles()->SetInactive(k.inactive);
     waitPastDoubleClickTime();
     TRect cell = cellOf(1, nome)->Bounds;
-    clickAt(view->Site(), TPoint{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    clickAt(view->Site(), guitest::centreOf(cell));
     ASSERT_EQ(view->Controller()->FocusedRecordIndex(), 1);
     ASSERT_TRUE(view->Site()->Focused());
     view->Site()->Update();

@@ -55,7 +55,6 @@ protected:
     grid->GetCanvas()->SetFont(grid->Font());
     return grid->GetCanvas()->TextWidth(AText);
   }
-  TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
   TForm* form = nullptr;
   TcxGrid* grid = nullptr;
@@ -207,7 +206,7 @@ TEST_F(DetailsSiteTest, GridWideLayoutsKeepTheActiveViewsWindow) {
 
 TEST_F(DetailsSiteTest, HitTestsNameTheTabsLevelAndGiveCodeZeroAwayFromTabsAndViews) {
   showTabs(dtpTop);
-  TcxCustomGridHitTest* hitTest = grid->ViewInfo()->GetHitTest(centre(tab(1)->Bounds).x, centre(tab(1)->Bounds).y);
+  TcxCustomGridHitTest* hitTest = grid->ViewInfo()->GetHitTest(guitest::centreOf(tab(1)->Bounds).x, guitest::centreOf(tab(1)->Bounds).y);
   ASSERT_EQ(hitTest->HitTestCode(), 50);
   EXPECT_EQ(static_cast<TcxGridDetailsSiteTabHitTest*>(hitTest)->Level, level2);
   EXPECT_EQ(static_cast<TcxGridDetailsSiteTabHitTest*>(hitTest)->Owner, grid);
@@ -233,7 +232,7 @@ TEST_F(DetailsSiteTest, ClickingATabActivatesItsLevelAndShowsItsView) {
     showTabs(position);
     pumpFor(50);
     changedTabs.Levels.clear();
-    clickAt(grid, centre(tab(1)->Bounds));
+    clickAt(grid, guitest::centreOf(tab(1)->Bounds));
     ASSERT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == level2; }, 1000)) << "position " << position;
     EXPECT_EQ(changedTabs.Levels, std::vector<TcxGridLevel*>{level2}) << "OnActiveTabChanged once, with the new level";
     pumpUntil([&] { return view2->Site()->Parent() == grid; }, 1000);
@@ -246,7 +245,7 @@ TEST_F(DetailsSiteTest, ClickingATabActivatesItsLevelAndShowsItsView) {
 
     // Clicking the active tab activates it again: nothing changes.
     changedTabs.Levels.clear();
-    clickAt(grid, centre(tab(1)->Bounds));
+    clickAt(grid, guitest::centreOf(tab(1)->Bounds));
     pumpFor(50);
     EXPECT_EQ(grid->ActiveLevel(), level2);
     EXPECT_TRUE(changedTabs.Levels.empty());

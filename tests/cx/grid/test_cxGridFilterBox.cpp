@@ -120,9 +120,9 @@ TEST_F(GridFilterBoxTest, TheCloseButtonClearsTheFilterByARealClick) {
   filterGoias();
   const Integer filtered = rowCount();
   ASSERT_LT(filtered, 100);
-  TcxCustomGridHitTest* hit = view->ViewInfo()->GetHitTest(centreOf(button(0)->Bounds));
+  TcxCustomGridHitTest* hit = view->ViewInfo()->GetHitTest(guitest::centreOf(button(0)->Bounds));
   EXPECT_EQ(hit->HitTestCode(), 211);
-  clickAt(view->Site(), centreOf(button(0)->Bounds));
+  clickAt(view->Site(), guitest::centreOf(button(0)->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return filter()->IsEmpty(); }));
   pumpUntilIdle(500);
   EXPECT_EQ(rowCount(), 100);
@@ -135,21 +135,21 @@ TEST_F(GridFilterBoxTest, TheCheckBoxSwitchesTheFilterOffAndOnByRealClicks) {
   openSample();
   filterGoias();
   const Integer filtered = rowCount();
-  TcxCustomGridHitTest* hit = view->ViewInfo()->GetHitTest(centreOf(button(1)->Bounds));
+  TcxCustomGridHitTest* hit = view->ViewInfo()->GetHitTest(guitest::centreOf(button(1)->Bounds));
   EXPECT_EQ(hit->HitTestCode(), 210);
-  clickAt(view->Site(), centreOf(button(1)->Bounds));
+  clickAt(view->Site(), guitest::centreOf(button(1)->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return !filter()->Active(); }));
   pumpUntilIdle(500);
   EXPECT_EQ(rowCount(), 100);
   EXPECT_TRUE(filterBox()->GetVisible()) << "the switched-off filter is still there";
   EXPECT_EQ(filterBox()->Text, "(estado = Goiás)");
-  clickAt(view->Site(), centreOf(button(1)->Bounds));
+  clickAt(view->Site(), guitest::centreOf(button(1)->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return filter()->Active(); }));
   pumpUntilIdle(500);
   EXPECT_EQ(rowCount(), filtered);
 
   // Pressed on the button and released away from it: no click.
-  pressAndDrag(view->Site(), centreOf(button(1)->Bounds), TPoint{filterBox()->Bounds.left + 300, filterBox()->Bounds.top + 3});
+  pressAndDrag(view->Site(), guitest::centreOf(button(1)->Bounds), TPoint{filterBox()->Bounds.left + 300, filterBox()->Bounds.top + 3});
   releaseMouse();
   pumpUntilIdle(500);
   EXPECT_TRUE(filter()->Active());

@@ -131,7 +131,7 @@ TEST_F(GridFilterPopupTest, EscClosesWithoutFilteringAndTheButtonPopsUp) {
 
 TEST_F(GridFilterPopupTest, ASecondPressOnTheButtonClosesTheDropDown) {
   dropDown("moradores");
-  clickAt(view->Site(), centreOf(filterButton(column("moradores"))->Bounds));
+  clickAt(view->Site(), guitest::centreOf(filterButton(column("moradores"))->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return !popupOpen(); }));
   pumpUntilIdle(500);
   EXPECT_FALSE(popupOpen()) << "the press that closed it does not open it again";
@@ -296,7 +296,7 @@ TEST_F(GridFilterPopupTest, AListThatCannotBeBuiltLeavesNothingOpen) {
   } handler;
   TcxGridDBColumn* estado = column("estado");
   estado->SetOnGetFilterValues(TcxGridGetFilterValuesEvent(&handler, &Failing::Values));
-  clickAt(view->Site(), centreOf(filterButton(estado)->Bounds));
+  clickAt(view->Site(), guitest::centreOf(filterButton(estado)->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return !boxes().Calls().empty(); })) << "the failure is shown";
   EXPECT_NE(boxes().Calls()[0].Text.find("lista indisponível"), std::string::npos) << boxes().Calls()[0].Text;
   expectBoxes();

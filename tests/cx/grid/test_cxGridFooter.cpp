@@ -255,7 +255,7 @@ TEST_F(GridFooterTest, HitTestsNameTheFooterItsCellsAndTheirColumns) {
   addFooterItem(skSum, qtd);
   relayout();
   TRect b = cell(1)->Bounds;
-  TcxCustomGridHitTest* onCell = viewInfo()->GetHitTest(TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  TcxCustomGridHitTest* onCell = viewInfo()->GetHitTest(guitest::centreOf(b));
   ASSERT_EQ(onCell->HitTestCode(), 206);
   EXPECT_EQ(static_cast<TcxCustomGridColumnHitTest*>(onCell)->Column, qtd);
   EXPECT_EQ(static_cast<TcxCustomGridColumnHitTest*>(onCell)->ColumnContainerKind, columnContainerFooter);

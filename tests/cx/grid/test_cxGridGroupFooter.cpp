@@ -128,7 +128,6 @@ protected:
   Integer footerHeight(TcxGridRowFooterViewInfo* AFooter) {
     return 1 + viewInfo()->GetFontHeight(AFooter->Params.Font) + 4 + 2 + 2 + 1;
   }
-  TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
   TcxGridColumn* cidade = nullptr;
   TcxGridColumn* nome = nullptr;
@@ -263,8 +262,8 @@ TEST_F(GridGroupFooterTest, PointsInAFooterHitTestAsGroupFooterOrItsCell) {
     TPoint P;
     Integer Code;
   } cases[] = {
-      {centre(footer->GetItem(2)->Bounds), 208},                                       // the Valor cell
-      {TPoint{footer->GetItem(0)->Bounds.left + 20, centre(footer->Bounds).y}, 207},  // no cell under Cidade
+      {guitest::centreOf(footer->GetItem(2)->Bounds), 208},                                       // the Valor cell
+      {TPoint{footer->GetItem(0)->Bounds.left + 20, guitest::centreOf(footer->Bounds).y}, 207},  // no cell under Cidade
   };
   for (const Case& c : cases) {
     TcxCustomGridHitTest* hit = viewInfo()->GetHitTest(c.P);
@@ -317,7 +316,7 @@ TEST_P(GridGroupFooterPaintTest, ClickingTheExpandButtonShowsThePaintedFooterUnd
   ASSERT_EQ(shown(), "[BH] [Rio] [SP]");
   auto* rio = dynamic_cast<TcxGridGroupRowViewInfo*>(rowNamed("[Rio]"));
   ASSERT_NE(rio, nullptr);
-  clickAt(view->Site(), centre(rio->ExpandButtonBounds));
+  clickAt(view->Site(), guitest::centreOf(rio->ExpandButtonBounds));
   pumpFor(30);
   ASSERT_EQ(shown(), "[BH] [Rio] ana caio fabio{0:-|3|100.00} [SP]");
   view->Site()->Invalidate();

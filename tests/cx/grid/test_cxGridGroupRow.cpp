@@ -92,7 +92,6 @@ protected:
     if (auto* g = dynamic_cast<TcxGridGroupRow*>(r)) return "[" + g->GetText() + "]";
     return r->GetDisplayText(nome->Index());
   }
-  TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   static std::string rgb(TColor AColor) { return hexOf(static_cast<uint32_t>(ColorToRGB(AColor))); }
 
   TcxGridColumn* cidade = nullptr;
@@ -301,7 +300,7 @@ TEST_F(GridGroupRowTest, TheExpandButtonAndADoubleClickToggleAGroup) {
   groupByCidade();
   view->Controller()->SetFocusedRecordIndex(0);
   pumpFor(20);
-  clickAt(view->Site(), centre(groupRow(1)->ExpandButtonBounds));
+  clickAt(view->Site(), guitest::centreOf(groupRow(1)->ExpandButtonBounds));
   pumpFor(30);
   EXPECT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] ana caio fabio [Cidade : SP]");
   EXPECT_EQ(focusedText(), "[Cidade : BH]") << "the expand button does not focus the row";
@@ -310,7 +309,7 @@ TEST_F(GridGroupRowTest, TheExpandButtonAndADoubleClickToggleAGroup) {
   pumpFor(30);
   EXPECT_EQ(focusedText(), "[Cidade : BH]") << "the level indent does not focus the row";
   waitPastDoubleClickTime();  // the next press is a click of its own
-  clickAt(view->Site(), centre(groupRow(1)->ExpandButtonBounds));
+  clickAt(view->Site(), guitest::centreOf(groupRow(1)->ExpandButtonBounds));
   pumpFor(30);
   EXPECT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] [Cidade : SP]");
   // A double click on the group cell expands it and focuses it.
@@ -324,7 +323,7 @@ TEST_F(GridGroupRowTest, TheExpandButtonAndADoubleClickToggleAGroup) {
 
 TEST_F(GridGroupRowTest, KeysExpandAndCollapseTheFocusedGroupAndTheFocusStaysOnItsRecord) {
   groupByCidade();
-  clickAt(view->Site(), centre(groupRow(1)->GroupCell()->Bounds));
+  clickAt(view->Site(), guitest::centreOf(groupRow(1)->GroupCell()->Bounds));
   pumpFor(30);
   ASSERT_EQ(focusedText(), "[Cidade : Rio]");
   struct Step {
@@ -357,7 +356,7 @@ TEST_F(GridGroupRowTest, KeysExpandAndCollapseTheFocusedGroupAndTheFocusStaysOnI
   pressKey(VK_DOWN);
   pumpFor(30);
   ASSERT_EQ(focusedText(), "caio");
-  clickAt(view->Site(), centre(groupRow(0)->ExpandButtonBounds));
+  clickAt(view->Site(), guitest::centreOf(groupRow(0)->ExpandButtonBounds));
   pumpFor(30);
   EXPECT_EQ(shown(), "[Cidade : BH] davi [Cidade : Rio] ana caio fabio [Cidade : SP]");
   EXPECT_EQ(focusedText(), "caio");

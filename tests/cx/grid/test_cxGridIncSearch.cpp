@@ -47,7 +47,7 @@ protected:
     TcxCustomGridRecordViewInfo* info = view->ViewData()->Records(ARow)->ViewInfo();
     ASSERT_NE(info, nullptr);
     TRect b = info->GetCellViewInfoByItem(view->Items(1))->Bounds;
-    clickAt(view->Site(), TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    clickAt(view->Site(), guitest::centreOf(b));
     pumpFor(20);
   }
 

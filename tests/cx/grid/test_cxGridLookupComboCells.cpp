@@ -171,7 +171,7 @@ TEST_F(GridLookupComboCellsTest, ACustomerClickedInTheDroppedListIsWrittenToTheO
   TcxCustomEditViewInfo* vi = edit->GetViewInfo();
   ASSERT_GT(vi->ButtonCount(), 0);
   const TRect button = vi->Button(0)->Bounds;
-  clickAt(edit, TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  clickAt(edit, guitest::centreOf(button));
   ASSERT_TRUE(pumpUntil([&] { return listShown(); })) << "the button drops the list";
   pumpUntilIdle();
 

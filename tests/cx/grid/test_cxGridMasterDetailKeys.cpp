@@ -92,7 +92,7 @@ protected:
     TcxCustomGridRecordViewInfo* info = master->ViewData()->Records(ARow)->ViewInfo();
     ASSERT_NE(info, nullptr) << "row " << ARow << " is shown";
     TRect b = info->GetCellViewInfoByItem(master->Items(1))->Bounds;
-    clickAt(master->Site(), TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    clickAt(master->Site(), guitest::centreOf(b));
     pumpUntilIdle();
   }
 };

@@ -32,10 +32,9 @@ protected:
     TcxGridTableDataCellViewInfo* cell = info->GetCellViewInfoByItem(cidade);
     return cell ? dynamic_cast<TcxCustomRadioGroupViewInfo*>(cell->EditViewInfo()) : nullptr;
   }
-  static TPoint centre(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   // Dark pixels (the checked glyph's dot) in the 3x3 square at a glyph's centre.
   static Integer darkAtCentre(TBitmap& AShot, const TRect& AGlyph) {
-    const TPoint c = centre(AGlyph);
+    const TPoint c = guitest::centreOf(AGlyph);
     Integer n = 0;
     for (Integer dx = -1; dx <= 1; ++dx)
       for (Integer dy = -1; dy <= 1; ++dy) {
@@ -136,7 +135,7 @@ TEST_F(RadioGroupCellsTest, AClickOnAnItemOfACellOpensTheEditorWithThatItemChose
   pumpFor(30);
   TcxCustomRadioGroupViewInfo* vi = cellInfo(0);
   ASSERT_NE(vi, nullptr);
-  const TPoint target = centre(vi->Items[2].Bounds);
+  const TPoint target = guitest::centreOf(vi->Items[2].Bounds);
   clickAt(view->Site(), target);
   pumpFor(60);
   if (!cidade->Editing()) {

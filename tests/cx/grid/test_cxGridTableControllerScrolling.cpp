@@ -46,7 +46,7 @@ protected:
   TcxGridColumn* column(TcxCustomGridTableItem* AItem) { return static_cast<TcxGridColumn*>(AItem); }
   TPoint headerCenter(TcxCustomGridTableItem* AItem) {
     TRect b = header()->GetItem(AItem->VisibleIndex())->Bounds;
-    return TPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    return guitest::centreOf(b);
   }
   // A click on a column's header with the modifier keys held. The pause before it keeps
   // two clicks on one header from making a double click.

@@ -8,21 +8,19 @@
 #include "dx/bars/dxBarItem.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/GuiTestHelpers.h"
+#include "platform/gui/GuiTestSupport.h"
 
 namespace bartest {
 
-// The centre of R.
-inline TPoint centreOf(const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
-
 // The centre of R, given in Control's client area, on the screen.
 inline TPoint screenCentreOf(TWinControl* Control, const TRect& R) {
-  TPoint p = centreOf(R);
+  TPoint p = guitest::centreOf(R);
   ClientToScreen(Control->Handle(), &p);
   return p;
 }
 
 // The centre of a link's control in its bar's client area.
-inline TPoint linkCentre(TdxBarItemLink* Link) { return centreOf(Link->ItemRect()); }
+inline TPoint linkCentre(TdxBarItemLink* Link) { return guitest::centreOf(Link->ItemRect()); }
 
 // The centre of a link's control on the screen.
 inline TPoint linkScreenCentre(TdxBarItemLink* Link) { return screenCentreOf(Link->BarControl(), Link->ItemRect()); }

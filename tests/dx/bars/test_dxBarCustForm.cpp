@@ -77,7 +77,7 @@ TPoint controlCentre(TControl* Control) { return Point(Control->Width() / 2, Con
 void clickTab(TPageControl* Pages, TTabSheet* Page) {
   RECT r{};
   SendMessageA(Pages->Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(Page->TabIndex()), reinterpret_cast<LPARAM>(&r));
-  clickAt(Pages, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  clickAt(Pages, guitest::centreOf(r));
   pumpUntil([&] { return Pages->ActivePage() == Page; });
 }
 
@@ -151,7 +151,7 @@ protected:
   // The check box square of a toolbar row, in the list's client area.
   TPoint checkPoint(TdxBarCustomizingForm* F, Integer Row) {
     const TRect r = F->BarsListBox()->CheckRect(Row);
-    return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return guitest::centreOf(r);
   }
   TPoint commandPoint(TdxBarCustomizingForm* F, Integer Row) {
     const TRect r = F->LCommands()->ItemRect(Row);

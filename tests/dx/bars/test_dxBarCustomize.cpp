@@ -359,7 +359,6 @@ TEST(BarLinkDrop, TheDropPositionDecidesTheIndexAndTheGroup) {
   }
 }
 
-using bartest::centreOf;
 
 // A left-button drag along the points, in six steps a leg and resting a while at each
 // corner, given by a thread of its own (the press starts the manager's drag loop here).
@@ -427,7 +426,7 @@ TEST(BarLinkDrop, ALinkDraggedIntoASubItemsMenuGoesIntoIt) {
     // below it (its rows start 2 pixels inside the 1-pixel border).
     TRect r = f.link(menus, 0)->ItemRect();
     MapWindowPoints(menus->Control()->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    TPoint via = centreOf(r);
+    TPoint via = guitest::centreOf(r);
     TPoint into = Point(via.x, r.bottom + 1 + 2 + 3);
     dragAlong({f.at(f.principal, 0, 0.5), via, into});
     if (allow) {
@@ -458,7 +457,7 @@ TEST(BarCustomizing, ASelectedEditInAMenuIsNotDrawnSelected) {
   pumpUntilIdle();
   f.manager->SetCustomizing(true);
   pumpUntilIdle();
-  clickAt(menus->Control(), centreOf(f.link(menus, 0)->ItemRect()));
+  clickAt(menus->Control(), guitest::centreOf(f.link(menus, 0)->ItemRect()));
   TdxBarSubMenuControl* menu = nullptr;
   ASSERT_TRUE(pumpUntil([&] {
     menu = dynamic_cast<TdxBarSubMenuControl*>(arquivos->ItemLinks()->BarControl());
@@ -651,12 +650,12 @@ protected:
   }
   static TPoint rowCentre(TCustomdxBarControl* Menu, Integer I) {
     const TRect& r = Menu->ItemLinks()->ShownLinks()[I]->ItemRect();
-    return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return guitest::centreOf(r);
   }
   // The mark of a toolbar, its centre in client coordinates.
   static TPoint markCentre(TdxBarControl* Bar) {
     TRect m = Bar->MarkRect();
-    return Point((m.left + m.right) / 2, (m.top + m.bottom) / 2);
+    return guitest::centreOf(m);
   }
   std::unique_ptr<CustomizeForm> f;
 };
@@ -708,7 +707,7 @@ TEST_F(BarPopupTest, TheCaptionMarkOfAFloatingToolbarOpensQuickCustomization) {
   TRect mark = toolbar->MarkPressRect();
   ASSERT_LT(mark.left, mark.right) << "the caption shows a mark";
   ASSERT_LT(mark.top, 0) << "above the client area";
-  TPoint centre = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  TPoint centre = guitest::centreOf(mark);
   moveMouseTo(toolbar->ClientToScreen(centre));
   ASSERT_TRUE(pumpUntil([&] { return toolbar->MarkState() == 1; })) << "the mark turns hot";
   ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 3000));
@@ -740,7 +739,7 @@ TEST_F(BarPopupTest, AQuickSecondClickOnTheMarkClosesTheWindowForGood) {
     TdxBarControl* toolbar = f->principal->Control();
     ASSERT_TRUE(toolbar && toolbar->IsFloating() == floating);
     const TRect mark = toolbar->MarkPressRect();
-    const TPoint centre = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+    const TPoint centre = guitest::centreOf(mark);
     clickAt(toolbar, centre);
     ASSERT_TRUE(pumpUntil([&] { return TdxBarQuickControl::Current() != nullptr; }));
     quickClickAt(toolbar, centre);

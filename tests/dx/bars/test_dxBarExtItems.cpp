@@ -135,7 +135,7 @@ protected:
     TdxBarSubMenuControl* menu = menuOf(Item);
     return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
   }
-  static TPoint middle(const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); }
+  static TPoint middle(const TRect& R) { return guitest::centreOf(R); }
   // Opens a menu with a click on its view (a main-menu entry or a toolbar view).
   void openWithClick(TdxBarItemLink* Link, TCustomdxBarSubItem* Item) {
     clickAt(Link->BarControl(), middle(Link->ItemRect()));
@@ -453,13 +453,13 @@ TEST_F(ExtItemsTest, TheMouseOpensTheListAndChoosesARow) {
   auto* v = view<TdxBarComboControl>(0);
   TRect button = v->ButtonRect();
   ASSERT_FALSE(button.right <= button.left) << "the button was drawn";
-  clickAt(window(), Point((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+  clickAt(window(), guitest::centreOf(button));
   ASSERT_TRUE(pumpUntil([&] { return v->DroppedDown(); }));
   TdxBarDropDownListBox* list = c->DropDownList();
   pumpUntilIdle();
   EXPECT_NE(GetFocus(), list->Handle()) << "the list never takes the focus";
   TRect row = list->ItemRect(1);
-  clickAt(list, Point((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+  clickAt(list, guitest::centreOf(row));
   ASSERT_TRUE(pumpUntil([&] { return c->ItemIndex() == 1; }));
   EXPECT_EQ(c->Text(), "dois");
   EXPECT_EQ(rec.count("change:C"), 1);

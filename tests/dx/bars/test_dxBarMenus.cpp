@@ -993,7 +993,7 @@ public:
   TPoint expandButtonCentre() {
     TdxBarSubMenuControl* menu = menuOf(arquivos);
     TRect r = menu->ExpandButtonRect();
-    return menu->ClientToScreen(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return menu->ClientToScreen(guitest::centreOf(r));
   }
   void closeAll() {
     pressKey(VK_ESCAPE);

@@ -341,7 +341,7 @@ TEST_F(UnthemedLookTest, TheOffice11MarkTurnsHotInsideTheFrameToo) {
   TBitmap shot;
   captureWindow(window()->Handle(), shot);
   EXPECT_EQ(hexOf(pixelAt(shot, x, aboveMark)), hexOf(expectedAt(0, aboveMark)));
-  TPoint p = Point((mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2);
+  TPoint p = guitest::centreOf(mark);
   ClientToScreen(window()->Handle(), &p);
   moveMouseTo(p);
   ASSERT_TRUE(pumpUntil([&] { return window()->MarkState() == 1; }));
@@ -1448,10 +1448,10 @@ void LookTest::checkItemParts(const std::string& Suffix) {
     // glyph square, none in the unchecked row's.
     TdxBarItemLink* opcoesLink = bar->ItemLinks()->Items(2);
     TRect sr = opcoesLink->ItemRect();
-    at = Point((sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2);
+    at = guitest::centreOf(sr);
     ClientToScreen(window()->Handle(), &at);
     moveMouseTo(at);
-    clickAt(window(), Point((sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2));
+    clickAt(window(), guitest::centreOf(sr));
     auto* menu = dynamic_cast<TdxBarSubMenuControl*>(opcoes->ItemLinks()->BarControl());
     ASSERT_TRUE(pumpUntil([&] { return menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle()); }));
     // The mouse goes below the menu so that no row is hot.
@@ -1480,7 +1480,7 @@ void LookTest::checkItemParts(const std::string& Suffix) {
       EXPECT_GT(white, 2) << "the three-colour mark's white strokes under its black ones";
     }
     // A hot row: framed as a hot face in the flat looks, on the selected brush in all.
-    TPoint rowCentre = Point((checkedRow.left + checkedRow.right) / 2, (checkedRow.top + checkedRow.bottom) / 2);
+    TPoint rowCentre = guitest::centreOf(checkedRow);
     ClientToScreen(menu->Handle(), &rowCentre);
     moveMouseTo(rowCentre);
     ASSERT_TRUE(pumpUntil([&] { return menu->SelectedControl() == opcoes->ItemLinks()->Items(0)->Control(); }));

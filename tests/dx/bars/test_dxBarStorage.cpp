@@ -731,10 +731,10 @@ void resetThroughQuickWindow(TdxBar* Bar) {
   TdxBarControl* toolbar = Bar->Control();
   ASSERT_TRUE(toolbar && toolbar->HasMark());
   auto centre = [](const TRect& R) { return Point((R.left + R.right) / 2, (R.top + R.bottom) / 2); };
-  guitest::clickAt(toolbar, centre(toolbar->MarkRect()));
+  guitest::clickAt(toolbar, guitest::centreOf(toolbar->MarkRect()));
   TdxBarQuickControl* quick = TdxBarQuickControl::Current();
   ASSERT_NE(quick, nullptr);
-  guitest::clickAt(quick, centre(quick->ItemLinks()->ShownLinks().back()->ItemRect()));
+  guitest::clickAt(quick, guitest::centreOf(quick->ItemLinks()->ShownLinks().back()->ItemRect()));
   TCustomdxBarControl* rows = nullptr;
   ASSERT_TRUE(guitest::pumpUntil([&] { return (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr; }));
   guitest::pumpUntilIdle();
@@ -744,7 +744,7 @@ void resetThroughQuickWindow(TdxBar* Bar) {
   ASSERT_NE(resetRow, nullptr) << "a manager read from its form offers the reset";
   EXPECT_TRUE(resetRow->BeginGroup());
   guitest::MessageBoxLog boxes(IDOK);
-  guitest::clickAt(rows, centre(resetRow->ItemRect()));
+  guitest::clickAt(rows, guitest::centreOf(resetRow->ItemRect()));
   guitest::pumpUntil([&] { return TdxBarQuickControl::Current() == nullptr; });
   guitest::pumpUntilIdle();
   EXPECT_EQ(boxes.Calls().size(), 1u) << "after the question";

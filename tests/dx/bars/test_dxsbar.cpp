@@ -92,7 +92,6 @@ protected:
   }
 
   TdxSideBarViewInfo* vi() { return bar->ViewInfo(); }
-  TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   TRect headerOf(TdxSideGroup* G) { return vi()->FindGroupViewInfo(G)->HeaderRect; }
   TRect imageOf(TdxSideBarItem* Item) { return vi()->FindItemViewInfo(Item)->ImageArea; }
 
@@ -374,13 +373,13 @@ TEST_F(SideBarTest, HeaderClicksActivateTheGroupReleasedOnIt) {
   TdxSideGroup* c = group("C", {"Três"});
   show();
   rec.log.clear();
-  clickAt(bar, centreOf(headerOf(c)));
+  clickAt(bar, guitest::centreOf(headerOf(c)));
   EXPECT_EQ(bar->ActiveGroup(), c);
   EXPECT_EQ(rec.log, std::vector<std::string>{"group:C"});
   EXPECT_EQ(bar->ActiveGroupIndex(), 2);
 
   // Pressed on A's header, released on B's: A is only un-pressed.
-  pressAndDrag(bar, centreOf(headerOf(a)), centreOf(headerOf(b)));
+  pressAndDrag(bar, guitest::centreOf(headerOf(a)), guitest::centreOf(headerOf(b)));
   EXPECT_EQ(bar->HotGroup(), a);
   EXPECT_FALSE(bar->HotGroupPressed()) << "the header is un-pressed once the mouse leaves it";
   releaseMouse();
@@ -395,29 +394,29 @@ TEST_F(SideBarTest, ItemClicksHotTrackingAndSelection) {
   TdxSideBarItem* abrir = g->Items()->Items(0);
   TdxSideBarItem* salvar = g->Items()->Items(1);
   show();
-  moveMouseTo(bar->ClientToScreen(centreOf(imageOf(salvar))));
+  moveMouseTo(bar->ClientToScreen(guitest::centreOf(imageOf(salvar))));
   EXPECT_EQ(bar->FocusedItem(), salvar) << "hovering hot-tracks the item";
   moveMouseTo(bar->ClientToScreen(TPoint{60, 290}));
   EXPECT_EQ(bar->FocusedItem(), nullptr);
 
-  clickAt(bar, centreOf(imageOf(abrir)));
+  clickAt(bar, guitest::centreOf(imageOf(abrir)));
   EXPECT_EQ(rec.log, std::vector<std::string>{"click:Abrir"});
   EXPECT_EQ(bar->SelectedItem(), nullptr) << "selection is off by default";
 
   rec.log.clear();
-  pressAndDrag(bar, centreOf(imageOf(abrir)), centreOf(imageOf(salvar)));
+  pressAndDrag(bar, guitest::centreOf(imageOf(abrir)), guitest::centreOf(imageOf(salvar)));
   releaseMouse();
   pumpUntilIdle(500);
   EXPECT_TRUE(rec.log.empty()) << "pressed on one item, released on another: no click";
 
   bar->SetCanSelected(true);
-  clickAt(bar, centreOf(imageOf(salvar)));
+  clickAt(bar, guitest::centreOf(imageOf(salvar)));
   EXPECT_EQ(bar->SelectedItem(), salvar);
   EXPECT_EQ(rec.log, (std::vector<std::string>{"selected:Salvar", "click:Salvar"}));
 
   rec.log.clear();
   salvar->SetEnabled(false);
-  clickAt(bar, centreOf(imageOf(salvar)));
+  clickAt(bar, guitest::centreOf(imageOf(salvar)));
   EXPECT_TRUE(rec.log.empty()) << "a disabled item does not click";
 }
 
@@ -442,8 +441,8 @@ TEST_F(SideBarTest, ARightClickPicksTheMenuOfWhatIsUnderTheMouse) {
     TPoint p;
     TPopupMenu* menu;
   } cases[] = {
-      {"an item", centreOf(imageOf(g->Items()->Items(0))), itemMenu},
-      {"an item bound to a stored item with a menu", centreOf(imageOf(g->Items()->Items(1))), storedMenu},
+      {"an item", guitest::centreOf(imageOf(g->Items()->Items(0))), itemMenu},
+      {"an item bound to a stored item with a menu", guitest::centreOf(imageOf(g->Items()->Items(1))), storedMenu},
       {"no item", TPoint{60, 290}, groupMenu},
   };
   for (const Case& c : cases) {
@@ -452,7 +451,7 @@ TEST_F(SideBarTest, ARightClickPicksTheMenuOfWhatIsUnderTheMouse) {
   }
   delete itemMenu;
   EXPECT_EQ(bar->ItemPopupMenu(), nullptr) << "a freed menu is dropped";
-  rightClickAt(bar, centreOf(imageOf(g->Items()->Items(0))));
+  rightClickAt(bar, guitest::centreOf(imageOf(g->Items()->Items(0))));
   EXPECT_EQ(bar->PopupMenu(), groupMenu);
 }
 
@@ -462,7 +461,7 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   TdxSideGroup* g = group("Muitos", {"1", "2", "3", "4", "5", "6"});
   show();
   ASSERT_TRUE(vi()->IsScrollDownVisible());
-  const TPoint button = centreOf(vi()->ScrollDownRect);
+  const TPoint button = guitest::centreOf(vi()->ScrollDownRect);
   moveMouseTo(bar->ClientToScreen(button));
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -478,7 +477,7 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   releaseMouse();
   pumpUntilIdle(500);
   EXPECT_FALSE(bar->ScrollDownPressed());
-  clickAt(bar, centreOf(vi()->ScrollUpRect));
+  clickAt(bar, guitest::centreOf(vi()->ScrollUpRect));
   EXPECT_EQ(g->FirstShownItem(), last - 1);
 }
 
@@ -490,14 +489,14 @@ TEST_F(SideBarTest, AHintShownWhileScrollingLeavesTheRepetitionAlone) {
   bar->SetShowHint(true);
   TdxSideGroup* g = group("Muitos", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
   show();
-  moveMouseTo(bar->ClientToScreen(centreOf(vi()->ScrollDownRect)));
+  moveMouseTo(bar->ClientToScreen(guitest::centreOf(vi()->ScrollDownRect)));
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &input, sizeof(INPUT));
   pumpFor(30);
   // Still holding the button, the mouse moves onto an item: its hint shows.
-  moveMouseTo(bar->ClientToScreen(centreOf(vi()->ItemViewInfos.front()->ImageArea)));
+  moveMouseTo(bar->ClientToScreen(guitest::centreOf(vi()->ItemViewInfos.front()->ImageArea)));
   ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
   const Integer before = g->FirstShownItem();
   pumpFor(650);
@@ -512,7 +511,7 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   g->Items()->Items(0)->SetHint("Abrir os projetos guardados no disco|longo");
   show();
   TdxSideItemViewInfo* info = vi()->ItemViewInfos.front().get();
-  moveMouseTo(bar->ClientToScreen(centreOf(info->ImageArea)));
+  moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
   ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
   THintWindow* hint = bar->HintWindow();
   ASSERT_NE(hint, nullptr);
@@ -525,9 +524,9 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hint->Handle()); }, 4000)) << "gone after 3 seconds";
 
   moveMouseTo(bar->ClientToScreen(TPoint{60, 290}));
-  moveMouseTo(bar->ClientToScreen(centreOf(info->ImageArea)));
+  moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
   ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
-  clickAt(bar, centreOf(info->ImageArea));
+  clickAt(bar, guitest::centreOf(info->ImageArea));
   EXPECT_FALSE(IsWindowVisible(hint->Handle())) << "a mouse button takes it away";
 }
 
@@ -569,7 +568,7 @@ protected:
     show();
     HotAndSelected items{g->Items()->Items(0), g->Items()->Items(1), g->Items()->Items(2)};
     bar->SetSelectedItem(items.selected);
-    moveMouseTo(bar->ClientToScreen(centreOf(imageOf(items.hot))));
+    moveMouseTo(bar->ClientToScreen(guitest::centreOf(imageOf(items.hot))));
     EXPECT_TRUE(pumpUntil([&] { return bar->FocusedItem() == items.hot; })) << "the mouse makes the item hot";
     pumpUntilIdle(500);
     captureClient(bar, Shot);
@@ -610,7 +609,7 @@ TEST_F(SideBarPaintTest, TheFlatLook) {
   for (const Case& c : cases) EXPECT_EQ(hexOf(pixelAt(shot, c.p.x, c.p.y)), hexOf(c.colour)) << c.what;
   // Hot-tracking a header draws it raised twice (Flat tracks headers).
   TdxSideGroup* other = bar->Groups()->Items(1);
-  moveMouseTo(bar->ClientToScreen(centreOf(headerOf(other))));
+  moveMouseTo(bar->ClientToScreen(guitest::centreOf(headerOf(other))));
   pumpUntilIdle(500);
   captureClient(bar, shot);
   const TRect oh = headerOf(other);
@@ -635,7 +634,7 @@ TEST_F(SideBarPaintTest, TheStandardLook) {
   EXPECT_EQ(hexOf(pixelAt(shot, 10, header.bottom + 30)), hexOf(GetSysColor(COLOR_GRAYTEXT)));
   TBitmap before;
   captureClient(bar, before);
-  moveMouseTo(bar->ClientToScreen(centreOf(headerOf(other))));
+  moveMouseTo(bar->ClientToScreen(guitest::centreOf(headerOf(other))));
   pumpUntilIdle(500);
   TBitmap after;
   captureClient(bar, after);
@@ -737,7 +736,7 @@ TEST_F(SideBarPaintTest, ScreenshotsOfTheFourStyles) {
     bar->SetPaintStyle(s.style);
     bar->LayoutChanged();
     bar->SetSelectedItem(g->Items()->Items(1));
-    moveMouseTo(bar->ClientToScreen(centreOf(imageOf(g->Items()->Items(0)))));
+    moveMouseTo(bar->ClientToScreen(guitest::centreOf(imageOf(g->Items()->Items(0)))));
     pumpUntilIdle(500);
     TBitmap shot;
     captureClient(bar, shot);
@@ -797,7 +796,7 @@ TEST_F(SideBarPaintTest, AGroupChangeEndsWithTheNewGroupsItemsWhole) {
   imageGroup("Projetos", {"Abrir", "Salvar"});
   TdxSideGroup* other = imageGroup("Relatórios", {"Exportar", "Imprimir", "Enviar"});
   show();
-  clickAt(bar, centreOf(headerOf(other)));
+  clickAt(bar, guitest::centreOf(headerOf(other)));
   ASSERT_TRUE(pumpUntil([&] { return bar->ActiveGroup() == other; }));
   pumpUntilIdle(500);
   TBitmap animated;

@@ -67,7 +67,7 @@ protected:
   }
   TPoint imageCentre(Integer Index) {
     const TRect r = info(Index)->ImageArea;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   // Drags item From to P of Target (with Ctrl held at the drop when asked) and drops it.
   void dragTo(Integer From, TdxSideBar* Target, const TPoint& P, bool Ctrl = false) {

@@ -15,6 +15,11 @@
 
 namespace guitest {
 
+// The point at the middle of R.
+inline TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
+// The middle of Control, in its client coordinates.
+inline TPoint centreOf(TControl* Control) { return TPoint{Control->Width() / 2, Control->Height() / 2}; }
+
 // --- The message loop. Messages go through Application's own handling (keyboard
 // routing, hints ...), as in the program. The idle work (mouse tracking, actions) runs
 // whenever the queue is empty.

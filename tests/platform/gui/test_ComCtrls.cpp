@@ -197,7 +197,7 @@ TEST_F(ComCtrlsTest, TreeSelectionAsksOnChangingWhichMayRefuseAndClickSelectsThe
   log->Events.clear();
   log->Allow = true;
   TRect r = t.leaf->DisplayRect(true);
-  clickAt(tree, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  clickAt(tree, guitest::centreOf(r));
   EXPECT_EQ(tree->Selected(), t.leaf);
   EXPECT_EQ(log->Events, (std::vector<std::string>{"Changing Unidade a", "Change Unidade a"}));
   EXPECT_EQ(tree->GetNodeAt((r.left + r.right) / 2, (r.top + r.bottom) / 2), t.leaf);
@@ -315,7 +315,7 @@ TEST_F(ComCtrlsTest, ClickingATabAsksOnChangingWhichMayKeepThePage) {
   showAndActivate(form);
   auto clickTab = [&](Integer i) {
     TRect r = p.control->TabRect(i);
-    clickAt(p.control, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    clickAt(p.control, guitest::centreOf(r));
   };
   log->Allow = false;
   clickTab(1);
@@ -351,7 +351,7 @@ TEST_F(ComCtrlsTest, ClicksChangeThePageAfterRightChoseATab) {
   showAndActivate(form);
   auto clickTab = [&](Integer i) {
     TRect r = p.control->TabRect(i);
-    clickAt(p.control, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    clickAt(p.control, guitest::centreOf(r));
   };
   clickTab(1);
   ASSERT_EQ(GetFocus(), p.control->Handle());

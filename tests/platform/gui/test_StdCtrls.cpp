@@ -415,7 +415,7 @@ TEST_F(StdCtrlsTest, ListBoxItemAtPosAndItemRectAgree) {
   for (const char* s : {"a", "b", "c"}) list->Items()->Add(s);
   for (Integer i = 0; i < 3; ++i) {
     TRect r = list->ItemRect(i);
-    EXPECT_EQ(list->ItemAtPos(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2), true), i);
+    EXPECT_EQ(list->ItemAtPos(guitest::centreOf(r), true), i);
   }
   TRect next = list->ItemRect(3);
   EXPECT_EQ(next.top, list->ItemRect(2).bottom) << "the rectangle after the last item follows it";

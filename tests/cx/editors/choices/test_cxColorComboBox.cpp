@@ -14,7 +14,6 @@
 
 using namespace guitest;
 using edittest::buttonRect;
-using edittest::centre;
 using edittest::readForm;
 using edittest::storedForm;
 
@@ -60,7 +59,7 @@ protected:
   TPoint rowCentre(TcxCustomEditListBox* AList, Integer AIndex) {
     RECT r{};
     SendMessageA(AList->Handle(), LB_GETITEMRECT, AIndex, reinterpret_cast<LPARAM>(&r));
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
 };
 
@@ -326,7 +325,7 @@ TEST_F(ColorComboTest, ClickingARowChoosesItsColourAndPutsItInTheMRUList) {
   combo->Properties()->SetPrepareInfo("x");
   showAndActivate(form);
   focusEdit(combo);
-  clickAt(combo, centre(buttonRect(combo, 0)));
+  clickAt(combo, guitest::centreOf(buttonRect(combo, 0)));
   ASSERT_TRUE(waitPopup(combo, true));
   TcxCustomEditListBox* rows = list(combo);
   ASSERT_NE(rows, nullptr);
@@ -345,7 +344,7 @@ TEST_F(ColorComboTest, ClickingARowChoosesItsColourAndPutsItInTheMRUList) {
   EXPECT_EQ(combo->ColorLookupData()->CurrentKey(), 0) << "the MRU row is selected";
 
   // The list now has the MRU row on top of the 16 items.
-  clickAt(combo, centre(buttonRect(combo, 0)));
+  clickAt(combo, guitest::centreOf(buttonRect(combo, 0)));
   ASSERT_TRUE(waitPopup(combo, true));
   EXPECT_EQ(list(combo)->Items()->Count(), 17);
   pressKey(VK_ESCAPE);
@@ -394,7 +393,7 @@ TEST_F(ColorComboTest, TheEllipsisOpensTheColourDialogAndItsColourBecomesACustom
     DialogAnswer::Button = c.Answer;
     DialogAnswer::Seen = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 200, &DialogAnswer::Tick);
-    clickAt(combo, centre(buttonRect(combo, 1)));
+    clickAt(combo, guitest::centreOf(buttonRect(combo, 1)));
     ASSERT_TRUE(pumpUntil([&] { return DialogAnswer::Seen && !combo->IsDialogOpen(); }, 5000));
     KillTimer(nullptr, timer);
     EXPECT_EQ(combo->Properties()->Items()->Count(), c.Items) << "answer " << c.Answer;
@@ -548,7 +547,7 @@ TEST_F(ColorComboTest, ListRowsShowTheirColourBoxesAndTheDoubleLineUnderTheMRURo
   p->AddMRUColor(clYellow);
   showAndActivate(form);
   focusEdit(combo);
-  clickAt(combo, centre(buttonRect(combo, 0)));
+  clickAt(combo, guitest::centreOf(buttonRect(combo, 0)));
   ASSERT_TRUE(waitPopup(combo, true));
   TcxCustomEditListBox* rows = list(combo);
   moveMouseTo(rows->ClientToScreen(rowCentre(rows, 14)));

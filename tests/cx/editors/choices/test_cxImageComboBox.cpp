@@ -16,7 +16,6 @@
 
 using namespace guitest;
 using edittest::buttonRect;
-using edittest::centre;
 using edittest::readForm;
 using edittest::storedForm;
 
@@ -78,7 +77,7 @@ protected:
     return r;
   }
   void openByButton(TcxImageComboBox* ACombo) {
-    clickAt(ACombo, centre(buttonRect(ACombo, 0)));
+    clickAt(ACombo, guitest::centreOf(buttonRect(ACombo, 0)));
     ASSERT_TRUE(waitPopup(ACombo, true));
     pumpFor(60);
   }
@@ -330,7 +329,7 @@ TEST_F(ImageComboTest, ClickingARowWritesItsValueAndTheTextShowsItsDescription) 
   ASSERT_NE(rows, nullptr);
   EXPECT_EQ(rows->Items()->Count(), 3);
   const RECT r = rowRect(rows, 1);
-  clickAt(rows, TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  clickAt(rows, guitest::centreOf(r));
   ASSERT_TRUE(waitPopup(combo, false));
   EXPECT_EQ(combo->EditValue().AsInteger(), 2);
   EXPECT_EQ(combo->Text(), "Rural");
@@ -572,7 +571,7 @@ TEST_F(ImageComboTest, FreeingTheImageListWhileShownLeavesTheTextAndNoImage) {
   TBitmap rows;
   captureWindow(combo->PopupWindow()->Handle(), rows);
   const std::string rowsPath = savePng(rows, "cx-image-combo-freed-list");
-  clickAt(list(combo), TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  clickAt(list(combo), guitest::centreOf(r));
   ASSERT_TRUE(waitPopup(combo, false));
   EXPECT_EQ(combo->EditValue().AsInteger(), 3) << rowsPath << " row " << r.top << "-" << r.bottom;
 }

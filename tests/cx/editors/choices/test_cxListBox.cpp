@@ -76,7 +76,7 @@ protected:
   // The centre of item AIndex in the inner list box's client area.
   static TPoint itemCentre(TcxListBox* AList, Integer AIndex) {
     TRect r = AList->InnerListBox()->ItemRect(AIndex);
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
 };
 

@@ -19,7 +19,6 @@ using edittest::captureAtRest;
 using edittest::editorsInEachLook;
 using edittest::LookCase;
 using edittest::pixelsOfColour;
-using edittest::centre;
 
 namespace {
 
@@ -216,7 +215,7 @@ TEST_F(MRUEditTest, TheEllipsisFiresItsEventAndTheArrowOpensTheList) {
   setList(edit->Properties()->LookupItems(), {"A", "B"});
   showAndActivate(form);
   focusEdit(edit);
-  clickAt(edit, centre(buttonRect(edit, 1)));
+  clickAt(edit, guitest::centreOf(buttonRect(edit, 1)));
   pumpUntil([&] { return !clicks.Senders.empty(); });
   ASSERT_EQ(clicks.Senders.size(), 1u);
   EXPECT_EQ(clicks.Senders[0], edit);
@@ -225,7 +224,7 @@ TEST_F(MRUEditTest, TheEllipsisFiresItsEventAndTheArrowOpensTheList) {
   pressWith({VK_CONTROL}, VK_RETURN);
   pumpUntil([&] { return clicks.Senders.size() == 2; });
   EXPECT_EQ(clicks.Senders.size(), 2u);
-  clickAt(edit, centre(buttonRect(edit, 0)));
+  clickAt(edit, guitest::centreOf(buttonRect(edit, 0)));
   pumpUntil([&] { return edit->GetPopupOpen(); });
   EXPECT_TRUE(edit->GetPopupOpen());
   EXPECT_EQ(clicks.Senders.size(), 2u) << "the arrow is no ellipsis click";

@@ -45,7 +45,6 @@ protected:
     for (const std::string& c : Captions) g->Properties()->Items()->Add()->SetCaption(c);
     return g;
   }
-  static TPoint centreOf(TControl* C) { return TPoint{C->Width() / 2, C->Height() / 2}; }
 };
 
 }  // namespace

@@ -56,11 +56,10 @@ protected:
     calendar->HandleNeeded();
     return calendar;
   }
-  static TPoint centreOf(const TRect& R) { return TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
   // The centre of the cell that shows ADate on the current page.
   static TPoint cellOf(TcxCustomCalendar* C, TDateTime ADate) {
     Integer offset = static_cast<Integer>(ADate - C->GetGridFirstDate());
-    return centreOf(C->CellRect(offset % 7, offset / 7));
+    return guitest::centreOf(C->CellRect(offset % 7, offset / 7));
   }
 };
 
@@ -144,10 +143,10 @@ TEST_F(CalendarTest, PagesStartWithDaysOfThePreviousMonth) {
     calendar->SetMonthStart(c.Month);
     EXPECT_EQ(dateText(calendar->GetGridFirstDate()), dateText(c.FirstCell)) << dateText(c.Month);
     EXPECT_EQ(dateText(calendar->GetGridLastDate()), dateText(c.FirstCell + 41)) << dateText(c.Month);
-    EXPECT_EQ(dateText(calendar->GetDateAtPoint(centreOf(calendar->CellRect(0, 0)))), dateText(c.FirstCell));
-    EXPECT_EQ(dateText(calendar->GetDateAtPoint(centreOf(calendar->CellRect(3, 2)))), dateText(c.FirstCell + 17));
+    EXPECT_EQ(dateText(calendar->GetDateAtPoint(guitest::centreOf(calendar->CellRect(0, 0)))), dateText(c.FirstCell));
+    EXPECT_EQ(dateText(calendar->GetDateAtPoint(guitest::centreOf(calendar->CellRect(3, 2)))), dateText(c.FirstCell + 17));
   }
-  EXPECT_EQ(calendar->GetDateAtPoint(centreOf(calendar->CaptionRect())), cxCalendarNullDate);
+  EXPECT_EQ(calendar->GetDateAtPoint(guitest::centreOf(calendar->CaptionRect())), cxCalendarNullDate);
   EXPECT_EQ(calendar->GetDateAtPoint(TPoint{1, calendar->CellRect(0, 2).top + 2}), cxCalendarNullDate);
   EXPECT_EQ(calendar->GetDateAtPoint(TPoint{-3, 40}), cxCalendarNullDate);
 }
@@ -256,15 +255,15 @@ TEST_F(CalendarTest, ClicksChooseDaysScrollMonthsAndUseTheButtons) {
   clickAt(calendar, cellOf(calendar, EncodeDate(2021, 2, 28)));
   EXPECT_TRUE(pumpUntil([&] { return calendar->SelectedDate() == EncodeDate(2021, 2, 28); }));
 
-  clickAt(calendar, centreOf(calendar->RightArrowRect()));
+  clickAt(calendar, guitest::centreOf(calendar->RightArrowRect()));
   EXPECT_TRUE(pumpUntil([&] { return calendar->MonthStart() == EncodeDate(2021, 4, 1); }));
   EXPECT_FALSE(calendar->ScrollTimer()->Enabled());
-  clickAt(calendar, centreOf(calendar->LeftArrowRect()));
-  clickAt(calendar, centreOf(calendar->LeftArrowRect()));
+  clickAt(calendar, guitest::centreOf(calendar->LeftArrowRect()));
+  clickAt(calendar, guitest::centreOf(calendar->LeftArrowRect()));
   EXPECT_TRUE(pumpUntil([&] { return calendar->MonthStart() == EncodeDate(2021, 2, 1); }));
   // A click on the caption chooses nothing.
   Integer before = log.Count;
-  clickAt(calendar, centreOf(calendar->CaptionRect()));
+  clickAt(calendar, guitest::centreOf(calendar->CaptionRect()));
   pumpFor(100);
   EXPECT_EQ(log.Count, before);
   // Nor does one on the weekday letters.
@@ -273,7 +272,7 @@ TEST_F(CalendarTest, ClicksChooseDaysScrollMonthsAndUseTheButtons) {
   EXPECT_EQ(log.Count, before);
 
   // The wheel over the caption scrolls months.
-  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  moveMouseTo(calendar->ClientToScreen(guitest::centreOf(calendar->CaptionRect())));
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(-WHEEL_DELTA), 0);
   EXPECT_TRUE(pumpUntil([&] { return calendar->MonthStart() == EncodeDate(2021, 3, 1); }));
 
@@ -293,7 +292,7 @@ TEST_F(CalendarTest, HoldingAnArrowKeepsScrolling) {
   TcxCustomCalendar* calendar = newCalendar(form);
   calendar->SetMonthStart(EncodeDate(2021, 3, 1));
   showAndActivate(form);
-  TPoint arrow = centreOf(calendar->RightArrowRect());
+  TPoint arrow = guitest::centreOf(calendar->RightArrowRect());
   pressAndDrag(calendar, arrow, TPoint{arrow.x, arrow.y + 1});
   // At least three ticks of 200 ms.
   EXPECT_TRUE(pumpUntil([&] { return calendar->MonthStart() >= EncodeDate(2021, 7, 1); }, 3000));
@@ -375,7 +374,7 @@ TEST_F(CalendarTest, TheMonthListFollowsTheHeldMouse) {
   calendar->SetMonthStart(EncodeDate(2021, 5, 1));
   showAndActivate(form);
   TMonthListBox* list = calendar->MonthList();
-  const TPoint caption = centreOf(calendar->CaptionRect());
+  const TPoint caption = guitest::centreOf(calendar->CaptionRect());
   pressAndDrag(calendar, caption, TPoint{caption.x + 1, caption.y});
   ASSERT_TRUE(pumpUntil([&] { return list->IsOpen(); }));
   // Seven rows of the header height less 2, six columns wide, framed by one pixel; centred
@@ -490,11 +489,11 @@ TEST_F(CalendarTest, TheCaptionIsHotUnderTheMouse) {
   TForm* form = newForm();
   TcxCustomCalendar* calendar = newCalendar(form);
   showAndActivate(form);
-  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  moveMouseTo(calendar->ClientToScreen(guitest::centreOf(calendar->CaptionRect())));
   EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
-  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CellRect(2, 2))));
+  moveMouseTo(calendar->ClientToScreen(guitest::centreOf(calendar->CellRect(2, 2))));
   EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 0; }));
-  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  moveMouseTo(calendar->ClientToScreen(guitest::centreOf(calendar->CaptionRect())));
   EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
   // Leaving the control clears it.
   moveMouseTo(form->ClientToScreen(TPoint{400, 250}));
@@ -543,8 +542,8 @@ TEST_F(CalendarTest, KeysStopAtTheEndsOfTheDateRange) {
   ASSERT_LT(calendar->GetGridFirstDate(), first);
   const TRect before = calendar->CellRect(0, 0);
   EXPECT_EQ(countNot(shot, before, rgbOfColor(clWindow)), 0) << "no number before the first day";
-  EXPECT_EQ(calendar->GetDateAtPoint(centreOf(before)), cxCalendarNullDate);
-  clickAt(calendar, centreOf(before));
+  EXPECT_EQ(calendar->GetDateAtPoint(guitest::centreOf(before)), cxCalendarNullDate);
+  clickAt(calendar, guitest::centreOf(before));
   pumpFor(60);
   EXPECT_EQ(dateText(calendar->SelectedDate()), dateText(first));
   // The last page: the cells after 31 December 9999 likewise.
@@ -555,7 +554,7 @@ TEST_F(CalendarTest, KeysStopAtTheEndsOfTheDateRange) {
   const TRect after = calendar->CellRect(6, 5);
   ASSERT_GT(calendar->GetGridLastDate(), last);
   EXPECT_EQ(countNot(shot, after, rgbOfColor(clWindow)), 0) << "no number after the last day";
-  EXPECT_EQ(calendar->GetDateAtPoint(centreOf(after)), cxCalendarNullDate);
+  EXPECT_EQ(calendar->GetDateAtPoint(guitest::centreOf(after)), cxCalendarNullDate);
 }
 
 // The hot caption takes the link colour, in the flat and the raised looks; away from it the
@@ -585,7 +584,7 @@ TEST_F(CalendarTest, TheHotCaptionIsDrawnInTheLinkColour) {
     TcxCustomCalendar* Calendar;
   } cases[] = {{"cx-calendar-hot-flat", flat}, {"cx-calendar-hot-raised", raised}};
   for (const Case& c : cases) {
-    moveMouseTo(c.Calendar->ClientToScreen(centreOf(c.Calendar->CaptionRect())));
+    moveMouseTo(c.Calendar->ClientToScreen(guitest::centreOf(c.Calendar->CaptionRect())));
     ASSERT_TRUE(pumpUntil([&] { return c.Calendar->HotPart() == 1; })) << c.Name;
     pumpFor(60);
     EXPECT_GT(inkIn(c.Calendar, link, c.Name), 20) << c.Name << ": hot caption in the link colour";
@@ -605,14 +604,14 @@ TEST_F(CalendarTest, LeavingIsTrackedByTheSharedHelperAndEndsWithTheCalendar) {
   TForm* form = newForm();
   TcxCustomCalendar* calendar = newCalendar(form);
   showAndActivate(form);
-  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  moveMouseTo(calendar->ClientToScreen(guitest::centreOf(calendar->CaptionRect())));
   ASSERT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
   EXPECT_TRUE(cxIsMouseTracking(calendar));
   moveMouseTo(form->ClientToScreen(TPoint{400, 250}));
   EXPECT_TRUE(pumpUntil([&] { return calendar->HotPart() == 0; }));
   EXPECT_TRUE(pumpUntil([&] { return !cxIsMouseTracking(calendar); }));
 
-  moveMouseTo(calendar->ClientToScreen(centreOf(calendar->CaptionRect())));
+  moveMouseTo(calendar->ClientToScreen(guitest::centreOf(calendar->CaptionRect())));
   ASSERT_TRUE(pumpUntil([&] { return calendar->HotPart() == 1; }));
   IcxMouseTrackingCaller* caller = calendar;
   calendar->Free();

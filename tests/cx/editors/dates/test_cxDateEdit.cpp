@@ -78,12 +78,12 @@ protected:
       return TPoint{0, 0};
     }
     const TRect r = vi->Button(0)->Bounds;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   static TPoint cellOf(TcxCustomCalendar* C, TDateTime ADate) {
     const Integer offset = static_cast<Integer>(ADate - C->GetGridFirstDate());
     const TRect r = C->CellRect(offset % 7, offset / 7);
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   void openByButton(TcxCustomDateEdit* Edit) {
     clickAt(Edit, dropDownButton(Edit));
@@ -366,13 +366,13 @@ TEST_F(DateEditTest, TheCalendarOpensOnTheEditorsDateAndAClickChoosesADay) {
   openByButton(edit);
   ASSERT_TRUE(calendar->ClearButton()->Visible());
   const TRect clear = calendar->ClearButton()->BoundsRect();
-  clickAt(calendar, TPoint{(clear.left + clear.right) / 2, (clear.top + clear.bottom) / 2});
+  clickAt(calendar, guitest::centreOf(clear));
   ASSERT_TRUE(pumpUntil([&] { return !edit->HasPopupWindow(); }));
   EXPECT_EQ(dateValueText(edit->EditValue()), "null");
   openByButton(edit);
   EXPECT_EQ(calendar->SelectedDate(), cxDatePart(::Date())) << "no date: today is shown";
   const TRect todayButton = calendar->TodayButton()->BoundsRect();
-  clickAt(calendar, TPoint{(todayButton.left + todayButton.right) / 2, (todayButton.top + todayButton.bottom) / 2});
+  clickAt(calendar, guitest::centreOf(todayButton));
   ASSERT_TRUE(pumpUntil([&] { return !edit->HasPopupWindow(); }));
   EXPECT_EQ(edit->Date(), cxDatePart(::Date()));
 }

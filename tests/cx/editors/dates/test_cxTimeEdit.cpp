@@ -111,12 +111,12 @@ TEST_F(TimeEditTest, SpinButtonsAndTheWheelStepTooAndTheStepIsPostedOnEnter) {
     if (vi->Button(i)->ButtonIndex == skDown) down = vi->Button(i)->Bounds;
   }
   ASSERT_GT(up.right, up.left);
-  clickAt(edit, TPoint{(up.left + up.right) / 2, (up.top + up.bottom) / 2});
+  clickAt(edit, guitest::centreOf(up));
   pumpFor(20);
   EXPECT_EQ(edit->GetDisplayText(), "08:16:30") << "the up button steps the minutes under the caret";
   EXPECT_EQ(edit->GetSelectionStart(), 4) << "the selection stays on the part";
-  clickAt(edit, TPoint{(down.left + down.right) / 2, (down.top + down.bottom) / 2});
-  clickAt(edit, TPoint{(down.left + down.right) / 2, (down.top + down.bottom) / 2});
+  clickAt(edit, guitest::centreOf(down));
+  clickAt(edit, guitest::centreOf(down));
   pumpFor(20);
   EXPECT_EQ(edit->GetDisplayText(), "08:14:30");
   edit->SetSelection(7, 0);

@@ -82,7 +82,7 @@ protected:
   }
   TPoint headerPoint(Integer AColumn) {
     const TRect r = grid->ViewInfo()->Columns()[AColumn]->Bounds;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   TPoint toScreen(const TPoint& P) { return grid->ClientToScreen(P); }
   // A click on a column's header with modifier keys held (sent with their scan codes, so

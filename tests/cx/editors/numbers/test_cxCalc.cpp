@@ -21,7 +21,6 @@
 #include "platform/rtl/SysUtils.h"
 
 using namespace guitest;
-using edittest::centre;
 
 namespace {
 
@@ -334,7 +333,7 @@ TEST_F(CalcTest, AHeldKeyActsOnceButBackspaceRepeats) {
 
 TEST_F(CalcTest, ClickedButtonsCalculateAndDisabledMemoryButtonsCannotBeClicked) {
   DisplayCalculator* calc = shownCalculator();
-  auto click = [&](Integer AButton) { clickAt(calc, centre(calc->Buttons(AButton).Bounds)); };
+  auto click = [&](Integer AButton) { clickAt(calc, guitest::centreOf(calc->Buttons(AButton).Bounds)); };
   for (Integer b : {cbNum7, cbAdd, cbNum8, cbEqual}) click(b);
   pumpUntilIdle();
   EXPECT_EQ(calc->Text, "15");
@@ -361,13 +360,13 @@ TEST_F(CalcTest, ClickedButtonsCalculateAndDisabledMemoryButtonsCannotBeClicked)
 TEST_F(CalcTest, APressDraggedOffTheButtonDoesNotRunIt) {
   DisplayCalculator* calc = shownCalculator();
   const TRect five = calc->Buttons(cbNum5).Bounds;
-  pressAndDrag(calc, centre(five), TPoint{five.right + 40, five.top - 20});
+  pressAndDrag(calc, guitest::centreOf(five), TPoint{five.right + 40, five.top - 20});
   EXPECT_FALSE(calc->Buttons(cbNum5).Pressed) << "drawn up while the mouse is off it";
   releaseMouse();
   pumpUntilIdle();
   EXPECT_EQ(calc->Text, "0");
   // Back over it before the release: it runs.
-  pressAndDrag(calc, centre(five), TPoint{five.left + 2, five.top + 2});
+  pressAndDrag(calc, guitest::centreOf(five), TPoint{five.left + 2, five.top + 2});
   EXPECT_TRUE(calc->Buttons(cbNum5).Pressed);
   releaseMouse();
   pumpUntilIdle();
@@ -533,10 +532,10 @@ TEST_F(CalcTest, ThePopupCalculatesInTheEditorTextAndEnterAcceptsIt) {
   focusEdit(edit);
   TcxCustomEditViewInfo* vi = edit->GetViewInfo();
   ASSERT_GT(vi->ButtonCount(), 0);
-  clickAt(edit, centre(vi->Button(0)->Bounds));
+  clickAt(edit, guitest::centreOf(vi->Button(0)->Bounds));
   waitOpen(edit);
   TcxPopupCalculator* calc = edit->Calculator();
-  for (Integer b : {cbAdd, cbNum5, cbEqual}) clickAt(calc, centre(calc->Buttons(b).Bounds));
+  for (Integer b : {cbAdd, cbNum5, cbEqual}) clickAt(calc, guitest::centreOf(calc->Buttons(b).Bounds));
   pumpUntilIdle();
   EXPECT_EQ(edit->GetDisplayText(), "20");
   EXPECT_TRUE(edit->HasPopupWindow()) << "equals does not close without QuickClose";

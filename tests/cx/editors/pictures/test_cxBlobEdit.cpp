@@ -104,7 +104,7 @@ protected:
   // The drop-down button's middle in the editor's client coordinates.
   TPoint buttonCentre() {
     const TRect r = edit->GetViewInfo()->Button(0)->Bounds;
-    return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return guitest::centreOf(r);
   }
   void focusEditor() {
     edit->SetFocus();

@@ -18,7 +18,6 @@ using edittest::captureAtRest;
 using edittest::editorsInEachLook;
 using edittest::LookCase;
 using edittest::pixelsOfColour;
-using edittest::centre;
 using edittest::readForm;
 using edittest::storedForm;
 
@@ -106,7 +105,7 @@ TEST_F(ButtonEditTest, ClickedButtonsReportTheirOwnIndex) {
   } cases[] = {{0}, {1}, {0}};
   std::vector<Integer> expected;
   for (const Case& c : cases) {
-    clickAt(edit, centre(buttonRect(edit, c.Button)));
+    clickAt(edit, guitest::centreOf(buttonRect(edit, c.Button)));
     expected.push_back(c.Button);
     pumpUntil([&] { return log.Indexes.size() == expected.size(); });
   }

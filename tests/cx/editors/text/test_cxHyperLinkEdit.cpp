@@ -17,7 +17,6 @@
 #include "platform/gui/StdCtrls.h"
 
 using namespace guitest;
-using edittest::centre;
 
 namespace {
 
