@@ -1,6 +1,7 @@
 #include "lib/JvButtonGlyph.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "lib/JvUtils.h"
 #include "platform/gui/GdiGuards.h"
@@ -112,11 +113,12 @@ bool listUsable(TCustomImageList* Images, Integer Index) {
   return Images && Images->Width() > 0 && Index >= 0 && Index < Images->Count();
 }
 
-TJvGlyphCache* glyphCache = nullptr;
+// Made for the first glyph, freed when the last glyph goes and leaves it empty.
+std::unique_ptr<TJvGlyphCache> glyphCache;
 
 TJvGlyphCache* glyphCacheNeeded() {
-  if (!glyphCache) glyphCache = new TJvGlyphCache();
-  return glyphCache;
+  if (!glyphCache) glyphCache = std::make_unique<TJvGlyphCache>();
+  return glyphCache.get();
 }
 
 }  // namespace
@@ -341,7 +343,7 @@ void TJvGlyphCache::ReleaseList(TJvGlyphList* List) {
   List->Free();
 }
 
-TJvGlyphCache* currentGlyphCache() { return glyphCache; }
+TJvGlyphCache* currentGlyphCache() { return glyphCache.get(); }
 
 // =======================================================================================
 // TJvxButtonGlyph
@@ -357,10 +359,7 @@ TJvxButtonGlyph::~TJvxButtonGlyph() {
   sourceBitmap_->SetOnChange(TNotifyEvent());
   ReleaseCachedGlyphs();
   sourceBitmap_.reset();
-  if (glyphCache && glyphCache->Empty()) {
-    delete glyphCache;
-    glyphCache = nullptr;
-  }
+  if (glyphCache && glyphCache->Empty()) glyphCache.reset();
 }
 
 void TJvxButtonGlyph::SetGlyph(TBitmap* Value) {

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/gui/Controls.h"
@@ -129,19 +130,16 @@ template <class Self> struct JvExDispatch {
       case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(Msg.WParam);
         const int saved = SaveDC(dc);
-        TCanvas* canvas = new TCanvas();
-        try {
-          canvas->SetHandle(dc);
-          Msg.Result = S->PaintBackground(canvas, Msg.LParam) ? 1 : 0;
-        } catch (...) {
+        auto canvas = std::make_unique<TCanvas>();
+        // The canvas lets go of the DC, then the DC's state comes back, however the
+        // painting ends.
+        ScopeExit release([&] {
           canvas->SetHandle(nullptr);
-          delete canvas;
+          canvas.reset();
           RestoreDC(dc, saved);
-          throw;
-        }
-        canvas->SetHandle(nullptr);
-        delete canvas;
-        RestoreDC(dc, saved);
+        });
+        canvas->SetHandle(dc);
+        Msg.Result = S->PaintBackground(canvas.get(), Msg.LParam) ? 1 : 0;
         return true;
       }
       case WM_GETDLGCODE: {

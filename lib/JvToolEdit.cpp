@@ -326,7 +326,6 @@ TJvCustomComboEdit::~TJvCustomComboEdit() {
   } catch (...) {
   }
   releaseAutoCompleteObject();
-  delete paintCanvas_;
   if (comInitialized_) CoUninitialize();
 }
 
@@ -1017,7 +1016,8 @@ void TJvCustomComboEdit::WMPaint(TWMPaint& Message) {
 }
 
 bool TJvCustomComboEdit::PaintDisabledText(const std::string& Text, TAlignment AAlignment, TMessage& Message,
-                                           TCanvas*& ACanvas, bool IsFocused, TColor TextColor, bool LeftAlign) {
+                                           std::unique_ptr<TCanvas>& ACanvas, bool IsFocused, TColor TextColor,
+                                           bool LeftAlign) {
   TAlignment alignment = AAlignment;
   if (UseRightToLeftAlignment()) {
     if (alignment == taLeftJustify) alignment = taRightJustify;
@@ -1033,7 +1033,7 @@ bool TJvCustomComboEdit::PaintDisabledText(const std::string& Text, TAlignment A
     }
     return false;
   }
-  if (!ACanvas) ACanvas = new TCanvas();
+  if (!ACanvas) ACanvas = std::make_unique<TCanvas>();
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   PAINTSTRUCT ps{};
   const bool began = dc == nullptr;

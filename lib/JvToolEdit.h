@@ -295,9 +295,10 @@ public:
   // Lays the text and the button out again (after a change of the border).
   virtual void RefreshLayout();
   // Paints Text as the disabled (or copied) edit shows it; false when it declines (a
-  // focused edit not painting a copy), leaving the painting to the edit.
-  bool PaintDisabledText(const std::string& Text, TAlignment AAlignment, TMessage& Message, TCanvas*& ACanvas,
-                         bool IsFocused, TColor TextColor, bool LeftAlign);
+  // focused edit not painting a copy), leaving the painting to the edit. ACanvas is made on
+  // first use and kept for the next paint.
+  bool PaintDisabledText(const std::string& Text, TAlignment AAlignment, TMessage& Message,
+                         std::unique_ptr<TCanvas>& ACanvas, bool IsFocused, TColor TextColor, bool LeftAlign);
 
   // The image list of 14 x 12 pictures every combo edit shares (made on first use).
   static TCustomImageList* SharedDefaultImages();
@@ -416,7 +417,7 @@ private:
   Integer popupSide_ = 0;
   bool editFocused_ = false;
   Variant popupValue_;
-  TCanvas* paintCanvas_ = nullptr;
+  std::unique_ptr<TCanvas> paintCanvas_;
   TNotifyEvent onButtonClick_;
   TKeyEvent onKeyDownOwn_;
   TNotifyEvent onEnabledSwitch_;

@@ -1,6 +1,7 @@
 #include "lib/JvWndProcHook.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/gui/Forms.h"
 
@@ -9,18 +10,19 @@ RTL_IMPLEMENT_CLASS(TJvWndProcHook)
 RTL_IMPLEMENT_CLASS(TJvReleaser)
 
 namespace {
-TJvWndProcHook* globalHook = nullptr;
-TJvReleaser* releaser = nullptr;
+// Made on first use, freed when the unit ends.
+std::unique_ptr<TJvWndProcHook> globalHook;
+std::unique_ptr<TJvReleaser> releaser;
 }  // namespace
 
 TJvWndProcHook* JvGlobalWndProcHook() {
-  if (!globalHook) globalHook = new TJvWndProcHook(nullptr);
-  return globalHook;
+  if (!globalHook) globalHook = std::make_unique<TJvWndProcHook>(nullptr);
+  return globalHook.get();
 }
 
 TJvReleaser* JvReleaserInstance() {
-  if (!releaser) releaser = new TJvReleaser();
-  return releaser;
+  if (!releaser) releaser = std::make_unique<TJvReleaser>();
+  return releaser.get();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -31,15 +33,6 @@ TJvHookInfos::TJvHookInfos(TControl* AControl) : control_(AControl) {}
 TJvHookInfos::~TJvHookInfos() {
   SetController(nullptr);
   RemoveHook();
-  for (int phase = 0; phase < 2; ++phase) {
-    Entry* e = heads_[phase];
-    while (e) {
-      Entry* next = e->Next;
-      delete e;
-      e = next;
-    }
-    heads_[phase] = tails_[phase] = nullptr;
-  }
 }
 
 void TJvHookInfos::SetController(TJvWndProcHook* Value) {
@@ -50,15 +43,17 @@ void TJvHookInfos::SetController(TJvWndProcHook* Value) {
   }
   controller_ = Value;
   if (controller_) {
-    if (!controller_->list_) controller_->list_ = new std::vector<TJvHookInfos*>();
+    if (!controller_->list_) controller_->list_ = std::make_unique<std::vector<TJvHookInfos*>>();
     controller_->list_->push_back(this);
   }
 }
 
 void TJvHookInfos::AddHandler(TJvHookOrder Order, const TJvControlHook& Hook) {
-  auto* e = new Entry{Hook, nullptr};
-  if (tails_[Order]) tails_[Order]->Next = e;
-  else heads_[Order] = e;
+  auto entry = std::make_unique<Entry>();
+  entry->Hook = Hook;
+  Entry* e = entry.get();
+  if (tails_[Order]) tails_[Order]->Next = std::move(entry);
+  else heads_[Order] = std::move(entry);
   tails_[Order] = e;
   // A dispatch level whose cursor has run off the end of this phase picks the new entry
   // up, so a handler added by the last handler of a phase still runs in that dispatch.
@@ -68,18 +63,19 @@ void TJvHookInfos::AddHandler(TJvHookOrder Order, const TJvControlHook& Hook) {
 
 void TJvHookInfos::RemoveHandler(TJvHookOrder Order, const TJvControlHook& Hook) {
   Entry* prev = nullptr;
-  Entry* e = heads_[Order];
+  Entry* e = heads_[Order].get();
   while (e && !(e->Hook == Hook)) {
     prev = e;
-    e = e->Next;
+    e = e->Next.get();
   }
   if (e) {
-    if (prev) prev->Next = e->Next;
-    else heads_[Order] = e->Next;
+    // The link that holds the entry takes its successor; the entry goes at the end of the block.
+    std::unique_ptr<Entry>& link = prev ? prev->Next : heads_[Order];
+    std::unique_ptr<Entry> removed = std::move(link);
+    link = std::move(removed->Next);
     if (tails_[Order] == e) tails_[Order] = prev;
     for (Integer i = 0; i < depth_; ++i)
-      if (levels_[i].Cursor[Order] == e) levels_[i].Cursor[Order] = e->Next;
-    delete e;
+      if (levels_[i].Cursor[Order] == e) levels_[i].Cursor[Order] = link.get();
   }
   if (Empty()) RemoveHook();
 }
@@ -107,9 +103,9 @@ void TJvHookInfos::MarkControlDestroyed() {
 }
 
 bool TJvHookInfos::runPhase(TJvHookOrder Order, Integer LevelIndex, TMessage& Msg) {
-  levels_[LevelIndex].Cursor[Order] = heads_[Order];
+  levels_[LevelIndex].Cursor[Order] = heads_[Order].get();
   while (Entry* e = levels_[LevelIndex].Cursor[Order]) {
-    levels_[LevelIndex].Cursor[Order] = e->Next;
+    levels_[LevelIndex].Cursor[Order] = e->Next.get();
     // The handler may remove its own entry: call a copy.
     TJvControlHook hook = e->Hook;
     if (hook(Msg) || controlDestroyed_) return true;
@@ -141,8 +137,7 @@ TJvWndProcHook::TJvWndProcHook(TComponent* AOwner) : TComponent(AOwner) {}
 TJvWndProcHook::~TJvWndProcHook() {
   if (list_) {
     while (!list_->empty()) delete list_->back();  // each leaves the list
-    delete list_;
-    list_ = nullptr;
+    list_.reset();
   }
 }
 
@@ -155,7 +150,7 @@ TJvHookInfos* TJvWndProcHook::FindHookInfos(TControl* AControl) const {
 
 bool TJvWndProcHook::RegisterHandler(TControl* AControl, TJvHookOrder Order, const TJvControlHook& Hook) {
   if (!AControl || AControl->ComponentState().Contains(csDestroying) || !Hook.Assigned()) return false;
-  if (!list_) list_ = new std::vector<TJvHookInfos*>();
+  if (!list_) list_ = std::make_unique<std::vector<TJvHookInfos*>>();
   TJvHookInfos* infos = FindHookInfos(AControl);
   if (!infos) {
     infos = new TJvHookInfos(AControl);
@@ -192,19 +187,21 @@ void TJvWndProcHook::Notification(TComponent* AComponent, TOperation Operation) 
 // TJvReleaser
 
 TJvReleaser::~TJvReleaser() {
-  std::vector<TObject*> pending;
+  // Taken out of the list first: what they reach as they go finds none of them waiting.
+  std::vector<std::unique_ptr<TObject>> pending;
   pending.swap(waiting_);
-  for (TObject* o : pending) delete o;
+  pending.clear();
   if (handle_) DeallocateHWnd(handle_);
 }
 
 bool TJvReleaser::IsWaiting(TObject* Obj) const {
-  return std::find(waiting_.begin(), waiting_.end(), Obj) != waiting_.end();
+  return std::any_of(waiting_.begin(), waiting_.end(),
+                     [Obj](const std::unique_ptr<TObject>& Waiting) { return Waiting.get() == Obj; });
 }
 
 void TJvReleaser::ReleaseLater(TObject* Obj) {
   if (IsWaiting(Obj)) return;
-  waiting_.push_back(Obj);
+  waiting_.emplace_back(Obj);
   if (!handle_) handle_ = AllocateHWnd(TWndMethod(this, &TJvReleaser::wndProc));
   PostMessageA(handle_, CM_RELEASE_LATER, reinterpret_cast<WPARAM>(Obj), 0);
 }
@@ -212,10 +209,12 @@ void TJvReleaser::ReleaseLater(TObject* Obj) {
 void TJvReleaser::wndProc(TMessage& Msg) {
   if (Msg.Msg == CM_RELEASE_LATER) {
     auto* obj = reinterpret_cast<TObject*>(Msg.WParam);
-    auto it = std::find(waiting_.begin(), waiting_.end(), obj);
+    auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                           [obj](const std::unique_ptr<TObject>& Waiting) { return Waiting.get() == obj; });
     if (it != waiting_.end()) {
+      // Out of the list before it goes.
+      std::unique_ptr<TObject> owned = std::move(*it);
       waiting_.erase(it);
-      delete obj;
     }
     return;
   }
@@ -329,9 +328,7 @@ namespace JvWndProcHookUnit {
 void Initialize() {}
 // The releaser goes first: the chains it still holds leave the controller's list.
 void Finalize() {
-  delete releaser;
-  releaser = nullptr;
-  delete globalHook;
-  globalHook = nullptr;
+  releaser.reset();
+  globalHook.reset();
 }
 }  // namespace JvWndProcHookUnit

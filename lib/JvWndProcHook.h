@@ -14,6 +14,7 @@
 // destroyed; the chains of a destroyed control are freed later, through a posted message,
 // because the destruction may happen inside one of their own dispatches.
 
+#include <memory>
 #include <vector>
 
 #include "lib/JvComponent.h"
@@ -56,9 +57,10 @@ public:
   void SetController(TJvWndProcHook* Value);
 
 private:
+  // A chain owns its entries: each entry owns the one after it.
   struct Entry {
     TJvControlHook Hook;
-    Entry* Next = nullptr;
+    std::unique_ptr<Entry> Next;
   };
   struct Level {
     Entry* Cursor[2] = {nullptr, nullptr};
@@ -66,7 +68,7 @@ private:
   // Calls the phase's handlers from its head; true when the dispatch must end.
   bool runPhase(TJvHookOrder Order, Integer LevelIndex, TMessage& Msg);
 
-  Entry* heads_[2] = {nullptr, nullptr};
+  std::unique_ptr<Entry> heads_[2];
   Entry* tails_[2] = {nullptr, nullptr};
   std::vector<Level> levels_;  // capacity: levels_.size()
   Integer depth_ = 0;
@@ -98,7 +100,9 @@ protected:
 
 private:
   friend class TJvHookInfos;
-  std::vector<TJvHookInfos*>* list_ = nullptr;
+  // The chains of the hooked controls. A chain leaves the list as it goes, or when its
+  // control is destroyed (the releaser frees it then).
+  std::unique_ptr<std::vector<TJvHookInfos*>> list_;
 };
 
 // Frees objects once the messages queued now are handled.
@@ -113,7 +117,7 @@ public:
 
 private:
   void wndProc(TMessage& Msg);
-  std::vector<TObject*> waiting_;
+  std::vector<std::unique_ptr<TObject>> waiting_;
   HWND handle_ = nullptr;
 };
 

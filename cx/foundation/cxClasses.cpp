@@ -158,23 +158,21 @@ TcxAutoWidthObject::TcxAutoWidthObject(Integer ACapacity) {
   if (ACapacity > 0) FItems.reserve(static_cast<size_t>(ACapacity));
 }
 
-TcxAutoWidthObject::~TcxAutoWidthObject() {
-  for (TcxAutoWidthItem* item : FItems) delete item;
-}
+TcxAutoWidthObject::~TcxAutoWidthObject() = default;
 
 TcxAutoWidthItem* TcxAutoWidthObject::AppendItem() {
-  FItems.push_back(new TcxAutoWidthItem);
-  return FItems.back();
+  FItems.push_back(std::make_unique<TcxAutoWidthItem>());
+  return FItems.back().get();
 }
 
 TcxAutoWidthItem* TcxAutoWidthObject::ItemAt(Integer Index) const {
   if (Index < 0 || Index >= Count()) TList::Error("List index out of bounds (%d)", Index);
-  return FItems[static_cast<size_t>(Index)];
+  return FItems[static_cast<size_t>(Index)].get();
 }
 
 Integer TcxAutoWidthObject::TotalWidth() const {
   Integer total = 0;
-  for (const TcxAutoWidthItem* item : FItems) total += item->PreferredWidth;
+  for (const auto& item : FItems) total += item->PreferredWidth;
   return total;
 }
 
@@ -182,7 +180,7 @@ void TcxAutoWidthObject::Calculate() {
   if (FItems.empty()) return;
   Integer remainingWidth = TargetWidth;
   Integer remainingWeight = TotalWidth();
-  for (TcxAutoWidthItem* item : FItems)
+  for (const auto& item : FItems)
     if (item->KeepsWidth) {
       item->ResultWidth = item->PreferredWidth;
       remainingWidth -= item->PreferredWidth;
@@ -200,7 +198,7 @@ void TcxAutoWidthObject::Calculate() {
     const Integer weight = remainingWeight;
     Integer sum = 0;
     clamped = false;
-    for (TcxAutoWidthItem* item : FItems) {
+    for (const auto& item : FItems) {
       if (item->ResultWidth != -1) continue;
       Integer share = MulDiv(sum + item->PreferredWidth, width, weight) - MulDiv(sum, width, weight);
       if (isFinal) {

@@ -6,6 +6,7 @@
 //
 // All of it is used from the GUI thread only; nothing here is guarded.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,7 @@ public:
   Integer& AvailableWidth = TargetWidth;
 
 private:
-  std::vector<TcxAutoWidthItem*> FItems;
+  std::vector<std::unique_ptr<TcxAutoWidthItem>> FItems;
 };
 
 inline TSize cxMakeSize(Integer AWidth, Integer AHeight) { return TSize{AWidth, AHeight}; }

@@ -2175,8 +2175,8 @@ RTL_BEGIN_CLASS(TcxCustomInnerListBox)
 RTL_END_CLASS
 
 TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TListBox(AOwner) {
-  FCanvas = new TcxCanvas(Canvas());
-  FLookAndFeel = New<TcxLookAndFeel>(static_cast<TPersistent*>(this));
+  FCanvas = std::make_unique<TcxCanvas>(Canvas());
+  FLookAndFeel.reset(New<TcxLookAndFeel>(static_cast<TPersistent*>(this)));
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxCustomInnerListBox::lookAndFeelChanged));
   FHScrollBar = New<TcxScrollBar>(nullptr);
   FHScrollBar->SetKind(sbHorizontal);
@@ -2187,7 +2187,7 @@ TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TListBox(AOwn
   for (TcxScrollBar* bar : {FHScrollBar, FVScrollBar}) {
     bar->SetVisible(false);
     bar->SetSmallChange(1);
-    bar->LookAndFeel()->SetMasterLookAndFeel(FLookAndFeel);
+    bar->LookAndFeel()->SetMasterLookAndFeel(FLookAndFeel.get());
     bar->FreeNotification(this);
   }
   SetBorderStyle(bsNone);
@@ -2208,9 +2208,7 @@ TcxCustomInnerListBox::~TcxCustomInnerListBox() {
     overlay->Free();
   }
   if (FLookAndFeel) FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent());
-  FreeAndNil(FLookAndFeel);
-  delete FCanvas;
-  FCanvas = nullptr;
+  FLookAndFeel.reset();
 }
 
 void TcxCustomInnerListBox::Notification(TComponent* AComponent, TOperation Operation) {

@@ -25,6 +25,7 @@
 // GUI thread only: the open-popup list and the hooks are process-wide and unguarded.
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -773,8 +774,8 @@ public:
 
   TcxContainer* Container() const { return FContainer; }
   void SetContainer(TcxContainer* Value) { FContainer = Value; }
-  TcxCanvas* cxCanvas() const { return FCanvas; }
-  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel; }
+  TcxCanvas* cxCanvas() const { return FCanvas.get(); }
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   TcxScrollBar* HScrollBar() const { return FHScrollBar; }
   TcxScrollBar* VScrollBar() const { return FVScrollBar; }
@@ -821,8 +822,8 @@ private:
   TRect sizeGripRect();
 
   TcxContainer* FContainer = nullptr;
-  TcxCanvas* FCanvas = nullptr;
-  TcxLookAndFeel* FLookAndFeel = nullptr;
+  std::unique_ptr<TcxCanvas> FCanvas;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   TcxScrollBar* FHScrollBar = nullptr;
   TcxScrollBar* FVScrollBar = nullptr;
   Integer FScrollBarsLockCount = 0;

@@ -241,23 +241,23 @@ RTL_BEGIN_CLASS(TcxScrollBar)
 RTL_END_CLASS
 
 TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
-  FBitmap = new TBitmap();
+  FBitmap = std::make_unique<TBitmap>();
   FBitmap->SetPixelFormat(pfDevice);
-  FCanvas = new TcxCanvas(FBitmap->Canvas());
-  FLookAndFeel = New<TcxLookAndFeel>(static_cast<TPersistent*>(this));
+  FCanvas = std::make_unique<TcxCanvas>(FBitmap->Canvas());
+  FLookAndFeel.reset(New<TcxLookAndFeel>(static_cast<TPersistent*>(this)));
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxScrollBar::lookAndFeelChanged));
   SetWidth(121);
   controlStyle_ = TControlStyle{csCaptureMouse, csFramed, csOpaque};
   FKind = sbHorizontal;
   SetHeight(cxGetScrollBarSize().cy);
-  FThemeChangedNotificator = new TdxThemeChangedNotificator();
+  FThemeChangedNotificator = std::make_unique<TdxThemeChangedNotificator>();
   FThemeChangedNotificator->SetOnThemeChanged(TEvent<void()>(this, &TcxScrollBar::themeChanged));
   FPosition = 0;
   FMin = 0;
   FMax = 100;
   FSmallChange = 1;
   FLargeChange = 1;
-  FTimer = new TTimer(nullptr);
+  FTimer = std::make_unique<TTimer>(nullptr);
   FTimer->SetEnabled(false);
   FTimer->SetInterval(400);
   FTimer->SetOnTimer(TNotifyEvent(this, &TcxScrollBar::timerTick));
@@ -266,16 +266,13 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TcxScrollBar::~TcxScrollBar() {
-  delete FTimer;
-  FTimer = nullptr;
-  delete FThemeChangedNotificator;
-  FThemeChangedNotificator = nullptr;
-  delete FLookAndFeel;
-  FLookAndFeel = nullptr;
-  delete FCanvas;
-  FCanvas = nullptr;
-  delete FBitmap;
-  FBitmap = nullptr;
+  // One by one, each cleared as it goes: what the later ones reach while they go finds no
+  // part already freed.
+  FTimer.reset();
+  FThemeChangedNotificator.reset();
+  FLookAndFeel.reset();
+  FCanvas.reset();
+  FBitmap.reset();
 }
 
 void TcxScrollBar::SetScrollParams(Integer AMin, Integer AMax, Integer APosition, Integer APageSize, bool ARedraw) {
@@ -616,15 +613,15 @@ void TcxScrollBar::PaintControl() {
   bool horizontal = isHorizontal();
   // Without a thumb the whole track (and what the arrows leave) is one page area.
   if (isEmpty(FThumbnailRect))
-    painter->DrawScrollBarPart(FCanvas, horizontal, TRect{0, 0, w, h}, sbpPageUp, cxbsNormal);
+    painter->DrawScrollBarPart(FCanvas.get(), horizontal, TRect{0, 0, w, h}, sbpPageUp, cxbsNormal);
   else
-    painter->DrawScrollBarPart(FCanvas, horizontal, FThumbnailRect, sbpThumbnail, GetPartState(sbpThumbnail));
-  painter->DrawScrollBarPart(FCanvas, horizontal, FLineUpRect, sbpLineUp, GetPartState(sbpLineUp));
-  painter->DrawScrollBarPart(FCanvas, horizontal, FLineDownRect, sbpLineDown, GetPartState(sbpLineDown));
+    painter->DrawScrollBarPart(FCanvas.get(), horizontal, FThumbnailRect, sbpThumbnail, GetPartState(sbpThumbnail));
+  painter->DrawScrollBarPart(FCanvas.get(), horizontal, FLineUpRect, sbpLineUp, GetPartState(sbpLineUp));
+  painter->DrawScrollBarPart(FCanvas.get(), horizontal, FLineDownRect, sbpLineDown, GetPartState(sbpLineDown));
   if (!isEmpty(FPageUpRect))
-    painter->DrawScrollBarPart(FCanvas, horizontal, FPageUpRect, sbpPageUp, GetPartState(sbpPageUp));
+    painter->DrawScrollBarPart(FCanvas.get(), horizontal, FPageUpRect, sbpPageUp, GetPartState(sbpPageUp));
   if (!isEmpty(FPageDownRect))
-    painter->DrawScrollBarPart(FCanvas, horizontal, FPageDownRect, sbpPageDown, GetPartState(sbpPageDown));
+    painter->DrawScrollBarPart(FCanvas.get(), horizontal, FPageDownRect, sbpPageDown, GetPartState(sbpPageDown));
   BitBlt(Canvas()->Handle(), 0, 0, w, h, FCanvas->Handle(), 0, 0, SRCCOPY);
 }
 
@@ -825,9 +822,9 @@ RTL_END_CLASS
 
 TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
   if (HasDragImages()) controlStyle_.Include(csDisplayDragImage);
-  FCanvas = new TcxCanvas(Canvas());
+  FCanvas = std::make_unique<TcxCanvas>(Canvas());
   FOwnCursor = Cursor();
-  FLookAndFeel = New<TcxLookAndFeel>(static_cast<TPersistent*>(this));
+  FLookAndFeel.reset(New<TcxLookAndFeel>(static_cast<TPersistent*>(this)));
   FLookAndFeel->SetOnChanged(TcxLookAndFeelChangedEvent(this, &TcxControl::lookAndFeelChanged));
   FScrollBars = ssBoth;
   SetTabStop(AcceptsFocus());
@@ -849,24 +846,17 @@ TcxControl::~TcxControl() {
   DestroyScrollBars();
   // The control may go away in the middle of a drag: no object may outlive it.
   if (FDragAndDropState == ddsInProcess && GetCapture() == WindowHandle()) ReleaseCapture();
-  delete FDragAndDropObject;
-  FDragAndDropObject = nullptr;
-  delete FDragImages;
-  FDragImages = nullptr;
+  FDragAndDropObject.reset();
+  FDragImages.reset();
   FFontListeners.clear();
   SetPopupMenu(nullptr);
   freeScreenCanvas();
-  delete FCanvas;
-  FCanvas = nullptr;
-  delete FLookAndFeel;
-  FLookAndFeel = nullptr;
+  FCanvas.reset();
+  FLookAndFeel.reset();
   clearDestroyGuards();
 }
 
-void TcxControl::freeScreenCanvas() {
-  delete FScreenCanvas;
-  FScreenCanvas = nullptr;
-}
+void TcxControl::freeScreenCanvas() { FScreenCanvas.reset(); }
 
 void TcxControl::clearDestroyGuards() {
   for (TcxControl** guard : FDestroyGuards) *guard = nullptr;
@@ -879,10 +869,10 @@ void TcxControl::clearDestroyGuards() {
 TcxCanvas* TcxControl::GetCanvas() {
   if (HandleAllocated()) {
     if (FScreenCanvas) freeScreenCanvas();
-    return FCanvas;
+    return FCanvas.get();
   }
-  if (!FScreenCanvas) FScreenCanvas = new TcxScreenCanvas();
-  return FScreenCanvas;
+  if (!FScreenCanvas) FScreenCanvas = std::make_unique<TcxScreenCanvas>();
+  return FScreenCanvas.get();
 }
 
 TcxCustomLookAndFeelPainterClass TcxControl::GetPainter() { return FLookAndFeel->GetPainterClass(); }
@@ -990,7 +980,7 @@ void TcxControl::CreateScrollBars() {
   FVScrollBar->SetKind(sbVertical);
   FVScrollBar->SetWidth(size.cx);
   for (TcxControlScrollBar* bar : {FHScrollBar, FVScrollBar}) {
-    bar->LookAndFeel()->SetMasterLookAndFeel(FLookAndFeel);
+    bar->LookAndFeel()->SetMasterLookAndFeel(FLookAndFeel.get());
     bar->SetOnScroll(TScrollEvent(this, &TcxControl::ScrollBarScrolled));
   }
   FSizeGrip = New<TcxSizeGrip>(nullptr);
@@ -1234,14 +1224,13 @@ TcxDragAndDropObjectClass TcxControl::GetDragAndDropObjectClass() {
 TcxDragAndDropObject* TcxControl::DragAndDropObject() {
   if (!FDragAndDropObject) {
     TClass cls = GetDragAndDropObjectClass();
-    TObject* object = cls->CreateInstance(this);
-    FDragAndDropObject = dynamic_cast<TcxDragAndDropObject*>(object);
-    if (!FDragAndDropObject) {
-      delete object;
-      FDragAndDropObject = new TcxDragAndDropObject(this);
-    }
+    std::unique_ptr<TObject> object(cls->CreateInstance(this));
+    if (dynamic_cast<TcxDragAndDropObject*>(object.get()))
+      FDragAndDropObject.reset(static_cast<TcxDragAndDropObject*>(object.release()));
+    else
+      FDragAndDropObject = std::make_unique<TcxDragAndDropObject>(this);
   }
-  return FDragAndDropObject;
+  return FDragAndDropObject.get();
 }
 
 void TcxControl::SetDragAndDropState(TcxDragAndDropState Value) {
@@ -1276,8 +1265,7 @@ void TcxControl::FinishDragAndDrop(bool Accepted) {
     EndDragAndDrop(Accepted);
   else
     SetDragAndDropState(ddsNone);
-  delete FDragAndDropObject;
-  FDragAndDropObject = nullptr;
+  FDragAndDropObject.reset();
 }
 
 void TcxControl::prepareDragAndDrop(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
@@ -1301,10 +1289,10 @@ TClass TcxControl::GetDragImagesClass() { return TcxDragImageList::StaticClass()
 TDragImageList* TcxControl::GetDragImages() {
   if (!HasDragImages()) return nullptr;
   if (!FDragImages) {
-    FDragImages = new TcxDragImageList(static_cast<TComponent*>(nullptr));
-    InitDragImages(FDragImages);
+    FDragImages = std::make_unique<TcxDragImageList>(static_cast<TComponent*>(nullptr));
+    InitDragImages(FDragImages.get());
   }
-  return FDragImages;
+  return FDragImages.get();
 }
 
 void TcxControl::InitDragImages(TcxDragImageList* ADragImages) {
@@ -1331,8 +1319,7 @@ void TcxControl::DoStartDrag(TDragObject*& DragObject) {
 
 void TcxControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
   TCustomControl::DoEndDrag(Target, X, Y);
-  delete FDragImages;
-  FDragImages = nullptr;
+  FDragImages.reset();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1652,7 +1639,7 @@ void TcxControl::PaintWindow(HDC DC) {
     canvas->SetHandle(DC);
     {
       ScopeExit atEnd([&] { canvas->SetHandle(nullptr); canvas->Unlock(); });
-      GetPainter()->DrawControlBorder(FCanvas, GetBounds());
+      GetPainter()->DrawControlBorder(FCanvas.get(), GetBounds());
       FCanvas->IntersectClip(GetClientBounds());
     }
   }
@@ -1904,12 +1891,9 @@ TcxControlChildComponent* TcxControlChildComponent::CreateForControl(TcxControl*
                                                                      TClass AClass) {
   TComponent* owner = AAssignOwner && AControl ? AControl->Owner() : nullptr;
   TClass cls = AClass ? AClass : TcxControlChildComponent::StaticClass();
-  TObject* object = cls->CreateInstance(owner);
-  auto* child = dynamic_cast<TcxControlChildComponent*>(object);
-  if (!child) {
-    delete object;
-    return nullptr;
-  }
+  std::unique_ptr<TObject> object(cls->CreateInstance(owner));
+  if (!dynamic_cast<TcxControlChildComponent*>(object.get())) return nullptr;
+  auto* child = static_cast<TcxControlChildComponent*>(object.release());
   child->SetControl(AControl);
   return child;
 }
@@ -2009,13 +1993,10 @@ RTL_END_CLASS
 TcxPopupWindow::TcxPopupWindow(TComponent* AOwner) : TForm(AOwner, 0) {
   SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
-  FcxCanvas = new TcxCanvas(Canvas());
+  FcxCanvas = std::make_unique<TcxCanvas>(Canvas());
 }
 
-TcxPopupWindow::~TcxPopupWindow() {
-  delete FcxCanvas;
-  FcxCanvas = nullptr;
-}
+TcxPopupWindow::~TcxPopupWindow() = default;
 
 void TcxPopupWindow::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);

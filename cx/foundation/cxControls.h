@@ -22,6 +22,8 @@
 // GUI thread only.
 #include <windows.h>
 
+#include <memory>
+
 #include <vector>
 
 #include "cx/foundation/Forward.h"
@@ -143,7 +145,7 @@ public:
   // The thumb follows the mouse however far it goes from the bar.
   bool UnlimitedTracking() const { return FUnlimitedTracking; }
   void SetUnlimitedTracking(bool Value) { FUnlimitedTracking = Value; }
-  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel; }
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   // Copies the values (the bar keeps its own look-and-feel object).
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   const TNotifyEvent& OnChange() const { return FOnChange; }
@@ -244,11 +246,11 @@ private:
   }
   void repaintIfShown();
 
-  TBitmap* FBitmap = nullptr;
-  TcxCanvas* FCanvas = nullptr;
-  TcxLookAndFeel* FLookAndFeel = nullptr;
-  TdxThemeChangedNotificator* FThemeChangedNotificator = nullptr;
-  TTimer* FTimer = nullptr;
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TcxCanvas> FCanvas;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  std::unique_ptr<TdxThemeChangedNotificator> FThemeChangedNotificator;
+  std::unique_ptr<TTimer> FTimer;
   TRect FLineUpRect{0, 0, 0, 0};
   TRect FLineDownRect{0, 0, 0, 0};
   TRect FThumbnailRect{0, 0, 0, 0};
@@ -342,7 +344,7 @@ public:
   // measuring), made once and kept until the window exists.
   TcxCanvas* GetCanvas();
   TcxCanvas* ControlCanvas() { return GetCanvas(); }
-  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel; }
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   // Copies the values (the control keeps its own look-and-feel object).
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   virtual TcxCustomLookAndFeelPainterClass GetPainter();
@@ -583,16 +585,16 @@ private:
   void clearDestroyGuards();
   void freeScreenCanvas();
 
-  TcxScreenCanvas* FScreenCanvas = nullptr;
+  std::unique_ptr<TcxScreenCanvas> FScreenCanvas;
   TcxControlBorderStyle FBorderStyle = cxcbsNone;
   bool FCalculatingScrollBarsParams = false;
-  TcxCanvas* FCanvas = nullptr;
+  std::unique_ptr<TcxCanvas> FCanvas;
   TCursor FOwnCursor = crDefault;
-  TcxDragAndDropObject* FDragAndDropObject = nullptr;
+  std::unique_ptr<TcxDragAndDropObject> FDragAndDropObject;
   TcxDragAndDropObjectClass FDragAndDropObjectClass = nullptr;
   TCursor FDragAndDropPrevCursor = crDefault;
   TcxDragAndDropState FDragAndDropState = ddsNone;
-  TcxDragImageList* FDragImages = nullptr;
+  std::unique_ptr<TcxDragImageList> FDragImages;
   bool FFinishingDragAndDrop = false;
   std::vector<IcxFontListener*> FFontListeners;
   TcxControlScrollBar* FHScrollBar = nullptr;
@@ -603,7 +605,7 @@ private:
   bool FScrollBarsSettled = false;
   TcxKeys FWantedKeys;
   std::vector<TcxControl**> FDestroyGuards;
-  TcxLookAndFeel* FLookAndFeel = nullptr;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   TObject* FMouseCaptureObject = nullptr;
   TPoint FMouseDownPos{-1, -1};
   TComponent* FPopupMenu = nullptr;
@@ -774,7 +776,7 @@ public:
   TControl* AnchorParent() const { return FAnchorParent; }
   void SetAnchorParent(TControl* Value) { FAnchorParent = Value; }
   HWND ActivatedFromWindow() const { return FActivatedFromWindow; }
-  TcxCanvas* cxCanvas() const { return FcxCanvas; }
+  TcxCanvas* cxCanvas() const { return FcxCanvas.get(); }
 
   virtual void CalculatePosition(TPoint& P);
   virtual void CalculateSize();
@@ -811,7 +813,7 @@ private:
   TRect FAnchorBounds{0, 0, 0, 0};
   TControl* FAnchorParent = nullptr;
   HWND FActivatedFromWindow = nullptr;
-  TcxCanvas* FcxCanvas = nullptr;
+  std::unique_ptr<TcxCanvas> FcxCanvas;
 };
 
 // ---------------------------------------------------------------------------------------

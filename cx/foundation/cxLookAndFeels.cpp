@@ -108,7 +108,7 @@ RTL_BEGIN_CLASS(TcxLookAndFeel)
 RTL_END_CLASS
 
 TcxLookAndFeel::TcxLookAndFeel(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {
-  FPaletteNotifier = new TcxSystemPaletteChangedNotifier(false);
+  FPaletteNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(false);
   FPaletteNotifier->SetOnSystemPaletteChanged(TNotifyEvent(this, &TcxLookAndFeel::paletteChanged));
 }
 
@@ -122,8 +122,7 @@ void TcxLookAndFeel::AfterConstruction() {
 }
 
 TcxLookAndFeel::~TcxLookAndFeel() {
-  delete FPaletteNotifier;
-  FPaletteNotifier = nullptr;
+  FPaletteNotifier.reset();
   // The root leaves its place first, so that its listeners recompute against no root.
   if (FIsRoot && rootLookAndFeel == this) rootLookAndFeel = nullptr;
   FIsDestroying = true;

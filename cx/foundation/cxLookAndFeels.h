@@ -12,6 +12,7 @@
 //
 // GUI thread only; the root, the controller count and the colour listener are process-wide
 // and unguarded.
+#include <memory>
 #include <vector>
 
 #include "cx/foundation/Forward.h"
@@ -191,7 +192,7 @@ private:
   TcxLookAndFeel* FMasterLookAndFeel = nullptr;
   TcxLookAndFeelKind FSavedKind = lfUltraFlat;
   bool FSavedNativeStyle = false;
-  TcxSystemPaletteChangedNotifier* FPaletteNotifier = nullptr;
+  std::unique_ptr<TcxSystemPaletteChangedNotifier> FPaletteNotifier;
   TcxLookAndFeelChangedEvent FOnChanged;
 };
 

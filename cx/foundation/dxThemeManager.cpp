@@ -1,5 +1,6 @@
 #include "cx/foundation/dxThemeManager.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/gui/FormsApplication.h"
@@ -24,8 +25,10 @@ struct TdxThemeData {
 };
 
 TdxThemeData themeData[dxThemeClassCount];
-std::vector<TdxThemeChangedNotificator*>* notificators = nullptr;
-TdxThemeChangedEventReceiver* receiver = nullptr;
+// Made when the unit starts with the theme library, freed when it ends. The list names the
+// live notificators; each takes itself out when it goes.
+std::unique_ptr<std::vector<TdxThemeChangedNotificator*>> notificators;
+std::unique_ptr<TdxThemeChangedEventReceiver> receiver;
 
 WideText toWideText(LPCWSTR text) {
   WideText result;
@@ -204,7 +207,7 @@ void TdxThemeChangedEventReceiver::WndProc(TMessage& Message) {
 
 void TdxThemeChangedEventReceiver::HandleThemeChanged(TMessage& Message) { themeChanged(FWindowHandle, Message); }
 
-TdxThemeChangedEventReceiver* themeChangedEventReceiver() { return receiver; }
+TdxThemeChangedEventReceiver* themeChangedEventReceiver() { return receiver.get(); }
 
 // ---------------------------------------------------------------------------------------
 // Unit start and end
@@ -212,17 +215,15 @@ TdxThemeChangedEventReceiver* themeChangedEventReceiver() { return receiver; }
 void dxThemeManagerInitialize() {
   if (!dxIsThemeLibraryLoaded()) return;
   dxThemesActive = dxIsThemeActive() != FALSE;
-  if (receiver == nullptr) receiver = new TdxThemeChangedEventReceiver;
-  if (notificators == nullptr) notificators = new std::vector<TdxThemeChangedNotificator*>;
+  if (receiver == nullptr) receiver = std::make_unique<TdxThemeChangedEventReceiver>();
+  if (notificators == nullptr) notificators = std::make_unique<std::vector<TdxThemeChangedNotificator*>>();
 }
 
 void dxThemeManagerFinalize() {
   if (dxIsThemeLibraryLoaded()) {
-    delete receiver;
-    receiver = nullptr;
+    receiver.reset();
     dxCloseAllThemeHandles();
-    delete notificators;
-    notificators = nullptr;
+    notificators.reset();
   }
   for (TdxThemeData& data : themeData) data = TdxThemeData();
   dxThemesActive = false;

@@ -209,7 +209,7 @@ THintAction::THintAction(TComponent* AOwner) : TCustomAction(AOwner) { SetDisabl
 
 TCustomAction::TCustomAction(TComponent* AOwner) : TContainedAction(AOwner), secondaryShortCuts_(new TShortCutList()) {}
 
-TCustomAction::~TCustomAction() { delete secondaryShortCuts_; }
+TCustomAction::~TCustomAction() = default;
 
 // Tells the links (which update their clients still showing the old value), then stores
 // the value and announces the change.
@@ -265,7 +265,7 @@ void TCustomAction::Assign(TPersistent* Source) {
   SetHint(src->hint_);
   SetImageIndex(src->imageIndex_);
   SetShortCut(src->shortCut_);
-  SetSecondaryShortCuts(src->secondaryShortCuts_);
+  SetSecondaryShortCuts(src->secondaryShortCuts_.get());
   SetVisible(src->visible_);
   SetOnExecute(src->OnExecute());
   SetOnHint(src->onHint_);
@@ -355,7 +355,7 @@ void TCustomAction::SetImageIndex(TImageIndex Value) {
 void TCustomAction::SetShortCut(TShortCut Value) { changeProperty(shortCut_, Value, &TActionLink::SetShortCut); }
 
 void TCustomAction::SetSecondaryShortCuts(TShortCutList* Value) {
-  if (Value == secondaryShortCuts_) return;
+  if (Value == secondaryShortCuts_.get()) return;
   if (Value) secondaryShortCuts_->Assign(Value);
   else secondaryShortCuts_->Clear();
 }
@@ -417,8 +417,7 @@ TCustomActionList::TCustomActionList(TComponent* AOwner) : TComponent(AOwner), i
 TCustomActionList::~TCustomActionList() {
   Destroying();  // no OnChange while the list goes
   SetImages(nullptr);
-  delete imageChangeLink_;
-  imageChangeLink_ = nullptr;
+  imageChangeLink_.reset();
   // The list frees its actions; each takes itself out of the list as it goes.
   while (!actions_.empty()) {
     TContainedAction* action = actions_.back();
@@ -524,12 +523,12 @@ void TCustomActionList::SetImages(TCustomImageList* Value) {
   if (Value == images_) return;
   if (images_) {
     // A list that is being destroyed has already let go of its links.
-    if (imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_);
+    if (imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_.get());
     images_->RemoveFreeNotification(this);
   }
   images_ = Value;
   if (images_) {
-    images_->RegisterChanges(imageChangeLink_);
+    images_->RegisterChanges(imageChangeLink_.get());
     images_->FreeNotification(this);
   }
   Change();

@@ -25,6 +25,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,7 +258,7 @@ public:
   void SetImageIndex(TImageIndex Value);
   TShortCut ShortCut() const { return shortCut_; }
   void SetShortCut(TShortCut Value);
-  TShortCutList* SecondaryShortCuts() const { return secondaryShortCuts_; }
+  TShortCutList* SecondaryShortCuts() const { return secondaryShortCuts_.get(); }
   void SetSecondaryShortCuts(TShortCutList* Value);
   bool Visible() const { return visible_; }
   void SetVisible(bool Value);
@@ -298,7 +299,7 @@ private:
   std::string hint_;
   TImageIndex imageIndex_ = -1;
   TShortCut shortCut_ = 0;
-  TShortCutList* secondaryShortCuts_;
+  std::unique_ptr<TShortCutList> secondaryShortCuts_;
   bool visible_ = true;
   bool disableIfNoHandler_ = true;
   bool savedEnabledState_ = true;
@@ -425,7 +426,7 @@ private:
 
   std::vector<TContainedAction*> actions_;
   TCustomImageList* images_ = nullptr;
-  TChangeLink* imageChangeLink_;
+  std::unique_ptr<TChangeLink> imageChangeLink_;
   TActionListState state_ = asNormal;
   TNotifyEvent onChange_;
   TActionEvent onExecute_;

@@ -65,14 +65,13 @@ TRect DrawButtonFace(TCanvas* Canvas, const TRect& Client, Integer BevelWidth, T
 class TButtonGlyph {
 public:
   TButtonGlyph() {
-    original_ = new TBitmap();
+    original_ = std::make_unique<TBitmap>();
     original_->SetOnChange(TNotifyEvent(&sink_, &Sink::changed));
   }
-  ~TButtonGlyph() { delete original_; }
   TButtonGlyph(const TButtonGlyph&) = delete;
   TButtonGlyph& operator=(const TButtonGlyph&) = delete;
 
-  TBitmap* Glyph() const { return original_; }
+  TBitmap* Glyph() const { return original_.get(); }
   void SetGlyph(TBitmap* Value) {
     original_->Assign(Value);
     // A bitmap as wide as a whole number of squares holds that many images (up to four).
@@ -238,9 +237,10 @@ private:
     }
   }
 
-  TBitmap* original_;
   TNumGlyphs numGlyphs_ = 1;
   Sink sink_;
+  // After the sink: the bitmap goes first.
+  std::unique_ptr<TBitmap> original_;
 };
 
 namespace {
@@ -352,15 +352,13 @@ RTL_BEGIN_CLASS(TBitBtn)
 RTL_END_CLASS
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {
-  glyph_ = new TButtonGlyph();
+  glyph_ = std::make_unique<TButtonGlyph>();
   glyph_->SetOnChange([this] { glyphChanged(this); });
   canvas_ = MakeControlCanvas(this);
   controlStyle_ += TControlStyle{csReflector};
 }
 
-TBitBtn::~TBitBtn() {
-  delete glyph_;
-}
+TBitBtn::~TBitBtn() = default;
 
 void TBitBtn::CreateParams(TCreateParams& Params) {
   TButton::CreateParams(Params);
@@ -610,11 +608,11 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
   height_ = 22;
   SetColor(clBtnFace);
   SetParentColor(true);
-  glyph_ = new TButtonGlyph();
+  glyph_ = std::make_unique<TButtonGlyph>();
   glyph_->SetOnChange([this] { glyphChanged(this); });
 }
 
-TSpeedButton::~TSpeedButton() { delete glyph_; }
+TSpeedButton::~TSpeedButton() = default;
 
 TBitmap* TSpeedButton::Glyph() const { return glyph_->Glyph(); }
 

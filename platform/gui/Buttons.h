@@ -6,6 +6,7 @@
 // and (speed buttons of a group) stuck down; a missing disabled image is made from the up
 // image (grey, embossed). The bitmap's bottom-left pixel is its transparent colour.
 
+#include <memory>
 #include <windows.h>
 
 #include "platform/gui/ButtonsTypes.h"
@@ -65,7 +66,7 @@ protected:
 private:
   void glyphChanged(TObject* Sender);
 
-  TButtonGlyph* glyph_;
+  std::unique_ptr<TButtonGlyph> glyph_;
   TBitBtnKind kind_ = bkCustom;
   TButtonLayout layout_ = blGlyphLeft;
   Integer margin_ = -1;
@@ -133,7 +134,7 @@ private:
   void glyphChanged(TObject* Sender);
   void updateExclusive();
 
-  TButtonGlyph* glyph_;
+  std::unique_ptr<TButtonGlyph> glyph_;
   TButtonState state_ = bsUp;
   bool allowAllUp_ = false;
   bool down_ = false;

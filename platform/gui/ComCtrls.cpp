@@ -150,17 +150,13 @@ TCustomTabControl::TCustomTabControl(TComponent* AOwner) : TWinControl(AOwner) {
   width_ = 289;
   height_ = 193;
   SetTabStop(true);
-  tabs_ = new TTabStrings(this);
+  tabs_ = std::make_unique<TTabStrings>(this);
   canvas_ = MakeControlCanvas(this);
-  imageChangeLink_ = new TChangeLink();
+  imageChangeLink_ = std::make_unique<TChangeLink>();
   imageChangeLink_->SetOnChange(TNotifyEvent(this, &TCustomTabControl::imageListChange));
 }
 
-TCustomTabControl::~TCustomTabControl() {
-  delete imageChangeLink_;
-  delete tabs_;
-  tabs_ = nullptr;
-}
+TCustomTabControl::~TCustomTabControl() = default;
 
 void TCustomTabControl::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
@@ -194,7 +190,7 @@ void TCustomTabControl::CreateWnd() {
   HWND h = WindowHandle();
   if (images_) SendMessageA(h, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->Handle()));
   applyTabSize();
-  static_cast<TTabStrings*>(tabs_)->fillWindow(h);
+  static_cast<TTabStrings*>(tabs_.get())->fillWindow(h);
   SendMessageA(h, TCM_SETCURSEL, static_cast<WPARAM>(tabIndex_), 0);
   TabsChanged();
 }
@@ -328,12 +324,12 @@ void TCustomTabControl::imageListChange(TObject*) {
 void TCustomTabControl::SetImages(TCustomImageList* Value) {
   if (images_ == Value) return;
   if (images_) {
-    images_->UnRegisterChanges(imageChangeLink_);
+    images_->UnRegisterChanges(imageChangeLink_.get());
     images_->RemoveFreeNotification(this);
   }
   images_ = Value;
   if (images_) {
-    images_->RegisterChanges(imageChangeLink_);
+    images_->RegisterChanges(imageChangeLink_.get());
     images_->FreeNotification(this);
   }
   if (WindowHandle())
@@ -1471,20 +1467,17 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TWinControl(AOwner) {
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
-  items_ = new TTreeNodes(this);
-  imageChangeLink_ = new TChangeLink();
+  items_ = std::make_unique<TTreeNodes>(this);
+  imageChangeLink_ = std::make_unique<TChangeLink>();
   imageChangeLink_->SetOnChange(TNotifyEvent(this, &TCustomTreeView::imageListChange));
-  stateChangeLink_ = new TChangeLink();
+  stateChangeLink_ = std::make_unique<TChangeLink>();
   stateChangeLink_->SetOnChange(TNotifyEvent(this, &TCustomTreeView::imageListChange));
 }
 
 TCustomTreeView::~TCustomTreeView() {
   // The nodes go without OnDeletion (csDestroying) and without a window.
   IncludeState(csDestroying);
-  delete items_;
-  items_ = nullptr;
-  delete imageChangeLink_;
-  delete stateChangeLink_;
+  items_.reset();
 }
 
 DWORD TCustomTreeView::styleBits() const {
@@ -1618,7 +1611,7 @@ void TCustomTreeView::sortWindowChildren(TTreeNode* Parent, bool Recurse) {
   SendMessageA(h, TVM_SORTCHILDRENCB, Recurse ? TRUE : FALSE, reinterpret_cast<LPARAM>(&sort));
 }
 
-TTreeNode* TCustomTreeView::CreateNode() { return new TTreeNode(items_); }
+TTreeNode* TCustomTreeView::CreateNode() { return new TTreeNode(items_.get()); }
 
 TTreeNode* TCustomTreeView::Selected() const {
   if (HWND h = WindowHandle())
@@ -1752,7 +1745,7 @@ void TCustomTreeView::LoadFromStream(TStream* Stream) {
   TStringList lines;
   lines.LoadFromStream(Stream);
   {
-    UpdateLock lock(items_);
+    UpdateLock lock(items_.get());
     items_->Clear();
     TTreeNode* node = nullptr;
     for (Integer i = 0; i < lines.Count(); ++i) {
@@ -1864,12 +1857,12 @@ void TCustomTreeView::SetIndent(Integer Value) {
 void TCustomTreeView::SetImages(TCustomImageList* Value) {
   if (images_ == Value) return;
   if (images_) {
-    images_->UnRegisterChanges(imageChangeLink_);
+    images_->UnRegisterChanges(imageChangeLink_.get());
     images_->RemoveFreeNotification(this);
   }
   images_ = Value;
   if (images_) {
-    images_->RegisterChanges(imageChangeLink_);
+    images_->RegisterChanges(imageChangeLink_.get());
     images_->FreeNotification(this);
   }
   if (HWND h = WindowHandle())
@@ -1879,12 +1872,12 @@ void TCustomTreeView::SetImages(TCustomImageList* Value) {
 void TCustomTreeView::SetStateImages(TCustomImageList* Value) {
   if (stateImages_ == Value) return;
   if (stateImages_) {
-    stateImages_->UnRegisterChanges(stateChangeLink_);
+    stateImages_->UnRegisterChanges(stateChangeLink_.get());
     stateImages_->RemoveFreeNotification(this);
   }
   stateImages_ = Value;
   if (stateImages_) {
-    stateImages_->RegisterChanges(stateChangeLink_);
+    stateImages_->RegisterChanges(stateChangeLink_.get());
     stateImages_->FreeNotification(this);
   }
   if (HWND h = WindowHandle())
@@ -2428,16 +2421,12 @@ RTL_BEGIN_CLASS(TCustomRichEdit)
 RTL_END_CLASS
 
 TCustomRichEdit::TCustomRichEdit(TComponent* AOwner) : TCustomMemo(AOwner) {
-  delete lines_;
-  lines_ = new TRichEditStrings(this);
-  defAttributes_ = new TTextAttributes(this, atDefaultText);
-  selAttributes_ = new TTextAttributes(this, atSelected);
+  lines_ = std::make_unique<TRichEditStrings>(this);
+  defAttributes_ = std::make_unique<TTextAttributes>(this, atDefaultText);
+  selAttributes_ = std::make_unique<TTextAttributes>(this, atSelected);
 }
 
-TCustomRichEdit::~TCustomRichEdit() {
-  delete defAttributes_;
-  delete selAttributes_;
-}
+TCustomRichEdit::~TCustomRichEdit() = default;
 
 void TCustomRichEdit::CreateParams(TCreateParams& Params) {
   TCustomMemo::CreateParams(Params);

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <memory>
 #include <richedit.h>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ public:
   void SetOnGetImageIndex(const TTabGetImageEvent& Value) { onGetImageIndex_ = Value; }
 
   // The tabs' captions (and objects).
-  TStrings* Tabs() const { return tabs_; }
+  TStrings* Tabs() const { return tabs_.get(); }
   void SetTabs(TStrings* Value) { tabs_->Assign(Value); }
   Integer TabIndex();
   void SetTabIndex(Integer Value);
@@ -127,9 +128,9 @@ private:
   // Marks the selected tab (and only it) pressed in the window.
   void markSelectedTab();
 
-  TStrings* tabs_;
+  std::unique_ptr<TStrings> tabs_;
   TOwnedControlCanvas canvas_;
-  TChangeLink* imageChangeLink_;
+  std::unique_ptr<TChangeLink> imageChangeLink_;
   TCustomImageList* images_ = nullptr;
   Integer tabIndex_ = -1;  // while there is no window
   bool hotTrack_ = false;
@@ -470,7 +471,7 @@ public:
   explicit TCustomTreeView(TComponent* AOwner);
   ~TCustomTreeView() override;
 
-  TTreeNodes* Items() const { return items_; }
+  TTreeNodes* Items() const { return items_.get(); }
   void SetItems(TTreeNodes* Value) { items_->Assign(Value); }
   TTreeNode* Selected() const;
   void SetSelected(TTreeNode* Value);
@@ -594,9 +595,9 @@ private:
   void setStyleBit(DWORD Bit, bool On);
   DWORD styleBits() const;
 
-  TTreeNodes* items_;
-  TChangeLink* imageChangeLink_;
-  TChangeLink* stateChangeLink_;
+  std::unique_ptr<TTreeNodes> items_;
+  std::unique_ptr<TChangeLink> imageChangeLink_;
+  std::unique_ptr<TChangeLink> stateChangeLink_;
   TCustomImageList* images_ = nullptr;
   TCustomImageList* stateImages_ = nullptr;
   TTreeNode* selected_ = nullptr;    // while there is no window
@@ -704,9 +705,9 @@ public:
   explicit TCustomRichEdit(TComponent* AOwner);
   ~TCustomRichEdit() override;
 
-  TTextAttributes* DefAttributes() const { return defAttributes_; }
+  TTextAttributes* DefAttributes() const { return defAttributes_.get(); }
   void SetDefAttributes(TTextAttributes* Value) { defAttributes_->Assign(Value); }
-  TTextAttributes* SelAttributes() const { return selAttributes_; }
+  TTextAttributes* SelAttributes() const { return selAttributes_.get(); }
   void SetSelAttributes(TTextAttributes* Value) { selAttributes_->Assign(Value); }
   bool HideScrollBars() const { return hideScrollBars_; }
   void SetHideScrollBars(bool Value);
@@ -734,8 +735,8 @@ protected:
 
 private:
   friend class TRichEditStrings;
-  TTextAttributes* defAttributes_;
-  TTextAttributes* selAttributes_;
+  std::unique_ptr<TTextAttributes> defAttributes_;
+  std::unique_ptr<TTextAttributes> selAttributes_;
   bool hideScrollBars_ = true;
   bool plainText_ = false;
   std::string savedRtf_;  // the content while the window is made again

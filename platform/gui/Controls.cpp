@@ -508,9 +508,9 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   // double clicks, and takes its caption from its name; descendants change the set.
   controlStyle_ = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   windowProc_ = TWndMethod(this, &TControl::WndProc);
-  font_ = new TFont();
+  font_ = std::make_unique<TFont>();
   font_->SetOnChange(TNotifyEvent(this, &TControl::fontChanged));
-  constraints_ = new TSizeConstraints(this);
+  constraints_ = std::make_unique<TSizeConstraints>(this);
   constraints_->SetOnChange(TNotifyEvent(this, &TControl::DoConstraintsChange));
 }
 
@@ -519,10 +519,6 @@ TControl::~TControl() {
   if (DragControlOf() == this) CancelDrag();
   if (captureControl == this) SetCaptureControl(nullptr);
   SetParent(nullptr);
-  delete actionLink_;
-  actionLink_ = nullptr;
-  delete constraints_;
-  delete font_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1315,15 +1311,14 @@ TBasicAction* TControl::Action() const { return actionLink_ ? actionLink_->Actio
 
 void TControl::SetAction(TBasicAction* Value) {
   if (!Value) {
-    delete actionLink_;
-    actionLink_ = nullptr;
+    actionLink_.reset();
     controlStyle_.Exclude(csActionClient);
     return;
   }
   controlStyle_.Include(csActionClient);
   if (!actionLink_) {
     TClass linkClass = GetActionLinkClass();
-    actionLink_ = static_cast<TControlActionLink*>(linkClass->CreateInstance(this));
+    actionLink_.reset(static_cast<TControlActionLink*>(linkClass->CreateInstance(this)));
   }
   actionLink_->SetAction(Value);
   actionLink_->SetOnChange(TNotifyEvent(this, &TControl::DoActionChange));

@@ -421,7 +421,7 @@ public:
   void SetAlign(TAlign Value);
   TAnchors Anchors() const { return anchors_; }
   void SetAnchors(TAnchors Value);
-  TSizeConstraints* Constraints() const { return constraints_; }
+  TSizeConstraints* Constraints() const { return constraints_.get(); }
   void SetConstraints(TSizeConstraints* Value) { constraints_->Assign(Value); }
   bool AutoSize() const { return autoSize_; }
   virtual void SetAutoSize(bool Value);
@@ -453,7 +453,7 @@ public:
   void SetColor(TColor Value);
   bool ParentColor() const { return parentColor_; }
   void SetParentColor(bool Value);
-  TFont* Font() const { return font_; }
+  TFont* Font() const { return font_.get(); }
   void SetFont(TFont* Value) { font_->Assign(Value); }
   bool ParentFont() const { return parentFont_; }
   void SetParentFont(bool Value);
@@ -517,7 +517,7 @@ public:
   // --- Actions.
   TBasicAction* Action() const;
   void SetAction(TBasicAction* Value);
-  TControlActionLink* ActionLink() const { return actionLink_; }
+  TControlActionLink* ActionLink() const { return actionLink_.get(); }
   // Updates the control from its action (OnUpdate of the action); forms call it on idle
   // for controls with csActionClient.
   virtual void InitiateAction();
@@ -714,7 +714,7 @@ public:
 
 protected:
   // Shared with the subclasses: storage they read or adjust directly.
-  TFont* font_;
+  std::unique_ptr<TFont> font_;
   TControlStyle controlStyle_;
   TControlState controlState_;
   TColor color_ = clWindow;
@@ -746,7 +746,7 @@ private:
   TWndMethod windowProc_;
   TAlign align_ = alNone;
   TAnchors anchors_{akLeft, akTop};
-  TSizeConstraints* constraints_;
+  std::unique_ptr<TSizeConstraints> constraints_;
   bool autoSize_ = false;
   bool isControl_ = false;
   TCursor cursor_ = crDefault;
@@ -758,7 +758,7 @@ private:
   std::string helpKeyword_;
   THelpContext helpContext_ = 0;
   TPopupMenu* popupMenu_ = nullptr;
-  TControlActionLink* actionLink_ = nullptr;
+  std::unique_ptr<TControlActionLink> actionLink_;
   TBiDiMode biDiMode_ = bdLeftToRight;
   bool parentBiDiMode_ = true;
 
@@ -900,7 +900,7 @@ public:
   // Paints the control and its children onto DC with the top-left corner at (X, Y).
   void PaintTo(HDC DC, Integer X, Integer Y);
   void PaintTo(TCanvas* Canvas, Integer X, Integer Y);
-  TBrush* Brush() const { return brush_; }
+  TBrush* Brush() const { return brush_.get(); }
   bool DoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
   bool Ctl3D() const { return ctl3D_; }
@@ -1104,7 +1104,7 @@ public:
   bool IsCtl3DStored() const { return !parentCtl3D_; }
 
 protected:
-  TBrush* brush_;
+  std::unique_ptr<TBrush> brush_;
 
 private:
   friend class TControl;

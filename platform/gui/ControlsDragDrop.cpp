@@ -134,13 +134,8 @@ void dragDone(bool drop) {
   d.active = DragOp::None;
   obj->ReleaseCapture(capture);
   if (d.saveCursor) SetCursor(d.saveCursor);
-  struct FreeAtEnd {
-    TDragObject* obj;
-    bool free;
-    ~FreeAtEnd() {
-      if (free) delete obj;
-    }
-  } freeAtEnd{obj, freeObject};
+  // An object the drag made for itself goes when the end has been told.
+  std::unique_ptr<TDragObject> freeAtEnd(freeObject ? obj : nullptr);
   if (obj->DragTarget()) {
     TDragMessage msg = dmDragDrop;
     if (!accepted) {

@@ -120,7 +120,7 @@ b.Message(WM_TIMECHANGE, &TWinControl::WMTimeChange);
 RTL_END_CLASS
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
-  brush_ = new TBrush();
+  brush_ = std::make_unique<TBrush>();
   brush_->SetColor(color_);
   defWndProc_ = DefWindowProcA;
 }
@@ -152,7 +152,6 @@ TWinControl::~TWinControl() {
     remove(child);
     child->Free();
   }
-  delete brush_;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -182,15 +182,10 @@ RTL_BEGIN_CLASS(TOpenDialog)
   PUBLISH(OnTypeChange);
 RTL_END_CLASS
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner) {
-  files_ = new TStringList();
-  historyList_ = new TStringList();
-}
+TOpenDialog::TOpenDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), files_(std::make_unique<TStringList>()), historyList_(std::make_unique<TStringList>()) {}
 
-TOpenDialog::~TOpenDialog() {
-  delete files_;
-  delete historyList_;
-}
+TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() { return DoExecute(reinterpret_cast<TDialogFunc>(GetOpenFileNameA)); }
 
@@ -315,9 +310,10 @@ RTL_BEGIN_CLASS(TColorDialog)
   PUBLISH(Options).Default(TColorDialogOptions{});
 RTL_END_CLASS
 
-TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) { customColors_ = new TStringList(); }
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), customColors_(std::make_unique<TStringList>()) {}
 
-TColorDialog::~TColorDialog() { delete customColors_; }
+TColorDialog::~TColorDialog() = default;
 
 bool TColorDialog::Execute() {
   COLORREF custom[16];

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <memory>
 #include <string>
 
 #include "platform/gui/Controls.h"
@@ -111,12 +112,12 @@ public:
   void SetDefaultExt(const std::string& Value) { defaultExt_ = Value; }
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& Value) { fileName_ = Value; }
-  TStrings* Files() const { return files_; }
+  TStrings* Files() const { return files_.get(); }
   const std::string& Filter() const { return filter_; }
   void SetFilter(const std::string& Value) { filter_ = Value; }
   Integer FilterIndex() const { return filterIndex_; }
   void SetFilterIndex(Integer Value) { filterIndex_ = Value; }
-  TStrings* HistoryList() const { return historyList_; }
+  TStrings* HistoryList() const { return historyList_.get(); }
   void SetHistoryList(TStrings* Value) { historyList_->Assign(Value); }
   const std::string& InitialDir() const { return initialDir_; }
   void SetInitialDir(const std::string& Value) { initialDir_ = Value; }
@@ -155,10 +156,10 @@ private:
 
   std::string defaultExt_;
   std::string fileName_;
-  TStringList* files_;
+  std::unique_ptr<TStringList> files_;
   std::string filter_;
   Integer filterIndex_ = 1;
-  TStringList* historyList_;
+  std::unique_ptr<TStringList> historyList_;
   std::string initialDir_;
   TOpenOptions options_{ofHideReadOnly, ofEnableSizing};
   TOpenOptionsEx optionsEx_;
@@ -197,14 +198,14 @@ public:
 
   TColor Color() const { return color_; }
   void SetColor(TColor Value) { color_ = Value; }
-  TStrings* CustomColors() const { return customColors_; }
+  TStrings* CustomColors() const { return customColors_.get(); }
   void SetCustomColors(TStrings* Value) { customColors_->Assign(Value); }
   TColorDialogOptions Options() const { return options_; }
   void SetOptions(TColorDialogOptions Value) { options_ = Value; }
 
 private:
   TColor color_ = clBlack;
-  TStringList* customColors_;
+  std::unique_ptr<TStringList> customColors_;
   TColorDialogOptions options_;
 };
 

@@ -329,14 +329,14 @@ RTL_END_CLASS
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ += TControlStyle{csReplicatable};
-  picture_ = new TPicture();
+  picture_ = std::make_unique<TPicture>();
   picture_->SetOnChange(TNotifyEvent(this, &TImage::PictureChanged));
   picture_->SetOnProgress(TProgressEvent(this, &TImage::progress));
   width_ = 105;
   height_ = 105;
 }
 
-TImage::~TImage() { delete picture_; }
+TImage::~TImage() = default;
 
 TCanvas* TImage::Canvas() {
   if (drawing_) return TGraphicControl::Canvas();
@@ -473,16 +473,13 @@ TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) {
   controlStyle_ += TControlStyle{csReplicatable};
   width_ = 65;
   height_ = 65;
-  pen_ = new TPen();
+  pen_ = std::make_unique<TPen>();
   pen_->SetOnChange(TNotifyEvent(this, &TShape::StyleChanged));
-  brush_ = new TBrush();
+  brush_ = std::make_unique<TBrush>();
   brush_->SetOnChange(TNotifyEvent(this, &TShape::StyleChanged));
 }
 
-TShape::~TShape() {
-  delete pen_;
-  delete brush_;
-}
+TShape::~TShape() = default;
 
 void TShape::StyleChanged(TObject*) { Invalidate(); }
 
@@ -494,8 +491,8 @@ void TShape::SetShape(TShapeType Value) {
 
 void TShape::Paint() {
   TCanvas* canvas = Canvas();
-  canvas->SetPen(pen_);
-  canvas->SetBrush(brush_);
+  canvas->SetPen(pen_.get());
+  canvas->SetBrush(brush_.get());
   Integer x = pen_->Width() / 2;
   Integer y = x;
   Integer w = Width() - pen_->Width() + 1;
@@ -612,7 +609,7 @@ RTL_END_CLASS
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner) {
   controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks, csParentBackground};
-  items_ = new TStringList();
+  items_ = std::make_unique<TStringList>();
   items_->SetOnChange(TNotifyEvent(this, &TCustomRadioGroup::itemsChange));
 }
 
@@ -620,7 +617,6 @@ TCustomRadioGroup::~TCustomRadioGroup() {
   // The buttons go with the group (as its owned components); forget them first.
   buttons_.clear();
   items_->SetOnChange(TNotifyEvent());
-  delete items_;
 }
 
 TRadioButton* TCustomRadioGroup::Buttons(Integer Index) const {

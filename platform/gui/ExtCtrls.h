@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/gui/Controls.h"
@@ -119,7 +120,7 @@ public:
   // EInvalidOperation "Can only modify an image if it contains a bitmap" when the picture
   // holds another kind of graphic.
   TCanvas* Canvas();
-  TPicture* Picture() const { return picture_; }
+  TPicture* Picture() const { return picture_.get(); }
   void SetPicture(TPicture* Value) { picture_->Assign(Value); }
   bool Center() const { return center_; }
   void SetCenter(bool Value);
@@ -145,7 +146,7 @@ protected:
                 const std::string& Msg);
 
 private:
-  TPicture* picture_;
+  std::unique_ptr<TPicture> picture_;
   bool center_ = false;
   bool incrementalDisplay_ = false;
   bool proportional_ = false;
@@ -169,9 +170,9 @@ public:
   explicit TShape(TComponent* AOwner);
   ~TShape() override;
 
-  TBrush* Brush() const { return brush_; }
+  TBrush* Brush() const { return brush_.get(); }
   void SetBrush(TBrush* Value) { brush_->Assign(Value); }
-  TPen* Pen() const { return pen_; }
+  TPen* Pen() const { return pen_.get(); }
   void SetPen(TPen* Value) { pen_->Assign(Value); }
   TShapeType Shape() const { return shape_; }
   void SetShape(TShapeType Value);
@@ -182,8 +183,8 @@ protected:
   void Paint() override;
 
 private:
-  TBrush* brush_;
-  TPen* pen_;
+  std::unique_ptr<TBrush> brush_;
+  std::unique_ptr<TPen> pen_;
   TShapeType shape_ = stRectangle;
 };
 
@@ -222,7 +223,7 @@ public:
   explicit TCustomRadioGroup(TComponent* AOwner);
   ~TCustomRadioGroup() override;
 
-  TStrings* Items() const { return items_; }
+  TStrings* Items() const { return items_.get(); }
   void SetItems(TStrings* Value) { items_->Assign(Value); }
   Integer ItemIndex() const { return itemIndex_; }
   void SetItemIndex(Integer Value);
@@ -254,7 +255,7 @@ private:
   void setButtonCount(Integer Value);
   void updateButtons();
 
-  TStringList* items_;
+  std::unique_ptr<TStringList> items_;
   std::vector<TGroupButton*> buttons_;
   Integer itemIndex_ = -1;
   Integer columns_ = 1;

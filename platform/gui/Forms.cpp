@@ -320,15 +320,11 @@ b.Message(CM_BIDIMODECHANGED, &TScrollingWinControl::CMBiDiModeChanged);
 RTL_END_CLASS
 
 TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {
-  horzScrollBar_ = new TControlScrollBar(this, sbHorizontal);
-  vertScrollBar_ = new TControlScrollBar(this, sbVertical);
+  horzScrollBar_ = std::make_unique<TControlScrollBar>(this, sbHorizontal);
+  vertScrollBar_ = std::make_unique<TControlScrollBar>(this, sbVertical);
 }
 
-TScrollingWinControl::~TScrollingWinControl() {
-  delete horzScrollBar_;
-  delete vertScrollBar_;
-  horzScrollBar_ = vertScrollBar_ = nullptr;
-}
+TScrollingWinControl::~TScrollingWinControl() = default;
 
 void TScrollingWinControl::SetAutoScroll(bool Value) {
   if (autoScroll_ == Value) return;
@@ -584,7 +580,7 @@ void TCustomForm::initializeNew() {
   top_ = 0;
   width_ = 320;
   height_ = 240;
-  icon_ = new TIcon();
+  icon_ = std::make_unique<TIcon>();
   icon_->SetOnChange(TNotifyEvent(this, &TCustomForm::CMIconChangedNotify));
   canvas_ = MakeControlCanvas(this);
   parentColor_ = false;
@@ -639,8 +635,6 @@ void TCustomForm::BeforeDestruction() {
 
 TCustomForm::~TCustomForm() {
   if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
-  delete icon_;
-  icon_ = nullptr;
 }
 
 bool TCustomForm::isMainForm() const { return Application && Application->MainForm() == this; }
@@ -1880,9 +1874,9 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
   HDC dc = GetDC(nullptr);
   pixelsPerInch_ = GetDeviceCaps(dc, LOGPIXELSY);
   ReleaseDC(nullptr, dc);
-  hintFont_ = new TFont();
-  iconFont_ = new TFont();
-  menuFont_ = new TFont();
+  hintFont_ = std::make_unique<TFont>();
+  iconFont_ = std::make_unique<TFont>();
+  menuFont_ = std::make_unique<TFont>();
   loadSystemFonts();
   defaultKbLayout_ = GetKeyboardLayout(0);
   defaultCursor_ = LoadCursorA(nullptr, IDC_ARROW);
@@ -1893,12 +1887,6 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
 TScreen::~TScreen() {
   for (auto& entry : cursors_) DestroyCursor(entry.second);
   cursors_.clear();
-  for (TMonitor* m : monitors_) delete m;
-  monitors_.clear();
-  delete fonts_;
-  delete hintFont_;
-  delete iconFont_;
-  delete menuFont_;
 }
 
 void TScreen::loadSystemFonts() {
@@ -1917,8 +1905,7 @@ void TScreen::loadSystemFonts() {
 
 void TScreen::ResetFonts() {
   loadSystemFonts();
-  delete fonts_;
-  fonts_ = nullptr;
+  fonts_.reset();
 }
 
 TStrings* TScreen::Fonts() {
@@ -1929,12 +1916,12 @@ TStrings* TScreen::Fonts() {
     lf.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExA(dc, &lf, collectFontFamily, reinterpret_cast<LPARAM>(&names), 0);
     ReleaseDC(nullptr, dc);
-    fonts_ = new TStringList();
+    fonts_ = std::make_unique<TStringList>();
     fonts_->SetSorted(true);
     fonts_->SetDuplicates(dupIgnore);
     for (const std::string& n : names) fonts_->Add(n);
   }
-  return fonts_;
+  return fonts_.get();
 }
 
 TRect TScreen::DesktopRect() const {
@@ -1950,18 +1937,19 @@ TRect TScreen::WorkAreaRect() const {
 void TScreen::enumMonitors() {
   std::vector<HMONITOR> handles;
   EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&handles));
-  std::vector<TMonitor*> kept;
+  // Monitors still attached keep their objects (callers may hold them); the others go.
+  std::vector<std::unique_ptr<TMonitor>> kept;
   for (size_t i = 0; i < handles.size(); ++i) {
-    auto it = std::find_if(monitors_.begin(), monitors_.end(), [&](TMonitor* m) { return m->Handle() == handles[i]; });
+    auto it = std::find_if(monitors_.begin(), monitors_.end(),
+                           [&](const std::unique_ptr<TMonitor>& m) { return m->Handle() == handles[i]; });
     if (it != monitors_.end()) {
-      kept.push_back(*it);
+      kept.push_back(std::move(*it));
       monitors_.erase(it);
     } else {
-      kept.push_back(new TMonitor(handles[i], static_cast<Integer>(i)));
+      kept.push_back(std::make_unique<TMonitor>(handles[i], static_cast<Integer>(i)));
     }
   }
-  for (TMonitor* m : monitors_) delete m;
-  monitors_ = kept;
+  monitors_ = std::move(kept);
 }
 
 Integer TScreen::MonitorCount() {
@@ -1973,13 +1961,13 @@ TMonitor* TScreen::Monitors(Integer Index) {
   if (monitors_.empty()) enumMonitors();
   if (Index < 0 || Index >= static_cast<Integer>(monitors_.size()))
     throw EListError(Format("List index out of bounds (%d)", {Index}));
-  return monitors_[Index];
+  return monitors_[Index].get();
 }
 
 TMonitor* TScreen::PrimaryMonitor() {
   for (Integer i = 0; i < MonitorCount(); ++i)
-    if (monitors_[i]->Primary()) return monitors_[i];
-  return MonitorCount() > 0 ? monitors_[0] : nullptr;
+    if (monitors_[i]->Primary()) return monitors_[i].get();
+  return MonitorCount() > 0 ? monitors_[0].get() : nullptr;
 }
 
 namespace {
@@ -1999,7 +1987,7 @@ TMonitor* TScreen::MonitorFromPoint(const TPoint& Point, TMonitorDefaultTo Monit
   if (!h) return nullptr;
   for (int pass = 0; pass < 2; ++pass) {
     for (Integer i = 0; i < MonitorCount(); ++i)
-      if (monitors_[i]->Handle() == h) return monitors_[i];
+      if (monitors_[i]->Handle() == h) return monitors_[i].get();
     enumMonitors();  // a monitor added since the list was made
   }
   return nullptr;
@@ -2010,7 +1998,7 @@ TMonitor* TScreen::MonitorFromRect(const TRect& Rect, TMonitorDefaultTo MonitorD
   if (!h) return nullptr;
   for (int pass = 0; pass < 2; ++pass) {
     for (Integer i = 0; i < MonitorCount(); ++i)
-      if (monitors_[i]->Handle() == h) return monitors_[i];
+      if (monitors_[i]->Handle() == h) return monitors_[i].get();
     enumMonitors();
   }
   return nullptr;
@@ -2021,7 +2009,7 @@ TMonitor* TScreen::MonitorFromWindow(HWND Handle, TMonitorDefaultTo MonitorDefau
   if (!h) return nullptr;
   for (int pass = 0; pass < 2; ++pass) {
     for (Integer i = 0; i < MonitorCount(); ++i)
-      if (monitors_[i]->Handle() == h) return monitors_[i];
+      if (monitors_[i]->Handle() == h) return monitors_[i].get();
     enumMonitors();
   }
   return nullptr;
@@ -2169,7 +2157,7 @@ RTL_END_CLASS
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   hintWindowClass_ = THintWindow::StaticClass();
-  icon_ = new TIcon();
+  icon_ = std::make_unique<TIcon>();
   title_ = exeTitle();
   createHandle();
 }
@@ -2188,7 +2176,6 @@ TApplication::~TApplication() {
     DestroyWindow(handle_);
     handle_ = nullptr;
   }
-  delete icon_;
   if (comInitialized_) CoUninitialize();
 }
 

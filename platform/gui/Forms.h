@@ -131,9 +131,9 @@ public:
 
   bool AutoScroll() const { return autoScroll_; }
   virtual void SetAutoScroll(bool Value);
-  TControlScrollBar* HorzScrollBar() const { return horzScrollBar_; }
+  TControlScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
   void SetHorzScrollBar(TControlScrollBar* Value) { horzScrollBar_->Assign(Value); }
-  TControlScrollBar* VertScrollBar() const { return vertScrollBar_; }
+  TControlScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
   void SetVertScrollBar(TControlScrollBar* Value) { vertScrollBar_->Assign(Value); }
 
 protected:
@@ -155,8 +155,8 @@ protected:
 private:
   friend class TControlScrollBar;
   friend class TCustomForm;
-  TControlScrollBar* horzScrollBar_;
-  TControlScrollBar* vertScrollBar_;
+  std::unique_ptr<TControlScrollBar> horzScrollBar_;
+  std::unique_ptr<TControlScrollBar> vertScrollBar_;
   bool autoScroll_ = true;
   Integer autoRangeCount_ = 0;
   bool updatingScrollBars_ = false;
@@ -318,7 +318,7 @@ public:
   void SetTransparentColor(bool Value);
   TColor TransparentColorValue() const { return transparentColorValue_; }
   void SetTransparentColorValue(TColor Value);
-  TIcon* Icon() const { return icon_; }
+  TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* Value) { icon_->Assign(Value); }
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* Value);
@@ -489,7 +489,7 @@ private:
   Byte alphaBlendValue_ = 255;
   bool transparentColor_ = false;
   TColor transparentColorValue_ = clBlack;
-  TIcon* icon_;
+  std::unique_ptr<TIcon> icon_;
   TMainMenu* menu_ = nullptr;
   TOwnedControlCanvas canvas_;
   TFormState formState_;

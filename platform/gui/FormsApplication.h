@@ -109,11 +109,11 @@ public:
   std::vector<TCustomForm*>& SaveFocusedList() { return saveFocusedList_; }
 
   // --- Fonts.
-  TFont* HintFont() const { return hintFont_; }
+  TFont* HintFont() const { return hintFont_.get(); }
   void SetHintFont(TFont* Value) { hintFont_->Assign(Value); }
-  TFont* IconFont() const { return iconFont_; }
+  TFont* IconFont() const { return iconFont_.get(); }
   void SetIconFont(TFont* Value) { iconFont_->Assign(Value); }
-  TFont* MenuFont() const { return menuFont_; }
+  TFont* MenuFont() const { return menuFont_.get(); }
   void SetMenuFont(TFont* Value) { menuFont_->Assign(Value); }
   // The names of the installed font families, sorted.
   TStrings* Fonts();
@@ -143,17 +143,17 @@ private:
   HCURSOR defaultCursor_ = nullptr;
   std::vector<TCustomForm*> customForms_;
   std::vector<TCustomForm*> saveFocusedList_;
-  std::vector<TMonitor*> monitors_;
+  std::vector<std::unique_ptr<TMonitor>> monitors_;
   TForm* activeForm_ = nullptr;
   TCustomForm* activeCustomForm_ = nullptr;
   TWinControl* activeControl_ = nullptr;
   TCustomForm* focusedForm_ = nullptr;
   TCustomForm* lastActiveCustomForm_ = nullptr;
   TWinControl* lastActiveControl_ = nullptr;
-  TFont* hintFont_;
-  TFont* iconFont_;
-  TFont* menuFont_;
-  TStringList* fonts_ = nullptr;
+  std::unique_ptr<TFont> hintFont_;
+  std::unique_ptr<TFont> iconFont_;
+  std::unique_ptr<TFont> menuFont_;
+  std::unique_ptr<TStringList> fonts_;
   HKL defaultKbLayout_ = nullptr;
   TNotifyEvent onActiveControlChange_;
   TNotifyEvent onActiveFormChange_;
@@ -235,7 +235,7 @@ public:
   bool ShowMainForm() const { return showMainForm_; }
   void SetShowMainForm(bool Value) { showMainForm_ = Value; }
   bool MainFormOnTaskBar() const { return true; }
-  TIcon* Icon() const { return icon_; }
+  TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* Value) { icon_->Assign(Value); }
   void BringToFront();
   void Minimize();
@@ -361,7 +361,7 @@ private:
   bool active_ = true;
   bool showMainForm_ = true;
   std::string title_;
-  TIcon* icon_;
+  std::unique_ptr<TIcon> icon_;
   bool comInitialized_ = false;
   bool updateFormatSettings_ = true;
   std::string helpFile_;

@@ -226,15 +226,15 @@ public:
     auto it = entries_.find(key);
     SharedResource* r;
     if (it != entries_.end()) {
-      r = it->second;
+      r = it->second.get();
     } else {
-      auto* fresh = new ResourceOf<D>();
+      auto fresh = std::make_unique<ResourceOf<D>>();
       fresh->Key = key;
       fresh->Data = data;
       fresh->Handle = data.Adopted;
       if constexpr (requires { data.Color; data.Style; }) fresh->SystemColour = !data.Adopted && data.Color < 0;
-      r = fresh;
-      entries_.emplace(key, r);
+      r = fresh.get();
+      entries_.emplace(key, std::move(fresh));
     }
     r->Refs++;
     LeaveCriticalSection(&lock_);
@@ -245,9 +245,8 @@ public:
     if (!r) return;
     EnterCriticalSection(&lock_);
     if (--r->Refs == 0) {
-      entries_.erase(r->Key);
       if (r->Handle && !r->Stock) DeleteObject(r->Handle);
-      delete r;
+      entries_.erase(entries_.find(r->Key));
     }
     LeaveCriticalSection(&lock_);
   }
@@ -273,7 +272,7 @@ public:
   template <class P> void DropHandles(P drop) {
     EnterCriticalSection(&lock_);
     for (auto& [key, r] : entries_)
-      if (r->Handle && !r->Stock && drop(r)) {
+      if (r->Handle && !r->Stock && drop(r.get())) {
         DeleteObject(r->Handle);
         r->Handle = nullptr;
       }
@@ -282,7 +281,8 @@ public:
 
 private:
   CRITICAL_SECTION lock_;
-  std::unordered_map<std::string, SharedResource*> entries_;
+  // The entries, each freed when its last holder lets go.
+  std::unordered_map<std::string, std::unique_ptr<SharedResource>> entries_;
 };
 
 ResourceCache& fontCache() {

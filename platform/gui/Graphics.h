@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -405,11 +406,11 @@ public:
   // The clip box of the DC.
   TRect ClipRect();
 
-  TFont* Font() const { return font_; }
+  TFont* Font() const { return font_.get(); }
   void SetFont(TFont* Value) { font_->Assign(Value); }
-  TPen* Pen() const { return pen_; }
+  TPen* Pen() const { return pen_.get(); }
   void SetPen(TPen* Value) { pen_->Assign(Value); }
-  TBrush* Brush() const { return brush_; }
+  TBrush* Brush() const { return brush_.get(); }
   void SetBrush(TBrush* Value) { brush_->Assign(Value); }
   TCopyMode CopyMode() const { return copyMode_; }
   void SetCopyMode(TCopyMode Value) { copyMode_ = Value; }
@@ -450,9 +451,9 @@ private:
 
   HDC handle_ = nullptr;
   TCanvasStates state_;
-  TFont* font_;
-  TPen* pen_;
-  TBrush* brush_;
+  std::unique_ptr<TFont> font_;
+  std::unique_ptr<TPen> pen_;
+  std::unique_ptr<TBrush> brush_;
   TPoint penPos_{0, 0};
   TCopyMode copyMode_ = cmSrcCopy;
   Integer textFlags_ = 0;
@@ -667,7 +668,7 @@ private:
   HBITMAP mask_ = nullptr;
   TColor transparentColor_ = clDefault;
   TTransparentMode transparentMode_ = tmAuto;
-  TCanvas* canvas_ = nullptr;
+  std::unique_ptr<TCanvas> canvas_;
 };
 
 // An icon (HICON). The stream format is an .ico file; a loaded file is written back as it

@@ -421,7 +421,8 @@ RTL_IMPLEMENT_CLASS(TBitmap)
 TBitmap::TBitmap() = default;
 
 TBitmap::~TBitmap() {
-  delete canvas_;
+  // The canvas's DC lets go of the bitmap before the bitmap is deleted.
+  canvas_.reset();
   if (handle_) DeleteObject(handle_);
   if (mask_) DeleteObject(mask_);
   if (palette_) DeleteObject(palette_);
@@ -429,16 +430,16 @@ TBitmap::~TBitmap() {
 
 TCanvas* TBitmap::Canvas() {
   if (!canvas_) {
-    auto* c = new TBitmapCanvas(this);
+    auto c = std::make_unique<TBitmapCanvas>(this);
     c->SetOnChanging(TNotifyEvent(this, &TBitmap::canvasChanging));
     c->SetOnChange(TNotifyEvent(this, &TBitmap::Changed));
-    canvas_ = c;
+    canvas_ = std::move(c);
   }
-  return canvas_;
+  return canvas_.get();
 }
 
 void TBitmap::freeContext() {
-  if (canvas_) static_cast<TBitmapCanvas*>(canvas_)->FreeContext();
+  if (canvas_) static_cast<TBitmapCanvas*>(canvas_.get())->FreeContext();
 }
 
 void TBitmap::freeMask() {

@@ -35,19 +35,16 @@ struct ChangeScope {
 
 TCanvas::TCanvas() {
   InitializeCriticalSection(&lock_);
-  font_ = new TFont();
+  font_ = std::make_unique<TFont>();
   font_->SetOnChanging(TNotifyEvent(this, &TCanvas::fontChanging));
-  pen_ = new TPen();
+  pen_ = std::make_unique<TPen>();
   pen_->SetOnChanging(TNotifyEvent(this, &TCanvas::penChanging));
-  brush_ = new TBrush();
+  brush_ = std::make_unique<TBrush>();
   brush_->SetOnChanging(TNotifyEvent(this, &TCanvas::brushChanging));
 }
 
 TCanvas::~TCanvas() {
   SetHandle(nullptr);
-  delete font_;
-  delete pen_;
-  delete brush_;
   DeleteCriticalSection(&lock_);
 }
 

@@ -207,7 +207,6 @@ TCustomImageList::TCustomImageList(Integer AWidth, Integer AHeight) : TComponent
 
 TCustomImageList::~TCustomImageList() {
   while (!clients_.empty()) UnRegisterChanges(clients_.back());
-  delete monoBitmap_;
   freeHandle();
 }
 
@@ -244,8 +243,7 @@ void TCustomImageList::SetHandle(HIMAGELIST Value) {
     }
     bkColor_ = colorFromImageList(ImageList_GetBkColor(handle_));
   }
-  delete monoBitmap_;
-  monoBitmap_ = nullptr;
+  monoBitmap_.reset();
   Change();
 }
 
@@ -506,7 +504,7 @@ void TCustomImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer
   // has ink; ROP 0xE20746 (DSPDxax) paints the brush where the source is black and keeps
   // the destination where it is white. Highlight first, one pixel off, then the shadow.
   if (!monoBitmap_) {
-    monoBitmap_ = new TBitmap();
+    monoBitmap_ = std::make_unique<TBitmap>();
     monoBitmap_->SetMonochrome(true);
     monoBitmap_->SetSize(width_, height_);
   }
@@ -609,8 +607,7 @@ void TCustomImageList::SetWidth(Integer Value) {
   if (Value == width_) return;
   width_ = Value;
   if (handle_) ImageList_SetIconSize(handle_, width_, height_);  // removes every image
-  delete monoBitmap_;
-  monoBitmap_ = nullptr;
+  monoBitmap_.reset();
   Change();
 }
 
@@ -618,8 +615,7 @@ void TCustomImageList::SetHeight(Integer Value) {
   if (Value == height_) return;
   height_ = Value;
   if (handle_) ImageList_SetIconSize(handle_, width_, height_);
-  delete monoBitmap_;
-  monoBitmap_ = nullptr;
+  monoBitmap_.reset();
   Change();
 }
 
@@ -705,8 +701,7 @@ void TCustomImageList::Assign(TPersistent* Source) {
     allocBy_ = list->allocBy_;
     bkColor_ = list->BkColor();
     blendColor_ = list->blendColor_;
-    delete monoBitmap_;
-    monoBitmap_ = nullptr;
+    monoBitmap_.reset();
     createImageList();
     AddImages(list);
     Change();

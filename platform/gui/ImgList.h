@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,7 +248,7 @@ private:
   TDrawingStyle drawingStyle_ = dsNormal;
   TImageType imageType_ = itImage;
   std::vector<TChangeLink*> clients_;
-  TBitmap* monoBitmap_ = nullptr;  // scratch for disabled drawing
+  std::unique_ptr<TBitmap> monoBitmap_;  // scratch for disabled drawing
   Integer updateCount_ = 0;
   bool changed_ = false;
   TNotifyEvent onChange_;

@@ -37,7 +37,7 @@ void copyRgbIntoBitmap(const native::JpegImage& image, TBitmap* bitmap) {
 
 TJPEGImage::TJPEGImage() = default;
 
-TJPEGImage::~TJPEGImage() { delete bitmap_; }
+TJPEGImage::~TJPEGImage() = default;
 
 // --- Size and state ----------------------------------------------------------------------
 
@@ -69,10 +69,7 @@ HPALETTE TJPEGImage::Palette() {
 
 bool TJPEGImage::ProgressiveStream() const { return !data_.empty() && streamProgressive_; }
 
-void TJPEGImage::clearBitmap() {
-  delete bitmap_;
-  bitmap_ = nullptr;
-}
+void TJPEGImage::clearBitmap() { bitmap_.reset(); }
 
 // The stream was made from the bitmap with the old settings: make it again when needed.
 void TJPEGImage::dropCompressedCopy() {
@@ -139,12 +136,12 @@ void TJPEGImage::decode() {
   Progress(this, psStarting, 0, false, whole, "");
   if (progressiveDisplay_ && streamProgressive_) {
     // Each refined pass goes to the bitmap and is offered for display.
-    options.OnPass = [this, bitmap, &whole](const native::JpegImage& partial, int32_t pass) {
+    // While the handlers run, the pass is the image shown and the image shown before waits in owned.
+    options.OnPass = [this, bitmap, &owned, &whole](const native::JpegImage& partial, int32_t pass) {
       copyRgbIntoBitmap(partial, bitmap);
-      TBitmap* shown = bitmap_;
-      bitmap_ = bitmap;
+      bitmap_.swap(owned);
       {
-        ScopeExit atEnd([&] { bitmap_ = shown; });
+        ScopeExit atEnd([&] { bitmap_.swap(owned); });
         Progress(this, psRunning, static_cast<Byte>(std::min(99, pass * 10)), true, whole, "");
       }
       return true;
@@ -158,8 +155,7 @@ void TJPEGImage::decode() {
   }
   copyRgbIntoBitmap(image, bitmap);
   if (pixelFormat_ == jf8Bit) bitmap->SetPixelFormat(pf8bit);
-  clearBitmap();
-  bitmap_ = owned.release();
+  bitmap_ = std::move(owned);
   Progress(this, psEnding, 100, true, whole, "");
 }
 
@@ -175,7 +171,7 @@ void TJPEGImage::Compress() {
   }
   // The codec takes top-down RGB rows: read them from a 24-bit copy.
   TBitmap rows;
-  rows.Assign(bitmap_);
+  rows.Assign(bitmap_.get());
   rows.SetPixelFormat(pf24bit);
   Integer w = rows.Width(), h = rows.Height();
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
@@ -212,8 +208,7 @@ void TJPEGImage::JPEGNeeded() {
 void TJPEGImage::takeBitmap(TGraphic* source) {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->Assign(source);
-  clearBitmap();
-  bitmap_ = bitmap.release();
+  bitmap_ = std::move(bitmap);
   data_.clear();
   bitmapIsSource_ = true;
   streamProgressive_ = false;
@@ -232,8 +227,8 @@ void TJPEGImage::Assign(TPersistent* Source) {
     data_ = j->data_;
     clearBitmap();
     if (j->bitmap_) {
-      bitmap_ = new TBitmap();
-      bitmap_->Assign(j->bitmap_);
+      bitmap_ = std::make_unique<TBitmap>();
+      bitmap_->Assign(j->bitmap_.get());
     }
     bitmapIsSource_ = j->bitmapIsSource_;
     streamWidth_ = j->streamWidth_;
@@ -261,7 +256,7 @@ void TJPEGImage::Assign(TPersistent* Source) {
 void TJPEGImage::AssignTo(TPersistent* Dest) {
   if (auto* b = dynamic_cast<TBitmap*>(Dest)) {
     DIBNeeded();
-    b->Assign(bitmap_);
+    b->Assign(bitmap_.get());
     return;
   }
   TGraphic::AssignTo(Dest);
@@ -270,7 +265,7 @@ void TJPEGImage::AssignTo(TPersistent* Dest) {
 void TJPEGImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (Empty()) return;
   DIBNeeded();
-  ACanvas->StretchDraw(Rect, bitmap_);
+  ACanvas->StretchDraw(Rect, bitmap_.get());
 }
 
 // --- Streams -----------------------------------------------------------------------------
@@ -293,11 +288,10 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
   }
   // Keep the previous image until the new one has decoded.
   std::vector<uint8_t> oldData = std::move(data_);
-  TBitmap* oldBitmap = bitmap_;
+  std::unique_ptr<TBitmap> oldBitmap = std::move(bitmap_);
   Integer oldW = streamWidth_, oldH = streamHeight_;
   bool oldSource = bitmapIsSource_, oldProgressive = streamProgressive_;
   data_ = std::move(data);
-  bitmap_ = nullptr;
   streamWidth_ = info.Width;
   streamHeight_ = info.Height;
   streamProgressive_ = info.Progressive;
@@ -305,16 +299,15 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
   try {
     if (!data_.empty()) decode();
   } catch (...) {
-    delete bitmap_;
     data_ = std::move(oldData);
-    bitmap_ = oldBitmap;
+    bitmap_ = std::move(oldBitmap);
     streamWidth_ = oldW;
     streamHeight_ = oldH;
     bitmapIsSource_ = oldSource;
     streamProgressive_ = oldProgressive;
     throw;
   }
-  delete oldBitmap;
+  oldBitmap.reset();
   Changed(this);
 }
 

@@ -6,6 +6,7 @@
 // read, or compresses the bitmap when the image was made from one (Assign of a bitmap),
 // with CompressionQuality. Codec failures raise EJPEG with the codec's message.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ private:
   void takeBitmap(TGraphic* source);
 
   std::vector<uint8_t> data_;  // the JPEG stream
-  TBitmap* bitmap_ = nullptr;  // the decoded (or assigned) image, null until needed
+  std::unique_ptr<TBitmap> bitmap_;  // the decoded (or assigned) image, null until needed
   bool bitmapIsSource_ = false;  // the stream, if any, was compressed from bitmap_
   Integer streamWidth_ = 0;    // full size from the stream's header
   Integer streamHeight_ = 0;

@@ -388,11 +388,8 @@ TMenuItem::~TMenuItem() {
   }
   if (handle_) DestroyMenu(handle_);
   handle_ = nullptr;
-  delete actionLink_;
-  actionLink_ = nullptr;
+  actionLink_.reset();
   SetSubMenuImages(nullptr);
-  delete subMenuImagesLink_;
-  delete bitmap_;
   releaseCommand(command_);
 }
 
@@ -743,10 +740,7 @@ void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   // The action detaches its links before its free notifications go out: a link left
   // without an action means the action is gone.
-  if (actionLink_ && (!actionLink_->Action() || AComponent == actionLink_->Action())) {
-    delete actionLink_;
-    actionLink_ = nullptr;
-  }
+  if (actionLink_ && (!actionLink_->Action() || AComponent == actionLink_->Action())) actionLink_.reset();
   if (AComponent == subMenuImages_) {
     subMenuImages_ = nullptr;  // the list has already let go of its links
     MenuChanged(true);
@@ -759,11 +753,10 @@ TBasicAction* TMenuItem::Action() const { return actionLink_ ? actionLink_->Acti
 
 void TMenuItem::SetAction(TBasicAction* Value) {
   if (!Value) {
-    delete actionLink_;
-    actionLink_ = nullptr;
+    actionLink_.reset();
     return;
   }
-  if (!actionLink_) actionLink_ = new TMenuActionLink(this);
+  if (!actionLink_) actionLink_ = std::make_unique<TMenuActionLink>(this);
   actionLink_->SetAction(Value);
   actionLink_->SetOnChange(TNotifyEvent(this, &TMenuItem::doActionChange));
   ActionChange(Value, Value->ComponentState().Contains(csLoading));
@@ -819,10 +812,10 @@ void TMenuItem::SetAutoLineReduction(TMenuItemAutoFlag Value) { changeShown(auto
 
 TBitmap* TMenuItem::Bitmap() {
   if (!bitmap_) {
-    bitmap_ = new TBitmap();
+    bitmap_ = std::make_unique<TBitmap>();
     bitmap_->SetOnChange(TNotifyEvent(this, &TMenuItem::bitmapChanged));
   }
-  return bitmap_;
+  return bitmap_.get();
 }
 
 void TMenuItem::SetBitmap(TBitmap* Value) { Bitmap()->Assign(Value); }
@@ -850,16 +843,16 @@ void TMenuItem::SetSubMenuImages(TCustomImageList* Value) {
   if (Value == subMenuImages_) return;
   if (subMenuImages_) {
     if (subMenuImagesLink_ && subMenuImagesLink_->Sender() == subMenuImages_)
-      subMenuImages_->UnRegisterChanges(subMenuImagesLink_);
+      subMenuImages_->UnRegisterChanges(subMenuImagesLink_.get());
     subMenuImages_->RemoveFreeNotification(this);
   }
   subMenuImages_ = Value;
   if (subMenuImages_) {
     if (!subMenuImagesLink_) {
-      subMenuImagesLink_ = new TChangeLink();
+      subMenuImagesLink_ = std::make_unique<TChangeLink>();
       subMenuImagesLink_->SetOnChange(TNotifyEvent(this, &TMenuItem::subMenuImagesChanged));
     }
-    subMenuImages_->RegisterChanges(subMenuImagesLink_);
+    subMenuImages_->RegisterChanges(subMenuImagesLink_.get());
     subMenuImages_->FreeNotification(this);
   }
   if (!ComponentState().Contains(csDestroying)) {
@@ -993,7 +986,7 @@ void TMenuItem::drawDefault(TCanvas* canvas, const TRect& rect, TOwnerDrawState 
       }
       images->Draw(canvas, glyph.left, y, imageIndex_, !disabled);
     } else if (bitmap_ && !bitmap_->Empty()) {
-      canvas->Draw(glyph.left, glyph.top + (RectHeight(glyph) - bitmap_->Height()) / 2, bitmap_);
+      canvas->Draw(glyph.left, glyph.top + (RectHeight(glyph) - bitmap_->Height()) / 2, bitmap_.get());
     } else if (checked_) {
       TColor ink = disabled ? clGrayText : selected ? clHighlightText : clMenuText;
       canvas->Pen()->SetColor(ink);
@@ -1048,8 +1041,7 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), items_(nullptr), imageCha
 TMenu::~TMenu() {
   Destroying();
   SetImages(nullptr);
-  delete imageChangeLink_;
-  imageChangeLink_ = nullptr;
+  imageChangeLink_.reset();
   TMenuItem* items = items_;
   items_ = nullptr;
   items->menu_ = nullptr;
@@ -1190,12 +1182,12 @@ void TMenu::SetOwnerDraw(bool Value) {
 void TMenu::SetImages(TCustomImageList* Value) {
   if (Value == images_) return;
   if (images_) {
-    if (imageChangeLink_ && imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_);
+    if (imageChangeLink_ && imageChangeLink_->Sender() == images_) images_->UnRegisterChanges(imageChangeLink_.get());
     images_->RemoveFreeNotification(this);
   }
   images_ = Value;
   if (images_) {
-    images_->RegisterChanges(imageChangeLink_);
+    images_->RegisterChanges(imageChangeLink_.get());
     images_->FreeNotification(this);
   }
   if (!ComponentState().Contains(csDestroying)) UpdateItems();

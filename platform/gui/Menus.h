@@ -25,6 +25,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,7 @@ public:
   void RebuildHandle();
   // The WM_COMMAND id of the item.
   Word Command() const { return command_; }
-  TMenuActionLink* ActionLink() const { return actionLink_; }
+  TMenuActionLink* ActionLink() const { return actionLink_.get(); }
 
   // Stored predicates of the published properties: a property that follows the action is
   // not stored.
@@ -348,9 +349,9 @@ private:
   bool lineHidden_ = false;  // a separator hidden by line reduction
   Byte groupIndex_ = 0;
   TImageIndex imageIndex_ = -1;
-  TMenuActionLink* actionLink_ = nullptr;
+  std::unique_ptr<TMenuActionLink> actionLink_;
   TMenuBreak break_ = mbNone;
-  TBitmap* bitmap_ = nullptr;
+  std::unique_ptr<TBitmap> bitmap_;
   Word command_ = 0;
   THelpContext helpContext_ = 0;
   std::string hint_;
@@ -359,7 +360,7 @@ private:
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr;  // set on a menu's root item
   TCustomImageList* subMenuImages_ = nullptr;
-  TChangeLink* subMenuImagesLink_ = nullptr;
+  std::unique_ptr<TChangeLink> subMenuImagesLink_;
   bool autoCheck_ = false;
   bool streamedRebuild_ = false;
   TNotifyEvent onClick_;
@@ -457,7 +458,7 @@ private:
   TBiDiMode biDiMode_ = bdLeftToRight;
   bool parentBiDiMode_ = true;
   TCustomImageList* images_ = nullptr;
-  TChangeLink* imageChangeLink_;
+  std::unique_ptr<TChangeLink> imageChangeLink_;
   bool ownerDraw_ = false;
   TMenuChangeEvent onChange_;
 };

@@ -853,7 +853,7 @@ RTL_IMPLEMENT_CLASS(TMemoStrings)
 void TCustomMemo::WndProc(TMessage& Message) {
   // Anything that reaches the window sees the lines still waiting to be added.
   if (Message.Msg != WM_SETREDRAW)
-    if (auto* lines = dynamic_cast<TMemoStrings*>(lines_); lines && lines->HasPending()) lines->Flush();
+    if (auto* lines = dynamic_cast<TMemoStrings*>(lines_.get()); lines && lines->HasPending()) lines->Flush();
   TCustomEdit::WndProc(Message);
 }
 
@@ -866,10 +866,10 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
   width_ = 185;
   height_ = 89;
   TControl::SetAutoSize(false);
-  lines_ = new TMemoStrings(this);
+  lines_ = std::make_unique<TMemoStrings>(this);
 }
 
-TCustomMemo::~TCustomMemo() { delete lines_; }
+TCustomMemo::~TCustomMemo() = default;
 
 void TCustomMemo::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
@@ -1024,14 +1024,11 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomListControl(AOwner
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
-  items_ = new TComboBoxStrings(this);
+  items_ = std::make_unique<TComboBoxStrings>(this);
   canvas_ = MakeControlCanvas(this);
 }
 
-TCustomComboBox::~TCustomComboBox() {
-  delete items_;
-  delete saveItems_;
-}
+TCustomComboBox::~TCustomComboBox() = default;
 
 void TCustomComboBox::CreateParams(TCreateParams& Params) {
   TCustomListControl::CreateParams(Params);
@@ -1066,9 +1063,8 @@ void TCustomComboBox::CreateWnd() {
   }
   if (editHandle_) editDefProc_ = SubclassWindow(editHandle_, TWndMethod(this, &TCustomComboBox::editWndProc));
   if (saveItems_) {
-    items_->Assign(saveItems_);
-    delete saveItems_;
-    saveItems_ = nullptr;
+    items_->Assign(saveItems_.get());
+    saveItems_.reset();
     if (saveItemIndex_ != -1 && saveItemIndex_ < items_->Count()) SetItemIndex(saveItemIndex_);
   }
 }
@@ -1077,9 +1073,8 @@ void TCustomComboBox::DestroyWnd() {
   if (WindowHandle()) {
     Integer count = static_cast<Integer>(SendMessageA(WindowHandle(), CB_GETCOUNT, 0, 0));
     if (count > 0) {
-      delete saveItems_;
-      saveItems_ = new TStringList();
-      saveItems_->Assign(items_);
+      saveItems_ = std::make_unique<TStringList>();
+      saveItems_->Assign(items_.get());
       saveItemIndex_ = ItemIndex();
     }
   }
@@ -1784,14 +1779,11 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomMultiSelectListContr
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
-  items_ = new TListBoxStrings(this);
+  items_ = std::make_unique<TListBoxStrings>(this);
   canvas_ = MakeControlCanvas(this);
 }
 
-TCustomListBox::~TCustomListBox() {
-  delete items_;
-  delete saveItems_;
-}
+TCustomListBox::~TCustomListBox() = default;
 
 void TCustomListBox::CreateParams(TCreateParams& Params) {
   TCustomMultiSelectListControl::CreateParams(Params);
@@ -1822,9 +1814,8 @@ void TCustomListBox::CreateWnd() {
   if (scrollWidth_ > 0) SendMessageA(h, LB_SETHORIZONTALEXTENT, scrollWidth_, 0);
   if (!holdsStrings()) SendMessageA(h, LB_SETCOUNT, count_, 0);
   if (saveItems_) {
-    items_->Assign(saveItems_);
-    delete saveItems_;
-    saveItems_ = nullptr;
+    items_->Assign(saveItems_.get());
+    saveItems_.reset();
     SetTopIndex(saveTopIndex_);
     if (saveItemIndex_ >= 0 && saveItemIndex_ < items_->Count()) SetItemIndex(saveItemIndex_);
   }
@@ -1832,9 +1823,8 @@ void TCustomListBox::CreateWnd() {
 
 void TCustomListBox::DestroyWnd() {
   if (WindowHandle() && holdsStrings() && SendMessageA(WindowHandle(), LB_GETCOUNT, 0, 0) > 0) {
-    delete saveItems_;
-    saveItems_ = new TStringList();
-    saveItems_->Assign(items_);
+    saveItems_ = std::make_unique<TStringList>();
+    saveItems_->Assign(items_.get());
     saveTopIndex_ = TopIndex();
     saveItemIndex_ = ItemIndex();
   }

@@ -26,6 +26,7 @@
 // otherwise, as for any window). When the window is made again (RecreateWnd) the items,
 // the selection and the top line come back.
 
+#include <memory>
 #include <windows.h>
 
 #include <string>
@@ -236,7 +237,7 @@ public:
   explicit TCustomMemo(TComponent* AOwner);
   ~TCustomMemo() override;
 
-  TStrings* Lines() const { return lines_; }
+  TStrings* Lines() const { return lines_.get(); }
   void SetLines(TStrings* Value) { lines_->Assign(Value); }
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment Value);
@@ -259,7 +260,7 @@ protected:
   bool isMultiLine() const override { return true; }
 
   // The lines' list; a memo over another window class (rich edit) puts its own here.
-  TStrings* lines_;
+  std::unique_ptr<TStrings> lines_;
 
   void WMGetDlgCode(TWMGetDlgCode& Message);
 
@@ -338,7 +339,7 @@ public:
   void SetItemIndex(Integer Value) override;
   Integer GetCount() override;
 
-  TStrings* Items() const { return items_; }
+  TStrings* Items() const { return items_.get(); }
   void SetItems(TStrings* Value);
   TComboBoxStyle Style() const { return style_; }
   virtual void SetStyle(TComboBoxStyle Value);
@@ -406,8 +407,8 @@ private:
   // makes the combo box the form's active control.
   void editWndProc(TMessage& Message);
 
-  TStrings* items_;
-  TStringList* saveItems_ = nullptr;
+  std::unique_ptr<TStrings> items_;
+  std::unique_ptr<TStringList> saveItems_;
   Integer saveItemIndex_ = -1;
   TOwnedControlCanvas canvas_;
   TComboBoxStyle style_ = csDropDown;
@@ -611,7 +612,7 @@ public:
   // The item's rectangle (Index = Count: where the next item would go).
   TRect ItemRect(Integer Index);
 
-  TStrings* Items() const { return items_; }
+  TStrings* Items() const { return items_.get(); }
   void SetItems(TStrings* Value);
   bool Selected(Integer Index);
   void SetSelected(Integer Index, bool Value);
@@ -678,7 +679,7 @@ protected:
   void checkIndex(Integer Index);
 
   // What DestroyWnd saves for the next window.
-  TStringList* saveItems_ = nullptr;
+  std::unique_ptr<TStringList> saveItems_;
   Integer saveTopIndex_ = 0;
   Integer saveItemIndex_ = -1;
 
@@ -692,7 +693,7 @@ private:
   friend class TListBoxStrings;
   void setColumnWidth();
 
-  TStrings* items_;
+  std::unique_ptr<TStrings> items_;
   TOwnedControlCanvas canvas_;
   TListBoxStyle style_ = lbStandard;
   bool extendedSelect_ = true;
