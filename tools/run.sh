@@ -6,8 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
 "$ROOT/tools/setup.sh"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+BUILD_DIR="$BUILD" "$ROOT/tools/build.sh"
 
 export WINEPREFIX="$BUILD/wineprefix"
 "$ROOT/tools/make-prefix" "$WINEPREFIX"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain and Winelib
-  cmake g++ make pkg-config wine wine64 wine64-tools libwine-dev
+  cmake ninja-build g++ make pkg-config wine wine64 wine64-tools libwine-dev
   # tests and screens
   libgtest-dev libgmock-dev xvfb xauth x11-utils libx11-dev libxtst-dev imagemagick fonts-liberation
   # Wine's own fonts: Tahoma, MS Sans Serif, and Marlett for the caption buttons

@@ -8,8 +8,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
 "$ROOT/tools/setup.sh"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+BUILD_DIR="$BUILD" "$ROOT/tools/build.sh"
 
 export WINEDEBUG=-all
 # The template prefix's server, left from an earlier run, keeps the display it started on.
