@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cx/data/cxCustomDataController.h"
 #include "cx/foundation/cxClasses.h"
 #include "dx/bars/dxBar.h"
 #include "dx/bars/dxStatusBar.h"

@@ -42,6 +42,7 @@
 
 #include "bench/bench_memory_host.h"
 #include "cx/CxUnits.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxDBData.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"

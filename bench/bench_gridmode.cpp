@@ -23,6 +23,8 @@
 
 #include "bench/bench_memory_host.h"
 #include "cx/CxUnits.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridLevel.h"

@@ -27,6 +27,7 @@
 #include "bench/bench_memory_host.h"
 #include "bench/bench_window.h"
 #include "bench/bench_strata_host.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxGridDBTableView.h"

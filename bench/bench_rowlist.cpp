@@ -22,7 +22,10 @@
 #include <vector>
 
 #include "cx/CxUnits.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "platform/data/DataUnits.h"
 #include "platform/gui/GuiUnits.h"
 #include "platform/rtl/Scoped.h"

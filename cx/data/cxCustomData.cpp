@@ -1,12 +1,22 @@
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "cx/data/cxCustomDataControllerInfo.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataKeys.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataSearch.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
 #include "cx/foundation/cxDataUtils.h"
-#include "cx/foundation/cxFilterConsts.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -987,6 +997,26 @@ Integer TcxCustomDataController::GetNewItemRecordIndex() {
 // ---------------------------------------------------------------------------------------
 // Rows, focus and navigation
 
+Integer TcxCustomDataController::GetRowCount() { return FDataControllerInfo->GetRowCount(); }
+
+TcxRowInfo TcxCustomDataController::GetRowInfo(Integer ARowIndex) { return FDataControllerInfo->GetRowInfo(ARowIndex); }
+
+Integer TcxCustomDataController::GetFilteredRecordCount() { return FDataControllerInfo->GetRecordListCount(); }
+
+Integer TcxCustomDataController::GetFilteredRecordIndex(Integer AIndex) {
+  return FDataControllerInfo->GetRecordListItem(AIndex);
+}
+
+Integer TcxCustomDataController::GetFilteredIndexByRecordIndex(Integer ARecordIndex) {
+  return FDataControllerInfo->IndexOfRecord(ARecordIndex);
+}
+
+Integer TcxCustomDataController::GetFocusedRowIndex() { return FDataControllerInfo->GetFocusedRowIndex(); }
+
+Integer TcxCustomDataController::GetFocusedRecordIndex() { return FDataControllerInfo->GetFocusedRecordIndex(); }
+
+bool TcxCustomDataController::IsGridMode() { return FProvider->IsGridMode(); }
+
 Integer TcxCustomDataController::GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible) {
   CheckRecordIndex(ARecordIndex);
   return FDataControllerInfo->GetRowIndexByRecordIndex(ARecordIndex, AMakeVisible);
@@ -1144,6 +1174,8 @@ void TcxCustomDataController::CheckBookmarkValid(Integer ARecordIndex) {
 
 // ---------------------------------------------------------------------------------------
 // Editing
+
+void TcxCustomDataController::UpdateData() { FProvider->UpdateData(); }
 
 void TcxCustomDataController::Append() {
   if (FProvider->CanAppend()) FProvider->Append();
@@ -1352,6 +1384,8 @@ Integer TcxCustomDataController::CompareStoredFieldValues(Integer ARecordIndex1,
 // ---------------------------------------------------------------------------------------
 // Change notifications and update locking
 
+
+bool TcxCustomDataController::IsUpdateLocked() const { return FDataControllerInfo->LockCount() != 0; }
 void TcxCustomDataController::BeginUpdate() { FDataControllerInfo->BeginUpdate(); }
 
 void TcxCustomDataController::EndUpdate() {

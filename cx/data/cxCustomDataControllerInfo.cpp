@@ -1,14 +1,17 @@
 // cxCustomDataControllerInfo: the data groups and the controller info that sorts, groups and selects rows.
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
-#include "cx/foundation/cxDataUtils.h"
-#include "cx/foundation/cxFilterConsts.h"
-#include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 

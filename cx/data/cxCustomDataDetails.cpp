@@ -2,9 +2,13 @@
 // controller's operations on its details.
 #include <algorithm>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataFields.h"
 #include "cx/data/cxCustomDataInternal.h"
-#include "cx/foundation/cxDataConsts.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "platform/rtl/Scoped.h"
 
 using custom_data_internal::dataError;
@@ -263,6 +267,8 @@ void TcxCustomDataRelationList::RemoveDataField(TcxCustomDataField* AField) {
 
 // ---------------------------------------------------------------------------------------
 // The controller's master-detail operations
+
+bool TcxCustomDataController::HasRelations() const { return FRelations && FRelations->Count() > 0; }
 
 TcxCustomDataRelationList* TcxCustomDataController::GetRelations() {
   if (!FRelations) FRelations.reset(New<TcxCustomDataRelationList>(this));

@@ -2,7 +2,7 @@
 // cxCustomDataInternal: what the data-controller units share among themselves
 // (cxCustomData*.cpp). Nothing outside cx/data/cxCustomData*.cpp includes it.
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/foundation/cxClasses.h"
 
 namespace custom_data_internal {

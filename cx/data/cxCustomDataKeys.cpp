@@ -3,7 +3,10 @@
 // work that replaces the records, by the records' keys.
 #include <algorithm>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataKeys.h"
 #include "cx/foundation/cxVariants.h"
 
 // ---------------------------------------------------------------------------------------

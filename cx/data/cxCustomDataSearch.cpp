@@ -1,14 +1,14 @@
 // cxCustomDataSearch: incremental search and filter, finding records by content, readers and locate objects.
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataSearch.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "cx/foundation/cxClasses.h"
-#include "cx/foundation/cxDataConsts.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/foundation/cxDataUtils.h"
-#include "cx/foundation/cxFilterConsts.h"
-#include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,14 +1,12 @@
 // cxCustomDataSelection: the row selection list and the data controller's single selection.
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "cx/data/cxCustomDataController.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
-#include "cx/foundation/cxDataUtils.h"
-#include "cx/foundation/cxFilterConsts.h"
-#include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -89,6 +87,10 @@ const TcxDataSelectionInfo& TcxDataSelection::Items(Integer AIndex) const {
 
 // ---------------------------------------------------------------------------------------
 // Single selection
+
+TcxDataSelection* TcxCustomDataController::GetSelection() { return FDataControllerInfo->Selection(); }
+
+Integer TcxCustomDataController::GetSelectionAnchorRowIndex() { return GetSelection()->SelectionAnchor(); }
 
 Integer TcxCustomDataController::GetSelectedCount() {
   if (!IsSingleSelection()) return FDataControllerInfo->GetSelectedCount();

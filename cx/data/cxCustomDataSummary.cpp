@@ -1,13 +1,16 @@
 // cxCustomDataSummary: summary items, groups and their calculation.
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataSummary.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/foundation/cxClasses.h"
-#include "cx/foundation/cxDataConsts.h"
 #include "cx/foundation/cxDataUtils.h"
-#include "cx/foundation/cxFilterConsts.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"

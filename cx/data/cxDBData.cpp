@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <exception>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataSearch.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
 #include "cx/foundation/cxDataUtils.h"

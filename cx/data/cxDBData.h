@@ -8,7 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/Forward.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
+#include "cx/data/cxFilter.h"
 #include "cx/editors/cxEditDefaultValues.h"
 #include "cx/foundation/cxContainerFreeNotificator.h"
 #include "platform/data/DB.h"
@@ -74,10 +84,6 @@ private:
 
 // ---------------------------------------------------------------------------------------
 // The data-set data controller.
-
-class TcxDBDataController;
-class TcxDBDataProvider;
-class TcxDBDataModeController;
 
 // Positions a detail data set on the first detail record of a master key value (a locate,
 // or re-opening a query with the value as its parameter); AReopened tells which.
@@ -428,7 +434,6 @@ private:
 // with AutoDataSetFilter the filter's expression text goes into the data set (its Filter,
 // FilterOptions and Filtered), and with OnBeforeChange the application applies it.
 
-class TcxDBDataFilterCriteria;
 using TcxDBDataFilterBeforeChangeEvent =
     TEvent<void(TcxDBDataFilterCriteria* Sender, TDataSet* ADataSet, const std::string& AFilterText)>;
 using TcxDBDataFilterFormatFilterTextValueEvent = TEvent<void(

@@ -4,6 +4,12 @@
 // the master's key as its parameter).
 #include <memory>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxDBData.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"

@@ -24,17 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "cx/data/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Variants.h"
-
-class TcxValueType;
-class TcxValueDef;
-class TcxValueDefs;
-class TcxInternalValueDefs;
-class TcxDataStorage;
-
-using TcxValueTypeClass = TcxValueType*;
 
 // ---------------------------------------------------------------------------------------
 // Value types.

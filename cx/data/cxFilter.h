@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "cx/data/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Variants.h"
@@ -74,11 +75,6 @@ RTL_ENUM(TcxFilterOperatorKind, foEqual, foNotEqual, foLess, foLessEqual, foGrea
 // raising.
 RTL_ENUM(TcxFilterCriteriaOption, fcoCaseInsensitive, fcoShowOperatorDescription, fcoSoftNull, fcoSoftCompare)
 using TcxFilterCriteriaOptions = Set<TcxFilterCriteriaOption>;
-
-class TcxFilterCriteria;
-class TcxFilterCriteriaItemList;
-class TcxFilterCriteriaItem;
-class TcxFilterOperator;
 
 // =======================================================================================
 // The tree

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataSummary.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGridLevel.h"

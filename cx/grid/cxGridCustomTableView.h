@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/Forward.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/editors/cxEdit.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataSearch.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGridLevel.h"

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGridLevel.h"

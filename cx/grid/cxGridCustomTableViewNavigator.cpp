@@ -5,6 +5,7 @@
 
 #include "cx/grid/cxGrid.h"
 
+#include "cx/data/cxCustomDataController.h"
 #include "cx/grid/cxGridCustomTableViewInternal.h"
 
 // =======================================================================================

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxFilterControlDialog.h"

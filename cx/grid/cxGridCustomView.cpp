@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridLevel.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/Forward.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"

@@ -1,5 +1,10 @@
 #include "cx/grid/cxGridDBDataDefinitions.h"
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"

@@ -4,6 +4,8 @@
 // data binding of its items (an item shows one field of the data set, by name).
 #include <string>
 
+#include "cx/data/Forward.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxDBData.h"
 #include "cx/grid/cxGridCustomTableView.h"
 

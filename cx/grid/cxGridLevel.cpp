@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataDetails.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "platform/rtl/Scoped.h"

@@ -5,13 +5,13 @@
 // carry the look of the detail area and of the tabs.
 #include <vector>
 
+#include "cx/data/Forward.h"
 #include "cx/foundation/cxStyles.h"
 #include "platform/rtl/Classes.h"
 
 class TcxCustomGrid;
 class TcxCustomGridView;
 class TcxCustomGridRecord;
-class TcxCustomDataRelation;
 class TcxGridLevel;
 
 using TcxGridLevelGetGridViewEvent =

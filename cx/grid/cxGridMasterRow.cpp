@@ -3,6 +3,7 @@
 // frames it.
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridRows.h"

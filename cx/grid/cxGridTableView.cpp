@@ -9,6 +9,9 @@
 
 #include <limits>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"

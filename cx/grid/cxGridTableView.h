@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cx/data/cxCustomDataSummary.h"
 #include "cx/grid/Forward.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"

@@ -2,6 +2,8 @@
 // view, with its close button, its activate check box and its "Customizar..." button.
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGrid.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cx/data/Forward.h"
 #include "cx/grid/Forward.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"

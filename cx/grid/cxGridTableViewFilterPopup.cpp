@@ -4,6 +4,8 @@
 // that column at once.
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxFilter.h"
 #include "cx/editors/choices/cxListBox.h"
 #include "cx/foundation/cxFilterConsts.h"

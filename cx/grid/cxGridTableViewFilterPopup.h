@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cx/data/Forward.h"
 #include "cx/grid/Forward.h"
 #include "cx/grid/cxGridCustomTableView.h"
 

@@ -1,5 +1,7 @@
 // The tabular view's footer: its part, its cells, their painters and the indicator's cell
 // beside it.
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataSummary.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"
 #include "cx/grid/cxGridTableViewInfo.h"

@@ -2,6 +2,8 @@
 // height, with the group summaries under their columns.
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataSummary.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridViewData.h"
 

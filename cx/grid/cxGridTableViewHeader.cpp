@@ -9,6 +9,7 @@
 
 #include <limits>
 
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "cx/data/cxCustomDataController.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"

@@ -1,6 +1,10 @@
 #include "cx/grid/cxGridViewData.h"
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridRows.h"

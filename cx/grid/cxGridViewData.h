@@ -6,6 +6,7 @@
 // expansion and which layout object shows them.
 #include <string>
 
+#include "cx/data/Forward.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
 

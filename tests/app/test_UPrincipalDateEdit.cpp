@@ -4,6 +4,7 @@
 // back with Esc, and a post by keys is refused with a message).
 // The page with the calendar open goes to a PNG.
 #include "app/UPrincipal.h"
+#include "cx/data/cxCustomDataController.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "cx/editors/dates/cxDateEdit.h"
 #include "cx/grid/cxGridDBTableView.h"

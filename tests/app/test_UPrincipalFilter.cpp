@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/UPrincipal.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "tests/app/MainWindowTestSupport.h"

@@ -3,6 +3,8 @@
 // the footer is switched on for the sample survey table, its cells show the totals the
 // database itself works out.
 #include "app/UPrincipal.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataSummary.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"

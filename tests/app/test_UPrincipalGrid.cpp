@@ -5,6 +5,10 @@
 #include <functional>
 
 #include "app/UPrincipal.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "tests/app/MainWindowTestSupport.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "app/UPrincipal.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/foundation/cxVariants.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridRows.h"

@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/UPrincipal.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"

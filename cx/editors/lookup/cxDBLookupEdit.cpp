@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataProvider.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "cx/data/cxDBData.h"
+#include "cx/data/Forward.h"
 #include "cx/data/cxDataStorage.h"
 #include "cx/editors/lookup/cxLookupDBGrid.h"
 #include "cx/editors/lookup/cxLookupEdit.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "cx/data/cxCustomDataController.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"

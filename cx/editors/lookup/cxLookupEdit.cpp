@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"

@@ -6,7 +6,7 @@
 // data controller and the key/text mapping are supplied by the concrete editor.
 #include <string>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/Forward.h"
 #include "cx/editors/cxDropDownEdit.h"
 #include "cx/editors/lookup/cxLookupGrid.h"
 

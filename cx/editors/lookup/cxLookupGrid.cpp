@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Scoped.h"

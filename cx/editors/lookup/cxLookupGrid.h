@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cx/data/cxCustomData.h"
+#include "cx/data/Forward.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/editors/cxEdit.h"
 #include "cx/editors/cxEditDefaultValues.h"
 #include "cx/foundation/cxClasses.h"

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"

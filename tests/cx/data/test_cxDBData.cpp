@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxDBData.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/editors/cxEdit.h"
 
 namespace {

@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxDBData.h"
+#include "cx/data/cxDataStorage.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/rtl/Scoped.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxDBData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"

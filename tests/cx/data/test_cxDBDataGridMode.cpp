@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataSearch.h"
 #include "cx/data/cxDBData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"

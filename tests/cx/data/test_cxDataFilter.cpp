@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxDBData.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"

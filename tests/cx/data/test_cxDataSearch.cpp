@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataSearch.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"

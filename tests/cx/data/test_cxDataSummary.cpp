@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/foundation/cxDataUtils.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"

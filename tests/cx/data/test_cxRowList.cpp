@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "TestFramework.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataControllerInfo.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"

@@ -9,6 +9,7 @@
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridTableView.h"

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridLevel.h"

@@ -8,6 +8,8 @@
 
 #include "DBGridTestSupport.h"
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewController.h"

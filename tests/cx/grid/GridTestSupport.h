@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxGridLevel.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridLevel.h"

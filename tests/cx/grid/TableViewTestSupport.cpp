@@ -1,5 +1,6 @@
 #include "TableViewTestSupport.h"
 
+#include "cx/data/cxDataStorage.h"
 #include "cx/editors/cxTextEdit.h"
 
 namespace tabletest {

@@ -7,6 +7,7 @@
 
 #include "GridTestSupport.h"
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridDBDataDefinitions.h"
 #include "cx/grid/cxGridLevel.h"

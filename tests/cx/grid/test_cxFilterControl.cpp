@@ -15,6 +15,8 @@
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/foundation/cxFilterConsts.h"
 #include "cx/grid/cxFilterControl.h"
 #include "cx/grid/cxFilterControlDialog.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GuiTestSupport.h"

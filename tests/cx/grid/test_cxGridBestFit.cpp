@@ -5,6 +5,9 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataSummary.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"
 #include "cx/grid/cxGridTableViewInfo.h"

@@ -8,6 +8,7 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"

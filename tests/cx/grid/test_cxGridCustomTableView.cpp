@@ -7,6 +7,11 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataNotifications.h"
+#include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/GuiTestSupport.h"

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "GridTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/editors/dates/cxDateEdit.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/grid/cxGridDBTableView.h"

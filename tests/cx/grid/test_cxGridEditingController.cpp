@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControllerTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/editors/cxTextEdit.h"
 
 using namespace controllertest;

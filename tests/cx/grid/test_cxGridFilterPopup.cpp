@@ -8,6 +8,8 @@
 
 #include "FilterTestSupport.h"
 #include "TestFramework.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace filtertest;

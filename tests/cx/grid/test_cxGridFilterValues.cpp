@@ -6,6 +6,8 @@
 
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"

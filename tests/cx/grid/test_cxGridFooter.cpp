@@ -7,6 +7,9 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataSummary.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"
 #include "cx/grid/cxGridTableViewController.h"

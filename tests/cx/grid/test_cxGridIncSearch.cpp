@@ -6,6 +6,9 @@
 
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxCustomDataSearch.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"

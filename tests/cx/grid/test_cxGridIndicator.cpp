@@ -7,6 +7,7 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"

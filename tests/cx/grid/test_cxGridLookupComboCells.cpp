@@ -8,6 +8,8 @@
 
 #include "../foundation/CxTestHelpers.h"
 #include "DBGridTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataFields.h"
 #include "cx/editors/lookup/cxDBLookupEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"

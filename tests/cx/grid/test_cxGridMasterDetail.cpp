@@ -6,7 +6,10 @@
 
 #include "MasterDetailTestSupport.h"
 #include "TableViewTestSupport.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataDetails.h"
+#include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridTableView.h"
 
 using namespace mdtest;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "MasterDetailTestSupport.h"
-#include "cx/data/cxCustomData.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridCustomTableView.h"
 
 using namespace mdtest;

@@ -8,6 +8,8 @@
 
 #include "GridTestSupport.h"
 #include "MasterDetailTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableViewController.h"
 #include "cx/grid/cxGridTableViewInfo.h"

@@ -6,6 +6,7 @@
 
 #include "MasterDetailTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
 #include "platform/rtl/Scoped.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxNavigator.h"

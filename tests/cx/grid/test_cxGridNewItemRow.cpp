@@ -8,6 +8,7 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"

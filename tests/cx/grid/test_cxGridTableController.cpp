@@ -8,6 +8,8 @@
 
 #include "ControllerTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 

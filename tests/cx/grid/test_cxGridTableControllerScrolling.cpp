@@ -10,6 +10,9 @@
 
 #include "ControllerTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewController.h"
 #include "cx/grid/cxGridTableViewInfo.h"

@@ -7,6 +7,7 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"

@@ -7,6 +7,8 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"

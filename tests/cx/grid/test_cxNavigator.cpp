@@ -8,6 +8,8 @@
 
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxNavigator.h"
 #include "platform/data/DataTestSupport.h"

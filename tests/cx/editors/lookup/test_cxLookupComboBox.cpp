@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cx/data/cxCustomDataController.h"
 #include "tests/cx/foundation/CxTestHelpers.h"
 #include "tests/cx/editors/lookup/LookupTestSupport.h"
 #include "TestFramework.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxCustomDataTypes.h"
 #include "tests/cx/editors/lookup/LookupTestSupport.h"
 #include "TestFramework.h"
 #include "cx/editors/lookup/cxLookupDBGrid.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestFramework.h"
+#include "cx/data/cxDataStorage.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 
 namespace {
