@@ -4,8 +4,9 @@
 #include "cx/grid/cxGridCustomTableView.h"
 
 #include "cx/grid/cxGrid.h"
-
-#include "cx/grid/cxGridCustomTableViewInternal.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 
 // =======================================================================================
 // The view.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cx/grid/cxGrid.h"
-#include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridLevel.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"

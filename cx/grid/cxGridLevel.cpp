@@ -5,6 +5,8 @@
 #include "cx/data/cxCustomData.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/rtl/Scoped.h"
 
 // ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "cx/grid/Forward.h"
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
 #include "cx/grid/cxGridTableViewOptions.h"
 
 // ---------------------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "cx/data/cxCustomData.h"
+#include "cx/data/cxFilter.h"
+#include "cx/foundation/cxContainer.h"
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
 
 // =======================================================================================
 // The column filter drop-down: pressing a header's filter button drops a list of the

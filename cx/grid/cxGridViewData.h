@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cx/grid/cxGrid.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 class TcxGridTableView;
 class TcxGridViewData;

@@ -1,5 +1,7 @@
 #include "TableViewTestSupport.h"
 
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "cx/editors/cxTextEdit.h"
 
 namespace tabletest {

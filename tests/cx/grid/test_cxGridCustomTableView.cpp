@@ -7,6 +7,9 @@
 
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "cx/data/cxFilter.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/GuiTestSupport.h"

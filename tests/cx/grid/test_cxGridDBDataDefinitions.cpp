@@ -9,6 +9,8 @@
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "TableViewTestSupport.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "cx/foundation/cxStyles.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"

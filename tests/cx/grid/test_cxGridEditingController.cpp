@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "ControllerTestSupport.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/editors/cxTextEdit.h"
 
 using namespace controllertest;

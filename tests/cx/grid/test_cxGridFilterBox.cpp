@@ -7,6 +7,7 @@
 #include "FilterTestSupport.h"
 #include "TableViewTestSupport.h"
 #include "TestFramework.h"
+#include "cx/grid/cxGridCustomTableView.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace filtertest;

@@ -8,6 +8,7 @@
 
 #include "FilterTestSupport.h"
 #include "TestFramework.h"
+#include "cx/grid/cxGridCustomTableView.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace filtertest;

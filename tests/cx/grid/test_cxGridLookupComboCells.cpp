@@ -10,6 +10,8 @@
 #include "DBGridTestSupport.h"
 #include "cx/editors/lookup/cxDBLookupEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

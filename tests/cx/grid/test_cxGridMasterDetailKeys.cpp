@@ -3,8 +3,8 @@
 #include <string>
 
 #include "MasterDetailTestSupport.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/data/cxCustomData.h"
-#include "cx/grid/cxGridCustomTableView.h"
 
 using namespace mdtest;
 using namespace guitest;

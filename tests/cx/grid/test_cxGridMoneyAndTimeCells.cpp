@@ -8,6 +8,8 @@
 #include "../foundation/CxTestHelpers.h"
 #include "../foundation/ScopedLocale.h"
 #include "ControllerTestSupport.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/editors/numbers/cxCurrencyEdit.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/editors/dates/cxTimeEdit.h"
