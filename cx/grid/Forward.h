@@ -124,6 +124,7 @@ class TcxGridViewHandler;
 class TcxCustomGridDragAndDropObject;
 class TcxCustomGridController;
 class TcxCustomGridPainter;
+class TcxCustomGridView;
 class TcxCustomGridViewData;
 class TcxCustomGridViewInfo;
 struct TcxGridViewInfoCacheItemArgs;

@@ -9,6 +9,7 @@
 #include "platform/gui/GdiGuards.h"
 #include "cx/grid/Forward.h"
 #include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridTableViewFilterPopup.h"
