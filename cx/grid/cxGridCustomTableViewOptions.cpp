@@ -2,7 +2,9 @@
 #include "cx/grid/cxGridCustomTableViewOptions.h"
 
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/grid/cxFilterControlDialog.h"
 #include "cx/grid/cxFilterDialog.h"
