@@ -5,6 +5,7 @@
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxStyles.h"
 #include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 
