@@ -10,6 +10,7 @@
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridCustomTableViewDataController.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "cx/data/cxFilter.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/GuiTestSupport.h"

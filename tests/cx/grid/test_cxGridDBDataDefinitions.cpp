@@ -11,6 +11,7 @@
 #include "TableViewTestSupport.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "cx/foundation/cxStyles.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
