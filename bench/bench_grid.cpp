@@ -25,6 +25,8 @@
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/Forms.h"
 #include "platform/native/SampleData.h"
 #include "platform/rtl/Scoped.h"

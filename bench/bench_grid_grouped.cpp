@@ -26,6 +26,8 @@
 #include "platform/native/SampleData.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 namespace {
 

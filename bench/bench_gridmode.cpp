@@ -28,6 +28,8 @@
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridLevel.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataUnits.h"
 #include "platform/gui/Forms.h"

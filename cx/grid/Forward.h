@@ -49,14 +49,50 @@ class TcxCustomGridChange;
 class TcxCustomGridDragOpenInfo;
 
 // --- cxGridCustomTableView
+class GridHourglassLock;
+class TcxCustomGridTableItemOptions;
+class TcxCustomGridTableItemStyles;
+class TcxCustomGridTableItem;
+class TcxCustomGridTableView;
+
+// --- cxGridCustomTableViewChanges
+class TcxGridDataChange;
+class TcxGridRecordChange;
+class TcxGridFocusedRecordChange;
+
+// --- cxGridCustomTableViewController
+enum class TcxGridDirection;
+class TcxGridEditingController;
+class TcxCustomGridTableController;
+class TcxCustomGridTableDragAndDropObject;
+
+// --- cxGridCustomTableViewData
+class TcxCustomGridRecord;
+class TcxCustomGridTableViewData;
+
+// --- cxGridCustomTableViewDataController
+struct IcxGridDataControllerLink;
+struct IcxGridDataControllerOwner;
+struct GridViewAnswers;
+class TcxGridDataController;
+class TcxGridDefaultValuesProvider;
+class TcxGridItemDataBinding;
+
+// --- cxGridCustomTableViewInfo
+class TcxCustomGridTableViewInfoCacheItem;
+class TcxCustomGridTableViewInfoCache;
+class TcxNavigatorSiteViewInfo;
+class TcxCustomGridTableViewInfo;
+class TcxCustomGridRecordsViewInfo;
+class TcxCustomGridRecordViewInfo;
+class TcxGridTableCellViewInfo;
+class TcxGridTableDataCellViewInfo;
+
+// --- cxGridCustomTableViewOptions
 enum TcxGridTableFilterVisible : int;
 enum TcxGridDragFocusing : int;
 enum TcxGridShowEditButtons : int;
 enum TcxGridItemShowEditButtons : int;
-class GridHourglassLock;
-class TcxGridDataChange;
-class TcxGridRecordChange;
-class TcxGridFocusedRecordChange;
 class TcxCustomGridTableFiltering;
 class TcxCustomGridTableOptionsBehavior;
 class TcxCustomGridTableOptionsCustomize;
@@ -65,31 +101,12 @@ class TcxCustomGridTableOptionsSelection;
 class TcxCustomGridTableOptionsView;
 class TcxCustomGridTableViewStyles;
 class TcxCustomGridTableBackgroundBitmaps;
-struct IcxGridDataControllerLink;
-struct IcxGridDataControllerOwner;
-struct GridViewAnswers;
-class TcxGridDefaultValuesProvider;
-class TcxGridItemDataBinding;
-class TcxCustomGridTableItemOptions;
-class TcxCustomGridTableItemStyles;
-class TcxCustomGridRecord;
-class TcxCustomGridTableViewData;
-class TcxGridEditingController;
-class TcxCustomGridTableController;
-class TcxCustomGridTableDragAndDropObject;
-class TcxCustomGridTableView;
-class TcxCustomGridTableViewInfoCacheItem;
-class TcxCustomGridTableViewInfoCache;
-class TcxNavigatorSiteViewInfo;
-class TcxNavigatorSitePainter;
-class TcxCustomGridTableViewInfo;
+
+// --- cxGridCustomTableViewPainter
 class TcxCustomGridTablePainter;
-class TcxCustomGridRecordsViewInfo;
+class TcxNavigatorSitePainter;
 class TcxCustomGridRecordsPainter;
-class TcxCustomGridRecordViewInfo;
 class TcxCustomGridRecordPainter;
-class TcxGridTableCellViewInfo;
-class TcxGridTableDataCellViewInfo;
 class TcxGridTableDataCellPainter;
 
 // --- cxGridCustomView
@@ -107,6 +124,7 @@ class TcxGridViewHandler;
 class TcxCustomGridDragAndDropObject;
 class TcxCustomGridController;
 class TcxCustomGridPainter;
+class TcxCustomGridView;
 class TcxCustomGridViewData;
 class TcxCustomGridViewInfo;
 struct TcxGridViewInfoCacheItemArgs;

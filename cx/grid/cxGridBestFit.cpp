@@ -6,6 +6,8 @@
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 Integer TcxCustomGridTableItem::GetBestFitWidth() {
   if (!FGridView) return 0;

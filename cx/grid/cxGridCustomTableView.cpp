@@ -8,11 +8,12 @@
 #include "cx/data/cxCustomDataSummary.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
+#include "cx/grid/cxGridCustomTableViewChanges.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/grid/cxGridLevel.h"
-#include "cx/editors/cxTextEdit.h"
-#include "cx/editors/support/cxEditRepositoryItems.h"
-#include "platform/gui/Forms.h"
-#include "platform/rtl/Scoped.h"
 
 #include "cx/grid/cxGridCustomTableViewInternal.h"
 
@@ -120,6 +121,8 @@ void TcxCustomGridTableView::DestroyHandlers() {
   inherited::DestroyHandlers();
   FNavigatorNotifier.reset();
 }
+
+TClass TcxCustomGridTableView::GetControllerClass() { return TcxCustomGridTableController::StaticClass(); }
 
 TClass TcxCustomGridTableView::GetItemDataBindingClass() {
   IcxGridDataControllerLink* link = cxGridDataControllerLink(DataController());

@@ -1,5 +1,5 @@
 // cxGridCustomTableViewController: the table and editing controllers and in-site drag-and-drop of record views.
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 
 #include <algorithm>
 
@@ -8,11 +8,11 @@
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
-#include "cx/grid/cxGridLevel.h"
-#include "cx/editors/cxTextEdit.h"
-#include "cx/editors/support/cxEditRepositoryItems.h"
-#include "platform/gui/Forms.h"
-#include "platform/rtl/Scoped.h"
+#include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 
 #include "cx/grid/cxGridCustomTableViewInternal.h"
 

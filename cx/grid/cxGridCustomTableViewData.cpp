@@ -1,5 +1,5 @@
 // cxGridCustomTableViewData: data controller, item data binding, items, records and view data of record views.
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 #include <algorithm>
 
@@ -8,12 +8,13 @@
 #include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
-#include "cx/foundation/cxControls.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewChanges.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/grid/cxGridLevel.h"
-#include "cx/editors/cxTextEdit.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
-#include "platform/gui/Forms.h"
-#include "platform/rtl/Scoped.h"
 
 #include "cx/grid/cxGridCustomTableViewInternal.h"
 

@@ -1,15 +1,15 @@
 // cxGridCustomTableViewInfo: navigator site, layout, painters, records area, record layout and cells of record views.
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 
 #include <algorithm>
 
-#include "cx/data/cxFilter.h"
-#include "cx/foundation/cxControls.h"
-#include "cx/grid/cxGridLevel.h"
+#include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewPainter.h"
 #include "cx/editors/cxTextEdit.h"
-#include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/Forms.h"
-#include "platform/rtl/Scoped.h"
 
 // =======================================================================================
 // Navigator site.
@@ -470,6 +470,7 @@ void TcxCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& R) {
   R.bottom = R.top + size;
 }
 
+bool TcxCustomGridRecordViewInfo::HasExpandButton() { return FRecord->Expandable(); }
 bool TcxCustomGridRecordViewInfo::IsSelected() { return GridView()->DrawRecordSelected(FRecord); }
 bool TcxCustomGridRecordViewInfo::GetHideFocusRect() { return GridView()->OptionsSelection()->HideFocusRect(); }
 bool TcxCustomGridRecordViewInfo::GetInvertSelect() { return GridView()->OptionsSelection()->InvertSelect(); }
@@ -640,7 +641,6 @@ bool TcxGridTableDataCellViewInfo::IsHotTrackable() {
 void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, this, AParams);
 }
-
 
 
 TcxCustomEditViewData* TcxGridTableDataCellViewInfo::createEditViewData(const TcxViewParams& AParams) {

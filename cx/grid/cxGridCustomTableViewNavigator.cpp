@@ -6,6 +6,9 @@
 #include "cx/grid/cxGrid.h"
 
 #include "cx/data/cxCustomDataController.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/grid/cxGridCustomTableViewInternal.h"
 
 // =======================================================================================

@@ -1,4 +1,6 @@
 // cxGridCustomTableViewOptions: the options, styles and background bitmaps of record views.
+#include "cx/grid/cxGridCustomTableViewOptions.h"
+
 #include "cx/grid/cxGridCustomTableView.h"
 
 #include <algorithm>
@@ -7,14 +9,12 @@
 #include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxFilter.h"
 #include "cx/foundation/cxControls.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/grid/cxFilterControlDialog.h"
 #include "cx/grid/cxFilterDialog.h"
-#include "cx/grid/cxGrid.h"
-#include "cx/grid/cxGridLevel.h"
-#include "cx/editors/cxTextEdit.h"
-#include "cx/editors/support/cxEditRepositoryItems.h"
-#include "platform/gui/Forms.h"
-#include "platform/rtl/Scoped.h"
 
 #include "cx/grid/cxGridCustomTableViewInternal.h"
 

@@ -9,6 +9,8 @@
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxStyles.h"
+#include "cx/grid/cxGrid.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 

@@ -7,7 +7,7 @@
 #include "cx/data/Forward.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxDBData.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
 
 RTL_ENUM_INFO(TcxDataControllerOption, dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupingValues,
               dcoAssignMasterDetailKeys, dcoSaveExpanding, dcoSortByDisplayText, dcoFocusTopRowAfterSorting,

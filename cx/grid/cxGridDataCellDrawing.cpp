@@ -4,6 +4,7 @@
 #include "cx/editors/cxEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 
 // A text editor paints in its own font and text colour; other editors take the colour only.
 static bool paintsText(TcxCustomEditViewInfo* AViewInfo) {

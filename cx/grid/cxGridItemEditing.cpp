@@ -2,6 +2,8 @@
 // its focused cell is cut by the view's edges.
 #include "cx/editors/cxEdit.h"
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 
 TcxCustomEditProperties* TcxCustomGridTableItem::GetEditingProperties() {
   TcxCustomGridTableController* controller = FGridView ? FGridView->Controller() : nullptr;

@@ -6,6 +6,8 @@
 #include "cx/data/cxCustomDataDetails.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/rtl/Scoped.h"
 
 // ---------------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 // group, the innermost first. A data row with a preview puts it above or below its cells.
 #include <vector>
 
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
+#include "cx/grid/cxGridCustomTableViewPainter.h"
 #include "cx/grid/cxGridDetailsSite.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"

@@ -14,6 +14,7 @@
 #include "cx/data/cxCustomDataSummary.h"
 #include "cx/grid/Forward.h"
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
 #include "cx/grid/cxGridTableViewOptions.h"
 
 // ---------------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 
 #include "platform/gui/GdiGuards.h"
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridTableViewFilterPopup.h"

@@ -6,7 +6,7 @@
 
 #include "cx/data/Forward.h"
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 
 class TcxGridFilterHitTest : public TcxCustomGridViewHitTest {

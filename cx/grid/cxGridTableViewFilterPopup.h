@@ -5,8 +5,9 @@
 #include <string>
 
 #include "cx/data/Forward.h"
+#include "cx/data/cxFilter.h"
+#include "cx/foundation/cxContainer.h"
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
 
 // =======================================================================================
 // The column filter drop-down: pressing a header's filter button drops a list of the

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 
 // =======================================================================================

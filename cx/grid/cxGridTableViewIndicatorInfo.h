@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomView.h"
 
 // A row's cell in the indicator column.
 class TcxGridRowIndicatorHitTest : public TcxGridRecordHitTest {

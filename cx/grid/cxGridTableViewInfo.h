@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 
 // ---------------------------------------------------------------------------------------
 // The layout cache: what a row measured at its last calculation.

@@ -3,6 +3,7 @@
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridViewData.h"
+#include "cx/grid/cxGridCustomTableView.h"
 #include "platform/rtl/Scoped.h"
 
 void TcxGridTableViewInfoCacheItem::UnassignValues(bool AMasterUnchanged) {

@@ -5,6 +5,7 @@
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridTableViewPainter.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 // ---------------------------------------------------------------------------------------
 // The rows area's part.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewOptions.h"
 
 RTL_ENUM(TcxGridGroupFootersMode, gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible)
 RTL_ENUM(TcxGridPreviewPlace, ppBottom, ppTop)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cx/grid/Forward.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewPainter.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridTableViewFilterBoxInfo.h"

@@ -8,7 +8,7 @@
 
 #include "cx/data/Forward.h"
 #include "cx/grid/cxGrid.h"
-#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 class TcxGridTableView;
 class TcxGridViewData;

@@ -9,6 +9,8 @@
 #include "cx/editors/dates/cxDateEdit.h"
 #include "cx/foundation/cxFormats.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 

@@ -8,6 +8,9 @@
 #include "tests/app/MainWindowTestSupport.h"
 #include "cx/editors/dates/cxDateEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 

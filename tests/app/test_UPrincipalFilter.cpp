@@ -14,6 +14,7 @@
 #include "cx/grid/cxGridTableViewController.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridTableViewFilterBoxInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 using namespace guitest;
 

@@ -18,6 +18,7 @@
 #include "cx/grid/cxGridTableViewController.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 
 using guitest::GuiTest;
 using namespace datatest;

@@ -18,6 +18,7 @@
 #include "tests/app/MainWindowTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"

@@ -14,6 +14,7 @@
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/GuiTestSupport.h"
 
 namespace controllertest {

@@ -1,6 +1,8 @@
 #include "TableViewTestSupport.h"
 
 #include "cx/data/cxDataStorage.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "cx/editors/cxTextEdit.h"
 
 namespace tabletest {

@@ -12,6 +12,7 @@
 #include "cx/grid/cxGridDBDataDefinitions.h"
 #include "cx/grid/cxGridLevel.h"
 #include "cx/grid/cxGridTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/GuiTestSupport.h"
 
 namespace tabletest {

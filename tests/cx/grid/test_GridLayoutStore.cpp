@@ -18,6 +18,7 @@
 #include "cx/grid/GridLayoutStore.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridRows.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

@@ -9,6 +9,7 @@
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/data/NumbersTable.h"

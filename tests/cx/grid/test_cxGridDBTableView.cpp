@@ -17,6 +17,8 @@
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

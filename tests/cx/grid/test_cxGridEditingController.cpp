@@ -7,6 +7,9 @@
 
 #include "ControllerTestSupport.h"
 #include "cx/data/cxCustomDataController.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/editors/cxTextEdit.h"
 
 using namespace controllertest;

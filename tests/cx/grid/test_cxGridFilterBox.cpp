@@ -8,6 +8,7 @@
 #include "TableViewTestSupport.h"
 #include "TestFramework.h"
 #include "cx/data/cxCustomDataController.h"
+#include "cx/grid/cxGridCustomTableView.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace filtertest;

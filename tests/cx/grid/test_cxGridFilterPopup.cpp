@@ -10,6 +10,7 @@
 #include "TestFramework.h"
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/grid/cxGridCustomTableView.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace filtertest;

@@ -11,6 +11,7 @@
 #include "cx/data/cxCustomDataSearch.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

@@ -14,6 +14,7 @@
 #include "cx/grid/cxGridTableViewOptions.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewIndicatorInfo.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

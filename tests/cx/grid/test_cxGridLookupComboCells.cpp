@@ -12,6 +12,8 @@
 #include "cx/data/cxCustomDataFields.h"
 #include "cx/editors/lookup/cxDBLookupEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

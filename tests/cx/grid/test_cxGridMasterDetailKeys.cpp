@@ -7,6 +7,7 @@
 #include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 
 using namespace mdtest;
 using namespace guitest;

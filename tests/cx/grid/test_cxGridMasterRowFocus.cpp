@@ -10,6 +10,7 @@
 #include "platform/rtl/Scoped.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxNavigator.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace guitest;

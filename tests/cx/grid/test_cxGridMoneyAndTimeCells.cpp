@@ -10,6 +10,8 @@
 #include "ControllerTestSupport.h"
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxDataStorage.h"
+#include "cx/grid/cxGridCustomTableView.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/editors/numbers/cxCurrencyEdit.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/editors/dates/cxTimeEdit.h"

@@ -12,6 +12,7 @@
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"
 #include "cx/grid/cxGridTableViewInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Scoped.h"
 

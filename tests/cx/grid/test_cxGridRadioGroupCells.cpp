@@ -5,6 +5,7 @@
 
 #include "../foundation/CxTestHelpers.h"
 #include "ControllerTestSupport.h"
+#include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/editors/choices/cxRadioGroup.h"
 
 using namespace controllertest;

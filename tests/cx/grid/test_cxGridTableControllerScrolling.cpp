@@ -17,6 +17,7 @@
 #include "cx/grid/cxGridTableViewController.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace controllertest;

@@ -11,6 +11,8 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewOptions.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;
