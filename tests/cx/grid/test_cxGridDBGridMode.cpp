@@ -10,6 +10,8 @@
 #include "GridTestSupport.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridTableViewController.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/data/NumbersTable.h"

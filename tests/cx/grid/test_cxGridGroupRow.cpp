@@ -18,6 +18,7 @@
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewIndicatorInfo.h"
 #include "cx/grid/cxGridViewData.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;

@@ -12,6 +12,8 @@
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridTableViewController.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

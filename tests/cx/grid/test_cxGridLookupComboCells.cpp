@@ -14,6 +14,7 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridCustomTableViewController.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"

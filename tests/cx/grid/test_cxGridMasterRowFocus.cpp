@@ -11,6 +11,7 @@
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxNavigator.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace guitest;

@@ -13,6 +13,7 @@
 #include "cx/grid/cxGridTableViewOptions.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Scoped.h"
 

@@ -18,6 +18,7 @@
 #include "cx/grid/cxGridViewData.h"
 #include "cx/editors/cxCheckBox.h"
 #include "cx/editors/cxTextEdit.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"
 

@@ -12,6 +12,7 @@
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxNavigator.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
