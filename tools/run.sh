@@ -8,6 +8,6 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 "$ROOT/tools/setup.sh"
 BUILD_DIR="$BUILD" "$ROOT/tools/build.sh"
 
+# The build made the prefix (tests/CMakeLists.txt).
 export WINEPREFIX="$BUILD/wineprefix"
-"$ROOT/tools/make-prefix" "$WINEPREFIX"
 exec "$ROOT/tools/wine-run" "$BUILD/app/GeradorEstratos.exe" "$@"
