@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"

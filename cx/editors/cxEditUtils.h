@@ -9,7 +9,8 @@
 // at start-up. GUI thread only.
 #include <string>
 
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/Forward.h"
+#include "cx/editors/cxEditStyle.h"
 
 // Container border width by style: none 0, single 1, thick 2, flat 2, 3D 2, ultra-flat 1.
 Integer cxGetBorderWidth(TcxContainerBorderStyle AStyle);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxRegExpr.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/Clipbrd.h"

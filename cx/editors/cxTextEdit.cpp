@@ -3,6 +3,7 @@
 #include <vector>
 #include "cx/editors/cxTextEdit.h"
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxVariants.h"

@@ -10,7 +10,7 @@
 #include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
 #include "cx/editors/cxDropDownEdit.h"
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/Forward.h"
 #include "cx/editors/controls/cxButtons.h"
 #include "cx/editors/support/cxFilterControlUtils.h"
 #include "cx/editors/choices/cxRadioGroup.h"

@@ -2,7 +2,7 @@
 // double click on its header's right edge.
 #include <algorithm>
 
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/cxEditViewInfo.h"
 #include "cx/grid/cxGridTableView.h"
 #include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/grid/cxGridTableViewHeaderInfo.h"

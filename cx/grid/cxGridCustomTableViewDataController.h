@@ -9,11 +9,9 @@
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
+#include "cx/editors/Forward.h"
 #include "cx/editors/cxEditDefaultValues.h"
 #include "cx/grid/Forward.h"
-
-class TcxCustomEditProperties;
-class TcxEditRepositoryItem;
 
 // ---------------------------------------------------------------------------------------
 // The grid data controller and the item data binding.

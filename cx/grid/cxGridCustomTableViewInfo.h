@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/Forward.h"
+#include "cx/editors/cxEditViewInfo.h"
 #include "cx/grid/Forward.h"
 #include "cx/grid/cxGridCustomView.h"
 #include "cx/grid/cxNavigator.h"

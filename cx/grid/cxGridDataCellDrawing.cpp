@@ -1,7 +1,7 @@
 // Drawing data cells: custom drawing (the item's handler is asked first, then the view's;
 // colours and font a handler leaves on the canvas go to the editor that paints the value),
 // and the hint that shows a cut-off value whole.
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/cxEditViewInfo.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxEditUtils.h"
 #include "cx/editors/support/cxExtEditUtils.h"
 #include "cx/foundation/cxEditConsts.h"

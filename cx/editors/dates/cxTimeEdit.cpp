@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/gui/GuiPublish.h"

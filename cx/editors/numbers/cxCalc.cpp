@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxVariants.h"

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxFormats.h"
 #include "cx/foundation/cxVariants.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxEditUtils.h"
 #include "cx/editors/support/cxExtEditUtils.h"
 #include "cx/foundation/cxClasses.h"

@@ -9,7 +9,7 @@
 #include "cx/data/cxDataStorage.h"
 #include "cx/editors/cxCheckBox.h"
 #include "cx/editors/cxDropDownEdit.h"
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxMaskEdit.h"
 #include "cx/editors/cxMemo.h"
 #include "cx/editors/cxSpinEdit.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/cxEditProperties.h"
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/Controls.h"

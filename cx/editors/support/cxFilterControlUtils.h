@@ -18,7 +18,7 @@
 
 #include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/Forward.h"
 #include "cx/foundation/cxClasses.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,6 +1,7 @@
 // The button editor: the masked text editor with embedded buttons.
 #include "cx/editors/text/cxButtonEdit.h"
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/GuiPublish.h"
 

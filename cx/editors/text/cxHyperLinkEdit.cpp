@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cx/editors/cxEditRepository.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/Forms.h"

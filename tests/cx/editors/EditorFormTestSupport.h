@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TestFramework.h"
-#include "cx/editors/cxEdit.h"
+#include "cx/editors/cxEditViewInfo.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/StdCtrls.h"

@@ -8,6 +8,7 @@
 
 #include "tests/cx/foundation/CxTestHelpers.h"
 #include "cx/editors/cxEdit.h"
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxEditUtils.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "cx/foundation/cxFilterConsts.h"
