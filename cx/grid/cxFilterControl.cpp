@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "cx/editors/cxDropDownEdit.h"
+#include "cx/editors/cxEdit.h"
+#include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxFilterConsts.h"
 #include "cx/foundation/cxVariants.h"

@@ -21,11 +21,9 @@
 
 #include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
-#include "cx/editors/cxDropDownEdit.h"
 #include "cx/editors/Forward.h"
 #include "cx/editors/cxEditProperties.h"
 #include "cx/editors/cxEditViewInfo.h"
-#include "cx/editors/cxTextEdit.h"
 #include "cx/editors/support/cxFilterControlUtils.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxFormats.h"

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "cx/editors/choices/cxRadioGroup.h"
+#include "cx/editors/controls/cxButtons.h"
+#include "cx/editors/cxDropDownEdit.h"
+#include "cx/editors/cxEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxFilterConsts.h"

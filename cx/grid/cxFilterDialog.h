@@ -9,11 +9,8 @@
 
 #include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
-#include "cx/editors/cxDropDownEdit.h"
 #include "cx/editors/Forward.h"
-#include "cx/editors/controls/cxButtons.h"
 #include "cx/editors/support/cxFilterControlUtils.h"
-#include "cx/editors/choices/cxRadioGroup.h"
 #include "cx/foundation/cxLookAndFeels.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"

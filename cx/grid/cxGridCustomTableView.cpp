@@ -7,6 +7,7 @@
 #include "cx/data/cxCustomDataNotifications.h"
 #include "cx/data/cxCustomDataSummary.h"
 #include "cx/data/cxFilter.h"
+#include "cx/editors/cxEdit.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGridCustomTableViewChanges.h"
 #include "cx/grid/cxGridCustomTableViewController.h"

@@ -7,6 +7,7 @@
 #include "cx/data/cxCustomDataSearch.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
+#include "cx/editors/cxEdit.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"

@@ -1,6 +1,7 @@
 // What an item answers about its in-place editing: the properties that edit it and whether
 // its focused cell is cut by the view's edges.
 #include "cx/editors/cxEditProperties.h"
+#include "cx/editors/cxEdit.h"
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridCustomTableViewController.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"

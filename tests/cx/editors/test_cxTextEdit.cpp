@@ -6,6 +6,7 @@
 
 #include "TestFramework.h"
 #include "cx/editors/cxCheckBox.h"
+#include "cx/editors/cxEditRepository.h"
 #include "cx/editors/cxMaskEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxEditConsts.h"
