@@ -9,7 +9,7 @@ namespace {
 const char kEllipsis[] = "...";
 Integer ellipsisLength = 3;  // computed at the unit's start
 constexpr Integer kRowCapacityStep = 4;
-constexpr char kTab = 9, kLineFeed = 10, kCarriageReturn = 13;
+constexpr char kTabChar = 9, kLineFeed = 10, kCarriageReturn = 13;
 
 bool multiByteSystem() { return GetSystemMetrics(SM_DBCSENABLED) != 0; }
 
@@ -48,7 +48,7 @@ Integer charLength(const char* text, Integer i, Integer remaining) {
 }
 
 bool isJustify(const TcxTextParams& p) { return p.HorzAlignment == 3 || p.HorzAlignment == 4; }
-bool isBreak(char c, const TcxTextParams& p) { return c == p.BreakChar || c == kTab; }
+bool isBreak(char c, const TcxTextParams& p) { return c == p.BreakChar || c == kTabChar; }
 
 // Narrows the clipping area to R while keeping the previous clipping region; restoreClip
 // puts it back.
@@ -184,7 +184,7 @@ void cxBreakTextRow(HDC DC, const char*& ACursor, Integer& ARemaining, TcxTextRo
   // next row, one tab, a carriage return and a line feed.
   Integer consumed = length;
   while (consumed < ARemaining && text[consumed] == p.BreakChar) ++consumed;
-  if (consumed < ARemaining && text[consumed] == kTab) ++consumed;
+  if (consumed < ARemaining && text[consumed] == kTabChar) ++consumed;
   bool hardBreak = false;
   if (consumed < ARemaining && text[consumed] == kCarriageReturn) {
     ++consumed;
