@@ -17,6 +17,7 @@
 #include "ModalDialogDriver.h"
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/editors/cxDropDownEdit.h"
 #include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxFilterConsts.h"
 #include "cx/grid/cxFilterControl.h"
