@@ -43,7 +43,7 @@
 #include "bench/bench_memory_host.h"
 #include "cx/CxUnits.h"
 #include "cx/data/cxCustomDataController.h"
-#include "cx/data/cxDBData.h"
+#include "cx/data/cxDBDataController.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridLevel.h"

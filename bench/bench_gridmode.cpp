@@ -25,6 +25,7 @@
 #include "cx/CxUnits.h"
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataFields.h"
+#include "cx/data/cxDBDataProvider.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridLevel.h"

@@ -145,14 +145,18 @@ class TcxDataSummaryGroup;
 class TcxDataSummaryGroups;
 class TcxDataSummary;
 
-// --- cxDBData
+// --- cxDBDataUtils
 class TcxDBAdapterItem;
 class TcxDBAdapterList;
+
+// --- cxDBDataProvider
 class TcxDBDataModeController;
 class TcxDBDataLink;
 class TcxDBDataField;
 class TcxValueDefDBReader;
 class TcxDBDataProvider;
+
+// --- cxDBDataSelectionFiltering
 class TcxDBDataSelection;
 class TcxDBDataFilterCriteriaItem;
 class TcxDBDataFilterCriteria;
@@ -160,7 +164,13 @@ class TcxFilterSQLNullOperator;
 class TcxFilterSQLNotNullOperator;
 class TcxDBFilterOperatorAdapter;
 class TcxDBProviderDetailFilterAdapter;
+
+// --- cxDBDataController
 class TcxDBDataRelation;
 class TcxDBDataController;
+
+// --- cxDBDataSummary
 class TcxDBDataSummaryItem;
+
+// --- cxDBDataDefaultValues
 class TcxCustomDBEditDefaultValuesProvider;

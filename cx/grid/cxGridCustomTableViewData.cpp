@@ -6,6 +6,7 @@
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataDetails.h"
 #include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxCustomDataSummary.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
 #include "cx/grid/cxGridCustomTableView.h"

@@ -5,6 +5,8 @@
 #include "cx/data/cxCustomDataFields.h"
 #include "cx/data/cxCustomDataProvider.h"
 #include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDBDataProvider.h"
+#include "cx/data/cxDBDataSelectionFiltering.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/foundation/cxGraphics.h"

@@ -6,7 +6,8 @@
 
 #include "cx/data/Forward.h"
 #include "cx/data/cxCustomDataTypes.h"
-#include "cx/data/cxDBData.h"
+#include "cx/data/cxDBDataController.h"
+#include "cx/data/cxDBDataDefaultValues.h"
 #include "cx/grid/cxGridCustomTableViewDataController.h"
 
 RTL_ENUM_INFO(TcxDataControllerOption, dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupingValues,

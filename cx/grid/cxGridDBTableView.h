@@ -3,6 +3,7 @@
 // grid's data-set data controller, each of its columns shows one field of the data set,
 // named by FieldName, and its summary items are tied to a column or to a field.
 #include "cx/grid/cxGridDBDataDefinitions.h"
+#include "cx/data/cxDBDataSummary.h"
 #include "cx/grid/cxGridTableView.h"
 
 // A column bound to a field of the view's data set.

@@ -6,6 +6,8 @@
 
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataProvider.h"
+#include "cx/data/cxDBDataProvider.h"
+#include "cx/data/cxDBDataUtils.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"

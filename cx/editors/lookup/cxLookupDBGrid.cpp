@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "cx/data/cxCustomDataController.h"
+#include "cx/data/cxDBDataProvider.h"
+#include "cx/data/cxDBDataUtils.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"

@@ -4,7 +4,8 @@
 // captions, widths and cell editors default from those fields.
 #include <string>
 
-#include "cx/data/cxDBData.h"
+#include "cx/data/cxDBDataController.h"
+#include "cx/data/cxDBDataDefaultValues.h"
 #include "cx/editors/lookup/cxLookupGrid.h"
 
 class TcxCustomLookupDBGrid;

@@ -3,7 +3,8 @@
 
 #include "TestFramework.h"
 #include "cx/data/cxCustomDataTypes.h"
-#include "cx/data/cxDBData.h"
+#include "cx/data/cxDBDataDefaultValues.h"
+#include "cx/data/cxDBDataUtils.h"
 #include "cx/data/cxDataStorage.h"
 #include "cx/editors/cxEdit.h"
 

@@ -9,7 +9,9 @@
 
 #include "TestFramework.h"
 #include "cx/data/cxCustomDataGroupingFiltering.h"
-#include "cx/data/cxDBData.h"
+#include "cx/data/cxDBDataController.h"
+#include "cx/data/cxDBDataProvider.h"
+#include "cx/data/cxDBDataSelectionFiltering.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/native/JetEngine.h"

@@ -10,7 +10,7 @@
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataFields.h"
 #include "cx/data/cxCustomDataGroupingFiltering.h"
-#include "cx/data/cxDBData.h"
+#include "cx/data/cxDBDataController.h"
 #include "cx/data/cxDataStorage.h"
 #include "cx/data/cxFilter.h"
 #include "platform/data/ADODB.h"

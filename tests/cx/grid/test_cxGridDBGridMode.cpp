@@ -8,6 +8,8 @@
 
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "cx/data/cxDBDataProvider.h"
+#include "cx/data/cxDBDataSelectionFiltering.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"
 #include "cx/grid/cxGridCustomTableViewData.h"

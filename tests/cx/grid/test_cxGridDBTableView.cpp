@@ -11,6 +11,7 @@
 #include "cx/data/cxCustomDataGroupingFiltering.h"
 #include "cx/data/cxCustomDataSummary.h"
 #include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDBDataProvider.h"
 #include "cx/editors/dates/cxDateEdit.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "cx/grid/cxGridDBTableView.h"

@@ -8,6 +8,7 @@
 #include "GridTestSupport.h"
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxDBDataController.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DataTestSupport.h"

@@ -10,6 +10,8 @@
 #include "cx/data/cxCustomDataDetails.h"
 #include "cx/data/cxCustomDataProvider.h"
 #include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/cxDBDataController.h"
+#include "cx/data/cxDBDataProvider.h"
 #include "cx/grid/cxGridTableView.h"
 
 using namespace mdtest;

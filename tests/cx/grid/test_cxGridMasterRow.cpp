@@ -10,6 +10,7 @@
 #include "MasterDetailTestSupport.h"
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataGroupingFiltering.h"
+#include "cx/data/cxDBDataProvider.h"
 #include "cx/grid/cxGridRows.h"
 #include "cx/grid/cxGridTableViewController.h"
 #include "cx/grid/cxGridTableViewInfo.h"

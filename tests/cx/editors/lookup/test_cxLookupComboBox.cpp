@@ -10,6 +10,7 @@
 #include "tests/cx/foundation/CxTestHelpers.h"
 #include "tests/cx/editors/lookup/LookupTestSupport.h"
 #include "TestFramework.h"
+#include "cx/data/cxDBDataDefaultValues.h"
 #include "cx/editors/lookup/cxDBLookupEdit.h"
 #include "cx/editors/support/cxEditRepositoryItems.h"
 #include "platform/data/ADODB.h"

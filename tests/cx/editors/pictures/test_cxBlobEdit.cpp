@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/cx/editors/EditorFormTestSupport.h"
-#include "cx/data/cxDBData.h"
+#include "cx/data/cxDBDataDefaultValues.h"
 #include "cx/editors/pictures/cxBlobEdit.h"
 #include "cx/foundation/cxEditConsts.h"
 #include "platform/data/ADODB.h"
