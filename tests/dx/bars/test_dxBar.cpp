@@ -833,6 +833,46 @@ TEST_F(ToolbarTest, GlyphButtonsShowDownHotAndPressedLooks) {
   EXPECT_TRUE(gera->Down()) << "the click toggled the checked button";
 }
 
+// A change of the system colours that came while no bar manager's form was there to hear
+// of it: the bars made afterwards paint the dither of a down button in the new face colour.
+class ColourChangeBeforeTheBarsTest : public BarTest {
+protected:
+  void SetUp() override {
+    const COLORREF old = GetSysColor(COLOR_BTNFACE);
+    newFace = old == RGB(200, 180, 120) ? RGB(190, 170, 110) : RGB(200, 180, 120);
+    change = std::make_unique<SystemColourChange>(COLOR_BTNFACE, newFace);
+    BarTest::SetUp();
+  }
+  void TearDown() override {
+    BarTest::TearDown();
+    change.reset();
+  }
+  COLORREF newFace = 0;
+  std::unique_ptr<SystemColourChange> change;
+};
+
+TEST_F(ColourChangeBeforeTheBarsTest, ADownButtonsDitherTakesTheNewFace) {
+  TdxBarButton* gera = button("Gera", "Gerar estrato");
+  std::unique_ptr<TBitmap> glyph = squareGlyph(clRed);
+  gera->SetGlyph(glyph.get());
+  gera->SetButtonStyle(bsChecked);
+  TdxBar* bar = dockedBar({gera});
+  manager->SetStyle(bmsStandard);
+  bar->SetVisible(true);
+  showAndActivate(form.get());
+  moveMouseTo(Point(5, 600));
+  pumpUntil([&] { return bar->Control() && bar->Control()->SelectedControl() == nullptr; });
+  gera->SetDown(true);
+  pumpUntilIdle();
+  TRect r = bar->ItemLinks()->Items(0)->ItemRect();
+  TBitmap shot;
+  captureClient(bar->Control(), shot);
+  uint32_t d0 = pixelAt(shot, r.left + 2, r.top + 2), d1 = pixelAt(shot, r.left + 3, r.top + 2);
+  uint32_t light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  EXPECT_TRUE((d0 == newFace && d1 == light) || (d0 == light && d1 == newFace))
+      << hexOf(d0) << " " << hexOf(d1) << ", the new face is " << hexOf(newFace);
+}
+
 // Disabled glyphs: embossed (a highlight copy one pixel right and down under a shadow
 // copy), or, with faded disabled images, tinted three quarters towards 70 % shadow.
 TEST_F(ToolbarTest, DisabledGlyphsAreEmbossedOrFaded) {

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "native/XServerInput.h"
+#include "platform/gui/GraphicsSystemColors.h"
 
 #include <atomic>
 #include <cstdio>
@@ -384,6 +385,25 @@ uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y) {
 }
 
 uint32_t rgbOf(TColor Color) { return static_cast<uint32_t>(ColorToRGB(Color)) & 0xFFFFFF; }
+
+namespace {
+
+void setSystemColour(int Element, COLORREF Colour) {
+  SetSysColors(1, &Element, &Colour);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+  GraphicsSystemColorsChanged();
+  pumpUntilIdle();
+}
+
+}  // namespace
+
+SystemColourChange::SystemColourChange(int Element, COLORREF Colour)
+    : element_(Element), old_(GetSysColor(Element)) {
+  setSystemColour(element_, Colour);
+}
+
+SystemColourChange::~SystemColourChange() { setSystemColour(element_, old_); }
 
 std::string hexOf(uint32_t Color) {
   char buf[16];

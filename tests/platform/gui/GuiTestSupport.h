@@ -120,6 +120,23 @@ std::string hexOf(uint32_t Color);
 // The 0x00BBGGRR value a colour paints with (a system colour resolved).
 uint32_t rgbOf(TColor Color);
 
+// --- System colours.
+
+// While it lives, the system colour Element is Colour. The change is announced to every
+// window, as a change made by another program is (WM_SYSCOLORCHANGE), and handled; the old
+// colour comes back, announced the same way, when it ends.
+class SystemColourChange {
+public:
+  SystemColourChange(int Element, COLORREF Colour);
+  ~SystemColourChange();
+  SystemColourChange(const SystemColourChange&) = delete;
+  SystemColourChange& operator=(const SystemColourChange&) = delete;
+
+private:
+  int element_;
+  COLORREF old_;
+};
+
 // --- Stored descriptions.
 
 // Reads the text form of a stored description into Root; the error message, or "" when it
