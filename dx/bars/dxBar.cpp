@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "cx/foundation/cxClasses.h"
-#include "cx/foundation/cxLookAndFeels.h"
 #include "cx/foundation/dxOffice11.h"
 #include "cx/foundation/dxThemeManager.h"
 #include "dx/bars/dxBarBars.h"
@@ -3306,15 +3305,6 @@ namespace dxBarUnit {
 // Start and end are counted: only the first start and the last end do the work.
 Integer startCount = 0;
 
-// Makes the shared paint objects again when the system colours change, also while no bar
-// manager's form is there to hear of it.
-class PaintObjectsFollower : public TObject {
-public:
-  void Changed(TObject*) { dxBarPaintObjects::Create(); }
-};
-std::unique_ptr<PaintObjectsFollower> paintObjectsFollower;
-std::unique_ptr<TcxSystemPaletteChangedNotifier> paintObjectsNotifier;
-
 // The views of each item class; the first seven are the kinds the customizing offers,
 // in this order.
 template <class View> std::unique_ptr<TdxBarItemControl> makeView(TdxBarItemLink* Link) {
@@ -3324,10 +3314,6 @@ template <class View> std::unique_ptr<TdxBarItemControl> makeView(TdxBarItemLink
 void Initialize() {
   if (startCount++ > 0) return;
   dxBarPaintObjects::Create();
-  paintObjectsFollower = std::make_unique<PaintObjectsFollower>();
-  paintObjectsNotifier = std::make_unique<TcxSystemPaletteChangedNotifier>(true);
-  paintObjectsNotifier->SetOnSystemPaletteChanged(
-      TNotifyEvent(paintObjectsFollower.get(), &PaintObjectsFollower::Changed));
   managerList = std::make_unique<TdxBarManagerList>();
   RegisterClasses({TdxBarManager::StaticClass(), TdxBarGroup::StaticClass()});
   registrations = std::make_unique<std::vector<ItemRegistration>>();
@@ -3360,8 +3346,6 @@ void Finalize() {
   dxBarCustomize::Unregister();
   managerList.reset();
   registrations.reset();
-  paintObjectsNotifier.reset();
-  paintObjectsFollower.reset();
   dxBarPaintObjects::Destroy();
 }
 

@@ -71,6 +71,16 @@ using namespace dxBarDraw;
 namespace {
 
 GdiBrush ditherBrush;
+// The face and highlight colours the dither was made from.
+COLORREF ditherFace = CLR_INVALID, ditherHighlight = CLR_INVALID;
+
+// The dither, made again when the system colours it was made from have changed since,
+// whether or not a window heard of the change.
+HBRUSH currentDitherBrush() {
+  if (ditherBrush && (ditherFace != GetSysColor(COLOR_BTNFACE) || ditherHighlight != GetSysColor(COLOR_BTNHIGHLIGHT)))
+    dxBarPaintObjects::Create();
+  return ditherBrush.Handle();
+}
 
 const TdxBarItemControlStandardPainter standardPainter;
 const TdxBarItemControlEnhancedPainter enhancedPainter;
@@ -156,17 +166,18 @@ COLORREF brushColor(HBRUSH Brush) {
 
 }  // namespace
 
-HBRUSH dxBarDitherBrush() { return ditherBrush.Handle(); }
+HBRUSH dxBarDitherBrush() { return currentDitherBrush(); }
 
 namespace dxBarPaintObjects {
 
 void Create() {
   Destroy();
   // An 8 x 8 checkerboard: highlight, with face where row and column share their parity.
+  ditherFace = GetSysColor(COLOR_BTNFACE);
+  ditherHighlight = GetSysColor(COLOR_BTNHIGHLIGHT);
   PixelBuffer pattern(8, 8);
   for (Integer y = 0; y < 8; ++y)
-    for (Integer x = 0; x < 8; ++x)
-      pattern.Put(x, y, GetSysColor((x % 2) == (y % 2) ? COLOR_BTNFACE : COLOR_BTNHIGHLIGHT));
+    for (Integer x = 0; x < 8; ++x) pattern.Put(x, y, (x % 2) == (y % 2) ? ditherFace : ditherHighlight);
   GdiBitmap bitmap(CreateCompatibleBitmap(pattern.DC(), 8, 8));
   {
     MemoryDC dc(nullptr);
@@ -338,7 +349,8 @@ HBRUSH TdxBarItemControlPainter::GetBarBrush(const TCustomdxBarControl*) const {
 }
 
 HBRUSH TdxBarItemControlPainter::GetDownBrush(const TCustomdxBarControl*) const {
-  return ditherBrush ? ditherBrush.Handle() : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+  HBRUSH dither = currentDitherBrush();
+  return dither ? dither : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
 }
 
 HBRUSH TdxBarItemControlPainter::GetDownSelectedBrush(const TCustomdxBarControl*) const {

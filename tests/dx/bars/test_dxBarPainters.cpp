@@ -21,7 +21,6 @@
 #include "dx/bars/dxBarTypes.h"
 #include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/GraphicsSystemColors.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "tests/dx/bars/BarTestSupport.h"
 #include "platform/gui/Themes.h"
@@ -1673,25 +1672,12 @@ TEST_F(UnthemedLookTest, ProgressBarsFillTheirShareOfTheRange) {
 TEST_F(UnthemedLookTest, ASystemColourChangeRebuildsTheBrushesAndRepaints) {
   showToolbar();
   manager->SetStyle(bmsOffice11);
-  INT which = COLOR_BTNFACE;
   COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
   COLORREF newFace = oldFace == RGB(200, 180, 120) ? RGB(190, 170, 110) : RGB(200, 180, 120);
   // The old colour comes back with its notice, so that no cached system pen or brush keeps
   // the test's colour for the tests after this one.
-  struct RestoreFace {
-    INT which;
-    COLORREF face;
-    HWND window;
-    ~RestoreFace() {
-      SetSysColors(1, &which, &face);
-      SendMessageA(window, WM_SYSCOLORCHANGE, 0, 0);
-      GraphicsSystemColorsChanged();
-    }
-  } restore{which, oldFace, form->Handle()};
-  ASSERT_TRUE(SetSysColors(1, &which, &newFace));
+  SystemColourChange change(COLOR_BTNFACE, newFace);
   ASSERT_EQ(GetSysColor(COLOR_BTNFACE), newFace);
-  SendMessageA(form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
-  pumpUntilIdle();
   auto lighter = [](Integer v) { return static_cast<BYTE>(v + MulDiv(255 - v, 16, 100)); };
   EXPECT_EQ(hexOf(bartest::brushColor(manager->Brush(TdxBarManager::pbFlatBar))),
             hexOf(RGB(lighter(GetRValue(newFace)), lighter(GetGValue(newFace)), lighter(GetBValue(newFace)))))
