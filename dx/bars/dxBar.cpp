@@ -278,8 +278,8 @@ TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* Manager) : FMana
 
 void TdxBarManagerCategories::ReassignCategory(Integer From, Integer To) {
   if (!FManager || From < 0 || From >= Count() || To < 0) return;
-  for (TdxBarItem* item : FManager->FItems)
-    if (item->FCategory == From) item->FCategory = To;
+  for (Integer i = 0; i < FManager->ItemCount(); ++i)
+    if (TdxBarItem* item = FManager->Items(i); item->Category() == From) item->RenumberCategory(To);
 }
 
 void TdxBarManagerCategories::Delete(Integer Index) {
@@ -290,8 +290,8 @@ void TdxBarManagerCategories::Delete(Integer Index) {
   if (Index < 0 || Index >= Count()) return;
   // The category's items go with it; the later categories' items move down by one.
   std::vector<TdxBarItem*> doomed;
-  for (TdxBarItem* item : FManager->FItems)
-    if (item->FCategory == Index) doomed.push_back(item);
+  for (Integer i = 0; i < FManager->ItemCount(); ++i)
+    if (TdxBarItem* item = FManager->Items(i); item->Category() == Index) doomed.push_back(item);
   for (TdxBarItem* item : doomed) item->Free();
   for (Integer i = Index + 1; i < Count(); ++i) ReassignCategory(i, i - 1);
   dropRecord(Index);
@@ -307,9 +307,10 @@ void TdxBarManagerCategories::Insert(Integer Index, const std::string& S) {
 
 void TdxBarManagerCategories::Exchange(Integer Index1, Integer Index2) {
   if (FManager && Index1 >= 0 && Index1 < Count() && Index2 >= 0 && Index2 < Count() && Index1 != Index2) {
-    for (TdxBarItem* item : FManager->FItems) {
-      if (item->FCategory == Index1) item->FCategory = Index2;
-      else if (item->FCategory == Index2) item->FCategory = Index1;
+    for (Integer i = 0; i < FManager->ItemCount(); ++i) {
+      TdxBarItem* item = FManager->Items(i);
+      if (item->Category() == Index1) item->RenumberCategory(Index2);
+      else if (item->Category() == Index2) item->RenumberCategory(Index1);
     }
   }
   TStringList::Exchange(Index1, Index2);
@@ -321,14 +322,14 @@ void TdxBarManagerCategories::Move(Integer CurIndex, Integer NewIndex) {
     constexpr Integer parked = -1000;
     // Park the moving category's items, shift the ones between, then land them.
     std::vector<TdxBarItem*> movingItems;
-    for (TdxBarItem* item : FManager->FItems)
-      if (item->FCategory == CurIndex) movingItems.push_back(item);
-    for (TdxBarItem* item : movingItems) item->FCategory = parked;
+    for (Integer i = 0; i < FManager->ItemCount(); ++i)
+      if (TdxBarItem* item = FManager->Items(i); item->Category() == CurIndex) movingItems.push_back(item);
+    for (TdxBarItem* item : movingItems) item->RenumberCategory(parked);
     if (CurIndex < NewIndex)
       for (Integer i = CurIndex + 1; i <= NewIndex; ++i) ReassignCategory(i, i - 1);
     else
       for (Integer i = CurIndex - 1; i >= NewIndex; --i) ReassignCategory(i, i + 1);
-    for (TdxBarItem* item : movingItems) item->FCategory = NewIndex;
+    for (TdxBarItem* item : movingItems) item->RenumberCategory(NewIndex);
   }
   ScopedRestore<bool> restoreMoving(FMoving);
   FMoving = true;
@@ -466,7 +467,7 @@ void TdxBarManager::BeforeDestruction() {
   // belong to the form, are unlisted.
   if (FBars) FBars->Clear();
   DestroyItems();
-  for (TdxBarGroup* group : FGroups) group->FManager = nullptr;
+  for (TdxBarGroup* group : FGroups) group->ManagerDestroyed();
   FGroups.clear();
 }
 
@@ -476,7 +477,7 @@ TdxBarManager::~TdxBarManager() {
   dxBarHooks::Release(this);
   FBars.reset();
   // The sites outlive this body (they are components of the manager).
-  for (TdxDockControl* dock : std::vector<TdxDockControl*>(FDockControls)) dock->FManager = nullptr;
+  for (TdxDockControl* dock : std::vector<TdxDockControl*>(FDockControls)) dock->ManagerDestroyed();
   FDockControls.clear();
   dxBarDockingDetach();
   destroyPaintObjects();
@@ -935,22 +936,23 @@ void TdxBarManager::Loaded() {
     TdxBarManagerCategories::Record* record = FCategories->RecordOf(i);
     if (!record || record->LoadedItemsVisible == record->ItemsVisible) continue;
     for (TdxBarItem* item : FItems)
-      if (item->FCategory == i && item->FLoadedVisible == record->ItemsVisible)
-        item->FLoadedVisible = record->LoadedItemsVisible;
+      if (item->Category() == i && item->LoadedVisible() == record->ItemsVisible)
+        item->SetLoadedVisible(record->LoadedItemsVisible);
     record->ItemsVisible = record->LoadedItemsVisible;
   }
-  for (TdxBarItem* item : FItems) item->FVisible = item->FLoadedVisible;
+  for (TdxBarItem* item : FItems) item->ApplyLoadedVisible();
   for (TdxBarItem* item : FItems)
     if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item)) sub->ItemLinks()->ApplyRecentData(true);
   rebuildFontHandle();
   {
     // Loaded bars land in their stored rows.
-    ScopedRestore<bool> restoring(FBars->FRestoring);
-    FBars->FRestoring = true;
+    const bool wasRestoring = FBars->Restoring();
+    FBars->SetRestoring(true);
+    ScopeExit restoring([&] { FBars->SetRestoring(wasRestoring); });
     for (Integer i = 0; i < FBars->Count(); ++i) {
       FBars->Items(i)->ItemLinks()->ApplyRecentData(true);
       FBars->Items(i)->ApplyLoadedState();
-      FBars->Items(i)->FLoadedFromResource = true;
+      FBars->Items(i)->SetLoadedFromResource(true);
     }
   }
   loadStoredLayout();
@@ -971,9 +973,7 @@ void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
       listGone = true;
     }
   if (listGone) rebuildBarWindows();
-  if (!FBars) return;
-  for (auto& dock : FBars->FDocks)
-    if (dock == AComponent) dock = nullptr;
+  if (FBars) FBars->DockControlRemoved(AComponent);
 }
 
 // =======================================================================================
@@ -999,7 +999,7 @@ TdxBarItem::TdxBarItem(TComponent* AOwner) : TComponent(AOwner), FGlyph(std::mak
     FBarManager = managerList->ManagerOf(AOwner);
     if (!FBarManager && managerList->Count() > 0) FBarManager = managerList->Items(0);
   }
-  if (FBarManager) FBarManager->FItems.push_back(this);
+  if (FBarManager) FBarManager->AttachItem(this);
   liveItems().push_back(this);
   FGlyph->SetOnChange(TNotifyEvent(this, &TdxBarItem::glyphChanged));
 }
@@ -1019,10 +1019,10 @@ void TdxBarItem::BeforeDestruction() {
   while (!FLinks.empty()) {
     TdxBarItemLink* link = FLinks.back();
     FLinks.pop_back();
-    link->FItem = nullptr;
+    link->ForgetItem();
     link->Free();
   }
-  if (FBarManager) eraseFrom(FBarManager->FItems, this);
+  if (FBarManager) FBarManager->DetachItem(this);
   // The customizing form's commands list holds no row of a dead item.
   if (FBarManager) CustomizingItemDestroyed();
   FBarManager = nullptr;
@@ -1039,8 +1039,8 @@ void TdxBarItem::ReadState(TReader* Reader) {
 
 void TdxBarItem::joinManager(TdxBarManager* Manager) {
   if (FBarManager == Manager) return;
-  if (FBarManager) eraseFrom(FBarManager->FItems, this);
-  Manager->FItems.push_back(this);
+  if (FBarManager) FBarManager->DetachItem(this);
+  Manager->AttachItem(this);
   FBarManager = Manager;
   BarManagerChanged();
 }
@@ -1219,10 +1219,10 @@ void TdxBarItemActionLink::SetEnabled(bool Value) {
   if (IsEnabledLinked()) FClient->SetEnabled(Value);
 }
 void TdxBarItemActionLink::SetHelpContext(THelpContext Value) {
-  if (IsHelpContextLinked()) FClient->FHelpContext = Value;
+  if (IsHelpContextLinked()) FClient->SetHelpContext(Value);
 }
 void TdxBarItemActionLink::SetHint(const std::string& Value) {
-  if (IsHintLinked()) FClient->FHint = Value;
+  if (IsHintLinked()) FClient->SetHint(Value);
 }
 void TdxBarItemActionLink::SetImageIndex(Integer Value) {
   if (IsImageIndexLinked()) FClient->SetImageIndexVirtual(Value);
@@ -1234,7 +1234,7 @@ void TdxBarItemActionLink::SetVisible(bool Value) {
   if (IsVisibleLinked()) FClient->SetVisible(visibleOf(Value));
 }
 void TdxBarItemActionLink::SetOnExecute(const TNotifyEvent& Value) {
-  if (IsOnExecuteLinked()) FClient->FOnClick = Value;
+  if (IsOnExecuteLinked()) FClient->SetOnClick(Value);
 }
 
 TdxBarItemLink* TdxBarItem::Links(Integer Index) const {
@@ -1498,14 +1498,9 @@ TdxBarItemLink::TdxBarItemLink(TCollection* Collection)
 TdxBarItemLink::~TdxBarItemLink() {
   dxBarForgetSourceLink(this);
   DestroyControl();
-  if (FItem) eraseFrom(FItem->FLinks, this);
+  if (FItem) FItem->RemoveLink(this);
   FItem = nullptr;
-  if (TdxBarItemLinks* links = Links()) {
-    eraseFrom(links->FRecency, this);
-    eraseFrom(links->FAvailable, this);
-    eraseFrom(links->FCanShow, this);
-    eraseFrom(links->FShown, this);
-  }
+  if (TdxBarItemLinks* links = Links()) links->RemoveFromLists(this);
 }
 
 TdxBarItemLinks* TdxBarItemLink::Links() const { return static_cast<TdxBarItemLinks*>(Collection()); }
@@ -1528,10 +1523,11 @@ bool TdxBarItemLink::BeginGroup() const {
   if (shown < 0) return FBeginGroup;
   if (shown == 0) return false;
   if (FBeginGroup) return true;
-  const TdxBarItemLink* previous = links->FShown[shown - 1];
-  Integer from = indexIn(links->FAvailable, previous), to = AvailablePosition();
+  const std::vector<TdxBarItemLink*>& available = links->AvailableLinks();
+  const TdxBarItemLink* previous = links->ShownLinks()[shown - 1];
+  Integer from = indexIn(available, previous), to = AvailablePosition();
   for (Integer i = from + 1; i >= 0 && i < to; ++i)
-    if (links->FAvailable[i]->FBeginGroup) return true;
+    if (available[i]->FBeginGroup) return true;
   return false;
 }
 
@@ -1575,7 +1571,7 @@ bool TCustomdxBarSubItem::CanContainItem(const TPersistent* Owner, const TdxBarI
 
 void TdxBarItemLink::SetItem(TdxBarItem* Value) {
   if (FItem == Value) return;
-  if (FItem) eraseFrom(FItem->FLinks, this);
+  if (FItem) FItem->RemoveLink(this);
   FItem = nullptr;
   if (!Value) {
     Free();
@@ -1587,7 +1583,7 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
     throw Exception(cxGetResourceString(&dxSBAR_RECURSIVESUBITEMS));
   }
   FItem = Value;
-  Value->FLinks.push_back(this);
+  Value->AddLink(this);
   if (links) {
     links->RebuildShownLists();
     auto* ownerComponent = dynamic_cast<TComponent*>(links->Owner());
@@ -1650,7 +1646,7 @@ void TdxBarItemLink::SetUserWidth(Integer Value) {
 void TdxBarItemLink::SetVisible(bool Value) {
   TdxBarItemLinks* links = Links();
   bool loading = BarManager() && BarManager()->IsLoading();
-  if (loading || (links && links->FAssigning)) {
+  if (loading || (links && links->IsAssigning())) {
     FRecordedVisible = Value;
     FVisible = Value;
     return;
@@ -1682,10 +1678,10 @@ TdxBarPaintStyle TdxBarItemLink::PaintStyle() const {
 
 Integer TdxBarItemLink::Width() const { return FUserDefine.Contains(udWidth) ? FUserWidth : 0; }
 
-Integer TdxBarItemLink::RecentIndex() const { return Links() ? indexIn(Links()->FRecency, this) : -1; }
-Integer TdxBarItemLink::AvailablePosition() const { return Links() ? indexIn(Links()->FAvailable, this) : -1; }
-Integer TdxBarItemLink::CanShowPosition() const { return Links() ? indexIn(Links()->FCanShow, this) : -1; }
-Integer TdxBarItemLink::ShownPosition() const { return Links() ? indexIn(Links()->FShown, this) : -1; }
+Integer TdxBarItemLink::RecentIndex() const { return Links() ? indexIn(Links()->RecencyList(), this) : -1; }
+Integer TdxBarItemLink::AvailablePosition() const { return Links() ? indexIn(Links()->AvailableLinks(), this) : -1; }
+Integer TdxBarItemLink::CanShowPosition() const { return Links() ? indexIn(Links()->CanShowLinks(), this) : -1; }
+Integer TdxBarItemLink::ShownPosition() const { return Links() ? indexIn(Links()->ShownLinks(), this) : -1; }
 
 void TdxBarItemLink::ApplyMostRecentlyUsed() {
   if (FMostRecentlyUsed) {
@@ -1711,8 +1707,7 @@ void TdxBarItemLink::UseLink(Integer Count) {
   TdxBarItemLinks* links = Links();
   if (!links || !FItem || !FItem->IsVisibleInMode() || !FVisible) return;
   bool wasShown = ShownPosition() >= 0;
-  eraseFrom(links->FRecency, this);
-  links->FRecency.insert(links->FRecency.begin(), this);
+  links->PlaceInRecency(this, 0);
   if (Count == 1) ++FUseCount;
   if (CanShowPosition() < 0) return;
   relayoutLater(links, wasShown);
@@ -1735,17 +1730,14 @@ void TdxBarItemLink::MoveToRecentEnd() {
   TdxBarItemLinks* links = Links();
   if (!links) return;
   bool wasShown = ShownPosition() >= 0;
-  eraseFrom(links->FRecency, this);
-  links->FRecency.push_back(this);
+  links->PlaceInRecency(this, links->Count());
   if (wasShown) relayoutLater(links, false);
 }
 
 void TdxBarItemLink::MoveInRecency(Integer Position) {
   TdxBarItemLinks* links = Links();
   if (!links) return;
-  eraseFrom(links->FRecency, this);
-  Integer at = std::clamp<Integer>(Position, 0, static_cast<Integer>(links->FRecency.size()));
-  links->FRecency.insert(links->FRecency.begin() + at, this);
+  links->PlaceInRecency(this, Position);
   links->RebuildShownLists();
 }
 
@@ -1786,17 +1778,14 @@ TdxBarItemLinks::~TdxBarItemLinks() {
 void TdxBarItemLinks::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   auto* link = static_cast<TdxBarItemLink*>(Item);
   if (Action == cnAdded) {
-    link->FUseCount = FManager ? FManager->RecentUseThreshold() : 0;
+    link->SetUseCount(FManager ? FManager->RecentUseThreshold() : 0);
     FRecency.push_back(link);
     if (FManager && !FManager->IsLoading() && FManager->OnItemLinkAdd()) FManager->OnItemLinkAdd()(FManager, link);
   } else if (Action == cnExtracting) {
     if (FManager && !FManager->IsDestroying() && FManager->OnItemLinkDelete())
       FManager->OnItemLinkDelete()(FManager, link);
     link->DestroyControl();
-    eraseFrom(FRecency, link);
-    eraseFrom(FAvailable, link);
-    eraseFrom(FCanShow, link);
-    eraseFrom(FShown, link);
+    RemoveFromLists(link);
   }
 }
 
@@ -1815,8 +1804,7 @@ void TdxBarItemLinks::Assign(TPersistent* Source) {
   }
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* link = Items(i);
-    link->FVisible = !link->FRecordedVisible;  // force the change through
-    link->SetVisible(link->FRecordedVisible);
+    link->ReapplyRecordedVisible();
   }
 }
 
@@ -1834,9 +1822,9 @@ void TdxBarItemLinks::RebuildShownLists() {
   bool showAll = FManager && FManager->Customizing();
   for (Integer i = 0; i < Count(); ++i) {
     TdxBarItemLink* link = Items(i);
-    if (!link->FItem || link->FExpanded || !(designing || link->FItem->IsVisibleInMode())) continue;
+    if (!link->Item() || link->Expanded() || !(designing || link->Item()->IsVisibleInMode())) continue;
     FAvailable.push_back(link);
-    if (!(designing || link->FVisible)) continue;
+    if (!(designing || link->Visible())) continue;
     FCanShow.push_back(link);
     if (designing || showAll || FRecentCount == -1) FShown.push_back(link);
   }
@@ -1864,15 +1852,15 @@ void TdxBarItemLinks::RestoreRecentCount() {
 Integer TdxBarItemLinks::CalcRecentCount() const {
   if (!IsRecentMode() || FCanShow.empty()) return -1;
   Integer n = static_cast<Integer>(FCanShow.size());
-  Integer lo = FCanShow.front()->FUseCount, hi = lo;
+  Integer lo = FCanShow.front()->UseCount(), hi = lo;
   for (const TdxBarItemLink* link : FCanShow) {
-    lo = std::min(lo, link->FUseCount);
-    hi = std::max(hi, link->FUseCount);
+    lo = std::min(lo, link->UseCount());
+    hi = std::max(hi, link->UseCount());
   }
   Integer limit = lo + MulDiv(hi - lo, 100 - FManager->MostRecentItemsPercents(), 100);
   Integer result = 0;
   for (Integer pos = std::min<Integer>(n, static_cast<Integer>(FRecency.size())) - 1; pos >= 0; --pos)
-    if (FRecency[pos]->FUseCount >= limit && FRecency[pos]->Collection() == this) {
+    if (FRecency[pos]->UseCount() >= limit && FRecency[pos]->Collection() == this) {
       result = pos + 1;
       break;
     }
@@ -1881,9 +1869,9 @@ Integer TdxBarItemLinks::CalcRecentCount() const {
 
 void TdxBarItemLinks::ApplyRecentData(bool ApplyVisible) {
   for (Integer i = Count() - 1; i >= 0; --i)
-    if (Items(i)->FItem) Items(i)->ApplyMostRecentlyUsed();
+    if (Items(i)->Item()) Items(i)->ApplyMostRecentlyUsed();
   if (ApplyVisible)
-    for (Integer i = Count() - 1; i >= 0; --i) Items(i)->FVisible = Items(i)->FRecordedVisible;
+    for (Integer i = Count() - 1; i >= 0; --i) Items(i)->ApplyRecordedVisible();
   RebuildShownLists();
 }
 
@@ -1892,9 +1880,22 @@ void TdxBarItemLinks::PackRecencyList() {
                         [this](const TdxBarItemLink* link) { return indexIn(FCanShow, link) >= 0; });
 }
 
+void TdxBarItemLinks::RemoveFromLists(const TdxBarItemLink* Link) {
+  eraseFrom(FRecency, Link);
+  eraseFrom(FAvailable, Link);
+  eraseFrom(FCanShow, Link);
+  eraseFrom(FShown, Link);
+}
+
+void TdxBarItemLinks::PlaceInRecency(TdxBarItemLink* Link, Integer Position) {
+  eraseFrom(FRecency, Link);
+  Integer at = std::clamp<Integer>(Position, 0, static_cast<Integer>(FRecency.size()));
+  FRecency.insert(FRecency.begin() + at, Link);
+}
+
 bool TdxBarItemLinks::ContainsItem(const TdxBarItem* Item) const {
   for (Integer i = 0; i < Count(); ++i) {
-    TdxBarItem* item = Items(i)->FItem;
+    TdxBarItem* item = Items(i)->Item();
     if (item == Item) return true;
     if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item))
       if (sub->ItemLinks() != this && sub->ItemLinks()->ContainsItem(Item)) return true;
@@ -1916,7 +1917,7 @@ void TdxBarItemLinks::FreeBarWindow() {
   if (!window) return;
   FBarControl = nullptr;
   window->DestroyControls();
-  window->releaseLinks();
+  window->ReleaseLinks();
 }
 
 // =======================================================================================
@@ -2105,6 +2106,10 @@ void TdxBar::SetAllowQuickCustomizing(bool Value) {
   if (Control()) Control()->Rebuild();
 }
 
+void TdxBar::CreateItemLinks(TdxBarManager* Manager) {
+  FItemLinks = std::make_unique<TdxBarItemLinks>(Manager, this);
+}
+
 void TdxBar::SetRow(Integer Value) {
   FRow = Value < 0 ? 0 : Value;
   if (TdxDockControl* dock = RealDockControl())
@@ -2182,7 +2187,7 @@ TdxDockControl* TdxBars::DockControls(TdxBarDockingStyle Style) const {
 void TdxBars::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   auto* bar = static_cast<TdxBar*>(Item);
   if (Action != cnAdded) return;
-  bar->FItemLinks = std::make_unique<TdxBarItemLinks>(FManager, bar);
+  bar->CreateItemLinks(FManager);
   if (FManager) FManager->DoBarAdd(bar);
 }
 
@@ -2215,7 +2220,7 @@ TCustomdxBarControl::~TCustomdxBarControl() {
   dropFromChain();
   eraseFrom(liveBarControls(), this);
   DestroyControls();
-  if (FLinks && FLinks->FBarControl == this) FLinks->FBarControl = nullptr;
+  if (FLinks) FLinks->DetachBarControl(this);
 }
 
 bool TCustomdxBarControl::IsBarControlAlive(const TCustomdxBarControl* Control) {
@@ -2224,7 +2229,7 @@ bool TCustomdxBarControl::IsBarControlAlive(const TCustomdxBarControl* Control) 
 
 // The links let the window go. Inside one of its own mouse handlers the window only
 // hides and frees itself once the handler has returned.
-void TCustomdxBarControl::releaseLinks() {
+void TCustomdxBarControl::ReleaseLinks() {
   FLinks = nullptr;
   eraseFrom(liveBarControls(), this);
   if (FInHandler > 0) {
@@ -2950,7 +2955,7 @@ void TdxBarControl::Paint() {
 TdxBarItemControl::TdxBarItemControl(TdxBarItemLink* Link) : FLink(Link), FParent(Link->BarControl()) {}
 
 TdxBarItemControl::~TdxBarItemControl() {
-  if (FParent) FParent->forgetControl(this);
+  if (FParent) FParent->ForgetControl(this);
   TdxBarManager* manager = BarManager();
   if (manager && manager->SelectedItemControl() == this) manager->SetSelectedItemControl(nullptr);
 }
@@ -3027,9 +3032,9 @@ void TdxBarItemControl::ControlClick(bool) {
   if (close) bar->HideAll();
   if (fire && item) {
     ScopeExit clearClickLink([item] {
-      if (TdxBarItem::IsAlive(item)) item->FClickItemLink = nullptr;
+      if (TdxBarItem::IsAlive(item)) item->SetClickItemLink(nullptr);
     });
-    item->FClickItemLink = link;
+    item->SetClickItemLink(link);
     item->Click();
   }
 }

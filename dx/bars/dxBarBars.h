@@ -151,15 +151,42 @@ public:
   // --- Customizing form: a bar read with its manager from the form's description (not one
   // the user made) keeps its name and place; it can be reset while it and its manager allow.
   bool LoadedFromResource() const { return FLoadedFromResource; }
+  void SetLoadedFromResource(bool Value) { FLoadedFromResource = Value; }
   bool CanReset() const;
+
+  // --- For the bar's window, the sites and the bars collection.
+  // The links are made as the bar joins its collection.
+  void CreateItemLinks(TdxBarManager* Manager);
+  // Docked bars take the manager's update lock in their flag only: their sites rebuild them.
+  void SetLockFlag(bool Value) { FLock = Value; }
+  // The window is freed and made anew for Style on Site (dsNone: floating); with OwnRow not
+  // negative the bar opens that row on its own.
+  void RemakeWindow(TdxBarDockingStyle Style, TdxBarDockControl* Site, Integer OwnRow);
+  // Whether the bar was ever shown docked.
+  bool WasDocked() const { return FWasDocked; }
+  // A site going away: the bar neither returns to it nor stays on it.
+  void DockControlRemoved(TdxDockControl* DockControl);
+  // The docking the window has taken, kept without moving it (a built-in site is kept as
+  // none); a window on a site marks the bar as once docked.
+  void WindowRedocked(TdxBarDockingStyle Style, TdxDockControl* DockControl);
+  // The site the window lies on turned to Style.
+  void SiteTurned(TdxBarDockingStyle Style) { FDockingStyle = Style; }
+  // Where the docked window stands, kept for its next showing without moving it.
+  void RecordDockedSite(TdxBarDockingStyle Style, TdxBarDockControl* Site) {
+    FDockedDockingStyle = Style;
+    FDockedDockControl = Site;
+  }
+  void RecordRow(Integer Row, bool OneOnRow) {
+    FRow = Row;
+    FOneOnRow = OneOnRow;
+  }
+  // The window is being closed by the bar itself, not lost with its form's window.
+  bool WindowClosing() const { return FWindowClosing; }
+  // The window was lost with its form's window: the bar shows again when that is made anew.
+  void WindowLost() { FVisible = false; }
 
 private:
   bool FLock = false, FAutoHidden = false;
-  friend class TdxBars;
-  friend class TdxBarManager;
-  friend class TdxBarControl;
-  friend class TdxDockControl;
-  friend class TdxBarDockControl;
   void showWindow();
   void hideWindow();
   // Docking state.
@@ -224,11 +251,11 @@ public:
   // visibility land where they were kept, with no docking events.
   bool Restoring() const { return FRestoring; }
   void SetRestoring(bool Value) { FRestoring = Value; }
+  // A site going away is no longer the one of its style.
+  void DockControlRemoved(const TComponent* DockControl);
   static constexpr Integer ZoneDepth = 23;
 
 private:
-  friend class TdxBarManager;
-  friend class TdxDockControl;
   TdxBarManager* FManager;
   TdxDockControl* FDocks[5] = {};  // by docking style; dsNone has none
   bool FDragging = false;

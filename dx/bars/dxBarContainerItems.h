@@ -156,6 +156,8 @@ public:
 
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FManager != nullptr; }
+  // The manager is going; the group, which belongs to the form, stays without one.
+  void ManagerDestroyed() { FManager = nullptr; }
   void SetParentComponent(TComponent* Value) override;
   void DefineProperties(TFiler* Filer) override;
 
@@ -164,7 +166,6 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  friend class TdxBarManager;
   bool busy() const { return ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying); }
   TdxBarManager* FManager = nullptr;
   bool FEnabled = true;

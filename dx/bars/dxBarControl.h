@@ -96,6 +96,15 @@ public:
   // The menu opened from one of this window's views, null when none.
   TdxBarSubMenuControl* ChildSubMenu() const { return FChildSubMenu; }
   void SetChildSubMenu(TdxBarSubMenuControl* Value) { FChildSubMenu = Value; }
+  // Measures the text and glyph sizes the layout is made from.
+  void CalcDrawingConsts();
+  // The links let the window go.
+  void ReleaseLinks();
+  // A view going away is no longer selected or pressed.
+  void ForgetControl(const TdxBarItemControl* Control) {
+    if (FSelected == Control) FSelected = nullptr;
+    if (FPressed == Control) FPressed = nullptr;
+  }
   // Selection from the keyboard: an open menu of the old selection closes at once.
   virtual void SelectControlByKey(TdxBarItemControl* Control);
   // Whether this window lies on the chain of parents of Control (or is Control).
@@ -149,7 +158,6 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   // Whether the selected, enabled view wanted Key and took it.
   bool PassKeyToSelected(Word Key);
-  void CalcDrawingConsts();
   void CreateParams(TCreateParams& Params) override;
   void drawItems(HDC DC, TdxBarPaintType Type);
 
@@ -177,12 +185,11 @@ protected:
   // still cursor) changes nothing.
   bool IsMouseStill(Integer X, Integer Y);
   Integer& HandlerDepth() { return FInHandler; }
+  void SetTextSize(Integer Value) { FTextSize = Value; }
+  // The next mouse move counts as a move, wherever the cursor is.
+  void ForgetLastCursor() { FLastCursor = Point(-1, -1); }
 
 private:
-  friend class TdxBarItemLinks;
-  friend class TdxBarItemControl;
-  friend class TdxBarSubMenuControl;
-  friend class TdxBarControl;
   void dropFromChain();
   bool FActive = false;
   TCustomdxBarControl* FParentBar = nullptr;
@@ -191,11 +198,6 @@ private:
   TPoint FLastCursor{-1, -1};
   void trackLeave();
   void updateApplicationHint();
-  void releaseLinks();
-  void forgetControl(const TdxBarItemControl* Control) {
-    if (FSelected == Control) FSelected = nullptr;
-    if (FPressed == Control) FPressed = nullptr;
-  }
   TdxBarItemControl* FSelected = nullptr;
   TdxBarItemControl* FPressed = nullptr;
   bool FPressedHot = false;
@@ -295,6 +297,30 @@ public:
   bool IsDragging() const { return FDragging; }
   void SetDragging(bool Value);
   bool IsRecreating() const { return FRecreateLock > 0; }
+  // While held the window is being made anew: losing its handle does not close the bar.
+  class TRecreateLock {
+  public:
+    explicit TRecreateLock(TdxBarControl* Window) : FWindow(Window) { ++FWindow->FRecreateLock; }
+    ~TRecreateLock() { --FWindow->FRecreateLock; }
+    TRecreateLock(const TRecreateLock&) = delete;
+    TRecreateLock& operator=(const TRecreateLock&) = delete;
+
+  private:
+    TdxBarControl* FWindow;
+  };
+  // --- For the bar and the sites: the docking the window is made with and the site that
+  // holds it, set without moving the window.
+  void SetDocking(TdxBarDockingStyle Style, TdxDockControl* DockControl) {
+    FDockingStyle = Style;
+    FDockControl = DockControl;
+  }
+  void SetHoldingSite(TdxDockControl* DockControl) { FDockControl = DockControl; }
+  // The site the window lies on turned to Style; the window and its bar take it.
+  void SiteTurned(TdxBarDockingStyle Style);
+  // A site lays its row out again: every link may show.
+  void ClearLinksHidden() { FLinksHidden = false; }
+  // Where the cursor took the window (its bounds on the screen) as a drag began.
+  void SetGrab(const TPoint& Cursor, const TRect& WindowBounds);
   void UpdateTransparency();
   // Closes a floating bar by its caption button.
   void CloseByButton();
@@ -360,10 +386,6 @@ protected:
   void DrawCaptionButtons(HDC DC);
 
 private:
-  friend class TdxBars;
-  friend class TdxDockControl;
-  friend class TdxBarDockControl;
-  friend class TdxBar;
   // A floating bar casts a shadow in the looks that give menus one.
   std::unique_ptr<TdxBarShadow> FShadow;
   void updateShadow();

@@ -754,12 +754,24 @@ void RefreshCustomizingBar(TdxBar* Bar) {
   if (openForm) openForm->RefreshBar(Bar);
 }
 
+void TdxBarCustomizingForm::RefreshCommands() {
+  FLCommands->Invalidate();
+  ScopedRestore<bool> restore(FRefreshing);
+  FRefreshing = true;
+  LCommandsClick(this);
+}
+
+void TdxBarCustomizingForm::CommandItemDestroyed() {
+  const Integer row = FLCommands->ItemIndex();
+  ScopedRestore<bool> restore(FRefreshing);
+  FRefreshing = true;
+  FillCommands();
+  if (row >= 0 && FLCommands->Items()->Count() > 0)
+    FLCommands->SetItemIndex(std::min<Integer>(row, FLCommands->Items()->Count() - 1));
+}
+
 void RefreshCustomizingCommands() {
-  if (!openForm) return;
-  openForm->LCommands()->Invalidate();
-  ScopedRestore<bool> restore(openForm->FRefreshing);
-  openForm->FRefreshing = true;
-  openForm->LCommandsClick(openForm);
+  if (openForm) openForm->RefreshCommands();
 }
 
 void SelectCustomizingItem(TdxBarItem* Item, bool Force) {
@@ -767,13 +779,7 @@ void SelectCustomizingItem(TdxBarItem* Item, bool Force) {
 }
 
 void CustomizingItemDestroyed() {
-  if (!openForm) return;
-  TCommandsListBox* list = openForm->LCommands();
-  const Integer row = list->ItemIndex();
-  ScopedRestore<bool> restore(openForm->FRefreshing);
-  openForm->FRefreshing = true;
-  openForm->FillCommands();
-  if (row >= 0 && list->Items()->Count() > 0) list->SetItemIndex(std::min<Integer>(row, list->Items()->Count() - 1));
+  if (openForm) openForm->CommandItemDestroyed();
 }
 
 void RefreshCustomizingOptions() {

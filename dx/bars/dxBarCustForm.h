@@ -279,6 +279,10 @@ public:
   void RefreshHelpButton();
   // The row index of Bar in the toolbar list, -1 when it is not listed.
   Integer IndexOfBar(TdxBar* Bar);
+  // The commands list is painted and read again (an item's look changed), or filled again
+  // keeping its row (an item went).
+  void RefreshCommands();
+  void CommandItemDestroyed();
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -288,8 +292,6 @@ protected:
   void WMMouseWheel(TMessage& Message);
 
 private:
-  friend void RefreshCustomizingCommands();
-  friend void CustomizingItemDestroyed();
   void setTexts();
   void fillBars();
   void fillCategories();

@@ -775,7 +775,7 @@ constexpr Integer EditSizingEdge = 7;
 
 TdxBarEditControl* TdxBarControl::sizableEditControl() const {
   if (!IsCustomizing()) return nullptr;
-  return dynamic_cast<TdxBarEditControl*>(FSelected);
+  return dynamic_cast<TdxBarEditControl*>(SelectedControl());
 }
 
 Integer TdxBarControl::editEdgeAt(const TPoint& ClientPoint) const {
@@ -868,13 +868,13 @@ bool TdxBarItemControl::IsOwnItem() const {
 
 void TCustomdxBarControl::AttachLinks(TdxBarItemLinks* Links) {
   FLinks = Links;
-  if (Links) Links->FBarControl = this;
+  if (Links) Links->AttachBarControl(this);
 }
 
 void TCustomdxBarControl::DetachLinks() {
   if (!FLinks) return;
   DestroyControls();
-  if (FLinks->FBarControl == this) FLinks->FBarControl = nullptr;
+  FLinks->DetachBarControl(this);
   FLinks = nullptr;
 }
 

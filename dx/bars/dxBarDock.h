@@ -73,6 +73,8 @@ public:
   // The side the bars take: the own edge, else from Align.
   TdxBarDockingStyle DockingStyle() const;
   TdxBarManager* BarManager() const { return FManager; }
+  // The manager is going before its sites, which are its components.
+  void ManagerDestroyed() { FManager = nullptr; }
   bool IsVertical() const { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
   bool IsBuiltIn() const { return FOwnEdge != dsNone; }
   bool AllowDocking() const { return FAllowDocking; }
@@ -152,7 +154,6 @@ protected:
   TdxBarDockingStyle FOwnEdge = dsNone;
 
 private:
-  friend class TdxBarManager;
   bool FAllowDocking = true;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   std::unique_ptr<TBitmap> FBackgroundCache;

@@ -138,7 +138,7 @@ void TdxBarManager::DoBarClose(TdxBar* Bar) {
 }
 
 void TdxBarManager::DoBarDockingStyleChange(TdxBar* Bar) {
-  if (FBars && FBars->FRestoring) return;
+  if (FBars && FBars->Restoring()) return;
   if (FOnBarDockingStyleChange) FOnBarDockingStyleChange(this, Bar);
 }
 
@@ -152,19 +152,9 @@ void TdxBarManager::RemoveDockControl(TdxDockControl* DockControl) {
   auto it = std::find(FDockControls.begin(), FDockControls.end(), DockControl);
   if (it == FDockControls.end()) return;
   if (FBars)
-    for (Integer i = 0; i < FBars->Count(); ++i) {
-      TdxBar* bar = FBars->Items(i);
-      if (bar->FDockedDockControl == DockControl) bar->FDockedDockControl = nullptr;
-      if (bar->FDockControl == DockControl) {
-        if (bar->Control()) bar->hideWindow();
-        bar->FDockControl = nullptr;
-      }
-      if (bar->Control() && bar->Control()->DockControl() == DockControl) bar->hideWindow();
-    }
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->DockControlRemoved(DockControl);
   FDockControls.erase(std::find(FDockControls.begin(), FDockControls.end(), DockControl));
-  if (FBars)
-    for (auto& dock : FBars->FDocks)
-      if (dock == DockControl) dock = nullptr;
+  if (FBars) FBars->DockControlRemoved(DockControl);
   if (!DockControl->ComponentState().Contains(csDestroying)) DockControl->SetParentColor(true);
 }
 
@@ -179,7 +169,7 @@ void TdxBarManager::SetLockUpdate(bool Value) {
     for (Integer i = 0; i < FBars->Count(); ++i) {
       TdxBar* bar = FBars->Items(i);
       if (bar->DockingStyle() == dsNone) bar->SetLock(Value);
-      else bar->FLock = Value;
+      else bar->SetLockFlag(Value);
     }
   if (Value) return;
   for (TdxDockControl* dock : FDockControls) {
@@ -231,7 +221,7 @@ void TdxBarBackgrounds::SetBar(TBitmap* Value) {
 }
 
 void TdxBarBackgrounds::barChanged(TObject*) {
-  if (FManager) FManager->backgroundsChanged();
+  if (FManager) FManager->BackgroundsChanged();
 }
 
 void TdxBarManager::createDockingOptions() {
@@ -239,7 +229,7 @@ void TdxBarManager::createDockingOptions() {
   FHelpButtonGlyph = std::make_unique<TBitmap>();
 }
 
-void TdxBarManager::backgroundsChanged() {
+void TdxBarManager::BackgroundsChanged() {
   if (IsLoading() || IsDestroying()) return;
   for (TdxDockControl* dock : FDockControls) {
     dock->ClearBackgroundCache();
@@ -359,8 +349,8 @@ TComponent* TdxBarItem::GetParentComponent() const { return FCategory >= 0 ? FBa
 void TdxBarItem::SetParentComponent(TComponent* Value) {
   auto* manager = dynamic_cast<TdxBarManager*>(Value);
   if (!manager || ComponentState().Contains(csLoading) || manager == FBarManager) return;
-  if (FBarManager) std::erase(FBarManager->FItems, this);
-  manager->FItems.push_back(this);
+  if (FBarManager) FBarManager->DetachItem(this);
+  manager->AttachItem(this);
   FBarManager = manager;
 }
 
@@ -676,6 +666,37 @@ void TdxBar::SetDockedDockControl(TdxBarDockControl* Value) {
   if (Value) FDockedDockingStyle = Value->DockingStyle();
 }
 
+void TdxBars::DockControlRemoved(const TComponent* DockControl) {
+  for (auto& dock : FDocks)
+    if (static_cast<TComponent*>(dock) == DockControl) dock = nullptr;
+}
+
+void TdxBar::DockControlRemoved(TdxDockControl* DockControl) {
+  if (FDockedDockControl == DockControl) FDockedDockControl = nullptr;
+  if (FDockControl == DockControl) {
+    if (Control()) hideWindow();
+    FDockControl = nullptr;
+  }
+  if (Control() && Control()->DockControl() == DockControl) hideWindow();
+}
+
+void TdxBar::RemakeWindow(TdxBarDockingStyle Style, TdxBarDockControl* Site, Integer OwnRow) {
+  hideWindow();
+  FDockingStyle = Style;
+  FDockControl = Site;
+  if (OwnRow >= 0) {
+    FOneOnRow = true;
+    FRow = OwnRow;
+  }
+  showWindow();
+}
+
+void TdxBar::WindowRedocked(TdxBarDockingStyle Style, TdxDockControl* DockControl) {
+  FDockingStyle = Style;
+  FDockControl = DockControl && !DockControl->IsBuiltIn() ? static_cast<TdxBarDockControl*>(DockControl) : nullptr;
+  if (DockControl) FWasDocked = true;
+}
+
 void TdxBar::SetDockingStyleAndControl(TdxBarDockingStyle Style, TdxDockControl* DockControl) {
   auto* site = dynamic_cast<TdxBarDockControl*>(DockControl);
   if (Style == FDockingStyle || (site && site != FDockControl)) SetDockControl(site);
@@ -750,10 +771,8 @@ void TdxBar::showWindow() {
   if (FDockingStyle != dsNone && !dock) return;
   TdxBarControl* window = FItemLinks->CreateBarWindow();
   if (!window) return;
-  window->FDockingStyle = FDockingStyle;
-  window->FDockControl = dock;
-  ++window->FRecreateLock;
-  ScopeExit unlock([&] { --window->FRecreateLock; });
+  window->SetDocking(FDockingStyle, dock);
+  TdxBarControl::TRecreateLock recreating(window);
   if (dock) {
     FWasDocked = true;
     window->SetParent(dock);
@@ -783,9 +802,9 @@ void TdxBar::showWindow() {
 
 void TdxBar::hideWindow() {
   TdxBarControl* window = Control();
-  TdxDockControl* dock = window ? window->FDockControl : nullptr;
+  TdxDockControl* dock = window ? window->DockControl() : nullptr;
   if (dock) dock->RemoveBar(window, nullptr, false);
-  if (window) window->FDockControl = nullptr;
+  if (window) window->SetHoldingSite(nullptr);
   {
     ScopedRestore<bool> restore(FWindowClosing);
     FWindowClosing = true;
@@ -864,7 +883,7 @@ void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
   if (!target) p = Point - FGrabOffset;
   else if (target->IsVertical()) p.y = Point.y - FGrabOffset.y;
   else p.x = Point.x - FGrabOffset.x;
-  if (target == window->FDockControl && style == window->DockingStyle()) {
+  if (target == window->DockControl() && style == window->DockingStyle()) {
     if (target) target->MoveBar(window, p);
     else {
       TPoint grab = window->GetGrabPoint(dsNone);
@@ -874,7 +893,7 @@ void TdxBars::PlaceDraggedBar(const TPoint& Point, bool FromTimer) {
     return;
   }
   if (window->HandleAllocated()) ShowWindow(window->Handle(), SW_HIDE);
-  if (TdxDockControl* old = window->FDockControl) {
+  if (TdxDockControl* old = window->DockControl()) {
     old->RemoveBar(window, nullptr, true);
     if (bar->ItemLinks()) bar->ItemLinks()->SetRecentCount(-1);
   }
@@ -898,10 +917,7 @@ void TdxBars::DragBar(TdxBarControl* BarWindow) {
   POINT cursor;
   GetCursorPos(&cursor);
   TRect r = windowBounds(BarWindow->Handle());
-  BarWindow->FGrabOffsetX = cursor.x - r.left;
-  BarWindow->FGrabOffsetY = cursor.y - r.top;
-  BarWindow->FGrabWidth = std::max<Integer>(1, r.right - r.left);
-  BarWindow->FGrabHeight = std::max<Integer>(1, r.bottom - r.top);
+  BarWindow->SetGrab(Point(cursor.x, cursor.y), r);
   FDragging = true;
   FDraggingBarControl = BarWindow;
   FDragStartStyle = BarWindow->DockingStyle();
@@ -917,14 +933,14 @@ void TdxBars::DragBar(TdxBarControl* BarWindow) {
     draggingManager = nullptr;
     if (TCustomdxBarControl::IsBarControlAlive(window)) {
       window->SetDragging(false);
-      if (TdxDockControl* dock = window->FDockControl) dock->UpdateDock();
+      if (TdxDockControl* dock = window->DockControl()) dock->UpdateDock();
       window->SaveBarPosition();
     }
   });
   BarWindow->SetDragging(true);
   // The cursor is moved into the middle of the bar's row, so that holding still keeps the
   // bar where it is.
-  if (TdxDockControl* dock = BarWindow->FDockControl)
+  if (TdxDockControl* dock = BarWindow->DockControl())
     if (TdxDockCol* col = dock->FindCol(BarWindow)) {
       TPoint p = Point(cursor.x, cursor.y);
       dock->SnapToRow(dock->IndexOfRow(col->Row()), col->Row()->ColCount() == 1, p);
@@ -1033,7 +1049,7 @@ void TdxDockControl::BeforeDestruction() {
 
 TdxDockControl::~TdxDockControl() {
   for (auto& row : FRows)
-    for (Integer i = 0; i < row->ColCount(); ++i) row->Cols(i)->BarControl()->FDockControl = nullptr;
+    for (Integer i = 0; i < row->ColCount(); ++i) row->Cols(i)->BarControl()->SetHoldingSite(nullptr);
   FRows.clear();
 }
 
@@ -1342,7 +1358,7 @@ void TdxDockControl::InsertBar(TdxBarControl* BarControl, TPoint ScreenPoint, bo
   TdxBar* bar = BarControl->Bar();
   TdxBars* bars = FManager->Bars();
   bool recreating = BarControl->IsRecreating();
-  bool loading = recreating && bars && bars->FRestoring;
+  bool loading = recreating && bars && bars->Restoring();
   TPoint corner = ScreenPoint;
   if (!recreating && bars && bars->Dragging() && bars->DraggingBarControl() == BarControl) {
     TPoint grab = BarControl->GetGrabPoint(DockingStyle());
@@ -1379,7 +1395,7 @@ void TdxDockControl::InsertBar(TdxBarControl* BarControl, TPoint ScreenPoint, bo
   if (IsVertical()) pos.y = std::max<Integer>(pos.y, 0);
   else pos.x = std::max<Integer>(pos.x, 0);
   col->SetPos(pos);
-  BarControl->FDockControl = this;
+  BarControl->SetHoldingSite(this);
   if (!Update) return;
   if (!BarControl->IsDragging() || BarControl->Parent() != this)
     BarControl->SetBounds(pos.x, pos.y, BarControl->Width(), BarControl->Height());
@@ -1436,7 +1452,7 @@ void TdxDockControl::SnapToRow(Integer Row, bool OneOnRow, TPoint& ScreenPoint) 
 void TdxDockControl::ArrangeBars() {
   if (FArranging || FRows.empty() || !FManager || !FManager->Bars() || FManager->IsDestroying()) return;
   TdxBars* bars = FManager->Bars();
-  if (bars->FRestoring) return;
+  if (bars->Restoring()) return;
   if (HandleAllocated() && !ComponentState().Contains(csDesigning))
     SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // The alignment resumes after the arrangement is over, so what it changes (the site's
@@ -1461,7 +1477,7 @@ void TdxDockControl::ArrangeBars() {
     std::vector<Integer> minBefore(n + 1, 0), fullBefore(n + 1, 0);
     for (Integer i = 0; i < n; ++i) {
       TdxBarControl* window = row->Cols(i)->BarControl();
-      window->FLinksHidden = false;
+      window->ClearLinksHidden();
       Integer full = window->CalcFullLength(style);
       Integer min = window->CalcMinLength(style);
       v[i] = {window, min, full, 0, full};
@@ -1689,9 +1705,7 @@ void TdxBarDockControl::SetAlign(TdxBarDockAlign Value) {
     });
     if (FManager) FManager->SetLockUpdate(true);
     for (TdxBarControl* window : windows) {
-      window->FDockingStyle = style;
-      window->Bar()->FDockingStyle = style;
-      window->FLinksHidden = false;
+      window->SiteTurned(style);
     }
     TCustomControl::SetAlign(aligns[Value]);
   }
@@ -1817,26 +1831,15 @@ void TdxBars::ToggleDocking(TdxBar* Bar) {
   if (!Bar->Control() || FManager->IsDesigning()) return;
   if (Bar->DockingStyle() != dsNone) {
     if (!FManager->CanDocking(Bar, dsNone, nullptr)) return;
-    Bar->hideWindow();
-    Bar->FDockingStyle = dsNone;
-    Bar->FDockControl = nullptr;
-    Bar->showWindow();
+    Bar->RemakeWindow(dsNone, nullptr, -1);
   } else {
     TdxBarDockingStyle style = Bar->DockedDockingStyle();
     TdxBarDockControl* site = Bar->DockedDockControl();
     if (!FManager->CanDocking(Bar, style, site)) return;
     TdxDockControl* target = site ? static_cast<TdxDockControl*>(site) : DockControls(style);
     if (!target) return;
-    bool neverDocked = !Bar->FWasDocked;
-    Bar->hideWindow();
-    Bar->FDockingStyle = style;
-    Bar->FDockControl = site;
     // A bar that was never docked opens a new last row on its own.
-    if (neverDocked) {
-      Bar->FOneOnRow = true;
-      Bar->FRow = target->RowCount();
-    }
-    Bar->showWindow();
+    Bar->RemakeWindow(style, site, Bar->WasDocked() ? -1 : target->RowCount());
   }
   FManager->DoBarDockingStyleChange(Bar);
 }
@@ -1992,24 +1995,37 @@ TPoint TdxBarControl::GetGrabPoint(TdxBarDockingStyle Style) {
   return Point(MulDiv(size.cx, FGrabOffsetX, FGrabWidth), MulDiv(size.cy, FGrabOffsetY, FGrabHeight));
 }
 
+void TdxBarControl::SetGrab(const TPoint& Cursor, const TRect& WindowBounds) {
+  FGrabOffsetX = Cursor.x - WindowBounds.left;
+  FGrabOffsetY = Cursor.y - WindowBounds.top;
+  FGrabWidth = std::max<Integer>(1, WindowBounds.right - WindowBounds.left);
+  FGrabHeight = std::max<Integer>(1, WindowBounds.bottom - WindowBounds.top);
+}
+
+void TdxBarControl::SiteTurned(TdxBarDockingStyle Style) {
+  FDockingStyle = Style;
+  FBar->SiteTurned(Style);
+  FLinksHidden = false;
+}
+
 void TdxBarControl::SaveBarPosition() {
   if (!FBar->Visible() || FDragging || FManager->IsLoading() || !HandleAllocated()) return;
   if (IsFloating()) {
     TRect r = windowBounds(Handle());
-    FBar->FFloatLeft = r.left;
-    FBar->FFloatTop = r.top;
-    FBar->FFloatClientWidth = ClientWidth();
-    FBar->FFloatClientHeight = ClientHeight();
+    FBar->SetFloatLeft(r.left);
+    FBar->SetFloatTop(r.top);
+    FBar->SetFloatClientWidth(ClientWidth());
+    FBar->SetFloatClientHeight(ClientHeight());
     return;
   }
-  FBar->FDockedDockingStyle = FDockingStyle;
-  FBar->FDockedDockControl = FDockControl && !FDockControl->IsBuiltIn() ? static_cast<TdxBarDockControl*>(FDockControl) : nullptr;
+  FBar->RecordDockedSite(FDockingStyle, FDockControl && !FDockControl->IsBuiltIn()
+                                            ? static_cast<TdxBarDockControl*>(FDockControl)
+                                            : nullptr);
   if (!FDockControl) return;
   if (TdxDockCol* col = FDockControl->FindCol(this)) {
-    FBar->FRow = FDockControl->IndexOfRow(col->Row());
-    FBar->FOneOnRow = col->Row()->ColCount() == 1;
-    FBar->FDockedLeft = std::max<Integer>(0, Left());
-    FBar->FDockedTop = std::max<Integer>(0, Top());
+    FBar->RecordRow(FDockControl->IndexOfRow(col->Row()), col->Row()->ColCount() == 1);
+    FBar->SetDockedLeft(Left());
+    FBar->SetDockedTop(Top());
   }
 }
 
@@ -2038,8 +2054,7 @@ void TdxBarControl::UpdateTransparency() {
 void TdxBarControl::Redock(TdxBarDockingStyle Style, TdxDockControl* DockControl) {
   if (!FManager->Bars() || ComponentState().Contains(csDestroying)) return;
   if (Style == FDockingStyle && DockControl == FDockControl) return;
-  ++FRecreateLock;
-  ScopeExit unlock([&] { --FRecreateLock; });
+  TRecreateLock recreating(this);
   bool wasFloating = IsFloating();
   SelectControl(nullptr, false);
   DestroyControls();
@@ -2047,10 +2062,8 @@ void TdxBarControl::Redock(TdxBarDockingStyle Style, TdxDockControl* DockControl
   FDockingStyle = Style;
   FDockControl = DockControl;
   FLinksHidden = false;
-  FBar->FDockingStyle = Style;
-  FBar->FDockControl = DockControl && !DockControl->IsBuiltIn() ? static_cast<TdxBarDockControl*>(DockControl) : nullptr;
+  FBar->WindowRedocked(Style, DockControl);
   if (DockControl) {
-    FBar->FWasDocked = true;
     SetParent(DockControl);
   } else {
     SetParent(nullptr);
@@ -2318,10 +2331,10 @@ void TdxBarControl::WMClose(TMessage& Message) {
 // again when the form's window is made anew.
 void TdxBarControl::WMDestroy(TMessage& Message) {
   INHERITED_MESSAGE(Message);
-  if (ControlState().Contains(csDestroyingHandle) || IsRecreating() || FBar->FWindowClosing) return;
+  if (ControlState().Contains(csDestroyingHandle) || IsRecreating() || FBar->WindowClosing()) return;
   TCustomForm* form = FManager->OwnerForm();
   if (!form || form->ComponentState().Contains(csDestroying) || FManager->IsDestroying()) return;
   std::vector<TdxBar*>& pending = FManager->BarsToReshow();
   if (std::find(pending.begin(), pending.end(), FBar) == pending.end()) pending.push_back(FBar);
-  FBar->FVisible = false;
+  FBar->WindowLost();
 }

@@ -1756,7 +1756,7 @@ RTL_END_CLASS
 TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarManager* Manager,
                                                            TCustomdxBarContainerItem* Container)
     : TdxBarSubMenuControl(Manager, Container->ItemLinks()), FContainer(Container) {
-  Container->ItemLinks()->FBarControl = this;
+  Container->ItemLinks()->AttachBarControl(this);
 }
 
 // A menu freed without being hidden takes the generated links out all the same, so the
@@ -1876,10 +1876,7 @@ TdxBarGroup::TdxBarGroup(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TdxBarGroup::~TdxBarGroup() {
-  if (FManager) {
-    auto& groups = FManager->FGroups;
-    groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
-  }
+  if (FManager) FManager->DetachGroup(this);
 }
 
 TdxBarGroup* TdxBarManager::AddGroup() {
@@ -1893,28 +1890,28 @@ TComponent* TdxBarGroup::GetParentComponent() const { return FManager; }
 void TdxBarGroup::SetParentComponent(TComponent* Value) {
   auto* manager = dynamic_cast<TdxBarManager*>(Value);
   if (!manager || manager == FManager) return;
-  if (FManager) {
-    auto& old = FManager->FGroups;
-    old.erase(std::remove(old.begin(), old.end(), this), old.end());
-  }
+  if (FManager) FManager->DetachGroup(this);
   FManager = manager;
-  manager->FGroups.push_back(this);
+  manager->AttachGroup(this);
 }
 
-Integer TdxBarGroup::Index() const {
-  if (!FManager) return -1;
-  auto& groups = FManager->FGroups;
-  auto it = std::find(groups.begin(), groups.end(), this);
-  return it == groups.end() ? -1 : static_cast<Integer>(it - groups.begin());
-}
+Integer TdxBarGroup::Index() const { return FManager ? FManager->IndexOfGroup(this) : -1; }
 
 void TdxBarGroup::SetIndex(Integer Value) {
-  Integer current = Index();
+  if (FManager) FManager->MoveGroup(this, Value);
+}
+
+Integer TdxBarManager::IndexOfGroup(const TdxBarGroup* Group) const {
+  auto it = std::find(FGroups.begin(), FGroups.end(), Group);
+  return it == FGroups.end() ? -1 : static_cast<Integer>(it - FGroups.begin());
+}
+
+void TdxBarManager::MoveGroup(TdxBarGroup* Group, Integer Index) {
+  Integer current = IndexOfGroup(Group);
   if (current < 0) return;
-  auto& groups = FManager->FGroups;
-  Value = std::clamp<Integer>(Value, 0, static_cast<Integer>(groups.size()) - 1);
-  groups.erase(groups.begin() + current);
-  groups.insert(groups.begin() + Value, this);
+  Index = std::clamp<Integer>(Index, 0, static_cast<Integer>(FGroups.size()) - 1);
+  FGroups.erase(FGroups.begin() + current);
+  FGroups.insert(FGroups.begin() + Index, Group);
 }
 
 Integer TdxBarGroup::IndexOfMember(TComponent* Member) const {

@@ -134,12 +134,19 @@ public:
   bool IsVisibleStored() const;
   bool IsOnClickStored() const;
 
+  // --- For the item's manager, its categories and its links.
+  // A link placing the item joins or leaves the item's list of links.
+  void AddLink(TdxBarItemLink* Link) { FLinks.push_back(Link); }
+  void RemoveLink(const TdxBarItemLink* Link) { std::erase(FLinks, Link); }
+  // The categories were renumbered: the item takes its category's new index as it stands.
+  void RenumberCategory(Integer Value) { FCategory = Value; }
+  // The visibility read with the stored form, and its taking effect once all is read.
+  void SetLoadedVisible(TdxBarItemVisible Value) { FLoadedVisible = Value; }
+  void ApplyLoadedVisible() { FVisible = FLoadedVisible; }
+  // The link a click runs through, while its handlers run.
+  void SetClickItemLink(TdxBarItemLink* Value) { FClickItemLink = Value; }
+
 private:
-  friend class TdxBarItemLink;
-  friend class TdxBarItemControl;
-  friend class TdxBarManager;
-  friend class TdxBarManagerCategories;
-  friend class TdxBarItemActionLink;
   void glyphChanged(TObject* Sender) { GlyphChanged(); }
   void joinManager(TdxBarManager* Manager);
   void doActionChange(TObject* Sender);
@@ -394,12 +401,24 @@ public:
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool Value) { FExpanded = Value; }
 
+  // --- For the item and the links collection.
+  // The item is going before its links: the link forgets it.
+  void ForgetItem() { FItem = nullptr; }
+  // The visibility recorded while the links were read or assigned, and its taking effect.
+  bool RecordedVisible() const { return FRecordedVisible; }
+  void ApplyRecordedVisible() { FVisible = FRecordedVisible; }
+  // Takes the recorded visibility through SetVisible even where it looks unchanged.
+  void ReapplyRecordedVisible() {
+    FVisible = !FRecordedVisible;
+    SetVisible(FRecordedVisible);
+  }
+  // Sets the most-recently-used flag without applying it.
+  void StoreMostRecentlyUsed(bool Value) { FMostRecentlyUsed = Value; }
+
 protected:
   void Changed();
 
 private:
-  friend class TdxBarItemLinks;
-  friend class TdxBarItem;
   TdxBarItem* FItem = nullptr;
   std::unique_ptr<TdxBarItemControl> FControl;
   TRect FItemRect{0, 0, 0, 0};
@@ -473,15 +492,22 @@ public:
   TdxBarItemLink* PrevSelectable(TdxBarItemLink* Link) const;
   bool IsAssigning() const { return FAssigning; }
 
+  // --- For the links and the windows that show them.
+  // A link going away leaves every list.
+  void RemoveFromLists(const TdxBarItemLink* Link);
+  // Puts Link at Position in the recency order: 0 is the head, past the end the tail.
+  void PlaceInRecency(TdxBarItemLink* Link, Integer Position);
+  // The window that shows the links takes them; a window going away lets go of them.
+  void AttachBarControl(TCustomdxBarControl* Control) { FBarControl = Control; }
+  void DetachBarControl(const TCustomdxBarControl* Control) {
+    if (FBarControl == Control) FBarControl = nullptr;
+  }
+
 protected:
   void Update(TCollectionItem* Item) override;
   void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
 private:
-  friend class TdxBarItemLink;
-  friend class TCustomdxBarControl;
-  friend class TdxBarSubMenuControl;
-  friend class TContainerItemSubMenuControl;
   TdxBarManager* FManager;
   TPersistent* FOwner;
   // A component of the manager, made by CreateBarWindow and released by FreeBarWindow; a

@@ -151,6 +151,11 @@ public:
   Integer GroupCount() const { return static_cast<Integer>(FGroups.size()); }
   TdxBarGroup* Groups(Integer Index) const { return FGroups[Index]; }
   TdxBarGroup* AddGroup();
+  // For the groups: a group joins, leaves and moves in the manager's list.
+  void AttachGroup(TdxBarGroup* Group) { FGroups.push_back(Group); }
+  void DetachGroup(const TdxBarGroup* Group) { std::erase(FGroups, Group); }
+  void MoveGroup(TdxBarGroup* Group, Integer Index);
+  Integer IndexOfGroup(const TdxBarGroup* Group) const;
   // The dock sites' colour: the owner form's Color while AutoDockColor is set.
   bool AutoDockColor() const { return FAutoDockColor; }
   void SetAutoDockColor(bool Value);
@@ -193,6 +198,9 @@ public:
   void MoveItem(Integer CurIndex, Integer NewIndex);
   Integer GetItemsByCategory(Integer Category, TList* List) const;
   void DestroyItems();
+  // For the items: an item joins and leaves the manager's list.
+  void AttachItem(TdxBarItem* Item) { FItems.push_back(Item); }
+  void DetachItem(const TdxBarItem* Item) { std::erase(FItems, Item); }
 
   // Categories: a category without a record reads as ivAlways and visible.
   TdxBarItemVisible GetCategoryItemsVisible(Integer Index) const;
@@ -268,6 +276,8 @@ public:
   bool ExecuteShortCut(TShortCut ShortCut);
   // The toolbar window in menu mode, null when none.
   TdxBarControl* MenuModeBar() const { return FMenuModeBar; }
+  // For the toolbar windows: Bar enters menu mode (null: none is in it).
+  void SetMenuModeBar(TdxBarControl* Bar) { FMenuModeBar = Bar; }
 
   // --- Hints of the selected item: shown after the cursor rested on it, hidden after a
   // while; the next one shows at once when it comes soon after.
@@ -417,6 +427,8 @@ public:
   // Bitmaps tiled under the bars and under the menus.
   TdxBarBackgrounds* Backgrounds() const { return FBackgrounds.get(); }
   void SetBackgrounds(TdxBarBackgrounds* Value);
+  // A background bitmap changed: the bars and menus repaint.
+  void BackgroundsChanged();
   TCustomImageList* DisabledLargeImages() const { return FImageLists[ilDisabledLarge].list; }
   void SetDisabledLargeImages(TCustomImageList* Value) { setImageList(ilDisabledLarge, Value); }
   // The main menu bar shows a close button at its end (OnCloseButtonClick); flat in the
@@ -528,9 +540,6 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  friend class TdxBarItem;
-  friend class TdxBarManagerCategories;
-  friend class TdxBar;
   void fontChanged(TObject* Sender);
   void rebuildFontHandle();
   void createPaintObjects();
@@ -576,7 +585,6 @@ private:
   TdxBarMenuMergeEvent FOnMenuMerge;
   TdxBarShowPopupEvent FOnShowCustomizingPopup, FOnShowToolbarsPopup;
   void createDockingOptions();
-  void backgroundsChanged();
   // MDI merging.
   HWND FLastActiveMDIChild = nullptr;
   bool FMdiChildMaximized = false;
@@ -626,15 +634,12 @@ private:
   GdiFont FRotatedFontHandle;
   TdxBarItemControl* FSelectedItemControl = nullptr;
   bool FAlwaysSaveText = false;
-  friend class TdxBarGroup;
-  friend class TdxBarBackgrounds;
   std::vector<TdxBarGroup*> FGroups;
   bool FUseF10ForMenu = true;
   bool FShowHintForDisabledItems = true;
   bool FShowShortCutInHint = false;
   bool FAllowCallFromAnotherForm = false;
   TdxBarControl* FMenuModeBar = nullptr;
-  friend class TdxBarControl;
   TdxBarClickItemEvent FOnClickItem;
   TdxBarEvent FOnBarVisibleChange;
   TdxBarItemLinkEvent FOnItemLinkAdd, FOnItemLinkDelete;

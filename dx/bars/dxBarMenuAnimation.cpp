@@ -98,7 +98,7 @@ DWORD WINAPI TdxBarMenuAnimation::worker(LPVOID) {
   pictureDC = nullptr;
   picture = displaced = nullptr;
   TdxBarSubMenuControl* animated = menu;
-  animated->FAnimating = false;
+  animated->SetAnimating(false);
   if (!animated->IsPaintLocked()) {
     HWND window = animated->Handle();
     SetWindowPos(window, nullptr, finalLeft, finalTop, clientWidth + frameWidth, clientHeight + frameHeight,
@@ -146,14 +146,14 @@ bool TdxBarMenuAnimation::start(TdxBarSubMenuControl* Menu) {
   picture = CreateCompatibleBitmap(screen, cw, ch);
   ReleaseDC(Menu->Handle(), screen);
   displaced = static_cast<HBITMAP>(SelectObject(pictureDC, picture));
-  Menu->paintClient(pictureDC);
+  Menu->PaintClient(pictureDC);
   menu = Menu;
   stop = false;
   running = true;
-  Menu->FAnimating = true;
+  Menu->SetAnimating(true);
   thread = CreateThread(nullptr, 0, &TdxBarMenuAnimation::worker, nullptr, 0, nullptr);
   if (!thread) {
-    Menu->FAnimating = false;
+    Menu->SetAnimating(false);
     running = false;
     menu = nullptr;
     SelectObject(pictureDC, displaced);

@@ -408,10 +408,10 @@ void TdxBarControl::EnterMenuMode(TdxBarItemControl* Control) {
   if (TCustomForm* form = FManager->OwnerForm()) {
     if (form->HandleAllocated()) SendMessageA(form->Handle(), WM_CANCELMODE, 0, 0);
   }
-  if (!FActive) FSavedFocus = GetFocus();
-  if (FManager->FMenuModeBar && FManager->FMenuModeBar != this) FManager->FMenuModeBar->LeaveMenuMode();
+  if (!IsActive()) FSavedFocus = GetFocus();
+  if (FManager->MenuModeBar() && FManager->MenuModeBar() != this) FManager->MenuModeBar()->LeaveMenuMode();
   SetActive(true);
-  FManager->FMenuModeBar = this;
+  FManager->SetMenuModeBar(this);
   if (!Control) {
     for (TdxBarItemLink* link : FLinks ? FLinks->ShownLinks() : std::vector<TdxBarItemLink*>())
       if (link->Control()) {
@@ -423,12 +423,12 @@ void TdxBarControl::EnterMenuMode(TdxBarItemControl* Control) {
 }
 
 void TdxBarControl::LeaveMenuMode() {
-  if (FManager->FMenuModeBar != this) return;
-  FManager->FMenuModeBar = nullptr;
+  if (FManager->MenuModeBar() != this) return;
+  FManager->SetMenuModeBar(nullptr);
   FMenusOpen = false;
   SelectControl(nullptr, false);
-  if (FActive) SetActive(false);
-  FLastCursor = Point(-1, -1);
+  if (IsActive()) SetActive(false);
+  ForgetLastCursor();
   HWND focus = FSavedFocus;
   FSavedFocus = nullptr;
   TCustomForm* form = FManager->OwnerForm();
@@ -442,7 +442,7 @@ void TdxBarControl::SetActive(bool Value) {
     TCustomdxBarControl::SetActive(true);
     return;
   }
-  if (!FActive) return;
+  if (!IsActive()) return;
   FMenusOpen = false;
   TCustomdxBarControl::SetActive(false);
   if (!IsBarControlAlive(this)) return;
@@ -460,7 +460,7 @@ void TdxBarControl::SelectControlByKey(TdxBarItemControl* Control) {
 }
 
 void TdxBarControl::KeyDown(Word& Key, TShiftState Shift) {
-  if (!FActive) {
+  if (!IsActive()) {
     TCustomdxBarControl::KeyDown(Key, Shift);
     return;
   }
@@ -484,14 +484,14 @@ bool TdxBarControl::MenuModeMouseDown(TMouseButton Button, TShiftState Shift, In
     TdxBarItemControl* control = ControlAt(Point(X, Y));
     bool usable = control && control->GetEnabled() && control->AcceptsMouse();
     if (usable && isSubItemView(control)) {
-      if (!FActive) {
+      if (!IsActive()) {
         FSavedFocus = GetFocus();
-        if (FManager->FMenuModeBar && FManager->FMenuModeBar != this) FManager->FMenuModeBar->LeaveMenuMode();
+        if (FManager->MenuModeBar() && FManager->MenuModeBar() != this) FManager->MenuModeBar()->LeaveMenuMode();
         SetActive(true);
-        FManager->FMenuModeBar = this;
+        FManager->SetMenuModeBar(this);
       }
       FMenusOpen = true;
-    } else if (FActive) {
+    } else if (IsActive()) {
       HideAll();
       if (!IsBarControlAlive(this)) return false;
     }
@@ -735,10 +735,10 @@ TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   StopAnimation();
   FShadow.reset();
   collapseContainers();
-  if (FChildSubMenu && IsBarControlAlive(FChildSubMenu) && !FChildSubMenu->ComponentState().Contains(csDestroying))
-    FChildSubMenu->FParentBar = nullptr;
-  if (FParentBar && IsBarControlAlive(FParentBar) && FParentBar->FChildSubMenu == this)
-    FParentBar->FChildSubMenu = nullptr;
+  if (ChildSubMenu() && IsBarControlAlive(ChildSubMenu()) && !ChildSubMenu()->ComponentState().Contains(csDestroying))
+    ChildSubMenu()->SetParentBarControl(nullptr);
+  if (ParentBarControl() && IsBarControlAlive(ParentBarControl()) && ParentBarControl()->ChildSubMenu() == this)
+    ParentBarControl()->SetChildSubMenu(nullptr);
   if (FOwnerButton) {
     TdxBarButtonControl* button = FOwnerButton;
     FOwnerButton = nullptr;
@@ -747,7 +747,7 @@ TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   if (FPopupMenu) {
     TdxBarPopupMenu* popup = FPopupMenu;
     FPopupMenu = nullptr;
-    popup->menuClosed();
+    popup->MenuClosed();
   }
 }
 
@@ -794,7 +794,7 @@ void TdxBarSubMenuControl::SetActive(bool Value) {
 
 bool TdxBarSubMenuControl::rightButtonActsAsLeft() const {
   if (FOwnerWidth == 0 && FOwnerHeight == 0 && !FOwnerSubItem) return true;
-  auto* parent = dynamic_cast<TdxBarSubMenuControl*>(FParentBar);
+  auto* parent = dynamic_cast<TdxBarSubMenuControl*>(ParentBarControl());
   return parent && IsBarControlAlive(parent) && parent->rightButtonActsAsLeft();
 }
 
@@ -808,7 +808,7 @@ bool TdxBarSubMenuControl::IsDetachable() const {
   TdxBarSubItem* sub = subItemOf(FLinks);
   if (!sub || !sub->Detachable() || !sub->DetachingBarObject()) return false;
   // The bar the menu hangs from cannot be the one that floats in its place.
-  for (const TCustomdxBarControl* c = FParentBar; c; c = c->ParentBarControl())
+  for (const TCustomdxBarControl* c = ParentBarControl(); c; c = c->ParentBarControl())
     if (auto* toolbar = dynamic_cast<const TdxBarControl*>(c))
       if (toolbar->ItemLinks() == sub->DetachingBarObject()->ItemLinks()) return false;
   return true;
@@ -826,7 +826,7 @@ static Integer detachBandSize(const TdxBarSubMenuControl* Menu) {
 }
 
 HFONT TdxBarSubMenuControl::GetFontHandle() const {
-  if (FParentBar && IsBarControlAlive(FParentBar)) return FParentBar->GetFontHandle();
+  if (ParentBarControl() && IsBarControlAlive(ParentBarControl())) return ParentBarControl()->GetFontHandle();
   if (HFONT own = FPopupMenu ? FPopupMenu->OwnFontHandle() : nullptr) return own;
   return TCustomdxBarControl::GetFontHandle();
 }
@@ -1133,7 +1133,7 @@ void TdxBarSubMenuControl::ShowAt(Integer X, Integer Y) {
     ScopeExit release([dc] { ReleaseDC(nullptr, dc); });
     GdiSelection font(dc, GetFontHandle());
     Painter()->GetMenuRowMetrics(dc, textSize, FArrowSize, FExpandHeight, FGlyphReference);
-    FTextSize = textSize;
+    SetTextSize(textSize);
   }
   FTopIndex = 0;
   calcItemRects(INT_MAX);
@@ -1196,13 +1196,13 @@ void TdxBarSubMenuControl::CloseAndFree() {
   StopAnimation();
   stopScrollTimer();
   stopExpandTimer();
-  if (FChildSubMenu && IsBarControlAlive(FChildSubMenu)) FChildSubMenu->CloseAndFree();
+  if (ChildSubMenu() && IsBarControlAlive(ChildSubMenu())) ChildSubMenu()->CloseAndFree();
   SetActive(false);
   FShadow.reset();
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
-  if (FParentBar && IsBarControlAlive(FParentBar) && FParentBar->FChildSubMenu == this)
-    FParentBar->FChildSubMenu = nullptr;
-  FParentBar = nullptr;
+  if (ParentBarControl() && IsBarControlAlive(ParentBarControl()) && ParentBarControl()->ChildSubMenu() == this)
+    ParentBarControl()->SetChildSubMenu(nullptr);
+  SetParentBarControl(nullptr);
   if (FOwnerButton) {
     TdxBarButtonControl* button = FOwnerButton;
     FOwnerButton = nullptr;
@@ -1211,18 +1211,18 @@ void TdxBarSubMenuControl::CloseAndFree() {
   if (FPopupMenu) {
     TdxBarPopupMenu* popup = FPopupMenu;
     FPopupMenu = nullptr;
-    popup->menuClosed();
+    popup->MenuClosed();
   }
   DestroyControls();
-  if (FLinks && FLinks->FBarControl == this) {
+  if (FLinks && FLinks->BarControl() == this) {
     FLinks->RestoreRecentCount();
-    FLinks->FBarControl = nullptr;
+    FLinks->DetachBarControl(this);
   }
-  releaseLinks();
+  ReleaseLinks();
 }
 
 void TdxBarSubMenuControl::HideAll() {
-  TCustomdxBarControl* parent = FParentBar;
+  TCustomdxBarControl* parent = ParentBarControl();
   CloseAndFree();
   if (parent && IsBarControlAlive(parent)) parent->HideAll();
 }
@@ -1284,7 +1284,7 @@ void TdxBarSubMenuControl::WMTimer(TMessage& Message) {
     UINT_PTR id = Message.WParam;
     stopExpandTimer();
     if (id == ExpandTimerId) SetMarkState(2);
-    else if (!(FChildSubMenu && IsBarControlAlive(FChildSubMenu))) SetMarkState(1);
+    else if (!(ChildSubMenu() && IsBarControlAlive(ChildSubMenu()))) SetMarkState(1);
     return;
   }
   if (Message.WParam != ScrollTimerId) {
@@ -1309,8 +1309,8 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   }
   // The opener stays selected (and a pending close of it is dropped) while the cursor is
   // over its menu.
-  if (FOwnerSubItem && FParentBar && IsBarControlAlive(FParentBar) && FParentBar->SelectedControl() != FOwnerSubItem)
-    FParentBar->SelectControl(FOwnerSubItem, true);
+  if (FOwnerSubItem && ParentBarControl() && IsBarControlAlive(ParentBarControl()) && ParentBarControl()->SelectedControl() != FOwnerSubItem)
+    ParentBarControl()->SelectControl(FOwnerSubItem, true);
   if (FOwnerSubItem && pendingSubItem == FOwnerSubItem) FOwnerSubItem->DropDown(false);
   if (!IsBarControlAlive(this)) return;
   if (IsDetachable()) {
@@ -1336,7 +1336,7 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   }
   if (FScrollDirection != 0) {
     stopScrollTimer();
-    FLastCursor = Point(-1, -1);
+    ForgetLastCursor();
   }
   if (PtInRect(&expandBand, p)) {
     if (FMarkState == 0) {
@@ -1410,7 +1410,7 @@ void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  TCustomdxBarControl* parent = FParentBar && IsBarControlAlive(FParentBar) ? FParentBar : nullptr;
+  TCustomdxBarControl* parent = ParentBarControl() && IsBarControlAlive(ParentBarControl()) ? ParentBarControl() : nullptr;
   // The root of the chain: the toolbar the menus hang from, if any.
   TCustomdxBarControl* root = this;
   while (root->ParentBarControl() && IsBarControlAlive(root->ParentBarControl())) root = root->ParentBarControl();
@@ -1488,7 +1488,7 @@ TRect TdxBarSubMenuControl::DragCaptionRect() const {
 }
 
 void TdxBarSubMenuControl::WMPrintClient(TMessage& Message) {
-  paintClient(reinterpret_cast<HDC>(Message.WParam));
+  PaintClient(reinterpret_cast<HDC>(Message.WParam));
   Message.Result = 0;
 }
 
@@ -1507,10 +1507,10 @@ void TdxBarSubMenuControl::WMDestroy(TMessage& Message) {
 
 void TdxBarSubMenuControl::Paint() {
   if (FAnimating || FLocked || !FLinks) return;
-  paintClient(Canvas()->Handle());
+  PaintClient(Canvas()->Handle());
 }
 
-void TdxBarSubMenuControl::paintClient(HDC DC) {
+void TdxBarSubMenuControl::PaintClient(HDC DC) {
   if (FLocked || !FLinks || !HandleAllocated()) return;
   const TdxBarItemControlPainter* painter = Painter();
   TRect client = ClientRect();
@@ -1844,7 +1844,7 @@ void TdxBarSubMenuControl::setDragCaptionHot(bool Value) {
 void TdxBarSubMenuControl::tearOff() {
   TdxBarSubItem* sub = subItemOf(FLinks);
   TdxBarSubItemControl* opener = FOwnerSubItem;
-  TCustomdxBarControl* parent = FParentBar;
+  TCustomdxBarControl* parent = ParentBarControl();
   if (!sub || !opener || !parent || !IsBarControlAlive(parent) || !parent->HandleAllocated()) return;
   TdxBar* bar = sub->DetachingBarObject();
   if (!bar) return;

@@ -143,6 +143,11 @@ public:
   void SetAnimate(bool Value) { FAnimate = Value; }
   // While the worker grows the window; the menu then paints nothing itself.
   bool IsAnimating() const { return FAnimating; }
+  // For the animation worker: the menu is grown by it, and its picture is drawn from the
+  // menu's own painting.
+  void SetAnimating(bool Value) { FAnimating = Value; }
+  // Draws the whole client area into DC (the window's paint and the animation's picture).
+  void PaintClient(HDC DC);
   TdxBarMenuAnimations AnimationStyle() const { return FAnimationStyle; }
   // Stops a running animation of this menu and waits for its worker, serving the messages
   // the worker sends meanwhile; the window then has its full size.
@@ -171,9 +176,6 @@ protected:
   void WMDestroy(TMessage& Message);
 
 private:
-  friend class TdxBarMenuAnimation;
-  // Draws the whole client area into DC (the window's paint and the animation's picture).
-  void paintClient(HDC DC);
   void paintBand(HDC DC);
   void setRecentCount();
   bool startsRun(Integer Index) const;

@@ -98,7 +98,7 @@ TdxBarSubMenuControl* TdxBarPopupMenu::MenuWindow() const {
   return FItemLinks ? dynamic_cast<TdxBarSubMenuControl*>(FItemLinks->BarControl()) : nullptr;
 }
 
-void TdxBarPopupMenu::menuClosed() {
+void TdxBarPopupMenu::MenuClosed() {
   if (!FPoppedUp) return;
   FPoppedUp = false;
   if (FOnCloseUp) FOnCloseUp(this);

@@ -80,9 +80,11 @@ public:
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+public:
+  // For the menu window: the menu has closed (OnCloseUp runs once).
+  void MenuClosed();
+
 private:
-  friend class TdxBarSubMenuControl;
-  void menuClosed();
   // Cleared when the menu is freed, so that a modal loop whose handlers freed it ends
   // without touching it again.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -875,7 +875,7 @@ void TdxBarManager::ResetUsageDataWithConfirmation() {
 
 void TdxBarItemLinks::CopyMostRecentlyUsed(TdxBarItemLinks* Source) {
   for (Integer i = 0; i < Count() && i < Source->Count(); ++i)
-    Items(i)->FMostRecentlyUsed = Source->Items(i)->FMostRecentlyUsed;
+    Items(i)->StoreMostRecentlyUsed(Source->Items(i)->MostRecentlyUsed());
   ApplyRecentData(false);
   PackRecencyList();
 }
