@@ -404,8 +404,7 @@ public:
   // --- For the item and the links collection.
   // The item is going before its links: the link forgets it.
   void ForgetItem() { FItem = nullptr; }
-  // The visibility recorded while the links were read or assigned, and its taking effect.
-  bool RecordedVisible() const { return FRecordedVisible; }
+  // The visibility recorded while the links were read or assigned takes effect.
   void ApplyRecordedVisible() { FVisible = FRecordedVisible; }
   // Takes the recorded visibility through SetVisible even where it looks unchanged.
   void ReapplyRecordedVisible() {

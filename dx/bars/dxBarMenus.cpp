@@ -735,10 +735,21 @@ TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   StopAnimation();
   FShadow.reset();
   collapseContainers();
-  if (ChildSubMenu() && IsBarControlAlive(ChildSubMenu()) && !ChildSubMenu()->ComponentState().Contains(csDestroying))
-    ChildSubMenu()->SetParentBarControl(nullptr);
-  if (ParentBarControl() && IsBarControlAlive(ParentBarControl()) && ParentBarControl()->ChildSubMenu() == this)
-    ParentBarControl()->SetChildSubMenu(nullptr);
+  TdxBarSubMenuControl* child = ChildSubMenu();
+  if (child && IsBarControlAlive(child) && !child->ComponentState().Contains(csDestroying))
+    child->SetParentBarControl(nullptr);
+  leaveParent();
+  releaseOwners();
+}
+
+// The parent window no longer holds this menu as its open child.
+void TdxBarSubMenuControl::leaveParent() {
+  TCustomdxBarControl* parent = ParentBarControl();
+  if (parent && IsBarControlAlive(parent) && parent->ChildSubMenu() == this) parent->SetChildSubMenu(nullptr);
+}
+
+// The drop-down button or popup menu that opened this menu hears that it closed.
+void TdxBarSubMenuControl::releaseOwners() {
   if (FOwnerButton) {
     TdxBarButtonControl* button = FOwnerButton;
     FOwnerButton = nullptr;
@@ -826,7 +837,7 @@ static Integer detachBandSize(const TdxBarSubMenuControl* Menu) {
 }
 
 HFONT TdxBarSubMenuControl::GetFontHandle() const {
-  if (ParentBarControl() && IsBarControlAlive(ParentBarControl())) return ParentBarControl()->GetFontHandle();
+  if (IsBarControlAlive(ParentBarControl())) return ParentBarControl()->GetFontHandle();
   if (HFONT own = FPopupMenu ? FPopupMenu->OwnFontHandle() : nullptr) return own;
   return TCustomdxBarControl::GetFontHandle();
 }
@@ -1196,23 +1207,13 @@ void TdxBarSubMenuControl::CloseAndFree() {
   StopAnimation();
   stopScrollTimer();
   stopExpandTimer();
-  if (ChildSubMenu() && IsBarControlAlive(ChildSubMenu())) ChildSubMenu()->CloseAndFree();
+  if (TdxBarSubMenuControl* child = ChildSubMenu(); child && IsBarControlAlive(child)) child->CloseAndFree();
   SetActive(false);
   FShadow.reset();
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
-  if (ParentBarControl() && IsBarControlAlive(ParentBarControl()) && ParentBarControl()->ChildSubMenu() == this)
-    ParentBarControl()->SetChildSubMenu(nullptr);
+  leaveParent();
   SetParentBarControl(nullptr);
-  if (FOwnerButton) {
-    TdxBarButtonControl* button = FOwnerButton;
-    FOwnerButton = nullptr;
-    button->CloseDropDown();
-  }
-  if (FPopupMenu) {
-    TdxBarPopupMenu* popup = FPopupMenu;
-    FPopupMenu = nullptr;
-    popup->MenuClosed();
-  }
+  releaseOwners();
   DestroyControls();
   if (FLinks && FLinks->BarControl() == this) {
     FLinks->RestoreRecentCount();
@@ -1309,7 +1310,7 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   }
   // The opener stays selected (and a pending close of it is dropped) while the cursor is
   // over its menu.
-  if (FOwnerSubItem && ParentBarControl() && IsBarControlAlive(ParentBarControl()) && ParentBarControl()->SelectedControl() != FOwnerSubItem)
+  if (FOwnerSubItem && IsBarControlAlive(ParentBarControl()) && ParentBarControl()->SelectedControl() != FOwnerSubItem)
     ParentBarControl()->SelectControl(FOwnerSubItem, true);
   if (FOwnerSubItem && pendingSubItem == FOwnerSubItem) FOwnerSubItem->DropDown(false);
   if (!IsBarControlAlive(this)) return;
@@ -1410,7 +1411,7 @@ void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  TCustomdxBarControl* parent = ParentBarControl() && IsBarControlAlive(ParentBarControl()) ? ParentBarControl() : nullptr;
+  TCustomdxBarControl* parent = IsBarControlAlive(ParentBarControl()) ? ParentBarControl() : nullptr;
   // The root of the chain: the toolbar the menus hang from, if any.
   TCustomdxBarControl* root = this;
   while (root->ParentBarControl() && IsBarControlAlive(root->ParentBarControl())) root = root->ParentBarControl();

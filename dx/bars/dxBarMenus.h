@@ -177,6 +177,8 @@ protected:
 
 private:
   void paintBand(HDC DC);
+  void leaveParent();
+  void releaseOwners();
   void setRecentCount();
   bool startsRun(Integer Index) const;
   void selectionChanged();

@@ -67,7 +67,7 @@ TCollection* TdxStatusBarPanelStyle::PanelCollection() const {
 void TdxStatusBarPanelStyle::Changed(bool AllItems) {
   if (!FOwnerPanel) return;
   if (AllItems)
-    FOwnerPanel->Changed(true);
+    FOwnerPanel->AllPanelsChanged();
   else
     FOwnerPanel->StyleChanged();
 }
@@ -261,11 +261,11 @@ void TdxStatusBarContainerPanelStyle::SetContainer(TdxStatusBarContainerControl*
   FContainer = Value;
   if (Value) {
     // A container linked to another style leaves it first.
-    if (Value->FPanelStyle && Value->FPanelStyle != this) Value->FPanelStyle->FContainer = nullptr;
-    Value->FPanelStyle = this;
+    if (Value->PanelStyle() && Value->PanelStyle() != this) Value->PanelStyle()->ForgetContainer();
+    Value->SetPanelStyle(this);
   }
   if (!old) return;
-  old->FPanelStyle = nullptr;
+  old->SetPanelStyle(nullptr);
   TdxCustomStatusBar* bar = StatusBarControl();
   if (bar && !isBusy(bar) && !old->ComponentState().Contains(csDestroying)) delete old;
 }
@@ -322,7 +322,7 @@ TdxStatusBarContainerControl::TdxStatusBarContainerControl(TComponent* AOwner) :
 
 void TdxStatusBarContainerControl::BeforeDestruction() {
   if (TdxStatusBarContainerPanelStyle* style = FPanelStyle) {
-    style->FContainer = nullptr;
+    style->ForgetContainer();
     FPanelStyle = nullptr;
     if (TdxStatusBarPanel* panel = style->OwnerPanel()) panel->SetPanelStyleClass(nullptr);
   }
@@ -376,7 +376,7 @@ RTL_END_CLASS
 
 TdxStatusBarPanel::TdxStatusBarPanel(TCollection* Collection) : TCollectionItem(Collection) {
   // Built straight into a collection, the panel joined it before this constructor ran.
-  if (this->Collection()) joined();
+  if (this->Collection()) Joined();
 }
 
 TdxStatusBarPanel::~TdxStatusBarPanel() {
@@ -385,7 +385,7 @@ TdxStatusBarPanel::~TdxStatusBarPanel() {
   FPanelStyle.reset();
 }
 
-void TdxStatusBarPanel::joined() {
+void TdxStatusBarPanel::Joined() {
   if (FJoined) return;
   FJoined = true;
   TdxCustomStatusBar* bar = StatusBarControl();
@@ -600,7 +600,7 @@ void TdxStatusBarPanels::Notify(TCollectionItem* Item, TCollectionNotification A
   inherited::Notify(Item, Action);
   // A panel made by Add joins the collection after its constructor ran.
   if (Action == cnAdded)
-    if (auto* panel = dynamic_cast<TdxStatusBarPanel*>(Item)) panel->joined();
+    if (auto* panel = dynamic_cast<TdxStatusBarPanel*>(Item)) panel->Joined();
 }
 
 // ---------------------------------------------------------------------------------------

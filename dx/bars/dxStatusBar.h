@@ -241,9 +241,10 @@ public:
   // A new container replaces the old one, which is unlinked and freed (outside loading and
   // destruction), so no container keeps a link to a style that no longer holds it.
   void SetContainer(TdxStatusBarContainerControl* Value);
+  // For the container: it is going, or it has been linked to another style.
+  void ForgetContainer() { FContainer = nullptr; }
 
 private:
-  friend class TdxStatusBarContainerControl;
   bool FAlignControl = true;
   TdxStatusBarContainerControl* FContainer = nullptr;
 };
@@ -258,12 +259,13 @@ public:
   bool HasScrollBars() override { return false; }
   bool AcceptsFocus() override { return false; }
   TdxStatusBarContainerPanelStyle* PanelStyle() const { return FPanelStyle; }
+  // For the style: the style that holds the container (null: none).
+  void SetPanelStyle(TdxStatusBarContainerPanelStyle* Value) { FPanelStyle = Value; }
 
 protected:
   void Paint() override;
 
 private:
-  friend class TdxStatusBarContainerPanelStyle;
   TdxStatusBarContainerPanelStyle* FPanelStyle = nullptr;
 };
 
@@ -501,6 +503,12 @@ public:
   // The status bar's bidirectional mode copied in (keeping ParentBiDiMode).
   void ParentBiDiModeChanged();
 
+  // --- For the style and the panels collection.
+  // The style changed what every panel's place depends on: the whole collection updates.
+  void AllPanelsChanged() { Changed(true); }
+  // The creation steps that need the status bar: run once the panel is in a collection.
+  void Joined();
+
 protected:
   virtual void CreatePanelStyle();
   // Refused (with the class library's Exception) when the style may not be deleted;
@@ -508,10 +516,6 @@ protected:
   virtual void DestroyPanelStyle();
 
 private:
-  friend class TdxStatusBarPanels;
-  friend class TdxStatusBarPanelStyle;
-  // The creation steps that need the status bar: run once the panel is in a collection.
-  void joined();
   bool hasSizableStyle() const { return !FPanelStyle || FPanelStyle->CanSizing(); }
 
   TdxStatusBarPanelBevel FBevel = dxpbLowered;

@@ -39,20 +39,13 @@ TdxSideBarItem::TdxSideBarItem(TCollection* Collection) : TCollectionItem(Collec
 TdxSideBarItem::~TdxSideBarItem() {
   TdxSideBar* bar = OwnerSideBar();
   bool wasVisible = false, wasSelected = false;
-  if (bar && !bar->FBeingDestroyed) {
+  if (bar && !bar->BeingDestroyed()) {
     wasVisible = IsVisibleInBar();
-    if (bar->IsEditing()) bar->EndEdit(false);
-    wasSelected = bar->FSelectedItem == this;
-    if (bar->FFocusedItem == this) bar->FFocusedItem = nullptr;
-    bar->removeDeletedReferences(this);
-    if (bar->FOnDeleteItem) bar->FOnDeleteItem(bar, this);
+    wasSelected = bar->ItemDeleting(this);
   }
   SetCollection(nullptr);
-  if (bar && !bar->FBeingDestroyed) {
-    if (wasSelected) {
-      bar->FSelectedItem = nullptr;
-      if (bar->FOnChangeSelectedItem) bar->FOnChangeSelectedItem(bar);
-    }
+  if (bar && !bar->BeingDestroyed()) {
+    if (wasSelected) bar->SelectedItemDeleted();
     if (wasVisible) bar->RepaintItems(true);
   }
 }
@@ -183,7 +176,7 @@ TdxSideBar* TdxSideBarItems::OwnerSideBar() const { return FOwnerGroup ? FOwnerG
 
 void TdxSideBarItems::Update(TCollectionItem*) {
   TdxSideBar* bar = OwnerSideBar();
-  if (!bar || bar->FBeingDestroyed || loading(bar->Owner()) || loading(bar)) return;
+  if (!bar || bar->BeingDestroyed() || loading(bar->Owner()) || loading(bar)) return;
   if (FOwnerGroup && FOwnerGroup->IsActive()) bar->RepaintItems(true);
 }
 
@@ -208,22 +201,11 @@ TdxSideGroup::TdxSideGroup(TCollection* Collection)
 TdxSideGroup::~TdxSideGroup() {
   FBeingDestroyed = true;
   TdxSideBar* bar = OwnerSideBar();
-  const bool barAlive = bar && !bar->FBeingDestroyed;
-  if (barAlive) {
-    if (bar->FHotGroup == this) bar->FHotGroup = nullptr;
-    if (bar->FPrevActiveGroup == this) bar->FPrevActiveGroup = nullptr;
-    if (bar->IsEditing()) bar->EndEdit(false);
-  }
+  const bool barAlive = bar && !bar->BeingDestroyed();
+  if (barAlive) bar->GroupDeleting(this);
   FItems.reset();
   SetCollection(nullptr);
-  if (barAlive) {
-    if (bar->FActiveGroup == this) {
-      bar->FActiveGroup = nullptr;
-      bar->SetActiveGroup(nullptr);
-    }
-    if (bar->FActiveGroup) bar->FActiveGroupIndex = bar->GetVisibleGroupIndex(bar->FActiveGroup);
-    bar->LayoutChanged();
-  }
+  if (barAlive) bar->GroupDeleted(this);
 }
 
 TdxSideBar* TdxSideGroup::OwnerSideBar() const {
@@ -240,9 +222,8 @@ void TdxSideGroup::SetCaption(const std::string& Value) {
   if (Value == FCaption) return;
   FCaption = Value;
   TdxSideBar* bar = OwnerSideBar();
-  if (FAssigning || !bar || loading(bar) || bar->FBeingDestroyed) return;
-  if (bar->FOnChangeGroupCaption) bar->FOnChangeGroupCaption(this, this);
-  bar->InvalidateGroup(this);
+  if (FAssigning || !bar || loading(bar) || bar->BeingDestroyed()) return;
+  bar->GroupCaptionChanged(this);
 }
 
 void TdxSideGroup::SetIconType(TdxSideGroupIconType Value) {
@@ -295,7 +276,7 @@ TPersistent* TdxSideGroups::GetOwner() { return FOwnerSideBar; }
 
 void TdxSideGroups::Update(TCollectionItem*) {
   TdxSideBar* bar = FOwnerSideBar;
-  if (!bar || bar->FBeingDestroyed || loading(bar) || loading(bar->Owner()) || Count() == 0) return;
+  if (!bar || bar->BeingDestroyed() || loading(bar) || loading(bar->Owner()) || Count() == 0) return;
   if (!bar->ActiveGroup() || bar->ActiveGroup()->BeingDestroyed()) bar->SetActiveGroup(Items(0));
   else bar->LayoutChanged();
 }
@@ -377,14 +358,14 @@ void TdxStoredSideItem::SetPopupMenu(TPopupMenu* Value) {
 void TdxStoredSideItem::JoinStore(TdxSideBarStore* Store) {
   if (FOwnerStore) {
     TdxSideBarStore* old = FOwnerStore;
-    for (TdxSideBar* bar : std::vector<TdxSideBar*>(old->FBarList))
-      if (!bar->FBeingDestroyed && bar->Groups()->Count() > 0) bar->removeItemsBoundTo(this);
-    std::erase(old->FItemList, this);
+    for (TdxSideBar* bar : old->Bars())
+      if (!bar->BeingDestroyed() && bar->Groups()->Count() > 0) bar->RemoveItemsBoundTo(this);
+    old->DetachItem(this);
     FOwnerStore = nullptr;
   }
   if (Store) {
     FOwnerStore = Store;
-    Store->FItemList.push_back(this);
+    Store->AttachItem(this);
     Store->FreeNotification(this);
     if (!loading(this)) FCategory = 0;
   }
@@ -502,7 +483,7 @@ RTL_BEGIN_CLASS(TStoredSideBarItemsStoreStrings)
 RTL_END_CLASS
 
 void TStoredSideBarItemsStoreStrings::checkDelete(Integer Index) {
-  if (!FStore->itemsOf(Index).empty()) throw EdxSideBarError(text(dxSBAR_CANTDELETEGROUP));
+  if (!FStore->ItemsOf(Index).empty()) throw EdxSideBarError(text(dxSBAR_CANTDELETEGROUP));
 }
 
 void TStoredSideBarItemsStoreStrings::Clear() {
@@ -516,7 +497,7 @@ void TStoredSideBarItemsStoreStrings::Delete(Integer Index) {
   if (Index >= 0 && Index < Count()) {
     checkDelete(Index);
     for (Integer i = Index + 1; i < Count(); ++i)
-      for (TdxStoredSideItem* item : FStore->itemsOf(i)) item->SetCategory(i - 1);
+      for (TdxStoredSideItem* item : FStore->ItemsOf(i)) item->SetCategory(i - 1);
   }
   TStringList::Delete(Index);
   if (Count() == 0 && !loading(FStore)) TStringList::Add(text(dxSBAR_DEFAULTCATEGORY));
@@ -526,13 +507,13 @@ void TStoredSideBarItemsStoreStrings::Insert(Integer Index, const std::string& S
   TStringList::Insert(Index, S);
   if (!FStore) return;
   for (Integer i = Count() - 1; i > Index; --i)
-    for (TdxStoredSideItem* item : FStore->itemsOf(i - 1)) item->SetCategory(i);
+    for (TdxStoredSideItem* item : FStore->ItemsOf(i - 1)) item->SetCategory(i);
 }
 
 void TStoredSideBarItemsStoreStrings::Exchange(Integer Index1, Integer Index2) {
   if (FStore && Index1 >= 0 && Index1 < Count() && Index2 >= 0 && Index2 < Count()) {
-    auto a = FStore->itemsOf(Index1);
-    auto b = FStore->itemsOf(Index2);
+    auto a = FStore->ItemsOf(Index1);
+    auto b = FStore->ItemsOf(Index2);
     for (TdxStoredSideItem* item : a) item->SetCategory(Index2);
     for (TdxStoredSideItem* item : b) item->SetCategory(Index1);
   }
@@ -568,7 +549,7 @@ void TdxSideBarStore::BeforeDestruction() {
 }
 
 TdxSideBarStore::~TdxSideBarStore() {
-  for (TdxSideBar* bar : std::vector<TdxSideBar*>(FBarList)) bar->FStore = nullptr;
+  for (TdxSideBar* bar : Bars()) bar->StoreDestroyed();
 }
 
 TdxStoredSideItem* TdxSideBarStore::Items(Integer Index) const {
@@ -579,7 +560,7 @@ TdxSideBar* TdxSideBarStore::BarAt(Integer Index) const {
   return Index >= 0 && Index < BarCount() ? FBarList[Index] : nullptr;
 }
 
-std::vector<TdxStoredSideItem*> TdxSideBarStore::itemsOf(Integer Index) const {
+std::vector<TdxStoredSideItem*> TdxSideBarStore::ItemsOf(Integer Index) const {
   std::vector<TdxStoredSideItem*> list;
   for (TdxStoredSideItem* item : FItemList)
     if (item->Category() == Index) list.push_back(item);
@@ -588,14 +569,14 @@ std::vector<TdxStoredSideItem*> TdxSideBarStore::itemsOf(Integer Index) const {
 
 Integer TdxSideBarStore::ItemCountInCategory(const std::string& Name) const {
   Integer index = FCategories->IndexOf(Name);
-  return index < 0 ? 0 : static_cast<Integer>(itemsOf(index).size());
+  return index < 0 ? 0 : static_cast<Integer>(ItemsOf(index).size());
 }
 
 Integer TdxSideBarStore::GetItemsInCategory(const std::string& Name, TList* List) const {
   List->Clear();
   Integer index = FCategories->IndexOf(Name);
   if (index >= 0)
-    for (TdxStoredSideItem* item : itemsOf(index)) List->Add(item);
+    for (TdxStoredSideItem* item : ItemsOf(index)) List->Add(item);
   return List->Count();
 }
 
@@ -609,7 +590,7 @@ void TdxSideBarStore::SetCategories(TStrings* Value) {
     return;
   }
   for (Integer i = Value->Count(); i < FCategories->Count(); ++i)
-    if (!itemsOf(i).empty()) throw EdxSideBarError(text(dxSBAR_CANTDELETEGROUP));
+    if (!ItemsOf(i).empty()) throw EdxSideBarError(text(dxSBAR_CANTDELETEGROUP));
   while (FCategories->Count() > Value->Count()) FCategories->Delete(FCategories->Count() - 1);
   while (FCategories->Count() < Value->Count()) FCategories->Add(Value->Strings(FCategories->Count()));
   for (Integer i = 0; i < Value->Count(); ++i) FCategories->SetStrings(i, Value->Strings(i));

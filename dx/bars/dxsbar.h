@@ -140,9 +140,10 @@ public:
   Integer ItemCount() const { return FItems ? FItems->Count() : 0; }
   TdxSideBar* OwnerSideBar() const;
   bool BeingDestroyed() const { return FBeingDestroyed; }
+  // For the bar: a group made active shows from its first item.
+  void ResetFirstShownItem() { FFirstShownItem = 0; }
 
 private:
-  friend class TdxSideBar;
   std::unique_ptr<TdxSideBarItems> FItems;
   Integer FFirstShownItem = 0;
   std::string FCaption;
@@ -218,7 +219,6 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  friend class TdxSideBarItemActionLink;
   void actionChange(TObject* Sender, bool CheckDefaults);
   void doActionChange(TObject* Sender);
   void changed();
@@ -297,17 +297,23 @@ public:
   void ItemChanged(TdxStoredSideItem* Item) { RefreshBars(); }
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
+  // --- For the side bars, the stored items and the categories: each joins and leaves the
+  // store.
+  void AttachBar(TdxSideBar* Bar) { FBarList.push_back(Bar); }
+  void DetachBar(const TdxSideBar* Bar) { std::erase(FBarList, Bar); }
+  // The bars showing the store's items, copied: a bar may leave while the caller walks them.
+  std::vector<TdxSideBar*> Bars() const { return FBarList; }
+  void AttachItem(TdxStoredSideItem* Item) { FItemList.push_back(Item); }
+  void DetachItem(const TdxStoredSideItem* Item) { std::erase(FItemList, Item); }
+  // The stored items of category Index, in store order.
+  std::vector<TdxStoredSideItem*> ItemsOf(Integer Index) const;
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  friend class TdxStoredSideItem;
-  friend class TdxSideBar;
-  friend class TStoredSideBarItemsStoreStrings;
   void setImages(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
   void imagesChanged(TObject* Sender) { RefreshBars(); }
-  // The stored items of category Index, in store order.
-  std::vector<TdxStoredSideItem*> itemsOf(Integer Index) const;
 
   std::vector<TdxStoredSideItem*> FItemList;
   std::vector<TdxSideBar*> FBarList;
@@ -730,19 +736,28 @@ protected:
 public:
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
+  // --- For the groups, the items and the store.
+  // An item is going: an edit ends, it stops being focused or referred to, and
+  // OnDeleteItem runs. Answers whether it was the selected item.
+  bool ItemDeleting(TdxSideBarItem* Item);
+  // The selected item went: nothing is selected and OnChangeSelectedItem runs.
+  void SelectedItemDeleted();
+  // A group is going: it stops being the hot or the previous active group; an edit ends.
+  void GroupDeleting(const TdxSideGroup* Group);
+  // A group went: another group becomes active where it was the active one.
+  void GroupDeleted(const TdxSideGroup* Group);
+  // A group's caption changed: OnChangeGroupCaption runs and the group repaints.
+  void GroupCaptionChanged(TdxSideGroup* Group);
+  // A stored item leaves its store: the items bound to it go.
+  void RemoveItemsBoundTo(TdxStoredSideItem* StoredItem);
+  // The store is going before the bar.
+  void StoreDestroyed() { FStore = nullptr; }
+
 private:
-  friend class TdxSideGroup;
-  friend class TdxSideGroups;
-  friend class TdxSideBarItem;
-  friend class TdxSideBarItems;
-  friend class TdxStoredSideItem;
-  friend class TdxSideBarStore;
-  friend class TdxSideBarDragObject;
   void changed(TObject* Sender) { LayoutChanged(); }
   void setImages(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
   void stopScrollTimer();
   void stopHintTimer();
-  void removeItemsBoundTo(TdxStoredSideItem* StoredItem);
   // The drop of a side-bar drag on this side bar.
   void dropItem(TdxSideBarDragObject* Drag);
   void removeDeletedReferences(TdxSideBarItem* Item);

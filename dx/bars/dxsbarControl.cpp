@@ -130,7 +130,7 @@ TdxSideBar::~TdxSideBar() {
   FLargeChangeLink.reset();
   FSmallChangeLink.reset();
   if (FStore) {
-    std::erase(FStore->FBarList, this);
+    FStore->DetachBar(this);
     FStore = nullptr;
   }
   FGroups.reset();
@@ -256,10 +256,10 @@ void TdxSideBar::SetStore(TdxSideBarStore* Value) {
   FActiveGroup = nullptr;
   FHotGroup = nullptr;
   if (!FBeingDestroyed) LayoutChanged();
-  if (FStore && !FStore->ComponentState().Contains(csDestroying)) std::erase(FStore->FBarList, this);
+  if (FStore && !FStore->ComponentState().Contains(csDestroying)) FStore->DetachBar(this);
   FStore = Value;
   if (Value) {
-    Value->FBarList.push_back(this);
+    Value->AttachBar(this);
     Value->FreeNotification(this);
   }
 }
@@ -299,10 +299,44 @@ Integer TdxSideBar::GetVisibleGroupIndex(TdxSideGroup* Group) const {
   return -1;
 }
 
+bool TdxSideBar::ItemDeleting(TdxSideBarItem* Item) {
+  if (IsEditing()) EndEdit(false);
+  const bool wasSelected = FSelectedItem == Item;
+  if (FFocusedItem == Item) FFocusedItem = nullptr;
+  removeDeletedReferences(Item);
+  if (FOnDeleteItem) FOnDeleteItem(this, Item);
+  return wasSelected;
+}
+
+void TdxSideBar::SelectedItemDeleted() {
+  FSelectedItem = nullptr;
+  if (FOnChangeSelectedItem) FOnChangeSelectedItem(this);
+}
+
+void TdxSideBar::GroupDeleting(const TdxSideGroup* Group) {
+  if (FHotGroup == Group) FHotGroup = nullptr;
+  if (FPrevActiveGroup == Group) FPrevActiveGroup = nullptr;
+  if (IsEditing()) EndEdit(false);
+}
+
+void TdxSideBar::GroupDeleted(const TdxSideGroup* Group) {
+  if (FActiveGroup == Group) {
+    FActiveGroup = nullptr;
+    SetActiveGroup(nullptr);
+  }
+  if (FActiveGroup) FActiveGroupIndex = GetVisibleGroupIndex(FActiveGroup);
+  LayoutChanged();
+}
+
+void TdxSideBar::GroupCaptionChanged(TdxSideGroup* Group) {
+  if (FOnChangeGroupCaption) FOnChangeGroupCaption(Group, Group);
+  InvalidateGroup(Group);
+}
+
 void TdxSideBar::SetActiveGroup(TdxSideGroup* Group) {
   if (FStore && !isDesigning(this))
-    for (TdxStoredSideItem* item : FStore->FItemList)
-      if (item->ActionLink()) item->ActionLink()->Update();
+    for (Integer i = 0; i < FStore->Count(); ++i)
+      if (TdxStoredSideItem* item = FStore->Items(i); item->ActionLink()) item->ActionLink()->Update();
   if (Group && (!Group->Visible() || Group->BeingDestroyed())) Group = nullptr;
   if (Group == FActiveGroup && !(FActiveGroup && !FActiveGroup->Visible() && !FBeingDestroyed)) return;
   SetFocusedItem(nullptr, false);
@@ -321,7 +355,7 @@ void TdxSideBar::SetActiveGroup(TdxSideGroup* Group) {
   }
   if (FActiveGroup) {
     SetActiveGroupIndex(GetVisibleGroupIndex(FActiveGroup));
-    FActiveGroup->FFirstShownItem = 0;
+    FActiveGroup->ResetFirstShownItem();
   } else {
     SetActiveGroupIndex(-1);
   }
@@ -466,7 +500,7 @@ void TdxSideBar::removeDeletedReferences(TdxSideBarItem* Item) {
   if (FSelectedItem == Item) FSelectedItem = nullptr;
 }
 
-void TdxSideBar::removeItemsBoundTo(TdxStoredSideItem* StoredItem) {
+void TdxSideBar::RemoveItemsBoundTo(TdxStoredSideItem* StoredItem) {
   for (Integer g = 0; g < FGroups->Count(); ++g) {
     TdxSideBarItems* items = FGroups->Items(g)->Items();
     for (Integer i = items->Count() - 1; i >= 0; --i)
@@ -723,5 +757,5 @@ void TdxSideBar::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FSmallImages) SetSmallImages(nullptr);
   if (AComponent == FHintWindow) FHintWindow = nullptr;
   if (auto* stored = dynamic_cast<TdxStoredSideItem*>(AComponent); stored && !FBeingDestroyed && FGroups)
-    removeItemsBoundTo(stored);
+    RemoveItemsBoundTo(stored);
 }
