@@ -278,8 +278,8 @@ TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* Manager) : FMana
 
 void TdxBarManagerCategories::ReassignCategory(Integer From, Integer To) {
   if (!FManager || From < 0 || From >= Count() || To < 0) return;
-  for (Integer i = 0; i < FManager->ItemCount(); ++i)
-    if (TdxBarItem* item = FManager->Items(i); item->Category() == From) item->RenumberCategory(To);
+  for (TdxBarItem* item : FManager->ItemList())
+    if (item->Category() == From) item->RenumberCategory(To);
 }
 
 void TdxBarManagerCategories::Delete(Integer Index) {
@@ -290,8 +290,8 @@ void TdxBarManagerCategories::Delete(Integer Index) {
   if (Index < 0 || Index >= Count()) return;
   // The category's items go with it; the later categories' items move down by one.
   std::vector<TdxBarItem*> doomed;
-  for (Integer i = 0; i < FManager->ItemCount(); ++i)
-    if (TdxBarItem* item = FManager->Items(i); item->Category() == Index) doomed.push_back(item);
+  for (TdxBarItem* item : FManager->ItemList())
+    if (item->Category() == Index) doomed.push_back(item);
   for (TdxBarItem* item : doomed) item->Free();
   for (Integer i = Index + 1; i < Count(); ++i) ReassignCategory(i, i - 1);
   dropRecord(Index);
@@ -307,8 +307,7 @@ void TdxBarManagerCategories::Insert(Integer Index, const std::string& S) {
 
 void TdxBarManagerCategories::Exchange(Integer Index1, Integer Index2) {
   if (FManager && Index1 >= 0 && Index1 < Count() && Index2 >= 0 && Index2 < Count() && Index1 != Index2) {
-    for (Integer i = 0; i < FManager->ItemCount(); ++i) {
-      TdxBarItem* item = FManager->Items(i);
+    for (TdxBarItem* item : FManager->ItemList()) {
       if (item->Category() == Index1) item->RenumberCategory(Index2);
       else if (item->Category() == Index2) item->RenumberCategory(Index1);
     }
@@ -322,8 +321,8 @@ void TdxBarManagerCategories::Move(Integer CurIndex, Integer NewIndex) {
     constexpr Integer parked = -1000;
     // Park the moving category's items, shift the ones between, then land them.
     std::vector<TdxBarItem*> movingItems;
-    for (Integer i = 0; i < FManager->ItemCount(); ++i)
-      if (TdxBarItem* item = FManager->Items(i); item->Category() == CurIndex) movingItems.push_back(item);
+    for (TdxBarItem* item : FManager->ItemList())
+      if (item->Category() == CurIndex) movingItems.push_back(item);
     for (TdxBarItem* item : movingItems) item->RenumberCategory(parked);
     if (CurIndex < NewIndex)
       for (Integer i = CurIndex + 1; i <= NewIndex; ++i) ReassignCategory(i, i - 1);

@@ -430,4 +430,5 @@ private:
   Integer FLastLineOffset = 0, FLastLineThickness = 0;
   bool FMenusOpen = false;
   HWND FSavedFocus = nullptr;
+  void takeMenuMode();
 };

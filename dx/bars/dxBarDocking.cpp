@@ -97,6 +97,12 @@ TRect windowBounds(HWND Wnd) {
   return Rect(r.left, r.top, r.right, r.bottom);
 }
 
+// The application site Dock is, or null for none and for the form's own sites: a bar keeps
+// only an application site, and the style stands for the form's own.
+TdxBarDockControl* applicationSite(TdxDockControl* Dock) {
+  return Dock && !Dock->IsBuiltIn() ? static_cast<TdxBarDockControl*>(Dock) : nullptr;
+}
+
 }  // namespace
 
 void dxBarDockingAttach() { ++attachedManagers; }
@@ -693,7 +699,7 @@ void TdxBar::RemakeWindow(TdxBarDockingStyle Style, TdxBarDockControl* Site, Int
 
 void TdxBar::WindowRedocked(TdxBarDockingStyle Style, TdxDockControl* DockControl) {
   FDockingStyle = Style;
-  FDockControl = DockControl && !DockControl->IsBuiltIn() ? static_cast<TdxBarDockControl*>(DockControl) : nullptr;
+  FDockControl = applicationSite(DockControl);
   if (DockControl) FWasDocked = true;
 }
 
@@ -2018,9 +2024,7 @@ void TdxBarControl::SaveBarPosition() {
     FBar->SetFloatClientHeight(ClientHeight());
     return;
   }
-  FBar->RecordDockedSite(FDockingStyle, FDockControl && !FDockControl->IsBuiltIn()
-                                            ? static_cast<TdxBarDockControl*>(FDockControl)
-                                            : nullptr);
+  FBar->RecordDockedSite(FDockingStyle, applicationSite(FDockControl));
   if (!FDockControl) return;
   if (TdxDockCol* col = FDockControl->FindCol(this)) {
     FBar->RecordRow(FDockControl->IndexOfRow(col->Row()), col->Row()->ColCount() == 1);

@@ -193,6 +193,7 @@ public:
 
   // Items.
   Integer ItemCount() const { return static_cast<Integer>(FItems.size()); }
+  const std::vector<TdxBarItem*>& ItemList() const { return FItems; }
   TdxBarItem* Items(Integer Index) const;
   TdxBarItem* ItemByName(const std::string& Name) const;
   void MoveItem(Integer CurIndex, Integer NewIndex);

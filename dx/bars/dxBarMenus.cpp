@@ -402,16 +402,23 @@ void TCustomdxBarSubItem::CloseUp() {
 // Toolbar menu mode
 // =======================================================================================
 
+// The bar takes the keyboard from the one in menu mode before it, keeping the focused
+// window to give back.
+void TdxBarControl::takeMenuMode() {
+  if (!IsActive()) FSavedFocus = GetFocus();
+  TdxBarControl* previous = FManager->MenuModeBar();
+  if (previous && previous != this) previous->LeaveMenuMode();
+  SetActive(true);
+  FManager->SetMenuModeBar(this);
+}
+
 void TdxBarControl::EnterMenuMode(TdxBarItemControl* Control) {
   if (!HandleAllocated()) return;
   // Another bar window under the cursor stops tracking it.
   if (TCustomForm* form = FManager->OwnerForm()) {
     if (form->HandleAllocated()) SendMessageA(form->Handle(), WM_CANCELMODE, 0, 0);
   }
-  if (!IsActive()) FSavedFocus = GetFocus();
-  if (FManager->MenuModeBar() && FManager->MenuModeBar() != this) FManager->MenuModeBar()->LeaveMenuMode();
-  SetActive(true);
-  FManager->SetMenuModeBar(this);
+  takeMenuMode();
   if (!Control) {
     for (TdxBarItemLink* link : FLinks ? FLinks->ShownLinks() : std::vector<TdxBarItemLink*>())
       if (link->Control()) {
@@ -484,12 +491,7 @@ bool TdxBarControl::MenuModeMouseDown(TMouseButton Button, TShiftState Shift, In
     TdxBarItemControl* control = ControlAt(Point(X, Y));
     bool usable = control && control->GetEnabled() && control->AcceptsMouse();
     if (usable && isSubItemView(control)) {
-      if (!IsActive()) {
-        FSavedFocus = GetFocus();
-        if (FManager->MenuModeBar() && FManager->MenuModeBar() != this) FManager->MenuModeBar()->LeaveMenuMode();
-        SetActive(true);
-        FManager->SetMenuModeBar(this);
-      }
+      if (!IsActive()) takeMenuMode();
       FMenusOpen = true;
     } else if (IsActive()) {
       HideAll();

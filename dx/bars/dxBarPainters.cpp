@@ -74,14 +74,6 @@ GdiBrush ditherBrush;
 // The face and highlight colours the dither was made from.
 COLORREF ditherFace = CLR_INVALID, ditherHighlight = CLR_INVALID;
 
-// The dither, made again when the system colours it was made from have changed since,
-// whether or not a window heard of the change.
-HBRUSH currentDitherBrush() {
-  if (ditherBrush && (ditherFace != GetSysColor(COLOR_BTNFACE) || ditherHighlight != GetSysColor(COLOR_BTNHIGHLIGHT)))
-    dxBarPaintObjects::Create();
-  return ditherBrush.Handle();
-}
-
 const TdxBarItemControlStandardPainter standardPainter;
 const TdxBarItemControlEnhancedPainter enhancedPainter;
 
@@ -166,7 +158,13 @@ COLORREF brushColor(HBRUSH Brush) {
 
 }  // namespace
 
-HBRUSH dxBarDitherBrush() { return currentDitherBrush(); }
+// The dither, made again when the system colours it was made from have changed since,
+// whether or not a window heard of the change.
+HBRUSH dxBarDitherBrush() {
+  if (ditherBrush && (ditherFace != GetSysColor(COLOR_BTNFACE) || ditherHighlight != GetSysColor(COLOR_BTNHIGHLIGHT)))
+    dxBarPaintObjects::Create();
+  return ditherBrush.Handle();
+}
 
 namespace dxBarPaintObjects {
 
@@ -349,7 +347,7 @@ HBRUSH TdxBarItemControlPainter::GetBarBrush(const TCustomdxBarControl*) const {
 }
 
 HBRUSH TdxBarItemControlPainter::GetDownBrush(const TCustomdxBarControl*) const {
-  HBRUSH dither = currentDitherBrush();
+  HBRUSH dither = dxBarDitherBrush();
   return dither ? dither : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
 }
 
