@@ -153,8 +153,9 @@ TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
 }
 
 // A row deleted in the grid (Delete key) that another program has changed or removed from the
-// file since "Abrir" read it: the refusal names the table in Portuguese, and the row stays.
-TEST_F(MessagesTest, AGridDeleteOfARowAnotherProgramChangedIsOnePortugueseSentence) {
+// file since "Abrir" read it, or one of an Access file: the refusal names the table in
+// Portuguese, and the row stays.
+TEST_F(MessagesTest, ARefusedGridDeleteIsOnePortugueseSentence) {
   struct Handler : TObject {
     std::vector<std::string> Seen;
     void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
@@ -195,6 +196,29 @@ TEST_F(MessagesTest, AGridDeleteOfARowAnotherProgramChangedIsOnePortugueseSenten
     EXPECT_EQ(view->DataController()->GetRecordCount(), 4) << "the row stays in the grid";
     EXPECT_TRUE(boxes().Calls().empty());
   }
+
+  // An Access file is read, never changed: its refusal says so.
+  std::string sample = "Z:" + DataFilePath("nwind.mdb");
+  for (char& ch : sample)
+    if (ch == '/') ch = '\\';
+  const std::string nwind = dir + "\\nwind.mdb";
+  ASSERT_TRUE(CopyFileA(sample.c_str(), nwind.c_str(), FALSE)) << sample;
+  openTable(nwind, "orders");
+  ASSERT_TRUE(form->Tabela->Active());
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  const Integer rows = view->DataController()->GetRecordCount();
+  click(view->Site());
+  view->Controller()->SetFocusedRecordIndex(0);
+  guitest::pumpUntilIdle();
+  handler->Seen.clear();
+  guitest::pressKey(VK_DELETE);
+  guitest::pumpUntilIdle();
+  ASSERT_EQ(handler->Seen.size(), 1u) << "the refusal is shown once";
+  EXPECT_EQ(handler->Seen[0], "Não foi possível apagar o registro da tabela \"orders\": o arquivo \"" + nwind +
+                                  "\" só pode ser lido (um banco de dados Access é lido, não alterado), e nada foi "
+                                  "apagado.");
+  EXPECT_EQ(view->DataController()->GetRecordCount(), rows) << "the row stays in the grid";
+  EXPECT_TRUE(boxes().Calls().empty());
 }
 
 }  // namespace
