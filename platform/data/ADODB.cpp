@@ -965,7 +965,8 @@ void TCustomADODataSet::loadRows(bool Widen) {
   if (Widen)
     for (size_t c = 0; c < columns; ++c)
       if (infos[c].lengthFree && (types[c] == ftWideString || types[c] == ftString)) {
-        FFittedWidths[c] = std::max<Integer>(static_cast<Integer>(FieldDefs()->Items(static_cast<Integer>(c))->Name().size()), 1);
+        const std::string& caption = FieldDefs()->Items(static_cast<Integer>(c))->Name();
+        FFittedWidths[c] = std::max<Integer>(static_cast<Integer>(caption.size()), 1);
         fitting = true;
       }
   // Each row goes from the engine into Rows() as it is read, so that a large table is never
@@ -988,8 +989,10 @@ void TCustomADODataSet::loadRows(bool Widen) {
       if (!fault.empty())
         Fail(Format("a coluna \"%s\" tem na linha %d %s.",
                     FieldDefs()->Items(static_cast<Integer>(c))->Name(), static_cast<Integer>(i + 1), fault));
-      if (fitting && i < kFittedRows && FFittedWidths[c] > 0 && row[c].kind() == native::Value::Kind::Text)
-        FFittedWidths[c] = std::max(FFittedWidths[c], static_cast<Integer>(std::min<size_t>(row[c].bytes().size(), kFittedWidthLimit)));
+      if (fitting && i < kFittedRows && FFittedWidths[c] > 0 && row[c].kind() == native::Value::Kind::Text) {
+        const size_t shown = std::min<size_t>(row[c].bytes().size(), kFittedWidthLimit);
+        FFittedWidths[c] = std::max(FFittedWidths[c], static_cast<Integer>(shown));
+      }
       values[c] = toVariant(row[c], types[c]);
     }
     Int64 key = Rows().AppendCopy(values);
@@ -1015,7 +1018,8 @@ void TCustomADODataSet::InternalOpen() {
 void TCustomADODataSet::DefaultFieldsCreated() {
   for (size_t c = 0; c < FFittedWidths.size(); ++c) {
     if (FFittedWidths[c] <= 0 || static_cast<Integer>(c) >= FieldDefs()->Count()) continue;
-    if (TField* f = FindField(FieldDefs()->Items(static_cast<Integer>(c))->Name())) f->SetDisplayWidth(FFittedWidths[c]);
+    if (TField* f = FindField(FieldDefs()->Items(static_cast<Integer>(c))->Name()))
+      f->SetDisplayWidth(FFittedWidths[c]);
   }
 }
 
