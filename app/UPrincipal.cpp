@@ -295,6 +295,8 @@ std::string engineReason(TComponent* Owner, const std::string& Message, const st
     return "o sinal " + token + " não é reconhecido";
   if (m.find("incomplete input") != std::string::npos) return "o texto termina antes de se completar";
   if (m.rfind("a coluna \"", 0) == 0) return m.back() == '.' ? m.substr(0, m.size() - 1) : m;
+  if (m.rfind("Row cannot be located", 0) == 0)
+    return "o registro não está mais no arquivo como foi lido (outro programa o alterou ou apagou)";
   return std::string();
 }
 
@@ -717,7 +719,11 @@ TFrmPrincipal::PartTotals TFrmPrincipal::firstPartTotals(const std::string& Sql)
   try {
     return partTotals(Sql);
   } catch (Exception& e) {
-    Application->MessageBox("Não foi possível executar o script [" + Sql + "]  " + e.Message());
+    const std::string reason = dynamic_cast<const EVariantError*>(&e)
+                                   ? "o resultado não é um número"
+                                   : engineReason(this, e.Message(), Trim(NomeTabela));
+    Application->MessageBox("Não foi possível executar o script [" + Sql + "]: " +
+                            (reason.empty() ? "o banco de dados recusou a consulta" : reason) + ".");
     return PartTotals{};
   }
 }
@@ -933,6 +939,7 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   cxSetResourceString(&scxGridGroupByBoxCaption, "Arraste o cabeçalho de coluna para agrupar por esta coluna");
   DecimalSeparator = '.';
   Tabela->SetOnPostError(TDataSetErrorEvent(this, &TFrmPrincipal::tablePostError));
+  Tabela->SetOnDeleteError(TDataSetErrorEvent(this, &TFrmPrincipal::tableDeleteError));
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
 }
 
@@ -993,6 +1000,19 @@ void TFrmPrincipal::tablePostError(TDataSet* DataSet, EDatabaseError& E, TDataAc
   } else {
     const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
     E.SetMessage(table + (reason.empty() ? "o banco de dados do arquivo \"" + databaseFile() + "\" recusou a alteração"
+                                         : reason) + ".");
+  }
+  Action = daFail;
+}
+
+void TFrmPrincipal::tableDeleteError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  const std::string table = "Não foi possível apagar o registro da tabela \"" + Trim(NomeTabela) + "\": ";
+  if (Con->IsReadOnlyFile()) {
+    E.SetMessage(table + "o arquivo \"" + databaseFile() +
+                 "\" só pode ser lido (um banco de dados Access é lido, não alterado), e nada foi apagado.");
+  } else {
+    const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
+    E.SetMessage(table + (reason.empty() ? "o banco de dados do arquivo \"" + databaseFile() + "\" recusou a exclusão"
                                          : reason) + ".");
   }
   Action = daFail;
@@ -1078,6 +1098,9 @@ std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   const std::string file = "\"" + databaseFile() + "\"";
   if (!FileOpened)
     return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler.";
+  if (Trim(NomeTabela).empty())
+    return "do arquivo " + file + ": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das "
+           "tabelas do arquivo.";
   const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
   if (reason.rfind("o arquivo não tem uma tabela", 0) == 0)
     return table + "o arquivo " + file + " não tem uma tabela com esse nome.";

@@ -217,6 +217,8 @@ private:
   // A change of the grid's row that the table refused: its message names the table and the
   // file in the user's words instead of the database layer's.
   void tablePostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  // A delete of the grid's row that the table refused, told in the same words.
+  void tableDeleteError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
   // Why the extra condition cannot be used on the table ("" when it can), in one sentence.
   std::string conditionRefusal();
   // What follows "Não foi possível abrir a tabela " when opening failed (FileOpened: whether the

@@ -947,13 +947,28 @@ void TCustomADODataSet::findTarget() {
   FTarget = std::move(t);
 }
 
-void TCustomADODataSet::loadRows() {
+void TCustomADODataSet::loadRows(bool Widen) {
   native::RowReader& reader = FResult->reader;
-  size_t columns = reader.columns().size();
+  const std::vector<native::ColumnInfo>& infos = reader.columns();
+  size_t columns = infos.size();
   const size_t limit = FMaxRecords > 0 ? static_cast<size_t>(FMaxRecords) : SIZE_MAX;
   std::vector<TFieldType> types;
   types.reserve(columns);
   for (size_t c = 0; c < columns; ++c) types.push_back(FieldDefs()->Items(static_cast<Integer>(c))->DataType());
+  // A text column declared without a length is as wide as its caption and the longest of the
+  // values in the first rows, within a bound; its declared size (255) would make it as wide
+  // as the grid.
+  constexpr size_t kFittedRows = 1000;
+  constexpr Integer kFittedWidthLimit = 30;
+  FFittedWidths.assign(columns, 0);
+  bool fitting = false;
+  if (Widen)
+    for (size_t c = 0; c < columns; ++c)
+      if (infos[c].lengthFree && (types[c] == ftWideString || types[c] == ftString)) {
+        const std::string& caption = FieldDefs()->Items(static_cast<Integer>(c))->Name();
+        FFittedWidths[c] = std::max<Integer>(static_cast<Integer>(caption.size()), 1);
+        fitting = true;
+      }
   // Each row goes from the engine into Rows() as it is read, so that a large table is never
   // held twice over. The vectors are filled again for every row.
   std::vector<native::Value> row;
@@ -962,10 +977,22 @@ void TCustomADODataSet::loadRows() {
   for (size_t i = 0; i < limit && FConnection->guarded(this, [&] { return reader.next(row); }); ++i) {
     for (size_t c = 0; c < columns; ++c) {
       // A value the field would show changed refuses the table, naming where it is.
-      const std::string fault = storedValueFault(row[c], types[c]);
+      std::string fault = storedValueFault(row[c], types[c]);
+      if (!fault.empty() && Widen && infos[c].widens && types[c] == ftInteger &&
+          storedValueFault(row[c], ftLargeint).empty()) {
+        // The rows read so far hold 32-bit values, which a Largeint field reads as they are.
+        types[c] = ftLargeint;
+        FieldDefs()->Items(static_cast<Integer>(c))->SetDataType(ftLargeint);
+        if (FTarget) FTarget->types[c] = ftLargeint;
+        fault.clear();
+      }
       if (!fault.empty())
         Fail(Format("a coluna \"%s\" tem na linha %d %s.",
                     FieldDefs()->Items(static_cast<Integer>(c))->Name(), static_cast<Integer>(i + 1), fault));
+      if (fitting && i < kFittedRows && FFittedWidths[c] > 0 && row[c].kind() == native::Value::Kind::Text) {
+        const size_t shown = std::min<size_t>(row[c].bytes().size(), kFittedWidthLimit);
+        FFittedWidths[c] = std::max(FFittedWidths[c], static_cast<Integer>(shown));
+      }
       values[c] = toVariant(row[c], types[c]);
     }
     Int64 key = Rows().AppendCopy(values);
@@ -984,7 +1011,15 @@ void TCustomADODataSet::InternalOpen() {
     ScopeExit atEnd([&] { FResult.reset(); });
     InternalInitFieldDefs();
     findTarget();
-    loadRows();
+    loadRows(true);
+  }
+}
+
+void TCustomADODataSet::DefaultFieldsCreated() {
+  for (size_t c = 0; c < FFittedWidths.size(); ++c) {
+    if (FFittedWidths[c] <= 0 || static_cast<Integer>(c) >= FieldDefs()->Count()) continue;
+    if (TField* f = FindField(FieldDefs()->Items(static_cast<Integer>(c))->Name()))
+      f->SetDisplayWidth(FFittedWidths[c]);
   }
 }
 
@@ -1001,7 +1036,7 @@ void TCustomADODataSet::InternalRefresh() {
   {
     ScopeExit atEnd([&] { FResult.reset(); });
     findTarget();
-    loadRows();
+    loadRows(false);
   }
 }
 

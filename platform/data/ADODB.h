@@ -274,6 +274,7 @@ protected:
   TDataSource* GetDataSource() const override;
   bool CancelAfterFailedPost(const Exception& E) const override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DefaultFieldsCreated() override;
 
   // The SQL this data set runs (with ':name' parameters).
   virtual std::string CommandSQL() const = 0;
@@ -303,7 +304,10 @@ private:
   void runQuery(bool withRows);
   std::vector<native::Value> boundParameters(const std::string& sql, std::string& text);
   void findTarget();
-  void loadRows();
+  // Reads the result's rows into Rows(). As the data set opens (Widen), a whole-number column
+  // that SQLite stores in 64 bits becomes a Largeint field at its first value past 32 bits,
+  // and text columns declared without a length get a display width fitted to their values.
+  void loadRows(bool Widen);
   void masterChanged();
 
   TADOConnection* FConnection = nullptr;
@@ -319,6 +323,9 @@ private:
   // The last result (columns and rows) while it is being loaded or described.
   struct ResultHolder;
   std::unique_ptr<ResultHolder> FResult;
+  // The display width loadRows fitted to each column's values (0: the field's own), by
+  // field definition, for the default fields made as the data set opens.
+  std::vector<Integer> FFittedWidths;
   std::unique_ptr<Target> FTarget;
   // The row values as read from or written to the file, by row key, to find the row again;
   // kept compact, as the rows are (see TDataRows).

@@ -704,7 +704,10 @@ void TDataSet::openCursor() {
   InternalOpen();
   fieldDefs_->SetUpdated(true);
   defaultFields_ = fields_->Count() == 0;
-  if (defaultFields_) CreateFields();
+  if (defaultFields_) {
+    CreateFields();
+    DefaultFieldsCreated();
+  }
   BindFields(true);
   if (filtered_ && !filterText_.empty()) filterProgram_ = dbfilter::Expression::Compile(filterText_, this);
   else filterProgram_.reset();

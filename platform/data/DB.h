@@ -1473,6 +1473,10 @@ protected:
   // Called when a posted change or a delete fails, before the error goes on: a descendant
   // may decide to leave edit mode (a read-only store that refuses every change).
   virtual bool CancelAfterFailedPost(const Exception& E) const { return false; }
+  // Called as the data set opens, once it has made its fields from FieldDefs() (it has no
+  // persistent fields) and before they are bound: a descendant may give the fields what the
+  // definitions do not carry. Nothing here.
+  virtual void DefaultFieldsCreated() {}
 
   // --- Helpers for descendants.
   TDataRows& Rows() { return rows_; }

@@ -30,6 +30,8 @@ struct DeclaredType {
   JetType type = JetType::Double;
   int32_t size = 0;
   int32_t scale = 0;
+  bool widens = false;      // see ColumnInfo::widens
+  bool lengthFree = false;  // see ColumnInfo::lengthFree
 };
 
 // Reads a declared column type: the names jetTypeDeclaration writes, Jet's DDL names and the
@@ -59,13 +61,17 @@ DeclaredType parseDeclaration(const char* decl) {
           "STRING", "ALPHANUMERIC", "CHARACTER VARYING"})) {
     d.type = JetType::Text;
     d.size = hasA && a > 0 ? a : 255;
+    d.lengthFree = !(hasA && a > 0);
   } else if (is({"LONGTEXT", "MEMO", "CLOB", "NOTE", "MEDIUMTEXT", "NTEXT", "LONGCHAR"})) {
     d.type = JetType::Memo;
   } else if (is({"BYTE", "TINYINT", "INTEGER1"})) {
     d.type = JetType::Byte;
   } else if (is({"SMALLINT", "SHORT", "INTEGER2", "INT2"})) {
     d.type = JetType::Integer;
-  } else if (is({"INTEGER", "INT", "LONG", "INT4", "INTEGER4", "COUNTER", "AUTOINCREMENT", "MEDIUMINT"})) {
+  } else if (is({"INTEGER", "INT", "MEDIUMINT"})) {
+    d.type = JetType::Long;
+    d.widens = true;
+  } else if (is({"LONG", "INT4", "INTEGER4", "COUNTER", "AUTOINCREMENT"})) {
     d.type = JetType::Long;
   } else if (is({"BIGINT", "INT8", "UNSIGNED BIG INT"})) {
     d.type = JetType::BigInt;
@@ -92,9 +98,11 @@ DeclaredType parseDeclaration(const char* decl) {
     d.scale = b;
   } else if (base.find("INT") != std::string::npos) {
     d.type = JetType::Long;
+    d.widens = true;
   } else if (base.find("CHAR") != std::string::npos || base.find("TEXT") != std::string::npos) {
     d.type = JetType::Text;
     d.size = hasA && a > 0 ? a : 255;
+    d.lengthFree = !(hasA && a > 0);
   } else if (base.find("CLOB") != std::string::npos) {
     d.type = JetType::Memo;
   } else if (base.find("BLOB") != std::string::npos) {
@@ -675,6 +683,8 @@ void describeColumns(sqlite3_stmt* st, std::vector<ColumnInfo>& columns, std::ve
     info.type = d.type;
     info.size = d.size;
     info.scale = d.scale;
+    info.widens = d.widens;
+    info.lengthFree = d.lengthFree;
   }
 }
 

@@ -123,6 +123,13 @@ struct ColumnInfo {
   int32_t size = 0;   // Text: maximum characters; Binary: bytes; Decimal: precision
   int32_t scale = 0;  // Decimal scale
   bool computed = false;
+  // A Long column declared by a name whose values SQLite keeps in 64 bits (INTEGER, INT,
+  // MEDIUMINT and other names holding INT, but not Jet's LONG, INT4 or COUNTER): a value past
+  // 32 bits belongs to it, and a reader meeting one may take the column as a BigInt one.
+  bool widens = false;
+  // A Text column declared without a length (TEXT, VARCHAR ...): size is 255, which says
+  // nothing of the values it holds.
+  bool lengthFree = false;
   std::string baseTable;
   std::string baseColumn;
 };

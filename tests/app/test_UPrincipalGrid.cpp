@@ -511,12 +511,69 @@ TEST_F(MainWindowGridTest, ColumnsMadeForATableShowTheirCaptionsAndFitTheGrid) {
     EXPECT_GE(cell->Bounds.right - cell->Bounds.left, cell->GetBestFitWidth()) << "the whole caption shows";
     total += column->Width();
   }
-  // The text column of no declared length takes the grid's width; the others add theirs.
-  EXPECT_LT(total, 2 * site->ClientWidth());
+  EXPECT_LT(total, site->ClientWidth()) << "five short columns fit side by side";
   EXPECT_EQ(form->Tabela->FieldByName("nome")->DisplayWidth(), 20);
   TBitmap page;
   guitest::captureWindow(form->Handle(), page);
   EXPECT_FALSE(guitest::savePng(page, "main-window-column-widths").empty());
+}
+
+// Text columns declared without a length (TEXT, VARCHAR: the usual declaration outside the
+// sample) are as wide as their caption and the longest value of the table's first rows, up to
+// 30 characters, so that a table of ten columns fits the grid with every filter button in
+// view; a column of a declared length keeps it.
+TEST_F(MainWindowGridTest, TextColumnsOfNoDeclaredLengthAreAsWideAsTheirCaptionAndValues) {
+  const std::string path = dir + "\\municipios.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
+    db.execute("create table municipios (nome TEXT, provincia TEXT, regiao VARCHAR, arrondissement TEXT, obs TEXT, "
+               "codigo INTEGER, populacao INTEGER, area REAL, sigla TEXT(20), descricao TEXT)");
+    for (int r = 1; r <= 30; ++r) {
+      const std::string n = std::to_string(r);
+      const std::string descricao = r == 5 ? std::string(200, 'x') : "d" + n;
+      db.execute("insert into municipios values ('Município " + n + "', 'Província', 'Flandres', 'Arr " + n +
+                 "', NULL, " + n + ", " + std::to_string(1000 * r) + ", 1.5, 'S" + n + "', '" + descricao + "')");
+    }
+  }
+  form->Paginas->SetActivePage(form->Dados);
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("municipios");
+  guitest::clickAt(form->BtnAbrirBanco, guitest::centreOf(form->BtnAbrirBanco));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active(); }));
+  EXPECT_TRUE(boxes().Calls().empty());
+  guitest::pumpUntilIdle();
+
+  struct Width {
+    const char* field;
+    Integer characters;
+  };
+  const Width widths[] = {
+      {"nome", 12},            // "Município 30"
+      {"provincia", 9},        // the caption and "Província"
+      {"regiao", 8},           // "Flandres"
+      {"arrondissement", 14},  // the caption
+      {"obs", 3},              // no value: the caption
+      {"sigla", 20},           // TEXT(20)
+      {"descricao", 30},       // a value of 200 characters: the bound
+  };
+  for (const Width& w : widths) EXPECT_EQ(form->Tabela->FieldByName(w.field)->DisplayWidth(), w.characters) << w.field;
+
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  TcxGridSite* site = view->Site();
+  guitest::pumpUntil([&] { return site->HandleAllocated() && IsWindowVisible(site->Handle()); });
+  guitest::pumpUntilIdle();
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo->HeaderViewInfo());
+  ASSERT_EQ(header->GetItemCount(), 10);
+  EXPECT_FALSE(site->HScrollBar() && site->HScrollBar()->Visible()) << "the ten columns fit";
+  for (Integer i = 0; i < header->GetItemCount(); ++i) {
+    TcxGridColumnHeaderViewInfo* cell = header->GetItem(i);
+    SCOPED_TRACE(cell->Column()->Caption());
+    EXPECT_LE(cell->Bounds.right, site->ClientWidth()) << "the header and its filter button are in view";
+  }
+  TBitmap page;
+  guitest::captureWindow(form->Handle(), page);
+  EXPECT_FALSE(guitest::savePng(page, "main-window-text-column-widths").empty());
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Scoped.h"
+#include "cx/grid/cxGridCustomTableViewController.h"
+#include "cx/grid/cxGridDBTableView.h"
 
 using namespace datatest;
 
@@ -96,6 +99,12 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
        "A condição adicional \"and nao_existe = 1\" não pôde ser usada na tabela \"casas\" (a tabela \"casas\" não "
        "tem um campo \"nao_existe\"): ela deve começar com \"and\" e comparar campos da tabela, como em "
        "\"and renda > 1000\"."},
+      {"an empty table name", [&] { openTable(casas, ""); },
+       "Não foi possível abrir a tabela do arquivo \"" + casas +
+           "\": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das tabelas do arquivo."},
+      {"a table name of blanks", [&] { openTable(casas, "   "); },
+       "Não foi possível abrir a tabela do arquivo \"" + casas +
+           "\": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das tabelas do arquivo."},
       {"a NUM column holding a date", [&] { openTable(casas, "medidas"); },
        "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor \"2023-03-01\", que "
        "não é um número."},
@@ -112,6 +121,104 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
     EXPECT_EQ(form->Aguarde->Form(), nullptr) << "no progress dialog is left open";
   }
   expectBoxes();
+}
+
+// A query of the run that the engine refuses (here the cut at an infinite value, which the SQL
+// text cannot hold) is told in Portuguese after the script it ran, not in the engine's words.
+TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
+  const std::string path = dir + "\\infinito.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
+    db.execute("create table medidas (renda DOUBLE, valor REAL)");
+    db.execute("insert into medidas values (10, 1), (12, 9e999), (20, 2), (24, 3)");
+  }
+  openTable(path, "medidas");
+  ASSERT_TRUE(form->Tabela->Active());
+  runWith("valor", "");
+  const std::string script = "Não foi possível executar o script [";
+  Integer scripts = 0;
+  for (const auto& box : boxes().Calls()) {
+    SCOPED_TRACE(box.Text);
+    if (box.Text.rfind(script, 0) == 0) {
+      ++scripts;
+      const std::string reason = box.Text.substr(box.Text.rfind("]: ") + 3);
+      for (const char* english : {"no such", "syntax error", "near \"", "unrecognized", "incomplete"})
+        EXPECT_EQ(reason.find(english), std::string::npos) << english;
+      EXPECT_EQ(reason.back(), '.');
+    }
+  }
+  EXPECT_GE(scripts, 1) << "the cut at the infinite value fails";
+  expectBoxes();
+  EXPECT_FALSE(form->Running());
+}
+
+// A row deleted in the grid (Delete key) that another program has changed or removed from the
+// file since "Abrir" read it, or one of an Access file: the refusal names the table in
+// Portuguese, and the row stays.
+TEST_F(MessagesTest, ARefusedGridDeleteIsOnePortugueseSentence) {
+  struct Handler : TObject {
+    std::vector<std::string> Seen;
+    void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
+  };
+  std::unique_ptr<Handler> handler(new Handler());
+  Application->SetOnException(TExceptionEvent(handler.get(), &Handler::OnException));
+  ScopeExit restore([] { Application->SetOnException(TExceptionEvent()); });
+  struct Case {
+    const char* name;
+    const char* change;  // what the other program does to the first row
+  };
+  const Case cases[] = {
+      {"the row removed", "delete from casas where rowid = 1"},
+      {"the row changed", "update casas set renda = 11 where rowid = 1"},
+  };
+  Integer files = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string casas = makeDatabase("apagar" + std::to_string(++files) + ".db");
+    openTable(casas, "casas");
+    ASSERT_TRUE(form->Tabela->Active());
+    {
+      native::JetDatabase other(UnixPath(casas));
+      other.execute(c.change);
+    }
+    form->Paginas->SetActivePage(form->Dados);
+    TcxGridDBTableView* view = form->GradeDBTableView1;
+    guitest::pumpUntil([&] { return view->Site()->HandleAllocated() && IsWindowVisible(view->Site()->Handle()); });
+    click(view->Site());
+    view->Controller()->SetFocusedRecordIndex(0);
+    guitest::pumpUntilIdle();
+    handler->Seen.clear();
+    guitest::pressKey(VK_DELETE);
+    guitest::pumpUntilIdle();
+    ASSERT_EQ(handler->Seen.size(), 1u) << "the refusal is shown once";
+    EXPECT_EQ(handler->Seen[0], "Não foi possível apagar o registro da tabela \"casas\": o registro não está mais no "
+                                "arquivo como foi lido (outro programa o alterou ou apagou).");
+    EXPECT_EQ(view->DataController()->GetRecordCount(), 4) << "the row stays in the grid";
+    EXPECT_TRUE(boxes().Calls().empty());
+  }
+
+  // An Access file is read, never changed: its refusal says so.
+  std::string sample = "Z:" + DataFilePath("nwind.mdb");
+  for (char& ch : sample)
+    if (ch == '/') ch = '\\';
+  const std::string nwind = dir + "\\nwind.mdb";
+  ASSERT_TRUE(CopyFileA(sample.c_str(), nwind.c_str(), FALSE)) << sample;
+  openTable(nwind, "orders");
+  ASSERT_TRUE(form->Tabela->Active());
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  const Integer rows = view->DataController()->GetRecordCount();
+  click(view->Site());
+  view->Controller()->SetFocusedRecordIndex(0);
+  guitest::pumpUntilIdle();
+  handler->Seen.clear();
+  guitest::pressKey(VK_DELETE);
+  guitest::pumpUntilIdle();
+  ASSERT_EQ(handler->Seen.size(), 1u) << "the refusal is shown once";
+  EXPECT_EQ(handler->Seen[0], "Não foi possível apagar o registro da tabela \"orders\": o arquivo \"" + nwind +
+                                  "\" só pode ser lido (um banco de dados Access é lido, não alterado), e nada foi "
+                                  "apagado.");
+  EXPECT_EQ(view->DataController()->GetRecordCount(), rows) << "the row stays in the grid";
+  EXPECT_TRUE(boxes().Calls().empty());
 }
 
 }  // namespace

@@ -83,6 +83,18 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
       {"SMALLINT", {"-32768", "32767", "NULL"}, "", "-32768|32767|"},
       {"TINYINT", {"0", "255"}, "", "0|255"},
       {"INTEGER", {"2147483647", "-2147483648", "3.0"}, "", "2147483647|-2147483648|3"},
+      // SQLite keeps INTEGER, INT and MEDIUMINT columns in 64 bits: a larger value makes the
+      // field a 64-bit one, wherever it lies; what fits no whole number still refuses.
+      {"INTEGER", {"1", "5416418842", "-9223372036854775808"}, "", "1|5416418842|-9223372036854775808"},
+      {"INT", {"3000000000.0", "NULL", "7"}, "", "3000000000||7"},
+      {"MEDIUMINT", {"-2147483649"}, "", "-2147483649"},
+      {"INTEGER", {"5416418842", "'abc'"}, "a coluna \"valor\" tem na linha 2 o valor \"abc\", que não é um número.", ""},
+      {"INTEGER", {"5416418842", "2.5"}, "a coluna \"valor\" tem na linha 2 o valor 2.5, que não é um número inteiro.", ""},
+      {"INTEGER", {"1e19"}, "a coluna \"valor\" tem na linha 1 o valor 1E19, fora da faixa", ""},
+      // Jet's 32-bit names keep their range.
+      {"INT4", {"1", "3000000000"}, "a coluna \"valor\" tem na linha 2 o valor 3000000000, fora da faixa do tipo da "
+                                     "coluna (-2147483648 a 2147483647).", ""},
+      {"LONG", {"-3000000000"}, "a coluna \"valor\" tem na linha 1 o valor -3000000000, fora da faixa", ""},
       {"REAL", {"3.25", "-1e300"}, "", "3.25|-1E300"},
   };
   for (const Case& c : cases) {
@@ -102,6 +114,41 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
     EXPECT_FALSE(form->Tabela->Active());
     EXPECT_EQ(form->GradeDBTableView1->DataController()->GetRowCount(), 0) << "no row of the refused table shows";
   }
+}
+
+// A table whose INTEGER columns hold values past 32 bits (incomes, codes) opens with "Abrir",
+// shows them in the grid and runs on them, as target and as attribute. Rows:
+//   codigo 5416418842: renda 5000000000, 5000000002 (mean 5000000001, variance 1)
+//   codigo 6000000000: renda 7000000000, 7000000004 (mean 7000000002, variance 4)
+// The cut at 5416418842 splits them; at 6000000000 its second part is empty.
+TEST_F(StoredValuesTest, IntegerColumnsPast32BitsOpenShowAndRun) {
+  const std::string path = dir + "\grandes.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
+    db.execute("create table t (regiao TEXT(5), codigo INTEGER, renda INT)");
+    db.execute("insert into t values ('a', 5416418842, 5000000000), ('a', 5416418842, 5000000002), "
+               "('b', 6000000000, 7000000000), ('b', 6000000000, 7000000004)");
+  }
+  openTable(path);
+  ASSERT_TRUE(form->Tabela->Active());
+  ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_EQ(mainwindowtest::lines(form->CamposIndependentes->Items()), "regiao\ncodigo\nrenda\n");
+  EXPECT_EQ(shownValues(), "5416418842|5416418842|6000000000|6000000000");
+  EXPECT_EQ(form->Tabela->FieldByName("renda")->AsLargeInt(), 5000000000LL);
+
+  for (auto [list, name] : {std::pair{form->CamposDependentes, "renda"}, {form->CamposIndependentes, "codigo"}})
+    for (Integer i = 0; i < list->Items()->Count(); ++i) list->SetChecked(i, list->Items()->Strings(i) == name);
+  form->GrTipo->SetItemIndex(1);
+  TcxButton* gerar = form->BtnGerarEstrato;
+  ASSERT_TRUE(gerar->Enabled());
+  guitest::clickAt(gerar, guitest::centreOf(gerar));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running() && form->Redit1->Lines()->Count() > 0; }, 20000));
+  guitest::pumpUntilIdle();
+  EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+  EXPECT_EQ(mainwindowtest::treeText(form->tvArvore), "Início\n\t(codigo <= 5416418842)\n\t(codigo > 5416418842)\n");
+  const std::string report = mainwindowtest::lines(form->Redit1->Lines());
+  EXPECT_NE(report.find("   Variância   1.0000, Média  5000000001.0000, Quantidade 2 \n"), std::string::npos) << report;
+  EXPECT_NE(report.find("   Variância   4.0000, Média  7000000002.0000, Quantidade 2 \n"), std::string::npos) << report;
 }
 
 // A column named with a ';' is one column: its values show, and its filter drop-down's

@@ -828,6 +828,30 @@ TEST_F(SqliteFile, RefreshShowsWhatOthersWroteAndKeepsThePosition) {
   EXPECT_EQ(stored("select Idade from Pessoas where Id = 2").integerValue(), 20);
 }
 
+// An INTEGER column is kept in 64 bits by SQLite: once it holds a larger value, a query over it
+// makes a Largeint field (whichever row holds the value) that reads and writes such values.
+TEST_F(SqliteFile, AnIntegerColumnHoldingAValuePast32BitsIsALargeintField) {
+  open("select * from Dependentes");
+  EXPECT_EQ(q->FieldByName("PessoaId")->ClassName(), "TIntegerField");
+  {
+    native::JetDatabase other(UnixPath(path));
+    other.execute("insert into Dependentes values (5416418842, 'Grande'), (3, 'Tom')");
+  }
+  open("select * from Dependentes");
+  TField* id = q->FieldByName("PessoaId");
+  EXPECT_EQ(id->ClassName(), "TLargeintField");
+  EXPECT_EQ(id->AsLargeInt(), 1);
+  q->Last();
+  EXPECT_EQ(id->AsLargeInt(), 3);
+  q->Prior();
+  EXPECT_EQ(id->AsString(), "5416418842");
+  q->Edit();
+  id->SetAsLargeInt(-6000000000LL);
+  q->Post();
+  EXPECT_EQ(stored("select PessoaId from Dependentes where Nome = 'Grande'").integerValue(), -6000000000LL);
+  EXPECT_EQ(stored("select count(*) from Dependentes").integerValue(), 5);
+}
+
 TEST_F(SqliteFile, ATableDataSetReadsAndWritesItsTable) {
   TADOTable table(nullptr);
   table.SetConnection(con.get());

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ TEST(SqliteFile, DeclaredTypesOfOtherProgramsMapToJetTypes) {
       {"BINARY(16)", JetType::Binary, 16},   {"BLOB", JetType::OleObject, 0},       {"LONGBINARY", JetType::OleObject, 0},
       {"GUID", JetType::Guid, 0},            {"DECIMAL(10,2)", JetType::Decimal, 10}, {"NUMERIC", JetType::Double, 0},
       {"UNSIGNED INT8 WHATEVER", JetType::Long, 0},  // SQLite's affinity rules for unknown names
+      {"MEDIUMINT", JetType::Long, 0},       {"INT4", JetType::Long, 0},            {"VARCHAR", JetType::Text, 255},
   };
   std::string create = "CREATE TABLE tipos (";
   for (size_t i = 0; i < std::size(cases); ++i) create += (i ? ", c" : "c") + std::to_string(i) + " " + cases[i].decl;
@@ -107,6 +109,16 @@ TEST(SqliteFile, DeclaredTypesOfOtherProgramsMapToJetTypes) {
     EXPECT_EQ(f[i].size, cases[i].size) << cases[i].decl;
   }
   EXPECT_EQ(f[28].scale, 2);
+  // The whole-number columns SQLite keeps in 64 bits may hold larger values than a Long; Jet's
+  // 32-bit names may not. Text columns of no length say so.
+  const std::set<std::string> widening = {"INTEGER", "INT", "UNSIGNED INT8 WHATEVER", "MEDIUMINT"};
+  const std::set<std::string> lengthFree = {"TEXT", "VARCHAR"};
+  RowReader reader = db.read("select * from tipos");
+  ASSERT_EQ(reader.columns().size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(reader.columns()[i].widens, widening.count(cases[i].decl) == 1) << cases[i].decl;
+    EXPECT_EQ(reader.columns()[i].lengthFree, lengthFree.count(cases[i].decl) == 1) << cases[i].decl;
+  }
   // Every type the engine declares reads back as itself.
   for (JetType t : {JetType::Text, JetType::Memo, JetType::Byte, JetType::Integer, JetType::Long, JetType::Single,
                     JetType::Double, JetType::Currency, JetType::Boolean, JetType::DateTime, JetType::Binary,
