@@ -439,6 +439,49 @@ TEST(BarLinkDrop, ALinkDraggedIntoASubItemsMenuGoesIntoIt) {
   }
 }
 
+// Records the sub-item menus that open while a link is being dragged.
+class DragPopups : public TObject {
+public:
+  TdxBarManager* manager = nullptr;
+  Integer whileDragging = 0;
+  void Popup(TObject*) {
+    if (manager->Dragging()) ++whileDragging;
+  }
+};
+
+// A sub-item's link dragged away and back onto the sub-item never opens the sub-item's own
+// menu (the item could not go into it); moved on to where that menu would be and brought
+// back, it is dropped onto itself: nothing changes and nothing is left being dragged.
+TEST(BarLinkDrop, ASubItemDraggedOverItselfNeverOpensItsOwnMenu) {
+  CustomizeForm f;
+  auto* arquivos = new TdxBarSubItem(f.form.get());
+  arquivos->SetName("Arquivos");
+  arquivos->SetCaption("Arquivos");
+  arquivos->SetCategory(0);
+  arquivos->ItemLinks()->Add()->SetItem(f.sair);
+  DragPopups popups;
+  popups.manager = f.manager;
+  arquivos->SetOnPopup(TNotifyEvent(&popups, &DragPopups::Popup));
+  TdxBar* menus = f.bar("Menus", 2, {arquivos, f.fechar});
+  menus->SetVisible(true);
+  pumpUntilIdle();
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  const TPoint self = f.at(menus, 0, 0.5), other = f.at(menus, 1, 0.5);
+  TRect r = f.link(menus, 0)->ItemRect();
+  MapWindowPoints(menus->Control()->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+  // Where the first row of the sub-item's menu would lie, below the sub-item.
+  const TPoint ownMenu = Point(self.x, r.bottom + 1 + 2 + 3);
+  dragAlong({self, other, self, ownMenu, self});
+  EXPECT_EQ(popups.whileDragging, 0) << "the sub-item's own menu never opened during the drag";
+  EXPECT_EQ(CustomizeForm::layout(menus), "Arquivos Fechar") << "the link neither moved nor went";
+  ASSERT_EQ(arquivos->ItemLinks()->Count(), 1) << "no link was added to the sub-item's menu";
+  EXPECT_EQ(arquivos->ItemLinks()->Items(0)->Item(), f.sair);
+  EXPECT_FALSE(f.manager->Dragging());
+  EXPECT_EQ(f.manager->DraggingItem(), nullptr);
+  EXPECT_EQ(f.manager->DraggingItemLink(), nullptr);
+}
+
 // While customizing, a selected edit in a menu shows the customizing frame only: its
 // caption is not drawn in the selected colours.
 TEST(BarCustomizing, ASelectedEditInAMenuIsNotDrawnSelected) {
