@@ -859,6 +859,68 @@ TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
   EXPECT_NE(toolbar->MarkState(), 2);
 }
 
+// In the Flat look each row of "&Add or Remove Buttons" starts with its check square: a
+// ticked row (its link shown) has the square framed as a hot face, a check mark in it and
+// the selected brush's column after it; an unticked row and the extra command have an
+// empty square ringed in the bar brush. The rows are wider by the check column.
+TEST_F(BarPopupTest, InTheFlatLookTheQuickRowsShowTheirCheckSquares) {
+  f = std::make_unique<CustomizeForm>(bmsFlat);
+  f->link(f->principal, 1)->SetVisible(false);
+  pumpUntilIdle();
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_TRUE(toolbar->HasMark());
+  clickAt(toolbar, markCentre(toolbar));
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  ASSERT_NE(quick, nullptr);
+  pumpUntilIdle();
+  clickAt(quick, rowCentre(quick, 0));
+  TCustomdxBarControl* rows = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    quick = TdxBarQuickControl::Current();
+    return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
+  }));
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  ASSERT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar", "Sair [x]", "|&Customize..."}));
+  TBitmap shot;
+  captureWindow(rows->Handle(), shot);
+  savePng(shot, "customize-quick-rows-flat");
+  const TdxBarItemControlPainter* painter = rows->Painter();
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF selected = bartest::brushColor(painter->GetSelectedBrush(rows));
+  const COLORREF ring = bartest::brushColor(painter->GetBarBrush(rows));
+  struct Case {
+    Integer row;
+    bool ticked;
+  } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    TdxBarItemLink* link = rows->ItemLinks()->ShownLinks()[c.row];
+    SCOPED_TRACE(link->Control()->GetCaption());
+    // Window coordinates are client coordinates plus the 1-pixel border; the square lies
+    // one pixel inside the row and is as high as the row less that ring.
+    const TRect r = link->ItemRect();
+    const Integer middle = 1 + (r.top + r.bottom) / 2;
+    const TRect square = Rect(r.left + 1, r.top + 1, r.left + 1 + (r.bottom - r.top - 2), r.bottom - 1);
+    Integer marks = 0;
+    for (Integer x = square.left + 1; x < square.right - 1; ++x)
+      for (Integer y = square.top + 1; y < square.bottom - 1; ++y) marks += pixelAt(shot, 1 + x, 1 + y) == GetSysColor(COLOR_BTNTEXT);
+    if (c.ticked) {
+      EXPECT_EQ(hexOf(pixelAt(shot, 1 + square.left, middle)), hexOf(highlight)) << "the square's frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, 1 + square.right + 1, middle)), hexOf(selected)) << "the column after it";
+      EXPECT_GT(marks, 5) << "a check mark";
+    } else {
+      EXPECT_EQ(hexOf(pixelAt(shot, 1 + r.left, middle)), hexOf(ring)) << "the unticked ring";
+      EXPECT_NE(hexOf(pixelAt(shot, 1 + square.left, middle)), hexOf(highlight));
+      EXPECT_EQ(marks, 0) << "no check mark";
+    }
+    TdxBarItemControl* control = link->Control();
+    Integer checkColumn = rows->TextSize();
+    painter->AdjustMenuItemHeight(checkColumn);
+    EXPECT_EQ(control->GetWidth(), static_cast<TdxBarButtonControl*>(control)->GetButtonWidth() + checkColumn)
+        << "the row is wider by its check column";
+  }
+}
+
 }  // namespace
 
 namespace {

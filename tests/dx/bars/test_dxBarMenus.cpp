@@ -960,7 +960,7 @@ TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
     } else if (look == "Office11") {
       EXPECT_EQ(hexOf(pixelAt(shot, 0, h / 2)), hexOf(brushColor(painter->GetFrameBrush(menu)))) << "the scheme frame";
       EXPECT_EQ(hexOf(pixelAt(shot, 1, h / 2)), hexOf(ColorToRGB(Office11BarColor1)))
-          << "the glyph column starts in the scheme's first bar colour";
+          << "the frame's inner left column in the scheme's first bar colour";
       EXPECT_EQ(hexOf(pixelAt(shot, w - 2, h / 2)), hexOf(brushColor(painter->GetMenuBrush())));
       // The gradient column runs on behind the unselected rows, left to right from the
       // scheme's first bar colour to its second.
