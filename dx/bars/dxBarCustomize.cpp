@@ -1097,21 +1097,18 @@ Integer quickCheckColumnWidth(const TdxBarItemControl* Control) {
   return size;
 }
 
-// The check square at the row's left, ticked or empty; answers where the button's own row
-// starts. The look's frame goes on once the row is drawn (finishQuickRow).
-TRect startQuickRow(const TdxBarItemControl* Control, HDC DC, const TRect& R, bool Ticked, TRect& Check) {
+// A row of "&Add or Remove Buttons" in a menu: the check square at its left (ticked or
+// empty), the button's own row after it, then the look's frame around the square.
+void paintQuickRow(TdxBarButtonControl* Control, HDC DC, const TRect& R, bool Ticked) {
   const TdxBarItemControlPainter* painter = Control->Painter();
   HBRUSH background = Control->Parent()->BackgroundBrush();
   painter->FillFace(Control, DC, false, background, R);
-  Check = R;
+  TRect check = R;
   Integer next = R.left;
-  painter->GetQuickCheckRect(Control, DC, Ticked, next, Check);
-  painter->DrawCheckedFace(Control, DC, false, Ticked, false, ptMenu, false, background, Check);
-  return Rect(next, R.top, R.right, R.bottom);
-}
-
-void finishQuickRow(const TdxBarItemControl* Control, HDC DC, const TRect& R, bool Ticked, const TRect& Check) {
-  Control->Painter()->DrawQuickCheckFrame(Control, DC, Ticked, Check, R);
+  painter->GetQuickCheckRect(Control, DC, Ticked, next, check);
+  painter->DrawCheckedFace(Control, DC, false, Ticked, false, ptMenu, false, background, check);
+  Control->paintMenuRow(DC, Rect(next, R.top, R.right, R.bottom), false);
+  painter->DrawQuickCheckFrame(Control, DC, Ticked, check, R);
 }
 
 }  // namespace
@@ -1126,11 +1123,7 @@ void TdxBarQuickCustItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType P
     TdxBarButtonControl::Paint(DC, R, PaintType);
     return;
   }
-  bool ticked = DownState();
-  TRect check;
-  TRect rest = startQuickRow(this, DC, R, ticked, check);
-  paintMenuRow(DC, rest, false);
-  finishQuickRow(this, DC, R, ticked, check);
+  paintQuickRow(this, DC, R, DownState());
 }
 
 // The row shows or hides its target link on the toolbar and stays open with its new mark.
@@ -1162,10 +1155,7 @@ void TdxBarQuickCustExtButtonControl::Paint(HDC DC, const TRect& R, TdxBarPaintT
     TdxBarButtonControl::Paint(DC, R, PaintType);
     return;
   }
-  TRect check;
-  TRect rest = startQuickRow(this, DC, R, false, check);
-  paintMenuRow(DC, rest, false);
-  finishQuickRow(this, DC, R, false, check);
+  paintQuickRow(this, DC, R, false);
 }
 
 RTL_BEGIN_CLASS(TdxBarQuickSubItem)

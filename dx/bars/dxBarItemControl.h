@@ -169,11 +169,12 @@ public:
   void CloseUp(bool ByMouse) override;
   bool WantsKey(Word Key) const override;
   void KeyDown(Word Key) override;
+  // A menu row in R: the glyph column (checked while Down), the caption and the shortcut
+  // text (the quick-customization rows draw it after their check square).
+  void paintMenuRow(HDC DC, const TRect& R, bool Down);
 
 protected:
-  // A menu row: the glyph column (checked while Down), the caption and the shortcut text.
   Integer menuRowWidth() const;
-  void paintMenuRow(HDC DC, const TRect& R, bool Down);
 
 private:
   bool FDroppedDown = false;

@@ -695,6 +695,18 @@ protected:
     const TRect& r = Menu->ItemLinks()->ShownLinks()[I]->ItemRect();
     return guitest::centreOf(r);
   }
+  // A click on "&Add or Remove Buttons" (the quick window's first row): the menu of its
+  // check rows, null when it does not open.
+  static TCustomdxBarControl* openAddRemoveRows(TdxBarQuickControl* Quick) {
+    clickAt(Quick, rowCentre(Quick, 0));
+    TCustomdxBarControl* rows = nullptr;
+    pumpUntil([&] {
+      TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+      return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
+    });
+    pumpUntilIdle();
+    return rows;
+  }
   // The mark of a toolbar, its centre in client coordinates.
   static TPoint markCentre(TdxBarControl* Bar) {
     TRect m = Bar->MarkRect();
@@ -829,13 +841,9 @@ TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
   EXPECT_EQ(toolbar->MarkState(), 2);
   EXPECT_EQ(captions(quick), (std::vector<std::string>{"&Add or Remove Buttons"}))
       << "every link fits: only the command";
-  clickAt(quick, rowCentre(quick, 0));
-  TCustomdxBarControl* rows = nullptr;
-  ASSERT_TRUE(pumpUntil([&] {
-    quick = TdxBarQuickControl::Current();
-    return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
-  })) << "the command opens its menu; the window stays open";
-  pumpUntilIdle();
+  TCustomdxBarControl* rows = openAddRemoveRows(quick);
+  ASSERT_NE(rows, nullptr) << "the command opens its menu; the window stays open";
+  quick = TdxBarQuickControl::Current();
   EXPECT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar [x]", "Sair [x]", "|&Customize..."}));
   TBitmap shot;
   captureWindow(GetDesktopWindow(), shot);
@@ -873,12 +881,8 @@ TEST_F(BarPopupTest, InTheFlatLookTheQuickRowsShowTheirCheckSquares) {
   TdxBarQuickControl* quick = TdxBarQuickControl::Current();
   ASSERT_NE(quick, nullptr);
   pumpUntilIdle();
-  clickAt(quick, rowCentre(quick, 0));
-  TCustomdxBarControl* rows = nullptr;
-  ASSERT_TRUE(pumpUntil([&] {
-    quick = TdxBarQuickControl::Current();
-    return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
-  }));
+  TCustomdxBarControl* rows = openAddRemoveRows(quick);
+  ASSERT_NE(rows, nullptr) << "the command opens its menu";
   moveMouseTo(Point(5, 700));
   pumpUntilIdle();
   ASSERT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar", "Sair [x]", "|&Customize..."}));

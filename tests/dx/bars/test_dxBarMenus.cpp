@@ -102,6 +102,18 @@ std::string text(const TPoint& P) { return "(" + IntToStr(P.x) + ", " + IntToStr
 
 Integer textWidthOf(TdxBarManager* Manager, const std::string& Text) { return textSizeOf(Manager, Text).cx; }
 
+// The colour at X of an Office11 menu's glyph column Width pixels wide: its gradient from
+// the scheme's first bar colour to its second, or behind a rarely used row its darker pair.
+COLORREF office11ColumnColour(Integer Width, Integer X, bool RarelyUsed) {
+  TBitmap column;
+  column.SetPixelFormat(pf24bit);
+  column.SetSize(Width, 1);
+  dxFillDoubleGradientRect(column.Canvas()->Handle(), Rect(0, 0, Width, 1),
+                           RarelyUsed ? Office11RarelyUsedColumnColor1 : Office11BarColor1, true,
+                           RarelyUsed ? Office11RarelyUsedColumnColor2 : Office11BarColor2);
+  return pixelAt(column, X, 0);
+}
+
 class MenuTest : public ::testing::Test {
 public:
   void SetUp() override {
@@ -965,18 +977,13 @@ TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
       // The gradient column runs on behind the unselected rows, left to right from the
       // scheme's first bar colour to its second.
       const Integer columnWidth = menu->MenuView().GlyphColumnWidth;
-      TBitmap column;
-      column.SetPixelFormat(pf24bit);
-      column.SetSize(columnWidth, 1);
-      dxFillDoubleGradientRect(column.Canvas()->Handle(), Rect(0, 0, columnWidth, 1), Office11BarColor1, true,
-                               Office11BarColor2);
       const COLORREF menuColour = brushColor(painter->GetMenuBrush());
-      EXPECT_NE(hexOf(pixelAt(column, columnWidth - 2, 0)), hexOf(menuColour));
+      EXPECT_NE(hexOf(office11ColumnColour(columnWidth, columnWidth - 2, false)), hexOf(menuColour));
       for (Integer i : {1, 3}) {
         TRect row = linkIn(arquivos, i)->ItemRect();
         for (Integer x : {row.left + 2, row.left + 8, columnWidth - 2}) {
           SCOPED_TRACE("row " + IntToStr(i) + " at x " + IntToStr(x));
-          const COLORREF expected = pixelAt(column, x, 0);
+          const COLORREF expected = office11ColumnColour(columnWidth, x, false);
           EXPECT_EQ(hexOf(pixelAt(shot, 1 + x, 1 + row.top + 1)), hexOf(expected)) << "behind the row's top";
           EXPECT_EQ(hexOf(pixelAt(shot, 1 + x, 1 + row.bottom - 2)), hexOf(expected)) << "behind the row's bottom";
         }
@@ -1114,6 +1121,17 @@ public:
     TRect r = menu->ExpandButtonRect();
     return menu->ClientToScreen(guitest::centreOf(r));
   }
+  // "Arquivos" opened from the keyboard and expanded by Ctrl+Down; null when it does not
+  // open or expand.
+  TdxBarSubMenuControl* openExpandedArquivos() {
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    if (!pumpUntil([&] { return isOpen(arquivos); })) return nullptr;
+    pressWith({VK_CONTROL}, VK_DOWN);
+    if (!pumpUntil([&] { return shownIn(arquivos) == 4; })) return nullptr;
+    pumpUntilIdle();
+    return menuOf(arquivos);
+  }
   void closeAll() {
     pressKey(VK_ESCAPE);
     pressKey(VK_ESCAPE);
@@ -1175,13 +1193,8 @@ TEST_F(PersonalisedMenuTest, KeysExpandTheMenuAndTheRarelyUsedRowsAreLighter) {
 TEST_F(PersonalisedMenuTest, InTheEnhancedLookTheRarelyUsedRowsLieInASunkenBand) {
   ASSERT_EQ(manager->GetEffectiveStyle(), bmsEnhanced);
   manager->SetShowFullMenusAfterDelay(false);
-  pressKey(VK_MENU);
-  pressKey(VK_DOWN);
-  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-  pressWith({VK_CONTROL}, VK_DOWN);
-  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "the menu expands";
-  pumpUntilIdle();
-  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  TdxBarSubMenuControl* menu = openExpandedArquivos();
+  ASSERT_NE(menu, nullptr) << "the menu opens and expands";
   ASSERT_TRUE(menu->IsRarelyUsed(linkIn(arquivos, 1)));
   const Integer t = menu->TextSize();
   TRect used = linkIn(arquivos, 0)->ItemRect(), rare = linkIn(arquivos, 1)->ItemRect(),
@@ -1210,35 +1223,22 @@ TEST_F(PersonalisedMenuTest, InTheOffice11LookTheColumnBehindRarelyUsedRowsIsDar
   manager->SetShowFullMenusAfterDelay(false);
   manager->SetStyle(bmsOffice11);
   pumpUntilIdle();
-  pressKey(VK_MENU);
-  pressKey(VK_DOWN);
-  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-  pressWith({VK_CONTROL}, VK_DOWN);
-  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "the menu expands";
-  pumpUntilIdle();
-  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  TdxBarSubMenuControl* menu = openExpandedArquivos();
+  ASSERT_NE(menu, nullptr) << "the menu opens and expands";
   ASSERT_TRUE(menu->IsRarelyUsed(linkIn(arquivos, 1)));
   TBitmap shot;
   captureWindow(menu->Handle(), shot);
   savePng(shot, "menu-office11-rare-column");
   TRect rare = linkIn(arquivos, 1)->ItemRect(), used = linkIn(arquivos, 2)->ItemRect();
-  // The column's two gradients, left to right.
   const Integer columnWidth = menu->MenuView().GlyphColumnWidth;
-  TBitmap column;
-  column.SetPixelFormat(pf24bit);
-  column.SetSize(columnWidth, 2);
-  dxFillDoubleGradientRect(column.Canvas()->Handle(), Rect(0, 0, columnWidth, 1), Office11BarColor1, true,
-                           Office11BarColor2);
-  dxFillDoubleGradientRect(column.Canvas()->Handle(), Rect(0, 1, columnWidth, 2), Office11RarelyUsedColumnColor1, true,
-                           Office11RarelyUsedColumnColor2);
   auto brightness = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
   for (Integer x : {rare.left + 2, rare.left + 6, columnWidth - 2}) {
     SCOPED_TRACE("column x " + IntToStr(x));
     // Window coordinates are client coordinates plus the 1-pixel border.
     COLORREF behindRare = pixelAt(shot, 1 + x, 1 + (rare.top + rare.bottom) / 2);
     COLORREF behindUsed = pixelAt(shot, 1 + x, 1 + (used.top + used.bottom) / 2);
-    EXPECT_EQ(hexOf(behindUsed), hexOf(pixelAt(column, x, 0))) << "a recent row";
-    EXPECT_EQ(hexOf(behindRare), hexOf(pixelAt(column, x, 1))) << "a rarely used row";
+    EXPECT_EQ(hexOf(behindUsed), hexOf(office11ColumnColour(columnWidth, x, false))) << "a recent row";
+    EXPECT_EQ(hexOf(behindRare), hexOf(office11ColumnColour(columnWidth, x, true))) << "a rarely used row";
     EXPECT_LT(brightness(behindRare), brightness(behindUsed)) << "darker";
   }
   const COLORREF menuColour = brushColor(menu->Painter()->GetMenuBrush());

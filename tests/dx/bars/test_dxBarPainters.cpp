@@ -84,6 +84,21 @@ protected:
     showAndActivate(form.get());
     pumpUntilIdle();
   }
+  // The toolbar, and a bar shown as the form's status bar (no border, docked at the bottom
+  // over its row) with "Gerar estrato" on it; the dock colour is teal.
+  TdxBar* showStatusBar() {
+    showToolbar();
+    manager->SetDockColor(clTeal);
+    TdxBar* status = manager->Bars()->Add();
+    status->SetCaption("Estado");
+    status->SetBorderStyle(bbsNone);
+    status->SetDockingStyle(dsBottom);
+    status->SetWholeRow(true);
+    status->ItemLinks()->Add()->SetItem(gera);
+    status->SetVisible(true);
+    pumpUntilIdle();
+    return status;
+  }
   TdxBarControl* window() { return bar->Control(); }
   TPoint screenCentre(Integer i) { return bartest::linkScreenCentre(bar->ItemLinks()->Items(i)); }
   // The whole toolbar window (frame and grip included) in Style, the mouse away from it.
@@ -440,16 +455,7 @@ TEST_F(ThemedLookTest, ThemedDockRowsAreSetOffByLinesExceptAtTheOuterEdges) {
 // With the visual style on, the XP look (and Office11, which hands status bars to it) fills
 // a status bar with the theme's status bar background.
 TEST_F(ThemedLookTest, AThemedStatusBarHasTheThemesStatusBackground) {
-  showToolbar();
-  manager->SetDockColor(clTeal);
-  TdxBar* status = manager->Bars()->Add();
-  status->SetCaption("Estado");
-  status->SetBorderStyle(bbsNone);
-  status->SetDockingStyle(dsBottom);
-  status->SetWholeRow(true);
-  status->ItemLinks()->Add()->SetItem(gera);
-  status->SetVisible(true);
-  pumpUntilIdle();
+  TdxBar* status = showStatusBar();
   ASSERT_TRUE(status->IsStatusBar());
   for (TdxBarManagerStyle style : {bmsXP, bmsOffice11}) {
     manager->SetStyle(style);
@@ -623,16 +629,7 @@ TEST_F(UnthemedLookTest, TheOffice11DockGradientRunsOnUnderBarsWithoutBorder) {
 // the look's status background: the toolbar brush, not the dock's colour or gradient that
 // other bars without border let run on under them.
 TEST_F(UnthemedLookTest, AStatusBarHasTheToolbarBrushInEveryLook) {
-  showToolbar();
-  manager->SetDockColor(clTeal);
-  TdxBar* status = manager->Bars()->Add();
-  status->SetCaption("Estado");
-  status->SetBorderStyle(bbsNone);
-  status->SetDockingStyle(dsBottom);
-  status->SetWholeRow(true);
-  status->ItemLinks()->Add()->SetItem(gera);
-  status->SetVisible(true);
-  pumpUntilIdle();
+  TdxBar* status = showStatusBar();
   ASSERT_TRUE(status->IsStatusBar());
   const std::pair<TdxBarManagerStyle, const char*> looks[] = {
       {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
