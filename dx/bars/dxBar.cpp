@@ -2514,6 +2514,16 @@ bool TdxBarControl::IsLastControl(const TdxBarItemControl* Control) const {
 // colour running on under the bar.
 void TdxBarControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
   if (isEmpty(R)) return;
+  // A bar shown as a status bar has the look's status background, unless a picture is set
+  // for it or for the manager's bars.
+  TBitmap* barsPicture = FManager->Backgrounds()->Bar();
+  if (FBar->IsStatusBar() && FBar->BackgroundBitmap()->Empty() && (!barsPicture || barsPicture->Empty())) {
+    RECT client{};
+    ::GetClientRect(const_cast<TdxBarControl*>(this)->Handle(), &client);
+    Painter()->DrawStatusBackground(this, DC, clBtnFace, Painter()->GetToolbarBrush(this),
+                                    Rect(client.left, client.top, client.right, client.bottom), R);
+    return;
+  }
   if (Painter()->DrawsDockedBarBackground(this)) {
     Painter()->DrawDockedBarBackground(this, DC, R);
     return;
@@ -2854,6 +2864,13 @@ void TdxBarControl::WMNCLButtonDown(TMessage& Message) {
   if (Message.WParam == HTBOTTOMRIGHT && form && form->HandleAllocated()) {
     ReleaseCapture();
     SendMessageA(form->WindowHandle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, Message.LParam);
+    Message.Result = 0;
+    return;
+  }
+  // The close button of a floating bar in a look that answers HTCLOSE: the bar's own
+  // button follows the press, as it does for the other looks.
+  if (Message.WParam == HTCLOSE && IsFloating() && !FManager->IsDesigning()) {
+    closeButtonLoop();
     Message.Result = 0;
     return;
   }
@@ -3225,7 +3242,7 @@ bool TdxBarButtonControl::ClosesMenusOnClick() const {
 void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType PaintType) {
   if (isEmpty(Rect)) return;
   if (PaintType == ptMenu) {
-    paintMenuRow(DC, Rect);
+    paintMenuRow(DC, Rect, DownState());
     return;
   }
   const TdxBarItemControlPainter* painter = Painter();
@@ -3272,19 +3289,19 @@ void TdxBarButtonControl::Paint(HDC DC, const TRect& Rect, TdxBarPaintType Paint
 
 // --- Sub-item view.
 
+Integer TdxBarSubItemControl::GetWidth() const {
+  bool along = FParent && FParent->IsRotated();
+  return along ? Painter()->GetSubItemHeight(this) : Painter()->GetSubItemWidth(this);
+}
+
+Integer TdxBarSubItemControl::GetHeight() const {
+  bool along = FParent && FParent->IsRotated();
+  return along ? Painter()->GetSubItemWidth(this) : Painter()->GetSubItemHeight(this);
+}
+
 void TdxBarSubItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
   if (isEmpty(R)) return;
   bool open = Active() && GetSubMenu();
-  if (PaintType == ptMenu) {
-    // In a menu: the glyph column and caption, then the arrow pointing at the sub-menu.
-    TRect text = R;
-    bool selected = IsDrawnSelected();
-    Painter()->DrawMenuItemHeader(this, DC, false, HasImage(), selected, text);
-    Integer size = FParent->SeparatorBase();
-    TRect arrow = Rect(R.right - (FParent->TextSize() - size), R.top, R.right, R.bottom);
-    Painter()->DrawItemArrowSized(DC, arrow, false, GetEnabled(), selected, size, false);
-    return;
-  }
   Painter()->DrawSubItem(this, DC, PaintType, open, IsDrawnSelected(), R);
 }
 

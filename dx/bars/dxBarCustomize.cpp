@@ -13,6 +13,7 @@
 #include "dx/bars/dxBarItemControl.h"
 #include "dx/bars/dxBarManager.h"
 #include "dx/bars/dxBarMenus.h"
+#include "dx/bars/dxBarPainter.h"
 #include "dx/bars/dxBarTypes.h"
 #include "dx/bars/dxBarWindowItems.h"
 #include "platform/gui/Forms.h"
@@ -522,12 +523,18 @@ private:
       FManager->SetSelectedItemControl(nullptr);
       return;
     }
+    // A sub-item cannot go into its own menu (nor into one it holds): such a drop leaves
+    // everything as it was.
+    if (!TCustomdxBarSubItem::CanContainItem(links->Owner(), FItem)) return;
     TdxBarItemLink* target = FState.control ? FState.control->ItemLink() : nullptr;
     TdxBarItemLink* added = nullptr;
     {
       UpdateLock<TdxBarItemLinks> lock(links);
       added = links->Add();
+      // A link the item refuses goes again: no empty link is left behind.
+      ScopeExit dropAdded([added] { added->Free(); });
       added->SetItem(FItem);
+      dropAdded.Dismiss();
       if (FLink) {
         added->Assign(FLink);
         added->SetBeginGroup(false);
@@ -588,6 +595,12 @@ void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
   FDraggingItem = Item;
   FDraggingItemLink = Link;
   FDragging = true;
+  // However the drag ends (a drop that fails included), nothing is left being dragged.
+  ScopeExit clearDrag([this] {
+    FDragging = false;
+    FDraggingItem = nullptr;
+    FDraggingItemLink = nullptr;
+  });
   POINT press{};
   GetCursorPos(&press);
   if (FHasDragStartPoint) press = POINT{FDragStartPoint.x, FDragStartPoint.y};
@@ -1075,6 +1088,44 @@ bool TdxBarQuickCustItemControl::DownState() const {
   return target && target->Visible();
 }
 
+namespace {
+
+// The check column of a quick-customization row: a square as high as the menu's rows.
+Integer quickCheckColumnWidth(const TdxBarItemControl* Control) {
+  Integer size = Control->Parent()->TextSize();
+  Control->Painter()->AdjustMenuItemHeight(size);
+  return size;
+}
+
+// A row of "&Add or Remove Buttons" in a menu: the check square at its left (ticked or
+// empty), the button's own row after it, then the look's frame around the square.
+void paintQuickRow(TdxBarButtonControl* Control, HDC DC, const TRect& R, bool Ticked) {
+  const TdxBarItemControlPainter* painter = Control->Painter();
+  HBRUSH background = Control->Parent()->BackgroundBrush();
+  painter->FillFace(Control, DC, false, background, R);
+  TRect check = R;
+  Integer next = R.left;
+  painter->GetQuickCheckRect(Control, DC, Ticked, next, check);
+  painter->DrawCheckedFace(Control, DC, false, Ticked, false, ptMenu, false, background, check);
+  Control->paintMenuRow(DC, Rect(next, R.top, R.right, R.bottom), false);
+  painter->DrawQuickCheckFrame(Control, DC, Ticked, check, R);
+}
+
+}  // namespace
+
+Integer TdxBarQuickCustItemControl::GetWidth() const {
+  Integer w = TdxBarButtonControl::GetWidth();
+  return FParent && FParent->IsMenu() ? w + quickCheckColumnWidth(this) : w;
+}
+
+void TdxBarQuickCustItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
+  if (PaintType != ptMenu || R.right <= R.left || R.bottom <= R.top) {
+    TdxBarButtonControl::Paint(DC, R, PaintType);
+    return;
+  }
+  paintQuickRow(this, DC, R, DownState());
+}
+
 // The row shows or hides its target link on the toolbar and stays open with its new mark.
 void TdxBarQuickCustItemControl::ControlClick(bool ByMouse) {
   TdxBarItemLink* target = TargetLink();
@@ -1092,6 +1143,20 @@ TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarB
 
 RTL_BEGIN_CLASS(TdxBarQuickCustExtButtonControl)
 RTL_END_CLASS
+
+Integer TdxBarQuickCustExtButtonControl::GetWidth() const {
+  Integer w = TdxBarButtonControl::GetWidth();
+  return FParent && FParent->IsMenu() ? w + quickCheckColumnWidth(this) : w;
+}
+
+// The command's row after an empty check square.
+void TdxBarQuickCustExtButtonControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
+  if (PaintType != ptMenu || R.right <= R.left || R.bottom <= R.top) {
+    TdxBarButtonControl::Paint(DC, R, PaintType);
+    return;
+  }
+  paintQuickRow(this, DC, R, false);
+}
 
 RTL_BEGIN_CLASS(TdxBarQuickSubItem)
 RTL_END_CLASS

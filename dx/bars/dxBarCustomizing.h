@@ -80,9 +80,13 @@ public:
   Integer GetImageIndex() const override;
   std::string GetHint() const override;
   TShortCut GetShortCut() const override;
+  // Ticked: the target link is visible.
   bool DownState() const override;
   void ControlClick(bool ByMouse) override;
   bool ClosesMenusOnClick() const override { return false; }
+  // In a menu the row has a check column before the button's own row.
+  Integer GetWidth() const override;
+  void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
 };
 
 // An extra command of the "&Add or Remove Buttons" menu ("&Reset Toolbar", "&Customize..."),
@@ -98,6 +102,8 @@ class TdxBarQuickCustExtButtonControl : public TdxBarButtonControl {
 public:
   explicit TdxBarQuickCustExtButtonControl(TdxBarItemLink* Link) : TdxBarButtonControl(Link) {}
   bool DownState() const override { return false; }
+  Integer GetWidth() const override;
+  void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
 };
 
 // The popup of a right click on a link while the bars are customized at run time: reset,

@@ -2106,6 +2106,12 @@ Integer TdxBarControl::floatingHitTest(const TPoint& ScreenPoint) {
   }
   TRect close = CloseButtonRect();
   if (FBar->AllowClose() && PtInRect(&close, p)) {
+    // The looks with the system's frame answer as the system's close button does; the
+    // press is still followed by the bar's own button (WMNCLButtonDown).
+    if (Painter()->UsesSystemCloseHit()) {
+      FHitCode = 1;
+      return HTCLOSE;
+    }
     FHitCode = 20;
     return HTCLIENT;
   }

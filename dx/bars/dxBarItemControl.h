@@ -169,13 +169,16 @@ public:
   void CloseUp(bool ByMouse) override;
   bool WantsKey(Word Key) const override;
   void KeyDown(Word Key) override;
+  // A menu row in R: the glyph column (checked while Down), the caption and the shortcut
+  // text (the quick-customization rows draw it after their check square).
+  void paintMenuRow(HDC DC, const TRect& R, bool Down);
+
+protected:
+  Integer menuRowWidth() const;
 
 private:
   bool FDroppedDown = false;
   bool liesAlong() const;
-  // A menu row: the glyph column, the caption and the shortcut text.
-  Integer menuRowWidth() const;
-  void paintMenuRow(HDC DC, const TRect& R);
 };
 
 // The view of a sub-item: its caption (and glyph) with an arrow. It opens the item's menu
@@ -186,8 +189,10 @@ class TdxBarSubItemControl : public TdxBarItemControl {
 public:
   explicit TdxBarSubItemControl(TdxBarItemLink* Link) : TdxBarItemControl(Link) {}
   ~TdxBarSubItemControl() override;
-  Integer GetWidth() const override { return Painter()->GetSubItemWidth(this); }
-  Integer GetHeight() const override { return Painter()->GetSubItemHeight(this); }
+  // The look's sizes, turned on a vertical toolbar that rotates its contents (the view
+  // then lies along the bar).
+  Integer GetWidth() const override;
+  Integer GetHeight() const override;
   void Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) override;
 
   // The hover delay of opening and closing, in milliseconds.

@@ -321,6 +321,8 @@ public:
   TSize GetSizeGripSize(const TdxBarManager* Manager) const override;
   void DrawStatusGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
   void DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  void DrawStatusBackground(const TdxBarControl* Bar, HDC DC, TColor Color, HBRUSH Brush, const TRect& Origin,
+                            const TRect& Paint) const override;
   bool DrawsFloatingBarBackground(const TdxBarControl* Bar) const override;
   void DrawFloatingBarBackground(const TdxBarControl* Bar, HDC DC, const TRect& Paint) const override;
 
@@ -432,4 +434,7 @@ public:
                        bool Solid, bool Vertical, COLORREF Color, const TRect& R) const override;
   TSize GetSizeGripSize(const TdxBarManager* Manager) const override;
   void DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const override;
+  // The themed status bar's background over the whole bar, shown in Paint.
+  void DrawStatusBackground(const TdxBarControl* Bar, HDC DC, TColor Color, HBRUSH Brush, const TRect& Origin,
+                            const TRect& Paint) const override;
 };

@@ -63,6 +63,14 @@ bool isSubItemView(const TdxBarItemControl* Control) {
   return dynamic_cast<const TdxBarSubItemControl*>(Control) != nullptr;
 }
 
+// A sub-item view selected by the mouse opens its menu, except while an item is dragged
+// that may not be placed into that menu (it would hold itself).
+bool opensBySelection(const TdxBarManager* Manager, const TdxBarItemControl* Control) {
+  if (!isSubItemView(Control)) return false;
+  TdxBarItem* dragged = Manager && Manager->Dragging() ? Manager->DraggingItem() : nullptr;
+  return !dragged || TCustomdxBarSubItem::CanContainItem(Control->Item(), dragged);
+}
+
 // The mnemonic of a caption: the character after its last single "&" ("&&" is a literal
 // ampersand); 0 when it has none.
 char mnemonicOf(const std::string& Caption) {
@@ -160,7 +168,7 @@ void TCustomdxBarControl::SelectControlByMouse(TdxBarItemControl* Control) {
     if (!Control) return;
     Control->SetHotSelected(true);
     // Coming back to a sub-item cancels its pending close.
-    if (isSubItemView(Control)) Control->DropDown(false);
+    if (opensBySelection(FManager, Control)) Control->DropDown(false);
     return;
   }
   if (!Control) {
@@ -173,7 +181,7 @@ void TCustomdxBarControl::SelectControlByMouse(TdxBarItemControl* Control) {
     if (!IsBarControlAlive(this)) return;
   }
   SelectControl(Control, true);
-  if (Control && isSubItemView(Control) && HoldsControl(Control)) Control->DropDown(false);
+  if (Control && opensBySelection(FManager, Control) && HoldsControl(Control)) Control->DropDown(false);
 }
 
 bool TCustomdxBarControl::IsMouseStill(Integer X, Integer Y) {
@@ -689,13 +697,13 @@ Integer TdxBarButtonControl::menuRowWidth() const {
   return w;
 }
 
-void TdxBarButtonControl::paintMenuRow(HDC DC, const TRect& R) {
+void TdxBarButtonControl::paintMenuRow(HDC DC, const TRect& R, bool Down) {
   const TdxBarItemControlPainter* painter = Painter();
   TdxBarPaintStyle style = EffectivePaintStyle();
   bool withGlyph = style == psStandard || style == psCaptionGlyph;
   bool selected = IsDrawnSelected();
   TRect text = R;
-  painter->DrawMenuItemHeader(this, DC, DownState(), withGlyph, selected, text);
+  painter->DrawMenuItemHeader(this, DC, Down, withGlyph, selected, text);
   if (TShortCut shortCut = GetShortCut()) {
     text.right -= (R.bottom - R.top) + 5;
     painter->DrawCaption(this, DC, false, false, false, selected, GetEnabled(), 2, text, ShortCutToText(shortCut));
@@ -773,9 +781,15 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& Params) {
   Params.WndParent = form && form->HandleAllocated() ? form->Handle() : nullptr;
 }
 
+// The look paints the menu's background (its picture, its glyph column) wherever a row's
+// face is not selected, so the rows sit on the same background as the margins.
 void TdxBarSubMenuControl::DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const {
-  if (!emptyRect(R)) FillRect(DC, &R, Brush);
+  if (emptyRect(R)) return;
+  if (FPaintView) Painter()->DrawMenuBackground(*FPaintView, DC, Brush, FPaintingRareRow, R);
+  else Painter()->DrawMenuBackground(MenuView(), DC, Brush, false, R);
 }
+
+bool TdxBarSubMenuControl::NeedsDoubleBuffering() const { return GetBackgroundBitmap() != nullptr; }
 
 bool TdxBarSubMenuControl::AllowsCustomizing() const {
   if (FManager->IsDesigning() || FPopupMenu) return true;
@@ -1520,6 +1534,11 @@ void TdxBarSubMenuControl::PaintClient(HDC DC) {
   // The band goes on last, also when a row's drawing fails.
   ScopeExit band([this, DC] { paintBand(DC); });
   BarMenuView view = MenuView();
+  FPaintView = &view;
+  ScopeExit forgetView([this] {
+    FPaintView = nullptr;
+    FPaintingRareRow = false;
+  });
   painter->DrawMenuBackground(view, DC, view.Brush, false, client);
   painter->DrawMenuFrame(view, DC, TCustomdxBarControl::BackgroundBrush(), client);
   const std::vector<TdxBarItemLink*>& shown = FLinks->ShownLinks();
@@ -1546,7 +1565,11 @@ void TdxBarSubMenuControl::PaintClient(HDC DC) {
     row.First = i == firstRow;
     row.Last = i == lastRow;
     FRowBrush = row.NonRecent && !ownRareLook ? FRareBrush.Handle() : nullptr;
-    ScopeExit clearBrush([this] { FRowBrush = nullptr; });
+    FPaintingRareRow = row.NonRecent;
+    ScopeExit clearBrush([this] {
+      FRowBrush = nullptr;
+      FPaintingRareRow = false;
+    });
     bool separated = link->BeginGroup() && i != FTopIndex && !(HasScrollUp() && i == FTopIndex + 1);
     if (separated) row.Separator = painter->DrawMenuSeparator(view, row, BarSize() == 0, r, DC);
     control->SetSeparatorRect(row.Separator, true);

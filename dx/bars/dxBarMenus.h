@@ -43,6 +43,8 @@ public:
   bool AllowsCustomizing() const override;
   bool IsCustomizing() const override;
   void DrawBackground(HDC DC, const TRect& R, HBRUSH Brush) const override;
+  // A menu with a background picture: faces are painted before the glyphs go on them.
+  bool NeedsDoubleBuffering() const override;
   // While a row is drawn: the rarely used rows' lighter brush, else the bar brush.
   HBRUSH BackgroundBrush() const override;
   void CalcLayout() override;
@@ -215,6 +217,10 @@ private:
   TRect FOwnerRect{0, 0, 0, 0};
   TPoint FAsked{0, 0};
   HBRUSH FRowBrush = nullptr;
+  // While the client is painted: the view the painter draws from, and whether the row
+  // being drawn is a rarely used one (the looks give such rows a background of their own).
+  const BarMenuView* FPaintView = nullptr;
+  bool FPaintingRareRow = false;
   // Personalised menus.
   Integer FRecentLinks = -1;
   Integer FMarkState = 0;

@@ -169,7 +169,13 @@ public:
     bool FlatArrow = false;
     bool ArrowHighlighted = false;
   };
-  virtual SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const { return SubItemLook(); }
+  // The base: embossed captions that move while down; a menu row's arrow is highlighted
+  // while the row is selected.
+  virtual SubItemLook GetSubItemLook(TdxBarPaintType Kind, bool Down, bool Selected) const {
+    SubItemLook look;
+    look.ArrowHighlighted = Kind == ptMenu && Selected;
+    return look;
+  }
   virtual void OffsetPressedButtonGlyph(bool Down, bool Pressed, TRect& R) const {}
 
   // Bars.
@@ -281,6 +287,10 @@ public:
   virtual void DrawStatusGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
   virtual void DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
   virtual void DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const;
+  // The background of a bar shown as a status bar in Paint; Origin is the bar's client
+  // rectangle, which the look's picture (if any) is aligned to.
+  virtual void DrawStatusBackground(const TdxBarControl* Bar, HDC DC, TColor Color, HBRUSH Brush,
+                                    const TRect& Origin, const TRect& Paint) const;
   // Menu rows: the indent of the text after the glyph column (0 outside menus), and what
   // the look adds to the sizes a menu derives from its text size and to a row's width.
   virtual Integer GetMenuTextIndent(const TdxBarItemControl* Control) const;

@@ -668,8 +668,17 @@ void TdxBarItemControlPainter::DrawSubItem(const TdxBarItemControl* Control, HDC
   TCustomdxBarControl* bar = Control->Parent();
   TdxBarManager* manager = Control->BarManager();
   bool hasGlyph = Control->HasImage(), caption = subItemShowsCaption(Control);
-  DrawItemGlyph(Control, DC, R, false, false, Down, Selected && Control->GetEnabled(), !hasGlyph, Kind);
   SubItemLook look = GetSubItemLook(Kind, Down, Selected);
+  if (Kind == ptMenu) {
+    // The row's glyph column and caption, then the arrow pointing at the sub-menu.
+    TRect text = R;
+    DrawMenuItemHeader(Control, DC, false, hasGlyph, Selected, text);
+    Integer size = bar->SeparatorBase();
+    TRect arrow = Rect(R.right - (bar->TextSize() - size), R.top, R.right, R.bottom);
+    DrawItemArrowSized(DC, arrow, look.FlatArrow, Control->GetEnabled(), look.ArrowHighlighted, size, false);
+    return;
+  }
+  DrawItemGlyph(Control, DC, R, false, false, Down, Selected && Control->GetEnabled(), !hasGlyph, Kind);
   if (caption) {
     TRect text = R;
     if (Kind == ptVert) text.top += hasGlyph ? manager->ButtonGlyphHeight() : GetSubItemArrowSize(Control);
@@ -1045,6 +1054,11 @@ void TdxBarItemControlPainter::DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC,
 
 void TdxBarItemControlPainter::DrawStatusBorder(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {
   Bar->DrawBackground(DC, R, Brush);
+}
+
+void TdxBarItemControlPainter::DrawStatusBackground(const TdxBarControl*, HDC DC, TColor Color, HBRUSH Brush,
+                                                    const TRect& Origin, const TRect& Paint) const {
+  FillBackground(DC, Paint, Origin, nullptr, Color, Brush);
 }
 
 namespace {

@@ -589,9 +589,12 @@ void TdxBarItemControlPainter::GetMenuSize(const BarMenuView& Menu, TSize& Size,
   Size.cy = Extra + 4 + (Menu.HasDetachCaption ? GetDetachCaptionHeight(Menu) : 0);
 }
 
+// The picture is tiled from the client's corner, so that the pieces a paint is made of
+// (rows, separators, margins) join into one picture.
 void TdxBarItemControlPainter::DrawMenuBackground(const BarMenuView& Menu, HDC DC, HBRUSH Brush, bool,
                                                   const TRect& R) const {
-  FillBackground(DC, R, R, Menu.BackgroundBitmap, clBtnFace, Brush);
+  TRect origin = Rect(0, 0, std::max<Integer>(Menu.Client.cx, R.right), std::max<Integer>(Menu.Client.cy, R.bottom));
+  FillBackground(DC, R, origin, Menu.BackgroundBitmap, clBtnFace, Brush);
 }
 
 void TdxBarItemControlPainter::FillMenuFace(const BarMenuView& Menu, HDC DC, bool Selected, HBRUSH Brush,
@@ -812,7 +815,8 @@ HBRUSH TdxBarItemControlFlatPainter::GetBarBrush(const TCustomdxBarControl* Bar)
 }
 
 HBRUSH TdxBarItemControlFlatPainter::GetToolbarBrush(const TCustomdxBarControl* Bar) const {
-  if (isMainMenuBar(Bar)) return GetSysColorBrush(COLOR_BTNFACE);
+  auto* toolbar = dynamic_cast<const TdxBarControl*>(Bar);
+  if (isMainMenuBar(Bar) || (toolbar && toolbar->Bar()->IsStatusBar())) return GetSysColorBrush(COLOR_BTNFACE);
   return GetBarBrush(Bar);
 }
 
@@ -2551,6 +2555,14 @@ void TdxBarItemControlOffice11Painter::DrawStatusBorder(const TdxBarControl* Bar
   else TdxBarItemControlFlatPainter::DrawStatusBorder(Bar, DC, Brush, R);
 }
 
+void TdxBarItemControlOffice11Painter::DrawStatusBackground(const TdxBarControl* Bar, HDC DC, TColor Color,
+                                                            HBRUSH Brush, const TRect& Origin,
+                                                            const TRect& Paint) const {
+  if (Bar->BarManager() && Bar->BarManager()->ThemesUsable())
+    xpPainter.DrawStatusBackground(Bar, DC, Color, Brush, Origin, Paint);
+  else TdxBarItemControlFlatPainter::DrawStatusBackground(Bar, DC, Color, Brush, Origin, Paint);
+}
+
 bool TdxBarItemControlOffice11Painter::DrawsFloatingBarBackground(const TdxBarControl* Bar) const {
   return Bar->IsFloating() && Bar->Bar()->BackgroundBitmap()->Empty();
 }
@@ -2700,4 +2712,13 @@ TSize TdxBarItemControlXPPainter::GetSizeGripSize(const TdxBarManager*) const {
 void TdxBarItemControlXPPainter::DrawBarSizeGrip(const TdxBarControl* Bar, HDC DC, HBRUSH Brush, const TRect& R) const {
   Bar->DrawBackground(DC, R, Brush);
   drawThemePart(totStatus, DC, SP_GRIPPER_, 0, R);
+}
+
+void TdxBarItemControlXPPainter::DrawStatusBackground(const TdxBarControl*, HDC DC, TColor Color, HBRUSH Brush,
+                                                      const TRect& Origin, const TRect& Paint) const {
+  // The brush stays where the theme's background leaves anything uncovered.
+  FillBackground(DC, Paint, Origin, nullptr, Color, Brush);
+  ClipScope clip(DC);
+  IntersectClipRect(DC, Paint.left, Paint.top, Paint.right, Paint.bottom);
+  drawThemePart(totStatus, DC, 0, 0, Origin);
 }

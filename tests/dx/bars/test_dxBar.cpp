@@ -1141,6 +1141,68 @@ TEST_F(BarTest, AVerticalBarTurnsItsCaptions) {
   EXPECT_GT(box.right - box.left, 2 * (box.bottom - box.top)) << "level text";
 }
 
+// On a bar docked left that turns its contents, a sub-item (and a list item, which shows
+// as one) lies along the bar in every look: its cell is the turned horizontal one, the bar
+// stays as narrow as a glyph square and the caption is drawn whole down the cell.
+TEST_F(BarTest, ASubItemOnAVerticalBarLiesAlongItInEveryLook) {
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("Arquivos");
+  sub->SetCaption("Arquivos");
+  sub->ItemLinks()->Add()->SetItem(button("Abrir", "Abrir"));
+  auto* list = new TdxBarListItem(form.get());
+  list->SetName("Recentes");
+  list->SetCaption("Recentes");
+  list->Items()->Add("pesquisa.mdb");
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetCaption("Lateral");
+  bar->SetDockingStyle(dsLeft);
+  bar->ItemLinks()->Add()->SetItem(sub);
+  bar->ItemLinks()->Add()->SetItem(list);
+  bar->SetVisible(true);
+  form->SetHeight(360);
+  showAndActivate(form.get());
+  pumpUntilIdle();
+  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
+      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
+  for (const auto& [style, name] : looks) {
+    SCOPED_TRACE(name);
+    manager->SetStyle(style);
+    moveMouseTo(Point(700, 700));
+    pumpUntilIdle();
+    TdxBarControl* window = bar->Control();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsRotated());
+    const TdxBarItemControlPainter* painter = window->Painter();
+    for (Integer i : {0, 1}) {
+      TdxBarItemControl* control = bar->ItemLinks()->Items(i)->Control();
+      ASSERT_NE(control, nullptr);
+      SCOPED_TRACE(control->GetCaption());
+      TRect r = bar->ItemLinks()->Items(i)->ItemRect();
+      EXPECT_EQ(r.right - r.left, painter->GetSubItemHeight(control)) << "across the bar: the cell's height";
+      EXPECT_EQ(r.bottom - r.top, painter->GetSubItemWidth(control)) << "along the bar: the cell's width";
+      EXPECT_LT(r.right - r.left, r.bottom - r.top);
+    }
+    EXPECT_LE(window->ClientWidth(), std::max(manager->ButtonGlyphWidth(), window->TextSize()))
+        << "the bar keeps the width of a glyph square";
+    TBitmap shot;
+    captureClient(window, shot);
+    savePng(shot, std::string("toolbar-vertical-subitem-") + name);
+    // The caption's dark pixels, above the arrow's box at the cell's bottom.
+    TRect r = bar->ItemLinks()->Items(0)->ItemRect();
+    Integer box = window->TextSize() / 2 + std::abs(manager->Font()->Height()) / 2;
+    TRect ink = Rect(10000, 10000, -1, -1);
+    for (Integer x = r.left; x < r.right; ++x)
+      for (Integer y = r.top; y < r.bottom - box; ++y) {
+        COLORREF c = pixelAt(shot, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 96) continue;
+        ink = Rect(std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1));
+      }
+    ASSERT_GT(ink.right, ink.left) << "the caption is drawn";
+    EXPECT_GE(ink.bottom - ink.top, textWidth("Arquivos") - 2) << "the whole caption runs down the cell";
+    EXPECT_GT(ink.bottom - ink.top, 3 * (ink.right - ink.left)) << "turned";
+  }
+}
+
 // A sub-item on a toolbar has a view of its own: its caption with a small arrow pointing
 // down at its end (none on the main menu bar).
 TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {

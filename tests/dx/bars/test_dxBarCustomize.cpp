@@ -439,6 +439,49 @@ TEST(BarLinkDrop, ALinkDraggedIntoASubItemsMenuGoesIntoIt) {
   }
 }
 
+// Records the sub-item menus that open while a link is being dragged.
+class DragPopups : public TObject {
+public:
+  TdxBarManager* manager = nullptr;
+  Integer whileDragging = 0;
+  void Popup(TObject*) {
+    if (manager->Dragging()) ++whileDragging;
+  }
+};
+
+// A sub-item's link dragged away and back onto the sub-item never opens the sub-item's own
+// menu (the item could not go into it); moved on to where that menu would be and brought
+// back, it is dropped onto itself: nothing changes and nothing is left being dragged.
+TEST(BarLinkDrop, ASubItemDraggedOverItselfNeverOpensItsOwnMenu) {
+  CustomizeForm f;
+  auto* arquivos = new TdxBarSubItem(f.form.get());
+  arquivos->SetName("Arquivos");
+  arquivos->SetCaption("Arquivos");
+  arquivos->SetCategory(0);
+  arquivos->ItemLinks()->Add()->SetItem(f.sair);
+  DragPopups popups;
+  popups.manager = f.manager;
+  arquivos->SetOnPopup(TNotifyEvent(&popups, &DragPopups::Popup));
+  TdxBar* menus = f.bar("Menus", 2, {arquivos, f.fechar});
+  menus->SetVisible(true);
+  pumpUntilIdle();
+  f.manager->SetCustomizing(true);
+  pumpUntilIdle();
+  const TPoint self = f.at(menus, 0, 0.5), other = f.at(menus, 1, 0.5);
+  TRect r = f.link(menus, 0)->ItemRect();
+  MapWindowPoints(menus->Control()->Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+  // Where the first row of the sub-item's menu would lie, below the sub-item.
+  const TPoint ownMenu = Point(self.x, r.bottom + 1 + 2 + 3);
+  dragAlong({self, other, self, ownMenu, self});
+  EXPECT_EQ(popups.whileDragging, 0) << "the sub-item's own menu never opened during the drag";
+  EXPECT_EQ(CustomizeForm::layout(menus), "Arquivos Fechar") << "the link neither moved nor went";
+  ASSERT_EQ(arquivos->ItemLinks()->Count(), 1) << "no link was added to the sub-item's menu";
+  EXPECT_EQ(arquivos->ItemLinks()->Items(0)->Item(), f.sair);
+  EXPECT_FALSE(f.manager->Dragging());
+  EXPECT_EQ(f.manager->DraggingItem(), nullptr);
+  EXPECT_EQ(f.manager->DraggingItemLink(), nullptr);
+}
+
 // While customizing, a selected edit in a menu shows the customizing frame only: its
 // caption is not drawn in the selected colours.
 TEST(BarCustomizing, ASelectedEditInAMenuIsNotDrawnSelected) {
@@ -652,6 +695,18 @@ protected:
     const TRect& r = Menu->ItemLinks()->ShownLinks()[I]->ItemRect();
     return guitest::centreOf(r);
   }
+  // A click on "&Add or Remove Buttons" (the quick window's first row): the menu of its
+  // check rows, null when it does not open.
+  static TCustomdxBarControl* openAddRemoveRows(TdxBarQuickControl* Quick) {
+    clickAt(Quick, rowCentre(Quick, 0));
+    TCustomdxBarControl* rows = nullptr;
+    pumpUntil([&] {
+      TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+      return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
+    });
+    pumpUntilIdle();
+    return rows;
+  }
   // The mark of a toolbar, its centre in client coordinates.
   static TPoint markCentre(TdxBarControl* Bar) {
     TRect m = Bar->MarkRect();
@@ -786,13 +841,9 @@ TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
   EXPECT_EQ(toolbar->MarkState(), 2);
   EXPECT_EQ(captions(quick), (std::vector<std::string>{"&Add or Remove Buttons"}))
       << "every link fits: only the command";
-  clickAt(quick, rowCentre(quick, 0));
-  TCustomdxBarControl* rows = nullptr;
-  ASSERT_TRUE(pumpUntil([&] {
-    quick = TdxBarQuickControl::Current();
-    return quick && (rows = quick->AddRemoveItem()->ItemLinks()->BarControl()) != nullptr;
-  })) << "the command opens its menu; the window stays open";
-  pumpUntilIdle();
+  TCustomdxBarControl* rows = openAddRemoveRows(quick);
+  ASSERT_NE(rows, nullptr) << "the command opens its menu; the window stays open";
+  quick = TdxBarQuickControl::Current();
   EXPECT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar [x]", "Sair [x]", "|&Customize..."}));
   TBitmap shot;
   captureWindow(GetDesktopWindow(), shot);
@@ -814,6 +865,64 @@ TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
   pumpUntilIdle();
   EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
   EXPECT_NE(toolbar->MarkState(), 2);
+}
+
+// In the Flat look each row of "&Add or Remove Buttons" starts with its check square: a
+// ticked row (its link shown) has the square framed as a hot face, a check mark in it and
+// the selected brush's column after it; an unticked row and the extra command have an
+// empty square ringed in the bar brush. The rows are wider by the check column.
+TEST_F(BarPopupTest, InTheFlatLookTheQuickRowsShowTheirCheckSquares) {
+  f = std::make_unique<CustomizeForm>(bmsFlat);
+  f->link(f->principal, 1)->SetVisible(false);
+  pumpUntilIdle();
+  TdxBarControl* toolbar = f->principal->Control();
+  ASSERT_TRUE(toolbar->HasMark());
+  clickAt(toolbar, markCentre(toolbar));
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  ASSERT_NE(quick, nullptr);
+  pumpUntilIdle();
+  TCustomdxBarControl* rows = openAddRemoveRows(quick);
+  ASSERT_NE(rows, nullptr) << "the command opens its menu";
+  moveMouseTo(Point(5, 700));
+  pumpUntilIdle();
+  ASSERT_EQ(captions(rows), (std::vector<std::string>{"Abrir [x]", "Gerar", "Sair [x]", "|&Customize..."}));
+  TBitmap shot;
+  captureWindow(rows->Handle(), shot);
+  savePng(shot, "customize-quick-rows-flat");
+  const TdxBarItemControlPainter* painter = rows->Painter();
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF selected = bartest::brushColor(painter->GetSelectedBrush(rows));
+  const COLORREF ring = bartest::brushColor(painter->GetBarBrush(rows));
+  struct Case {
+    Integer row;
+    bool ticked;
+  } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    TdxBarItemLink* link = rows->ItemLinks()->ShownLinks()[c.row];
+    SCOPED_TRACE(link->Control()->GetCaption());
+    // Window coordinates are client coordinates plus the 1-pixel border; the square lies
+    // one pixel inside the row and is as high as the row less that ring.
+    const TRect r = link->ItemRect();
+    const Integer middle = 1 + (r.top + r.bottom) / 2;
+    const TRect square = Rect(r.left + 1, r.top + 1, r.left + 1 + (r.bottom - r.top - 2), r.bottom - 1);
+    Integer marks = 0;
+    for (Integer x = square.left + 1; x < square.right - 1; ++x)
+      for (Integer y = square.top + 1; y < square.bottom - 1; ++y) marks += pixelAt(shot, 1 + x, 1 + y) == GetSysColor(COLOR_BTNTEXT);
+    if (c.ticked) {
+      EXPECT_EQ(hexOf(pixelAt(shot, 1 + square.left, middle)), hexOf(highlight)) << "the square's frame";
+      EXPECT_EQ(hexOf(pixelAt(shot, 1 + square.right + 1, middle)), hexOf(selected)) << "the column after it";
+      EXPECT_GT(marks, 5) << "a check mark";
+    } else {
+      EXPECT_EQ(hexOf(pixelAt(shot, 1 + r.left, middle)), hexOf(ring)) << "the unticked ring";
+      EXPECT_NE(hexOf(pixelAt(shot, 1 + square.left, middle)), hexOf(highlight));
+      EXPECT_EQ(marks, 0) << "no check mark";
+    }
+    TdxBarItemControl* control = link->Control();
+    Integer checkColumn = rows->TextSize();
+    painter->AdjustMenuItemHeight(checkColumn);
+    EXPECT_EQ(control->GetWidth(), static_cast<TdxBarButtonControl*>(control)->GetButtonWidth() + checkColumn)
+        << "the row is wider by its check column";
+  }
 }
 
 }  // namespace

@@ -578,24 +578,41 @@ TEST_F(FloatingTest, ADoubleClickOnTheCaptionDocksAndOnTheGripFloats) {
   EXPECT_EQ(novo->Row(), 1);
 }
 
+// The close button answers as the system's (HTCLOSE) in the Standard and Enhanced looks,
+// as a part of the client area in the flat ones; in all a release on it closes the bar and
+// a release away from it does nothing.
 TEST_F(FloatingTest, TheCloseButtonHidesTheBarAndTellsTheManager) {
   manager->SetOnBarClose(TdxBarEvent(&rec, &DockingRecorder::BarClose));
-  TRect close = window()->CloseButtonRect();
-  TRect w = bounds();
-  TPoint centre = Point(w.left + (close.left + close.right) / 2, w.top + (close.top + close.bottom) / 2);
-  EXPECT_EQ(SendMessageA(window()->Handle(), WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), HTCLIENT);
-  EXPECT_EQ(window()->HitCode(), 20);
-  // Pressed and released away from the button: nothing.
-  dragWithOwnInput(centre, Point(centre.x - 60, centre.y + 40));
-  pumpUntilIdle();
-  EXPECT_TRUE(bar->Visible());
-  EXPECT_TRUE(rec.log.empty());
-  dragWithOwnInput(centre, centre);
-  pumpUntil([&] { return !bar->Visible(); });
-  EXPECT_FALSE(bar->Visible());
-  EXPECT_EQ(bar->Control(), nullptr);
-  EXPECT_EQ(rec.log, std::vector<std::string>{"close:Principal"});
-  EXPECT_EQ(bar->DockingStyle(), dsNone) << "the bar stays floating, only hidden";
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+    LRESULT hit;
+    Integer code;
+  } cases[] = {{bmsStandard, "standard", HTCLOSE, 1}, {bmsEnhanced, "enhanced", HTCLOSE, 1}, {bmsFlat, "flat", HTCLIENT, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec.log.clear();
+    manager->SetStyle(c.style);
+    bar->SetVisible(true);
+    ASSERT_TRUE(pumpUntil([&] { return window() && IsWindowVisible(window()->Handle()); }));
+    pumpUntilIdle();
+    TRect close = window()->CloseButtonRect();
+    TRect w = bounds();
+    TPoint centre = Point(w.left + (close.left + close.right) / 2, w.top + (close.top + close.bottom) / 2);
+    EXPECT_EQ(SendMessageA(window()->Handle(), WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), c.hit);
+    EXPECT_EQ(window()->HitCode(), c.code);
+    // Pressed and released away from the button: nothing.
+    dragWithOwnInput(centre, Point(centre.x - 60, centre.y + 40));
+    pumpUntilIdle();
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_TRUE(rec.log.empty());
+    dragWithOwnInput(centre, centre);
+    pumpUntil([&] { return !bar->Visible(); });
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(bar->Control(), nullptr);
+    EXPECT_EQ(rec.log, std::vector<std::string>{"close:Principal"});
+    EXPECT_EQ(bar->DockingStyle(), dsNone) << "the bar stays floating, only hidden";
+  }
 }
 
 // In the flat looks the close button lights up under the mouse (a focus frame around the

@@ -102,6 +102,18 @@ std::string text(const TPoint& P) { return "(" + IntToStr(P.x) + ", " + IntToStr
 
 Integer textWidthOf(TdxBarManager* Manager, const std::string& Text) { return textSizeOf(Manager, Text).cx; }
 
+// The colour at X of an Office11 menu's glyph column Width pixels wide: its gradient from
+// the scheme's first bar colour to its second, or behind a rarely used row its darker pair.
+COLORREF office11ColumnColour(Integer Width, Integer X, bool RarelyUsed) {
+  TBitmap column;
+  column.SetPixelFormat(pf24bit);
+  column.SetSize(Width, 1);
+  dxFillDoubleGradientRect(column.Canvas()->Handle(), Rect(0, 0, Width, 1),
+                           RarelyUsed ? Office11RarelyUsedColumnColor1 : Office11BarColor1, true,
+                           RarelyUsed ? Office11RarelyUsedColumnColor2 : Office11BarColor2);
+  return pixelAt(column, X, 0);
+}
+
 class MenuTest : public ::testing::Test {
 public:
   void SetUp() override {
@@ -960,8 +972,22 @@ TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
     } else if (look == "Office11") {
       EXPECT_EQ(hexOf(pixelAt(shot, 0, h / 2)), hexOf(brushColor(painter->GetFrameBrush(menu)))) << "the scheme frame";
       EXPECT_EQ(hexOf(pixelAt(shot, 1, h / 2)), hexOf(ColorToRGB(Office11BarColor1)))
-          << "the glyph column starts in the scheme's first bar colour";
+          << "the frame's inner left column in the scheme's first bar colour";
       EXPECT_EQ(hexOf(pixelAt(shot, w - 2, h / 2)), hexOf(brushColor(painter->GetMenuBrush())));
+      // The gradient column runs on behind the unselected rows, left to right from the
+      // scheme's first bar colour to its second.
+      const Integer columnWidth = menu->MenuView().GlyphColumnWidth;
+      const COLORREF menuColour = brushColor(painter->GetMenuBrush());
+      EXPECT_NE(hexOf(office11ColumnColour(columnWidth, columnWidth - 2, false)), hexOf(menuColour));
+      for (Integer i : {1, 3}) {
+        TRect row = linkIn(arquivos, i)->ItemRect();
+        for (Integer x : {row.left + 2, row.left + 8, columnWidth - 2}) {
+          SCOPED_TRACE("row " + IntToStr(i) + " at x " + IntToStr(x));
+          const COLORREF expected = office11ColumnColour(columnWidth, x, false);
+          EXPECT_EQ(hexOf(pixelAt(shot, 1 + x, 1 + row.top + 1)), hexOf(expected)) << "behind the row's top";
+          EXPECT_EQ(hexOf(pixelAt(shot, 1 + x, 1 + row.bottom - 2)), hexOf(expected)) << "behind the row's bottom";
+        }
+      }
     } else if (look == "XP") {
       EXPECT_EQ(hexOf(pixelAt(shot, 0, h / 2)), hexOf(GetSysColor(COLOR_BTNSHADOW))) << "a plain shadow frame";
       EXPECT_EQ(hexOf(pixelAt(shot, 1, h / 2)), hexOf(GetSysColor(COLOR_MENU))) << "a ring of the menu colour";
@@ -976,6 +1002,106 @@ TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
     pressKey(VK_ESCAPE);
     ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
   }
+}
+
+// The arrow of a selected sub-item row: highlighted on the highlight brush in the Standard
+// and Enhanced looks; in the Flat look (face not white) it stays in button text on the
+// light selected brush.
+TEST_F(MenuTest, ASelectedSubItemRowsArrowIsHighlightedOnlyWhereTheLookSaysSo) {
+  ASSERT_FALSE(dxIsButtonFaceWhite());
+  struct Case {
+    TdxBarManagerStyle style;
+    const char* name;
+    COLORREF arrow;
+  } cases[] = {{bmsStandard, "standard", GetSysColor(COLOR_HIGHLIGHTTEXT)},
+               {bmsEnhanced, "enhanced", GetSysColor(COLOR_HIGHLIGHTTEXT)},
+               {bmsFlat, "flat", GetSysColor(COLOR_BTNTEXT)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TdxBarSubMenuControl* menu = openArquivosIn(c.style);
+    ASSERT_NE(menu, nullptr);
+    TdxBarItemControl* row = linkIn(arquivos, 2)->Control();
+    for (Integer i = 0; i < 4 && menu->SelectedControl() != row; ++i) pressKey(VK_DOWN);
+    ASSERT_EQ(menu->SelectedControl(), row) << "\"Recentes\" selected by the keys";
+    ASSERT_FALSE(isOpen(recentes)) << "and not opened";
+    pumpUntilIdle();
+    TBitmap shot;
+    captureWindow(menu->Handle(), shot);
+    savePng(shot, std::string("menu-subitem-arrow-") + c.name);
+    TRect r = row->ItemLink()->ItemRect();
+    Integer size = menu->SeparatorBase();
+    TRect arrow = Rect(r.right - (menu->TextSize() - size), r.top, r.right, r.bottom);
+    Integer inColour = 0;
+    for (Integer x = arrow.left; x < arrow.right; ++x)
+      for (Integer y = arrow.top; y < arrow.bottom; ++y) inColour += pixelAt(shot, 1 + x, 1 + y) == c.arrow;
+    EXPECT_GE(inColour, size) << "the arrow's pixels in " << hexOf(c.arrow);
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  }
+}
+
+// A red picture set as the manager's menu background shows behind the rows (their faces
+// are the menu's background) and in the margins, in every look; a popup menu's own picture
+// takes its place.
+TEST_F(MenuTest, AMenuBackgroundPictureShowsBehindTheRowsInEveryLook) {
+  TBitmap tile;
+  tile.SetWidth(4);
+  tile.SetHeight(4);
+  tile.Canvas()->Brush()->SetColor(clRed);
+  tile.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  manager->Backgrounds()->SetSubMenu(&tile);
+  const COLORREF red = ColorToRGB(clRed);
+  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
+      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
+  for (const auto& [style, name] : looks) {
+    SCOPED_TRACE(name);
+    TdxBarSubMenuControl* menu = openArquivosIn(style);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->NeedsDoubleBuffering()) << "faces are painted before the glyphs go on them";
+    TBitmap shot;
+    captureWindow(menu->Handle(), shot);
+    savePng(shot, std::string("menu-picture-") + name);
+    // Window coordinates are client coordinates plus the 1-pixel border. "Salvar Projetos"
+    // has no glyph and no shortcut: its right end and its glyph column are face only.
+    TRect row = linkIn(arquivos, 1)->ItemRect();
+    EXPECT_EQ(hexOf(pixelAt(shot, 1 + row.right - 3, 1 + row.top + 2)), hexOf(red)) << "behind the row's text part";
+    EXPECT_EQ(hexOf(pixelAt(shot, 1 + row.left + 4, 1 + (row.top + row.bottom) / 2)), hexOf(red))
+        << "behind the row's glyph column";
+    TRect grouped = linkIn(arquivos, 3)->ItemRect();
+    EXPECT_EQ(hexOf(pixelAt(shot, 1 + grouped.right - 3, 1 + grouped.top - 1)), hexOf(red))
+        << "the room of the group separator";
+    pressKey(VK_ESCAPE);
+    pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  }
+  // A popup menu's own picture wins over the manager's.
+  manager->SetStyle(bmsEnhanced);
+  auto* copiar = button("Copiar", "&Copiar");
+  auto* popup = new TdxBarPopupMenu(form.get());
+  popup->ItemLinks()->Add()->SetItem(copiar);
+  popup->ItemLinks()->Add()->SetItem(salvar);
+  TBitmap own;
+  own.SetWidth(4);
+  own.SetHeight(4);
+  own.Canvas()->Brush()->SetColor(clBlue);
+  own.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  popup->SetBackgroundBitmap(&own);
+  moveMouseTo(Point(700, 700));
+  COLORREF seen = CLR_INVALID;
+  runLater([&] {
+    if (TdxBarSubMenuControl* menu = popup->MenuWindow()) {
+      pumpUntilIdle();
+      TBitmap shot;
+      captureWindow(menu->Handle(), shot);
+      savePng(shot, "menu-picture-popup");
+      TRect row = popup->ItemLinks()->Items(0)->ItemRect();
+      seen = pixelAt(shot, 1 + row.right - 3, 1 + row.top + 2);
+    }
+    pressKey(VK_ESCAPE);
+  });
+  popup->Popup(300, 300);
+  EXPECT_EQ(hexOf(seen), hexOf(ColorToRGB(clBlue))) << "the popup menu's own picture";
 }
 
 // --- Personalised menus.
@@ -994,6 +1120,17 @@ public:
     TdxBarSubMenuControl* menu = menuOf(arquivos);
     TRect r = menu->ExpandButtonRect();
     return menu->ClientToScreen(guitest::centreOf(r));
+  }
+  // "Arquivos" opened from the keyboard and expanded by Ctrl+Down; null when it does not
+  // open or expand.
+  TdxBarSubMenuControl* openExpandedArquivos() {
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    if (!pumpUntil([&] { return isOpen(arquivos); })) return nullptr;
+    pressWith({VK_CONTROL}, VK_DOWN);
+    if (!pumpUntil([&] { return shownIn(arquivos) == 4; })) return nullptr;
+    pumpUntilIdle();
+    return menuOf(arquivos);
   }
   void closeAll() {
     pressKey(VK_ESCAPE);
@@ -1056,13 +1193,8 @@ TEST_F(PersonalisedMenuTest, KeysExpandTheMenuAndTheRarelyUsedRowsAreLighter) {
 TEST_F(PersonalisedMenuTest, InTheEnhancedLookTheRarelyUsedRowsLieInASunkenBand) {
   ASSERT_EQ(manager->GetEffectiveStyle(), bmsEnhanced);
   manager->SetShowFullMenusAfterDelay(false);
-  pressKey(VK_MENU);
-  pressKey(VK_DOWN);
-  ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
-  pressWith({VK_CONTROL}, VK_DOWN);
-  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "the menu expands";
-  pumpUntilIdle();
-  TdxBarSubMenuControl* menu = menuOf(arquivos);
+  TdxBarSubMenuControl* menu = openExpandedArquivos();
+  ASSERT_NE(menu, nullptr) << "the menu opens and expands";
   ASSERT_TRUE(menu->IsRarelyUsed(linkIn(arquivos, 1)));
   const Integer t = menu->TextSize();
   TRect used = linkIn(arquivos, 0)->ItemRect(), rare = linkIn(arquivos, 1)->ItemRect(),
@@ -1082,6 +1214,36 @@ TEST_F(PersonalisedMenuTest, InTheEnhancedLookTheRarelyUsedRowsLieInASunkenBand)
       << "the band's bottom edge";
   EXPECT_EQ(hexOf(pixelAt(shot, 1 + rare.left - 1, 1 + rare.top - 1)), hexOf(GetSysColor(COLOR_BTNSHADOW)))
       << "the top edge starts one pixel left of the row in a menu without side band";
+  closeAll();
+}
+
+// In the Office11 look an expanded menu's rarely used rows keep the menu brush, and the
+// glyph column behind them turns darker (the column's second pair of colours).
+TEST_F(PersonalisedMenuTest, InTheOffice11LookTheColumnBehindRarelyUsedRowsIsDarker) {
+  manager->SetShowFullMenusAfterDelay(false);
+  manager->SetStyle(bmsOffice11);
+  pumpUntilIdle();
+  TdxBarSubMenuControl* menu = openExpandedArquivos();
+  ASSERT_NE(menu, nullptr) << "the menu opens and expands";
+  ASSERT_TRUE(menu->IsRarelyUsed(linkIn(arquivos, 1)));
+  TBitmap shot;
+  captureWindow(menu->Handle(), shot);
+  savePng(shot, "menu-office11-rare-column");
+  TRect rare = linkIn(arquivos, 1)->ItemRect(), used = linkIn(arquivos, 2)->ItemRect();
+  const Integer columnWidth = menu->MenuView().GlyphColumnWidth;
+  auto brightness = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+  for (Integer x : {rare.left + 2, rare.left + 6, columnWidth - 2}) {
+    SCOPED_TRACE("column x " + IntToStr(x));
+    // Window coordinates are client coordinates plus the 1-pixel border.
+    COLORREF behindRare = pixelAt(shot, 1 + x, 1 + (rare.top + rare.bottom) / 2);
+    COLORREF behindUsed = pixelAt(shot, 1 + x, 1 + (used.top + used.bottom) / 2);
+    EXPECT_EQ(hexOf(behindUsed), hexOf(office11ColumnColour(columnWidth, x, false))) << "a recent row";
+    EXPECT_EQ(hexOf(behindRare), hexOf(office11ColumnColour(columnWidth, x, true))) << "a rarely used row";
+    EXPECT_LT(brightness(behindRare), brightness(behindUsed)) << "darker";
+  }
+  const COLORREF menuColour = brushColor(menu->Painter()->GetMenuBrush());
+  EXPECT_EQ(hexOf(pixelAt(shot, 1 + rare.right - 3, 1 + rare.top + 2)), hexOf(menuColour))
+      << "the rarely used row's face keeps the menu brush";
   closeAll();
 }
 

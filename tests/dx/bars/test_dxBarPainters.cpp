@@ -84,6 +84,21 @@ protected:
     showAndActivate(form.get());
     pumpUntilIdle();
   }
+  // The toolbar, and a bar shown as the form's status bar (no border, docked at the bottom
+  // over its row) with "Gerar estrato" on it; the dock colour is teal.
+  TdxBar* showStatusBar() {
+    showToolbar();
+    manager->SetDockColor(clTeal);
+    TdxBar* status = manager->Bars()->Add();
+    status->SetCaption("Estado");
+    status->SetBorderStyle(bbsNone);
+    status->SetDockingStyle(dsBottom);
+    status->SetWholeRow(true);
+    status->ItemLinks()->Add()->SetItem(gera);
+    status->SetVisible(true);
+    pumpUntilIdle();
+    return status;
+  }
   TdxBarControl* window() { return bar->Control(); }
   TPoint screenCentre(Integer i) { return bartest::linkScreenCentre(bar->ItemLinks()->Items(i)); }
   // The whole toolbar window (frame and grip included) in Style, the mouse away from it.
@@ -437,6 +452,33 @@ TEST_F(ThemedLookTest, ThemedDockRowsAreSetOffByLinesExceptAtTheOuterEdges) {
       << "no shadow against the form's bottom border";
 }
 
+// With the visual style on, the XP look (and Office11, which hands status bars to it) fills
+// a status bar with the theme's status bar background.
+TEST_F(ThemedLookTest, AThemedStatusBarHasTheThemesStatusBackground) {
+  TdxBar* status = showStatusBar();
+  ASSERT_TRUE(status->IsStatusBar());
+  for (TdxBarManagerStyle style : {bmsXP, bmsOffice11}) {
+    manager->SetStyle(style);
+    moveMouseTo(Point(5, 700));
+    pumpUntilIdle();
+    ASSERT_TRUE(manager->ThemesUsable());
+    TdxBarControl* w = status->Control();
+    SCOPED_TRACE(w->Painter()->Name());
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    pumpUntilIdle();
+    TBitmap shot;
+    captureClient(w, shot);
+    savePng(shot, std::string("status-bar-themed-") + w->Painter()->Name());
+    Canvas themed(w->ClientWidth(), w->ClientHeight(), RGB(0, 128, 128));
+    TRect all = Rect(0, 0, w->ClientWidth(), w->ClientHeight());
+    dxDrawThemeBackground(dxGetThemeHandle(totStatus), themed.dc(), 0, 0, &all, nullptr);
+    // The free room between the item and the bar's mark.
+    const Integer x = (status->ItemLinks()->Items(0)->ItemRect().right + w->ClientWidth()) / 2;
+    for (Integer y : {1, w->ClientHeight() / 2, w->ClientHeight() - 2})
+      EXPECT_EQ(hexOf(pixelAt(shot, x, y)), hexOf(themed.at(x, y))) << "at y " << y;
+  }
+}
+
 // A disabled sub-item: embossed caption and arrow in the Enhanced look, plain grey text and
 // a flat arrow in the Flat look.
 TEST_F(UnthemedLookTest, FlatSubItemsAreDrawnPlain) {
@@ -581,6 +623,36 @@ TEST_F(UnthemedLookTest, TheOffice11DockGradientRunsOnUnderBarsWithoutBorder) {
   EXPECT_EQ(hexOf(pixelAt(shot, 1, 1)), dockAt(1)) << "the start of the bar";
   const TRect second = bar->ItemLinks()->Items(1)->ItemRect();
   EXPECT_EQ(hexOf(pixelAt(shot, second.right - 1, second.top + 1)), dockAt(second.right - 1)) << "under the last button";
+}
+
+// A bar shown as the form's status bar (no border, docked at the bottom over its row) has
+// the look's status background: the toolbar brush, not the dock's colour or gradient that
+// other bars without border let run on under them.
+TEST_F(UnthemedLookTest, AStatusBarHasTheToolbarBrushInEveryLook) {
+  TdxBar* status = showStatusBar();
+  ASSERT_TRUE(status->IsStatusBar());
+  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
+      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
+  for (const auto& [style, name] : looks) {
+    SCOPED_TRACE(name);
+    manager->SetStyle(style);
+    moveMouseTo(Point(5, 700));
+    pumpUntilIdle();
+    TdxBarControl* w = status->Control();
+    ASSERT_NE(w, nullptr);
+    RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    pumpUntilIdle();
+    TBitmap shot;
+    captureClient(w, shot);
+    savePng(shot, std::string("status-bar-") + name);
+    const COLORREF toolbar = bartest::brushColor(w->Painter()->GetToolbarBrush(w));
+    EXPECT_NE(hexOf(toolbar), hexOf(ColorToRGB(clTeal)));
+    // The free room between the item and the bar's mark.
+    const TRect item = status->ItemLinks()->Items(0)->ItemRect();
+    const Integer x = (item.right + w->ClientWidth()) / 2;
+    EXPECT_EQ(hexOf(pixelAt(shot, x, 1)), hexOf(toolbar)) << "at the top";
+    EXPECT_EQ(hexOf(pixelAt(shot, x, w->ClientHeight() - 2)), hexOf(toolbar)) << "at the bottom";
+  }
 }
 
 // An open popup under an item: the flat frame stays open along the popup's client span,

@@ -719,28 +719,61 @@ TEST_F(SideBarPaintTest, BackgroundPictureAndGradient) {
   EXPECT_EQ(hexOf(pixelAt(shot, 60, 150)), hexOf(ColorToRGB(clTeal))) << "equal colours: the plain colour";
 }
 
-TEST_F(SideBarPaintTest, ScreenshotsOfTheFourStyles) {
+// One bar switched through the four styles: each frames the selected item (sunken) and
+// the hot one (raised) in its own way, around the image or across the whole row (W2K), or
+// with the highlight colour (XP); a disabled item gets no frame. The pictures are saved.
+TEST_F(SideBarPaintTest, EachOfTheFourStylesFramesTheSelectedAndTheHotItem) {
   TdxSideGroup* g = imageGroup("Projetos", {"Abrir", "Salvar", "Fechar"});
   imageGroup("Relatórios", {"Exportar"});
-  g->Items()->Items(2)->SetEnabled(false);
+  TdxSideBarItem* hot = g->Items()->Items(0);
+  TdxSideBarItem* selected = g->Items()->Items(1);
+  TdxSideBarItem* disabled = g->Items()->Items(2);
+  disabled->SetEnabled(false);
   bar->SetCanSelected(true);
   show();
-  struct {
+  const uint32_t dark = GetSysColor(COLOR_3DDKSHADOW), light = GetSysColor(COLOR_3DLIGHT),
+                 highlight = GetSysColor(COLOR_HIGHLIGHT);
+  struct Case {
     TdxsbPaintStyle style;
     const char* name;
-  } styles[] = {{sbpsStandard, "sidebar-style-standard"},
-                {sbpsFlat, "sidebar-style-flat"},
-                {sbpsXP, "sidebar-style-xp"},
-                {sbpsW2K, "sidebar-style-w2k"}};
-  for (auto& s : styles) {
-    bar->SetPaintStyle(s.style);
+    bool wholeRow;
+    uint32_t selectedTopLeft, selectedBottomRight, hotTopLeft, hotBottomRight;
+  } cases[] = {{sbpsStandard, "sidebar-style-standard", false, dark, light, light, dark},
+               {sbpsFlat, "sidebar-style-flat", false, dark, light, light, dark},
+               {sbpsXP, "sidebar-style-xp", false, highlight, highlight, highlight, highlight},
+               {sbpsW2K, "sidebar-style-w2k", true, dark, light, light, dark}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bar->SetPaintStyle(c.style);
     bar->LayoutChanged();
-    bar->SetSelectedItem(g->Items()->Items(1));
-    moveMouseTo(bar->ClientToScreen(guitest::centreOf(imageOf(g->Items()->Items(0)))));
+    bar->SetSelectedItem(selected);
+    moveMouseTo(bar->ClientToScreen(guitest::centreOf(imageOf(hot))));
+    EXPECT_TRUE(pumpUntil([&] { return bar->FocusedItem() == hot; })) << "the mouse makes the item hot";
     pumpUntilIdle(500);
     TBitmap shot;
     captureClient(bar, shot);
-    EXPECT_NE(savePng(shot, s.name), "");
+    savePng(shot, c.name);
+    struct Framed {
+      TdxSideBarItem* item;
+      uint32_t topLeft, bottomRight;
+    } framed[] = {{selected, c.selectedTopLeft, c.selectedBottomRight}, {hot, c.hotTopLeft, c.hotBottomRight}};
+    for (const Framed& f : framed) {
+      SCOPED_TRACE(f.item->Caption());
+      // The frame goes round the image, or spans the row.
+      TRect r = vi()->FindItemViewInfo(f.item)->ImageBounds();
+      if (c.wholeRow) {
+        vi()->FindItemViewInfo(f.item)->GetFrameRect(r);
+        EXPECT_EQ(r.right, vi()->ItemsRect.right) << "the frame spans the row";
+      }
+      const Integer middle = (r.top + r.bottom) / 2;
+      EXPECT_EQ(hexOf(pixelAt(shot, r.left, middle)), hexOf(f.topLeft)) << "left edge";
+      EXPECT_EQ(hexOf(pixelAt(shot, (r.left + r.right) / 2, r.top)), hexOf(f.topLeft)) << "top edge";
+      EXPECT_EQ(hexOf(pixelAt(shot, r.right - 1, middle)), hexOf(f.bottomRight)) << "right edge";
+      EXPECT_EQ(hexOf(pixelAt(shot, (r.left + r.right) / 2, r.bottom - 1)), hexOf(f.bottomRight)) << "bottom edge";
+    }
+    const TRect off = vi()->FindItemViewInfo(disabled)->ImageBounds();
+    EXPECT_EQ(hexOf(pixelAt(shot, off.left, off.top)), hexOf(GetSysColor(COLOR_GRAYTEXT)))
+        << "a disabled item: the background";
   }
 }
 
