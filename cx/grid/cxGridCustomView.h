@@ -335,7 +335,7 @@ public:
   void Recalculate();
   void SetClientBounds(const TRect& R);
   void UpdateSiteVisibility(bool ACanShow);
-  void CalculateHeightFor(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  void CalculateHeightFor(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible);
   void CalculateWidthFor(Integer AMaxSize, Integer& AWidth);
   Integer GetFontHeight(TFont* AFont);
   void RegisterCellGuard(TcxCustomGridCellViewInfo* ACell);
@@ -364,7 +364,7 @@ public:
   virtual void BeforeCalculate() { UpdateMousePos(); }
   virtual void DoCalculate() {}
   virtual TRect GetDefaultClientBounds() { return FBounds; }
-  virtual void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  virtual void CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible);
   virtual void CalculateWidth(Integer AMaxSize, Integer& AWidth);
   virtual void ControlFocusChanged() {}
   virtual bool IsCalculationIdle() { return !FIsCalculating && !FUpdatingSiteVisibility; }
