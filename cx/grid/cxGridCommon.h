@@ -11,6 +11,8 @@
 #include "platform/rtl/Classes.h"
 
 class TcxCustomGrid;
+class TcxCustomGridRecord;
+class TcxCustomGridView;
 
 // ---------------------------------------------------------------------------------------
 // Change objects.
@@ -57,6 +59,26 @@ public:
   // The names the grid's controller uses.
   bool IsSameRequest(TcxCustomGridDragOpenInfo* AInfo) { return Equals(AInfo); }
   void Open() { Run(); }
+};
+
+// A drag resting on a record's expand button: opening expands the record (its own children
+// stay as they are). The record is named by its view and record index, so the request
+// outlives a rebuild of the view's rows.
+class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
+  RTL_DECLARE_CLASS(TcxGridDragOpenInfoExpand, TcxCustomGridDragOpenInfo)
+public:
+  explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord);
+  TcxCustomGridView* GridView() const { return FGridView; }
+  Integer RecordIndex() const { return FRecordIndex; }
+  // The same record of the same view.
+  bool Equals(TcxCustomGridDragOpenInfo* AInfo) override;
+  // Nothing when the view or the record has gone meanwhile.
+  void Run() override;
+
+private:
+  TcxCustomGrid* FGrid;
+  TcxCustomGridView* FGridView;
+  Integer FRecordIndex;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -1373,11 +1373,24 @@ void TcxCustomGridTableController::DragOver(TObject* Source, Integer X, Integer 
   if (behavior->DragHighlighting()) SetDragHighlightedRecord(leaving ? nullptr : GetRecordAt(X, Y));
   if (behavior->DragFocusing() == dfDragOver && !leaving)
     if (TcxCustomGridRecord* record = GetRecordAt(X, Y)) SetFocusedRecord(record);
-  // Resting on a place that opens something (a level tab of a row's details) opens it after
-  // the grid's wait; anywhere else the wait ends.
+  // Resting on a place that opens something (a record's expand button, a level tab of a
+  // row's details) opens it after the grid's wait; anywhere else, or with the view's drag
+  // opening off, the wait ends.
   if (TcxCustomGrid* grid = GridView()->Grid())
     if (grid->DragOpening())
-      grid->Controller()->RequestDragOpen(leaving ? nullptr : GetDragOpenInfo(ViewInfo()->GetHitTest(TPoint{X, Y})));
+      grid->Controller()->RequestDragOpen(leaving || !behavior->DragOpening()
+                                              ? nullptr
+                                              : GetDragOpenInfo(ViewInfo()->GetHitTest(TPoint{X, Y})));
+}
+
+TcxCustomGridDragOpenInfo* TcxCustomGridTableController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  auto* button = dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest);
+  if (!button || !button->ViewData || button->IsNewItemRecord) return nullptr;
+  auto* viewData = dynamic_cast<TcxCustomGridTableViewData*>(button->ViewData);
+  if (!viewData || button->RecordIndex < 0 || button->RecordIndex >= viewData->RecordCount()) return nullptr;
+  TcxCustomGridRecord* record = viewData->Records(button->RecordIndex);
+  if (!record || !record->Expandable() || record->Expanded()) return nullptr;
+  return new TcxGridDragOpenInfoExpand(record);
 }
 
 void TcxCustomGridTableController::DragDrop(TObject* Source, Integer X, Integer Y) {

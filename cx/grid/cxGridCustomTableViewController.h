@@ -287,6 +287,8 @@ public:
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void EndDrag(TObject* Target, Integer X, Integer Y) override;
   void StartDrag(TDragObject*& DragObject) override;
+  // A record's expand button asks for its record to expand; the caller owns the answer.
+  TcxCustomGridDragOpenInfo* GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) override;
   virtual TcxGridDirection GetDragScrollDirection(Integer X, Integer Y);
   // While a direction is set, a timer makes one drag-scroll step per tick.
   TcxGridDirection DragScrollDirection() const { return FDragScrollDirection; }
