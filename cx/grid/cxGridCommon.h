@@ -34,9 +34,9 @@ public:
 
   virtual void Execute() = 0;
   // True: this queued change is covered by ALaterChange (queued after it) and is dropped.
-  virtual bool IsCompatibleWith(TcxCustomGridChange* ALaterChange) { return false; }
+  virtual bool IsCoveredBy(TcxCustomGridChange* ALaterChange) { return false; }
   // True: the change is dropped when an equal one (IsEqual) was kept before it.
-  virtual bool CanDropDuplicate() { return true; }
+  virtual bool CanMerge() { return true; }
   // Equality for duplicate dropping: the same class in the base.
   virtual bool IsEqual(TcxCustomGridChange* AChange) { return AChange && AChange->ClassType() == ClassType(); }
   // False: the change runs at once even while the grid is locked.

@@ -903,7 +903,10 @@ public:
   bool IsMaster() const;
   // A detail level's own view: it holds the structure its clones copy, no records.
   bool IsPattern() const;
-  TcxCustomGridView* PatternGridView() const { return FPatternGridView ? FPatternGridView : const_cast<TcxCustomGridView*>(this); }
+  // The pattern a clone was made from; null for any other view.
+  TcxCustomGridView* PatternGridView() const { return FPatternGridView; }
+  // The view whose structure this one shows: the pattern of a clone, else the view itself.
+  TcxCustomGridView* GetPatternGridView() { return FPatternGridView ? FPatternGridView : this; }
   bool AssigningPattern() const { return FAssigningPattern; }
   void AssignPattern(TcxCustomGridView* APattern);
   void AddClone(TcxCustomGridView* AClone);

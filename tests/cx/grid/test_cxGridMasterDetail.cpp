@@ -76,6 +76,10 @@ TEST_F(MasterDetailTest, ClonesHoldTheirMastersDetailRecords) {
   EXPECT_EQ(numbers(ana), "10,11");
   EXPECT_EQ(ana->MasterGridView(), master);
   EXPECT_EQ(ana->PatternGridView(), detail);
+  EXPECT_EQ(ana->GetPatternGridView(), detail) << "a clone answers its pattern";
+  EXPECT_EQ(detail->PatternGridView(), nullptr);
+  EXPECT_EQ(detail->GetPatternGridView(), detail) << "the pattern answers itself";
+  EXPECT_EQ(master->GetPatternGridView(), master);
   EXPECT_EQ(ana->DataController()->GetMasterRecordIndex(), 0);
   EXPECT_EQ(ana->DataController()->GetDetailMode(), 2);
   EXPECT_EQ(ana->DataController()->MasterKeyValue(), Variant(1));
