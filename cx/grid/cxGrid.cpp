@@ -43,7 +43,7 @@ bool coversView(TcxCustomGridView* AView, TcxCustomGridChange* ALater) {
 }
 }  // namespace
 
-bool TcxGridLayoutChange::IsCompatibleWith(TcxCustomGridChange* ALaterChange) {
+bool TcxGridLayoutChange::IsCoveredBy(TcxCustomGridChange* ALaterChange) {
   return coversView(GridView(), ALaterChange);
 }
 
@@ -305,13 +305,17 @@ TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner) {
 
 void TcxCustomGrid::AfterConstruction() {
   inherited::AfterConstruction();
+  CreateRootLevel();
+  CreateHandlers();
+  SetWidth(250);
+  SetHeight(200);
+}
+
+void TcxCustomGrid::CreateRootLevel() {
   FRootLevel.reset(As<TcxGridLevel>(GetLevelClass()->CreateInstance(nullptr)));
   FRootLevel->setControl(this);
   FRootLevel->Options()->SetDetailFrameWidth(0);
   FRootLevel->Options()->SetDetailTabsPosition(dtpNone);
-  CreateHandlers();
-  SetWidth(250);
-  SetHeight(200);
 }
 
 void TcxCustomGrid::CreateHandlers() {
@@ -380,7 +384,7 @@ void TcxCustomGrid::ProcessChanges() {
   std::vector<TcxCustomGridChange*> queued;
   queued.swap(FChanges);
   for (TcxCustomGridChange* change : queued) {
-    const bool duplicate = change->CanDropDuplicate() &&
+    const bool duplicate = change->CanMerge() &&
                            std::any_of(work.begin(), work.end(), [&](TcxCustomGridChange* kept) { return kept->IsEqual(change); });
     if (duplicate)
       change->Free();
@@ -390,7 +394,7 @@ void TcxCustomGrid::ProcessChanges() {
   // Superseded: a change covered by a later kept one goes.
   for (size_t i = 0; i < work.size();) {
     bool covered = false;
-    for (size_t j = i + 1; j < work.size() && !covered; ++j) covered = work[i]->IsCompatibleWith(work[j]);
+    for (size_t j = i + 1; j < work.size() && !covered; ++j) covered = work[i]->IsCoveredBy(work[j]);
     if (covered) {
       work[i]->Free();
       work.erase(work.begin() + static_cast<std::ptrdiff_t>(i));

@@ -53,7 +53,7 @@ public:
   using TcxCustomGridViewChange::TcxCustomGridViewChange;
   void Execute() override;
   // Covered by a later layout or size change of the grid or of one of this view's masters.
-  bool IsCompatibleWith(TcxCustomGridChange* ALaterChange) override;
+  bool IsCoveredBy(TcxCustomGridChange* ALaterChange) override;
 };
 
 // A size request: forgets the cached row sizes and re-lays out the view, or climbs to its
@@ -84,7 +84,7 @@ public:
   TcxGridViewChange(TcxCustomGridView* AGridView, const TRect& AInvalidRect)
       : TcxCustomGridViewChange(AGridView), FInvalidRect(AInvalidRect) {}
   void Execute() override;
-  bool CanDropDuplicate() override { return false; }
+  bool CanMerge() override { return false; }
   TRect InvalidRect() const { return FInvalidRect; }
 
 private:
@@ -354,6 +354,8 @@ public:
   void Loaded() override;
 
 protected:
+  // The root level, of GetLevelClass, owned by the grid: no frame and no tabs of its own.
+  virtual void CreateRootLevel();
   virtual void CreateHandlers();
   virtual void DestroyHandlers();
   void Paint() override;

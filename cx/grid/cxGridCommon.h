@@ -11,6 +11,8 @@
 #include "platform/rtl/Classes.h"
 
 class TcxCustomGrid;
+class TcxCustomGridRecord;
+class TcxCustomGridView;
 
 // ---------------------------------------------------------------------------------------
 // Change objects.
@@ -32,9 +34,9 @@ public:
 
   virtual void Execute() = 0;
   // True: this queued change is covered by ALaterChange (queued after it) and is dropped.
-  virtual bool IsCompatibleWith(TcxCustomGridChange* ALaterChange) { return false; }
+  virtual bool IsCoveredBy(TcxCustomGridChange* ALaterChange) { return false; }
   // True: the change is dropped when an equal one (IsEqual) was kept before it.
-  virtual bool CanDropDuplicate() { return true; }
+  virtual bool CanMerge() { return true; }
   // Equality for duplicate dropping: the same class in the base.
   virtual bool IsEqual(TcxCustomGridChange* AChange) { return AChange && AChange->ClassType() == ClassType(); }
   // False: the change runs at once even while the grid is locked.
@@ -57,6 +59,26 @@ public:
   // The names the grid's controller uses.
   bool IsSameRequest(TcxCustomGridDragOpenInfo* AInfo) { return Equals(AInfo); }
   void Open() { Run(); }
+};
+
+// A drag resting on a record's expand button: opening expands the record (its own children
+// stay as they are). The record is named by its view and record index, so the request
+// outlives a rebuild of the view's rows.
+class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
+  RTL_DECLARE_CLASS(TcxGridDragOpenInfoExpand, TcxCustomGridDragOpenInfo)
+public:
+  explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord);
+  TcxCustomGridView* GridView() const { return FGridView; }
+  Integer RecordIndex() const { return FRecordIndex; }
+  // The same record of the same view.
+  bool Equals(TcxCustomGridDragOpenInfo* AInfo) override;
+  // Nothing when the view or the record has gone meanwhile.
+  void Run() override;
+
+private:
+  TcxCustomGrid* FGrid;
+  TcxCustomGridView* FGridView;
+  Integer FRecordIndex;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ void TcxGridRecordChange::Execute() {
   if (TcxControl* site = layout->GetControl()) site->InvalidateArea(bounds, false);
 }
 
-bool TcxGridRecordChange::IsCompatibleWith(TcxCustomGridChange* ALaterChange) {
+bool TcxGridRecordChange::IsCoveredBy(TcxCustomGridChange* ALaterChange) {
   auto* later = dynamic_cast<TcxCustomGridViewChange*>(ALaterChange);
   if (!later || later->GridView() != GridView()) return false;
   return dynamic_cast<TcxGridLayoutChange*>(later) || dynamic_cast<TcxGridSizeChange*>(later) ||

@@ -27,7 +27,7 @@ public:
                       TcxCustomGridTableItem* AItem)
       : TcxCustomGridViewChange(AGridView), FRecord(ARecord), FRecordIndex(ARecordIndex), FItem(AItem) {}
   void Execute() override;
-  bool IsCompatibleWith(TcxCustomGridChange* ALaterChange) override;
+  bool IsCoveredBy(TcxCustomGridChange* ALaterChange) override;
   bool IsEqual(TcxCustomGridChange* AChange) override;
   TcxCustomGridRecord* Record() const { return FRecord; }
   Integer RecordIndex() const { return FRecordIndex; }

@@ -183,6 +183,7 @@ void TcxGridEditingController::UpdateValue() {
 
 void TcxGridEditingController::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
   FController->MakeItemVisible(FController->FocusedItem());
+  if (FEditHidden) revealForKey(Key);
   switch (Key) {
     case VK_RETURN:
       HideEdit(true);
@@ -277,6 +278,7 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
     FEdit->SetParent(nullptr);
     FEdit = nullptr;
   }
+  FEditHidden = false;
   FErrorOnExit = false;
 }
 
@@ -325,15 +327,51 @@ void TcxGridEditingController::UpdateEdit() {
   if (!FEdit) return;
   if (FEditingItem) applyEditStyle();
   if (IsRectEmpty(&FCellEditBounds)) return;
-  FEdit->SetBounds(FCellEditBounds.left, FCellEditBounds.top, FCellEditBounds.right - FCellEditBounds.left,
-                   FCellEditBounds.bottom - FCellEditBounds.top);
+  TRect r = FCellEditBounds;
+  if (FEditingItem && FEditingItem->IsEditPartClipped()) visiblePartOfWideCell(r);
+  FEdit->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  FEditHidden = false;
+}
+
+bool TcxGridEditingController::visiblePartOfWideCell(TRect& ABounds) {
+  TcxGridTableDataCellViewInfo* cell = FEditingItem ? FEditingItem->GetFocusedCellViewInfo() : nullptr;
+  if (!cell || IsRectEmpty(&FCellEditBounds)) return false;
+  TRect client = GridView()->ViewInfo()->ClientBounds();
+  const TRect& r = cell->Bounds;
+  // Only a cell that cannot show whole, on a row whole in view: any other cut cell is
+  // scrolled whole into view by the next key.
+  if (r.right - r.left <= client.right - client.left) return false;
+  if (r.top < client.top || r.bottom > client.bottom) return false;
+  TRect visible;
+  if (!IntersectRect(&visible, &FCellEditBounds, &client)) return false;
+  ABounds = visible;
+  return true;
 }
 
 void TcxGridEditingController::HideUnplacedEditor() {
   if (!IsEditing() || !FEdit) return;
   if (FEditPlaced && !FEditingItem->IsEditPartClipped()) return;
   FUpdateNeeded = false;
-  if (!FPreparing) FEdit->SetLeft(30000);
+  if (FPreparing) return;
+  TRect visible;
+  if (FEditPlaced && visiblePartOfWideCell(visible)) {
+    FEdit->SetBounds(visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top);
+    FEditHidden = false;
+    return;
+  }
+  FEdit->SetLeft(30000);
+  FEditHidden = true;
+}
+
+void TcxGridEditingController::revealForKey(Word& Key) {
+  // The key's character is already queued for the editor: it must be in view before that
+  // character is handled.
+  if (FUpdateNeeded) UpdateEdit();
+  HideUnplacedEditor();
+  if (!FEditHidden || !FEdit) return;
+  Key = 0;
+  // Leaving the editor closes it through its exit handler, which keeps the typed value.
+  FController->Site()->SetFocus();
 }
 
 // --- Table controller.
@@ -1335,11 +1373,24 @@ void TcxCustomGridTableController::DragOver(TObject* Source, Integer X, Integer 
   if (behavior->DragHighlighting()) SetDragHighlightedRecord(leaving ? nullptr : GetRecordAt(X, Y));
   if (behavior->DragFocusing() == dfDragOver && !leaving)
     if (TcxCustomGridRecord* record = GetRecordAt(X, Y)) SetFocusedRecord(record);
-  // Resting on a place that opens something (a level tab of a row's details) opens it after
-  // the grid's wait; anywhere else the wait ends.
+  // Resting on a place that opens something (a record's expand button, a level tab of a
+  // row's details) opens it after the grid's wait; anywhere else, or with the view's drag
+  // opening off, the wait ends.
   if (TcxCustomGrid* grid = GridView()->Grid())
     if (grid->DragOpening())
-      grid->Controller()->RequestDragOpen(leaving ? nullptr : GetDragOpenInfo(ViewInfo()->GetHitTest(TPoint{X, Y})));
+      grid->Controller()->RequestDragOpen(leaving || !behavior->DragOpening()
+                                              ? nullptr
+                                              : GetDragOpenInfo(ViewInfo()->GetHitTest(TPoint{X, Y})));
+}
+
+TcxCustomGridDragOpenInfo* TcxCustomGridTableController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  auto* button = dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest);
+  if (!button || !button->ViewData || button->IsNewItemRecord) return nullptr;
+  auto* viewData = dynamic_cast<TcxCustomGridTableViewData*>(button->ViewData);
+  if (!viewData || button->RecordIndex < 0 || button->RecordIndex >= viewData->RecordCount()) return nullptr;
+  TcxCustomGridRecord* record = viewData->Records(button->RecordIndex);
+  if (!record || !record->Expandable() || record->Expanded()) return nullptr;
+  return new TcxGridDragOpenInfoExpand(record);
 }
 
 void TcxCustomGridTableController::DragDrop(TObject* Source, Integer X, Integer Y) {

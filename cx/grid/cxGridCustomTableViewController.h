@@ -53,8 +53,11 @@ public:
   bool IsEditingTimerRunning() const { return FEditingTimer != nullptr; }
 
   // After a layout or a scroll: an editor whose cell was not laid out, or is cut by the
-  // view's edges, is put out of sight (it keeps the focus and its value).
+  // view's edges, is put out of sight (it keeps the focus and its value). A cell wider than
+  // the view can never show whole: its editor covers the part of it in view instead.
   virtual void HideUnplacedEditor();
+  // True while the editor is out of sight; its next key first brings its cell into view.
+  bool EditHidden() const { return FEditHidden; }
   virtual void BeforeLayoutCalculate() { FEditPlaced = false; }
   virtual bool IsEditorUnfocused();
   virtual bool HideEditOnExit() { return true; }
@@ -92,6 +95,13 @@ private:
   void editingTimerHandler(TObject* Sender);
   // The editor draws with the content parameters of the cell it edits.
   void applyEditStyle();
+  // Where the editor of a cell wider than the view shows: the cell's edit bounds cut to the
+  // view's client; False when the cell is not such a cell or lies out of view.
+  bool visiblePartOfWideCell(TRect& ABounds);
+  // Before a key reaches a hidden editor: its cell is scrolled into view and the editor
+  // placed there; when that cannot be done the grid takes the keyboard back (the editor
+  // closes keeping its value) and the key is dropped.
+  void revealForKey(Word& Key);
   TcxCustomGridTableController* FController;
   TcxCustomEdit* FEdit = nullptr;
   TObjectPtr<TcxInplaceEditList> FEditList;
@@ -103,6 +113,7 @@ private:
   bool FPreparing = false;
   bool FInitiatingEditing = false;
   bool FEditPlaced = false;
+  bool FEditHidden = false;
   bool FErrorOnExit = false;
   TRect FCellEditBounds{0, 0, 0, 0};
   TNotifyEvent FSavedChange;
@@ -276,6 +287,8 @@ public:
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
   void EndDrag(TObject* Target, Integer X, Integer Y) override;
   void StartDrag(TDragObject*& DragObject) override;
+  // A record's expand button asks for its record to expand; the caller owns the answer.
+  TcxCustomGridDragOpenInfo* GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) override;
   virtual TcxGridDirection GetDragScrollDirection(Integer X, Integer Y);
   // While a direction is set, a timer makes one drag-scroll step per tick.
   TcxGridDirection DragScrollDirection() const { return FDragScrollDirection; }

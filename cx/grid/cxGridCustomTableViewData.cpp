@@ -1126,7 +1126,18 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::Records(Integer AIndex) {
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByIndex(Integer AIndex) {
-  return AIndex >= 0 && AIndex < RecordCount() ? Records(AIndex) : nullptr;
+  return IsRecordIndexValid(AIndex) ? Records(AIndex) : nullptr;
+}
+
+void TcxCustomGridTableViewData::CollapseAll(bool ARecursive) {
+  // From the end: collapsing a row removes only rows after it.
+  for (Integer i = RecordCount() - 1; i >= 0; --i)
+    if (IsRecordIndexValid(i)) Records(i)->Collapse(ARecursive);
+}
+
+void TcxCustomGridTableViewData::ExpandAll(bool ARecursive) {
+  // The count is read again at every step: an expansion adds rows after the expanded one.
+  for (Integer i = 0; i < RecordCount(); ++i) Records(i)->Expand(ARecursive);
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(Integer ARecordIndex) {

@@ -102,6 +102,11 @@ public:
   TcxCustomGridRecord* Records(Integer AIndex);
   // Null when the row does not exist.
   TcxCustomGridRecord* GetRecordByIndex(Integer AIndex);
+  bool IsRecordIndexValid(Integer AIndex) const { return AIndex >= 0 && AIndex < RecordCount(); }
+  // Every record collapsed, from the last row to the first; with ARecursive their children too.
+  void CollapseAll(bool ARecursive);
+  // Every record expanded from the first row on; the rows an expansion adds are expanded too.
+  void ExpandAll(bool ARecursive);
   TcxCustomGridRecord* GetRecordByRecordIndex(Integer ARecordIndex);
   TcxCustomGridRecord* GetRecordByKind(Integer AIndex);
   bool HasRecord(Integer AIndex) const;

@@ -52,9 +52,14 @@ bool TcxCustomGridTableViewInfo::IsInternalState() { return IsInternalUse() || F
 void TcxCustomGridTableViewInfo::CreateViewInfos() {
   inherited::CreateViewInfos();
   FNavigatorSiteViewInfo.reset(As<TcxNavigatorSiteViewInfo>(GetNavigatorSiteViewInfoClass()->CreateInstance(static_cast<TcxCustomGridViewInfo*>(this))));
-  if (!FNavigatorViewInfo) FNavigatorViewInfo.reset(new TcxNavigatorViewInfo(this, true));
+  if (!FNavigatorViewInfo) {
+    IcxNavigatorOwner* owner = this;
+    FNavigatorViewInfo.reset(As<TcxNavigatorViewInfo>(GetNavigatorViewInfoClass()->CreateInstance(owner)));
+  }
   FRecordsViewInfo.reset(As<TcxCustomGridRecordsViewInfo>(GetRecordsViewInfoClass()->CreateInstance(this)));
 }
+
+TClass TcxCustomGridTableViewInfo::GetNavigatorViewInfoClass() { return TcxNavigatorViewInfo::StaticClass(); }
 
 void TcxCustomGridTableViewInfo::DestroyViewInfos(bool AIsRecreating) {
   FRecordsViewInfo.reset();

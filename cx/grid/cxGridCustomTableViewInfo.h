@@ -116,6 +116,8 @@ public:
   virtual Integer GetNavigatorOffset();
   virtual void GetNavigatorSiteBounds(TRect& R);
   virtual TClass GetNavigatorSiteViewInfoClass() { return TcxNavigatorSiteViewInfo::StaticClass(); }
+  // The class of the navigator bar's layout, made with this layout as its owner.
+  virtual TClass GetNavigatorViewInfoClass();
   virtual TClass GetRecordsViewInfoClass() = 0;
   virtual void GetRecordsBounds(TRect& R) { R = ClientBounds(); }
   virtual void ScrollRecords(Integer ADistance);

@@ -137,6 +137,10 @@ void TcxCustomGridTableView::RefreshNavigators() {
   if (viewInfo && viewInfo->NavigatorSiteViewInfo() && viewInfo->NavigatorSiteViewInfo()->GetVisible())
     viewInfo->RefreshButtonStates();
   if (FNavigatorNotifier) FNavigatorNotifier->Notify();
+  // A navigator linked to the grid shows the state of the grid's focused view.
+  TcxCustomGrid* grid = Grid();
+  if (grid && grid->FocusedView() == this)
+    if (TcxNavigatorControlNotifier* notifier = grid->GetNotifier()) notifier->Notify();
 }
 
 // =======================================================================================

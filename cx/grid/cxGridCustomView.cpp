@@ -377,7 +377,7 @@ void TcxCustomGridViewInfo::SetClientBounds(const TRect& R) {
   FHasExplicitClientBounds = true;
 }
 
-void TcxCustomGridViewInfo::CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+void TcxCustomGridViewInfo::CalculateHeight(const TPoint&, Integer& AHeight, bool& AFullyVisible) {
   if (FSite->IsHScrollBarVisible()) AHeight += FSite->GetHScrollBarBounds().bottom - FSite->GetHScrollBarBounds().top;
 }
 
@@ -386,7 +386,7 @@ void TcxCustomGridViewInfo::CalculateWidth(Integer AMaxSize, Integer& AWidth) {
   AWidth = std::min(AWidth, AMaxSize);
 }
 
-void TcxCustomGridViewInfo::CalculateHeightFor(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+void TcxCustomGridViewInfo::CalculateHeightFor(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) {
   FIsCalculatingSize = true;
   runThen([&] { CalculateHeight(AMaxSize, AHeight, AFullyVisible); }, [this] { FIsCalculatingSize = false; });
 }

@@ -335,7 +335,7 @@ public:
   void Recalculate();
   void SetClientBounds(const TRect& R);
   void UpdateSiteVisibility(bool ACanShow);
-  void CalculateHeightFor(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  void CalculateHeightFor(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible);
   void CalculateWidthFor(Integer AMaxSize, Integer& AWidth);
   Integer GetFontHeight(TFont* AFont);
   void RegisterCellGuard(TcxCustomGridCellViewInfo* ACell);
@@ -364,7 +364,7 @@ public:
   virtual void BeforeCalculate() { UpdateMousePos(); }
   virtual void DoCalculate() {}
   virtual TRect GetDefaultClientBounds() { return FBounds; }
-  virtual void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  virtual void CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible);
   virtual void CalculateWidth(Integer AMaxSize, Integer& AWidth);
   virtual void ControlFocusChanged() {}
   virtual bool IsCalculationIdle() { return !FIsCalculating && !FUpdatingSiteVisibility; }
@@ -903,7 +903,10 @@ public:
   bool IsMaster() const;
   // A detail level's own view: it holds the structure its clones copy, no records.
   bool IsPattern() const;
-  TcxCustomGridView* PatternGridView() const { return FPatternGridView ? FPatternGridView : const_cast<TcxCustomGridView*>(this); }
+  // The pattern a clone was made from; null for any other view.
+  TcxCustomGridView* PatternGridView() const { return FPatternGridView; }
+  // The view whose structure this one shows: the pattern of a clone, else the view itself.
+  TcxCustomGridView* GetPatternGridView() { return FPatternGridView ? FPatternGridView : this; }
   bool AssigningPattern() const { return FAssigningPattern; }
   void AssignPattern(TcxCustomGridView* APattern);
   void AddClone(TcxCustomGridView* AClone);

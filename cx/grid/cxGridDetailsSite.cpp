@@ -375,7 +375,8 @@ Integer TcxCustomGridDetailsSiteViewInfo::CalculateHeight() {
   bool fullyVisible = true;
   if (TcxCustomGridView* view = GetActiveView()) {
     fullyVisible = false;
-    view->ViewInfo()->CalculateHeightFor(GetMaxHeight() - NonClientHeight(), height, fullyVisible);
+    view->ViewInfo()->CalculateHeightFor(TPoint{GetMaxWidth() - NonClientWidth(), GetMaxHeight() - NonClientHeight()},
+                                         height, fullyVisible);
   } else {
     height = GetEmptyClientHeight();
   }

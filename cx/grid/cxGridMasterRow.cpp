@@ -308,7 +308,10 @@ void TcxGridMasterDataRowViewInfo::Calculate(Integer ALeft, Integer ATop, Intege
   if (!DetailsSiteVisible()) return;
   TcxCustomGridView* view = FDetailsSite->GetActiveView();
   TcxGridSite* site = view ? view->Site() : nullptr;
-  if (TableViewInfo()->IsCalculating() || FDetailsRemeasured || (site && (site->IsParked() || !site->Parent())))
+  // A remeasure asks for one placing: the layouts after it find the details where they are.
+  const bool remeasured = FDetailsRemeasured;
+  FDetailsRemeasured = false;
+  if (TableViewInfo()->IsCalculating() || remeasured || (site && (site->IsParked() || !site->Parent())))
     placeDetails();
 }
 

@@ -368,6 +368,15 @@ Integer TcxGridDataRowViewInfo::GetCellTop(Integer AIndex) {
   return TableViewInfo()->GetCellTopOffset(AIndex, FCellsHeight) + FCellsAreaBounds.top;
 }
 
+TRect TcxGridDataRowViewInfo::GetBackgroundBitmapBounds() {
+  TRect r = GetContentBounds();
+  if (FPreview && FPreview->GetBackgroundBitmap()) {
+    r.top = FCellsAreaBounds.top;
+    r.bottom = FCellsAreaBounds.bottom;
+  }
+  return r;
+}
+
 void TcxGridDataRowViewInfo::GetCellsAreaBounds(TRect& R) {
   R.left = GetCellsAreaLeft();
   R.right = R.left + GetCellsAreaWidth();

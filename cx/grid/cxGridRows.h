@@ -292,6 +292,8 @@ public:
   void AfterConstruction() override;
 
   void SetHeight(Integer AHeight) override;
+  // The row's data part; a preview with a bitmap of its own is left to that bitmap.
+  TRect GetBackgroundBitmapBounds() override;
   virtual void CalculateCell(Integer AIndex);
   virtual Integer GetRowCellHeight(Integer AIndex);
   virtual Integer CalculateCellsHeight();

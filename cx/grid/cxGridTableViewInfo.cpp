@@ -279,20 +279,18 @@ TRect TcxGridTableViewInfo::GetDefaultClientBounds() {
   return r;
 }
 
-void TcxGridTableViewInfo::BeforeCalculate() {
-  inherited::BeforeCalculate();
-  if (!IsInternalUse() && !IsCalculatingSize() && GetRowsViewInfo())
-    FPrevDataRowHeight = GetRowsViewInfo()->DataRowHeight();
-}
-
 void TcxGridTableViewInfo::AfterCalculate() {
   inherited::AfterCalculate();
   // Rows of another height fit the screen another number of times: the data set's grid-mode
   // window is sized again once this layout is done (the controller does nothing outside
-  // grid mode).
-  if (!IsInternalUse() && !IsCalculatingSize() && GetRowsViewInfo() &&
-      GetRowsViewInfo()->DataRowHeight() != FPrevDataRowHeight)
-    Controller()->PostGridModeBufferCountCheck();
+  // grid mode). The height is compared with the one the window was last sized for, not with
+  // the one before this layout: a layout run again inside this one (a scroll bar shown or
+  // hidden) has already seen the new height.
+  if (IsInternalUse() || IsCalculatingSize() || !GetRowsViewInfo()) return;
+  Integer height = GetRowsViewInfo()->DataRowHeight();
+  if (height == FGridModeRowHeight) return;
+  FGridModeRowHeight = height;
+  Controller()->PostGridModeBufferCountCheck();
 }
 
 void TcxGridTableViewInfo::DoCalculate() {
@@ -390,12 +388,16 @@ Integer TcxGridTableViewInfo::GetHeightOfRows(Integer ACount) {
   return GetNonDataHeight(true) + ACount * GetRowsViewInfo()->DataRowHeight();
 }
 
-void TcxGridTableViewInfo::CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
-  Calculate(TRect{cxGridParkedSiteLeft, 0, cxGridParkedSiteLeft + Bounds().right - Bounds().left, AMaxSize});
+void TcxGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+  Calculate(TRect{cxGridParkedSiteLeft, 0, cxGridParkedSiteLeft + AMaxSize.x, AMaxSize.y});
   TcxGridRowsViewInfo* rows = GetRowsViewInfo();
   if (rows->VisibleCount() > 0) {
     AHeight = rows->Row(rows->VisibleCount() - 1)->Bounds.bottom + GetBottomPartsHeight();
-    AFullyVisible = ViewData()->RecordCount() - GetTopRecordIndex() == rows->VisibleCount();
+    // Every row from the top shows, and the last one whole (an expanded last row's details
+    // included).
+    auto* controller = dynamic_cast<TcxGridTableController*>(TableView()->Controller());
+    AFullyVisible = ViewData()->RecordCount() - GetTopRecordIndex() == rows->VisibleCount() &&
+                    !(controller && controller->IsLastDetailPartlyVisible(true));
   } else {
     AHeight = GetNonDataHeight(false) + rows->DataRowHeight();
     AFullyVisible = true;

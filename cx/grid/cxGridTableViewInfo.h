@@ -190,11 +190,10 @@ public:
   void CreateViewInfos() override;
   void DestroyViewInfos(bool AIsRecreating) override;
   void RecreateViewInfos() override;
-  void BeforeCalculate() override;
   void AfterCalculate() override;
   void DoCalculate() override;
   TRect GetDefaultClientBounds() override;
-  void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) override;
+  void CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) override;
   void CalculateWidth(Integer AMaxSize, Integer& AWidth) override;
   TClass GetRecordsViewInfoClass() override;
   void OffsetRecords(Integer DX, Integer DY) override;
@@ -209,7 +208,8 @@ private:
   TObjectPtr<TcxCustomGridPartViewInfo> FHeader;
   TObjectPtr<TcxCustomGridViewCellViewInfo> FIndicator;
   std::vector<TcxCustomGridPartViewInfo*> FParts;
-  Integer FPrevDataRowHeight = 0;
+  // The data row height the data set's grid-mode window was last sized for.
+  Integer FGridModeRowHeight = 0;
 };
 
 // The rows area of a tabular view: default row heights, which rows from the top record are

@@ -194,7 +194,36 @@ RTL_IMPLEMENT_CLASS(TcxCustomGridRow)
 RTL_IMPLEMENT_CLASS(TcxGridDataRow)
 RTL_IMPLEMENT_CLASS(TcxGridNewItemRow)
 // ---------------------------------------------------------------------------------------
-// Drag-opening a master row's level tab.
+// Drag-opening a record's expand button and a master row's level tab.
+
+namespace {
+
+// A drag-open request waits in the grid's controller: a view the grid no longer holds (a
+// detail clone freed meanwhile) is not touched. The record of AView with ARecordIndex, null
+// when the view or the record has gone.
+TcxCustomGridRecord* heldRecord(TcxCustomGrid* AGrid, TcxCustomGridView* AView, Integer ARecordIndex) {
+  if (!AGrid) return nullptr;
+  bool held = false;
+  for (Integer i = 0; i < AGrid->GetViewCount() && !held; ++i) held = AGrid->GetView(i) == AView;
+  auto* view = held ? dynamic_cast<TcxCustomGridTableView*>(AView) : nullptr;
+  if (!view || ARecordIndex < 0 || ARecordIndex >= view->DataController()->GetRecordCount()) return nullptr;
+  return view->ViewData()->GetRecordByRecordIndex(ARecordIndex);
+}
+
+}  // namespace
+
+TcxGridDragOpenInfoExpand::TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord)
+    : FGrid(ARecord->GridView()->Grid()), FGridView(ARecord->GridView()), FRecordIndex(ARecord->RecordIndex()) {}
+
+bool TcxGridDragOpenInfoExpand::Equals(TcxCustomGridDragOpenInfo* AInfo) {
+  if (!inherited::Equals(AInfo)) return false;
+  auto* other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
+  return other->FGridView == FGridView && other->FRecordIndex == FRecordIndex;
+}
+
+void TcxGridDragOpenInfoExpand::Run() {
+  if (TcxCustomGridRecord* record = heldRecord(FGrid, FGridView, FRecordIndex)) record->Expand(false);
+}
 
 TcxGridDragOpenInfoMasterDataRowTab::TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel,
                                                                          TcxGridMasterDataRow* ARow)
@@ -207,18 +236,11 @@ bool TcxGridDragOpenInfoMasterDataRowTab::Equals(TcxCustomGridDragOpenInfo* AInf
 }
 
 void TcxGridDragOpenInfoMasterDataRowTab::Run() {
-  // The request waits in the grid's controller: a view the grid no longer holds (a detail
-  // clone freed meanwhile) is not touched.
-  TcxCustomGrid* grid = Level()->Control();
-  if (!grid) return;
-  bool held = false;
-  for (Integer i = 0; i < grid->GetViewCount() && !held; ++i) held = grid->GetView(i) == FGridView;
-  auto* view = held ? dynamic_cast<TcxCustomGridTableView*>(FGridView) : nullptr;
-  if (!view || FRecordIndex < 0 || FRecordIndex >= view->DataController()->GetRecordCount()) return;
-  if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(view->ViewData()->GetRecordByRecordIndex(FRecordIndex)))
+  if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(heldRecord(Level()->Control(), FGridView, FRecordIndex)))
     row->SetActiveDetailIndex(Level()->Index());
 }
 
+RTL_IMPLEMENT_CLASS(TcxGridDragOpenInfoExpand)
 RTL_IMPLEMENT_CLASS(TcxGridDragOpenInfoMasterDataRowTab)
 RTL_IMPLEMENT_CLASS(TcxGridMasterDataRow)
 RTL_IMPLEMENT_CLASS(TcxGridGroupRow)

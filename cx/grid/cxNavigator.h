@@ -250,7 +250,10 @@ struct TcxNavigatorButtonViewInfo {
 class TcxNavigatorViewInfo : public TObject {
   RTL_DECLARE_CLASS(TcxNavigatorViewInfo, TObject)
 public:
+  using TConstructorArg = IcxNavigatorOwner*;
   TcxNavigatorViewInfo(IcxNavigatorOwner* ANavigator, bool AIsInplace);
+  // The bar a view shows inside its own site.
+  explicit TcxNavigatorViewInfo(IcxNavigatorOwner* ANavigator) : TcxNavigatorViewInfo(ANavigator, true) {}
   ~TcxNavigatorViewInfo() override;
   TcxNavigatorViewInfo(const TcxNavigatorViewInfo&) = delete;
   TcxNavigatorViewInfo& operator=(const TcxNavigatorViewInfo&) = delete;

@@ -312,6 +312,31 @@ TEST_F(RowListTest, RowOfARecordExpandsOnlyWhenAsked) {
 // ---------------------------------------------------------------------------------------
 // Filtering
 
+// A run of many-char wildcards in a LIKE condition stands for any run of characters, none
+// included, as one wildcard does and as the caption ("begins with a") and a database's own
+// LIKE read it: 'a%%' keeps "a", and '%%' keeps the empty name.
+TEST_F(RowListTest, ALikeConditionWithARunOfWildcardsKeepsWhatOneWildcardKeeps) {
+  FillPairs({{"", 0}, {"a", 1}, {"ab", 2}, {"b", 3}, {"ba", 4}});
+  struct Case {
+    const char* Pattern;
+    std::vector<Integer> Kept;
+  };
+  const Case cases[] = {{"a%%", {1, 2}}, {"a%", {1, 2}}, {"%%", {0, 1, 2, 3, 4}}, {"%%a%%", {1, 2, 4}}, {"_%%", {1, 2, 3, 4}}};
+  TcxDataFilterCriteria* filter = DC->Filter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Pattern);
+    {
+      UpdateLock<TcxCustomDataController> lock(DC);
+      filter->BeginUpdate();
+      filter->Clear();
+      filter->AddItem(nullptr, DC->GetItem(Name), foLike, c.Pattern, c.Pattern);
+      filter->SetActive(true);
+      filter->EndUpdate();
+    }
+    EXPECT_EQ(recordList(), c.Kept);
+  }
+}
+
 TEST_F(RowListTest, TheControllersCriteriaFilterEveryRecord) {
   Fill(3000);
   TcxDataFilterCriteria* filter = DC->Filter();

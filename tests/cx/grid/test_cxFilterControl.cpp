@@ -721,6 +721,69 @@ TEST_F(FilterControlTest, TheViewOffersItsFilterableItemsByIDAndADestroyedLinkIs
   EXPECT_EQ(b->RowCount(), 1);
 }
 
+// The dialog shows its own icon (the form's, not the application's): a funnel on its
+// caption and in the task switcher.
+TEST_F(FilterControlTest, TheDialogShowsItsOwnIcon) {
+  HICON shown = nullptr;
+  bool own = false;
+  BuilderDialogDriver driver(form, {[&](TfmFilterControlDialog* d) {
+    shown = reinterpret_cast<HICON>(SendMessageA(d->Handle(), WM_GETICON, ICON_BIG, 0));
+    own = !d->Icon()->Empty() && shown == d->Icon()->Handle();
+    TBitmap shot;
+    captureWindow(d->Handle(), shot);
+    savePng(shot, "filter_builder_dialog_icon");
+    d->SetModalResult(mrCancel);
+  }});
+  view->Filtering()->RunCustomizeDialog(nullptr);
+  ASSERT_TRUE(driver.Ran);
+  EXPECT_NE(shown, nullptr) << "the window has an icon";
+  EXPECT_TRUE(own) << "and it is the dialog's own, read from its stored description";
+}
+
+// OK whose apply fails (a value the item cannot hold) keeps the dialog open with the
+// builder's message and applies nothing; once the value is mended, OK applies and closes.
+TEST_F(FilterControlTest, OkAfterAFailedApplyKeepsTheDialogOpenAndAppliesNothing) {
+  bool openAfterFailure = false, filteredAfterFailure = true;
+  std::vector<std::string> messages;
+  BuilderDialogDriver driver(form, {[&](TfmFilterControlDialog* d) {
+                                      auto* b = d->FilterControl();
+                                      clickPart(b, b->ViewInfo()->AddConditionRect);
+                                      chooseItem(b, conditionAt(b, 1), "moradores");
+                                      // Typed and refused at Enter, the value stays as typed.
+                                      TcxConditionViewInfo* c = conditionAt(b, 1);
+                                      clickPart(b, c->Values()->Values(0)->ValueRect);
+                                      pumpUntil([&] { return b->ValueEditor() != nullptr; });
+                                      typeText("abc");
+                                      pressKey(VK_RETURN);
+                                      pumpFor(50);
+                                      expectBoxes();
+                                      clickAt(d->btOk, TPoint{10, 10});
+                                      pumpFor(50);
+                                      for (const auto& call : boxes().Calls()) messages.push_back(call.Text);
+                                      expectBoxes();
+                                      openAfterFailure = d->Visible() && d->ModalResult() == mrNone;
+                                      filteredAfterFailure = filter()->Active() && filter()->Root()->Count() > 0;
+                                    },
+                                    [&](TfmFilterControlDialog* d) {
+                                      auto* b = d->FilterControl();
+                                      // The editor still holds the refused text: the user mends it.
+                                      ASSERT_NE(b->ValueEditor(), nullptr);
+                                      pressKey(VK_END);
+                                      for (int k = 0; k < 3; ++k) pressKey(VK_BACK);
+                                      typeText("3");
+                                      pressKey(VK_RETURN);
+                                      pumpUntil([&] { return b->ValueEditor() == nullptr; });
+                                      clickAt(d->btOk, TPoint{10, 10});
+                                    }});
+  view->Filtering()->RunCustomizeDialog(nullptr);
+  ASSERT_TRUE(driver.Ran);
+  EXPECT_FALSE(messages.empty()) << "the failure was told";
+  EXPECT_TRUE(openAfterFailure) << "the failed OK left the dialog open";
+  EXPECT_FALSE(filteredAfterFailure) << "and applied nothing";
+  EXPECT_TRUE(filter()->Active()) << "the mended filter is applied by the second OK";
+  EXPECT_EQ(filter()->Root()->Count(), 1);
+}
+
 TEST_F(FilterControlTest, ApplyKeepsTheDialogOpenCancelKeepsWhatWasAppliedAndTheNextDialogOpensWhereTheLastClosed) {
   TRect firstBounds{0, 0, 0, 0}, secondBounds{0, 0, 0, 0};
   bool filteredWhileOpen = false;

@@ -36,7 +36,7 @@ public:
     Log.Run.push_back(Name);
     if (Throws) throw Exception("change failed");
   }
-  bool CanDropDuplicate() override { return Droppable; }
+  bool CanMerge() override { return Droppable; }
   bool CanQueue() override { return Queueable; }
   // Equal when both carry the same key; a change is covered by a later one whose key is
   // its Covers.
@@ -44,7 +44,7 @@ public:
     auto* other = dynamic_cast<TRecordingChange*>(AChange);
     return other && other->Key == Key;
   }
-  bool IsCompatibleWith(TcxCustomGridChange* ALaterChange) override {
+  bool IsCoveredBy(TcxCustomGridChange* ALaterChange) override {
     auto* later = dynamic_cast<TRecordingChange*>(ALaterChange);
     return later && !Covers.empty() && Covers == later->Key;
   }
@@ -290,6 +290,41 @@ TEST_F(GridTest, TheFirstLevelWithAViewBecomesActiveAndItsViewFocused) {
   EXPECT_TRUE(level->IsTop());
   EXPECT_TRUE(grid->RootLevel()->IsRoot());
   EXPECT_EQ(level->GetParentComponent(), grid);
+}
+
+// A grid whose levels are of a class of its own makes its root of that class as it is built:
+// the grid's, without a frame or tabs, holding the levels a program adds.
+class TMarkedLevel : public TcxGridLevel {
+  RTL_DECLARE_CLASS(TMarkedLevel, TcxGridLevel)
+public:
+  using TcxGridLevel::TcxGridLevel;
+};
+RTL_IMPLEMENT_CLASS(TMarkedLevel)
+
+class TMarkedLevelGrid : public TcxGrid {
+  RTL_DECLARE_CLASS(TMarkedLevelGrid, TcxGrid)
+public:
+  using TcxGrid::TcxGrid;
+  TClass GetLevelClass() override { return TMarkedLevel::StaticClass(); }
+};
+RTL_IMPLEMENT_CLASS(TMarkedLevelGrid)
+
+TEST_F(GridTest, TheRootLevelIsMadeOfTheGridsLevelClassWithoutFrameOrTabs) {
+  auto* own = New<TMarkedLevelGrid>(form);
+  own->SetParent(form);
+  TcxGridLevel* root = own->RootLevel();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->ClassName(), "TMarkedLevel");
+  EXPECT_TRUE(root->IsRoot());
+  EXPECT_EQ(root->Control(), own);
+  EXPECT_EQ(root->Owner(), nullptr) << "the grid owns its root, not a component owner";
+  EXPECT_EQ(root->Options()->DetailFrameWidth(), 0);
+  EXPECT_EQ(root->Options()->DetailTabsPosition(), dtpNone);
+  TcxGridLevel* level = nullptr;
+  TTestView* view = addViewOnLevel(own, form, &level);
+  EXPECT_EQ(level->Parent(), root);
+  EXPECT_EQ(own->ActiveView(), view);
+  EXPECT_EQ(grid->RootLevel()->ClassName(), "TcxGridLevel");
 }
 
 TEST_F(GridTest, HidingTheActiveTopLevelActivatesTheNextAndHidingTheLastLeavesNone) {

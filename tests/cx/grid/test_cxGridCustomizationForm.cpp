@@ -329,3 +329,48 @@ TEST_F(GridCustomizationFormTest, ListedItemsLookLikeHeadersInEachLook) {
 }
 
 }  // namespace
+
+// While the application's main window is minimised the form is out of sight (it stays open);
+// restored, the window shows the form again.
+class GridCustomizationFormMinimisedTest : public guitest::GuiTest {};
+
+TEST_F(GridCustomizationFormMinimisedTest, TheFormHidesWhileTheMainWindowIsMinimisedAndComesBack) {
+  TForm* main = nullptr;
+  Application->CreateForm(TForm::StaticClass(), &main);
+  ASSERT_NE(main, nullptr);
+  ScopeExit freeMain([&] { main->Free(); });
+  ASSERT_EQ(Application->MainForm(), main);
+  main->SetBounds(80, 80, 460, 320);
+  auto* grid = New<TcxGrid>(main);
+  grid->SetParent(main);
+  grid->SetBounds(0, 0, 440, 280);
+  auto* view = New<TcxGridTableView>(main);
+  view->SetControl(grid);
+  auto* level = New<TcxGridLevel>(main);
+  level->SetParentComponent(grid);
+  level->SetGridView(view);
+  addTextColumn(view, "Cidade", 90);
+  showAndActivate(main);
+  grid->LayoutChanged();
+  auto* controller = static_cast<TcxGridTableController*>(view->Controller());
+  controller->SetCustomization(true);
+  ASSERT_TRUE(pumpUntil([&] {
+    TcxGridTableCustomizationForm* f = controller->CustomizationForm();
+    return f && f->HandleAllocated() && IsWindowVisible(f->Handle());
+  }));
+  HWND window = controller->CustomizationForm()->Handle();
+
+  PostMessageA(main->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(pumpUntil([&] { return IsIconic(main->Handle()) != 0; }));
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(window); })) << "the form left the screen";
+  pumpFor(250);  // more than two visibility checks of 100 ms
+  EXPECT_FALSE(IsWindowVisible(window)) << "and stays away while the window is minimised";
+  EXPECT_TRUE(controller->Customization()) << "the form is still open";
+  EXPECT_EQ(controller->CustomizationForm()->Handle(), window);
+
+  PostMessageA(main->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !IsIconic(main->Handle()); }));
+  EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(window) != 0; })) << "the restored window shows the form again";
+  controller->SetCustomization(false);
+  pumpFor(30);
+}

@@ -124,6 +124,48 @@ TEST_F(GridDBGridModeTest, TheWindowFollowsTheRowHeight) {
   EXPECT_EQ(visible(), (area.bottom - area.top) / 10) << "10-pixel rows fill the grid to its bottom";
 }
 
+// A font change that also shows (then hides) the horizontal scroll bar lays the view out
+// again inside its own layout: the window still follows the new row height, and the rows
+// fill the grid down to its bottom.
+TEST_F(GridDBGridModeTest, TheWindowFollowsAFontChangeThatAlsoShowsOrHidesTheScrollBar) {
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  auto buffer = [&] { return dc()->DBProvider()->DataLink()->BufferCount(); };
+  TcxControlScrollBar* hbar = view->Site()->HScrollBar();
+  TcxGridColumn* nome = static_cast<TcxGridColumn*>(view->Items(1));
+  const Integer narrow = nome->Width();
+  const Integer startHeight = viewInfo->GetRowsViewInfo()->DataRowHeight();
+  ASSERT_FALSE(hbar && hbar->Visible());
+  struct Step {
+    const char* Name;
+    Integer FontSize;
+    Integer NomeWidth;
+    bool BarShown;
+  };
+  const Step steps[] = {{"a large font and a wide column", 28, 900, true},
+                        {"a small font and the column narrow again", 6, narrow, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    const Integer before = viewInfo->GetRowsViewInfo()->DataRowHeight();
+    grid->BeginUpdate();
+    grid->Font()->SetSize(step.FontSize);
+    nome->SetWidth(step.NomeWidth);
+    grid->EndUpdate();
+    ASSERT_TRUE(pumpUntil([&] { return viewInfo->GetRowsViewInfo()->DataRowHeight() != before; }));
+    hbar = view->Site()->HScrollBar();
+    ASSERT_EQ(hbar && hbar->Visible(), step.BarShown);
+    const Integer height = viewInfo->GetRowsViewInfo()->DataRowHeight();
+    const Integer expected = GetSystemMetrics(SM_CYSCREEN) / height + 2;
+    pumpUntil([&] { return buffer() == expected; });
+    pumpUntilIdle();
+    EXPECT_EQ(buffer(), expected) << "rows of " << height << " px (from " << before << ")";
+    EXPECT_EQ(view->ViewData()->RecordCount(), expected);
+    const TRect area = viewInfo->GetRowsViewInfo()->DataArea();
+    const Integer step_ = height + view->OptionsView()->RowSeparatorWidth();
+    EXPECT_EQ(visible(), (area.bottom - area.top) / step_) << "the rows fill the grid to its bottom";
+  }
+  EXPECT_LT(viewInfo->GetRowsViewInfo()->DataRowHeight(), startHeight);
+}
+
 TEST_F(GridDBGridModeTest, TheScrollBarStandsForTheWholeDataSet) {
   ASSERT_TRUE(dc()->IsSequencedGridMode());
   EXPECT_EQ(dc()->GetScrollBarRecordCount(), kRecords + visible() - 1);

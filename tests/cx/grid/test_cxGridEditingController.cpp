@@ -316,6 +316,143 @@ TEST_F(EditorScrollingTest, TheHorizontalBarsArrowsMoveTheEditorWithItsColumnAnd
   pressKey(VK_ESCAPE);
 }
 
+// ---------------------------------------------------------------------------------------
+// The editor while its window's border is dragged: no key reaches an editor out of sight. A
+// cell wider than the view keeps its editor over the part of it in view; an editor whose
+// cell the narrower view no longer shows is brought into view by the next key before that
+// key is typed into it.
+
+// At every change of the editor's text: whether the editor showed inside the view then.
+class SightWatcher : public TObject {
+public:
+  TcxGridTableView* View = nullptr;
+  std::string Unseen;  // the texts the editor had after changes made out of sight
+  Integer Changes = 0;
+  void Changed(TcxCustomGridTableView*, TcxCustomGridTableItem*) {
+    ++Changes;
+    TcxCustomEdit* e = View->Controller()->EditingController()->Edit();
+    TRect client = View->ViewInfo()->ClientBounds();
+    TRect b = e->BoundsRect();
+    TRect common;
+    bool seen = e->Visible() && IsWindowVisible(e->Handle()) && IntersectRect(&common, &b, &client) &&
+                EqualRect(&common, &b);
+    if (!seen) Unseen += "[" + (e->InnerEdit() ? e->InnerEdit()->Text() : std::string("?")) + " at " + gridtest::txt(b) + "]";
+  }
+};
+
+class EditorResizeTest : public EditorScrollingTest {
+protected:
+  void SetUp() override {
+    EditorScrollingTest::SetUp();
+    grid->SetAlign(alClient);
+    form->SetBounds(20, 20, 420, 320);
+    pumpUntilIdle();
+    watcher.View = view;
+    view->OnEditChanged = TcxGridCustomTableItemEvent(&watcher, &SightWatcher::Changed);
+  }
+  void TearDown() override {
+    view->OnEditChanged = TcxGridCustomTableItemEvent();
+    EditorScrollingTest::TearDown();
+  }
+  // Drags the form's right border by ADx pixels with the system's sizing loop.
+  void dragRightBorder(Integer ADx) {
+    RECT r;
+    GetWindowRect(form->Handle(), &r);
+    TPoint edge{r.right - 2, (r.top + r.bottom) / 2};
+    ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTRIGHT);
+    Integer width = form->Width();
+    dragWithOwnInput(edge, TPoint{edge.x + ADx, edge.y});
+    ASSERT_TRUE(pumpUntil([&] { return form->Width() == width + ADx && grid->Width() == form->ClientWidth(); }))
+        << "the form is " << form->Width() << " wide, the grid " << grid->Width();
+    pumpUntilIdle();
+  }
+  SightWatcher watcher;
+};
+
+TEST_F(EditorResizeTest, AnEditorWiderThanTheViewCoversThePartInViewAndTakesTheTyping) {
+  nome->SetWidth(330);
+  idade->SetWidth(60);
+  cidade->SetWidth(60);
+  pumpUntilIdle();
+  pressKey(VK_F2);
+  ASSERT_TRUE(nome->Editing());
+  ASSERT_EQ(editorBounds(), cellEditBounds(0, nome));
+
+  dragRightBorder(-180);
+  TRect client = viewInfo()->ClientBounds();
+  ASSERT_LT(client.right - client.left, 330) << "the cell is now wider than the view";
+  ASSERT_TRUE(nome->Editing());
+  EXPECT_FALSE(editorOutOfSight()) << "the editor is at " << editorBounds();
+  TcxGridTableDataCellViewInfo* cell = view->ViewData()->Records(0)->ViewInfo()->GetCellViewInfoByItem(nome);
+  ASSERT_NE(cell, nullptr);
+  TRect cellBounds, shown{0, 0, 0, 0};
+  cell->GetEditBounds(cellBounds);
+  IntersectRect(&shown, &cellBounds, &client);
+  ASSERT_LT(cellBounds.left, client.right);
+  ASSERT_GT(cellBounds.right, client.right) << "the cell runs past the view's right edge";
+  EXPECT_EQ(editorBounds(), gridtest::txt(shown)) << "the editor covers the part of the cell in view";
+  EXPECT_TRUE(edit()->IsFocused());
+
+  typeText("xyz");
+  EXPECT_EQ(watcher.Changes, 3);
+  EXPECT_EQ(watcher.Unseen, "") << "every key was typed into an editor in view";
+  EXPECT_EQ(editText(), "xyz");
+  TBitmap shot;
+  captureClient(view->Site(), shot);
+  savePng(shot, "grid-editor-wider-than-view");
+  pressKey(VK_DOWN);
+  EXPECT_EQ(valueAt(0, 0), "xyz");
+
+  // Wider again: the editor opened on the next row covers its whole cell.
+  dragRightBorder(180);
+  pressKey(VK_F2);
+  ASSERT_TRUE(nome->Editing());
+  EXPECT_EQ(editorBounds(), cellEditBounds(1, nome));
+  pressKey(VK_ESCAPE);
+}
+
+TEST_F(EditorResizeTest, AnEditorWhoseCellLeftTheViewIsBroughtIntoViewByTheNextKeyBeforeItIsTyped) {
+  nome->SetWidth(150);
+  idade->SetWidth(100);
+  cidade->SetWidth(100);
+  pumpUntilIdle();
+  pressKey(VK_RIGHT);
+  pressKey(VK_RIGHT);
+  ASSERT_EQ(focusedItemName(), "GradeCidade");
+  pressKey(VK_F2);
+  ASSERT_TRUE(cidade->Editing());
+  typeText("a");
+
+  dragRightBorder(-220);
+  ASSERT_EQ(controller()->LeftPos(), 0);
+  ASSERT_EQ(cellEditBounds(0, cidade), "(not laid out)") << "the narrower view no longer shows Cidade";
+  ASSERT_TRUE(editorOutOfSight());
+
+  typeText("bc");
+  EXPECT_GT(controller()->LeftPos(), 0) << "the key scrolled Cidade into view";
+  EXPECT_FALSE(editorOutOfSight());
+  EXPECT_EQ(editorBounds(), cellEditBounds(0, cidade));
+  EXPECT_EQ(watcher.Unseen, "") << "no key was typed into the editor out of sight";
+  EXPECT_EQ(editText(), "abc");
+  pressKey(VK_RETURN);
+  EXPECT_EQ(valueAt(0, 2), "abc");
+}
+
+TEST_F(EditorResizeTest, AnEditorThatCannotBeBroughtIntoViewGivesTheKeyboardBackToTheGrid) {
+  typeText("a");
+  ASSERT_TRUE(nome->Editing());
+  // So low that no row shows whole: the key cannot bring the cell into view.
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 70);
+  ASSERT_TRUE(pumpUntil([&] { return editorOutOfSight(); }))
+      << "the row is at " << cellEditBounds(0, nome) << ", the client at " << gridtest::txt(viewInfo()->ClientBounds());
+
+  typeText("b");
+  EXPECT_FALSE(nome->Editing()) << "the editor closed";
+  EXPECT_TRUE(view->Site()->Focused()) << "the grid has the keyboard";
+  EXPECT_EQ(watcher.Unseen, "");
+  EXPECT_EQ(valueAt(0, 0), "a") << "the value typed while the editor showed is kept, the hidden key dropped";
+}
+
 }  // namespace
 
 namespace {

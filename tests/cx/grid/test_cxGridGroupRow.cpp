@@ -209,6 +209,39 @@ TEST_F(GridGroupRowTest, TwoGroupingLevelsNestTheirRowsAndIndents) {
   EXPECT_EQ(inner->Bounds.right - inner->Bounds.left, 2 * indent + 80 + 60 + 60);
 }
 
+// A program expands and collapses every group of the view's data at once: the expansion
+// reaches the inner groups the outer ones uncover, and the collapse leaves the outer groups
+// only; the record index check follows the row count.
+TEST_F(GridGroupRowTest, ExpandAllAndCollapseAllReachEveryGroup) {
+  cidade->SetGroupIndex(0);
+  nome->SetGroupIndex(1);
+  relayout();
+  auto* data = view->ViewData();
+  ASSERT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] [Cidade : SP]");
+  EXPECT_TRUE(data->IsRecordIndexValid(2));
+  EXPECT_FALSE(data->IsRecordIndexValid(3));
+  EXPECT_FALSE(data->IsRecordIndexValid(-1));
+
+  data->ExpandAll(false);
+  relayout();
+  EXPECT_EQ(data->RecordCount(), 15) << "3 cities, 6 names and 6 records";
+  EXPECT_TRUE(data->IsRecordIndexValid(14));
+  EXPECT_FALSE(data->IsRecordIndexValid(15));
+  EXPECT_EQ(shown().rfind("[Cidade : BH] [Nome : davi] davi [Cidade : Rio] [Nome : ana] ana", 0), 0u) << shown();
+
+  data->CollapseAll(false);
+  relayout();
+  EXPECT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] [Cidade : SP]");
+  EXPECT_FALSE(data->IsRecordIndexValid(3));
+
+  data->ExpandAll(true);
+  data->CollapseAll(true);
+  data->Records(1)->Expand(false);
+  relayout();
+  EXPECT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] [Nome : ana] [Nome : caio] [Nome : fabio] [Cidade : SP]")
+      << "with recursion the inner groups were collapsed too";
+}
+
 struct GroupRowHeightCase {
   Integer GroupRowHeight;
   bool CellAutoHeight;

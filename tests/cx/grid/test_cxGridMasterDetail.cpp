@@ -12,6 +12,7 @@
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxDBDataController.h"
 #include "cx/data/cxDBDataProvider.h"
+#include "cx/grid/cxGridCustomTableViewDataController.h"
 #include "cx/grid/cxGridTableView.h"
 
 using namespace mdtest;
@@ -76,6 +77,10 @@ TEST_F(MasterDetailTest, ClonesHoldTheirMastersDetailRecords) {
   EXPECT_EQ(numbers(ana), "10,11");
   EXPECT_EQ(ana->MasterGridView(), master);
   EXPECT_EQ(ana->PatternGridView(), detail);
+  EXPECT_EQ(ana->GetPatternGridView(), detail) << "a clone answers its pattern";
+  EXPECT_EQ(detail->PatternGridView(), nullptr);
+  EXPECT_EQ(detail->GetPatternGridView(), detail) << "the pattern answers itself";
+  EXPECT_EQ(master->GetPatternGridView(), master);
   EXPECT_EQ(ana->DataController()->GetMasterRecordIndex(), 0);
   EXPECT_EQ(ana->DataController()->GetDetailMode(), 2);
   EXPECT_EQ(ana->DataController()->MasterKeyValue(), Variant(1));
@@ -496,6 +501,63 @@ protected:
 };
 
 }  // namespace
+
+namespace {
+
+// Logs every refresh of its rows: which controller, and whether a clone asked for it.
+class TRefreshLoggingDataController : public TcxGridDataController {
+  RTL_DECLARE_CLASS(TRefreshLoggingDataController, TcxGridDataController)
+public:
+  using TcxGridDataController::TcxGridDataController;
+  void RefreshRowList() override {
+    Log.push_back({this, IsRefreshingForClone()});
+    TcxGridDataController::RefreshRowList();
+  }
+  struct Entry {
+    TcxCustomDataController* Controller;
+    bool ForClone;
+  };
+  static inline std::vector<Entry> Log;
+};
+RTL_IMPLEMENT_CLASS(TRefreshLoggingDataController)
+
+class TRefreshLoggingTableView : public TcxGridTableView {
+  RTL_DECLARE_CLASS(TRefreshLoggingTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetDataControllerClass() override { return TRefreshLoggingDataController::StaticClass(); }
+};
+RTL_IMPLEMENT_CLASS(TRefreshLoggingTableView)
+
+}  // namespace
+
+// A clone that has read its records asks its level's pattern to refresh its rows: the
+// pattern refreshes once per read, knowing that a clone asked (so that it does not take the
+// read for a move of the records' source), and knows it no longer afterwards.
+TEST_F(UnboundMasterDetailTest, AReadingCloneRefreshesItsPattern) {
+  auto* logging = New<TRefreshLoggingTableView>(form);
+  logging->SetControl(grid);
+  child->SetGridView(logging);
+  tabletest::addTextColumn(logging, "Item", 60);
+  TcxCustomDataController* pattern = logging->DataController();
+  ASSERT_TRUE(pattern->IsPattern());
+  auto& log = TRefreshLoggingDataController::Log;
+  log.clear();
+  auto* clone = As<TcxCustomGridView>(dc()->GetDetailLinkObject(1, 0));
+  ASSERT_NE(clone, nullptr);
+  ASSERT_NE(clone->DataController(), pattern);
+  log.clear();
+  clone->DataController()->LoadData();
+  std::string seen;
+  for (const auto& e : log)
+    seen += std::string(e.Controller == pattern ? "pattern" : e.Controller == clone->DataController() ? "clone" : "other") +
+            (e.ForClone ? "(for a clone) " : " ");
+  EXPECT_EQ(seen, "clone pattern(for a clone) ") << "the clone's own refresh, then its pattern's";
+  EXPECT_FALSE(pattern->IsRefreshingForClone()) << "the flag lasts the refresh only";
+  log.clear();
+  pattern->LoadData();
+  for (const auto& e : log) EXPECT_FALSE(e.ForClone) << "the pattern's own reads are its own";
+}
 
 // Deleting or inserting a master record renumbers the clones of the records after it; the
 // deleted record's clone goes with it.

@@ -239,8 +239,19 @@ TEST_F(MasterRowTest, ALevelTabSwitchesTheRowsDetails) {
 }
 
 // A drag resting on the second level's tab of Ana's details opens that level in her row
-// after the grid's wait; the drag then ends with Escape.
-TEST_F(MasterRowTest, ADragRestingOnALevelTabOfTheDetailsOpensIt) {
+// after the grid's wait, and one resting on Bruno's expand button expands his row; with the
+// view's drag opening off, neither opens however long the drag rests. The drag then ends
+// with Escape.
+TEST_F(MasterRowTest, ADragRestingOnALevelTabOrAnExpandButtonOpensIt) {
+  struct Case {
+    const char* Name;
+    bool OverTab;
+    bool ViewDragOpening;
+  };
+  const Case cases[] = {{"over the tab", true, true},
+                        {"over the expand button", false, true},
+                        {"over the tab, the view's drag opening off", true, false},
+                        {"over the expand button, the view's drag opening off", false, false}};
   grid->SetBounds(0, 0, 440, 380);
   grid->SetDragOpeningWaitTime(100);
   auto* source = New<TPanel>(form);
@@ -248,20 +259,43 @@ TEST_F(MasterRowTest, ADragRestingOnALevelTabOfTheDetailsOpensIt) {
   source->SetBounds(450, 10, 40, 40);
   TcxGridLevel* secondLevel = showWithTwoLevels();
   if (HasFailure()) return;
-  ASSERT_EQ(record(0)->ActiveDetailLevel(), childLevel);
-  TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
-  ASSERT_NE(tabs, nullptr);
-  const TPoint tab = master->Site()->ClientToScreen(guitest::centreOf(tabs->Items(1)->Bounds));
-  moveMouseTo(source->ClientToScreen(TPoint{20, 20}));
-  source->BeginDrag(true);
-  moveMouseTo(tab);
-  moveMouseTo(TPoint{tab.x + 1, tab.y});
-  EXPECT_TRUE(pumpUntil([&] { return record(0)->ActiveDetailLevel() == secondLevel; }, 3000))
-      << "the tab under the resting drag opens its level";
-  pressKey(VK_ESCAPE);
-  pumpUntil([&] { return grid->Controller()->DragOpenTimer() == nullptr; });
-  EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr);
-  EXPECT_FALSE(record(1)->Expanded()) << "only Ana's row was touched";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    record(0)->SetActiveDetailIndex(0);
+    record(1)->Collapse(false);
+    master->OptionsBehavior()->SetDragOpening(c.ViewDragOpening);
+    pumpUntilIdle();
+    ASSERT_EQ(record(0)->ActiveDetailLevel(), childLevel);
+    ASSERT_FALSE(record(1)->Expanded());
+    TRect target;
+    if (c.OverTab) {
+      TcxCustomGridDetailsSiteTabsViewInfo* tabs = row(0)->DetailsSiteViewInfo()->TabsViewInfo();
+      ASSERT_NE(tabs, nullptr);
+      target = tabs->Items(1)->Bounds;
+    } else {
+      ASSERT_NE(row(1), nullptr);
+      target = row(1)->ExpandButtonBounds;
+      ASSERT_FALSE(IsRectEmpty(&target));
+    }
+    auto opened = [&] { return c.OverTab ? record(0)->ActiveDetailLevel() == secondLevel : record(1)->Expanded(); };
+    const TPoint at = master->Site()->ClientToScreen(guitest::centreOf(target));
+    moveMouseTo(source->ClientToScreen(TPoint{20, 20}));
+    source->BeginDrag(true);
+    moveMouseTo(at);
+    moveMouseTo(TPoint{at.x + 1, at.y});
+    if (c.ViewDragOpening) {
+      EXPECT_TRUE(pumpUntil(opened, 3000)) << "the place under the resting drag opens";
+    } else {
+      EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr) << "nothing waits";
+      pumpFor(400);  // four times the grid's wait
+      EXPECT_FALSE(opened()) << "nothing opens while the view's drag opening is off";
+    }
+    pressKey(VK_ESCAPE);
+    pumpUntil([&] { return grid->Controller()->DragOpenTimer() == nullptr; });
+    EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr);
+    EXPECT_FALSE(record(2)->Expanded()) << "no other row was touched";
+    if (c.OverTab) EXPECT_FALSE(record(1)->Expanded());
+  }
 }
 
 // ---------------------------------------------------------------------------------------

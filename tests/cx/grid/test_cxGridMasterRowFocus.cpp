@@ -158,10 +158,24 @@ TEST_F(MasterRowFocusTest, TheGridsNavigatorFollowsTheFocusedView) {
   EXPECT_GE(linked.Refreshes, 1) << "the focused view changed";
   EXPECT_TRUE(navigator->IsEof()) << "Ana's last order";
   EXPECT_FALSE(navigator->IsBof());
+  // A move inside the focused view: the linked navigator hears of it too.
+  Integer before = linked.Refreshes;
+  pressAndExpect(VK_UP, "order 10");
+  EXPECT_GT(linked.Refreshes, before) << "the focused view's record changed";
+  EXPECT_TRUE(navigator->IsBof());
+  navigator->DoAction(navigator_button::Next);
+  pumpUntilIdle();
+  EXPECT_EQ(focusedAt(), "order 11");
+  EXPECT_TRUE(navigator->IsEof());
   navigator->DoAction(navigator_button::Prior);
   pumpUntilIdle();
   EXPECT_EQ(focusedAt(), "order 10");
   EXPECT_TRUE(navigator->IsBof());
+  // The master's state changes while its details have the focus: only the focused view
+  // speaks to the grid's navigators.
+  before = linked.Refreshes;
+  master->RefreshNavigators();
+  EXPECT_EQ(linked.Refreshes, before);
   navigator->GetNotifier()->RemoveNavigator(&linked);
 
   // A grid without views answers no and does nothing.

@@ -71,6 +71,36 @@ protected:
   TcxGridColumn* obs = nullptr;
 };
 
+// The rows' picture covers a row's data part: not its level indents or its separator, and
+// not a preview that has a picture of its own.
+TEST_F(GridPreviewTest, TheRowsPictureCoversTheDataPartAndLeavesAPreviewWithItsOwnPicture) {
+  TBitmap content, own;
+  for (TBitmap* b : {&content, &own}) {
+    b->SetWidth(8);
+    b->SetHeight(8);
+  }
+  view->OptionsView()->SetRowSeparatorWidth(3);
+  view->BackgroundBitmaps()->SetContent(&content);
+  relayout();
+  TcxGridDataRowViewInfo* r = row(0);
+  ASSERT_NE(r, nullptr);
+  TRect expected = r->Bounds;
+  expected.left = r->GetDataLeft();
+  expected.bottom = r->Bounds.top + r->GetDataHeight();
+  ASSERT_LT(expected.bottom, r->Bounds.bottom) << "the separator lies below the data part";
+  EXPECT_EQ(txt(r->GetBackgroundBitmapBounds()), txt(expected)) << "the preview shares the rows' picture";
+
+  view->BackgroundBitmaps()->SetPreview(&own);
+  relayout();
+  r = row(0);
+  expected.top = r->CellsAreaBounds().top;
+  expected.bottom = r->CellsAreaBounds().bottom;
+  ASSERT_LT(expected.bottom - expected.top, r->GetDataHeight()) << "the preview takes part of the data height";
+  EXPECT_EQ(txt(r->GetBackgroundBitmapBounds()), txt(expected)) << "the preview keeps its own picture";
+  view->BackgroundBitmaps()->SetPreview(nullptr);
+  view->BackgroundBitmaps()->SetContent(nullptr);
+}
+
 TEST_F(GridPreviewTest, AFixedNumberOfLinesSitsBelowOrAboveTheCells) {
   view->Preview()->SetAutoHeight(false);
   view->Preview()->SetMaxLineCount(2);

@@ -192,6 +192,33 @@ TEST_F(GridTableViewInfoTest, AutoHeightGrowsOnlyTheRowWhoseTextNeedsThreeLines)
   EXPECT_EQ(cached->Height(), tall);
 }
 
+// Asked for the height it needs within a given size (as a details site asks its view), the
+// view is laid out at that size's width: with columns fitted to the width and rows as high
+// as their wrapped texts, a narrower size needs more height. All four rows fit either way.
+TEST_F(GridTableViewInfoTest, TheHeightNeededIsMeasuredAtTheWidthOffered) {
+  fill(4);
+  view->DataController()->SetValue(1, 0, std::string("um dois tres quatro cinco seis sete oito nove dez onze doze"));
+  view->OptionsView()->SetCellAutoHeight(true);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  relayout();
+  auto measure = [&](Integer AWidth, bool& AFully) {
+    Integer height = 0;
+    AFully = false;
+    view->ViewInfoCache()->UnassignValues(true);
+    viewInfo()->CalculateHeightFor(TPoint{AWidth, 1000}, height, AFully);
+    EXPECT_EQ(viewInfo()->Bounds().right - viewInfo()->Bounds().left, AWidth) << "laid out at the width offered";
+    return height;
+  };
+  bool narrowFully = false, wideFully = false;
+  const Integer narrow = measure(160, narrowFully);
+  const Integer wide = measure(900, wideFully);
+  EXPECT_GT(narrow, wide) << "the narrow width wraps the long text onto more lines";
+  EXPECT_TRUE(narrowFully);
+  EXPECT_TRUE(wideFully);
+  view->ViewInfoCache()->UnassignValues(true);
+  relayout();
+}
+
 TEST_F(GridTableViewInfoTest, ScrollingReusesTheLayoutsThatStayAndMakesTheExposedOnes) {
   view->OptionsView()->SetDataRowHeight(20);
   fill(50);

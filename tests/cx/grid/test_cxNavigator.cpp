@@ -8,6 +8,7 @@
 
 #include "DBGridTestSupport.h"
 #include "GridTestSupport.h"
+#include "TableViewTestSupport.h"
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/grid/cxGridTableViewInfo.h"
@@ -481,6 +482,58 @@ TEST_F(NavigatorTest, GlyphsShowBlackWhenEnabledAndGreyWhenDisabledOnTheButtonFa
     EXPECT_NE(hexOf(pixelAt(shot, prior.x + 6, prior.y + 5)), hexOf(black)) << "the Prior arrow is greyed (disabled)";
     EXPECT_NE(hexOf(pixelAt(shot, prior.x + 6, prior.y + 5)), hexOf(face)) << "but drawn";
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// A view whose layout makes its navigator bar of a class of its own: the bar is of that
+// class, laid out in the view's site, and its buttons work.
+
+class TCountingNavigatorViewInfo : public TcxNavigatorViewInfo {
+  RTL_DECLARE_CLASS(TCountingNavigatorViewInfo, TcxNavigatorViewInfo)
+public:
+  using TcxNavigatorViewInfo::TcxNavigatorViewInfo;
+};
+RTL_IMPLEMENT_CLASS(TCountingNavigatorViewInfo)
+
+class TOwnBarTableViewInfo : public TcxGridTableViewInfo {
+  RTL_DECLARE_CLASS(TOwnBarTableViewInfo, TcxGridTableViewInfo)
+public:
+  using TcxGridTableViewInfo::TcxGridTableViewInfo;
+  TClass GetNavigatorViewInfoClass() override { return TCountingNavigatorViewInfo::StaticClass(); }
+};
+RTL_IMPLEMENT_CLASS(TOwnBarTableViewInfo)
+
+class TOwnBarTableView : public TcxGridTableView {
+  RTL_DECLARE_CLASS(TOwnBarTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetViewInfoClass() override { return TOwnBarTableViewInfo::StaticClass(); }
+};
+RTL_IMPLEMENT_CLASS(TOwnBarTableView)
+
+class OwnBarTest : public TableViewFixture<TOwnBarTableView> {};
+
+TEST_F(OwnBarTest, TheLayoutMakesTheBarOfItsOwnClassAndItsButtonsWork) {
+  tabletest::addTextColumn(view, "Nome", 80);
+  TcxCustomDataController* dc = view->DataController();
+  dc->SetRecordCount(3);
+  for (Integer i = 0; i < 3; ++i) dc->SetValue(i, 0, std::string("N") + std::to_string(i));
+  view->OptionsView()->SetNavigator(true);
+  grid->LayoutChanged();
+  pumpUntilIdle();
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  TcxNavigatorViewInfo* bar = viewInfo->NavigatorViewInfo();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->ClassName(), "TCountingNavigatorViewInfo");
+  EXPECT_EQ(bar->Navigator(), static_cast<IcxNavigatorOwner*>(viewInfo)) << "the layout owns the bar";
+  EXPECT_TRUE(bar->IsInplace());
+  view->Controller()->SetFocusedRecordIndex(0);
+  Integer next = bar->IndexOfButton(view->NavigatorButtons()->Buttons(navigator_button::Next));
+  ASSERT_GE(next, 0);
+  TRect r = bar->Buttons(next).Bounds;
+  clickAt(view->Site(), guitest::centreOf(r));
+  EXPECT_TRUE(pumpUntil([&] { return view->Controller()->FocusedRecordIndex() == 1; }))
+      << "Next on the bar moved to the second record";
 }
 
 }  // namespace
