@@ -1910,11 +1910,19 @@ void TcxControlChildComponent::SetParentComponent(TComponent* Value) {
 // ---------------------------------------------------------------------------------------
 // Mouse-leave tracking.
 
+namespace {
+// The checks' intervals while the mouse moves and once it rests, and how many checks in a row
+// that find it where it was make it resting.
+constexpr Cardinal kTrackingMovingInterval = 10;
+constexpr Cardinal kTrackingRestingInterval = 1000;
+constexpr Integer kTrackingStillChecks = 3;
+}  // namespace
+
 TMouseTrackingTimer::TMouseTrackingTimer(IcxMouseTrackingCaller* ACaller, TWinControl* AControl,
                                          const TRect& AScreenBounds)
     : TTimer(nullptr), FCaller(ACaller), FControl(AControl), FBounds(AScreenBounds) {
   if (FCaller) FCaller->_AddRef();
-  SetInterval(10);
+  SetInterval(kTrackingMovingInterval);
   SetOnTimer(TNotifyEvent(this, &TMouseTrackingTimer::timer));
   SetEnabled(true);
 }
@@ -1935,6 +1943,22 @@ bool TMouseTrackingTimer::IsMouseInside() {
     return inside;
   }
   return PtInRect(&FBounds, cursor) != 0;
+}
+
+void TMouseTrackingTimer::timer(TObject*) {
+  if (!IsMouseInside()) return CheckMouse();  // ends the tracking and frees this timer
+  const TPoint cursor = cxGetCursorPos();
+  if (cursor.x == FLastCursor.x && cursor.y == FLastCursor.y) {
+    if (++FStillChecks == kTrackingStillChecks) SetInterval(kTrackingRestingInterval);
+    return;
+  }
+  FLastCursor = cursor;
+  Wake();
+}
+
+void TMouseTrackingTimer::Wake() {
+  FStillChecks = 0;
+  SetInterval(kTrackingMovingInterval);
 }
 
 void TMouseTrackingTimer::CheckMouse() {
@@ -1967,7 +1991,8 @@ TMouseTrackingTimer* cxFindMouseTrackingTimer(IcxMouseTrackingCaller* ACaller) {
 bool cxIsMouseTracking(IcxMouseTrackingCaller* ACaller) { return cxFindMouseTrackingTimer(ACaller) != nullptr; }
 
 void cxBeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller) {
-  if (!ACaller || cxIsMouseTracking(ACaller)) return;
+  if (!ACaller) return;
+  if (TMouseTrackingTimer* tracking = cxFindMouseTrackingTimer(ACaller)) return tracking->Wake();
   TRect bounds = ABounds;
   if (AControl && AControl->HandleAllocated()) bounds = cxMapWindowRect(AControl->Handle(), nullptr, ABounds);
   cxGetMouseTrackingTimers().push_back(new TMouseTrackingTimer(ACaller, AControl, bounds));
