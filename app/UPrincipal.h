@@ -202,8 +202,10 @@ private:
   void log(const std::string& Line);
   // Leaves the run (to its own handler) once the user cancelled it in the progress dialog.
   void stopWhenCancelled();
-  // The extra condition of the root as typed in clausula, line breaks only where typed.
+  // The extra condition of the root as typed in clausula, each typed line break read as a blank.
   std::string extraCondition();
+  // Empties the four result pages alike: the log, the tree, the stratum list and the report.
+  void clearResults();
   void saveTree();
   // The database file EdArquivo names; a relative name lies in the program's folder.
   std::string databaseFile();
@@ -239,6 +241,9 @@ private:
   Integer TotalRegistros = 0;
   std::string CampoMeta;
   bool running_ = false;
+  // The searches of an attribute's best cut during the present run that ended, and that failed.
+  Integer searchesDone_ = 0;
+  Integer searchesFailed_ = 0;
   // The answers of hasNulls during the present run, by the attribute's name in capitals.
   std::map<std::string, bool> nullableAttributes_;
 };

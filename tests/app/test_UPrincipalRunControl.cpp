@@ -89,3 +89,42 @@ TEST_F(RunControlTest, CancelStopsTheRunAndTheNextRunWorks) {
   EXPECT_NE(lines(form->Redit1->Lines()).find("RESUMO"), std::string::npos);
   EXPECT_TRUE(boxes().Calls().empty());
 }
+
+// Whatever clears the results clears the four result pages alike: "Abrir" clicked after a run,
+// on the same table, and a file name typed that names no file leave no tree, log, stratum
+// list or report of the run (a report left beside another table would read as that table's).
+TEST_F(RunControlTest, AbrirAndAChangedFileNameClearEveryResultPage) {
+  setOptions();
+  auto runToEnd = [&] {
+    clickGerar();
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); }, 60000)) << "the run should end";
+    guitest::pumpUntilIdle();
+    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    ASSERT_GT(form->tvArvore->Items()->Count(), 1);
+    ASSERT_GT(form->mm1->Lines()->Count(), 0);
+    ASSERT_GT(form->Mestrato->Lines()->Count(), 0);
+    ASSERT_NE(lines(form->Redit1->Lines()).find("RESUMO"), std::string::npos);
+  };
+  auto expectCleared = [&](const char* After) {
+    SCOPED_TRACE(After);
+    EXPECT_EQ(form->tvArvore->Items()->Count(), 0);
+    EXPECT_EQ(form->mm1->Lines()->Count(), 0);
+    EXPECT_EQ(form->Mestrato->Lines()->Count(), 0);
+    EXPECT_EQ(form->Redit1->Lines()->Count(), 0);
+  };
+  runToEnd();
+  guitest::clickAt(form->BtnAbrirBanco, guitest::centreOf(form->BtnAbrirBanco));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active() && !form->Aguarde->Form(); }));
+  EXPECT_TRUE(boxes().Calls().empty());
+  expectCleared("Abrir on the same table");
+  EXPECT_TRUE(form->BtnGerarEstrato->Enabled());
+
+  setOptions();
+  runToEnd();
+  // One more letter at the end of the file's name: no such file.
+  guitest::clickAt(form->EdArquivo, TPoint{10, form->EdArquivo->Height() / 2});
+  guitest::pressKey(VK_END);
+  guitest::typeText("x");
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Tabela->Active(); }));
+  expectCleared("a file name that names no file");
+}
