@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "cx/data/cxCustomDataController.h"
 #include "cx/foundation/cxClasses.h"
@@ -23,6 +24,8 @@ constexpr double kAttributeStart = 99999999.0;
 constexpr double kNoCriterion = 99999999999.0;
 // The engine's page cache during a run, in KB.
 constexpr Integer kRunPageCacheKb = 64 * 1024;
+// The strata whose report lines reach the report's page together.
+constexpr Integer kReportPiece = 32;
 
 tRegContexto rootContext() {
   tRegContexto c;
@@ -904,15 +907,12 @@ void TFrmPrincipal::MontaResumo(const std::string& Campo) {
   UpdateLock reportUpdate(Redit1->Lines());
   Mestrato->Lines()->Clear();
   Redit1->Lines()->Clear();
-  // The report's lines reach the rich edit in one piece, as the lines added one by one would:
-  // it lays out and invalidates on every insertion, even with its redraw turned off. What was
-  // gathered is shown also when a query fails part way.
+  // The report's lines reach the rich edit in pieces of many strata, not line by line: it lays
+  // out and invalidates on every insertion, even with its redraw turned off. Between the pieces
+  // the window answers (thousands of strata take the rich edit seconds). What was gathered is
+  // shown also when a query fails part way.
   std::string report;
-  ScopeExit showReport([&] {
-    if (report.empty()) return;
-    Redit1->SetSelStart(0);
-    Redit1->SetSelText(report);
-  });
+  ScopeExit showReport([&] { showReportPiece(report); });
   const std::string c = sqlName(Campo);
   auto q = openQuery(" select  varp(" + c + ") as vari, avg(" + c + ") as media, count(*) as qtde from " +
                      sqlTableName(NomeTabela) + " where (1=1) ");
@@ -927,9 +927,22 @@ void TFrmPrincipal::MontaResumo(const std::string& Campo) {
   RelataEstratos(Campo, report);
 }
 
+void TFrmPrincipal::showReportPiece(std::string& Report) {
+  if (Report.empty()) return;
+  // A caret past the end (both ends of the selection alike) stands at the end of the text.
+  Redit1->SetSelStart(std::numeric_limits<Integer>::max());
+  Redit1->SetSelText(Report);
+  Report.clear();
+}
+
 void TFrmPrincipal::RelataEstratos(const std::string& Campo, std::string& Report) {
   std::string S;
   Integer n = 0;
+  // The progress bar goes across the strata once more (the run left it full).
+  reportStrata_ = 0;
+  for (TTreeNode* node = tvArvore->Items()->GetFirstNode(); node; node = node->GetNext())
+    if (node->Level() > 0 && !node->HasChildren()) ++reportStrata_;
+  Aguarde->SetPosition(0);
   // Walks the tree from the node after the top item: each leaf (its missing first child)
   // closes one stratum whose condition is the texts on its path joined by " and ".
   std::function<void(std::string&, TTreeNode*)> PercorreArvore = [&](std::string& S, TTreeNode* Node) {
@@ -953,7 +966,10 @@ void TFrmPrincipal::RelataEstratos(const std::string& Campo, std::string& Report
 
 void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S, Integer n,
                                   std::string& Report) {
-  // The report of thousands of strata takes a while: Cancel is heard between two strata.
+  // The report of thousands of strata takes a while: Cancel is heard between two strata, and the
+  // report so far reaches its page every kReportPiece strata.
+  if (n % kReportPiece == 0) showReportPiece(Report);
+  Aguarde->SetPosition(static_cast<Integer>(std::min<long long>(100, 100LL * n / std::max<Integer>(1, reportStrata_))));
   Application->ProcessMessages();
   stopWhenCancelled();
   const std::string c = sqlName(Campo), table = sqlTableName(NomeTabela);

@@ -186,6 +186,8 @@ public:
   // Both add the report's lines, each ended by CR LF, to Report.
   void RelataEstratos(const std::string& Campo, std::string& Report);
   void RelataEstrato(const std::string& Campo, const std::string& S, Integer n, std::string& Report);
+  // Adds Report's lines at the end of the report's page and empties Report.
+  void showReportPiece(std::string& Report);
 
   // Private state read by tests.
   const std::string& NomeTabelaAtual() const { return NomeTabela; }
@@ -244,6 +246,8 @@ private:
   // The searches of an attribute's best cut during the present run that ended, and that failed.
   Integer searchesDone_ = 0;
   Integer searchesFailed_ = 0;
+  // The strata the report of the present run lists (its progress goes across them).
+  Integer reportStrata_ = 0;
   // The answers of hasNulls during the present run, by the attribute's name in capitals.
   std::map<std::string, bool> nullableAttributes_;
 };

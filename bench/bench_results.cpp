@@ -141,7 +141,11 @@ void typedAgainstSet(TFrmPrincipal* Form, const RunCase& C) {
 
 // A tree of Leaves leaves (2 * Leaves - 1 nodes), its stratum list and its report, as a run
 // leaves them: nodes in pre-order under "Início", the report's text in the rich edit.
-void fillResult(TFrmPrincipal* Form, int Leaves) {
+void fillResult(TFrmPrincipal* Form, int Leaves, bool Timed = false) {
+  auto step = [Timed, start = Clock::now()](const char* What) mutable {
+    if (Timed) std::printf("    %-50s %8.3f s\n", What, seconds(Clock::now() - start));
+    start = Clock::now();
+  };
   TTreeNodes* items = Form->tvArvore->Items();
   {
     UpdateLock lock(items);
@@ -155,6 +159,7 @@ void fillResult(TFrmPrincipal* Form, int Leaves) {
     };
     grow(root, Leaves, 0);
   }
+  step("the tree grown");
   std::string report = "RESUMO\r\nAtributo meta :  média 1234.5678, Casos  100000, variância 98765.4321 \r\n";
   {
     UpdateLock lock(Form->Mestrato->Lines());
@@ -166,9 +171,11 @@ void fillResult(TFrmPrincipal* Form, int Leaves) {
                 "\r\n   Variância 12345.6789, Média  2345.6789, Quantidade 38 \r\n";
     }
   }
+  step("the stratum list written");
   Form->Redit1->Lines()->Clear();
   Form->Redit1->SetSelStart(0);
   Form->Redit1->SetSelText(report);
+  step("the report handed to the rich edit");
   pump();
 }
 
@@ -269,7 +276,7 @@ void runEnd(TFrmPrincipal* Form) {
   pump();
   figures("30 MB log written, its page not shown", seconds(Clock::now() - start));
   start = Clock::now();
-  fillResult(Form, kLeaves);
+  fillResult(Form, kLeaves, true);
   figures("tree, stratum list and report made", seconds(Clock::now() - start));
   for (TTabSheet* page : {Form->Estrato, Form->TabSheet2, Form->TabSheet1, Form->Detalhes}) {
     start = Clock::now();
