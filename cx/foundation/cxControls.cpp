@@ -1420,6 +1420,9 @@ void TcxControl::UpdateCursor(Integer X, Integer Y) {
 }
 
 void TcxControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  // The mouse moved over this control: a resting watch for the mouse leaving a part of it
+  // checks quickly again.
+  cxWakeMouseTracking(this);
   if (FLargeClientCoordinates) {
     X = FLastMessagePoint.x;
     Y = FLastMessagePoint.y;
@@ -1986,6 +1989,12 @@ TMouseTrackingTimer* cxFindMouseTrackingTimer(IcxMouseTrackingCaller* ACaller) {
   for (TMouseTrackingTimer* timer : *trackingTimers)
     if (timer->Caller() == ACaller) return timer;
   return nullptr;
+}
+
+void cxWakeMouseTracking(TWinControl* AControl) {
+  if (!trackingTimers) return;
+  for (TMouseTrackingTimer* timer : *trackingTimers)
+    if (timer->Control() == AControl) timer->Wake();
 }
 
 bool cxIsMouseTracking(IcxMouseTrackingCaller* ACaller) { return cxFindMouseTrackingTimer(ACaller) != nullptr; }

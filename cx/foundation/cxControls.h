@@ -745,6 +745,8 @@ void cxBeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IcxMouseT
 // Nothing when the caller is not tracked.
 void cxEndMouseTracking(IcxMouseTrackingCaller* ACaller);
 TMouseTrackingTimer* cxFindMouseTrackingTimer(IcxMouseTrackingCaller* ACaller);
+// The mouse moved over AControl: the tracking of its parts takes the quick checks again.
+void cxWakeMouseTracking(TWinControl* AControl);
 bool cxIsMouseTracking(IcxMouseTrackingCaller* ACaller);
 // The tracking timers in creation order (made on first use).
 std::vector<TMouseTrackingTimer*>& cxGetMouseTrackingTimers();
