@@ -24,6 +24,10 @@
 //    while its page is not shown, the report and the stratum list handed to their controls, and
 //    each result page shown once.
 //    With BENCH_RESULTS_ONLY_END set in the environment only this part runs.
+// 5. A real run with many strata on the sample table of rows rows (renda by regiao, estado,
+//    zona, moradores and comodos, 12 levels): its time, the report step's time, the longest
+//    time the window did not answer during the report step (a 20 ms timer's longest gap), and
+//    the resident memory after it. With BENCH_RESULTS_ONLY_RUN set only this part runs.
 #include <windows.h>
 
 #include <algorithm>
@@ -295,6 +299,50 @@ void runEnd(TFrmPrincipal* Form) {
   figures("all four cleared", seconds(Clock::now() - start));
 }
 
+// The report step as a timer that the run's message handling calls sees it.
+struct ReportWatch {
+  TFrmPrincipal* form = nullptr;
+  bool inReport = false;
+  Clock::time_point start, last;
+  double longestGap = 0;
+};
+ReportWatch reportWatch;
+
+void CALLBACK watchReportStep(HWND, UINT, UINT_PTR, DWORD) {
+  ReportWatch& w = reportWatch;
+  const bool report = w.form->Running() && w.form->Aguarde->Form() &&
+                      w.form->Aguarde->Text().rfind("Montando Resumo", 0) == 0;
+  const auto now = Clock::now();
+  if (report && !w.inReport) w.start = now;
+  if (report && w.inReport) w.longestGap = std::max(w.longestGap, seconds(now - w.last));
+  w.inReport = report;
+  w.last = now;
+}
+
+void bigRun(TFrmPrincipal* Form, const std::string& File) {
+  Form->EdArquivo->SetFileName(File);
+  Form->edTabela->SetText("domicilios");
+  Form->BtnAbrirBanco->Click();
+  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
+  check(Form->CamposDependentes, {"renda"});
+  check(Form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});
+  Form->GrTipo->SetItemIndex(1);
+  Form->cxNiveis->SetValue(Variant(12));
+  reportWatch = ReportWatch{};
+  reportWatch.form = Form;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, watchReportStep);
+  const auto start = Clock::now();
+  Form->BtnGerarEstrato->Click();
+  const auto end = Clock::now();
+  KillTimer(nullptr, timer);
+  pump();
+  std::printf("a run of %d strata (%d tree nodes): %.1f s, the report step %.1f s, the window's longest silence "
+              "in it %.3f s; resident %lld MB after it\n",
+              Form->Mestrato->Lines()->Count(), Form->tvArvore->Items()->Count(), seconds(end - start),
+              seconds(end - reportWatch.start), reportWatch.longestGap,
+              static_cast<long long>(memory_bench::residentKb() / 1024));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -306,6 +354,8 @@ int main(int argc, char** argv) {
     if (std::getenv("BENCH_RESULTS_ONLY_ABRIR")) return abrirAfterBigRun(form, memory_bench::drivePath(file));
     // BENCH_RESULTS_ONLY_END: only the end of a large run (part 4).
     if (std::getenv("BENCH_RESULTS_ONLY_END")) return runEnd(form);
+    // BENCH_RESULTS_ONLY_RUN: only the real run (part 5).
+    if (std::getenv("BENCH_RESULTS_ONLY_RUN")) return bigRun(form, memory_bench::drivePath(file));
     const std::string nwind = memory_bench::drivePath(TEST_DATA_DIR "/nwind.mdb");
     typedAgainstSet(form, {"nwind orders", nwind, "orders", "Freight", {"ShipVia", "EmployeeID", "ShipCountry"},
                            " and ShipVia = 2"});
@@ -315,5 +365,6 @@ int main(int argc, char** argv) {
     bigResult(form);
     abrirAfterBigRun(form, memory_bench::drivePath(file));
     runEnd(form);
+    bigRun(form, memory_bench::drivePath(file));
   });
 }
