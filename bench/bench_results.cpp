@@ -335,6 +335,8 @@ void bigRun(TFrmPrincipal* Form, const std::string& File) {
   Form->BtnGerarEstrato->Click();
   const auto end = Clock::now();
   KillTimer(nullptr, timer);
+  // The report's last piece reaches its page after the timer's last call in the step.
+  if (reportWatch.inReport) reportWatch.longestGap = std::max(reportWatch.longestGap, seconds(end - reportWatch.last));
   pump();
   std::printf("a run of %d strata (%d tree nodes): %.1f s, the report step %.1f s, the window's longest silence "
               "in it %.3f s; resident %lld MB after it\n",
