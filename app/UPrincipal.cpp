@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "cx/data/cxCustomDataController.h"
 #include "cx/foundation/cxClasses.h"
@@ -23,6 +24,8 @@ constexpr double kAttributeStart = 99999999.0;
 constexpr double kNoCriterion = 99999999999.0;
 // The engine's page cache during a run, in KB.
 constexpr Integer kRunPageCacheKb = 64 * 1024;
+// The strata whose report lines reach the report's page together.
+constexpr Integer kReportPiece = 32;
 
 tRegContexto rootContext() {
   tRegContexto c;
@@ -291,8 +294,12 @@ std::string engineReason(TComponent* Owner, const std::string& Message, const st
     return "a função \"" + name + "\" não existe";
   if (m.rfind("near \"", 0) == 0 && m.find("syntax error") != std::string::npos)
     return "há um erro de escrita perto de \"" + quotedAfter(m, 0) + "\"";
-  if (std::string token = after("unrecognized token: "); !token.empty())
+  if (std::string token = after("unrecognized token: "); !token.empty()) {
+    // A text left open runs to the end of the statement, the line break its text ends with too.
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"')
+      token = "\"" + TrimRight(token.substr(1, token.size() - 2)) + "\"";
     return "o sinal " + token + " não é reconhecido";
+  }
   if (m.find("incomplete input") != std::string::npos) return "o texto termina antes de se completar";
   if (m.rfind("a coluna \"", 0) == 0) return m.back() == '.' ? m.substr(0, m.size() - 1) : m;
   if (m.rfind("Row cannot be located", 0) == 0)
@@ -362,9 +369,21 @@ void TFrmPrincipal::stopWhenCancelled() {
 }
 
 std::string TFrmPrincipal::extraCondition() {
-  // The memo's own text: its value as lines ends in a line break that nobody typed, which
-  // would split every log line that quotes the condition.
-  return clausula->InnerMemo()->Text();
+  // The memo's own text (its value as lines ends in a line break that nobody typed), each line
+  // break the user typed read as a blank: a condition is one SQL expression, and a break kept
+  // would split every log line that quotes it.
+  const std::string typed = clausula->InnerMemo()->Text();
+  std::string condition;
+  condition.reserve(typed.size());
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == '\r' || typed[i] == '\n') {
+      condition += ' ';
+      if (typed[i] == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
+    } else {
+      condition += typed[i];
+    }
+  }
+  return condition;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -385,6 +404,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   mm1->Lines()->Clear();
   tvArvore->Items()->Clear();
   nullableAttributes_.clear();
+  searchesDone_ = searchesFailed_ = 0;
   // A run that makes no report (mandatory fields, a target without numbers, a failure) leaves
   // no earlier run's strata and report beside its tree, as if they were its own.
   ScopeExit clearStaleReport([this] {
@@ -413,6 +433,15 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
     if (mandatory == 0) {
       Aguarde->SetPosition(1);
       CresceNo(extraCondition(), root, rootContext());
+      if (searchesDone_ == 0 && searchesFailed_ > 0) {
+        // No attribute could be searched: the root alone would read as one stratum of the whole
+        // table, a failure shown as a result.
+        tvArvore->Items()->Clear();
+        log("Execução sem resultado: nenhum atributo pôde ser avaliado, e nenhum estrato foi relatado.");
+        Application->MessageBox("A execução não gerou estratos: nenhum dos atributos pôde ser avaliado na tabela \"" +
+                                Trim(NomeTabela) + "\", como dizem as mensagens anteriores.");
+        return;
+      }
       log("FIM");
       Aguarde->SetText("Montando Resumo ");
       clearStaleReport.Dismiss();
@@ -461,14 +490,27 @@ std::string TFrmPrincipal::conditionRefusal() {
   // every query of the run, each attribute reporting it again.
   const std::string condition = extraCondition();
   if (Trim(condition).empty()) return std::string();
+  const std::string table = sqlTableName(NomeTabela);
+  const std::string head = "A condição adicional \"" + Trim(condition) + "\" não pôde ser usada na tabela \"" +
+                           Trim(NomeTabela) + "\" (";
   try {
-    openQuery("select count(*) as quantidade from " + sqlTableName(NomeTabela) + " where (1=1) " + condition);
-    return std::string();
+    openQuery("select count(*) as quantidade from " + table + " where (1=1) " + condition);
   } catch (Exception& e) {
     const std::string reason = engineReason(this, e.Message(), Trim(NomeTabela));
-    return "A condição adicional \"" + Trim(condition) + "\" não pôde ser usada na tabela \"" + Trim(NomeTabela) +
-           "\" (" + (reason.empty() ? "o banco de dados não a aceita" : reason) +
+    return head + (reason.empty() ? "o banco de dados não a aceita" : reason) +
            "): ela deve começar com \"and\" e comparar campos da tabela, como em \"and renda > 1000\".";
+  }
+  // Every query of the run puts terms of its own after the condition, and some end in their own
+  // "order by" or "group by": a condition that closes the "where" (an "order by", "limit",
+  // "union" ...) passes alone and breaks all of those. Enclosed in parentheses and followed by
+  // one more term, only a condition that is one expression goes through.
+  try {
+    openQuery("select count(*) as quantidade from " + table + " where ((1=1) " + condition + ") and (1=1)");
+    return std::string();
+  } catch (Exception&) {
+    return head + "ela tem partes de consulta além da condição, como \"order by\", \"group by\", \"limit\" ou "
+                  "\"union\"): a execução acrescenta as suas próprias condições depois dela, então escreva só a condição, "
+                  "como em \"and renda > 1000\".";
   }
 }
 
@@ -601,8 +643,9 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
       Integer k = asInteger(cxCatValoresContinuos->Value());
       double step = (max - min) / k;
       std::string m = FloatToStrF(min, ffGeneral, 14, 14);
-      auto q = openQuery("select distinct(round((" + sqlName(Campo) + "-" + m + ")/" + plain(step) +
-                         ")) as valor from " + sqlTableName(NomeTabela) + " where (1=1) " + Clausula);
+      // Each number in parentheses: a negative minimum after the minus would start an SQL comment.
+      auto q = openQuery("select distinct(round((" + sqlName(Campo) + " - (" + m + "))/(" + plain(step) +
+                         "))) as valor from " + sqlTableName(NomeTabela) + " where (1=1) " + Clausula);
       while (!q->Eof()) {
         Variant valor = q->FieldByName("valor")->AsVariant();
         log("Valor " + VarToStr(valor));
@@ -636,11 +679,13 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
       }
     }
   } catch (Exception& e) {
+    ++searchesFailed_;
     Application->MessageBox("Não foi possível abrir a tabela " + searchFailure(e, Campo));
     tRegVar none;
     none.Criterio = kAttributeStart;
     return none;
   }
+  ++searchesDone_;
   return best;
 }
 
@@ -868,15 +913,12 @@ void TFrmPrincipal::MontaResumo(const std::string& Campo) {
   UpdateLock reportUpdate(Redit1->Lines());
   Mestrato->Lines()->Clear();
   Redit1->Lines()->Clear();
-  // The report's lines reach the rich edit in one piece, as the lines added one by one would:
-  // it lays out and invalidates on every insertion, even with its redraw turned off. What was
-  // gathered is shown also when a query fails part way.
+  // The report's lines reach the rich edit in pieces of many strata, not line by line: it lays
+  // out and invalidates on every insertion, even with its redraw turned off. Between the pieces
+  // the window answers (thousands of strata take the rich edit seconds). What was gathered is
+  // shown also when a query fails part way.
   std::string report;
-  ScopeExit showReport([&] {
-    if (report.empty()) return;
-    Redit1->SetSelStart(0);
-    Redit1->SetSelText(report);
-  });
+  ScopeExit showReport([&] { showReportPiece(report); });
   const std::string c = sqlName(Campo);
   auto q = openQuery(" select  varp(" + c + ") as vari, avg(" + c + ") as media, count(*) as qtde from " +
                      sqlTableName(NomeTabela) + " where (1=1) ");
@@ -891,9 +933,22 @@ void TFrmPrincipal::MontaResumo(const std::string& Campo) {
   RelataEstratos(Campo, report);
 }
 
+void TFrmPrincipal::showReportPiece(std::string& Report) {
+  if (Report.empty()) return;
+  // A caret past the end (both ends of the selection alike) stands at the end of the text.
+  Redit1->SetSelStart(std::numeric_limits<Integer>::max());
+  Redit1->SetSelText(Report);
+  Report.clear();
+}
+
 void TFrmPrincipal::RelataEstratos(const std::string& Campo, std::string& Report) {
   std::string S;
   Integer n = 0;
+  // The progress bar goes across the strata once more (the run left it full).
+  reportStrata_ = 0;
+  for (TTreeNode* node = tvArvore->Items()->GetFirstNode(); node; node = node->GetNext())
+    if (node->Level() > 0 && !node->HasChildren()) ++reportStrata_;
+  Aguarde->SetPosition(0);
   // Walks the tree from the node after the top item: each leaf (its missing first child)
   // closes one stratum whose condition is the texts on its path joined by " and ".
   std::function<void(std::string&, TTreeNode*)> PercorreArvore = [&](std::string& S, TTreeNode* Node) {
@@ -917,7 +972,10 @@ void TFrmPrincipal::RelataEstratos(const std::string& Campo, std::string& Report
 
 void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S, Integer n,
                                   std::string& Report) {
-  // The report of thousands of strata takes a while: Cancel is heard between two strata.
+  // The report of thousands of strata takes a while: Cancel is heard between two strata, and the
+  // report so far reaches its page every kReportPiece strata.
+  if (n % kReportPiece == 0) showReportPiece(Report);
+  Aguarde->SetPosition(static_cast<Integer>(std::min<long long>(100, 100LL * n / std::max<Integer>(1, reportStrata_))));
   Application->ProcessMessages();
   stopWhenCancelled();
   const std::string c = sqlName(Campo), table = sqlTableName(NomeTabela);
@@ -1037,8 +1095,20 @@ void TFrmPrincipal::BtnAbrirBancoClick(TObject* Sender) {
   BtnGerarEstrato->SetEnabled(Tabela->Active());
 }
 
+void TFrmPrincipal::clearResults() {
+  // The log first and before anything else reaches its window: a large run's log may still wait
+  // to be handed to the edit control, which would lay out every one of its lines.
+  mm1->Lines()->Clear();
+  tvArvore->Items()->Clear();
+  Mestrato->Lines()->Clear();
+  Redit1->Lines()->Clear();
+}
+
 void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
   if (running_) return;
+  // The results of a run belong to the table as it was read then: opening a table, another or
+  // the same one read again, starts without them.
+  clearResults();
   Aguarde->ShowModeless();
   ScopeExit closeProgress([this] { Aguarde->CloseModeless(); });
   Aguarde->SetPosition(1);
@@ -1113,9 +1183,7 @@ void TFrmPrincipal::EdArquivoChange(TObject* Sender) {
   if (running_) return;
   if (FileExists(databaseFile())) return;
   Tabela->Close();
-  mm1->Lines()->Clear();
-  Mestrato->Lines()->Clear();
-  tvArvore->Items()->Clear();
+  clearResults();
 }
 
 void TFrmPrincipal::btnGeraestratoClick(TObject* Sender) {

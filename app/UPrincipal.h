@@ -186,6 +186,8 @@ public:
   // Both add the report's lines, each ended by CR LF, to Report.
   void RelataEstratos(const std::string& Campo, std::string& Report);
   void RelataEstrato(const std::string& Campo, const std::string& S, Integer n, std::string& Report);
+  // Adds Report's lines at the end of the report's page and empties Report.
+  void showReportPiece(std::string& Report);
 
   // Private state read by tests.
   const std::string& NomeTabelaAtual() const { return NomeTabela; }
@@ -202,8 +204,10 @@ private:
   void log(const std::string& Line);
   // Leaves the run (to its own handler) once the user cancelled it in the progress dialog.
   void stopWhenCancelled();
-  // The extra condition of the root as typed in clausula, line breaks only where typed.
+  // The extra condition of the root as typed in clausula, each typed line break read as a blank.
   std::string extraCondition();
+  // Empties the four result pages alike: the log, the tree, the stratum list and the report.
+  void clearResults();
   void saveTree();
   // The database file EdArquivo names; a relative name lies in the program's folder.
   std::string databaseFile();
@@ -241,6 +245,11 @@ private:
   Integer TotalRegistros = 0;
   std::string CampoMeta;
   bool running_ = false;
+  // The searches of an attribute's best cut during the present run that ended, and that failed.
+  Integer searchesDone_ = 0;
+  Integer searchesFailed_ = 0;
+  // The strata the report of the present run lists (its progress goes across them).
+  Integer reportStrata_ = 0;
   // The answers of hasNulls during the present run, by the attribute's name in capitals.
   std::map<std::string, bool> nullableAttributes_;
 };

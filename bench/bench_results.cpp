@@ -14,6 +14,20 @@
 //    "Gerar Estrato" does, and the time "*" (expand all) takes on the tree, done by the tree
 //    control alone and by the window's own handling of the key.
 //    With BENCH_RESULTS_ONLY_BIG set in the environment only this part runs.
+// 3. "Abrir" after a run of 2 601 strata: the result of part 2 beside a calculation log of about
+//    30 MB left as a run leaves it (written while its page was not shown), the sample table
+//    open; then a real click on "Abrir" and the time until the table is open again and the
+//    window answers (its queue empty and a message to it handled). Goal: 1 s at most.
+//    With BENCH_RESULTS_ONLY_ABRIR set in the environment only this part runs.
+// 4. Where the time and the memory of a run's end go, on a result of 2 699 strata: the process's
+//    resident memory and C heap after each step, and each step's time: the 30 MB log written
+//    while its page is not shown, the report and the stratum list handed to their controls, and
+//    each result page shown once.
+//    With BENCH_RESULTS_ONLY_END set in the environment only this part runs.
+// 5. A real run with many strata on the sample table of rows rows (renda by regiao, estado,
+//    zona, moradores and comodos, 12 levels): its time, the report step's time, the longest
+//    time the window did not answer during the report step (a 20 ms timer's longest gap), and
+//    the resident memory after it. With BENCH_RESULTS_ONLY_RUN set only this part runs.
 #include <windows.h>
 
 #include <algorithm>
@@ -131,7 +145,11 @@ void typedAgainstSet(TFrmPrincipal* Form, const RunCase& C) {
 
 // A tree of Leaves leaves (2 * Leaves - 1 nodes), its stratum list and its report, as a run
 // leaves them: nodes in pre-order under "Início", the report's text in the rich edit.
-void fillResult(TFrmPrincipal* Form, int Leaves) {
+void fillResult(TFrmPrincipal* Form, int Leaves, bool Timed = false) {
+  auto step = [Timed, start = Clock::now()](const char* What) mutable {
+    if (Timed) std::printf("    %-50s %8.3f s\n", What, seconds(Clock::now() - start));
+    start = Clock::now();
+  };
   TTreeNodes* items = Form->tvArvore->Items();
   {
     UpdateLock lock(items);
@@ -145,6 +163,7 @@ void fillResult(TFrmPrincipal* Form, int Leaves) {
     };
     grow(root, Leaves, 0);
   }
+  step("the tree grown");
   std::string report = "RESUMO\r\nAtributo meta :  média 1234.5678, Casos  100000, variância 98765.4321 \r\n";
   {
     UpdateLock lock(Form->Mestrato->Lines());
@@ -156,9 +175,11 @@ void fillResult(TFrmPrincipal* Form, int Leaves) {
                 "\r\n   Variância 12345.6789, Média  2345.6789, Quantidade 38 \r\n";
     }
   }
+  step("the stratum list written");
   Form->Redit1->Lines()->Clear();
   Form->Redit1->SetSelStart(0);
   Form->Redit1->SetSelText(report);
+  step("the report handed to the rich edit");
   pump();
 }
 
@@ -199,6 +220,131 @@ void bigResult(TFrmPrincipal* Form) {
   }
 }
 
+// A calculation log of about Megabytes MB, written as a run writes it: line by line in one
+// update while the log's page is not shown.
+void fillLog(TFrmPrincipal* Form, int Megabytes) {
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+  TStrings* log = Form->mm1->Lines();
+  log->Clear();
+  UpdateLock lock(log);
+  size_t bytes = 0;
+  for (int n = 0; bytes < static_cast<size_t>(Megabytes) * 1000000; ++n) {
+    const std::string line = "   [ and (regiao = 'Sul') and (moradores <= " + std::to_string(n % 97) +
+                             ")] renda <= " + std::to_string(n) + " Qtde = 38 Variância = 12345.6789";
+    log->Add(line);
+    bytes += line.size() + 2;
+  }
+}
+
+void abrirAfterBigRun(TFrmPrincipal* Form, const std::string& File) {
+  constexpr int kLeaves = 2601;
+  Form->EdArquivo->SetFileName(File);
+  Form->edTabela->SetText("domicilios");
+  Form->BtnAbrirBanco->Click();
+  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
+  for (int round = 0; round < 2; ++round) {
+    fillResult(Form, kLeaves);
+    fillLog(Form, 30);
+    pump();
+    TcxButton* abrir = Form->BtnAbrirBanco;
+    const TPoint at = abrir->ClientToScreen(TPoint{abrir->Width() / 2, abrir->Height() / 2});
+    const auto start = Clock::now();
+    window_bench::sendMouse(MOUSEEVENTF_LEFTDOWN, at);
+    window_bench::sendMouse(MOUSEEVENTF_LEFTUP, at);
+    pumpUntil([&] { return Form->Tabela->Active() && !Form->Aguarde->Form(); }, 600000);
+    pump();
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(Form->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 600000, &answer);
+    Form->Update();
+    std::printf("\"Abrir\" after a run of %d strata and a 30 MB log      %8.3f s (tree %d nodes, log %d lines, "
+                "report %d lines after it)\n",
+                kLeaves, seconds(Clock::now() - start), Form->tvArvore->Items()->Count(), Form->mm1->Lines()->Count(),
+                Form->Redit1->Lines()->Count());
+  }
+}
+
+void runEnd(TFrmPrincipal* Form) {
+  constexpr int kLeaves = 2699;
+  auto figures = [](const char* What, double Seconds) {
+    std::printf("  %-52s %8.3f s   resident %5lld MB   heap %5lld MB\n", What, Seconds,
+                static_cast<long long>(memory_bench::residentKb() / 1024),
+                static_cast<long long>(memory_bench::heapInUseBytes() / (1024 * 1024)));
+  };
+  std::printf("the end of a run of %d strata\n", kLeaves);
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+  figures("before", 0);
+  auto start = Clock::now();
+  fillLog(Form, 30);
+  pump();
+  figures("30 MB log written, its page not shown", seconds(Clock::now() - start));
+  start = Clock::now();
+  fillResult(Form, kLeaves, true);
+  figures("tree, stratum list and report made", seconds(Clock::now() - start));
+  for (TTabSheet* page : {Form->Estrato, Form->TabSheet2, Form->TabSheet1, Form->Detalhes}) {
+    start = Clock::now();
+    Form->Paginas->SetActivePage(page);
+    pump();
+    Form->Update();
+    figures(("page \"" + page->Caption() + "\" shown").c_str(), seconds(Clock::now() - start));
+  }
+  Form->Paginas->SetActivePage(Form->Dados);
+  start = Clock::now();
+  Form->mm1->Lines()->Clear();
+  Form->Mestrato->Lines()->Clear();
+  Form->Redit1->Lines()->Clear();
+  Form->tvArvore->Items()->Clear();
+  pump();
+  figures("all four cleared", seconds(Clock::now() - start));
+}
+
+// The report step as a timer that the run's message handling calls sees it.
+struct ReportWatch {
+  TFrmPrincipal* form = nullptr;
+  bool inReport = false;
+  Clock::time_point start, last;
+  double longestGap = 0;
+};
+ReportWatch reportWatch;
+
+void CALLBACK watchReportStep(HWND, UINT, UINT_PTR, DWORD) {
+  ReportWatch& w = reportWatch;
+  const bool report = w.form->Running() && w.form->Aguarde->Form() &&
+                      w.form->Aguarde->Text().rfind("Montando Resumo", 0) == 0;
+  const auto now = Clock::now();
+  if (report && !w.inReport) w.start = now;
+  if (report && w.inReport) w.longestGap = std::max(w.longestGap, seconds(now - w.last));
+  w.inReport = report;
+  w.last = now;
+}
+
+void bigRun(TFrmPrincipal* Form, const std::string& File) {
+  Form->EdArquivo->SetFileName(File);
+  Form->edTabela->SetText("domicilios");
+  Form->BtnAbrirBanco->Click();
+  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
+  check(Form->CamposDependentes, {"renda"});
+  check(Form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});
+  Form->GrTipo->SetItemIndex(1);
+  Form->cxNiveis->SetValue(Variant(12));
+  reportWatch = ReportWatch{};
+  reportWatch.form = Form;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, watchReportStep);
+  const auto start = Clock::now();
+  Form->BtnGerarEstrato->Click();
+  const auto end = Clock::now();
+  KillTimer(nullptr, timer);
+  // The report's last piece reaches its page after the timer's last call in the step.
+  if (reportWatch.inReport) reportWatch.longestGap = std::max(reportWatch.longestGap, seconds(end - reportWatch.last));
+  pump();
+  std::printf("a run of %d strata (%d tree nodes): %.1f s, the report step %.1f s, the window's longest silence "
+              "in it %.3f s; resident %lld MB after it\n",
+              Form->Mestrato->Lines()->Count(), Form->tvArvore->Items()->Count(), seconds(end - start),
+              seconds(end - reportWatch.start), reportWatch.longestGap,
+              static_cast<long long>(memory_bench::residentKb() / 1024));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +352,12 @@ int main(int argc, char** argv) {
                                                                           const std::string& file) {
     // BENCH_RESULTS_ONLY_BIG: only the large result (part 2).
     if (std::getenv("BENCH_RESULTS_ONLY_BIG")) return bigResult(form);
+    // BENCH_RESULTS_ONLY_ABRIR: only "Abrir" after a large run (part 3).
+    if (std::getenv("BENCH_RESULTS_ONLY_ABRIR")) return abrirAfterBigRun(form, memory_bench::drivePath(file));
+    // BENCH_RESULTS_ONLY_END: only the end of a large run (part 4).
+    if (std::getenv("BENCH_RESULTS_ONLY_END")) return runEnd(form);
+    // BENCH_RESULTS_ONLY_RUN: only the real run (part 5).
+    if (std::getenv("BENCH_RESULTS_ONLY_RUN")) return bigRun(form, memory_bench::drivePath(file));
     const std::string nwind = memory_bench::drivePath(TEST_DATA_DIR "/nwind.mdb");
     typedAgainstSet(form, {"nwind orders", nwind, "orders", "Freight", {"ShipVia", "EmployeeID", "ShipCountry"},
                            " and ShipVia = 2"});
@@ -213,5 +365,8 @@ int main(int argc, char** argv) {
                            memory_bench::drivePath(file), "domicilios", "renda",
                            {"regiao", "estado", "zona", "moradores"}, " and moradores > 2"});
     bigResult(form);
+    abrirAfterBigRun(form, memory_bench::drivePath(file));
+    runEnd(form);
+    bigRun(form, memory_bench::drivePath(file));
   });
 }

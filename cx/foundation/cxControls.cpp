@@ -1420,6 +1420,9 @@ void TcxControl::UpdateCursor(Integer X, Integer Y) {
 }
 
 void TcxControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  // The mouse moved over this control: a resting watch for the mouse leaving a part of it
+  // checks quickly again.
+  cxWakeMouseTracking(this);
   if (FLargeClientCoordinates) {
     X = FLastMessagePoint.x;
     Y = FLastMessagePoint.y;
@@ -1910,11 +1913,19 @@ void TcxControlChildComponent::SetParentComponent(TComponent* Value) {
 // ---------------------------------------------------------------------------------------
 // Mouse-leave tracking.
 
+namespace {
+// The checks' intervals while the mouse moves and once it rests, and how many checks in a row
+// that find it where it was make it resting.
+constexpr Cardinal kTrackingMovingInterval = 10;
+constexpr Cardinal kTrackingRestingInterval = 1000;
+constexpr Integer kTrackingStillChecks = 3;
+}  // namespace
+
 TMouseTrackingTimer::TMouseTrackingTimer(IcxMouseTrackingCaller* ACaller, TWinControl* AControl,
                                          const TRect& AScreenBounds)
     : TTimer(nullptr), FCaller(ACaller), FControl(AControl), FBounds(AScreenBounds) {
   if (FCaller) FCaller->_AddRef();
-  SetInterval(10);
+  SetInterval(kTrackingMovingInterval);
   SetOnTimer(TNotifyEvent(this, &TMouseTrackingTimer::timer));
   SetEnabled(true);
 }
@@ -1935,6 +1946,22 @@ bool TMouseTrackingTimer::IsMouseInside() {
     return inside;
   }
   return PtInRect(&FBounds, cursor) != 0;
+}
+
+void TMouseTrackingTimer::timer(TObject*) {
+  if (!IsMouseInside()) return CheckMouse();  // ends the tracking and frees this timer
+  const TPoint cursor = cxGetCursorPos();
+  if (cursor.x == FLastCursor.x && cursor.y == FLastCursor.y) {
+    if (++FStillChecks == kTrackingStillChecks) SetInterval(kTrackingRestingInterval);
+    return;
+  }
+  FLastCursor = cursor;
+  Wake();
+}
+
+void TMouseTrackingTimer::Wake() {
+  FStillChecks = 0;
+  SetInterval(kTrackingMovingInterval);
 }
 
 void TMouseTrackingTimer::CheckMouse() {
@@ -1964,10 +1991,17 @@ TMouseTrackingTimer* cxFindMouseTrackingTimer(IcxMouseTrackingCaller* ACaller) {
   return nullptr;
 }
 
+void cxWakeMouseTracking(TWinControl* AControl) {
+  if (!trackingTimers) return;
+  for (TMouseTrackingTimer* timer : *trackingTimers)
+    if (timer->Control() == AControl) timer->Wake();
+}
+
 bool cxIsMouseTracking(IcxMouseTrackingCaller* ACaller) { return cxFindMouseTrackingTimer(ACaller) != nullptr; }
 
 void cxBeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller) {
-  if (!ACaller || cxIsMouseTracking(ACaller)) return;
+  if (!ACaller) return;
+  if (TMouseTrackingTimer* tracking = cxFindMouseTrackingTimer(ACaller)) return tracking->Wake();
   TRect bounds = ABounds;
   if (AControl && AControl->HandleAllocated()) bounds = cxMapWindowRect(AControl->Handle(), nullptr, ABounds);
   cxGetMouseTrackingTimers().push_back(new TMouseTrackingTimer(ACaller, AControl, bounds));

@@ -710,8 +710,11 @@ HWND cxScrollingAnchorWindow();
 // ---------------------------------------------------------------------------------------
 // Mouse-leave tracking.
 
-// Checks every 10 ms whether the mouse left its bounds (or, for a hit-testing caller, the
-// caller) and then tells the caller and ends the tracking.
+// Checks whether the mouse left its bounds (or, for a hit-testing caller, the caller) and then
+// tells the caller and ends the tracking: every 10 ms while the mouse moves, and once a second
+// once it has rested for a few checks, so that a window under a resting mouse rests too. A move
+// the tracked control hears of (its caller asks for the tracking again) brings the quick checks
+// back at once; the mouse leaving a windowed control is also told by the window's own notice.
 class TMouseTrackingTimer : public TTimer {
   RTL_DECLARE_CLASS(TMouseTrackingTimer, TTimer)
 public:
@@ -723,20 +726,27 @@ public:
   TRect Bounds() const { return FBounds; }
   bool IsMouseInside();
   void CheckMouse();
+  // The mouse moved: the quick checks again.
+  void Wake();
 
 private:
-  void timer(TObject*) { CheckMouse(); }
+  void timer(TObject*);
   IcxMouseTrackingCaller* FCaller;
   TWinControl* FControl;
   TRect FBounds;
+  TPoint FLastCursor{-1, -1};
+  Integer FStillChecks = 0;  // checks in a row that found the mouse where it was
 };
 
 // AControl may be null (ABounds are then screen coordinates, else the control's client
-// coordinates). Nothing when the caller is already tracked.
+// coordinates). When the caller is already tracked, its tracking takes the quick checks again
+// (the caller heard of a move).
 void cxBeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller);
 // Nothing when the caller is not tracked.
 void cxEndMouseTracking(IcxMouseTrackingCaller* ACaller);
 TMouseTrackingTimer* cxFindMouseTrackingTimer(IcxMouseTrackingCaller* ACaller);
+// The mouse moved over AControl: the tracking of its parts takes the quick checks again.
+void cxWakeMouseTracking(TWinControl* AControl);
 bool cxIsMouseTracking(IcxMouseTrackingCaller* ACaller);
 // The tracking timers in creation order (made on first use).
 std::vector<TMouseTrackingTimer*>& cxGetMouseTrackingTimers();

@@ -850,9 +850,29 @@ private:
 
 RTL_IMPLEMENT_CLASS(TMemoStrings)
 
+namespace {
+
+// Whether a message to a memo needs its window to hold the lines still waiting: anything the
+// edit control answers, except the notices of its size and place (waiting lines are laid out at
+// the new size when they come) and of its redrawing. The class library's own notices (a focus
+// change told to every control of a form, a font or colour handed down) read no text; a handler
+// that does asks the lines or the window, which hands them over first. Handing a long log over
+// costs the edit control a measure of every line, so a notice must not start it.
+bool needsWaitingLines(UINT Msg) {
+  switch (Msg) {
+    case WM_SETREDRAW: case WM_WINDOWPOSCHANGING: case WM_WINDOWPOSCHANGED: case WM_MOVE: case WM_SIZE:
+    case WM_NCCALCSIZE: case WM_GETMINMAXINFO:
+      return false;
+    default:
+      return Msg < CM_BASE;
+  }
+}
+
+}  // namespace
+
 void TCustomMemo::WndProc(TMessage& Message) {
-  // Anything that reaches the window sees the lines still waiting to be added.
-  if (Message.Msg != WM_SETREDRAW)
+  // What reaches the window sees the lines still waiting to be added.
+  if (needsWaitingLines(Message.Msg))
     if (auto* lines = dynamic_cast<TMemoStrings*>(lines_.get()); lines && lines->HasPending()) lines->Flush();
   TCustomEdit::WndProc(Message);
 }

@@ -390,8 +390,8 @@ TEST_F(MainWindowTest, TextValueWithAQuoteIsEvaluatedLikeAnyOther) {
 }
 
 // An extra condition typed into its memo, which the user then leaves with Tab, selects the
-// root's rows and is quoted in the log as typed: no line break the editor added, each line
-// break the user typed kept. Under " and area > 1" (rows a 2 12, b 3 20, b 4 24), regiao:
+// root's rows and is quoted in the log on one line: no line break the editor added, and each
+// line break the user typed (Enter) read as a blank, in the queries as in the log. Under " and area > 1" (rows a 2 12, b 3 20, b 4 24), regiao:
 //   v = 'a': q1 = 1, s1 = 0; q2 = 2, s2 = 4; w1 = 0, w2 = 8, c = 8 / 3.
 //   v = 'b': the mirror image, c = 8 / 3 again: the tie keeps 'a'.
 // Child 1 has variance 0 and stays a leaf; child 2 holds only b: one value, no cut.
@@ -403,7 +403,8 @@ TEST_F(MainWindowTest, ATypedExtraConditionIsQuotedAsTypedInEachLogLine) {
   };
   const Case cases[] = {
       {{" and area > 1"}, " and area > 1"},
-      {{" and area > 1", " and renda > 0"}, " and area > 1\n and renda > 0"},
+      {{" and area > 1", " and renda > 0"}, " and area > 1  and renda > 0"},
+      {{" and area > 1", "", "and renda > 0"}, " and area > 1  and renda > 0"},
   };
   openCasas();
   guitest::showAndActivate(form);
@@ -469,6 +470,109 @@ TEST_F(MainWindowTest, AnInvalidConditionIsRefusedOnceBeforeTheRun) {
   EXPECT_EQ(treeText(form->tvArvore), "");
   EXPECT_EQ(form->mm1->Lines()->Count(), 0);
   expectBoxes();
+}
+
+// A condition that the engine takes alone but that closes the run's "where" (an "order by", a
+// "limit", a "group by", a "union"), typed into the memo with real keys, is refused before the
+// run with one sentence: every query of the run puts terms after it, which would fail one by
+// one and leave the root as a one-stratum result. A condition that is one expression runs. A
+// text left open is named on one line, the Enter typed after it read as a blank.
+TEST_F(MainWindowTest, AConditionThatIsMoreThanAnExpressionIsRefusedBeforeTheRun) {
+  struct Case {
+    std::vector<std::string> typedLines;  // typed with Enter between them
+    std::string refusal;                  // the start of the one message; "" when the run goes on
+  };
+  const std::string head = "A condição adicional \"";
+  const Case cases[] = {
+      {{" and renda > 10 order by renda"}, head + "and renda > 10 order by renda\" não pôde ser usada na tabela "
+                                                  "\"casas\" (ela tem partes de consulta além da condição"},
+      {{" and renda > 10", "limit 100000"}, head + "and renda > 10 limit 100000\" não pôde ser usada"},
+      {{" and renda > 10 group by regiao"}, head + "and renda > 10 group by regiao\" não pôde ser usada"},
+      {{" and renda > 10 union select 1 from casas"}, head + "and renda > 10 union select 1 from casas\" não pôde"},
+      {{" and regiao = 'a", ""}, head + "and regiao = 'a\" não pôde ser usada na tabela \"casas\" (o sinal \"'a\" não é reconhecido)"},
+      {{" and (renda > 10", "or area < 2)"}, ""},
+  };
+  openCasas();
+  guitest::showAndActivate(form);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typedLines[0]);
+    form->tvArvore->Items()->Clear();
+    form->mm1->Lines()->Clear();
+    guitest::clickAt(form->clausula, TPoint{20, 10});
+    guitest::pressWith({VK_CONTROL}, 'A');
+    guitest::pressKey(VK_DELETE);
+    for (size_t i = 0; i < c.typedLines.size(); ++i) {
+      if (i > 0) guitest::pressKey(VK_RETURN);
+      guitest::typeText(c.typedLines[i]);
+    }
+    guitest::pressKey(VK_TAB);
+    run("renda", {"regiao", "area"}, 1);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+      EXPECT_EQ(form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1), "FIM");
+      EXPECT_NE(lines(form->Redit1->Lines()).find("RESUMO"), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+    const std::string text = boxes().Calls()[0].Text;
+    EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << "one line: " << text;
+    expectBoxes();
+    EXPECT_EQ(treeText(form->tvArvore), "") << "no run";
+    EXPECT_EQ(form->mm1->Lines()->Count(), 0);
+  }
+}
+
+// A run none of whose attributes can be searched (here one whose range, from -1e308 to 1e308, is
+// past a double's, so its categories have no width) says so after the attribute's own message,
+// instead of showing the root as one stratum of the whole table: no tree, no stratum list, no
+// report, and the log's last line tells why. With an attribute that can be searched beside it,
+// the run reports as usual. An attribute with negative values is cut in categories like any
+// other (its minimum once made an SQL comment of the category query).
+TEST_F(MainWindowTest, ARunWhoseEveryAttributeFailedShowsNoReport) {
+  const std::string path = dir + "\\extremos.db";
+  {
+    native::JetDatabase db = createDatabase(path);
+    const std::string real = native::jetTypeDeclaration(native::JetType::Double);
+    db.execute("create table casas (extremo " + real + ", saldo " + real + ", area " + real + ", renda " + real + ")");
+    db.execute("insert into casas values (-1e308, -4, 1, 10), (1e308, -2, 2, 12), (0, 3, 3, 20), (5, 5, 4, 24)");
+  }
+  open(path, "casas");
+  ASSERT_TRUE(form->Tabela->Active());
+  // A report of an earlier run, which the failed run must not leave beside its log.
+  run("renda", {"area"}, 1);
+  ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  ASSERT_NE(lines(form->Redit1->Lines()).find("RESUMO"), std::string::npos);
+
+  run("renda", {"extremo"}, 1, true, 2);
+  ASSERT_EQ(boxes().Calls().size(), 2u);
+  EXPECT_EQ(boxes().Calls()[0].Text.rfind("Não foi possível abrir a tabela \"casas\" para dividir pelo campo \"extremo\"", 0),
+            0u)
+      << boxes().Calls()[0].Text;
+  EXPECT_EQ(boxes().Calls()[1].Text, "A execução não gerou estratos: nenhum dos atributos pôde ser avaliado na tabela "
+                                     "\"casas\", como dizem as mensagens anteriores.");
+  expectBoxes();
+  EXPECT_EQ(treeText(form->tvArvore), "");
+  EXPECT_EQ(form->Mestrato->Lines()->Count(), 0);
+  EXPECT_EQ(form->Redit1->Lines()->Count(), 0);
+  const std::string log = lines(form->mm1->Lines());
+  EXPECT_EQ(log.find("FIM\n"), std::string::npos) << log;
+  EXPECT_EQ(form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1).rfind("Execução sem resultado", 0), 0u) << log;
+
+  run("renda", {"extremo", "area"}, 1, true, 2);
+  ASSERT_FALSE(boxes().Calls().empty());
+  for (const auto& b : boxes().Calls())
+    EXPECT_EQ(b.Text.rfind("Não foi possível abrir a tabela \"casas\" para dividir pelo campo \"extremo\"", 0), 0u)
+        << "only the failed attribute's messages, one for each node searched: " << b.Text;
+  expectBoxes();
+  EXPECT_EQ(form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1), "FIM");
+  EXPECT_NE(lines(form->Redit1->Lines()).find("RESUMO"), std::string::npos);
+  EXPECT_GT(form->tvArvore->Items()->Count(), 1);
+
+  // saldo -4 -2 3 5 in two categories of width 4.5: bands 0 (-4, -2) and 1 (3, 5 at its top).
+  run("renda", {"saldo"}, 1, true, 2);
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_EQ(treeText(form->tvArvore), "Início\n\t(saldo >= -4) and (saldo < 0.5)\n\t(NOT ((saldo >= -4 and saldo < 0.5)))\n");
 }
 
 // The tree saves one line per node in pre-order: level TABs, the text, CR LF, cp1252.

@@ -26,10 +26,12 @@ namespace {
 
 const std::string kOpenFailure = "Não foi possível abrir a tabela ";
 const std::string kScriptFailure = "Não foi possível executar o script [";
+// The end of a run none of whose attributes could be searched.
+const std::string kNoStrata = "A execução não gerou estratos: ";
 
 // Whether Text is one of the program's own database failure messages.
 bool isDatabaseFailure(const std::string& Text) {
-  return Text.rfind(kOpenFailure, 0) == 0 || Text.rfind(kScriptFailure, 0) == 0;
+  return Text.rfind(kOpenFailure, 0) == 0 || Text.rfind(kScriptFailure, 0) == 0 || Text.rfind(kNoStrata, 0) == 0;
 }
 
 // The values every table holds in its column "valor", one row each: one of every kind
