@@ -43,6 +43,9 @@ public:
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // The manager's font changed: without UseOwnFont Font becomes a copy of it, with
+  // UseOwnFont the own handle is made again.
+  void ManagerFontChanged();
   bool IsFontStored() const { return FUseOwnFont; }
   // The font handle the menu draws with while UseOwnFont, else null.
   HFONT OwnFontHandle() const { return FUseOwnFont ? FOwnFontHandle.Handle() : nullptr; }
@@ -79,6 +82,8 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The links read from the stored form take their recorded visibility and recent data.
+  void Loaded() override;
 
 public:
   // For the menu window: the menu has closed (OnCloseUp runs once).
@@ -168,4 +173,7 @@ private:
 // from the message loop, where the link shows its menu; a link that refuses it hands the
 // window its WM_CONTEXTMENU after all.
 bool dxBarRequestPopupMenu(HWND Window, TPoint P);
+// Whether a popup-menu link answers for Window's control (the focused window's, for the
+// context-menu key).
+bool dxBarPopupMenuLinked(HWND Window);
 bool dxBarExecutePopupMenuLinkShortCut(TShortCut ShortCut);

@@ -195,6 +195,25 @@ public:
   TdxBar* mainBar = nullptr;
 };
 
+// --- Sites that change size.
+
+// A bar shown on a new row of the top site makes the site taller: the menu hanging from
+// the main menu closes.
+TEST_F(MenuTest, ASiteThatChangesSizeClosesTheOpenMenu) {
+  openArquivos();
+  Integer height = manager->BuiltInDockControl(dsTop)->Height();
+  TdxBar* extra = manager->Bars()->Add();
+  extra->SetCaption("Extra");
+  extra->ItemLinks()->Add()->SetItem(sobre);
+  extra->SetDockingStyle(dsTop);
+  extra->SetRow(1);
+  extra->SetOneOnRow(true);
+  extra->SetVisible(true);
+  EXPECT_GT(manager->BuiltInDockControl(dsTop)->Height(), height);
+  EXPECT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; })) << "the chain closed";
+  EXPECT_FALSE(isOpen(arquivos));
+}
+
 // --- Keyboard menu mode.
 
 TEST_F(MenuTest, AltOrF10EntersMenuModeAndTheKeysWalkAndRunTheMenu) {
@@ -570,6 +589,35 @@ public:
   TdxBarButton *copiar = nullptr, *colar = nullptr;
   TdxBarPopupMenu* popup = nullptr;
 };
+
+// A popup menu without recent items (its default) shows its sub-menus whole; with them,
+// a sub-menu shows its recently used links first.
+TEST_F(PopupMenuTest, APopupMenusSubMenusFollowItsRecentItems) {
+  for (Integer k = 0; k < 100; ++k) linkIn(recentes, 0)->UseLink(1);
+  linkIn(recentes, 1)->SetMostRecentlyUsed(false);
+  struct Case {
+    bool useRecentItems;
+    Integer shown;
+  };
+  for (const Case& c : {Case{false, 2}, Case{true, 1}}) {
+    SCOPED_TRACE(c.useRecentItems ? "recent items" : "no recent items");
+    popup->SetUseRecentItems(c.useRecentItems);
+    Integer shown = -1;
+    runLater([&] {
+      pressKey('R');  // the unique mnemonic of "Recentes" opens its menu
+      if (pumpUntil([&] { return isOpen(recentes); })) {
+        pumpUntilIdle();
+        shown = static_cast<Integer>(recentes->ItemLinks()->ShownLinks().size());
+      }
+      pressKey(VK_ESCAPE);
+      pressKey(VK_ESCAPE);
+    }, 300);
+    moveMouseTo(Point(700, 700));
+    popup->Popup(100, 100);
+    pumpUntil([&] { return popup->MenuWindow() == nullptr; });
+    EXPECT_EQ(shown, c.shown);
+  }
+}
 
 TEST_F(PopupMenuTest, PopupAtAPointRunsUntilAnItemIsChosen) {
   struct Case {
@@ -1108,6 +1156,28 @@ TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheResting
   closeAll();
 }
 
+// The bar a menu opens from says whether its menus are personalised: without recent
+// items on the bar, its sub-menus show every link.
+TEST_F(PersonalisedMenuTest, ABarWithoutRecentItemsShowsItsMenusWhole) {
+  struct Case {
+    bool useRecentItems;
+    Integer shown;
+    bool expandButton;
+  };
+  for (const Case& c : {Case{false, 4, false}, Case{true, 3, true}}) {
+    SCOPED_TRACE(c.useRecentItems ? "recent items" : "no recent items");
+    mainBar->SetUseRecentItems(c.useRecentItems);
+    pumpUntilIdle();
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+    pumpUntilIdle();
+    EXPECT_EQ(shownIn(arquivos), c.shown);
+    EXPECT_EQ(menuOf(arquivos)->HasMark(), c.expandButton);
+    closeAll();
+  }
+}
+
 TEST_F(PersonalisedMenuTest, WithoutTheDelayTheButtonShowsItsHintAndExpandsOnAClick) {
   manager->SetShowFullMenusAfterDelay(false);
   openArquivos();
@@ -1635,6 +1705,73 @@ TEST_F(PopupLinkTest, ShiftF10OpensTheMenuAtTheFocusedEditsCaret) {
   EXPECT_TRUE(rec.has("click:Colar"));
   EXPECT_EQ(text(placed), text(expected)) << "at the edit's caret";
   EXPECT_EQ(edit->Text(), "abc") << "the key did not reach the edit";
+}
+
+// Counts the menus that open while it lives, bar menus and native ones, and closes each
+// with Esc as it appears.
+class MenuWatch {
+public:
+  explicit MenuWatch(TdxBarPopupMenu* Popup) : popup_(Popup) {
+    current = this;
+    timer_ = SetTimer(nullptr, 0, 30, tick);
+  }
+  ~MenuWatch() {
+    KillTimer(nullptr, timer_);
+    current = nullptr;
+  }
+  Integer barMenus = 0, nativeMenus = 0;
+  TPoint placed{-1, -1};
+
+private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current) current->look();
+  }
+  void look() {
+    TdxBarSubMenuControl* menu = popup_->MenuWindow();
+    bool bar = menu && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
+    HWND native = FindWindowA("#32768", nullptr);
+    bool nativeShown = native && IsWindowVisible(native);
+    if (bar && !barOpen_) {
+      ++barMenus;
+      placed = Point(menu->Left(), menu->Top());
+    }
+    if (nativeShown && !nativeOpen_) ++nativeMenus;
+    barOpen_ = bar;
+    nativeOpen_ = nativeShown;
+    if (bar || nativeShown) pressKey(VK_ESCAPE);
+  }
+  static MenuWatch* current;
+  TdxBarPopupMenu* popup_;
+  UINT_PTR timer_ = 0;
+  bool barOpen_ = false, nativeOpen_ = false;
+};
+MenuWatch* MenuWatch::current = nullptr;
+
+// The context-menu key over a linked edit opens the bar menu at the caret, and only that:
+// the edit never sees the key, so its own menu does not follow when the bar menu closes.
+TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAndNoOther) {
+  edit->SetFocus();
+  typeText("abc");
+  POINT caret{0, 0};
+  GetCaretPos(&caret);
+  TPoint expected = edit->ClientToScreen(Point(caret.x, caret.y));
+  MenuWatch watch(popup);
+  pressKey(VK_APPS);
+  ASSERT_TRUE(pumpUntil([&] { return watch.barMenus == 1 && popup->MenuWindow() == nullptr; }))
+      << "the bar menu opened and closed";
+  EXPECT_FALSE(pumpUntil([&] { return watch.nativeMenus > 0; }, 1500)) << "no native menu after it";
+  EXPECT_EQ(watch.barMenus, 1);
+  EXPECT_EQ(text(watch.placed), text(expected)) << "at the edit's caret";
+  EXPECT_EQ(edit->Text(), "abc");
+
+  // A refused request leaves the key to the edit, which shows its own menu.
+  ActionRefuser refuser;
+  editLink->SetOnAction(TdxBarPopupMenuLinkActionEvent(&refuser, &ActionRefuser::Action));
+  pressKey(VK_APPS);
+  EXPECT_TRUE(pumpUntil([&] { return watch.nativeMenus == 1; })) << "the edit's own menu";
+  pumpUntil([&] { return FindWindowA("#32768", nullptr) == nullptr || !IsWindowVisible(FindWindowA("#32768", nullptr)); });
+  EXPECT_EQ(refuser.calls, 1);
+  EXPECT_EQ(watch.barMenus, 1) << "no second bar menu";
 }
 
 TEST_F(PopupLinkTest, ALinkTakesOnlyControlsOfItsManagersForm) {
