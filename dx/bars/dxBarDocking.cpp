@@ -413,6 +413,10 @@ void TdxBarManager::UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWin
     TCustomForm* chainForm = head->BarManager()->OwnerForm();
     bool childChain = form && form->FormStyle() == fsMDIForm && chainForm && chainForm->FormStyle() == fsMDIChild;
     if (head->BarManager() == this || childChain) dxBarCloseInnermost(head);
+    // A floating bar that hides now leaves its menu mode: the keys must not go to a
+    // window nobody sees.
+    if (auto* toolbar = dynamic_cast<TdxBarControl*>(dxBarActiveBarControl()))
+      if (toolbar->BarManager() == this && toolbar->IsFloating()) toolbar->HideAll();
   }
   for (TdxBarControl* window : floatingWindows())
     SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
@@ -1244,10 +1248,11 @@ void TdxDockControl::UpdateSize() {
 
 // The open menus hang from places that moved with the site: they close, unless the user
 // is holding them (a captured mouse) or it is the quick-customization window. An
-// application site closes only a chain whose toolbar lives on an application site.
+// application site closes only a chain whose toolbar lives on an application site. A
+// toolbar in menu mode with no menu open stays where the keyboard left it.
 void TdxDockControl::closeChainAfterResize() {
   TCustomdxBarControl* head = dxBarActiveBarControl();
-  if (!head || !head->HandleAllocated() || dynamic_cast<TdxBarQuickControl*>(head)) return;
+  if (!head || !head->HandleAllocated() || !head->IsMenu() || dynamic_cast<TdxBarQuickControl*>(head)) return;
   if (GetCapture() == head->Handle()) return;
   TCustomdxBarControl* root = head;
   while (root->ParentBarControl()) root = root->ParentBarControl();

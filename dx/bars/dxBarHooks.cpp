@@ -178,10 +178,7 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
     return true;
   }
   if (GetCapture()) return false;
-  // The context-menu key, and Shift+F10, open the focused control's bar popup menu. The
-  // context-menu key opens it as it goes up; a control that has a bar menu does not see it
-  // go down either, or it would open its own menu as well.
-  if (Key == VK_APPS && !up && dxBarPopupMenuLinked(GetFocus())) return true;
+  // The context-menu key, and Shift+F10, open the focused control's bar popup menu.
   if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1))
     if (dxBarRequestPopupMenu(GetFocus(), Point(-1, -1))) return true;
   // The form whose keys these are: the active window, when it is an enabled form of ours;

@@ -371,12 +371,6 @@ bool dxBarRequestPopupMenu(HWND Window, TPoint P) {
   return pendingRequest.timer != 0;
 }
 
-bool dxBarPopupMenuLinked(HWND Window) {
-  TdxBarPopupMenuLinks* links = nullptr;
-  TWinControl* control = controlOf(Window, links);
-  return control && links && control->Enabled() && links->Answers(control);
-}
-
 bool dxBarExecutePopupMenuLinkShortCut(TShortCut ShortCut) {
   TdxBarPopupMenuLinks* links = nullptr;
   TWinControl* control = controlOf(GetFocus(), links);

@@ -173,7 +173,4 @@ private:
 // from the message loop, where the link shows its menu; a link that refuses it hands the
 // window its WM_CONTEXTMENU after all.
 bool dxBarRequestPopupMenu(HWND Window, TPoint P);
-// Whether a popup-menu link answers for Window's control (the focused window's, for the
-// context-menu key).
-bool dxBarPopupMenuLinked(HWND Window);
 bool dxBarExecutePopupMenuLinkShortCut(TShortCut ShortCut);

@@ -1212,10 +1212,13 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
 // The sub-item's view measures in its bar's font (caption and arrow); without its caption
 // it is a glyph square with the arrow.
 TEST_F(ToolbarTest, ASubItemIsMeasuredInItsBarsFontAndWithoutCaptionIsAGlyphSquare) {
+  // Wide enough for the three links in the doubled font: a shorter bar leaves the last out.
+  form->SetWidth(900);
   TdxBarSubItem* sub = addArquivos();
   bar->Font()->SetSize(manager->Font()->Size() * 2);
   pumpUntilIdle();
   TdxBarItemLink* link = bar->ItemLinks()->Items(2);
+  ASSERT_NE(link->Control(), nullptr) << "the sub-item shows";
   LOGFONTA font{};
   GetObjectA(bar->OwnFontHandle(), sizeof(font), &font);
   HDC dc = GetDC(nullptr);
