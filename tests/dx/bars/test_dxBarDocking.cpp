@@ -313,6 +313,19 @@ TEST_F(DockTest, ABorderlessBottomBarOverItsRowIsAStatusBarWithAGrip) {
 
 // --- Application dock sites and docking permission.
 
+// The manager's dock colour reaches every site of its own, the application's too (unless
+// a site has a colour of its own).
+TEST_F(DockTest, EverySiteTakesTheManagersDockColour) {
+  auto* dock = new TdxBarDockControl(form.get());
+  dock->SetParent(form.get());
+  dock->SetBarManager(manager);
+  pumpUntilIdle();
+  manager->SetDockColor(clTeal);
+  pumpUntilIdle();
+  EXPECT_EQ(site(dsTop)->Color(), clTeal);
+  EXPECT_EQ(dock->Color(), clTeal) << "the application's site";
+}
+
 TEST_F(DockTest, AnApplicationSiteTakesBarsAndTurnsThemWithItsAlign) {
   auto* dock = new TdxBarDockControl(form.get());
   dock->SetParent(form.get());
