@@ -16,6 +16,7 @@
 #include "dx/bars/dxBarInternal.h"
 #include "dx/bars/dxBarItem.h"
 #include "dx/bars/dxBarItemControl.h"
+#include "dx/bars/dxBarMDI.h"
 #include "dx/bars/dxBarManager.h"
 #include "dx/bars/dxBarMenus.h"
 #include "dx/bars/dxBarPainter.h"
@@ -398,7 +399,6 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(OnClickItem);
   PUBLISH(OnItemLinkAdd);
   PUBLISH(OnItemLinkDelete);
-  PUBLISH(AllowReset).Default(true);
   PUBLISH(AlwaysMerge).Default(false);
   PUBLISH(AutoHideEmptyBars).Default(false);
   PUBLISH(Backgrounds);
@@ -407,21 +407,16 @@ RTL_BEGIN_CLASS(TdxBarManager)
   PUBLISH(HelpButtonGlyph);
   PUBLISH(HelpContext).Default(0);
   PUBLISH(LargeButtonArrowWidth).Default(13);
-  PUBLISH(MenuAnimations).Default(dxBarMenuAnimation::maNone);
-  PUBLISH(MenusShowRecentItemsFirst).Default(true);
   PUBLISH(PopupMenuLinks);
   PUBLISH(ShowCloseButton).Default(false);
-  PUBLISH(ShowFullMenusAfterDelay).Default(true);
   PUBLISH(ShowHelpButton).Default(false);
   PUBLISH(StretchGlyphs).Default(true);
   PUBLISH(OnBarAdd);
   PUBLISH(OnBarDelete);
   PUBLISH(OnCloseButtonClick);
   PUBLISH(OnHelpButtonClick);
-  PUBLISH(OnHideCustomizingForm);
   PUBLISH(OnItemLinkChange);
   PUBLISH(OnMenuMerge);
-  PUBLISH(OnShowCustomizingForm);
   PUBLISH(OnShowCustomizingPopup);
   PUBLISH(OnShowToolbarsPopup);
 RTL_END_CLASS
@@ -564,12 +559,12 @@ void TdxBarManager::RefreshPaintObjects() {
 
 void TdxBarManager::RefreshDockControlsAndBars() {
   if (!FBars || IsDestroying()) return;
-  static const TdxBarDockingStyle edges[] = {dsLeft, dsTop, dsRight, dsBottom};
-  for (TdxBarDockingStyle style : edges)
-    if (TdxDockControl* dock = BuiltInDockControl(style)) {
-      dock->ClearBackgroundCache();
-      dock->Invalidate();
-    }
+  // Every site of the manager: its own four and the application's.
+  for (TdxDockControl* dock : FDockControls) {
+    dock->UpdateColor();
+    dock->ClearBackgroundCache();
+    if (dock->HandleAllocated()) RedrawWindow(dock->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* control = FBars->Items(i)->Control()) control->RefreshStyle();
 }
@@ -682,8 +677,20 @@ void TdxBarManager::fontChanged(TObject*) {
     if (FScaled) UpdateFontFromSystem();
   }
   rebuildFontHandle();
+  // The bars' and popup menus' Font objects follow, unless they have their own.
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ManagerFontChanged();
+  std::vector<TdxBarPopupMenu*> menus = FPopupMenus;
+  for (TdxBarPopupMenu* menu : menus) menu->ManagerFontChanged();
   rebuildBarWindows();
 }
+
+void TdxBarManager::AddPopupMenu(TdxBarPopupMenu* Menu) {
+  if (Menu && std::find(FPopupMenus.begin(), FPopupMenus.end(), Menu) == FPopupMenus.end())
+    FPopupMenus.push_back(Menu);
+}
+
+void TdxBarManager::RemovePopupMenu(TdxBarPopupMenu* Menu) { eraseFrom(FPopupMenus, Menu); }
 
 // With Scaled, the handle has the font's face at the system icon-title height (never
 // smaller than 11 pixels); otherwise it is a copy of the font.
@@ -1585,10 +1592,10 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
   Value->AddLink(this);
   if (links) {
     links->RebuildShownLists();
+    // A menu's new link ranks first; a bar's keeps its place at the end of the recency
+    // list, so a short bar shows its first links until they are used.
     auto* ownerComponent = dynamic_cast<TComponent*>(links->Owner());
-    bool loading = ownerComponent ? ownerComponent->ComponentState().Contains(csLoading)
-                                  : (BarManager() && BarManager()->IsLoading());
-    if (!loading) ApplyMostRecentlyUsed();
+    if (ownerComponent && !ownerComponent->ComponentState().Contains(csLoading)) ApplyMostRecentlyUsed();
   }
   Changed();
 }
@@ -1795,7 +1802,11 @@ void TdxBarItemLinks::Update(TCollectionItem*) {
   if (FBarControl) FBarControl->Rebuild();
 }
 
+// The entry of a maximized MDI child's system menu stays the first of a main menu whose
+// links are replaced.
 void TdxBarItemLinks::Assign(TPersistent* Source) {
+  TdxBarItem* systemMenu = nullptr;
+  if (Count() > 0 && dynamic_cast<TSystemMenuSubItem*>(Items(0)->Item())) systemMenu = Items(0)->Item();
   {
     ScopedRestore<bool> restoreAssigning(FAssigning);
     FAssigning = true;
@@ -1805,11 +1816,25 @@ void TdxBarItemLinks::Assign(TPersistent* Source) {
     TdxBarItemLink* link = Items(i);
     link->ReapplyRecordedVisible();
   }
+  if (systemMenu && TdxBarItem::IsAlive(systemMenu) && !(Count() > 0 && Items(0)->Item() == systemMenu)) {
+    TdxBarItemLink* link = Add();
+    link->SetIndex(0);
+    link->SetItem(systemMenu);
+  }
 }
 
+// A bar or a popup menu says for itself; a sub-item's menu follows the bar or popup menu
+// it was opened from, through the windows of the chain, and says for itself only when it
+// hangs from no window.
 bool TdxBarItemLinks::IsRecentMode() const {
   if (!FManager || FManager->GetEffectiveStyle() == bmsStandard) return false;
-  return FUseRecentItems;
+  const TdxBarItemLinks* links = this;
+  while (!dynamic_cast<TdxBar*>(links->FOwner) && !dynamic_cast<TdxBarPopupMenu*>(links->FOwner)) {
+    TCustomdxBarControl* parent = links->FBarControl ? links->FBarControl->ParentBarControl() : nullptr;
+    if (!parent || !parent->ItemLinks() || parent->ItemLinks() == links) break;
+    links = parent->ItemLinks();
+  }
+  return links->FUseRecentItems;
 }
 
 void TdxBarItemLinks::RebuildShownLists() {
@@ -1966,8 +1991,8 @@ RTL_END_CLASS
 TdxBar::TdxBar(TCollection* Collection)
     : TCollectionItem(Collection), FBackgroundBitmap(std::make_unique<TBitmap>()) {
   FBackgroundBitmap->SetOnChange(TNotifyEvent(this, &TdxBar::backgroundChanged));
+  // The font becomes a copy of the manager's once the bar is in its collection.
   FFont = std::make_unique<TFont>();
-  if (TdxBarManager* manager = BarManager()) FFont->Assign(manager->Font());
   FFont->SetOnChange(TNotifyEvent(this, &TdxBar::fontChanged));
 }
 
@@ -2116,8 +2141,13 @@ void TdxBar::SetRow(Integer Value) {
 }
 
 void TdxBar::SetUseRecentItems(bool Value) {
+  if (FUseRecentItems == Value) return;
   FUseRecentItems = Value;
-  if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
+  if (FItemLinks) {
+    FItemLinks->SetUseRecentItems(Value);
+    FItemLinks->SetRecentCount(-1);
+  }
+  if (TdxBarControl* window = Control()) window->Rebuild();
 }
 
 void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
@@ -2187,6 +2217,7 @@ void TdxBars::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   auto* bar = static_cast<TdxBar*>(Item);
   if (Action != cnAdded) return;
   bar->CreateItemLinks(FManager);
+  bar->ManagerFontChanged();
   if (FManager) FManager->DoBarAdd(bar);
 }
 
@@ -2207,6 +2238,12 @@ RTL_BEGIN_CLASS(TCustomdxBarControl)
   b.Message(TCustomdxBarControl::WM_REBUILD, &TCustomdxBarControl::WMRebuild);
   b.Message(WM_GETDLGCODE, &TCustomdxBarControl::WMGetDlgCode);
   b.Message(WM_COMMAND, &TCustomdxBarControl::WMCommand);
+  b.Message(WM_MOUSEACTIVATE, &TCustomdxBarControl::WMMouseActivate);
+  b.Message(WM_CTLCOLOREDIT, &TCustomdxBarControl::WMCtlColor);
+  b.Message(WM_CTLCOLORSTATIC, &TCustomdxBarControl::WMCtlColor);
+  b.Message(WM_SETFOCUS, &TCustomdxBarControl::WMSetFocus);
+  b.Message(WM_KILLFOCUS, &TCustomdxBarControl::WMKillFocus);
+  b.Message(WM_NCACTIVATE, &TCustomdxBarControl::WMNCActivate);
 RTL_END_CLASS
 
 TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* Manager, TdxBarItemLinks* Links)
@@ -2495,6 +2532,8 @@ RTL_BEGIN_CLASS(TdxBarControl)
   b.Message(WM_WINDOWPOSCHANGING, &TdxBarControl::WMWindowPosChanging);
   b.Message(WM_WINDOWPOSCHANGED, &TdxBarControl::WMWindowPosChanged);
   b.Message(WM_NCACTIVATE, &TdxBarControl::WMNCActivate);
+  b.Message(WM_MOUSEACTIVATE, &TdxBarControl::WMMouseActivate);
+  b.Message(WM_SETFOCUS, &TdxBarControl::WMSetFocus);
   b.Message(WM_CLOSE, &TdxBarControl::WMClose);
   b.Message(WM_DESTROY, &TdxBarControl::WMDestroy);
   b.Message(WM_CANCELMODE, &TdxBarControl::WMCancelMode);
@@ -2567,6 +2606,11 @@ bool TdxBarControl::markWanted(bool Hidden) const {
 
 TSize TdxBarControl::CalcFullSize() {
   CalcDrawingConsts();
+  // Every link counts, also those a short bar leaves out.
+  ScopeExit restoreRecent([this] {
+    if (FLinks) FLinks->RestoreRecentCount();
+  });
+  if (FLinks) FLinks->SetRecentCount(-1);
   CreateControls();
   bool vertical = IsVertical();
   Integer length = 0, thickness = 0;
@@ -2617,14 +2661,60 @@ void TdxBarControl::CalcLayout() { CalcLayoutIn(ClientRect()); }
 Integer TdxBarControl::CalcLayoutIn(const TRect& Client) {
   if (!FLinks) return 0;
   CreateControls();
+  chooseRecentLinks(Client);
+  bool leftOut = FLinks->ShownLinks().size() < FLinks->CanShowLinks().size();
   bool mark = markWanted(false);
   Integer across = layoutLinks(Client, mark);
+  if (leftOut) FLinksHidden = true;
   if (!mark && FLinksHidden && markWanted(true)) {
     mark = true;
     across = layoutLinks(Client, mark);
+    if (leftOut) FLinksHidden = true;
   }
   FHasMark = mark;
   return across;
+}
+
+// The length the shown links take along the bar, with their group separators.
+Integer TdxBarControl::shownLinksLength() {
+  Integer length = 0;
+  bool first = true;
+  for (TdxBarItemLink* link : FLinks->ShownLinks()) {
+    TdxBarItemControl* control = link->Control();
+    if (!control) continue;
+    if (!first && link->BeginGroup()) length += BeginGroupSize();
+    first = false;
+    length += IsVertical() ? control->RealHeight() : control->RealWidth();
+  }
+  return length;
+}
+
+// A docked one-line bar whose links use recent items and do not all fit shows the most
+// recently used ones that do, in their bar order: one, two, ... links are tried until one
+// more would overflow.
+void TdxBarControl::chooseRecentLinks(const TRect& Client) {
+  if (IsWrapping() || IsCustomizing() || !FLinks->IsRecentMode()) {
+    if (FLinks->RecentCount() != -1) FLinks->SetRecentCount(-1);
+    return;
+  }
+  FLinks->SetRecentCount(-1);
+  CreateControls();
+  bool vertical = IsVertical();
+  Integer length = vertical ? Client.bottom - Client.top : Client.right - Client.left;
+  if (HasCaptionButtons()) length -= vertical ? CaptionButtonAreaThickness() : CaptionButtonAreaLength();
+  if (shownLinksLength() <= length - (markWanted(false) ? MarkSize : 0)) return;
+  // Links are left out, so the mark shows.
+  Integer room = length - (markWanted(true) ? MarkSize : 0);
+  Integer n = static_cast<Integer>(FLinks->CanShowLinks().size()), fitting = n;
+  for (Integer k = 1; k <= n; ++k) {
+    FLinks->SetRecentCount(k);
+    if (shownLinksLength() > room) {
+      fitting = k - 1;
+      break;
+    }
+  }
+  FLinks->SetRecentCount(fitting < n ? fitting : -1);
+  CreateControls();
 }
 
 // The links in lines along the bar. A line break is due when an item does not fit in the

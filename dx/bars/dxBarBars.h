@@ -91,6 +91,9 @@ public:
   void SetSizeGrip(bool Value) { FSizeGrip = Value; }
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // The manager's font changed (or the bar joined its manager): without UseOwnFont the
+  // bar's Font becomes a copy of it, with UseOwnFont the bar's own handle is made again.
+  void ManagerFontChanged();
   bool UseRecentItems() const { return FUseRecentItems; }
   void SetUseRecentItems(bool Value);
   bool UseRestSpace() const { return FUseRestSpace; }

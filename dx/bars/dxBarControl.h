@@ -177,6 +177,16 @@ protected:
   // The navigation keys, Tab, Enter and Esc are the window's own (and its in-place
   // windows'), not the form's dialog keys.
   void WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; }
+  // A click never activates a bar window: the form keeps the activation and its focus.
+  void WMMouseActivate(TMessage& Message) { Message.Result = MA_NOACTIVATE; }
+  // The in-place windows draw in the window colours.
+  void WMCtlColor(TMessage& Message);
+  // The focus given to the window goes back to the manager's form (or, while customizing,
+  // to the customizing form); losing it to no window closes the chain.
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  // An activated bar window keeps its form's caption active, and shows itself active.
+  void WMNCActivate(TMessage& Message);
 
   // Bar windows never take activation, and while a chain is open the mouse only reaches
   // the windows of the chain.
@@ -345,6 +355,8 @@ public:
   Integer HotCaptionButton() const;
   // The bar whose caption button is hot or held, if any: one at a time over all bars.
   static TdxBarControl* CaptionButtonsBar();
+  // A caption button of some bar is held down.
+  static bool CaptionButtonHeld();
   // --- Customization.
   bool AllowsCustomizing() const override { return FManager->IsDesigning() || FBar->AllowCustomizing(); }
   TdxBarItemControl* GetDropPosition(const TPoint& P, bool& OutsideItem, bool& Vertical, bool& Before) const override;
@@ -376,6 +388,9 @@ protected:
   void WMClose(TMessage& Message);
   void WMDestroy(TMessage& Message);
   void WMNCActivate(TMessage& Message);
+  void WMMouseActivate(TMessage& Message);
+  // The toolbar keeps no focus of its own: a focus given to it stays where it is put.
+  void WMSetFocus(TMessage& Message) { Message.Result = 0; }
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void WMCancelMode(TMessage& Message);
   // Caption buttons: a press on an enabled one holds it; moves track it; whether the
@@ -420,6 +435,8 @@ private:
 
   bool markWanted(bool Hidden) const;
   Integer layoutLinks(const TRect& Client, bool Mark);
+  void chooseRecentLinks(const TRect& Client);
+  Integer shownLinksLength();
   TdxBar* FBar;
   TdxBarDockingStyle FDockingStyle = dsNone;
   bool FLinksHidden = false;

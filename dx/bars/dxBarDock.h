@@ -154,6 +154,7 @@ protected:
   TdxBarDockingStyle FOwnEdge = dsNone;
 
 private:
+  void closeChainAfterResize();
   bool FAllowDocking = true;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   std::unique_ptr<TBitmap> FBackgroundCache;

@@ -413,6 +413,10 @@ void TdxBarManager::UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWin
     TCustomForm* chainForm = head->BarManager()->OwnerForm();
     bool childChain = form && form->FormStyle() == fsMDIForm && chainForm && chainForm->FormStyle() == fsMDIChild;
     if (head->BarManager() == this || childChain) dxBarCloseInnermost(head);
+    // A floating bar that hides now leaves its menu mode: the keys must not go to a
+    // window nobody sees.
+    if (auto* toolbar = dynamic_cast<TdxBarControl*>(dxBarActiveBarControl()))
+      if (toolbar->BarManager() == this && toolbar->IsFloating()) toolbar->HideAll();
   }
   for (TdxBarControl* window : floatingWindows())
     SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
@@ -473,6 +477,10 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
           if (window && window->HandleAllocated() && window->Handle() == other) return;
         }
       SetFormActive(active, false, other);
+      // The customizing form, which disabled this form, is activated with it.
+      if (active && FCustomizing && form->HandleAllocated() && !IsWindowEnabled(form->WindowHandle()))
+        if (HWND customizing = dxBarCustomizingFormWindow())
+          SendMessageA(customizing, WM_ACTIVATE, WParam, reinterpret_cast<LPARAM>(form->WindowHandle()));
       break;
     }
     case WM_ACTIVATEAPP:
@@ -607,6 +615,18 @@ GdiFont dxBarOwnFontOf(TFont* Font) {
 }
 
 void TdxBar::rebuildOwnFont() { FOwnFontHandle = dxBarOwnFontOf(FFont.get()); }
+
+void TdxBar::ManagerFontChanged() {
+  if (FUseOwnFont) {
+    rebuildOwnFont();
+    return;
+  }
+  TdxBarManager* manager = BarManager();
+  if (!manager) return;
+  ScopedRestore<bool> restore(FFontGuard);
+  FFontGuard = true;
+  FFont->Assign(manager->Font());
+}
 
 void TdxBar::SetUseOwnFont(bool Value) {
   if (FUseOwnFont == Value) return;
@@ -1222,7 +1242,25 @@ void TdxDockControl::UpdateSize() {
     } else {
       SetHeight(size);
     }
+    closeChainAfterResize();
   }
+}
+
+// The open menus hang from places that moved with the site: they close, unless the user
+// is holding them (a captured mouse) or it is the quick-customization window. An
+// application site closes only a chain whose toolbar lives on an application site. A
+// toolbar in menu mode with no menu open stays where the keyboard left it.
+void TdxDockControl::closeChainAfterResize() {
+  TCustomdxBarControl* head = dxBarActiveBarControl();
+  if (!head || !head->HandleAllocated() || !head->IsMenu() || dynamic_cast<TdxBarQuickControl*>(head)) return;
+  if (GetCapture() == head->Handle()) return;
+  TCustomdxBarControl* root = head;
+  while (root->ParentBarControl()) root = root->ParentBarControl();
+  if (dynamic_cast<TdxBarDockControl*>(this)) {
+    auto* toolbar = dynamic_cast<TdxBarControl*>(root);
+    if (!toolbar || !dynamic_cast<TdxBarDockControl*>(toolbar->DockControl())) return;
+  }
+  head->HideAll();
 }
 
 void TdxDockControl::UpdateDock() {
@@ -1871,8 +1909,11 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
   if (!IsFloating()) return;
   Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU | WS_THICKFRAME;
   Params.ExStyle = 0;
+  // Owned by the form, so it stays above it; a form read from its stored description has
+  // no window yet when its floating bars show, and gets it now.
   TCustomForm* form = FManager->OwnerForm();
-  Params.WndParent = form && form->HandleAllocated() ? form->WindowHandle() : nullptr;
+  if (form && !form->ComponentState().Contains(csDestroying)) Params.WndParent = form->Handle();
+  else Params.WndParent = nullptr;
 }
 
 TRect TdxBarControl::FloatingExtent() const {
@@ -2327,8 +2368,18 @@ void TdxBarControl::WMNCActivate(TMessage& Message) {
     INHERITED_MESSAGE(Message);
     return;
   }
+  if (Message.WParam && !IsCustomizing() && HandleAllocated())
+    if (HWND parent = GetParent(Handle())) SendMessageA(parent, WM_NCACTIVATE, TRUE, 0);
   Message.Result = TRUE;
   paintFloatingFrame();
+}
+
+// A click on a floating bar brings it above the other windows without taking the
+// activation from its form.
+void TdxBarControl::WMMouseActivate(TMessage& Message) {
+  if (IsFloating() && !IsActive() && HandleAllocated())
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Message.Result = MA_NOACTIVATE;
 }
 
 // Alt+F4 on a floating bar closes the bar, not its window.

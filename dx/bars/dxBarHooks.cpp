@@ -147,6 +147,8 @@ bool processAccelerators(TdxBarManager* KeyManager, TdxBarManager* MenuManager, 
 // Whether the key is swallowed.
 bool handleKey(WPARAM Key, LPARAM Flags) {
   HookState& s = state();
+  // A held caption button has the keyboard to itself until it is let go.
+  if (TdxBarControl::CaptionButtonHeld()) return true;
   bool up = (Flags & 0x80000000) != 0;
   if (s.forwardedKey && Key == s.forwardedVirtualKey && up) {
     s.forwardedKey = false;
@@ -340,6 +342,13 @@ bool handleMouse(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   return true;
 }
 
+// A menu of the chain from Head up is still unfolding.
+bool chainAnimating(TCustomdxBarControl* Head) {
+  for (TCustomdxBarControl* window = Head; window; window = window->ParentBarControl())
+    if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window); menu && menu->IsAnimating()) return true;
+  return false;
+}
+
 // Whether the mouse message is swallowed: a press outside the open bar windows closes them.
 bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
   // A right click on a control with a popup-menu link opens the bar popup menu.
@@ -352,6 +361,8 @@ bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
                       Message == WM_NCMBUTTONUP;
   bool counts = !otherRelease || isOverItemControl(target, Info->pt) || isInActiveChain(target);
   if (!counts) return true;
+  // A link or bar being dragged keeps the chain open.
+  if (dxBarActiveBarControl()->BarManager()->Dragging()) return false;
   bool leftRelease = Message == WM_LBUTTONUP || Message == WM_NCLBUTTONUP;
   ScopedRestore<const POINT*> pressGuard(closingPress);
   if (Message == WM_LBUTTONDOWN || Message == WM_LBUTTONDBLCLK || Message == WM_NCLBUTTONDOWN ||
@@ -359,7 +370,8 @@ bool closeMenus(WPARAM Message, const MOUSEHOOKSTRUCT* Info) {
     closingPress = &Info->pt;
   while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
     if (leftRelease) {
-      bool canClose = !head->BarManager()->IsCustomizing() && (!head->IsMenu() || head->ParentBarControl());
+      bool canClose = !head->BarManager()->IsCustomizing() && (!head->IsMenu() || head->ParentBarControl()) &&
+                      !chainAnimating(head);
       if (!canClose || isOverItemControl(target, Info->pt) || isInActiveChain(target)) break;
     } else if (isButtonPress(Message)) {
       if (isInActiveChain(target)) break;

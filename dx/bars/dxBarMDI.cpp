@@ -205,6 +205,7 @@ bool TdxBarControl::CaptionButtonsMouseMove(const TPoint& P) {
 }
 
 TdxBarControl* TdxBarControl::CaptionButtonsBar() { return captionButtons.bar; }
+bool TdxBarControl::CaptionButtonHeld() { return captionButtons.bar && captionButtons.pressed >= 0; }
 
 void TdxBarControl::ResetCaptionButtons() {
   if (captionButtons.bar != this) return;

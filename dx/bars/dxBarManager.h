@@ -241,6 +241,9 @@ public:
   // The room a docked bar keeps for dragging: the drag mark when the bar can move.
   Integer DragAreaSize(const TdxBar* Bar) const;
   HFONT FontHandle() const { return FFontHandle.Handle(); }
+  // The popup menus whose manager this is (not owned); they join and leave themselves.
+  void AddPopupMenu(TdxBarPopupMenu* Menu);
+  void RemovePopupMenu(TdxBarPopupMenu* Menu);
   // The same font turned to read downwards, for vertical bars that rotate their captions.
   HFONT RotatedFontHandle() const { return FRotatedFontHandle.Handle(); }
   // The paint objects the looks share, rebuilt from the system colours.
@@ -597,6 +600,7 @@ private:
   TCustomForm* FOwnerForm = nullptr;
   std::unique_ptr<TdxBarManagerCategories> FCategories;
   std::unique_ptr<TFont> FFont;
+  std::vector<TdxBarPopupMenu*> FPopupMenus;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   bool FThemesUsable = false;

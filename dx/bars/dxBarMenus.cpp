@@ -275,6 +275,45 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
 }
 
+void TCustomdxBarControl::WMCtlColor(TMessage& Message) {
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  Message.Result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+void TCustomdxBarControl::WMSetFocus(TMessage& Message) {
+  if (dynamic_cast<TdxBarWinControl*>(SelectedControl())) {
+    INHERITED_MESSAGE(Message);
+    return;
+  }
+  Message.Result = 0;
+  HWND own = HandleAllocated() ? Handle() : nullptr;
+  if (HWND customizing = FManager->Customizing() ? dxBarCustomizingFormWindow() : nullptr) {
+    // Topmost for the moment the focus moves, so the window stays above the form.
+    if (own) SetWindowPos(own, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetFocus(customizing);
+    if (own) SetWindowPos(own, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return;
+  }
+  TCustomForm* form = FManager->OwnerForm();
+  if (form && form->HandleAllocated() && IsWindowVisible(form->WindowHandle())) ::SetFocus(form->WindowHandle());
+  else if (own)
+    if (HWND next = GetWindow(own, GW_HWNDNEXT)) ::SetFocus(next);
+}
+
+void TCustomdxBarControl::WMKillFocus(TMessage& Message) {
+  INHERITED_MESSAGE(Message);
+  if (!Message.WParam) HideAll();
+}
+
+void TCustomdxBarControl::WMNCActivate(TMessage& Message) {
+  if (Message.WParam && !IsCustomizing() && HandleAllocated())
+    if (HWND parent = GetParent(Handle())) SendMessageA(parent, WM_NCACTIVATE, TRUE, 0);
+  Message.WParam = TRUE;
+  INHERITED_MESSAGE(Message);
+}
+
 // =======================================================================================
 // Links: selection order, mnemonics and shortcuts
 // =======================================================================================

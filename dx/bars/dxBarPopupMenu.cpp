@@ -35,6 +35,7 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner)
   if (!manager) manager = list->Items(0);
   FBarManager = manager;
   FBarManager->FreeNotification(this);
+  FBarManager->AddPopupMenu(this);
   FFont->Assign(manager->Font());
   FFont->SetOnChange(TNotifyEvent(this, &TdxBarPopupMenu::fontChanged));
   FItemLinks = std::make_unique<TdxBarItemLinks>(FBarManager, this);
@@ -64,16 +65,39 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
   *FAlive = false;
   if (TdxBarSubMenuControl* menu = MenuWindow()) menu->CloseAndFree();
   FItemLinks.reset();
-  if (FBarManager) FBarManager->RemoveFreeNotification(this);
+  if (FBarManager) {
+    FBarManager->RemovePopupMenu(this);
+    FBarManager->RemoveFreeNotification(this);
+  }
 }
 
 void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
   if (Value == FBarManager || !Value) return;
   if (TdxBarSubMenuControl* menu = MenuWindow()) menu->CloseAndFree();
-  if (FBarManager) FBarManager->RemoveFreeNotification(this);
+  if (FBarManager) {
+    FBarManager->RemovePopupMenu(this);
+    FBarManager->RemoveFreeNotification(this);
+  }
   FBarManager = Value;
   FBarManager->FreeNotification(this);
+  FBarManager->AddPopupMenu(this);
   FItemLinks->SetBarManager(Value);
+}
+
+void TdxBarPopupMenu::ManagerFontChanged() {
+  if (FUseOwnFont) {
+    FOwnFontHandle = dxBarOwnFontOf(FFont.get());
+    return;
+  }
+  if (!FBarManager) return;
+  ScopedRestore<bool> restore(FFontGuard);
+  FFontGuard = true;
+  FFont->Assign(FBarManager->Font());
+}
+
+void TdxBarPopupMenu::Loaded() {
+  TComponent::Loaded();
+  if (FItemLinks) FItemLinks->ApplyRecentData(true);
 }
 
 void TdxBarPopupMenu::SetUseRecentItems(bool Value) {

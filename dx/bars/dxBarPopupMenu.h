@@ -43,6 +43,9 @@ public:
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // The manager's font changed: without UseOwnFont Font becomes a copy of it, with
+  // UseOwnFont the own handle is made again.
+  void ManagerFontChanged();
   bool IsFontStored() const { return FUseOwnFont; }
   // The font handle the menu draws with while UseOwnFont, else null.
   HFONT OwnFontHandle() const { return FUseOwnFont ? FOwnFontHandle.Handle() : nullptr; }
@@ -79,6 +82,8 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The links read from the stored form take their recorded visibility and recent data.
+  void Loaded() override;
 
 public:
   // For the menu window: the menu has closed (OnCloseUp runs once).

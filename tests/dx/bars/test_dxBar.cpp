@@ -472,6 +472,42 @@ TEST_F(BarTest, AFontSetByHandEndsTheSystemFontAndScaledKeepsTheSystemHeight) {
   EXPECT_EQ(handleHeight(), -20) << "not scaled: the handle copies the font";
 }
 
+// A bar's Font and a popup menu's are copies of the manager's font, and follow it while
+// they have no font of their own; a size set on the bar keeps the manager's face.
+TEST_F(BarTest, BarsAndPopupMenusCopyTheManagersFontAndFollowIt) {
+  manager->SetScaled(false);
+  manager->Font()->SetName("Arial");
+  manager->Font()->SetHeight(-13);
+  TdxBar* bar = manager->Bars()->Add();
+  auto* popup = new TdxBarPopupMenu(form.get());
+  auto faceOf = [](HFONT Font) {
+    LOGFONTA lf{};
+    GetObjectA(Font, sizeof(lf), &lf);
+    return std::string(lf.lfFaceName);
+  };
+  for (TFont* font : {bar->Font(), popup->Font()}) {
+    EXPECT_EQ(font->Name(), "Arial") << "a copy of the manager's font";
+    EXPECT_EQ(font->Height(), -13);
+  }
+  EXPECT_FALSE(bar->UseOwnFont());
+  EXPECT_FALSE(popup->UseOwnFont());
+
+  manager->Font()->SetName("Times New Roman");
+  manager->Font()->SetHeight(-15);
+  for (TFont* font : {bar->Font(), popup->Font()}) {
+    EXPECT_EQ(font->Name(), "Times New Roman") << "the manager's change reaches the copy";
+    EXPECT_EQ(font->Height(), -15);
+  }
+  EXPECT_FALSE(bar->UseOwnFont()) << "following the manager is no font of its own";
+
+  bar->Font()->SetSize(14);
+  EXPECT_TRUE(bar->UseOwnFont());
+  EXPECT_EQ(faceOf(bar->OwnFontHandle()), "Times New Roman") << "only the size is the bar's";
+  manager->Font()->SetName("Arial");
+  EXPECT_EQ(bar->Font()->Name(), "Times New Roman") << "a bar's own font stays";
+  EXPECT_EQ(popup->Font()->Name(), "Arial");
+}
+
 // With Style bmsUseLookAndFeel the look-and-feel decides: its kind maps standard to the
 // Standard look, flat to Enhanced and ultra-flat to Flat; the native style needs usable
 // themes (then the themed look), else the kind decides.
@@ -1238,10 +1274,13 @@ TEST_F(ToolbarTest, ASubItemShowsItsCaptionWithAnArrow) {
 // The sub-item's view measures in its bar's font (caption and arrow); without its caption
 // it is a glyph square with the arrow.
 TEST_F(ToolbarTest, ASubItemIsMeasuredInItsBarsFontAndWithoutCaptionIsAGlyphSquare) {
+  // Wide enough for the three links in the doubled font: a shorter bar leaves the last out.
+  form->SetWidth(900);
   TdxBarSubItem* sub = addArquivos();
   bar->Font()->SetSize(manager->Font()->Size() * 2);
   pumpUntilIdle();
   TdxBarItemLink* link = bar->ItemLinks()->Items(2);
+  ASSERT_NE(link->Control(), nullptr) << "the sub-item shows";
   LOGFONTA font{};
   GetObjectA(bar->OwnFontHandle(), sizeof(font), &font);
   HDC dc = GetDC(nullptr);
@@ -1797,6 +1836,37 @@ TEST_F(StoredBarTest, SubItemsOfEveryKindStoreTheirMenuPropertiesAndShowCaption)
     EXPECT_EQ(GetPropInfo(sub, "AllowCustomizing") != nullptr, dynamic_cast<TdxBarSubItem*>(sub) != nullptr)
         << "the sub-item's own";
   }
+}
+
+// A popup menu's stored links take their stored visibility once the form is read.
+TEST_F(StoredBarTest, APopupMenusStoredHiddenLinkStaysHidden) {
+  std::string text = description("TdxBarButton", "Botao");
+  text.replace(text.rfind("end\n"), 4,
+               "  object Outro: TdxBarButton\n"
+               "    Caption = 'Outro'\n"
+               "    Category = 0\n"
+               "  end\n"
+               "  object Contexto: TdxBarPopupMenu\n"
+               "    BarManager = Barras\n"
+               "    ItemLinks = <\n"
+               "      item\n"
+               "        Item = Botao\n"
+               "        Visible = False\n"
+               "      end\n"
+               "      item\n"
+               "        Item = Outro\n"
+               "        Visible = True\n"
+               "      end>\n"
+               "    UseOwnFont = False\n"
+               "  end\n"
+               "end\n");
+  ASSERT_EQ(read(text), "");
+  auto* menu = dynamic_cast<TdxBarPopupMenu*>(form->FindComponent("Contexto"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->ItemLinks()->Count(), 2);
+  EXPECT_FALSE(menu->ItemLinks()->Items(0)->Visible());
+  ASSERT_EQ(menu->ItemLinks()->CanShowLinks().size(), 1u);
+  EXPECT_EQ(menu->ItemLinks()->CanShowLinks()[0]->Item(), form->FindComponent("Outro"));
 }
 
 TEST_F(StoredBarTest, StoredCategoryStateIsAppliedAfterLoading) {

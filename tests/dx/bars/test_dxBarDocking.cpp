@@ -19,6 +19,7 @@
 #include "dx/bars/dxBarShadows.h"
 #include "dx/bars/dxBarTypes.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
@@ -311,6 +312,19 @@ TEST_F(DockTest, ABorderlessBottomBarOverItsRowIsAStatusBarWithAGrip) {
 }
 
 // --- Application dock sites and docking permission.
+
+// The manager's dock colour reaches every site of its own, the application's too (unless
+// a site has a colour of its own).
+TEST_F(DockTest, EverySiteTakesTheManagersDockColour) {
+  auto* dock = new TdxBarDockControl(form.get());
+  dock->SetParent(form.get());
+  dock->SetBarManager(manager);
+  pumpUntilIdle();
+  manager->SetDockColor(clTeal);
+  pumpUntilIdle();
+  EXPECT_EQ(site(dsTop)->Color(), clTeal);
+  EXPECT_EQ(dock->Color(), clTeal) << "the application's site";
+}
 
 TEST_F(DockTest, AnApplicationSiteTakesBarsAndTurnsThemWithItsAlign) {
   auto* dock = new TdxBarDockControl(form.get());
@@ -790,6 +804,144 @@ TEST_F(DockTest, ABarShownAtRunTimeTakesItsRowNotItsPosition) {
   EXPECT_EQ(extra->Control()->Top(), dados->Control()->Top()) << "the row it names";
   EXPECT_EQ(extra->Control()->Left(), 300);
   EXPECT_EQ(extra->Row(), 1);
+}
+
+// --- A short bar with recent items.
+
+// A docked bar too short for its links shows the ones the user used last, in their bar
+// order, and its mark; without recent items (or before any use) its first links.
+TEST_F(DockTest, AShortBarShowsTheLinksUsedLast) {
+  form->SetClientWidth(500);
+  pumpUntilIdle();
+  TdxBarItemLink *gLink = bar->ItemLinks()->Items(0), *sLink = bar->ItemLinks()->Items(1),
+                 *aLink = bar->ItemLinks()->Items(2);
+  Integer wg = linkWidth(bar, 0), ws = linkWidth(bar, 1), wa = linkWidth(bar, 2);
+  ASSERT_GT(wg, wa) << "the first link is wider than the last";
+  // Room for "Salvar" and "Abrir" with the mark, not for all three.
+  TRect nc = window()->NonClientExtent();
+  Integer shortWidth = nc.left + nc.right + TdxBarControl::MarkSize + ws + wa + 2;
+  auto shownCaptions = [&] {
+    std::vector<std::string> captions;
+    for (TdxBarItemLink* link : bar->ItemLinks()->ShownLinks())
+      if (!IsRectEmpty(&link->ItemRect())) captions.push_back(link->Caption());
+    return captions;
+  };
+  auto shorten = [&] {
+    form->SetClientWidth(shortWidth);
+    pumpUntil([&] { return window()->Width() == shortWidth; });
+    window()->Invalidate();
+    pumpUntilIdle();
+  };
+  shorten();
+  EXPECT_EQ(shownCaptions(), std::vector<std::string>{"Gerar estrato"}) << "before any use, the first link";
+
+  // Real use of the last two links on the whole bar.
+  form->SetClientWidth(500);
+  pumpUntil([&] { return !IsRectEmpty(&aLink->ItemRect()); });
+  pumpUntilIdle();
+  for (TdxBarItemLink* link : {aLink, sLink}) {
+    moveMouseTo(bartest::linkScreenCentre(link));
+    clickAt(window(), bartest::linkCentre(link));
+    pumpUntilIdle();
+    moveMouseTo(Point(5, 700));
+    pumpUntilIdle();
+  }
+  EXPECT_EQ(bar->ItemLinks()->RecencyList().front(), sLink) << "the last used ranks first";
+
+  shorten();
+  EXPECT_EQ(shownCaptions(), (std::vector<std::string>{"Salvar Configuração", "Abrir"}))
+      << "the links used last, in bar order";
+  EXPECT_TRUE(IsRectEmpty(&gLink->ItemRect()));
+  EXPECT_TRUE(window()->LinksHidden());
+  EXPECT_TRUE(window()->HasMark()) << "the mark shows that links are left out";
+
+  bar->SetUseRecentItems(false);
+  pumpUntilIdle();
+  window()->Invalidate();
+  pumpUntilIdle();
+  EXPECT_EQ(shownCaptions(), std::vector<std::string>{"Gerar estrato"}) << "without recent items the first link again";
+}
+
+// --- Stored forms with a floating bar.
+
+struct ClickCounter : TObject {
+  Integer clicks = 0;
+  void Click(TObject*) { ++clicks; }
+};
+
+// A floating bar read with its form is owned by the form, and a real click on it runs its
+// button without taking the activation or the keyboard from the form: typing goes on
+// into the form's edit.
+TEST(StoredFloatingBarTest, AClickOnTheBarLeavesTheFormItsFocus) {
+  const std::string text =
+      "object Form1: TForm\n"
+      "  Left = 80\n"
+      "  Top = 80\n"
+      "  Width = 420\n"
+      "  Height = 260\n"
+      "  Caption = 'Flutuante'\n"
+      "  object Texto: TEdit\n"
+      "    Left = 20\n"
+      "    Top = 120\n"
+      "    Width = 160\n"
+      "    Height = 24\n"
+      "  end\n"
+      "  object Barras: TdxBarManager\n"
+      "    Bars = <\n"
+      "      item\n"
+      "        Caption = 'Solta'\n"
+      "        FloatLeft = 540\n"
+      "        FloatTop = 130\n"
+      "        FloatClientWidth = 120\n"
+      "        FloatClientHeight = 24\n"
+      "        ItemLinks = <\n"
+      "          item\n"
+      "            Item = Botao\n"
+      "            Visible = True\n"
+      "          end>\n"
+      "        Visible = True\n"
+      "      end>\n"
+      "    Categories.Strings = (\n"
+      "      'Default')\n"
+      "  end\n"
+      "  object Botao: TdxBarButton\n"
+      "    Caption = 'Gerar'\n"
+      "    Category = 0\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> form(New<TForm>(nullptr));
+  ASSERT_EQ(readDescription(form.get(), text), "");
+  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Barras"));
+  auto* edit = dynamic_cast<TEdit*>(form->FindComponent("Texto"));
+  auto* button = dynamic_cast<TdxBarButton*>(form->FindComponent("Botao"));
+  ASSERT_TRUE(manager && edit && button);
+  ClickCounter counter;
+  button->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Click));
+  TdxBar* bar = manager->Bars()->Items(0);
+  ASSERT_EQ(bar->DockingStyle(), dsNone);
+  showAndActivate(form.get());
+  TdxBarControl* window = bar->Control();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window->Handle()); }));
+  pumpUntilIdle();
+  EXPECT_EQ(GetWindow(window->Handle(), GW_OWNER), form->Handle()) << "the form owns the bar";
+
+  clickAt(edit, Point(10, 10));
+  typeText("ab");
+  pumpUntilIdle();
+  TdxBarItemLink* link = bar->ItemLinks()->Items(0);
+  TPoint centre = bartest::linkScreenCentre(link);
+  EXPECT_EQ(WindowFromPoint(centre), window->Handle());
+  moveMouseTo(centre);
+  clickAt(window, bartest::linkCentre(link));
+  EXPECT_TRUE(pumpUntil([&] { return counter.clicks == 1; })) << "the button ran";
+  pumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), form->Handle()) << "the form stays active";
+  EXPECT_EQ(GetFocus(), edit->Handle()) << "the edit keeps the focus";
+  moveMouseTo(Point(5, 700));
+  typeText("cd");
+  EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "abcd"; })) << "typing goes on into the edit: " << edit->Text();
+  EXPECT_TRUE(IsWindowVisible(window->Handle())) << "the bar stays shown";
 }
 
 // The manager's bar background tiles the form's own sites; a site made wider draws the

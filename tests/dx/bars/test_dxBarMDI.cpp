@@ -621,6 +621,46 @@ TEST_F(MDITest, AMaximizedChildsMenuIsMergedIntoTheMainMenuBar) {
   EXPECT_FALSE(mainBar->Control()->HasMdiButtons());
 }
 
+// Links assigned to the main menu while it shows a maximized child's system menu keep
+// that entry first.
+TEST_F(MDITest, LinksAssignedToTheMergedMainMenuKeepTheSystemMenuFirst) {
+  maximizeChild();
+  ASSERT_EQ(mainCaptions().front(), "(system)");
+  TdxBar* other = manager->Bars()->Add();
+  other->SetCaption("Outra");
+  other->ItemLinks()->Add()->SetItem(arquivo);
+  mainBar->ItemLinks()->Assign(other->ItemLinks());
+  EXPECT_EQ(mainCaptions(), (std::vector<std::string>{"(system)", "&Arquivo"}));
+}
+
+// While a caption button is held the keys are its: none reaches the focused window.
+TEST_F(MDITest, KeysWaitWhileACaptionButtonIsHeld) {
+  auto* edit = new TEdit(frame);
+  edit->SetParent(frame);
+  edit->SetBounds(10, 200, 120, 24);
+  maximizeChild();
+  TdxBarControl* bar = mainBar->Control();
+  TPoint restore = screenCentreOf(bar, bar->GetCaptionButtonRect(1));
+  edit->SetFocus();
+  pumpUntilIdle();
+  TPoint away = Point(restore.x - 200, restore.y + 150);
+  bool held = false;
+  std::vector<InputStep> steps{{InputStep::Move, restore}, {InputStep::Down, restore},
+                               {InputStep::Key, restore, 'X'},   {InputStep::Move, away},
+                               {InputStep::Up, away}};
+  playInput(steps, [&](int Taken) {
+    if (Taken == 2) held = bar->PressedCaptionButton() == 1;
+  });
+  pumpUntil([&] { return bar->PressedCaptionButton() == -1; });
+  pumpUntilIdle();
+  EXPECT_TRUE(held) << "the restore button was held";
+  EXPECT_EQ(edit->Text(), "") << "the key waited";
+  EXPECT_TRUE(manager->IsMDIChildMaximized()) << "released away from the button";
+  edit->SetFocus();
+  typeText("y");
+  EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "y"; })) << "keys reach the edit again";
+}
+
 // A child's floating toolbar shows while its child is the active one and hides while
 // another child is.
 TEST_F(MDITest, AChildsFloatingBarFollowsTheChildsActivation) {

@@ -207,6 +207,25 @@ public:
   TdxBar* mainBar = nullptr;
 };
 
+// --- Sites that change size.
+
+// A bar shown on a new row of the top site makes the site taller: the menu hanging from
+// the main menu closes.
+TEST_F(MenuTest, ASiteThatChangesSizeClosesTheOpenMenu) {
+  openArquivos();
+  Integer height = manager->BuiltInDockControl(dsTop)->Height();
+  TdxBar* extra = manager->Bars()->Add();
+  extra->SetCaption("Extra");
+  extra->ItemLinks()->Add()->SetItem(sobre);
+  extra->SetDockingStyle(dsTop);
+  extra->SetRow(1);
+  extra->SetOneOnRow(true);
+  extra->SetVisible(true);
+  EXPECT_GT(manager->BuiltInDockControl(dsTop)->Height(), height);
+  EXPECT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; })) << "the chain closed";
+  EXPECT_FALSE(isOpen(arquivos));
+}
+
 // --- Keyboard menu mode.
 
 TEST_F(MenuTest, AltOrF10EntersMenuModeAndTheKeysWalkAndRunTheMenu) {
@@ -582,6 +601,35 @@ public:
   TdxBarButton *copiar = nullptr, *colar = nullptr;
   TdxBarPopupMenu* popup = nullptr;
 };
+
+// A popup menu without recent items (its default) shows its sub-menus whole; with them,
+// a sub-menu shows its recently used links first.
+TEST_F(PopupMenuTest, APopupMenusSubMenusFollowItsRecentItems) {
+  for (Integer k = 0; k < 100; ++k) linkIn(recentes, 0)->UseLink(1);
+  linkIn(recentes, 1)->SetMostRecentlyUsed(false);
+  struct Case {
+    bool useRecentItems;
+    Integer shown;
+  };
+  for (const Case& c : {Case{false, 2}, Case{true, 1}}) {
+    SCOPED_TRACE(c.useRecentItems ? "recent items" : "no recent items");
+    popup->SetUseRecentItems(c.useRecentItems);
+    Integer shown = -1;
+    runLater([&] {
+      pressKey('R');  // the unique mnemonic of "Recentes" opens its menu
+      if (pumpUntil([&] { return isOpen(recentes); })) {
+        pumpUntilIdle();
+        shown = static_cast<Integer>(recentes->ItemLinks()->ShownLinks().size());
+      }
+      pressKey(VK_ESCAPE);
+      pressKey(VK_ESCAPE);
+    }, 300);
+    moveMouseTo(Point(700, 700));
+    popup->Popup(100, 100);
+    pumpUntil([&] { return popup->MenuWindow() == nullptr; });
+    EXPECT_EQ(shown, c.shown);
+  }
+}
 
 TEST_F(PopupMenuTest, PopupAtAPointRunsUntilAnItemIsChosen) {
   struct Case {
@@ -1268,6 +1316,28 @@ TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheResting
   EXPECT_GE(waited, TdxBarSubMenuControl::ExpandHotDelay - 300);
   EXPECT_LT(waited, TdxBarSubMenuControl::ExpandOpenDelay - 500) << "the button's own delay, not the menu's";
   closeAll();
+}
+
+// The bar a menu opens from says whether its menus are personalised: without recent
+// items on the bar, its sub-menus show every link.
+TEST_F(PersonalisedMenuTest, ABarWithoutRecentItemsShowsItsMenusWhole) {
+  struct Case {
+    bool useRecentItems;
+    Integer shown;
+    bool expandButton;
+  };
+  for (const Case& c : {Case{false, 4, false}, Case{true, 3, true}}) {
+    SCOPED_TRACE(c.useRecentItems ? "recent items" : "no recent items");
+    mainBar->SetUseRecentItems(c.useRecentItems);
+    pumpUntilIdle();
+    pressKey(VK_MENU);
+    pressKey(VK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(arquivos); }));
+    pumpUntilIdle();
+    EXPECT_EQ(shownIn(arquivos), c.shown);
+    EXPECT_EQ(menuOf(arquivos)->HasMark(), c.expandButton);
+    closeAll();
+  }
 }
 
 TEST_F(PersonalisedMenuTest, WithoutTheDelayTheButtonShowsItsHintAndExpandsOnAClick) {
