@@ -242,7 +242,7 @@ void runWindow(const Case& c, const Options& o, Result& result, StatementLog& st
       native::StatementObserver* observer = native::setStatementObserver(nullptr);
       int32_t failures = 0;
       strata_bench::CpuTimes cpu;
-      double engine = strata_bench::runEngine(c.path, statements.jet, false, failures, &cpu);
+      double engine = strata_bench::runEngine(c.path, statements.jet, false, TFrmPrincipal::RunPageCacheKb, failures, &cpu);
       native::setStatementObserver(observer);
       result.engineBeside.values.push_back(engine);
       result.engineBeside.cpu.push_back(cpu);
@@ -289,9 +289,9 @@ Result benchCase(const Case& c, const Options& o, const std::string& folder) {
   for (int r = 0; r < o.replays; ++r) {
     result.cli.values.push_back(strata_bench::runCommandLine(SQLITE3_CLI, copy, scriptFile));
     strata_bench::CpuTimes cpu;
-    result.engineJet.values.push_back(strata_bench::runEngine(c.path, statements.jet, false, jetFailures, &cpu));
+    result.engineJet.values.push_back(strata_bench::runEngine(c.path, statements.jet, false, TFrmPrincipal::RunPageCacheKb, jetFailures, &cpu));
     result.engineJet.cpu.push_back(cpu);
-    result.engineCli.values.push_back(strata_bench::runEngine(copy, cliTexts, true, cliFailures));
+    result.engineCli.values.push_back(strata_bench::runEngine(copy, cliTexts, true, TFrmPrincipal::RunPageCacheKb, cliFailures));
   }
   std::printf("  sqlite3 command line:            median %8.3f s, best %8.3f s\n", result.cli.median(), result.cli.best());
   std::printf("  engine, program's texts and db:  median %8.3f s, best %8.3f s (%d failed)\n", result.engineJet.median(),
