@@ -364,7 +364,7 @@ public:
         continue;
       }
       TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      DispatchQueuedMessage(msg);
     }
   }
 

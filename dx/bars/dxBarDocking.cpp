@@ -980,7 +980,7 @@ void TdxBars::DragBar(TdxBarControl* BarWindow) {
       continue;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
   }
 }
 
@@ -2164,7 +2164,7 @@ void TdxBarControl::closeButtonLoop() {
       break;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
   }
   if (GetCapture() == wnd) ReleaseCapture();
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;
