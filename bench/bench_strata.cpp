@@ -32,7 +32,8 @@
 //   - by the sqlite3 command line (a fresh process per run, output thrown away) on a SQLite copy
 //     of the table whose text columns collate NOCASE, with the engine's SQLite texts changed
 //     only where the command line lacks the engine's collation and varp (commandLineText);
-//   - by the engine on the program's own texts and database, without the window;
+//   - by the engine on the program's own texts and database, without the window, with the
+//     64 MB page cache the window's run gives its connection (as every engine replay has);
 //   - by the engine on the command line's texts and copy, which compares like with like.
 //
 // Options of the runs: the window's own defaults (no categories for continuous attributes,
