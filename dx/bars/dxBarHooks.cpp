@@ -544,24 +544,10 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
   if (handle) {
     ScopedRestore<bool> guard(s.inCallWndProc);
     s.inCallWndProc = true;
-    try {
-      beforeMessage(*message);
-    } catch (Exception&) {
-      if (Application) Application->HandleException(nullptr);
-    } catch (...) {
-      handleCallbackException();
-    }
+    guardedHookCall([&] { beforeMessage(*message); });
   }
   LRESULT next = CallNextHookEx(s.callWndProc, Code, Flag, Message);
-  if (handle) {
-    try {
-      afterMessage(*message);
-    } catch (Exception&) {
-      if (Application) Application->HandleException(nullptr);
-    } catch (...) {
-      handleCallbackException();
-    }
-  }
+  if (handle) guardedHookCall([&] { afterMessage(*message); });
   return next;
 }
 

@@ -585,6 +585,20 @@ TEST_F(MenuTest, TheCallWindowHookIsSetOnlyWhileMenusOrWindowsOfOtherOriginCanNe
   pumpUntilIdle();
   EXPECT_TRUE(manager->FormActive());
   EXPECT_FALSE(dxBarHooks::CallWndProcInstalled()) << "the form is active again";
+
+  // The application losing the activation closes the open menus and leaves the form's bars
+  // inactive: the form hears it without the hook.
+  openArquivos();
+  SendMessageA(form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "the menus closed";
+  EXPECT_FALSE(isOpen(arquivos));
+  EXPECT_FALSE(manager->FormActive());
+  SetActiveWindow(other);
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == other; }));
+  SetActiveWindow(form->Handle());
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == form->Handle(); }));
+  pumpUntilIdle();
+  EXPECT_TRUE(manager->FormActive());
   SetActiveWindow(other);
   ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == other; }));
   DestroyWindow(other);
