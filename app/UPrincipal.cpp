@@ -22,8 +22,6 @@ namespace {
 constexpr double kNodeStart = 9999999.0;
 constexpr double kAttributeStart = 99999999.0;
 constexpr double kNoCriterion = 99999999999.0;
-// The engine's page cache during a run, in KB.
-constexpr Integer kRunPageCacheKb = 64 * 1024;
 // The strata whose report lines reach the report's page together.
 constexpr Integer kReportPiece = 32;
 
@@ -400,7 +398,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   RunGuard guard(running_);
   // The run scans the table again and again: its pages stay in a 64 MB cache from now on.
   // ("Abrir" reads the table once and keeps the engine's small cache.)
-  Con->SetPageCacheSize(kRunPageCacheKb);
+  Con->SetPageCacheSize(RunPageCacheKb);
   mm1->Lines()->Clear();
   tvArvore->Items()->Clear();
   nullableAttributes_.clear();

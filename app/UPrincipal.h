@@ -68,6 +68,9 @@ public:
   explicit TFrmPrincipal(TComponent* AOwner);
   ~TFrmPrincipal() override;
 
+  // The engine's page cache during a run, in KB.
+  static constexpr Integer RunPageCacheKb = 64 * 1024;
+
   // Published components of the stored description.
   TdxSideBar* dxSideBar1 = nullptr;
   TdxStatusBar* dxStatusBar1 = nullptr;

@@ -32,7 +32,8 @@
 //   - by the sqlite3 command line (a fresh process per run, output thrown away) on a SQLite copy
 //     of the table whose text columns collate NOCASE, with the engine's SQLite texts changed
 //     only where the command line lacks the engine's collation and varp (commandLineText);
-//   - by the engine on the program's own texts and database, without the window;
+//   - by the engine on the program's own texts and database, without the window, with the
+//     64 MB page cache the window's run gives its connection (as every engine replay has);
 //   - by the engine on the command line's texts and copy, which compares like with like.
 //
 // Options of the runs: the window's own defaults (no categories for continuous attributes,
@@ -242,7 +243,7 @@ void runWindow(const Case& c, const Options& o, Result& result, StatementLog& st
       native::StatementObserver* observer = native::setStatementObserver(nullptr);
       int32_t failures = 0;
       strata_bench::CpuTimes cpu;
-      double engine = strata_bench::runEngine(c.path, statements.jet, false, failures, &cpu);
+      double engine = strata_bench::runEngine(c.path, statements.jet, false, TFrmPrincipal::RunPageCacheKb, failures, &cpu);
       native::setStatementObserver(observer);
       result.engineBeside.values.push_back(engine);
       result.engineBeside.cpu.push_back(cpu);
@@ -289,9 +290,9 @@ Result benchCase(const Case& c, const Options& o, const std::string& folder) {
   for (int r = 0; r < o.replays; ++r) {
     result.cli.values.push_back(strata_bench::runCommandLine(SQLITE3_CLI, copy, scriptFile));
     strata_bench::CpuTimes cpu;
-    result.engineJet.values.push_back(strata_bench::runEngine(c.path, statements.jet, false, jetFailures, &cpu));
+    result.engineJet.values.push_back(strata_bench::runEngine(c.path, statements.jet, false, TFrmPrincipal::RunPageCacheKb, jetFailures, &cpu));
     result.engineJet.cpu.push_back(cpu);
-    result.engineCli.values.push_back(strata_bench::runEngine(copy, cliTexts, true, cliFailures));
+    result.engineCli.values.push_back(strata_bench::runEngine(copy, cliTexts, true, TFrmPrincipal::RunPageCacheKb, cliFailures));
   }
   std::printf("  sqlite3 command line:            median %8.3f s, best %8.3f s\n", result.cli.median(), result.cli.best());
   std::printf("  engine, program's texts and db:  median %8.3f s, best %8.3f s (%d failed)\n", result.engineJet.median(),

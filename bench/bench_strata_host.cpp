@@ -220,11 +220,12 @@ double runCommandLine(const std::string& cli, const std::string& database, const
 }
 
 double runEngine(const std::string& path, const std::vector<std::string>& statements, bool statementsAreUtf8,
-                 int32_t& failures, CpuTimes* cpu) {
+                 int32_t pageCacheKb, int32_t& failures, CpuTimes* cpu) {
   native::OpenOptions options;
   options.readOnly = true;
   options.pathIsUtf8 = true;
   native::JetDatabase db(path, options);
+  db.setPageCacheKb(pageCacheKb);
   std::vector<std::string> texts;
   texts.reserve(statements.size());
   for (const std::string& s : statements) texts.push_back(statementsAreUtf8 ? native::text::utf8ToCp1252(s) : s);

@@ -45,8 +45,9 @@ double runCommandLine(const std::string& cli, const std::string& database, const
 // as the program's texts are, or UTF-8 as the command line's are), reading all rows. Returns
 // the wall time of the statements alone (the opening, and an Access file's import, not
 // counted); failures counts the statements that failed. cpu, when given, receives the CPU
-// time of the statements.
+// time of the statements. The engine keeps pageCacheKb kilobytes of pages, as the window's
+// run does (its connection's cache from "Gerar Estrato" on), so the two read alike.
 double runEngine(const std::string& path, const std::vector<std::string>& statements, bool statementsAreUtf8,
-                 int32_t& failures, CpuTimes* cpu = nullptr);
+                 int32_t pageCacheKb, int32_t& failures, CpuTimes* cpu = nullptr);
 
 }  // namespace strata_bench

@@ -143,7 +143,7 @@ Integer cxDragDetect(HWND AWnd) {
         break;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
   }
   if (GetCapture() == AWnd) ReleaseCapture();
   return result;
@@ -1882,7 +1882,7 @@ void TcxControl::ScrollByMiddleButton() {
     }
     if (!guard) break;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
     if (done) break;
   }
 }

@@ -375,6 +375,7 @@ void TcxCustomGrid::ExecuteChange(TcxCustomGridChange* AChange) {
   TObjectPtr<TcxCustomGridChange> change(AChange);
   if (IsDestroying()) return;
   change->SetControl(this);
+  FocusSnapshot focus(this);
   change->Execute();
 }
 
@@ -529,18 +530,38 @@ void TcxCustomGrid::RemoveChildComponent(TComponent* AComponent) { inherited::Re
 
 // --- Focus.
 
+TcxCustomGrid::FocusSnapshot::FocusSnapshot(TcxCustomGrid* AGrid) : FGrid(AGrid) {
+  if (FGrid) ++FGrid->FFocusSnapshots;
+}
+
+TcxCustomGrid::FocusSnapshot::~FocusSnapshot() {
+  if (FGrid && --FGrid->FFocusSnapshots == 0) FGrid->FSnapshotFocused = -1;
+}
+
 bool TcxCustomGrid::IsFocused() {
-  if (Focused()) return true;
+  if (FFocusSnapshots > 0) {
+    if (FSnapshotFocused < 0) FSnapshotFocused = askFocused() ? 1 : 0;
+    return FSnapshotFocused != 0;
+  }
+  return askFocused();
+}
+
+bool TcxCustomGrid::askFocused() {
+  if (!HandleAllocated()) return false;
+  // One question to the system serves the grid's window and the active control's.
+  HWND focus = GetFocus();
+  if (focus == WindowHandle()) return true;
   TCustomForm* form = GetParentForm(this);
   TWinControl* active = form ? form->ActiveControl() : nullptr;
-  if (!active || active == this || !active->Focused() || !HandleAllocated() || !active->HandleAllocated() ||
-      !IsChild(Handle(), active->Handle()))
+  if (!active || active == this || !active->HandleAllocated() || focus != active->WindowHandle() ||
+      !IsChild(WindowHandle(), focus))
     return false;
   auto* cxActive = dynamic_cast<TcxControl*>(active);
   return !cxActive || cxActive->IsFocused();
 }
 
 void TcxCustomGrid::FocusChanged() {
+  FocusMoved();
   inherited::FocusChanged();
   if (!IsDestroying() && Focused() && FFocusedView) FFocusedView->FocusChanged(true);
 }
@@ -596,6 +617,7 @@ void TcxCustomGrid::Loaded() {
 }
 
 void TcxCustomGrid::Paint() {
+  FocusSnapshot focus(this);
   inherited::Paint();
   FPainter->Paint();
 }

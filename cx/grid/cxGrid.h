@@ -316,6 +316,21 @@ public:
 
   // --- Focus.
   bool IsFocused() override;
+  // Keeps the grid's focus state for a paint or a calculation of cells: while one is held,
+  // IsFocused asks the system once, not once for each cell that shows it. A focus moving into,
+  // out of or inside the grid meanwhile (FocusMoved) has it asked again.
+  class FocusSnapshot {
+  public:
+    explicit FocusSnapshot(TcxCustomGrid* AGrid);
+    ~FocusSnapshot();
+    FocusSnapshot(const FocusSnapshot&) = delete;
+    FocusSnapshot& operator=(const FocusSnapshot&) = delete;
+
+  private:
+    TcxCustomGrid* FGrid;
+  };
+  // The focus moved into, out of or inside the grid (its sites, its in-place editor).
+  void FocusMoved() { FSnapshotFocused = -1; }
   bool AcceptsFocus() override { return false; }
   void FocusChanged() override;
   void SetControlFocused(bool AFocused);
@@ -373,6 +388,9 @@ private:
   TcxCustomGridView* FindFocusedViewReplacement(TcxCustomGridView* AOldFocusedView);
   // The focused view's navigator; null when there is none.
   IcxNavigator* focusedNavigator() const;
+  // Whether the keyboard is in the grid: in the grid itself, or in the form's active
+  // control when that lies inside the grid and is focused.
+  bool askFocused();
 
   TcxGridLevel* FActiveLevel = nullptr;
   std::vector<TcxCustomGridChange*> FChanges;
@@ -381,6 +399,10 @@ private:
   Integer FDragOpeningWaitTime = 500;
   TcxCustomGridView* FFocusedView = nullptr;
   bool FControlFocused = false;
+  // The FocusSnapshot objects held, and the state the first IsFocused under them found
+  // (-1 until asked).
+  Integer FFocusSnapshots = 0;
+  Integer FSnapshotFocused = -1;
   TObjectPtr<TcxGridLevel> FRootLevel;
   TObjectPtr<TcxGridPainter> FPainter;
   bool FTabStop = true;

@@ -357,6 +357,7 @@ void TcxCustomGridViewInfo::Calculate(const TRect& R) {
       [&] {
         FSite->SetBoundsRect(R);
         FBounds = FSite->GetClientBounds();
+        TcxCustomGrid::FocusSnapshot focus(FSite->Grid());
         DoCalculate();
       },
       [this] {
@@ -592,6 +593,7 @@ void TcxGridSite::SetFocus() {
 }
 
 void TcxGridSite::FocusChanged() {
+  if (Grid()) Grid()->FocusMoved();
   TcxControl* guard = this;
   AddDestroyGuard(&guard);
   runThen(
@@ -732,6 +734,7 @@ void TcxGridSite::DoExit() {
 
 void TcxGridSite::Paint() {
   if (FViewInfo->IsCalculating() || IsParked()) return;
+  TcxCustomGrid::FocusSnapshot focus(Grid());
   Painter()->Paint();
 }
 

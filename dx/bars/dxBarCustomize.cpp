@@ -365,7 +365,7 @@ public:
         continue;
       }
       TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      DispatchQueuedMessage(msg);
     }
   }
 

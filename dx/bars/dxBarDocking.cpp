@@ -1000,7 +1000,7 @@ void TdxBars::DragBar(TdxBarControl* BarWindow) {
       continue;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
   }
 }
 
@@ -2211,7 +2211,7 @@ void TdxBarControl::closeButtonLoop() {
       break;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
   }
   if (GetCapture() == wnd) ReleaseCapture();
   if (!TCustomdxBarControl::IsBarControlAlive(this)) return;

@@ -4,6 +4,14 @@
 // open bar window, a press outside the open menus closes them, the owner forms' messages
 // reach their managers (the forms are not subclassed) and an MDI frame's manager hears of
 // its children's activation.
+//
+// The messages sent to the class library's windows (the owner forms among them) are heard
+// through the library's window message observer, which costs nothing to the other messages.
+// The call-window hook, which under Wine costs a few server round trips on every message
+// sent in the thread, serves only the windows of other origin (a message box, a system
+// dialog) and is set only while one of them can matter: while a window of the thread that
+// is not the library's may be activated, while bar menus are open and while a manager's
+// form is an MDI frame.
 #include <algorithm>
 
 #include "dx/bars/dxBarBars.h"
@@ -32,6 +40,11 @@ struct HookState {
   WPARAM forwardedVirtualKey = 0;
   bool inMouseHook = false;
   bool inCallWndProc = false;
+  // The call-window hook procedure is running (the hook is not taken away under it).
+  int callWndProcDepth = 0;
+  // A window of the thread that is not the library's may be activated next: one is being
+  // activated from a library window, or the application is being activated.
+  bool foreignMayActivate = false;
   TdxBarHintWindow* hintWindow = nullptr;
 };
 
@@ -449,31 +462,104 @@ void afterMessage(const CWPSTRUCT& Message) {
   if (TdxBarManager* manager = managerOfWindow(GetParent(client))) manager->MDIChildActivated();
 }
 
+// Whether the call-window hook has something to do: a message to a window of other origin
+// may then reach a manager.
+bool callWndProcNeeded() {
+  HookState& s = state();
+  if (s.managers.empty()) return false;
+  if (s.foreignMayActivate || dxBarActiveBarControl()) return true;
+  for (TdxBarManager* manager : s.managers)
+    if (TCustomForm* form = manager->OwnerForm(); form && form->FormStyle() == fsMDIForm) return true;
+  return false;
+}
+
+LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message);
+
+// Sets or takes away the call-window hook as callWndProcNeeded says; never under the hook
+// procedure itself.
+void updateCallWndProcHook() {
+  HookState& s = state();
+  if (s.callWndProcDepth > 0) return;
+  bool needed = callWndProcNeeded();
+  if (needed && !s.callWndProc) {
+    s.callWndProc = SetWindowsHookExA(WH_CALLWNDPROC, dxBarCallWndProcHook, nullptr, GetCurrentThreadId());
+  } else if (!needed && s.callWndProc) {
+    UnhookWindowsHookEx(s.callWndProc);
+    s.callWndProc = nullptr;
+  }
+}
+
+// The library window Window is activated or deactivated, or the application activated.
+void followActivation(HWND Window, const TMessage& Message) {
+  HookState& s = state();
+  if (Message.Msg == WM_ACTIVATE) {
+    if (LOWORD(Message.WParam) != WA_INACTIVE) {
+      s.foreignMayActivate = false;
+    } else {
+      HWND other = reinterpret_cast<HWND>(Message.LParam);
+      s.foreignMayActivate = other && other != Window && !FindControl(other) &&
+                             GetWindowThreadProcessId(other, nullptr) == GetCurrentThreadId();
+    }
+  } else if (Message.Msg == WM_ACTIVATEAPP && Message.WParam) {
+    s.foreignMayActivate = true;
+  }
+}
+
+// Runs Handle with exceptions handed to the application, as a hook must.
+template <typename F>
+void guardedHookCall(F Handle) {
+  try {
+    Handle();
+  } catch (Exception&) {
+    if (Application) Application->HandleException(nullptr);
+  } catch (...) {
+    handleCallbackException();
+  }
+}
+
+// The messages sent to the library's windows, heard before their controls handle them, as
+// the call-window hook hears the others.
+class LibraryWindowWatch : public TWindowMessageObserver {
+public:
+  void WindowMessage(HWND Window, const TMessage& Message, bool Posted) override {
+    HookState& s = state();
+    if (!Posted && !s.inCallWndProc) {
+      CWPSTRUCT message{};
+      message.hwnd = Window;
+      message.message = Message.Msg;
+      message.wParam = Message.WParam;
+      message.lParam = Message.LParam;
+      {
+        ScopedRestore<bool> guard(s.inCallWndProc);
+        s.inCallWndProc = true;
+        guardedHookCall([&] { beforeMessage(message); });
+      }
+      guardedHookCall([&] { afterMessage(message); });
+    }
+    if (Message.Msg == WM_ACTIVATE || Message.Msg == WM_ACTIVATEAPP) followActivation(Window, Message);
+    updateCallWndProcHook();
+  }
+};
+
+LibraryWindowWatch& libraryWindowWatch() {
+  static LibraryWindowWatch watch;
+  return watch;
+}
+
 LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
   HookState& s = state();
   const auto* message = reinterpret_cast<const CWPSTRUCT*>(Message);
-  bool handle = Code >= 0 && !s.inCallWndProc;
+  ScopedRestore<int> depthGuard(s.callWndProcDepth);
+  ++s.callWndProcDepth;
+  // The library's windows are heard through libraryWindowWatch.
+  bool handle = Code >= 0 && !s.inCallWndProc && !FindControl(message->hwnd);
   if (handle) {
     ScopedRestore<bool> guard(s.inCallWndProc);
     s.inCallWndProc = true;
-    try {
-      beforeMessage(*message);
-    } catch (Exception&) {
-      if (Application) Application->HandleException(nullptr);
-    } catch (...) {
-      handleCallbackException();
-    }
+    guardedHookCall([&] { beforeMessage(*message); });
   }
   LRESULT next = CallNextHookEx(s.callWndProc, Code, Flag, Message);
-  if (handle) {
-    try {
-      afterMessage(*message);
-    } catch (Exception&) {
-      if (Application) Application->HandleException(nullptr);
-    } catch (...) {
-      handleCallbackException();
-    }
-  }
+  if (handle) guardedHookCall([&] { afterMessage(*message); });
   return next;
 }
 
@@ -521,9 +607,14 @@ void TdxBarManager::InstallHooks() {
   if (!isLiveManager(this)) s.managers.push_back(this);
   if (!IsDesigning() && !s.hintWindow) s.hintWindow = new TdxBarHintWindow(nullptr);
   DWORD thread = GetCurrentThreadId();
+  if (!s.keyboard) {
+    HWND active = GetActiveWindow();
+    s.foreignMayActivate = active && !FindControl(active);
+    AddWindowMessageObserver(&libraryWindowWatch());
+  }
   if (!s.keyboard) s.keyboard = SetWindowsHookExA(WH_KEYBOARD, dxBarKeyboardHook, nullptr, thread);
   if (!s.mouse) s.mouse = SetWindowsHookExA(WH_MOUSE, dxBarMouseHook, nullptr, thread);
-  if (!s.callWndProc) s.callWndProc = SetWindowsHookExA(WH_CALLWNDPROC, dxBarCallWndProcHook, nullptr, thread);
+  updateCallWndProcHook();
 }
 
 namespace dxBarHooks {
@@ -537,13 +628,16 @@ void Release(TdxBarManager* Manager) {
   if (!s.managers.empty()) return;
   delete s.hintWindow;
   s.hintWindow = nullptr;
+  RemoveWindowMessageObserver(&libraryWindowWatch());
   if (s.callWndProc) UnhookWindowsHookEx(s.callWndProc);
   if (s.mouse) UnhookWindowsHookEx(s.mouse);
   if (s.keyboard) UnhookWindowsHookEx(s.keyboard);
   s.callWndProc = s.mouse = s.keyboard = nullptr;
-  s.pendingAlt = s.forwardedKey = false;
+  s.pendingAlt = s.forwardedKey = s.foreignMayActivate = false;
 }
 
 bool Installed() { return state().keyboard != nullptr; }
+
+bool CallWndProcInstalled() { return state().callWndProc != nullptr; }
 
 }  // namespace dxBarHooks

@@ -676,6 +676,8 @@ namespace dxBarHooks {
 void Release(TdxBarManager* Manager);
 // Whether the hooks are set.
 bool Installed();
+// Whether the call-window hook is set (only while a window of other origin may matter).
+bool CallWndProcInstalled();
 }  // namespace dxBarHooks
 
 namespace dxBarUnit {

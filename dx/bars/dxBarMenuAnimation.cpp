@@ -220,7 +220,7 @@ void TdxBarSubMenuControl::StopAnimation() {
         PostQuitMessage(static_cast<int>(msg.wParam));
         continue;
       }
-      DispatchMessageA(&msg);
+      DispatchQueuedMessage(msg);
     }
   }
   TdxBarMenuAnimation::reap();

@@ -1985,7 +1985,7 @@ void TdxBarSubMenuControl::tearOff() {
       dropped = true;
       break;
     }
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
   }
   if (GetCapture() == captureWindow) ReleaseCapture();
   if (detached && dropped) {

@@ -165,7 +165,7 @@ void TdxBarPopupMenu::Popup(Integer X, Integer Y) {
     }
     if (msg.message == WM_COMMAND) continue;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchQueuedMessage(msg);
   }
 }
 

@@ -60,8 +60,74 @@ void handleControlException(TObject* sender) {
 
 }  // namespace controls_internal
 
+namespace {
+
+// The registered observers. A removal during a walk leaves a null entry that the walk's end
+// takes out.
+std::vector<TWindowMessageObserver*>& messageObservers() {
+  static std::vector<TWindowMessageObserver*> observers;
+  return observers;
+}
+int observerWalks = 0;
+
+// The message DispatchQueuedMessage hands to DispatchMessage, until a window procedure of a
+// control takes it as its own.
+thread_local const MSG* queuedMessage = nullptr;
+
+bool takeQueuedMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const MSG* queued = queuedMessage;
+  if (!queued || queued->hwnd != hwnd || queued->message != msg || queued->wParam != wParam ||
+      queued->lParam != lParam)
+    return false;
+  queuedMessage = nullptr;
+  return true;
+}
+
+// Calls each observer registered when the walk starts, with exceptions handed to the
+// application as a handler's are.
+template <typename Call>
+void notifyObservers(Call call) {
+  auto& observers = messageObservers();
+  if (observers.empty()) return;
+  ++observerWalks;
+  ScopeExit done([&observers] {
+    if (--observerWalks == 0) std::erase(observers, static_cast<TWindowMessageObserver*>(nullptr));
+  });
+  for (size_t i = 0, n = observers.size(); i < n; ++i) {
+    TWindowMessageObserver* observer = observers[i];
+    if (!observer) continue;
+    try {
+      call(observer);
+    } catch (...) {
+      controls_internal::handleControlException(nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+void AddWindowMessageObserver(TWindowMessageObserver* Observer) {
+  auto& observers = messageObservers();
+  if (Observer && std::find(observers.begin(), observers.end(), Observer) == observers.end())
+    observers.push_back(Observer);
+}
+
+void RemoveWindowMessageObserver(TWindowMessageObserver* Observer) {
+  auto& observers = messageObservers();
+  auto it = std::find(observers.begin(), observers.end(), Observer);
+  if (it == observers.end()) return;
+  if (observerWalks > 0) *it = nullptr;
+  else observers.erase(it);
+}
+
+LRESULT DispatchQueuedMessage(const MSG& Msg) {
+  ScopedRestore<const MSG*> guard(queuedMessage);
+  queuedMessage = &Msg;
+  return DispatchMessageA(&Msg);
+}
+
 // The window procedure of every control window: finds the control and hands it the
-// message. Exceptions stop in MainWndProc.
+// message once the observers heard it. Exceptions stop in MainWndProc.
 LRESULT CALLBACK controlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto& map = windowControls();
   auto it = map.find(hwnd);
@@ -80,6 +146,8 @@ LRESULT CALLBACK controlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   message.WParam = wParam;
   message.LParam = lParam;
   message.Result = 0;
+  const bool posted = takeQueuedMessage(hwnd, msg, wParam, lParam);
+  notifyObservers([&](TWindowMessageObserver* o) { o->WindowMessage(hwnd, message, posted); });
   if (msg == WM_NCDESTROY) {
     // The last message of the window: after the control saw it the window is forgotten,
     // and a window subclassed after its creation gets its own procedure back.
@@ -88,9 +156,9 @@ LRESULT CALLBACK controlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     map.erase(hwnd);
     if (original) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     if (control->handle_ == hwnd) control->detachHandle();
-    return message.Result;
+  } else {
+    control->MainWndProc(message);
   }
-  control->MainWndProc(message);
   return message.Result;
 }
 

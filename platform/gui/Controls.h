@@ -1300,6 +1300,26 @@ extern TMouse* Mouse;
 
 // The control whose window Handle is (null for a window no control of this program owns).
 TWinControl* FindControl(HWND Handle);
+
+// Hears every message that reaches a window of a control on this thread, before the control
+// handles it. A unit that must follow another unit's windows without subclassing them
+// registers one instead of a thread hook: a hook is called for every message of the thread,
+// each call a few round trips to the Wine server, while an observer costs nothing to the
+// messages it ignores.
+class TWindowMessageObserver {
+public:
+  virtual ~TWindowMessageObserver() = default;
+  // Posted: the message came from the thread's queue through the application's message
+  // loop (DispatchQueuedMessage) rather than being sent.
+  virtual void WindowMessage(HWND Window, const TMessage& Message, bool Posted) = 0;
+};
+// An observer hears the messages from its registration to its removal: one registered while
+// a message is heard hears from the next message on, one removed hears nothing more (not
+// even the message being heard, when its turn had not come), so it may be freed at once.
+void AddWindowMessageObserver(TWindowMessageObserver* Observer);
+void RemoveWindowMessageObserver(TWindowMessageObserver* Observer);
+// DispatchMessage for a message taken from the queue: the observers hear it as posted.
+LRESULT DispatchQueuedMessage(const MSG& Msg);
 // The innermost control at screen point Pos: a windowed control under the point or one of
 // its graphic children that takes the mouse there (AllowDisabled: disabled ones too).
 TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);

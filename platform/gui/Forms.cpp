@@ -2245,7 +2245,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     if (onMessage_) onMessage_(Msg, handled);
     if (!IsHintMsg(Msg) && !handled && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
       TranslateMessage(&Msg);
-      DispatchMessageA(&Msg);
+      DispatchQueuedMessage(Msg);
     }
   } catch (...) {
     HandleException(this);

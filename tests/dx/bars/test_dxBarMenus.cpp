@@ -583,6 +583,62 @@ TEST_F(MenuTest, FreeingTheFormWithAnOpenMenuLeavesNoChainAndNoHooks) {
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
 }
 
+// The call-window hook, which every message sent in the thread pays for, is set only while
+// it has something to do: while menus are open, and while a window of the thread that is not
+// the library's (a system dialog, a message box) may be the active one, whose activation
+// keeps its owner form's bars active.
+TEST_F(MenuTest, TheCallWindowHookIsSetOnlyWhileMenusOrWindowsOfOtherOriginCanNeedIt) {
+  EXPECT_TRUE(dxBarHooks::Installed());
+  EXPECT_FALSE(dxBarHooks::CallWndProcInstalled()) << "the form is active and no menu is open";
+  EXPECT_TRUE(manager->FormActive());
+
+  openArquivos();
+  EXPECT_TRUE(dxBarHooks::CallWndProcInstalled()) << "a menu is open";
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+  EXPECT_TRUE(pumpUntil([&] { return !dxBarHooks::CallWndProcInstalled(); })) << "the menus closed";
+
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 100,
+                               form->Handle(), nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  ScopeExit destroy([&] {
+    if (IsWindow(other)) DestroyWindow(other);
+  });
+  SetActiveWindow(other);
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == other; }));
+  pumpUntilIdle();
+  EXPECT_TRUE(dxBarHooks::CallWndProcInstalled()) << "a window of other origin is active";
+  EXPECT_TRUE(manager->FormActive()) << "the window the form owns keeps the form's bars active";
+
+  SetActiveWindow(form->Handle());
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == form->Handle(); }));
+  pumpUntilIdle();
+  EXPECT_TRUE(manager->FormActive());
+  EXPECT_FALSE(dxBarHooks::CallWndProcInstalled()) << "the form is active again";
+
+  // The application losing the activation closes the open menus and leaves the form's bars
+  // inactive: the form hears it without the hook.
+  openArquivos();
+  SendMessageA(form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "the menus closed";
+  EXPECT_FALSE(isOpen(arquivos));
+  EXPECT_FALSE(manager->FormActive());
+  SetActiveWindow(other);
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == other; }));
+  SetActiveWindow(form->Handle());
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == form->Handle(); }));
+  pumpUntilIdle();
+  EXPECT_TRUE(manager->FormActive());
+  SetActiveWindow(other);
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == other; }));
+  DestroyWindow(other);
+  ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == form->Handle(); })) << "the owner takes the activation back";
+  pumpUntilIdle();
+  EXPECT_TRUE(manager->FormActive());
+  EXPECT_FALSE(dxBarHooks::CallWndProcInstalled());
+}
+
 // --- Popup menus.
 
 class PopupMenuTest : public MenuTest {

@@ -12,6 +12,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/Scoped.h"
 
 using namespace guitest;
 
@@ -1147,4 +1148,73 @@ TEST_F(ControlsTest, RightClickAndShiftF10OpenThePopupMenuOfEveryKindOfControl) 
   pressKey(VK_ESCAPE);
   pumpFor(50);
   EXPECT_TRUE(watch->seen.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Window message observers.
+
+namespace {
+
+constexpr UINT kObservedMessage = WM_APP + 17;
+
+// Keeps the observed messages of kObservedMessage as "<wParam> sent|posted"; removes Other
+// (or itself) when it hears wParam 99.
+class TestObserver : public TWindowMessageObserver {
+public:
+  void WindowMessage(HWND Window, const TMessage& Message, bool Posted) override {
+    if (Message.Msg != kObservedMessage) return;
+    heard.push_back(std::to_string(Message.WParam) + (Posted ? " posted" : " sent") +
+                    (Window == expectedWindow ? "" : " elsewhere"));
+    if (Message.WParam == 99 && removes) RemoveWindowMessageObserver(removes);
+  }
+  std::vector<std::string> heard;
+  HWND expectedWindow = nullptr;
+  TWindowMessageObserver* removes = nullptr;
+};
+
+}  // namespace
+
+// An observer hears the messages of the library's windows before they are handled, sent or
+// posted, and nothing of other windows; after its removal, nothing more, even when another
+// observer takes it out while a message is being heard.
+TEST_F(ControlsTest, AWindowMessageObserverHearsTheLibraryWindowsMessagesUntilItIsRemoved) {
+  std::unique_ptr<TForm> form(New<TForm>(nullptr));
+  form->SetBounds(20, 20, 200, 120);
+  form->HandleNeeded();
+  HWND own = form->Handle();
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  TestObserver first, second;
+  first.expectedWindow = second.expectedWindow = own;
+  AddWindowMessageObserver(&first);
+  AddWindowMessageObserver(&second);
+  AddWindowMessageObserver(&first);  // registered once
+  ScopeExit cleanup([&] {
+    RemoveWindowMessageObserver(&first);
+    RemoveWindowMessageObserver(&second);
+    DestroyWindow(other);
+  });
+
+  SendMessageA(own, kObservedMessage, 1, 0);
+  PostMessageA(own, kObservedMessage, 2, 0);
+  SendMessageA(other, kObservedMessage, 3, 0);
+  PostMessageA(other, kObservedMessage, 4, 0);
+  pumpUntilIdle();
+  std::vector<std::string> expected = {"1 sent", "2 posted"};
+  EXPECT_EQ(first.heard, expected);
+  EXPECT_EQ(second.heard, expected);
+
+  // The first observer takes the second out while the message is being heard: the second
+  // hears neither that message nor the next (it may be gone once removed).
+  first.heard.clear();
+  second.heard.clear();
+  first.removes = &second;
+  SendMessageA(own, kObservedMessage, 99, 0);
+  SendMessageA(own, kObservedMessage, 5, 0);
+  EXPECT_EQ(first.heard, (std::vector<std::string>{"99 sent", "5 sent"}));
+  EXPECT_EQ(second.heard, (std::vector<std::string>{}));
+
+  RemoveWindowMessageObserver(&first);
+  SendMessageA(own, kObservedMessage, 6, 0);
+  EXPECT_EQ(first.heard, (std::vector<std::string>{"99 sent", "5 sent"})) << "a removed observer hears nothing";
 }
