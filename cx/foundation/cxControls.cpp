@@ -1931,6 +1931,7 @@ TMouseTrackingTimer::TMouseTrackingTimer(IcxMouseTrackingCaller* ACaller, TWinCo
 }
 
 TMouseTrackingTimer::~TMouseTrackingTimer() {
+  if (FListening) RemoveWindowMessageObserver(this);
   SetEnabled(false);
   if (FCaller) FCaller->_Release();
 }
@@ -1952,16 +1953,36 @@ void TMouseTrackingTimer::timer(TObject*) {
   if (!IsMouseInside()) return CheckMouse();  // ends the tracking and frees this timer
   const TPoint cursor = cxGetCursorPos();
   if (cursor.x == FLastCursor.x && cursor.y == FLastCursor.y) {
-    if (++FStillChecks == kTrackingStillChecks) SetInterval(kTrackingRestingInterval);
+    if (++FStillChecks == kTrackingStillChecks) rest();
     return;
   }
   FLastCursor = cursor;
   Wake();
 }
 
+void TMouseTrackingTimer::rest() {
+  SetInterval(kTrackingRestingInterval);
+  if (!FListening) AddWindowMessageObserver(this);
+  FListening = true;
+}
+
 void TMouseTrackingTimer::Wake() {
   FStillChecks = 0;
-  SetInterval(kTrackingMovingInterval);
+  if (FListening) RemoveWindowMessageObserver(this);
+  FListening = false;
+  if (Interval() != kTrackingMovingInterval) SetInterval(kTrackingMovingInterval);
+}
+
+// The mouse leaving a window of ours is told to it (its class asked for that when the mouse
+// came in); leaving for a place that is no window of ours is caught by the resting check.
+void TMouseTrackingTimer::WindowMessage(HWND, const TMessage& Message, bool) {
+  switch (Message.Msg) {
+    case WM_MOUSEMOVE: case WM_NCMOUSEMOVE: case WM_MOUSELEAVE: case WM_NCMOUSELEAVE:
+      Wake();
+      break;
+    default:
+      break;
+  }
 }
 
 void TMouseTrackingTimer::CheckMouse() {

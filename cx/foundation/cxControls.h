@@ -715,7 +715,9 @@ HWND cxScrollingAnchorWindow();
 // once it has rested for a few checks, so that a window under a resting mouse rests too. A move
 // the tracked control hears of (its caller asks for the tracking again) brings the quick checks
 // back at once; the mouse leaving a windowed control is also told by the window's own notice.
-class TMouseTrackingTimer : public TTimer {
+// While the mouse rests, the timer checks seldom and listens instead: any move of the mouse
+// over a window of the application, or its leaving one, wakes the quick checks at once.
+class TMouseTrackingTimer : public TTimer, private TWindowMessageObserver {
   RTL_DECLARE_CLASS(TMouseTrackingTimer, TTimer)
 public:
   TMouseTrackingTimer(IcxMouseTrackingCaller* ACaller, TWinControl* AControl, const TRect& AScreenBounds);
@@ -731,11 +733,14 @@ public:
 
 private:
   void timer(TObject*);
+  void rest();
+  void WindowMessage(HWND Window, const TMessage& Message, bool Posted) override;
   IcxMouseTrackingCaller* FCaller;
   TWinControl* FControl;
   TRect FBounds;
   TPoint FLastCursor{-1, -1};
   Integer FStillChecks = 0;  // checks in a row that found the mouse where it was
+  bool FListening = false;   // resting: registered for the windows' mouse messages
 };
 
 // AControl may be null (ABounds are then screen coordinates, else the control's client
