@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestFramework.h"
 #include "app/UPrincipal.h"
@@ -54,6 +55,18 @@ inline std::string readFile(const std::string& Path) {
 // The sample survey database the build writes (build/data), seen from the test program in
 // build/tests.
 inline std::string sampleDatabase() { return ExpandFileName(ExtractFilePath(ParamStr(0)) + "..\\data\\amostra.db"); }
+
+// The messages of the errors that reach the application's error display while it lives, in
+// the order shown; the display is given back when it goes.
+class ShownErrors : public TObject {
+ public:
+  ShownErrors() { Application->SetOnException(TExceptionEvent(this, &ShownErrors::OnException)); }
+  ~ShownErrors() override { Application->SetOnException(TExceptionEvent()); }
+  std::vector<std::string> Seen;
+
+ private:
+  void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
+};
 
 }  // namespace mainwindowtest
 

@@ -84,6 +84,18 @@ protected:
       List->SetChecked(i, true);
     }
   }
+  // Types the extra condition with real keys, replacing what it held: the lines with Enter
+  // between them, then Tab out of the memo, as a user does.
+  void typeCondition(const std::vector<std::string>& Lines) {
+    guitest::clickAt(form->clausula, TPoint{20, 10});
+    guitest::pressWith({VK_CONTROL}, 'A');
+    guitest::pressKey(VK_DELETE);
+    for (size_t i = 0; i < Lines.size(); ++i) {
+      if (i > 0) guitest::pressKey(VK_RETURN);
+      guitest::typeText(Lines[i]);
+    }
+    guitest::pressKey(VK_TAB);
+  }
   // Sets the options of a run and presses "Gerar Estrato".
   void run(const std::string& Target, const std::vector<std::string>& Attributes, Integer Type,
            bool Categories = false, Integer Categorias = 2, Integer Levels = 6, Integer Minimum = 0,
@@ -410,14 +422,7 @@ TEST_F(MainWindowTest, ATypedExtraConditionIsQuotedAsTypedInEachLogLine) {
   guitest::showAndActivate(form);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quoted);
-    guitest::clickAt(form->clausula, TPoint{20, 10});
-    guitest::pressWith({VK_CONTROL}, 'A');
-    guitest::pressKey(VK_DELETE);
-    for (size_t i = 0; i < c.typedLines.size(); ++i) {
-      if (i > 0) guitest::pressKey(VK_RETURN);
-      guitest::typeText(c.typedLines[i]);
-    }
-    guitest::pressKey(VK_TAB);
+    typeCondition(c.typedLines);
     ASSERT_FALSE(form->clausula->Focused()) << "Tab leaves the condition";
     run("renda", {"regiao"}, 1);
     EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
@@ -498,14 +503,7 @@ TEST_F(MainWindowTest, AConditionThatIsMoreThanAnExpressionIsRefusedBeforeTheRun
     SCOPED_TRACE(c.typedLines[0]);
     form->tvArvore->Items()->Clear();
     form->mm1->Lines()->Clear();
-    guitest::clickAt(form->clausula, TPoint{20, 10});
-    guitest::pressWith({VK_CONTROL}, 'A');
-    guitest::pressKey(VK_DELETE);
-    for (size_t i = 0; i < c.typedLines.size(); ++i) {
-      if (i > 0) guitest::pressKey(VK_RETURN);
-      guitest::typeText(c.typedLines[i]);
-    }
-    guitest::pressKey(VK_TAB);
+    typeCondition(c.typedLines);
     run("renda", {"regiao", "area"}, 1);
     if (c.refusal.empty()) {
       EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;

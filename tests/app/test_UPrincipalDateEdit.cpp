@@ -92,13 +92,7 @@ TEST_F(MainWindowDateEditTest, TheOrdersDatesShowInTheShortDateFormatAndEditThro
 TEST_F(MainWindowDateEditTest, ARefusedPostByKeysIsShownAsAMessageAndTheGridStaysConsistent) {
   openOrders();
   TcxGridDBTableView* view = form->GradeDBTableView1;
-  struct Handler : TObject {
-    std::vector<std::string> Seen;
-    void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
-  };
-  std::unique_ptr<Handler> handler(new Handler());
-  Application->SetOnException(TExceptionEvent(handler.get(), &Handler::OnException));
-  ScopeExit restore([] { Application->SetOnException(TExceptionEvent()); });
+  std::unique_ptr<mainwindowtest::ShownErrors> handler(new mainwindowtest::ShownErrors());
   struct Case {
     const char* Name;
     const char* Field;

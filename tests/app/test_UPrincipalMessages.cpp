@@ -156,13 +156,7 @@ TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
 // file since "Abrir" read it, or one of an Access file: the refusal names the table in
 // Portuguese, and the row stays.
 TEST_F(MessagesTest, ARefusedGridDeleteIsOnePortugueseSentence) {
-  struct Handler : TObject {
-    std::vector<std::string> Seen;
-    void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
-  };
-  std::unique_ptr<Handler> handler(new Handler());
-  Application->SetOnException(TExceptionEvent(handler.get(), &Handler::OnException));
-  ScopeExit restore([] { Application->SetOnException(TExceptionEvent()); });
+  std::unique_ptr<mainwindowtest::ShownErrors> handler(new mainwindowtest::ShownErrors());
   struct Case {
     const char* name;
     const char* change;  // what the other program does to the first row

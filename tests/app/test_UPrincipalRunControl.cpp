@@ -31,6 +31,18 @@ protected:
   }
 };
 
+// A real click on the progress dialog's "Cancel", sent from inside the run's own message
+// handling: the input is queued, not pumped here.
+void pressCancel(TFrmPrincipal* form) {
+  TButton* cancel = form->Aguarde->Form()->btnCancel;
+  guitest::pointerTo(cancel->ClientToScreen(TPoint{cancel->Width() / 2, cancel->Height() / 2}));
+  INPUT click[2]{};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+}
+
 // The click on "Cancel" is real input sent while the run is in progress, from a timer that
 // the run's own message handling calls, once the tree has grown a few nodes.
 TFrmPrincipal* cancelForm = nullptr;
@@ -41,13 +53,7 @@ void CALLBACK clickCancelWhenGrown(HWND, UINT, UINT_PTR Timer, DWORD) {
   if (!form->Running() || !form->Aguarde->Form() || form->tvArvore->Items()->Count() < 6) return;
   KillTimer(nullptr, Timer);
   nodesAtCancel = form->tvArvore->Items()->Count();
-  TButton* cancel = form->Aguarde->Form()->btnCancel;
-  guitest::pointerTo(cancel->ClientToScreen(TPoint{cancel->Width() / 2, cancel->Height() / 2}));
-  INPUT click[2]{};
-  click[0].type = click[1].type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, click, sizeof(INPUT));
+  pressCancel(form);
 }
 
 // What a timer that the run's own message handling calls saw of the report step ("Montando
@@ -64,13 +70,7 @@ void CALLBACK watchReport(HWND, UINT, UINT_PTR Timer, DWORD) {
   if (!cancelReport || form->Mestrato->Lines()->Count() < 3 || strataAtCancel >= 0) return;
   KillTimer(nullptr, Timer);
   strataAtCancel = form->Mestrato->Lines()->Count();
-  TButton* cancel = form->Aguarde->Form()->btnCancel;
-  guitest::pointerTo(cancel->ClientToScreen(TPoint{cancel->Width() / 2, cancel->Height() / 2}));
-  INPUT click[2]{};
-  click[0].type = click[1].type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, click, sizeof(INPUT));
+  pressCancel(form);
 }
 
 }  // namespace

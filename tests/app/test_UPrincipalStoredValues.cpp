@@ -122,7 +122,7 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
 //   codigo 6000000000: renda 7000000000, 7000000004 (mean 7000000002, variance 4)
 // The cut at 5416418842 splits them; at 6000000000 its second part is empty.
 TEST_F(StoredValuesTest, IntegerColumnsPast32BitsOpenShowAndRun) {
-  const std::string path = dir + "\grandes.db";
+  const std::string path = dir + "\\grandes.db";
   {
     native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table t (regiao TEXT(5), codigo INTEGER, renda INT)");
