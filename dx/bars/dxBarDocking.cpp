@@ -455,6 +455,33 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
   }
 }
 
+namespace {
+
+// A floating bar found below the form that owns it is brought above it.
+void CALLBACK raiseOwnedBar(HWND Window, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(Window, Id);
+  HWND owner = GetWindow(Window, GW_OWNER);
+  if (!owner || !IsWindowVisible(Window)) return;
+  for (HWND above = GetWindow(Window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+    if (above == owner) {
+      SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return;
+    }
+}
+
+}  // namespace
+
+// The form shows or is activated: the display stacks the window it shows last on top, so
+// floating bars shown before their form (a form read from its stored description) would lie
+// under it. Once the messages of the change have been handled, they are brought above it.
+void TdxBarManager::raiseFloatingBarsLater() {
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBarControl* window = FBars->Items(i)->Control();
+    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()))
+      SetTimer(window->Handle(), reinterpret_cast<UINT_PTR>(&raiseOwnedBar), 0, &raiseOwnedBar);
+  }
+}
+
 void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
   if (!FBars || IsDestroying()) return;
   TCustomForm* form = FOwnerForm;
@@ -477,6 +504,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
           if (window && window->HandleAllocated() && window->Handle() == other) return;
         }
       SetFormActive(active, false, other);
+      if (active) raiseFloatingBarsLater();
       // The customizing form, which disabled this form, is activated with it.
       if (active && FCustomizing && form->HandleAllocated() && !IsWindowEnabled(form->WindowHandle()))
         if (HWND customizing = dxBarCustomizingFormWindow())
@@ -536,6 +564,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
       if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
         CustomizingFormFollowOwner(this, (pos->flags & SWP_SHOWWINDOW) != 0);
+      if (pos && (pos->flags & SWP_SHOWWINDOW)) raiseFloatingBarsLater();
       break;
     }
     case WM_HELP:

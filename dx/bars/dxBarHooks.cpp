@@ -157,6 +157,15 @@ bool processAccelerators(TdxBarManager* KeyManager, TdxBarManager* MenuManager, 
   return MenuManager != KeyManager && isLiveManager(MenuManager) && processAccelerator(MenuManager, Key, shift & ~2);
 }
 
+// Removes the WM_CONTEXTMENU the context-menu key left waiting for Window (its point is
+// (-1, -1)); a request with a point came from elsewhere and stays.
+void dropKeyContextMenu(HWND Window) {
+  MSG pending;
+  if (!Window || !PeekMessageA(&pending, Window, WM_CONTEXTMENU, WM_CONTEXTMENU, PM_NOREMOVE | PM_NOYIELD)) return;
+  if (pending.lParam != static_cast<LPARAM>(-1) && pending.lParam != MAKELPARAM(-1, -1)) return;
+  PeekMessageA(&pending, Window, WM_CONTEXTMENU, WM_CONTEXTMENU, PM_REMOVE | PM_NOYIELD);
+}
+
 // Whether the key is swallowed.
 bool handleKey(WPARAM Key, LPARAM Flags) {
   HookState& s = state();
@@ -192,8 +201,15 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
   }
   if (GetCapture()) return false;
   // The context-menu key, and Shift+F10, open the focused control's bar popup menu.
-  if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1))
-    if (dxBarRequestPopupMenu(GetFocus(), Point(-1, -1))) return true;
+  if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1)) {
+    HWND focus = GetFocus();
+    if (dxBarRequestPopupMenu(focus, Point(-1, -1))) {
+      // The system posts its WM_CONTEXTMENU for the key's release before the hook hears of
+      // it: the bar menu answers the key, so the window does not get a menu of its own too.
+      if (Key == VK_APPS) dropKeyContextMenu(focus);
+      return true;
+    }
+  }
   // The form whose keys these are: the active window, when it is an enabled form of ours;
   // an MDI frame's keys are those of its active child.
   auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));

@@ -595,6 +595,7 @@ private:
   bool FChildMenuBarWasVisible = false;
   void setChildMenuBarVisible(TdxBarManager* Child, bool Visible);
   void showItemHelp(const HELPINFO& Info);
+  void raiseFloatingBarsLater();
 
   bool FConstructing = true;
   TCustomForm* FOwnerForm = nullptr;

@@ -869,9 +869,9 @@ struct ClickCounter : TObject {
   void Click(TObject*) { ++clicks; }
 };
 
-// A floating bar read with its form is owned by the form, and a real click on it runs its
-// button without taking the activation or the keyboard from the form: typing goes on
-// into the form's edit.
+// A floating bar read with its form is owned by the form and lies above it where they
+// overlap, and a real click on it runs its button without taking the activation or the
+// keyboard from the form: typing goes on into the form's edit.
 TEST(StoredFloatingBarTest, AClickOnTheBarLeavesTheFormItsFocus) {
   const std::string text =
       "object Form1: TForm\n"
@@ -890,7 +890,7 @@ TEST(StoredFloatingBarTest, AClickOnTheBarLeavesTheFormItsFocus) {
       "    Bars = <\n"
       "      item\n"
       "        Caption = 'Solta'\n"
-      "        FloatLeft = 540\n"
+      "        FloatLeft = 240\n"
       "        FloatTop = 130\n"
       "        FloatClientWidth = 120\n"
       "        FloatClientHeight = 24\n"
