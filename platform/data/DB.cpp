@@ -210,6 +210,10 @@ void TFieldDefs::Add(const std::string& Name, TFieldType DataType, Integer Size,
 }
 
 Integer TFieldDefs::IndexOf(const std::string& Name) const {
+  // As for fields: the cheap comparison of ASCII case first finds the one definition the
+  // locale's comparison would find, since the names of a data set's definitions differ under it.
+  for (Integer i = 0; i < Count(); ++i)
+    if (SameText(Items(i)->Name(), Name)) return i;
   for (Integer i = 0; i < Count(); ++i)
     if (AnsiSameText(Items(i)->Name(), Name)) return i;
   return -1;

@@ -104,14 +104,27 @@ TEST_F(Nwind, ResultColumnsAreFoundByNameWithoutRegardToCase) {
   };
   for (const Case& c : cases) {
     TField* f = q->FindField(c.asked);
+    const Integer def = q->FieldDefs()->IndexOf(c.asked);
     if (!c.found) {
       EXPECT_EQ(f, nullptr) << c.asked;
+      EXPECT_EQ(def, -1) << c.asked;
       continue;
     }
     ASSERT_NE(f, nullptr) << c.asked;
     EXPECT_EQ(f->FieldName(), c.found) << c.asked;
+    ASSERT_GE(def, 0) << c.asked;
+    EXPECT_EQ(q->FieldDefs()->Items(def)->Name(), c.found) << c.asked;
   }
   EXPECT_EQ(q->FieldByName("VARI\xC2NCIA")->AsFloat(), q->FieldByName("Vari\xE2ncia")->AsFloat());
+
+  // Columns named alike but for case, accented letters included, are told apart by a number.
+  open("select 1 as [Vari\xE2ncia], 2 as [VARI\xC2NCIA], 3 as [vari\xE2ncia_1], 4 as variancia from orders");
+  const char* names[] = {"Vari\xE2ncia", "VARI\xC2NCIA_1", "vari\xE2ncia_1_1", "variancia"};
+  ASSERT_EQ(q->FieldCount(), 4);
+  for (Integer i = 0; i < 4; ++i) {
+    EXPECT_EQ(q->Fields()->Fields(i)->FieldName(), names[i]) << i;
+    EXPECT_EQ(q->FieldByName(names[i])->AsInteger(), i + 1) << i;
+  }
 }
 
 TEST_F(Nwind, ValuesArriveInTheirVariantKinds) {
