@@ -157,6 +157,15 @@ TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
 // Portuguese, and the row stays.
 TEST_F(MessagesTest, ARefusedGridDeleteIsOnePortugueseSentence) {
   std::unique_ptr<mainwindowtest::ShownErrors> handler(new mainwindowtest::ShownErrors());
+  // The Delete key on the grid's first row, with only what it shows recorded.
+  auto deleteFirstRow = [&](TcxGridDBTableView* view) {
+    click(view->Site());
+    view->Controller()->SetFocusedRecordIndex(0);
+    guitest::pumpUntilIdle();
+    handler->Seen.clear();
+    guitest::pressKey(VK_DELETE);
+    guitest::pumpUntilIdle();
+  };
   struct Case {
     const char* name;
     const char* change;  // what the other program does to the first row
@@ -178,12 +187,7 @@ TEST_F(MessagesTest, ARefusedGridDeleteIsOnePortugueseSentence) {
     form->Paginas->SetActivePage(form->Dados);
     TcxGridDBTableView* view = form->GradeDBTableView1;
     guitest::pumpUntil([&] { return view->Site()->HandleAllocated() && IsWindowVisible(view->Site()->Handle()); });
-    click(view->Site());
-    view->Controller()->SetFocusedRecordIndex(0);
-    guitest::pumpUntilIdle();
-    handler->Seen.clear();
-    guitest::pressKey(VK_DELETE);
-    guitest::pumpUntilIdle();
+    deleteFirstRow(view);
     ASSERT_EQ(handler->Seen.size(), 1u) << "the refusal is shown once";
     EXPECT_EQ(handler->Seen[0], "Não foi possível apagar o registro da tabela \"casas\": o registro não está mais no "
                                 "arquivo como foi lido (outro programa o alterou ou apagou).");
@@ -201,12 +205,7 @@ TEST_F(MessagesTest, ARefusedGridDeleteIsOnePortugueseSentence) {
   ASSERT_TRUE(form->Tabela->Active());
   TcxGridDBTableView* view = form->GradeDBTableView1;
   const Integer rows = view->DataController()->GetRecordCount();
-  click(view->Site());
-  view->Controller()->SetFocusedRecordIndex(0);
-  guitest::pumpUntilIdle();
-  handler->Seen.clear();
-  guitest::pressKey(VK_DELETE);
-  guitest::pumpUntilIdle();
+  deleteFirstRow(view);
   ASSERT_EQ(handler->Seen.size(), 1u) << "the refusal is shown once";
   EXPECT_EQ(handler->Seen[0], "Não foi possível apagar o registro da tabela \"orders\": o arquivo \"" + nwind +
                                   "\" só pode ser lido (um banco de dados Access é lido, não alterado), e nada foi "

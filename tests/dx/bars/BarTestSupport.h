@@ -4,6 +4,8 @@
 // through rectText (GuiTestHelpers.h), colours through guitest::hexOf.
 #include <windows.h>
 
+#include <utility>
+
 #include "dx/bars/dxBarControl.h"
 #include "dx/bars/dxBarItem.h"
 #include "platform/gui/Controls.h"
@@ -31,5 +33,9 @@ inline COLORREF brushColor(HBRUSH Brush) {
   GetObjectA(Brush, sizeof(lb), &lb);
   return lb.lbColor & 0xFFFFFF;
 }
+
+// Every look of the bar manager, with the name a trace or a saved picture gives it.
+inline constexpr std::pair<TdxBarManagerStyle, const char*> allLooks[] = {
+    {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
 
 }  // namespace bartest

@@ -1198,9 +1198,7 @@ TEST_F(BarTest, ASubItemOnAVerticalBarLiesAlongItInEveryLook) {
   form->SetHeight(360);
   showAndActivate(form.get());
   pumpUntilIdle();
-  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
-      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
-  for (const auto& [style, name] : looks) {
+  for (const auto& [style, name] : bartest::allLooks) {
     SCOPED_TRACE(name);
     manager->SetStyle(style);
     moveMouseTo(Point(700, 700));

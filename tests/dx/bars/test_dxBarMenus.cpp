@@ -1043,9 +1043,7 @@ using bartest::brushColor;
 Integer brightness(uint32_t Color) { return GetRValue(Color) + GetGValue(Color) + GetBValue(Color); }
 
 TEST_F(MenuTest, MenusAreDrawnThroughEachLooksPainter) {
-  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
-      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
-  for (const auto& [style, name] : looks) {
+  for (const auto& [style, name] : bartest::allLooks) {
     SCOPED_TRACE(name);
     TdxBarSubMenuControl* menu = openArquivosIn(style);
     ASSERT_NE(menu, nullptr);
@@ -1156,9 +1154,7 @@ TEST_F(MenuTest, AMenuBackgroundPictureShowsBehindTheRowsInEveryLook) {
   tile.Canvas()->FillRect(Rect(0, 0, 4, 4));
   manager->Backgrounds()->SetSubMenu(&tile);
   const COLORREF red = ColorToRGB(clRed);
-  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
-      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
-  for (const auto& [style, name] : looks) {
+  for (const auto& [style, name] : bartest::allLooks) {
     SCOPED_TRACE(name);
     TdxBarSubMenuControl* menu = openArquivosIn(style);
     ASSERT_NE(menu, nullptr);

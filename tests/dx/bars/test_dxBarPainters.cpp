@@ -631,9 +631,7 @@ TEST_F(UnthemedLookTest, TheOffice11DockGradientRunsOnUnderBarsWithoutBorder) {
 TEST_F(UnthemedLookTest, AStatusBarHasTheToolbarBrushInEveryLook) {
   TdxBar* status = showStatusBar();
   ASSERT_TRUE(status->IsStatusBar());
-  const std::pair<TdxBarManagerStyle, const char*> looks[] = {
-      {bmsStandard, "standard"}, {bmsEnhanced, "enhanced"}, {bmsFlat, "flat"}, {bmsOffice11, "office11"}, {bmsXP, "xp"}};
-  for (const auto& [style, name] : looks) {
+  for (const auto& [style, name] : bartest::allLooks) {
     SCOPED_TRACE(name);
     manager->SetStyle(style);
     moveMouseTo(Point(5, 700));
