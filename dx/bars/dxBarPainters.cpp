@@ -150,12 +150,6 @@ COLORREF fade(COLORREF C) {
   return RGB(channel(GetRValue(C)), channel(GetGValue(C)), channel(GetBValue(C)));
 }
 
-COLORREF brushColor(HBRUSH Brush) {
-  LOGBRUSH lb{};
-  if (Brush && GetObjectA(Brush, sizeof(lb), &lb) == sizeof(lb) && lb.lbStyle == BS_SOLID) return lb.lbColor;
-  return GetSysColor(COLOR_BTNFACE);
-}
-
 }  // namespace
 
 // The dither, made again when the system colours it was made from have changed since,

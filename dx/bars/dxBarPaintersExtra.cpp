@@ -45,11 +45,6 @@ Integer heightOf(const TRect& R) { return R.bottom - R.top; }
 
 
 
-void frameColor(HDC DC, const TRect& R, COLORREF Color) {
-  GdiBrush brush(CreateSolidBrush(Color));
-  FrameRect(DC, &R, brush.Handle());
-}
-
 COLORREF rgbOf(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)) & 0xFFFFFF; }
 COLORREF sys(int Index) { return GetSysColor(Index); }
 
@@ -132,12 +127,6 @@ HBRUSH office11DownBrush() { return office11Brush(8); }
 HBRUSH office11DownSelectedBrush() { return office11Brush(9); }
 HBRUSH office11FrameBrush() { return office11Brush(10); }
 HBRUSH office11DetachBrush() { return office11Brush(12); }
-
-COLORREF colorOfBrush(HBRUSH Brush) {
-  LOGBRUSH lb{};
-  if (Brush && GetObjectA(Brush, sizeof(lb), &lb) == sizeof(lb) && lb.lbStyle == BS_SOLID) return lb.lbColor;
-  return sys(COLOR_BTNFACE);
-}
 
 TdxBarManager* managerOf(const TCustomdxBarControl* Bar) { return Bar ? Bar->BarManager() : nullptr; }
 
@@ -1503,7 +1492,6 @@ TColor blend50(TColor A, TColor B) { return dxBlendColors(A, B, 50); }
 void TdxBarItemControlOffice11Painter::DrawDragMark(const TdxBarControl* Bar, HDC DC, HBRUSH, const TRect& R) const {
   bool vertical = Bar->IsVertical();
   TRect nc = Bar->NonClientExtent();
-  TRect frame = R;
   // The dock shows in the ring just inside the window and in the strip before the grip.
   auto dockFill = [&](const TRect& Part) {
     for (Integer x = Part.left; x < Part.right; ++x) {

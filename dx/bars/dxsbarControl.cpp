@@ -12,7 +12,6 @@
 namespace {
 bool isLoading(const TComponent* C) { return C && C->ComponentState().Contains(csLoading); }
 bool isDesigning(const TComponent* C) { return C && C->ComponentState().Contains(csDesigning); }
-bool rectContains(const TRect& R, const TPoint& P) { return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom; }
 }  // namespace
 
 RTL_BEGIN_CLASS(TdxSideBar)

@@ -345,6 +345,7 @@ TEST_F(GridModeTest, AWalkThatFailsLeavesNoSelectionAndTheViewsWorking) {
   dc->SetMultiSelect(true);
   TScrollBreaker breaker;
   q->SetBeforeScroll(TDataSetNotifyEvent(&breaker, &TScrollBreaker::BeforeScroll));
+  ScopeExit forgetBreaker([this] { q->SetBeforeScroll(TDataSetNotifyEvent()); });  // it dies with the test
   struct Case {
     const char* name;
     std::function<void()> walk;
