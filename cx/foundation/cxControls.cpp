@@ -1420,9 +1420,6 @@ void TcxControl::UpdateCursor(Integer X, Integer Y) {
 }
 
 void TcxControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  // The mouse moved over this control: a resting watch for the mouse leaving a part of it
-  // checks quickly again.
-  cxWakeMouseTracking(this);
   if (FLargeClientCoordinates) {
     X = FLastMessagePoint.x;
     Y = FLastMessagePoint.y;
@@ -1957,7 +1954,7 @@ void TMouseTrackingTimer::timer(TObject*) {
     return;
   }
   FLastCursor = cursor;
-  Wake();
+  wake();
 }
 
 void TMouseTrackingTimer::rest() {
@@ -1966,7 +1963,7 @@ void TMouseTrackingTimer::rest() {
   FListening = true;
 }
 
-void TMouseTrackingTimer::Wake() {
+void TMouseTrackingTimer::wake() {
   FStillChecks = 0;
   if (FListening) RemoveWindowMessageObserver(this);
   FListening = false;
@@ -1978,7 +1975,7 @@ void TMouseTrackingTimer::Wake() {
 void TMouseTrackingTimer::WindowMessage(HWND, const TMessage& Message, bool) {
   switch (Message.Msg) {
     case WM_MOUSEMOVE: case WM_NCMOUSEMOVE: case WM_MOUSELEAVE: case WM_NCMOUSELEAVE:
-      Wake();
+      wake();
       break;
     default:
       break;
@@ -2012,17 +2009,10 @@ TMouseTrackingTimer* cxFindMouseTrackingTimer(IcxMouseTrackingCaller* ACaller) {
   return nullptr;
 }
 
-void cxWakeMouseTracking(TWinControl* AControl) {
-  if (!trackingTimers) return;
-  for (TMouseTrackingTimer* timer : *trackingTimers)
-    if (timer->Control() == AControl) timer->Wake();
-}
-
 bool cxIsMouseTracking(IcxMouseTrackingCaller* ACaller) { return cxFindMouseTrackingTimer(ACaller) != nullptr; }
 
 void cxBeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller) {
-  if (!ACaller) return;
-  if (TMouseTrackingTimer* tracking = cxFindMouseTrackingTimer(ACaller)) return tracking->Wake();
+  if (!ACaller || cxIsMouseTracking(ACaller)) return;
   TRect bounds = ABounds;
   if (AControl && AControl->HandleAllocated()) bounds = cxMapWindowRect(AControl->Handle(), nullptr, ABounds);
   cxGetMouseTrackingTimers().push_back(new TMouseTrackingTimer(ACaller, AControl, bounds));

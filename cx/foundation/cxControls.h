@@ -712,11 +712,9 @@ HWND cxScrollingAnchorWindow();
 
 // Checks whether the mouse left its bounds (or, for a hit-testing caller, the caller) and then
 // tells the caller and ends the tracking: every 10 ms while the mouse moves, and once a second
-// once it has rested for a few checks, so that a window under a resting mouse rests too. A move
-// the tracked control hears of (its caller asks for the tracking again) brings the quick checks
-// back at once; the mouse leaving a windowed control is also told by the window's own notice.
-// While the mouse rests, the timer checks seldom and listens instead: any move of the mouse
-// over a window of the application, or its leaving one, wakes the quick checks at once.
+// once it has rested for a few checks, so that a window under a resting mouse rests too. While
+// it rests the timer listens instead: any move of the mouse over a window of the application,
+// or its leaving one (the class library asks each window to be told), wakes the quick checks.
 class TMouseTrackingTimer : public TTimer, private TWindowMessageObserver {
   RTL_DECLARE_CLASS(TMouseTrackingTimer, TTimer)
 public:
@@ -728,12 +726,14 @@ public:
   TRect Bounds() const { return FBounds; }
   bool IsMouseInside();
   void CheckMouse();
-  // The mouse moved: the quick checks again.
-  void Wake();
+  // The mouse rested: the checks are seldom and the windows' mouse messages wake them.
+  bool Resting() const { return FListening; }
 
 private:
   void timer(TObject*);
   void rest();
+  // The mouse moved: the quick checks again.
+  void wake();
   void WindowMessage(HWND Window, const TMessage& Message, bool Posted) override;
   IcxMouseTrackingCaller* FCaller;
   TWinControl* FControl;
@@ -744,14 +744,11 @@ private:
 };
 
 // AControl may be null (ABounds are then screen coordinates, else the control's client
-// coordinates). When the caller is already tracked, its tracking takes the quick checks again
-// (the caller heard of a move).
+// coordinates). Nothing when the caller is already tracked.
 void cxBeginMouseTracking(TWinControl* AControl, const TRect& ABounds, IcxMouseTrackingCaller* ACaller);
 // Nothing when the caller is not tracked.
 void cxEndMouseTracking(IcxMouseTrackingCaller* ACaller);
 TMouseTrackingTimer* cxFindMouseTrackingTimer(IcxMouseTrackingCaller* ACaller);
-// The mouse moved over AControl: the tracking of its parts takes the quick checks again.
-void cxWakeMouseTracking(TWinControl* AControl);
 bool cxIsMouseTracking(IcxMouseTrackingCaller* ACaller);
 // The tracking timers in creation order (made on first use).
 std::vector<TMouseTrackingTimer*>& cxGetMouseTrackingTimers();

@@ -1097,9 +1097,20 @@ Integer quickCheckColumnWidth(const TdxBarItemControl* Control) {
   return size;
 }
 
+// A quick-customization row is as wide as the button's row and, in a menu, its check column.
+Integer quickRowWidth(const TdxBarButtonControl* Control) {
+  Integer w = Control->TdxBarButtonControl::GetWidth();
+  return Control->Parent() && Control->Parent()->IsMenu() ? w + quickCheckColumnWidth(Control) : w;
+}
+
 // A row of "&Add or Remove Buttons" in a menu: the check square at its left (ticked or
-// empty), the button's own row after it, then the look's frame around the square.
-void paintQuickRow(TdxBarButtonControl* Control, HDC DC, const TRect& R, bool Ticked) {
+// empty), the button's own row after it, then the look's frame around the square. Anywhere
+// else the button paints as any button does.
+void paintQuickRow(TdxBarButtonControl* Control, HDC DC, const TRect& R, TdxBarPaintType PaintType, bool Ticked) {
+  if (PaintType != ptMenu || R.right <= R.left || R.bottom <= R.top) {
+    Control->TdxBarButtonControl::Paint(DC, R, PaintType);
+    return;
+  }
   const TdxBarItemControlPainter* painter = Control->Painter();
   HBRUSH background = Control->Parent()->BackgroundBrush();
   painter->FillFace(Control, DC, false, background, R);
@@ -1113,17 +1124,10 @@ void paintQuickRow(TdxBarButtonControl* Control, HDC DC, const TRect& R, bool Ti
 
 }  // namespace
 
-Integer TdxBarQuickCustItemControl::GetWidth() const {
-  Integer w = TdxBarButtonControl::GetWidth();
-  return FParent && FParent->IsMenu() ? w + quickCheckColumnWidth(this) : w;
-}
+Integer TdxBarQuickCustItemControl::GetWidth() const { return quickRowWidth(this); }
 
 void TdxBarQuickCustItemControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
-  if (PaintType != ptMenu || R.right <= R.left || R.bottom <= R.top) {
-    TdxBarButtonControl::Paint(DC, R, PaintType);
-    return;
-  }
-  paintQuickRow(this, DC, R, DownState());
+  paintQuickRow(this, DC, R, PaintType, DownState());
 }
 
 // The row shows or hides its target link on the toolbar and stays open with its new mark.
@@ -1144,18 +1148,11 @@ TdxBarQuickCustExtButton::TdxBarQuickCustExtButton(TComponent* AOwner) : TdxBarB
 RTL_BEGIN_CLASS(TdxBarQuickCustExtButtonControl)
 RTL_END_CLASS
 
-Integer TdxBarQuickCustExtButtonControl::GetWidth() const {
-  Integer w = TdxBarButtonControl::GetWidth();
-  return FParent && FParent->IsMenu() ? w + quickCheckColumnWidth(this) : w;
-}
+Integer TdxBarQuickCustExtButtonControl::GetWidth() const { return quickRowWidth(this); }
 
 // The command's row after an empty check square.
 void TdxBarQuickCustExtButtonControl::Paint(HDC DC, const TRect& R, TdxBarPaintType PaintType) {
-  if (PaintType != ptMenu || R.right <= R.left || R.bottom <= R.top) {
-    TdxBarButtonControl::Paint(DC, R, PaintType);
-    return;
-  }
-  paintQuickRow(this, DC, R, false);
+  paintQuickRow(this, DC, R, PaintType, false);
 }
 
 RTL_BEGIN_CLASS(TdxBarQuickSubItem)

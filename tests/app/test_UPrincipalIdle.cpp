@@ -54,11 +54,14 @@ TEST_F(MainWindowIdleTest, APointerRestingOnAHotControlLetsTheWindowRest) {
     guitest::moveMouseTo(c.Control->ClientToScreen(guitest::centreOf(c.Control)));
     guitest::moveMouseTo(c.Control->ClientToScreen(TPoint{c.Control->Width() / 2 + 2, c.Control->Height() / 2 + 1}));
     ASSERT_TRUE(guitest::pumpUntil([&] { return cxIsMouseTracking(c.Caller); })) << "the control watches the pointer";
-    guitest::pumpFor(300);
+    ASSERT_TRUE(guitest::pumpUntil([&] {
+      TMouseTrackingTimer* watch = cxFindMouseTrackingTimer(c.Caller);
+      return watch && watch->Resting();
+    })) << "the watch settles to its slow checks";
     int ticks = 0;
     {
       TimerCount count;
-      guitest::pumpFor(3000);
+      guitest::pumpFor(3000);  // the time is what is measured: timer messages in 3 s
       ticks = count.Count();
     }
     EXPECT_TRUE(cxIsMouseTracking(c.Caller)) << "the pointer is still on the control";

@@ -524,8 +524,6 @@ void TcxCustomButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TButton::MouseMove(Shift, X, Y);
   if (IsHotTrack() && !FIsHot && GetCapture() == nullptr && PtInRect(ClientRect(), TPoint{X, Y}))
     Perform(CM_MOUSEENTER, 0, 0);
-  // A move over the hot button: its tracking checks quickly again for the mouse leaving.
-  if (TMouseTrackingTimer* tracking = cxFindMouseTrackingTimer(this)) tracking->Wake();
 }
 
 void TcxCustomButton::CMMouseEnter(TMessage& Message) {

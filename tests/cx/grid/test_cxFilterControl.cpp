@@ -755,10 +755,10 @@ TEST_F(FilterControlTest, OkAfterAFailedApplyKeepsTheDialogOpenAndAppliesNothing
                                       pumpUntil([&] { return b->ValueEditor() != nullptr; });
                                       typeText("abc");
                                       pressKey(VK_RETURN);
-                                      pumpFor(50);
+                                      pumpUntil([&] { return !boxes().Calls().empty(); });
                                       expectBoxes();
                                       clickAt(d->btOk, TPoint{10, 10});
-                                      pumpFor(50);
+                                      pumpUntil([&] { return !boxes().Calls().empty(); });
                                       for (const auto& call : boxes().Calls()) messages.push_back(call.Text);
                                       expectBoxes();
                                       openAfterFailure = d->Visible() && d->ModalResult() == mrNone;

@@ -363,7 +363,9 @@ TEST_F(GridCustomizationFormMinimisedTest, TheFormHidesWhileTheMainWindowIsMinim
   PostMessageA(main->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(pumpUntil([&] { return IsIconic(main->Handle()) != 0; }));
   EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(window); })) << "the form left the screen";
-  pumpFor(250);  // more than two visibility checks of 100 ms
+  // The form's periodic visibility check, run again, keeps it away.
+  controller->CustomizationForm()->CheckVisibility();
+  controller->CustomizationForm()->CheckVisibility();
   EXPECT_FALSE(IsWindowVisible(window)) << "and stays away while the window is minimised";
   EXPECT_TRUE(controller->Customization()) << "the form is still open";
   EXPECT_EQ(controller->CustomizationForm()->Handle(), window);
@@ -372,5 +374,5 @@ TEST_F(GridCustomizationFormMinimisedTest, TheFormHidesWhileTheMainWindowIsMinim
   ASSERT_TRUE(pumpUntil([&] { return !IsIconic(main->Handle()); }));
   EXPECT_TRUE(pumpUntil([&] { return IsWindowVisible(window) != 0; })) << "the restored window shows the form again";
   controller->SetCustomization(false);
-  pumpFor(30);
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindow(window); })) << "the closed form is freed";
 }

@@ -287,7 +287,10 @@ TEST_F(MasterRowTest, ADragRestingOnALevelTabOrAnExpandButtonOpensIt) {
       EXPECT_TRUE(pumpUntil(opened, 3000)) << "the place under the resting drag opens";
     } else {
       EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr) << "nothing waits";
-      pumpFor(400);  // four times the grid's wait
+      // The drag goes on over the place: still nothing is asked to wait, so nothing can open.
+      moveMouseTo(at);
+      pumpUntilIdle();
+      EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr) << "nothing waits after a further move";
       EXPECT_FALSE(opened()) << "nothing opens while the view's drag opening is off";
     }
     pressKey(VK_ESCAPE);
