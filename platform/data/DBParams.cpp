@@ -25,6 +25,8 @@ size_t dateLiteralEnd(const std::string& SQL, size_t Start) {
 
 std::string ParseSqlParameters(const std::string& SQL, std::vector<std::string>& Names) {
   Names.clear();
+  // Without a ':' there is neither a parameter nor a '::' to shorten: the text stays as it is.
+  if (SQL.find(':') == std::string::npos) return SQL;
   std::string out;
   out.reserve(SQL.size());
   size_t i = 0, n = SQL.size();

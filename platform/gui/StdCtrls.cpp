@@ -714,16 +714,12 @@ public:
   // then tells of one change instead of one per line. An update that ends while the window
   // cannot be seen (its page hidden) leaves them waiting until the window is shown or asked:
   // handing a long log to the edit control costs it a measure of every line.
-  bool HasPending() const { return !pending_.empty(); }
+  bool HasPending() const { return pendingCount_ > 0; }
   void Flush() const {
-    if (pending_.empty()) return;
-    std::string block;
-    for (const std::string& line : pending_) {
-      if (!block.empty() || &line != &pending_.front()) block += "\r\n";
-      block += line;
-    }
+    if (pendingCount_ == 0) return;
+    std::string block = std::move(pending_);
     const Integer index = pendingBase_;
-    pending_.clear();
+    clearPending();
     const_cast<TMemoStrings*>(this)->insertNow(index, block);
   }
 
@@ -742,7 +738,7 @@ public:
   }
 
   Integer GetCount() const override {
-    if (!pending_.empty()) return pendingBase_ + static_cast<Integer>(pending_.size());
+    if (pendingCount_ > 0) return pendingBase_ + pendingCount_;
     HWND h = memo_->Handle();
     auto count = static_cast<Integer>(SendMessageA(h, EM_GETLINECOUNT, 0, 0));
     // The empty line after a final line break is not a line of the list.
@@ -763,8 +759,13 @@ public:
   void Insert(Integer Index, const std::string& S) override {
     if (Index < 0) return;
     if (UpdateCount() > 0 && S.find_first_of("\r\n") == std::string::npos && Index == GetCount()) {
-      if (pending_.empty()) pendingBase_ = Index;
-      pending_.push_back(S);
+      // One block for all of them: a run logs tens of thousands of lines between the
+      // statements it issues, and a string of its own for each would scatter them through
+      // the heap the engine allocates from.
+      if (pendingCount_ == 0) pendingBase_ = Index;
+      else pending_ += "\r\n";
+      pending_ += S;
+      ++pendingCount_;
       return;
     }
     Flush();
@@ -802,12 +803,12 @@ public:
   }
 
   void Clear() override {
-    pending_.clear();
+    clearPending();
     memo_->Clear();
   }
 
   void SetTextStr(const std::string& Value) override {
-    pending_.clear();
+    clearPending();
     std::string text = AdjustLineBreaks(Value);
     if (text != memo_->Text()) {
       SendMessageA(memo_->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -829,7 +830,7 @@ protected:
     if (!memo_->HandleAllocated()) return;
     SendMessageA(memo_->WindowHandle(), WM_SETREDRAW, Updating ? FALSE : TRUE, 0);
     // A window with lines still waiting is hidden: it paints when it is shown.
-    if (!Updating && pending_.empty()) memo_->Refresh();
+    if (!Updating && pendingCount_ == 0) memo_->Refresh();
   }
 
   // Whether the memo's window can be seen. Its own visible style is off while an update
@@ -842,7 +843,13 @@ protected:
 
 private:
   TCustomMemo* memo_;
-  mutable std::vector<std::string> pending_;
+  void clearPending() const {
+    pending_ = std::string();
+    pendingCount_ = 0;
+  }
+
+  mutable std::string pending_;  // the waiting lines, joined by line breaks
+  mutable Integer pendingCount_ = 0;
   Integer pendingBase_ = 0;  // the index the first waiting line will have
 };
 

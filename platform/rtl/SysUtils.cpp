@@ -421,8 +421,27 @@ Integer AnsiCompareText(const std::string& a, const std::string& b) {
   return localeCompare(NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
 }
 
-bool AnsiSameStr(const std::string& a, const std::string& b) { return AnsiCompareStr(a, b) == 0; }
-bool AnsiSameText(const std::string& a, const std::string& b) { return AnsiCompareText(a, b) == 0; }
+namespace {
+// Letters, digits, '_' and blanks: no locale weighs two different runs of them alike, so
+// between two such texts the locale's equality is the plain one (ignoring ASCII case or not).
+// Names of fields, parameters and tables are nearly always such texts, and are compared often.
+bool plainText(const std::string& s) {
+  for (unsigned char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' '))
+      return false;
+  return true;
+}
+}  // namespace
+
+bool AnsiSameStr(const std::string& a, const std::string& b) {
+  if (plainText(a) && plainText(b)) return a == b;
+  return AnsiCompareStr(a, b) == 0;
+}
+
+bool AnsiSameText(const std::string& a, const std::string& b) {
+  if (plainText(a) && plainText(b)) return SameText(a, b);
+  return AnsiCompareText(a, b) == 0;
+}
 Integer AnsiPos(const std::string& sub, const std::string& s) { return Pos(sub, s); }
 
 Integer AnsiStrComp(const char* a, const char* b) { return localeCompare(0, a ? a : "", -1, b ? b : "", -1); }
@@ -809,8 +828,14 @@ constexpr int kNoDecimalLimit = 9999;
 // independent of the C library's locale. x must be finite and non-zero.
 void extendedDigits(long double x, char* d, int& exp10) {
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof(buf), std::fabs(x), std::chars_format::scientific,
-                           kMaxExtendedDigits - 1);
+  // A value a double holds exactly (nearly every one: they come from doubles) has the same
+  // digits from the double's conversion, which is many times faster than the 80-bit one.
+  const long double magnitude = std::fabs(x);
+  const double narrow = static_cast<double>(magnitude);
+  auto res = static_cast<long double>(narrow) == magnitude
+                 ? std::to_chars(buf, buf + sizeof(buf), narrow, std::chars_format::scientific, kMaxExtendedDigits - 1)
+                 : std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific,
+                                 kMaxExtendedDigits - 1);
   int k = 0;
   const char* p = buf;
   for (; p < res.ptr && *p != 'e'; ++p)

@@ -434,6 +434,43 @@ TEST(SysUtilsFloat, CurrencyFormatsPlaceSymbolAndSign) {
   EXPECT_EQ(FloatToStrF(1234.5L, ffCurrency, 15, 2, brSettings()), "R$ 1.234,50");
 }
 
+// The equality tests answer plain names without asking the locale: every answer must still be
+// the locale's own.
+TEST(SysUtilsStrings, SameTextAndSameStrAgreeWithTheLocale) {
+  const char* texts[] = {"variancia", "VARIANCIA", "quantidade", "ShipVia", "shipvia", "Ship Via",
+                         "Ship_Via", "ShipVia2", "ShipVia ", "", "a", "A", "ação", "AÇÃO", "co-op",
+                         "coop", "CO-OP", "a\tb", "ab", "Ab"};
+  for (const char* a : texts)
+    for (const char* b : texts) {
+      EXPECT_EQ(AnsiSameText(a, b), AnsiCompareText(a, b) == 0) << '"' << a << "\" \"" << b << '"';
+      EXPECT_EQ(AnsiSameStr(a, b), AnsiCompareStr(a, b) == 0) << '"' << a << "\" \"" << b << '"';
+    }
+  EXPECT_TRUE(AnsiSameText("Ship_Via 2", "ship_via 2"));
+  EXPECT_FALSE(AnsiSameStr("Ship_Via", "ship_via"));
+  EXPECT_FALSE(AnsiSameText("ShipVia", "Ship Via"));
+}
+
+// A value a double holds has its 18 digits from either conversion alike, ties too: 52429 / 2^19
+// is 0.1000003814697265625, nineteen digits ending in a half.
+TEST(SysUtilsFloat, FloatToDecimalKeepsEighteenDigitsOfDoublesAndExtendeds) {
+  struct Case { Extended v; const char* digits; int exponent; } cases[] = {
+      {52429.0L / 524288.0L, "100000381469726562", 0},
+      {-52431.0L / 524288.0L, "100004196166992188", 0},
+      {0.1L, "1", 0},  // the long double nearest 0.1, not a double: 0.1000000000000000000013..
+      {static_cast<Extended>(0.1), "100000000000000006", 0},  // 0.10000000000000000555..
+      {1e300L, "1", 301},
+      {static_cast<Extended>(5e-324), "494065645841246544", -323},
+      {1.0L + 1.0L / 4194304.0L / 4194304.0L / 8.0L, "100000000000000711", 1},  // 1 + 2^-47: 1.000000000000007105427..
+  };
+  for (const Case& c : cases) {
+    TFloatRec r;
+    FloatToDecimal(r, &c.v, fvExtended, 18, 9999);
+    EXPECT_STREQ(r.Digits, c.digits) << static_cast<double>(c.v);
+    EXPECT_EQ(r.Exponent, c.exponent) << static_cast<double>(c.v);
+    EXPECT_EQ(r.Negative, c.v < 0);
+  }
+}
+
 TEST(SysUtilsFloat, FloatToDecimalRoundsHalvesAwayFromZero) {
   TFloatRec r;
   Extended v = 0.125L;
