@@ -556,6 +556,9 @@ bool TcxCustomGrid::askFocused() {
   if (!active || active == this || !active->HandleAllocated() || focus != active->WindowHandle() ||
       !IsChild(WindowHandle(), focus))
     return false;
+  // A site of the grid, the usual active control, is focused when its own window is, which
+  // was just found: its IsFocused would only ask the system again.
+  if (active->ClassType() == TcxGridSite::StaticClass()) return true;
   auto* cxActive = dynamic_cast<TcxControl*>(active);
   return !cxActive || cxActive->IsFocused();
 }

@@ -695,6 +695,9 @@ void TcxGridSite::WndProc(TMessage& Message) {
 }
 
 void TcxGridSite::KeyDown(Word& Key, TShiftState Shift) {
+  // A key moves the focused record and redraws what it leaves and reaches: the grid's focus,
+  // asked by each of those steps, is asked once.
+  TcxCustomGrid::FocusSnapshot focus(Grid());
   inherited::KeyDown(Key, Shift);
   Controller()->KeyDown(Key, Shift);
 }

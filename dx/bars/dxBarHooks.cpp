@@ -157,6 +157,37 @@ bool processAccelerators(TdxBarManager* KeyManager, TdxBarManager* MenuManager, 
   return MenuManager != KeyManager && isLiveManager(MenuManager) && processAccelerator(MenuManager, Key, shift & ~2);
 }
 
+// The navigation and function keys: no character comes from them, so no mnemonic answers
+// one, and F10 aside, only an item's shortcut gives one a meaning to the bars.
+bool isCharacterlessKey(WPARAM Key) { return (Key >= VK_PRIOR && Key <= VK_HELP) || (Key >= VK_F1 && Key <= VK_F24); }
+
+// Whether the press of Key may mean something to a manager: some item's shortcut uses the
+// key (with any shift keys), or matching shortcuts does work of its own whatever the key (an
+// item bound to an action is brought up to date first; a popup menu link's OnAction hears
+// every key of its control). Memory only: nothing is asked of the system.
+bool pressMayConcernBars(WPARAM Key) {
+  if (!isCharacterlessKey(Key) || Key == VK_F10) return true;
+  TdxBarManagerList* list = dxBarManagerList();
+  for (Integer i = 0; list && i < list->Count(); ++i) {
+    TdxBarManager* manager = list->Items(i);
+    for (TdxBarItem* item : manager->ItemList())
+      if (item->ActionLink() || (item->ShortCut() & 0xFF) == Key) return true;
+    TdxBarPopupMenuLinks* links = manager->PopupMenuLinks();
+    for (Integer k = 0; k < links->Count(); ++k)
+      if (links->Items(k)->OnAction()) return true;
+  }
+  return false;
+}
+
+// Whether the key, released or pressed, is one the bars have nothing to do with, known
+// without asking the system for the capture, the focus, the active window or the shift
+// keys. A pending Alt always takes the long way: the next key ends it.
+bool isKeyOfNoConcern(WPARAM Key, bool Up) {
+  if (state().pendingAlt) return false;
+  if (Up) return Key != VK_MENU && Key != VK_F10 && Key != VK_APPS;
+  return !pressMayConcernBars(Key);
+}
+
 // Removes the WM_CONTEXTMENU the context-menu key left waiting for Window (its point is
 // (-1, -1)); a request with a point came from elsewhere and stays.
 void dropKeyContextMenu(HWND Window) {
@@ -199,6 +230,7 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
     if (dxBarActiveBarControl()) s.forwardedKey = false;
     return true;
   }
+  if (isKeyOfNoConcern(Key, up)) return false;
   if (GetCapture()) return false;
   // The context-menu key, and Shift+F10, open the focused control's bar popup menu.
   if ((Key == VK_APPS && up) || (Key == VK_F10 && !up && shiftState() == 1)) {

@@ -237,11 +237,14 @@ TShiftState KeysToShiftState(Word Keys) {
 
 TShiftState KeyDataToShiftState(Integer KeyData) {
   // Bit 29 of a key message's data is the Alt key; Shift and Ctrl are read from the
-  // keyboard, as the message does not carry them.
+  // keyboard, as the message does not carry them: both with one question to the system,
+  // the thread's key state as of the message being handled.
   constexpr Integer AltMask = 0x20000000;
   TShiftState result;
-  if (GetKeyState(VK_SHIFT) < 0) result.Include(ssShift);
-  if (GetKeyState(VK_CONTROL) < 0) result.Include(ssCtrl);
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  if (keys[VK_SHIFT] & 0x80) result.Include(ssShift);
+  if (keys[VK_CONTROL] & 0x80) result.Include(ssCtrl);
   if (KeyData & AltMask) result.Include(ssAlt);
   return result;
 }

@@ -199,6 +199,55 @@ TEST_F(GridDataCellDrawingTest, SelectedCellsPaintInTheSelectionStyleWhileFocuse
   view->Styles()->SetInactive(nullptr);
 }
 
+// A key handler that asks whether the grid has the keyboard, then gives it to another control.
+struct KeyboardGiver : TObject {
+  TcxCustomGrid* Grid = nullptr;
+  TWinControl* Other = nullptr;
+  bool FoundFocused = false;
+  void KeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_F9 || Other->Focused()) return;
+    FoundFocused = Grid->IsFocused();
+    Other->SetFocus();
+  }
+};
+
+// The grid answers whether it is focused once while a key is handled in its site; a handler
+// that moves the keyboard away meanwhile has the grid see it go: the focused row turns to
+// the inactive colour.
+TEST_F(GridDataCellDrawingTest, AKeyHandlerThatGivesTheKeyboardAwayLeavesTheRowInTheInactiveColour) {
+  grid->LookAndFeel()->SetKind(lfStandard);
+  view->OptionsData()->SetEditing(false);
+  TEdit* other = New<TEdit>(form);
+  other->SetParent(form);
+  other->SetBounds(310, 10, 80, 22);
+  showAndActivate(form);
+  relayout();
+  TcxCustomLookAndFeelPainterClass painter = view->LookAndFeelPainter();
+  KeyboardGiver giver;
+  giver.Grid = grid;
+  giver.Other = other;
+  view->SetOnKeyDown(TKeyEvent(&giver, &KeyboardGiver::KeyDown));
+  waitPastDoubleClickTime();
+  clickAt(view->Site(), guitest::centreOf(cellOf(1, nome)->Bounds));
+  ASSERT_TRUE(pumpUntil([&] { return view->Site()->Focused(); }));
+  view->Site()->Update();
+  TBitmap focused;
+  captureClient(view->Site(), focused);
+  std::string shot = savePng(focused, "grid-key-gives-keyboard-before");
+  ASSERT_EQ(hexOf(backgroundOf(focused, 1, idade)), hexOf(rgbOf(painter->GetSelectionColor()))) << shot;
+
+  pressKey(VK_F9);
+  ASSERT_TRUE(pumpUntil([&] { return other->Focused(); })) << "the handler gave the keyboard to the edit";
+  EXPECT_TRUE(giver.FoundFocused) << "the handler found the grid focused first";
+  pumpUntilIdle();
+  view->Site()->Update();
+  TBitmap unfocused;
+  captureClient(view->Site(), unfocused);
+  shot = savePng(unfocused, "grid-key-gives-keyboard-after");
+  EXPECT_EQ(hexOf(backgroundOf(unfocused, 1, idade)), hexOf(rgbOf(painter->GetInactiveColor()))) << shot;
+  view->SetOnKeyDown(TKeyEvent());
+}
+
 // A cell over the rows' picture (the table view's Group picture) lets the picture show
 // through its value: the editor that paints it is told to draw transparently.
 TEST_F(GridDataCellDrawingTest, CellsOverTheRowsPictureDrawTransparently) {

@@ -314,6 +314,90 @@ TEST_F(MenuTest, ShortcutsAndAcceleratorsReachTheirItemsFromTheFocusedEdit) {
   EXPECT_EQ(edit->Text(), "") << "neither the mnemonic nor Alt reached the edit";
 }
 
+class ActionState : public TObject {
+public:
+  bool enabled = false;
+  Integer runs = 0;
+  void Update(TObject* Sender) {
+    auto* action = static_cast<TAction*>(Sender);
+    action->SetEnabled(enabled);
+    action->SetChecked(enabled);
+  }
+  void Execute(TObject*) { ++runs; }
+};
+
+// The hook lets navigation and function keys that no item uses pass without looking at the
+// focus or the shift keys: a shortcut on such a key, with or without shift keys, set before
+// or while the form runs, still runs its item, and the keys no item uses reach the edit.
+TEST_F(MenuTest, NavigationAndFunctionKeyShortcutsRunTheirItemsAndTheOtherKeysReachTheEdit) {
+  struct Case {
+    WORD key;
+    TShiftState shift;
+    std::initializer_list<WORD> held;
+  };
+  const Case cases[] = {
+      {VK_NEXT, TShiftState{}, {}},
+      {VK_F5, TShiftState{ssCtrl}, {VK_CONTROL}},
+      {VK_DELETE, TShiftState{ssShift}, {VK_SHIFT}},
+      {VK_HOME, TShiftState{ssCtrl, ssShift}, {VK_CONTROL, VK_SHIFT}},
+  };
+  for (const Case& c : cases) {
+    salvar->SetShortCut(ShortCut(c.key, c.shift));
+    rec.log.clear();
+    pressWith(c.held, c.key);
+    EXPECT_TRUE(pumpUntil([&] { return rec.has("click:Salvar"); }))
+        << ShortCutToText(salvar->ShortCut()) << " runs the item that has it";
+    pumpUntilIdle();
+    EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "no menu opens for " << ShortCutToText(salvar->ShortCut());
+  }
+
+  // Ctrl+Shift+Home is the item's: plain Home, End, Left and Delete are the edit's.
+  rec.log.clear();
+  typeText("ab");
+  pressKey(VK_HOME);
+  typeText("c");
+  pressKey(VK_END);
+  pressKey(VK_LEFT);
+  pressKey(VK_DELETE);
+  pumpUntilIdle();
+  EXPECT_EQ(edit->Text(), "ca") << "Home, End, Left and Delete reached the edit";
+  EXPECT_TRUE(rec.log.empty()) << "no item ran for a key that is no shortcut";
+
+  // A shortcut taken from an action.
+  ActionState state;
+  state.enabled = true;
+  auto* gravar = new TAction(form.get());
+  gravar->SetName("Gravar");
+  gravar->SetShortCut(ShortCut(VK_F6, TShiftState{}));
+  gravar->SetOnUpdate(TNotifyEvent(&state, &ActionState::Update));
+  gravar->SetOnExecute(TNotifyEvent(&state, &ActionState::Execute));
+  auto* inMenu = new TdxBarButton(form.get());
+  inMenu->SetName("NoMenu");
+  inMenu->SetAction(gravar);
+  arquivos->ItemLinks()->Add()->SetItem(inMenu);
+  pumpUntilIdle();
+  pressKey(VK_F6);
+  EXPECT_TRUE(pumpUntil([&] { return state.runs == 1; })) << "F6, the action's shortcut, runs the action";
+  pressKey(VK_F7);
+  pumpUntilIdle();
+  EXPECT_EQ(state.runs, 1) << "a function key that is no shortcut runs nothing";
+}
+
+// Alt followed by another key before its release is no menu key, whatever that key is; a
+// lone Alt still takes the main menu into keyboard mode.
+TEST_F(MenuTest, AltEntersMenuModeOnlyWhenNoKeyCameBetween) {
+  for (WORD key : {WORD(VK_HOME), WORD(VK_F7)}) {
+    pressWith({VK_MENU}, key);
+    pumpUntilIdle();
+    EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "Alt with key " << key << " between leaves the menu alone";
+  }
+  pressKey(VK_MENU);
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == bar(); })) << "a lone Alt enters keyboard mode";
+  EXPECT_EQ(bar()->SelectedControl(), barLink(0)->Control());
+  pressKey(VK_ESCAPE);
+  EXPECT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+}
+
 // --- Sub-menus.
 
 TEST_F(MenuTest, AClickOpensAMenuBelowItsEntryAndRunsOnPopupThenOnClick) {
@@ -506,18 +590,6 @@ TEST_F(MenuTest, AnOpenMenuFollowsChangesOfItsLinksAndItems) {
   clickOnScreen(linkScreenCentre(added));
   EXPECT_TRUE(pumpUntil([&] { return rec.has("click:Sobre"); })) << "the new row runs its item";
 }
-
-class ActionState : public TObject {
-public:
-  bool enabled = false;
-  Integer runs = 0;
-  void Update(TObject* Sender) {
-    auto* action = static_cast<TAction*>(Sender);
-    action->SetEnabled(enabled);
-    action->SetChecked(enabled);
-  }
-  void Execute(TObject*) { ++runs; }
-};
 
 // Items bound to an action follow the action's OnUpdate: a toolbar's buttons while the
 // application idles, a menu's rows when the menu opens.
