@@ -1085,10 +1085,19 @@ void TcxControl::UpdateScrollBars() {
   } else {
     FSizeGrip->SetVisible(FHScrollBar->Visible() && FVScrollBar->Visible());
     SetScrollBarsBounds();
-    FHScrollBar->BringToFront();
-    FVScrollBar->BringToFront();
-    FSizeGrip->BringToFront();
+    if (!scrollBarsOnTop()) {
+      FHScrollBar->BringToFront();
+      FVScrollBar->BringToFront();
+      FSizeGrip->BringToFront();
+    }
   }
+}
+
+bool TcxControl::scrollBarsOnTop() const {
+  // The windowed children come last in the child list, bottom first, in the order of their
+  // windows: the bars and the grip already lie over every other child when they end it.
+  Integer n = ControlCount();
+  return n >= 3 && Controls(n - 3) == FHScrollBar && Controls(n - 2) == FVScrollBar && Controls(n - 1) == FSizeGrip;
 }
 
 void TcxControl::SetScrollBarsBounds() {

@@ -577,6 +577,8 @@ protected:
   void WMScrollBarMetrics(TMessage& Message);
 
 private:
+  // Whether the scroll bars and the size grip already end the child list (lie on top).
+  bool scrollBarsOnTop() const;
   void lookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
     LookAndFeelChanged(Sender, AChangedValues);
   }

@@ -254,6 +254,62 @@ TEST_F(TableScrollingTest, TheWheelAndTheKeysReachTheLastOfFiveThousandRows) {
   EXPECT_EQ(controller()->TopRecordIndex(), controller()->GetMaxTopRecordIndex());
 }
 
+// Every page, row step, click and wheel turn leaves on screen what a full repaint of the
+// site shows: no row keeps its old focus, indicator or text after the pixels moved.
+TEST_F(TableScrollingTest, PagesKeysClicksAndTheWheelLeaveWhatAFullRepaintShows) {
+  view->OptionsView()->SetIndicator(true);
+  fillMany(300);
+  showFocused();
+  auto pixelsOf = [&](TBitmap& shot) {
+    std::vector<uint32_t> pixels;
+    for (Integer y = 0; y < shot.Height(); ++y)
+      for (Integer x = 0; x < shot.Width(); ++x) pixels.push_back(pixelAt(shot, x, y));
+    return pixels;
+  };
+  auto expectFullRepaintLook = [&](const std::string& step) {
+    TBitmap shown;
+    captureClient(view->Site(), shown);
+    std::vector<uint32_t> before = pixelsOf(shown);
+    view->Site()->Invalidate();
+    TBitmap repainted;
+    captureClient(view->Site(), repainted);
+    std::vector<uint32_t> after = pixelsOf(repainted);
+    ASSERT_EQ(before.size(), after.size());
+    size_t first = 0;
+    while (first < before.size() && before[first] == after[first]) ++first;
+    EXPECT_EQ(first, before.size()) << "after " << step << " (focused row " << focusedRow() << ", top "
+                                    << controller()->TopRecordIndex() << "): first stale pixel at "
+                                    << first % shown.Width() << "," << first / shown.Width() << "; see "
+                                    << savePng(shown, "tvctl_stale_" + std::to_string(focusedRow()));
+  };
+  for (int i = 1; i <= 3; ++i) {
+    pressKey(VK_NEXT);
+    expectFullRepaintLook("Page Down " + std::to_string(i));
+  }
+  ASSERT_GT(controller()->TopRecordIndex(), 0);
+  pressKey(VK_PRIOR);
+  expectFullRepaintLook("Page Up");
+  for (WORD key : {VK_DOWN, VK_DOWN, VK_UP, VK_END, VK_HOME}) {
+    pressKey(key);
+    expectFullRepaintLook("key " + std::to_string(key));
+  }
+  pressWith({VK_CONTROL}, VK_END);
+  expectFullRepaintLook("Ctrl+End");
+  pressKey(VK_PRIOR);
+  expectFullRepaintLook("Page Up from the end");
+  Integer clicked = controller()->TopRecordIndex() + 2;
+  clickCell(clicked, nome);
+  EXPECT_EQ(focusedRow(), clicked) << "the click focuses the third row shown";
+  expectFullRepaintLook("a click on the third row shown");
+  Integer top = controller()->TopRecordIndex();
+  moveMouseTo(view->Site()->ClientToScreen(cellCenter(top + 2, nome)));
+  sendMouseInput(MOUSEEVENTF_WHEEL, static_cast<DWORD>(WHEEL_DELTA));
+  EXPECT_LT(controller()->TopRecordIndex(), top) << "the wheel scrolls the rows up";
+  expectFullRepaintLook("the wheel");
+  pressKey(VK_NEXT);
+  expectFullRepaintLook("Page Down after the wheel");
+}
+
 TEST_F(TableScrollingTest, PageScrollingKeepsTheOldEdgeRowInView) {
   fillMany(100);
   showFocused();
