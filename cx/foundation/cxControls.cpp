@@ -1190,7 +1190,17 @@ void TcxControl::RemoveDestroyGuard(TcxControl** AGuard) {
 }
 
 void TcxControl::InvalidateArea(const TRect& R, bool AEraseBackground) {
-  if (HandleAllocated()) InvalidateRect(Handle(), &R, AEraseBackground);
+  if (!HandleAllocated()) return;
+  if (!AEraseBackground) {
+    // A focus change and the making visible of the focused record ask for the same rows
+    // in one step: each request would cost a trip to the window system.
+    auto same = [&R](const TRect& A) {
+      return A.left == R.left && A.top == R.top && A.right == R.right && A.bottom == R.bottom;
+    };
+    if (std::any_of(FInvalidatedAreas.begin(), FInvalidatedAreas.end(), same)) return;
+    if (FInvalidatedAreas.size() < 8) FInvalidatedAreas.push_back(R);
+  }
+  InvalidateRect(Handle(), &R, AEraseBackground);
 }
 
 bool TcxControl::ShowPopupMenu(TComponent* AMenu, Integer X, Integer Y) { return cxShowPopupMenu(this, AMenu, X, Y); }
@@ -1347,6 +1357,8 @@ void TcxControl::WndProc(TMessage& Message) {
   TcxControl* guard = this;
   AddDestroyGuard(&guard);
   UINT msg = Message.Msg;
+  // The paint validates the whole update region.
+  if (msg == WM_PAINT) FInvalidatedAreas.clear();
   TPoint point{0, 0};
   bool mouse = isMouseMessage(msg);
   if (mouse) {
@@ -1560,6 +1572,7 @@ void TcxControl::WMSize(TWMSize& Message) {
 }
 
 void TcxControl::WMPaint(TWMPaint& Message) {
+  FInvalidatedAreas.clear();
   // The standard drag image would be painted over: hide it around the paint.
   TDragObject* dragObject = currentDragObject;
   if (dragObject) dragObject->HideDragImage();
