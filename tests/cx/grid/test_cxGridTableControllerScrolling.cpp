@@ -19,6 +19,7 @@
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 
 using namespace controllertest;
 using namespace guitest;
@@ -258,6 +259,11 @@ TEST_F(TableScrollingTest, TheWheelAndTheKeysReachTheLastOfFiveThousandRows) {
 // site shows: no row keeps its old focus, indicator or text after the pixels moved.
 TEST_F(TableScrollingTest, PagesKeysClicksAndTheWheelLeaveWhatAFullRepaintShows) {
   view->OptionsView()->SetIndicator(true);
+  view->OptionsData()->SetEditing(false);  // a click focuses a row without opening an editor
+  grid->SetHeight(240);
+  TEdit* other = New<TEdit>(form);
+  other->SetParent(form);
+  other->SetBounds(10, 250, 100, 22);
   fillMany(300);
   showFocused();
   auto pixelsOf = [&](TBitmap& shot) {
@@ -308,6 +314,14 @@ TEST_F(TableScrollingTest, PagesKeysClicksAndTheWheelLeaveWhatAFullRepaintShows)
   expectFullRepaintLook("the wheel");
   pressKey(VK_NEXT);
   expectFullRepaintLook("Page Down after the wheel");
+  clickAt(other, TPoint{5, 5});
+  ASSERT_TRUE(pumpUntil([&] { return other->Focused(); })) << "the click takes the keyboard to the edit";
+  expectFullRepaintLook("the keyboard gone to another control");
+  clickCell(controller()->TopRecordIndex() + 1, nome);
+  ASSERT_TRUE(pumpUntil([&] { return view->Site()->Focused(); })) << "the click brings the keyboard back";
+  expectFullRepaintLook("the keyboard back on the grid");
+  pressKey(VK_DOWN);
+  expectFullRepaintLook("Down after the keyboard came back");
 }
 
 TEST_F(TableScrollingTest, PageScrollingKeepsTheOldEdgeRowInView) {
