@@ -300,7 +300,9 @@ void TcxScrollBar::applyScrollParams(Integer AMin, Integer AMax, Integer APositi
 }
 
 void TcxScrollBar::repaintIfShown() {
-  if (HandleAllocated()) Repaint();
+  // Drawn at once through the window's own DC, as a scroll bar of the system redraws on a
+  // change of position: a paint message would cost several trips to the window system.
+  if (HandleAllocated()) PaintControl();
 }
 
 void TcxScrollBar::SetKind(TScrollBarKind Value) {

@@ -256,7 +256,8 @@ TEST_F(TableScrollingTest, TheWheelAndTheKeysReachTheLastOfFiveThousandRows) {
 }
 
 // Every page, row step, click and wheel turn leaves on screen what a full repaint of the
-// site shows: no row keeps its old focus, indicator or text after the pixels moved.
+// site and its scroll bars shows: no row keeps its old focus, indicator or text after the
+// pixels moved, and the thumb stands where a paint of the bar puts it.
 TEST_F(TableScrollingTest, PagesKeysClicksAndTheWheelLeaveWhatAFullRepaintShows) {
   view->OptionsView()->SetIndicator(true);
   view->OptionsData()->SetEditing(false);  // a click focuses a row without opening an editor
@@ -276,7 +277,8 @@ TEST_F(TableScrollingTest, PagesKeysClicksAndTheWheelLeaveWhatAFullRepaintShows)
     TBitmap shown;
     captureClient(view->Site(), shown);
     std::vector<uint32_t> before = pixelsOf(shown);
-    view->Site()->Invalidate();
+    // The site and its scroll bars painted anew.
+    RedrawWindow(view->Site()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     TBitmap repainted;
     captureClient(view->Site(), repainted);
     std::vector<uint32_t> after = pixelsOf(repainted);
