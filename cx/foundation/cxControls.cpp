@@ -300,7 +300,9 @@ void TcxScrollBar::applyScrollParams(Integer AMin, Integer AMax, Integer APositi
 }
 
 void TcxScrollBar::repaintIfShown() {
-  if (HandleAllocated()) Repaint();
+  // Drawn at once through the window's own DC, as a scroll bar of the system redraws on a
+  // change of position: a paint message would cost several trips to the window system.
+  if (HandleAllocated()) PaintControl();
 }
 
 void TcxScrollBar::SetKind(TScrollBarKind Value) {
@@ -1085,10 +1087,19 @@ void TcxControl::UpdateScrollBars() {
   } else {
     FSizeGrip->SetVisible(FHScrollBar->Visible() && FVScrollBar->Visible());
     SetScrollBarsBounds();
-    FHScrollBar->BringToFront();
-    FVScrollBar->BringToFront();
-    FSizeGrip->BringToFront();
+    if (!scrollBarsOnTop()) {
+      FHScrollBar->BringToFront();
+      FVScrollBar->BringToFront();
+      FSizeGrip->BringToFront();
+    }
   }
+}
+
+bool TcxControl::scrollBarsOnTop() const {
+  // The windowed children come last in the child list, bottom first, in the order of their
+  // windows: the bars and the grip already lie over every other child when they end it.
+  Integer n = ControlCount();
+  return n >= 3 && Controls(n - 3) == FHScrollBar && Controls(n - 2) == FVScrollBar && Controls(n - 1) == FSizeGrip;
 }
 
 void TcxControl::SetScrollBarsBounds() {
@@ -1181,7 +1192,17 @@ void TcxControl::RemoveDestroyGuard(TcxControl** AGuard) {
 }
 
 void TcxControl::InvalidateArea(const TRect& R, bool AEraseBackground) {
-  if (HandleAllocated()) InvalidateRect(Handle(), &R, AEraseBackground);
+  if (!HandleAllocated()) return;
+  if (!AEraseBackground) {
+    // A focus change and the making visible of the focused record ask for the same rows
+    // in one step: each request would cost a trip to the window system.
+    auto same = [&R](const TRect& A) {
+      return A.left == R.left && A.top == R.top && A.right == R.right && A.bottom == R.bottom;
+    };
+    if (std::any_of(FInvalidatedAreas.begin(), FInvalidatedAreas.end(), same)) return;
+    if (FInvalidatedAreas.size() < 8) FInvalidatedAreas.push_back(R);
+  }
+  InvalidateRect(Handle(), &R, AEraseBackground);
 }
 
 bool TcxControl::ShowPopupMenu(TComponent* AMenu, Integer X, Integer Y) { return cxShowPopupMenu(this, AMenu, X, Y); }
@@ -1338,6 +1359,8 @@ void TcxControl::WndProc(TMessage& Message) {
   TcxControl* guard = this;
   AddDestroyGuard(&guard);
   UINT msg = Message.Msg;
+  // The paint validates the whole update region.
+  if (msg == WM_PAINT) FInvalidatedAreas.clear();
   TPoint point{0, 0};
   bool mouse = isMouseMessage(msg);
   if (mouse) {
@@ -1551,6 +1574,7 @@ void TcxControl::WMSize(TWMSize& Message) {
 }
 
 void TcxControl::WMPaint(TWMPaint& Message) {
+  FInvalidatedAreas.clear();
   // The standard drag image would be painted over: hide it around the paint.
   TDragObject* dragObject = currentDragObject;
   if (dragObject) dragObject->HideDragImage();

@@ -492,7 +492,12 @@ public:
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   virtual bool IsDesigning() { return ComponentState().Contains(csDesigning); }
+  // Invalidates R; a rectangle invalidated without erasing since the last paint is not sent
+  // again (the window's update region holds it already).
   void InvalidateArea(const TRect& R, bool AEraseBackground);
+  // Tells the control that the window's pixels and update region moved (a scroll of the
+  // window): an area invalidated before is invalidated again when asked.
+  void WindowContentsMoved() { FInvalidatedAreas.clear(); }
   // Design time only; nothing at run time.
   void NotifyDesignerModified() {}
   virtual bool ShowPopupMenu(TComponent* AMenu, Integer X, Integer Y);
@@ -577,6 +582,8 @@ protected:
   void WMScrollBarMetrics(TMessage& Message);
 
 private:
+  // Whether the scroll bars and the size grip already end the child list (lie on top).
+  bool scrollBarsOnTop() const;
   void lookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) {
     LookAndFeelChanged(Sender, AChangedValues);
   }
@@ -617,6 +624,7 @@ private:
   bool FParentBackground = true;
   TPoint FLastMessagePoint{0, 0};
   bool FLargeClientCoordinates = false;
+  std::vector<TRect> FInvalidatedAreas;  // invalidated without erasing since the last paint
   TNotifyEvent FOnFocusChanged;
   TcxMouseEnterLeaveEvent FOnMouseEnter;
   TcxMouseEnterLeaveEvent FOnMouseLeave;

@@ -553,14 +553,10 @@ bool TcxCustomGrid::askFocused() {
   if (focus == WindowHandle()) return true;
   TCustomForm* form = GetParentForm(this);
   TWinControl* active = form ? form->ActiveControl() : nullptr;
-  if (!active || active == this || !active->HandleAllocated() || focus != active->WindowHandle() ||
-      !IsChild(WindowHandle(), focus))
-    return false;
-  // A site of the grid, the usual active control, is focused when its own window is, which
-  // was just found: its IsFocused would only ask the system again.
-  if (active->ClassType() == TcxGridSite::StaticClass()) return true;
-  auto* cxActive = dynamic_cast<TcxControl*>(active);
-  return !cxActive || cxActive->IsFocused();
+  // The form's active control, inside the grid, holds the keyboard: asking it again would
+  // be a second question to the system with the same answer.
+  return active && active != this && active->HandleAllocated() && focus == active->WindowHandle() &&
+         IsChild(WindowHandle(), focus);
 }
 
 void TcxCustomGrid::FocusChanged() {

@@ -109,8 +109,8 @@ void TcxCustomGridTableViewInfo::Scroll(Integer ADistance, Integer DX, Integer D
     Recalculate();
     return;
   }
-  // Pending painting is done with the layout it was asked for before the pixels move.
-  if (Site()->HandleAllocated() && !Site()->IsParked()) Site()->Update();
+  // Pending painting is not done first: the window's update region moves with the pixels,
+  // so what was asked for before the move is painted once, with the new layout, after it.
   Controller()->BeginScroll();
   ResetFocusedCell();
   if (ADistance != 0)

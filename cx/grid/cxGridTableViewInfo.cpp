@@ -713,6 +713,7 @@ void TcxGridTablePainter::ScrollRecordsRegionByPixels(Integer DX, Integer DY) {
   HWND handle = Site()->Handle();
   RECT clip = area;
   ScrollWindowEx(handle, DX, DY, &clip, &clip, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  Site()->WindowContentsMoved();
   RECT invalid = exposed;
   ::InvalidateRect(handle, &invalid, FALSE);
   if (DX != 0) Site()->Update();

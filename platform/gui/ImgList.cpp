@@ -69,6 +69,64 @@ HBITMAP screenCopyOf(TBitmap* image) {
   return copy;
 }
 
+// The pixels of Bitmap as a top-down DIB of its own depth (with its colour table up to 8
+// bits), read without selecting it: an image list keeps its bitmaps selected.
+struct DibCopy {
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+  } info{};
+  std::vector<BYTE> bits;
+};
+
+bool readDib(HDC DC, HBITMAP Bitmap, DibCopy& Copy) {
+  BITMAP bm{};
+  if (!GetObjectW(Bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+  BITMAPINFOHEADER& h = Copy.info.header;
+  h.biSize = sizeof(h);
+  h.biWidth = bm.bmWidth;
+  h.biHeight = -bm.bmHeight;
+  h.biPlanes = 1;
+  h.biBitCount = bm.bmBitsPixel;
+  h.biCompression = BI_RGB;
+  size_t stride = ((static_cast<size_t>(bm.bmWidth) * bm.bmBitsPixel + 31) / 32) * 4;
+  Copy.bits.assign(stride * static_cast<size_t>(bm.bmHeight), 0);
+  return GetDIBits(DC, Bitmap, 0, static_cast<UINT>(bm.bmHeight), Copy.bits.data(),
+                   reinterpret_cast<BITMAPINFO*>(&Copy.info), DIB_RGB_COLORS) == bm.bmHeight;
+}
+
+// A bitmap holding Copy's pixels: a DIB section of Copy's depth, or a monochrome bitmap.
+HBITMAP bitmapOf(HDC DC, const DibCopy& Copy) {
+  const BITMAPINFOHEADER& h = Copy.info.header;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(&Copy.info);
+  if (h.biBitCount == 1) {
+    HBITMAP bitmap = CreateBitmap(h.biWidth, -h.biHeight, 1, 1, nullptr);
+    if (bitmap && SetDIBits(DC, bitmap, 0, static_cast<UINT>(-h.biHeight), Copy.bits.data(), info,
+                            DIB_RGB_COLORS) != -h.biHeight) {
+      DeleteObject(bitmap);
+      return nullptr;
+    }
+    return bitmap;
+  }
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(DC, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap) std::memcpy(bits, Copy.bits.data(), Copy.bits.size());
+  return bitmap;
+}
+
+// Whether a 32-bit image in Rect of Copy has a pixel with alpha: ImageList_DrawEx blends
+// such an image with the destination instead of blitting it.
+bool hasAlpha(const DibCopy& Copy, const RECT& Rect) {
+  const BITMAPINFOHEADER& h = Copy.info.header;
+  if (h.biBitCount != 32) return false;
+  for (LONG y = std::max<LONG>(Rect.top, 0); y < std::min<LONG>(Rect.bottom, -h.biHeight); ++y) {
+    const BYTE* row = Copy.bits.data() + static_cast<size_t>(y) * h.biWidth * 4;
+    for (LONG x = std::max<LONG>(Rect.left, 0); x < std::min<LONG>(Rect.right, h.biWidth); ++x)
+      if (row[x * 4 + 3]) return true;
+  }
+  return false;
+}
+
 // An IStream over a TStream, for ImageList_Read and ImageList_Write. It does not own the
 // stream and lives on the caller's stack (reference counting is not used).
 class StreamAdapter final : public IStream {
@@ -211,6 +269,7 @@ TCustomImageList::~TCustomImageList() {
 }
 
 void TCustomImageList::freeHandle() {
+  drawCopies_.reset();
   if (handle_ && !shareImages_) ImageList_Destroy(handle_);
   handle_ = nullptr;
 }
@@ -259,6 +318,7 @@ void TCustomImageList::checkImage(TGraphic* Image) const {
 }
 
 void TCustomImageList::Change() {
+  drawCopies_.reset();
   if (updateCount_ > 0) {
     changed_ = true;
     return;
@@ -493,9 +553,94 @@ bool TCustomImageList::Overlay(Integer ImageIndex, TOverlay Overlay) {
   return ImageList_SetOverlayImage(handle_, ImageIndex, Overlay + 1) != FALSE;
 }
 
+// The copies of one state of the list: its handle, bitmaps and count say which. The
+// members go in reverse order: the bitmaps are deselected, then the DCs deleted, then the
+// bitmaps deleted.
+struct TCustomImageList::DrawCopies {
+  HIMAGELIST list = nullptr;
+  HBITMAP listImage = nullptr;
+  HBITMAP listMask = nullptr;
+  Integer count = 0;
+  bool usable = false;          // false: the list's depth is not copied; ImageList_DrawEx draws
+  std::vector<bool> withAlpha;  // per image: ImageList_DrawEx draws it
+  GdiBitmap image;
+  GdiBitmap mask;
+  MemoryDC imageDC{nullptr};
+  MemoryDC maskDC{nullptr};
+  std::unique_ptr<GdiSelection> imageSelection;
+  std::unique_ptr<GdiSelection> maskSelection;
+
+  bool Matches(HIMAGELIST List, const IMAGEINFO& Info, Integer Count) const {
+    return list == List && listImage == Info.hbmImage && listMask == Info.hbmMask && count == Count;
+  }
+};
+
+bool TCustomImageList::drawPlain(Integer Index, HDC DC, Integer X, Integer Y, UINT Style) {
+  // ImageList_DrawEx draws transparent for ILD_TRANSPARENT, a background of CLR_NONE, or
+  // CLR_DEFAULT when the list's own background is CLR_NONE.
+  if ((Style & ~static_cast<UINT>(ILD_TRANSPARENT)) != 0) return false;
+  COLORREF back = imageListColor(bkColor_);
+  if (!(Style & ILD_TRANSPARENT) && back != CLR_NONE &&
+      !(back == CLR_DEFAULT && ImageList_GetBkColor(handle_) == CLR_NONE))
+    return false;
+  Integer count = Count();
+  IMAGEINFO info{};
+  if (Index < 0 || Index >= count || !ImageList_GetImageInfo(handle_, Index, &info)) return false;
+  if (!drawCopies_ || !drawCopies_->Matches(handle_, info, count)) {
+    drawCopies_.reset();
+    auto copies = std::make_unique<DrawCopies>();
+    copies->list = handle_;
+    copies->listImage = info.hbmImage;
+    copies->listMask = info.hbmMask;
+    copies->count = count;
+    DibCopy image;
+    DibCopy mask;
+    if (copies->imageDC && copies->maskDC && readDib(copies->imageDC, info.hbmImage, image) &&
+        (image.info.header.biBitCount == 24 || image.info.header.biBitCount == 32) &&
+        (!info.hbmMask || (readDib(copies->maskDC, info.hbmMask, mask) && mask.info.header.biBitCount == 1))) {
+      copies->image.Reset(bitmapOf(copies->imageDC, image));
+      if (info.hbmMask) copies->mask.Reset(bitmapOf(copies->maskDC, mask));
+      copies->usable = copies->image && (!info.hbmMask || copies->mask);
+    }
+    if (copies->usable) {
+      copies->withAlpha.resize(static_cast<size_t>(count));
+      for (Integer i = 0; i < count; ++i) {
+        IMAGEINFO cell{};
+        copies->withAlpha[static_cast<size_t>(i)] =
+            !ImageList_GetImageInfo(handle_, i, &cell) || hasAlpha(image, cell.rcImage);
+      }
+      copies->imageSelection = std::make_unique<GdiSelection>(copies->imageDC, copies->image.Handle());
+      if (copies->mask) copies->maskSelection = std::make_unique<GdiSelection>(copies->maskDC, copies->mask.Handle());
+      // The colours ImageList_DrawEx gives its own image DC: they decide a blit of the image
+      // onto a monochrome destination.
+      ::SetTextColor(copies->imageDC, RGB(0, 0, 0));
+      ::SetBkColor(copies->imageDC, RGB(255, 255, 255));
+    }
+    drawCopies_ = std::move(copies);
+  }
+  if (!drawCopies_->usable || drawCopies_->withAlpha[static_cast<size_t>(Index)]) return false;
+  const RECT& r = info.rcImage;
+  Integer w = r.right - r.left;
+  Integer h = r.bottom - r.top;
+  DWORD rop = SRCCOPY;
+  if (drawCopies_->mask) {
+    // Black where the image has ink, the destination kept where the mask is set; then the
+    // image's pixels ORed in, as ImageList_DrawEx does.
+    COLORREF oldText = ::SetTextColor(DC, RGB(0, 0, 0));
+    COLORREF oldBack = ::SetBkColor(DC, RGB(255, 255, 255));
+    BitBlt(DC, X, Y, w, h, drawCopies_->maskDC, r.left, r.top, SRCAND);
+    ::SetBkColor(DC, oldBack);
+    ::SetTextColor(DC, oldText);
+    rop = SRCPAINT;
+  }
+  BitBlt(DC, X, Y, w, h, drawCopies_->imageDC, r.left, r.top, rop);
+  return true;
+}
+
 void TCustomImageList::DoDraw(Integer Index, TCanvas* Canvas, Integer X, Integer Y, UINT Style, bool Enabled) {
   if (!handle_ || !Canvas) return;
   if (Enabled) {
+    if (drawPlain(Index, Canvas->Handle(), X, Y, Style)) return;
     ImageList_DrawEx(handle_, Index, Canvas->Handle(), X, Y, 0, 0, imageListColor(bkColor_),
                      imageListColor(blendColor_), Style);
     return;

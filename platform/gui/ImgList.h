@@ -11,6 +11,12 @@
 // the list's Width, Height, AllocBy and Masked. A form description stores the images as
 // the binary property "Bitmap": the bytes ImageList_Write gives (the "IL" header followed
 // by the image and mask bitmaps), read back with ImageList_Read.
+//
+// A plain draw (normal or transparent style, no overlay, drawn transparent, an image with
+// no alpha) blits from copies of the list's image and mask bitmaps that the list keeps in
+// device contexts of its own: ImageList_DrawEx would make a bitmap and a DC for each draw.
+// The copies give the same pixels as ImageList_DrawEx, are made on the first such draw and
+// dropped on every change of the list; every other draw goes to ImageList_DrawEx.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -236,6 +242,10 @@ private:
   bool loadImage(HINSTANCE instance, const char* name, TResType resType, Integer width, TLoadResources flags,
                  TColor maskColor);
   void recreateKeepingImages();
+  // Draws image Index the plain way (see the head comment); false when it is not plain.
+  bool drawPlain(Integer Index, HDC DC, Integer X, Integer Y, UINT Style);
+
+  struct DrawCopies;
 
   HIMAGELIST handle_ = nullptr;
   Integer width_ = 16;
@@ -249,6 +259,7 @@ private:
   TImageType imageType_ = itImage;
   std::vector<TChangeLink*> clients_;
   std::unique_ptr<TBitmap> monoBitmap_;  // scratch for disabled drawing
+  std::unique_ptr<DrawCopies> drawCopies_;  // the plain draw's copies of the list's bitmaps
   Integer updateCount_ = 0;
   bool changed_ = false;
   TNotifyEvent onChange_;

@@ -19,6 +19,7 @@
 #include "cx/grid/cxGridTableViewHeaderInfo.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 
 using namespace controllertest;
 using namespace guitest;
@@ -252,6 +253,77 @@ TEST_F(TableScrollingTest, TheWheelAndTheKeysReachTheLastOfFiveThousandRows) {
   while (focusedRow() != 4999 && presses++ < 1000) pressKey(VK_NEXT);
   EXPECT_EQ(focusedRow(), 4999);
   EXPECT_EQ(controller()->TopRecordIndex(), controller()->GetMaxTopRecordIndex());
+}
+
+// Every page, row step, click and wheel turn leaves on screen what a full repaint of the
+// site and its scroll bars shows: no row keeps its old focus, indicator or text after the
+// pixels moved, and the thumb stands where a paint of the bar puts it.
+TEST_F(TableScrollingTest, PagesKeysClicksAndTheWheelLeaveWhatAFullRepaintShows) {
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsData()->SetEditing(false);  // a click focuses a row without opening an editor
+  grid->SetHeight(240);
+  TEdit* other = New<TEdit>(form);
+  other->SetParent(form);
+  other->SetBounds(10, 250, 100, 22);
+  fillMany(300);
+  showFocused();
+  auto pixelsOf = [&](TBitmap& shot) {
+    std::vector<uint32_t> pixels;
+    for (Integer y = 0; y < shot.Height(); ++y)
+      for (Integer x = 0; x < shot.Width(); ++x) pixels.push_back(pixelAt(shot, x, y));
+    return pixels;
+  };
+  auto expectFullRepaintLook = [&](const std::string& step) {
+    TBitmap shown;
+    captureClient(view->Site(), shown);
+    std::vector<uint32_t> before = pixelsOf(shown);
+    // The site and its scroll bars painted anew.
+    RedrawWindow(view->Site()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    TBitmap repainted;
+    captureClient(view->Site(), repainted);
+    std::vector<uint32_t> after = pixelsOf(repainted);
+    ASSERT_EQ(before.size(), after.size());
+    size_t first = 0;
+    while (first < before.size() && before[first] == after[first]) ++first;
+    EXPECT_EQ(first, before.size()) << "after " << step << " (focused row " << focusedRow() << ", top "
+                                    << controller()->TopRecordIndex() << "): first stale pixel at "
+                                    << first % shown.Width() << "," << first / shown.Width() << "; see "
+                                    << savePng(shown, "tvctl_stale_" + std::to_string(focusedRow()));
+  };
+  for (int i = 1; i <= 3; ++i) {
+    pressKey(VK_NEXT);
+    expectFullRepaintLook("Page Down " + std::to_string(i));
+  }
+  ASSERT_GT(controller()->TopRecordIndex(), 0);
+  pressKey(VK_PRIOR);
+  expectFullRepaintLook("Page Up");
+  for (WORD key : {VK_DOWN, VK_DOWN, VK_UP, VK_END, VK_HOME}) {
+    pressKey(key);
+    expectFullRepaintLook("key " + std::to_string(key));
+  }
+  pressWith({VK_CONTROL}, VK_END);
+  expectFullRepaintLook("Ctrl+End");
+  pressKey(VK_PRIOR);
+  expectFullRepaintLook("Page Up from the end");
+  Integer clicked = controller()->TopRecordIndex() + 2;
+  clickCell(clicked, nome);
+  EXPECT_EQ(focusedRow(), clicked) << "the click focuses the third row shown";
+  expectFullRepaintLook("a click on the third row shown");
+  Integer top = controller()->TopRecordIndex();
+  moveMouseTo(view->Site()->ClientToScreen(cellCenter(top + 2, nome)));
+  sendMouseInput(MOUSEEVENTF_WHEEL, static_cast<DWORD>(WHEEL_DELTA));
+  EXPECT_LT(controller()->TopRecordIndex(), top) << "the wheel scrolls the rows up";
+  expectFullRepaintLook("the wheel");
+  pressKey(VK_NEXT);
+  expectFullRepaintLook("Page Down after the wheel");
+  clickAt(other, TPoint{5, 5});
+  ASSERT_TRUE(pumpUntil([&] { return other->Focused(); })) << "the click takes the keyboard to the edit";
+  expectFullRepaintLook("the keyboard gone to another control");
+  clickCell(controller()->TopRecordIndex() + 1, nome);
+  ASSERT_TRUE(pumpUntil([&] { return view->Site()->Focused(); })) << "the click brings the keyboard back";
+  expectFullRepaintLook("the keyboard back on the grid");
+  pressKey(VK_DOWN);
+  expectFullRepaintLook("Down after the keyboard came back");
 }
 
 TEST_F(TableScrollingTest, PageScrollingKeepsTheOldEdgeRowInView) {

@@ -234,6 +234,191 @@ TEST(ImageListPixels, BackgroundColourFillsTheMaskedPixels) {
   EXPECT_EQ(list.BkColor(), clNone);
 }
 
+// Drawing through the list gives ImageList_DrawEx's pixels, whatever the list, the image,
+// the style and the destination.
+
+namespace {
+
+COLORREF drawExColor(TColor c) {
+  if (c == clNone) return CLR_NONE;
+  if (c == clDefault) return CLR_DEFAULT;
+  return static_cast<COLORREF>(ColorToRGB(c));
+}
+
+// The destination's pixels, one 0x00RRGGBB-ish DWORD each, read at 32 bits.
+std::vector<uint32_t> allPixels(TBitmap& bmp) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = bmp.Width();
+  bi.bmiHeader.biHeight = -bmp.Height();
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> px(static_cast<size_t>(bmp.Width() * bmp.Height()));
+  HBITMAP h = bmp.ReleaseHandle();
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, h, 0, static_cast<UINT>(bmp.Height()), px.data(), &bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  bmp.SetHandle(h);
+  return px;
+}
+
+// A destination in Format with a busy background: columns of colours that the test images
+// also use, on a field of Back.
+void paintBackground(TBitmap& bmp, TPixelFormat format, uint32_t back) {
+  bmp.SetPixelFormat(format);
+  bmp.SetSize(40, 36);
+  bmp.Canvas()->Brush()->SetColor(static_cast<TColor>(back));
+  bmp.Canvas()->FillRect(Rect(0, 0, 40, 36));
+  const uint32_t stripes[] = {kBlue, kFuchsia, 0x000000, kYellow, 0x808080};
+  for (int x = 0; x < 40; x += 7) {
+    bmp.Canvas()->Brush()->SetColor(static_cast<TColor>(stripes[(x / 7) % 5]));
+    bmp.Canvas()->FillRect(Rect(x, 20, x + 3, 36));
+  }
+}
+
+::testing::AssertionResult SameAsDrawEx(TCustomImageList& list, int index, TDrawingStyle style, TImageType type,
+                                        TPixelFormat format, uint32_t back, int x, int y) {
+  TBitmap ours, theirs;
+  paintBackground(ours, format, back);
+  paintBackground(theirs, format, back);
+  list.Draw(ours.Canvas(), x, y, index, style, type, true);
+  UINT flags = (type == itMask ? ILD_MASK : 0) |
+               (style == dsTransparent ? ILD_TRANSPARENT
+                : style == dsSelected  ? ILD_SELECTED
+                : style == dsFocus     ? ILD_FOCUS
+                                       : ILD_NORMAL);
+  ImageList_DrawEx(list.Handle(), index, theirs.Canvas()->Handle(), x, y, 0, 0, drawExColor(list.BkColor()),
+                   drawExColor(list.BlendColor()), flags);
+  std::vector<uint32_t> a = allPixels(ours), b = allPixels(theirs);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i])
+      return ::testing::AssertionFailure() << "image " << index << " style " << int(style) << " format "
+                                           << int(format) << " at (" << x << "," << y << "): pixel ("
+                                           << i % 40 << "," << i / 40 << ") is " << hexColor(a[i])
+                                           << ", ImageList_DrawEx gives " << hexColor(b[i]);
+  return ::testing::AssertionSuccess();
+}
+
+// Every image of List in every style, format, background and position of the table.
+void expectSameAsDrawEx(TCustomImageList& list, const char* what) {
+  const TPixelFormat formats[] = {pf24bit, pf32bit, pf16bit, pf1bit};
+  const uint32_t backs[] = {kWhite, 0x000000, 0x808000};
+  const TDrawingStyle styles[] = {dsNormal, dsTransparent, dsSelected};
+  const TPoint places[] = {{3, 5}, {-5, -7}, {30, 26}};
+  for (int index = 0; index < list.Count(); ++index)
+    for (TDrawingStyle style : styles)
+      for (TPixelFormat format : formats)
+        for (uint32_t back : backs)
+          for (const TPoint& at : places)
+            EXPECT_TRUE(SameAsDrawEx(list, index, style, itImage, format, back, at.x, at.y)) << what;
+  if (list.Count() > 0) EXPECT_TRUE(SameAsDrawEx(list, 0, dsNormal, itMask, pf24bit, kWhite, 3, 5)) << what;
+}
+
+// A green 16 x 16 image with a red square, and a mask that leaves only the square opaque:
+// the green under the mask stays in the list's image.
+void addWithOwnMask(TCustomImageList& list) {
+  auto image = cell(kGreen, kRed);
+  TBitmap mask;
+  mask.SetMonochrome(true);
+  mask.SetSize(16, 16);
+  mask.Canvas()->Brush()->SetColor(clWhite);
+  mask.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  mask.Canvas()->Brush()->SetColor(clBlack);
+  mask.Canvas()->FillRect(Rect(4, 4, 12, 12));
+  list.Add(image.get(), &mask);
+}
+
+// A 32-bit 16 x 16 bitmap: blue, half transparent in its top half when WithAlpha.
+std::unique_ptr<TBitmap> cell32(bool withAlpha) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = 16;
+  bi.bmiHeader.biHeight = -16;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP h = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto* px = static_cast<uint32_t*>(bits);
+  for (int i = 0; i < 256; ++i) px[i] = withAlpha && i < 128 ? 0x80000080u : 0x000000FFu;
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetHandle(h);
+  return bmp;
+}
+
+}  // namespace
+
+TEST(ImageListPixels, DrawingMatchesDrawExForEveryKindOfList) {
+  {
+    TImageList masked(16, 16);
+    masked.AddMasked(cell(kFuchsia, kBlue).get(), clFuchsia);  // transparent around the square
+    masked.AddMasked(quadrants().get(), clNone);                // no transparent pixel
+    addWithOwnMask(masked);                                     // ink under the mask
+    expectSameAsDrawEx(masked, "masked list");
+    masked.SetBkColor(clYellow);
+    expectSameAsDrawEx(masked, "masked list on a background colour");
+  }
+  {
+    TImageList plain(16, 16);
+    plain.SetMasked(false);
+    plain.Add(quadrants().get(), nullptr);
+    plain.AddMasked(cell(kFuchsia, kBlue).get(), clFuchsia);
+    expectSameAsDrawEx(plain, "unmasked list");
+  }
+  {
+    TImageList deep(16, 16);
+    deep.SetHandle(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2));
+    deep.Add(cell32(false).get(), nullptr);
+    deep.Add(cell32(true).get(), nullptr);
+    deep.AddMasked(cell(kFuchsia, kBlue).get(), clFuchsia);
+    expectSameAsDrawEx(deep, "32-bit list with an alpha image");
+  }
+  {
+    TImageList rgb(16, 16);
+    rgb.SetHandle(ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 2));
+    rgb.AddMasked(cell(kFuchsia, kBlue).get(), clFuchsia);
+    rgb.Add(quadrants().get(), nullptr);
+    expectSameAsDrawEx(rgb, "24-bit list");
+  }
+}
+
+TEST(ImageListPixels, DrawingShowsTheImagesAfterEveryChange) {
+  TImageList list(16, 16);
+  list.AddMasked(cell(kFuchsia, kBlue).get(), clFuchsia);
+  list.AddMasked(quadrants().get(), clNone);
+  auto drawnAt = [&](int index, int x, int y) {
+    TBitmap out;
+    makeWhite(out, 16, 16);
+    list.Draw(out.Canvas(), 0, 0, index);
+    return pixelOf(out, x, y);
+  };
+  EXPECT_EQ(hexColor(drawnAt(0, 8, 8)), hexColor(kBlue));
+
+  list.ReplaceMasked(0, cell(kFuchsia, kGreen).get(), clFuchsia);
+  EXPECT_EQ(hexColor(drawnAt(0, 8, 8)), hexColor(kGreen)) << "a replaced image";
+
+  list.BeginUpdate();
+  list.ReplaceMasked(0, cell(kFuchsia, kRed).get(), clFuchsia);
+  EXPECT_EQ(hexColor(drawnAt(0, 8, 8)), hexColor(kRed)) << "an image replaced inside an update";
+  list.EndUpdate();
+
+  list.Move(1, 0);
+  EXPECT_EQ(hexColor(drawnAt(0, 4, 4)), hexColor(kRed)) << "the moved quadrants";
+  EXPECT_EQ(hexColor(drawnAt(1, 8, 8)), hexColor(kRed)) << "the square moved down";
+  list.Delete(0);
+  EXPECT_EQ(hexColor(drawnAt(0, 1, 1)), hexColor(kWhite)) << "the square's image after a delete";
+
+  for (int i = 0; i < 9; ++i) list.AddMasked(cell(kFuchsia, i % 2 ? kGreen : kYellow).get(), clFuchsia);
+  EXPECT_EQ(hexColor(drawnAt(8, 8, 8)), hexColor(kGreen)) << "an image added after the list grew";
+  EXPECT_EQ(hexColor(drawnAt(9, 8, 8)), hexColor(kYellow)) << "an image added after the list grew";
+
+  list.SetMasked(false);
+  EXPECT_EQ(hexColor(drawnAt(0, 1, 1)), hexColor(0x000000))
+      << "an unmasked list draws the whole cell, the pixels the mask had blackened included";
+  expectSameAsDrawEx(list, "after the changes");
+}
+
 // =======================================================================================
 // Change notification
 // =======================================================================================
