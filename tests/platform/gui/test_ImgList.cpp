@@ -312,7 +312,9 @@ void expectSameAsDrawEx(TCustomImageList& list, const char* what) {
         for (uint32_t back : backs)
           for (const TPoint& at : places)
             EXPECT_TRUE(SameAsDrawEx(list, index, style, itImage, format, back, at.x, at.y)) << what;
-  if (list.Count() > 0) EXPECT_TRUE(SameAsDrawEx(list, 0, dsNormal, itMask, pf24bit, kWhite, 3, 5)) << what;
+  if (list.Count() > 0) {
+    EXPECT_TRUE(SameAsDrawEx(list, 0, dsNormal, itMask, pf24bit, kWhite, 3, 5)) << what;
+  }
 }
 
 // A green 16 x 16 image with a red square, and a mask that leaves only the square opaque:
