@@ -531,11 +531,16 @@ void TcxCustomGrid::RemoveChildComponent(TComponent* AComponent) { inherited::Re
 // --- Focus.
 
 TcxCustomGrid::FocusSnapshot::FocusSnapshot(TcxCustomGrid* AGrid) : FGrid(AGrid) {
-  if (FGrid) ++FGrid->FFocusSnapshots;
+  if (!AGrid) return;
+  ++AGrid->FFocusSnapshots;
+  AGrid->AddDestroyGuard(&FGrid);
 }
 
 TcxCustomGrid::FocusSnapshot::~FocusSnapshot() {
-  if (FGrid && --FGrid->FFocusSnapshots == 0) FGrid->FSnapshotFocused = -1;
+  if (!FGrid) return;
+  auto* grid = static_cast<TcxCustomGrid*>(FGrid);
+  grid->RemoveDestroyGuard(&FGrid);
+  if (--grid->FFocusSnapshots == 0) grid->FSnapshotFocused = -1;
 }
 
 bool TcxCustomGrid::IsFocused() {

@@ -327,7 +327,8 @@ public:
     FocusSnapshot& operator=(const FocusSnapshot&) = delete;
 
   private:
-    TcxCustomGrid* FGrid;
+    // Null once the grid is destroyed (a handler run under the snapshot may free it).
+    TcxControl* FGrid;
   };
   // The focus moved into, out of or inside the grid (its sites, its in-place editor).
   void FocusMoved() { FSnapshotFocused = -1; }
