@@ -1574,7 +1574,6 @@ void TcxControl::WMSize(TWMSize& Message) {
 }
 
 void TcxControl::WMPaint(TWMPaint& Message) {
-  FInvalidatedAreas.clear();
   // The standard drag image would be painted over: hide it around the paint.
   TDragObject* dragObject = currentDragObject;
   if (dragObject) dragObject->HideDragImage();

@@ -283,18 +283,22 @@ bool handleKey(WPARAM Key, LPARAM Flags) {
   return false;
 }
 
+// Runs Handle with exceptions handed to the application, as a hook must.
+template <typename F>
+void guardedHookCall(F Handle) {
+  try {
+    Handle();
+  } catch (Exception&) {
+    if (Application) Application->HandleException(nullptr);
+  } catch (...) {
+    handleCallbackException();
+  }
+}
+
 LRESULT CALLBACK dxBarKeyboardHook(int Code, WPARAM Key, LPARAM Flags) {
   HookState& s = state();
   bool swallow = false;
-  if (Code >= 0 && Key != VK_PROCESSKEY) {
-    try {
-      swallow = handleKey(Key, Flags);
-    } catch (Exception&) {
-      if (Application) Application->HandleException(nullptr);
-    } catch (...) {
-      handleCallbackException();
-    }
-  }
+  if (Code >= 0 && Key != VK_PROCESSKEY) guardedHookCall([&] { swallow = handleKey(Key, Flags); });
   LRESULT next = CallNextHookEx(s.keyboard, Code, Key, Flags);
   return swallow ? 1 : next;
 }
@@ -450,13 +454,7 @@ LRESULT CALLBACK dxBarMouseHook(int Code, WPARAM Message, LPARAM Info) {
   bool swallow = false;
   if (Code >= 0 && !s.inMouseHook) {
     s.inMouseHook = true;
-    try {
-      swallow = handleMouse(Message, reinterpret_cast<const MOUSEHOOKSTRUCT*>(Info));
-    } catch (Exception&) {
-      if (Application) Application->HandleException(nullptr);
-    } catch (...) {
-      handleCallbackException();
-    }
+    guardedHookCall([&] { swallow = handleMouse(Message, reinterpret_cast<const MOUSEHOOKSTRUCT*>(Info)); });
     s.inMouseHook = false;
   }
   LRESULT next = CallNextHookEx(s.mouse, Code, Message, Info);
@@ -550,18 +548,6 @@ void followActivation(HWND Window, const TMessage& Message) {
     }
   } else if (Message.Msg == WM_ACTIVATEAPP && Message.WParam) {
     s.foreignMayActivate = true;
-  }
-}
-
-// Runs Handle with exceptions handed to the application, as a hook must.
-template <typename F>
-void guardedHookCall(F Handle) {
-  try {
-    Handle();
-  } catch (Exception&) {
-    if (Application) Application->HandleException(nullptr);
-  } catch (...) {
-    handleCallbackException();
   }
 }
 

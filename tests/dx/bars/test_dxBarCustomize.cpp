@@ -712,6 +712,14 @@ protected:
     TRect m = Bar->MarkRect();
     return guitest::centreOf(m);
   }
+  // A press on the main toolbar's mark: the quick-customization window it opens, null when
+  // the toolbar has no mark or nothing opens.
+  TdxBarQuickControl* pressMark() {
+    TdxBarControl* toolbar = f->principal->Control();
+    if (!toolbar->HasMark()) return nullptr;
+    clickAt(toolbar, markCentre(toolbar));
+    return TdxBarQuickControl::Current();
+  }
   std::unique_ptr<CustomizeForm> f;
 };
 
@@ -813,10 +821,7 @@ TEST_F(BarPopupTest, AQuickSecondClickOnTheMarkClosesTheWindowForGood) {
 // towards the mark, whose face runs on into the window.
 TEST_F(BarPopupTest, TheQuickWindowsBorderOpensTowardsTheMark) {
   f = std::make_unique<CustomizeForm>(bmsFlat);
-  TdxBarControl* toolbar = f->principal->Control();
-  ASSERT_TRUE(toolbar->HasMark());
-  clickAt(toolbar, markCentre(toolbar));
-  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  TdxBarQuickControl* quick = pressMark();
   ASSERT_NE(quick, nullptr);
   pumpUntilIdle();
   TRect edge = quick->MenuView().OwnerEdge;
@@ -834,9 +839,7 @@ TEST_F(BarPopupTest, TheQuickWindowsBorderOpensTowardsTheMark) {
 
 TEST_F(BarPopupTest, QuickCustomizationHidesAndShowsALinkFromTheMark) {
   TdxBarControl* toolbar = f->principal->Control();
-  ASSERT_TRUE(toolbar->HasMark());
-  clickAt(toolbar, markCentre(toolbar));
-  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  TdxBarQuickControl* quick = pressMark();
   ASSERT_NE(quick, nullptr) << "a press on the mark opens the quick-customization window";
   EXPECT_EQ(toolbar->MarkState(), 2);
   EXPECT_EQ(captions(quick), (std::vector<std::string>{"&Add or Remove Buttons"}))
@@ -875,10 +878,7 @@ TEST_F(BarPopupTest, InTheFlatLookTheQuickRowsShowTheirCheckSquares) {
   f = std::make_unique<CustomizeForm>(bmsFlat);
   f->link(f->principal, 1)->SetVisible(false);
   pumpUntilIdle();
-  TdxBarControl* toolbar = f->principal->Control();
-  ASSERT_TRUE(toolbar->HasMark());
-  clickAt(toolbar, markCentre(toolbar));
-  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  TdxBarQuickControl* quick = pressMark();
   ASSERT_NE(quick, nullptr);
   pumpUntilIdle();
   TCustomdxBarControl* rows = openAddRemoveRows(quick);
