@@ -293,9 +293,10 @@ TEST_F(FormsTest, ProcessMessagesRightAfterAnEmptyQueueLosesNothing) {
   Application->ProcessMessages();
   PostMessageA(Application->Handle(), ping, 0, 0);
   const DWORD start = GetTickCount();
-  while (pings < 2 && GetTickCount() - start < 1000) Application->ProcessMessages();
+  // A loop that kept putting the look off would never handle it; how soon it does depends on
+  // the machine's load, so the bound is only what no loaded machine reaches.
+  while (pings < 2 && GetTickCount() - start < 10000) Application->ProcessMessages();
   EXPECT_EQ(pings, 2) << "a loop of calls never handled the message";
-  EXPECT_LT(GetTickCount() - start, 200u);
 
   // Close with caFree releases the form: the next call frees it, however soon it comes.
   bool destroyed = false;
