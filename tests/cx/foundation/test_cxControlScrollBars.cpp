@@ -571,19 +571,27 @@ TEST_F(ControlScrollBarsTest, MiddleScrollingWithOnlyAHorizontalBarNeverScrollsV
   TBitmap picture;
   makeFilled(picture, 29, 29, clWhite);
   HCURSOR cursorInZone = nullptr, cursorRight = nullptr;
+  // The screen under the anchor window, once the window system shows what was drawn into
+  // it: on a loaded machine that comes some time after the window is made.
+  auto anchorShown = [&] {
+    anchorWindow = cxScrollingAnchorWindow();
+    if (!anchorWindow) return false;
+    GetWindowRect(anchorWindow, &anchorRect);
+    HDC screen = GetDC(nullptr);
+    BitBlt(picture.Canvas()->Handle(), 0, 0, 29, 29, screen, anchorRect.left, anchorRect.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    for (Integer y = 0; y < 29; ++y)
+      for (Integer x = 0; x < 29; ++x)
+        if (pixelOf(picture, x, y) != 0xFFFFFFu) return true;
+    return false;
+  };
   TScript script({
       {100,
        [&] {
-         anchorWindow = cxScrollingAnchorWindow();
-         if (anchorWindow) {
-           GetWindowRect(anchorWindow, &anchorRect);
-           topmost = (GetWindowLongA(anchorWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-           HDC screen = GetDC(nullptr);
-           BitBlt(picture.Canvas()->Handle(), 0, 0, 29, 29, screen, anchorRect.left, anchorRect.top, SRCCOPY);
-           ReleaseDC(nullptr, screen);
-         }
+         topmost = (GetWindowLongA(anchorWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
          sendMouseMove(TPoint{anchor.x + 3, anchor.y + 250});
-       }},
+       },
+       anchorShown},
       {400,
        [&] {
          whileInZone = c->Scrolls.size();
