@@ -190,12 +190,14 @@ public:
     pumpUntilIdle();
     return menuOf(arquivos);
   }
-  // "Longo" on the main menu (its third entry): a menu of 30 rows, whose growth takes many frames.
+  // "Longo" on the main menu (its third entry): a menu of 30 rows, whose growth takes many
+  // frames; the menus slide open.
   TdxBarSubItem* addLongMenu() {
     TdxBarSubItem* longo = subItem("Longo", "Longo", {});
     for (Integer i = 0; i < 30; ++i)
       longo->ItemLinks()->Add()->SetItem(button("Linha" + IntToStr(i), "Linha " + IntToStr(i)));
     mainBar->ItemLinks()->Add()->SetItem(longo);
+    manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
     pumpUntilIdle();
     return longo;
   }
@@ -1648,8 +1650,6 @@ TEST_F(MenuTest, EachAnimationEndsWithTheMenuWholeAndNoWorkerLeft) {
 
 TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
   TdxBarSubItem* longo = addLongMenu();
-  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
-  pumpUntilIdle();
 
   // A key while the menu grows: it jumps to its full size.
   clickOnScreen(linkScreenCentre(barLink(2)));
@@ -1711,7 +1711,6 @@ private:
 // and the menu is either whole at its full size or closed.
 TEST_F(MenuTest, EachWayOfStoppingTheGrowthEndsTheWorkerFirst) {
   TdxBarSubItem* longo = addLongMenu();
-  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
   GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilStopped);
   struct Case {
     const char* way;
@@ -1763,7 +1762,6 @@ TEST_F(MenuTest, EachWayOfStoppingTheGrowthEndsTheWorkerFirst) {
 // under the key being handled).
 TEST_F(MenuTest, InputQueuedBeforeAStopIsHandledAfterIt) {
   TdxBarSubItem* longo = addLongMenu();
-  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
   GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilStopped);
   TdxBarSubMenuControl* menu = startGrowing(longo);
   ASSERT_NE(menu, nullptr);
@@ -1828,7 +1826,6 @@ private:
 // it draws from or into went.
 TEST_F(MenuTest, WhatAStopsWaitRunsMayStopCloseOrFreeTheMenu) {
   TdxBarSubItem* longo = addLongMenu();
-  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
   enum class After { Open, Freed, FormGone };
   struct Case {
     const char* what;
@@ -1887,7 +1884,6 @@ class MenuGrowthOwnerTest : public MenuTest, public ::testing::WithParamInterfac
 TEST_P(MenuGrowthOwnerTest, FreeingTheOwnerWhileTheMenuGrowsEndsTheWorkerFirst) {
   bool managerOnly = GetParam();
   TdxBarSubItem* longo = addLongMenu();
-  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
   GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilStopped);
   TdxBarSubMenuControl* menu = startGrowing(longo);
   ASSERT_NE(menu, nullptr);
