@@ -781,7 +781,8 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* Manager, TdxBarItemLin
 }
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
-  StopAnimation();
+  stopGrowth(true);
+  *FAlive = false;
   FShadow.reset();
   collapseContainers();
   TdxBarSubMenuControl* child = ChildSubMenu();
@@ -1045,7 +1046,7 @@ void TdxBarSubMenuControl::expand() {
   if (!HandleAllocated() || !FLinks) return;
   fullMenus = true;
   stopExpandTimer();
-  StopAnimation();
+  if (!StopAnimation()) return;
   FManager->UpdateHint(false, "");
   FMarkState = 0;
   TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
@@ -1215,7 +1216,7 @@ void TdxBarSubMenuControl::ShowAt(Integer X, Integer Y) {
 
 void TdxBarSubMenuControl::Rebuild() {
   if (FLocked || FRestoringContainers || FClosing || !FLinks || !HandleAllocated()) return;
-  StopAnimation();
+  if (!StopAnimation()) return;
   TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
   // While customizing, the selection is the manager's; it is given back to the new view.
   bool customizingSelection = IsCustomizing() && FManager->SelectedItemControl() &&
@@ -1259,7 +1260,7 @@ void TdxBarSubMenuControl::CloseAndFree() {
     return;
   }
   FClosing = true;
-  StopAnimation();
+  if (!StopAnimation()) return;
   stopScrollTimer();
   stopExpandTimer();
   if (TdxBarSubMenuControl* child = ChildSubMenu(); child && IsBarControlAlive(child)) child->CloseAndFree();
@@ -1361,7 +1362,7 @@ void TdxBarSubMenuControl::WMTimer(TMessage& Message) {
 void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (FAnimating) {
     if (IsMouseStill(X, Y)) return;
-    StopAnimation();
+    if (!StopAnimation()) return;
   }
   // The opener stays selected (and a pending close of it is dropped) while the cursor is
   // over its menu.
@@ -1407,7 +1408,7 @@ void TdxBarSubMenuControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  StopAnimation();
+  if (!StopAnimation()) return;
   if (FScrollDirection != 0) return;
   if (Button == mbRight && rightButtonActsAsLeft()) Button = mbLeft;
   if (Button == mbLeft && FDragCaptionHot && onDragCaption(X, Y)) {
@@ -1451,7 +1452,7 @@ void TdxBarSubMenuControl::WMMouseLeave(TMessage& Message) {
 }
 
 void TdxBarSubMenuControl::KeyDown(Word& Key, TShiftState Shift) {
-  StopAnimation();
+  if (!StopAnimation()) return;
   if (FLocked || !FLinks) return;
   // Ctrl+Down, and Tab or Down on the last shown link, expand a personalised menu; the
   // plain key then moves on into the links just shown.
@@ -1554,7 +1555,7 @@ void TdxBarSubMenuControl::WMWindowPosChanged(TMessage& Message) {
 }
 
 void TdxBarSubMenuControl::WMDestroy(TMessage& Message) {
-  StopAnimation();
+  if (!stopGrowth(true)) return;
   FShadow.reset();
   INHERITED_MESSAGE(Message);
 }
@@ -1650,6 +1651,7 @@ RTL_BEGIN_CLASS(TdxBarSubMenuControl)
   b.Message(WM_PRINTCLIENT, &TdxBarSubMenuControl::WMPrintClient);
   b.Message(WM_WINDOWPOSCHANGED, &TdxBarSubMenuControl::WMWindowPosChanged);
   b.Message(WM_DESTROY, &TdxBarSubMenuControl::WMDestroy);
+  b.Message(TdxBarSubMenuControl::WM_GROWTHENDED, &TdxBarSubMenuControl::WMGrowthEnded);
 RTL_END_CLASS
 
 // --- Sub-items: the band and the tear-off.

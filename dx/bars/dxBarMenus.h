@@ -145,17 +145,22 @@ public:
   void SetAnimate(bool Value) { FAnimate = Value; }
   // While the worker grows the window; the menu then paints nothing itself.
   bool IsAnimating() const { return FAnimating; }
-  // For the animation worker: the menu is grown by it, and its picture is drawn from the
-  // menu's own painting.
-  void SetAnimating(bool Value) { FAnimating = Value; }
   // Draws the whole client area into DC (the window's paint and the animation's picture).
   void PaintClient(HDC DC);
   TdxBarMenuAnimations AnimationStyle() const { return FAnimationStyle; }
-  // Stops a running animation of this menu and waits for its worker, serving the messages
-  // the worker sends meanwhile; the window then has its full size.
-  void StopAnimation();
-  // The one running animation's worker thread, null when none runs.
+  // Stops a running animation of this menu and waits for its worker, carrying out the
+  // window calls the worker sends meanwhile (and no posted message); the window then has its
+  // full size. False when the menu was freed during the wait: the caller then touches it no more.
+  [[nodiscard]] bool StopAnimation();
+  // The one running animation's worker thread, null when none runs (also while the end of
+  // a worker that ran out of frames is still queued to the menu).
   static HANDLE AnimationThread();
+  // Posted by the worker when its frames ran out; WParam tells which growth.
+  static constexpr UINT WM_GROWTHENDED = WM_USER + 2;
+  // For tests: where a growth waits after its first frame. UntilStopped: until a stop;
+  // UntilReleased: until the hold is lifted, stopped or not (a stop's wait lasts as long).
+  enum class GrowthHold { None, UntilStopped, UntilReleased };
+  static void HoldGrowth(GrowthHold Value);
   // The shadow the window casts, null while it casts none.
   TdxBarShadow* Shadow() const { return FShadow.get(); }
 
@@ -176,6 +181,7 @@ protected:
   void WMPrintClient(TMessage& Message);
   void WMWindowPosChanged(TMessage& Message);
   void WMDestroy(TMessage& Message);
+  void WMGrowthEnded(TMessage& Message);
 
 private:
   void paintBand(HDC DC);
@@ -185,6 +191,11 @@ private:
   bool startsRun(Integer Index) const;
   void selectionChanged();
   void showAnimated();
+  // The growth by the worker (dxBarMenuAnimation.cpp). Going: the window or the menu is
+  // going, so the window is not given its full size again nor repainted.
+  bool startGrowth();
+  bool stopGrowth(bool Going);
+  void endGrowth(bool Going);
   void startExpandTimer(UINT_PTR Id, UINT Delay);
   void stopExpandTimer();
   void expand();
@@ -230,7 +241,9 @@ private:
   bool FDragCaptionHot = false;
   // Animation and shadow.
   bool FAnimate = true;
-  std::atomic<bool> FAnimating{false};
+  bool FAnimating = false;
+  // Cleared when the menu is freed: a wait that outlives the menu finds it out here.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   TdxBarMenuAnimations FAnimationStyle = TdxBarMenuAnimations::maNone;
   std::unique_ptr<TdxBarShadow> FShadow;
 };

@@ -190,6 +190,27 @@ public:
     pumpUntilIdle();
     return menuOf(arquivos);
   }
+  // "Longo" on the main menu (its third entry): a menu of 30 rows, whose growth takes many
+  // frames; the menus slide open.
+  TdxBarSubItem* addLongMenu() {
+    TdxBarSubItem* longo = subItem("Longo", "Longo", {});
+    for (Integer i = 0; i < 30; ++i)
+      longo->ItemLinks()->Add()->SetItem(button("Linha" + IntToStr(i), "Linha " + IntToStr(i)));
+    mainBar->ItemLinks()->Add()->SetItem(longo);
+    manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
+    pumpUntilIdle();
+    return longo;
+  }
+  // Opens Longo with a click on its entry and waits until its menu grows and shows its first frame.
+  TdxBarSubMenuControl* startGrowing(TdxBarSubItem* Longo) {
+    clickOnScreen(linkScreenCentre(barLink(2)));
+    if (!pumpUntil([&] {
+          TdxBarSubMenuControl* menu = menuOf(Longo);
+          return menu && menu->IsAnimating() && IsWindowVisible(menu->Handle());
+        }))
+      return nullptr;
+    return menuOf(Longo);
+  }
   // Opens "Arquivos" with a click on the main menu.
   void openArquivos() {
     clickOnScreen(linkScreenCentre(barLink(0)));
@@ -1628,11 +1649,7 @@ TEST_F(MenuTest, EachAnimationEndsWithTheMenuWholeAndNoWorkerLeft) {
 }
 
 TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
-  TdxBarSubItem* longo = subItem("Longo", "Longo", {});
-  for (Integer i = 0; i < 30; ++i) longo->ItemLinks()->Add()->SetItem(button("Linha" + IntToStr(i), "Linha " + IntToStr(i)));
-  mainBar->ItemLinks()->Add()->SetItem(longo);
-  manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
-  pumpUntilIdle();
+  TdxBarSubItem* longo = addLongMenu();
 
   // A key while the menu grows: it jumps to its full size.
   clickOnScreen(linkScreenCentre(barLink(2)));
@@ -1660,6 +1677,232 @@ TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
   pumpUntilIdle();
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
 }
+
+// Holds each growth after its first frame (until stopped, or until the hold is lifted): a
+// test then acts while the menu surely grows, however loaded the machine is.
+class GrowthHeld {
+public:
+  explicit GrowthHeld(TdxBarSubMenuControl::GrowthHold How) { TdxBarSubMenuControl::HoldGrowth(How); }
+  ~GrowthHeld() { TdxBarSubMenuControl::HoldGrowth(TdxBarSubMenuControl::GrowthHold::None); }
+  GrowthHeld(const GrowthHeld&) = delete;
+  GrowthHeld& operator=(const GrowthHeld&) = delete;
+};
+
+// The test's own handle to the worker under way: it stays valid after the growth let its own go.
+class WorkerHandle {
+public:
+  WorkerHandle() {
+    if (HANDLE thread = TdxBarSubMenuControl::AnimationThread())
+      DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &handle_, SYNCHRONIZE, FALSE, 0);
+  }
+  ~WorkerHandle() {
+    if (handle_) CloseHandle(handle_);
+  }
+  WorkerHandle(const WorkerHandle&) = delete;
+  WorkerHandle& operator=(const WorkerHandle&) = delete;
+  bool valid() const { return handle_ != nullptr; }
+  bool ended() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }
+
+private:
+  HANDLE handle_ = nullptr;
+};
+
+// Each way the user stops a growing menu: the worker has ended before the stop is handled,
+// and the menu is either whole at its full size or closed.
+TEST_F(MenuTest, EachWayOfStoppingTheGrowthEndsTheWorkerFirst) {
+  TdxBarSubItem* longo = addLongMenu();
+  GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilStopped);
+  struct Case {
+    const char* way;
+    std::function<void(TdxBarSubMenuControl*)> stop;
+    bool staysOpen;
+  };
+  const Case cases[] = {
+      {"a key", [](TdxBarSubMenuControl*) { pressKey(VK_DOWN); }, true},
+      {"the mouse moved onto the menu",
+       [](TdxBarSubMenuControl* Menu) {
+         RECT shown;
+         GetWindowRect(Menu->Handle(), &shown);
+         moveMouseTo(Point(shown.left + 20, (shown.top + shown.bottom) / 2));
+       },
+       true},
+      {"a click elsewhere", [this](TdxBarSubMenuControl*) { clickOnScreen(edit->ClientToScreen(centreOf(edit))); }, false},
+      {"Esc", [](TdxBarSubMenuControl*) { pressKey(VK_ESCAPE); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    TdxBarSubMenuControl* menu = startGrowing(longo);
+    ASSERT_NE(menu, nullptr) << "the menu grows";
+    WorkerHandle worker;
+    ASSERT_TRUE(worker.valid());
+    EXPECT_FALSE(worker.ended()) << "held after its first frame";
+    c.stop(menu);
+    if (c.staysOpen) {
+      ASSERT_TRUE(pumpUntil([&] { return !menu->IsAnimating(); })) << "the growth stopped";
+      EXPECT_TRUE(worker.ended()) << "the worker ended before the menu took its full size";
+      EXPECT_TRUE(isOpen(longo));
+      EXPECT_EQ(menu->ClientHeight(), menu->MenuSize().cy) << "at its full size";
+      RECT r;
+      GetWindowRect(menu->Handle(), &r);
+      EXPECT_EQ(r.top, screenRectOf(barLink(2)).bottom) << "hanging from its entry";
+    } else {
+      ASSERT_TRUE(pumpUntil([&] { return !isOpen(longo); })) << "the menu closed";
+      EXPECT_TRUE(worker.ended());
+    }
+    EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr) << "no growth left";
+    moveMouseTo(Point(700, 700));
+    for (int i = 0; i < 3 && dxBarActiveBarControl(); ++i) pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+    pumpUntilIdle();
+  }
+}
+
+// Input already queued when a stop begins is handled after the stop, by a menu that is whole:
+// the stop's wait handles none of it (an Esc handled there would close and free the menu
+// under the key being handled).
+TEST_F(MenuTest, InputQueuedBeforeAStopIsHandledAfterIt) {
+  TdxBarSubItem* longo = addLongMenu();
+  GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilStopped);
+  TdxBarSubMenuControl* menu = startGrowing(longo);
+  ASSERT_NE(menu, nullptr);
+  WorkerHandle worker;
+  PostMessageA(menu->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageA(menu->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_TRUE(worker.ended());
+  ASSERT_TRUE(isOpen(longo)) << "the Esc queued before was not handled inside the Down";
+  EXPECT_FALSE(menu->IsAnimating());
+  EXPECT_EQ(menu->ClientHeight(), menu->MenuSize().cy);
+  EXPECT_EQ(selectedIn(longo), linkIn(longo, 0)->Control()) << "Down selected the first row";
+  EXPECT_TRUE(pumpUntil([&] { return !isOpen(longo); })) << "then the Esc closed it";
+}
+
+// A window of the test's own on this thread, outside the library: a message another thread
+// sends to it runs Act on this thread, inside whatever wait this thread is in. Act runs once;
+// it first lifts the growth's hold, so that a stopped worker can end.
+class ActOnSentMessage {
+public:
+  static constexpr UINT Act = WM_APP + 0x77;
+  explicit ActOnSentMessage(std::function<void()> Action) : action_(std::move(Action)) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &ActOnSentMessage::proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MenuTestActOnSentMessage";
+    RegisterClassA(&wc);
+    window_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~ActOnSentMessage() { DestroyWindow(window_); }
+  ActOnSentMessage(const ActOnSentMessage&) = delete;
+  ActOnSentMessage& operator=(const ActOnSentMessage&) = delete;
+  HWND window() const { return window_; }
+  bool acted() const { return acted_; }
+  // A thread's body: sends Act to the window Target and ends once it was handled.
+  static DWORD WINAPI sendFromThread(LPVOID Target) {
+    SendMessageA(static_cast<HWND>(Target), Act, 0, 0);
+    return 0;
+  }
+
+private:
+  static LRESULT CALLBACK proc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+    auto* self = reinterpret_cast<ActOnSentMessage*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
+    if (Message != Act || !self || self->acted_) return DefWindowProcA(Window, Message, WParam, LParam);
+    self->acted_ = true;
+    TdxBarSubMenuControl::HoldGrowth(TdxBarSubMenuControl::GrowthHold::None);
+    try {
+      self->action_();
+    } catch (...) {
+      ADD_FAILURE() << "the act threw";
+    }
+    return 0;
+  }
+  std::function<void()> action_;
+  HWND window_ = nullptr;
+  bool acted_ = false;
+};
+
+// Something run inside a stop's wait (a message another thread sends to this one) that stops
+// the growth again, closes and frees the menu or frees the form: the first stop then touches
+// nothing that went and says whether the menu lives, and the worker has ended before anything
+// it draws from or into went.
+TEST_F(MenuTest, WhatAStopsWaitRunsMayStopCloseOrFreeTheMenu) {
+  TdxBarSubItem* longo = addLongMenu();
+  enum class After { Open, Freed, FormGone };
+  struct Case {
+    const char* what;
+    std::function<void(TdxBarSubMenuControl*)> act;
+    After after;
+  };
+  const Case cases[] = {
+      {"a second stop", [](TdxBarSubMenuControl* Menu) { EXPECT_TRUE(Menu->StopAnimation()); }, After::Open},
+      {"the menu closed", [](TdxBarSubMenuControl* Menu) { Menu->HideAll(); }, After::Freed},
+      {"the form freed", [this](TdxBarSubMenuControl*) { form.reset(); }, After::FormGone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilReleased);
+    TdxBarSubMenuControl* menu = startGrowing(longo);
+    ASSERT_NE(menu, nullptr);
+    WorkerHandle worker;
+    HWND window = menu->Handle();
+    ActOnSentMessage act([&] { c.act(menu); });
+    // The worker stays held until the message was handled, so the stop below is still
+    // waiting when it arrives, however late that is.
+    HANDLE sender = CreateThread(nullptr, 0, &ActOnSentMessage::sendFromThread, act.window(), 0, nullptr);
+    ASSERT_NE(sender, nullptr);
+    ScopeExit join([sender] {
+      MSG msg;
+      while (MsgWaitForMultipleObjects(1, &sender, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      CloseHandle(sender);
+    });
+    bool lives = menu->StopAnimation();
+    EXPECT_TRUE(act.acted()) << "the act ran inside the stop's wait";
+    EXPECT_TRUE(worker.ended()) << "the worker ended before the stop returned";
+    EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
+    EXPECT_EQ(lives, c.after == After::Open) << "the stop tells whether the menu lives";
+    if (c.after == After::Open) {
+      EXPECT_TRUE(isOpen(longo));
+      EXPECT_FALSE(menu->IsAnimating());
+      EXPECT_EQ(menu->ClientHeight(), menu->MenuSize().cy) << "at its full size";
+    } else {
+      EXPECT_FALSE(IsWindow(window)) << "the menu's window went with it";
+    }
+    if (c.after == After::FormGone) return;
+    if (c.after == After::Freed) {
+      EXPECT_EQ(menuOf(longo), nullptr) << "the menu was freed";
+    }
+    for (int i = 0; i < 3 && dxBarActiveBarControl(); ++i) pressKey(VK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+    pumpUntilIdle();
+  }
+}
+
+// The form or its bar manager freed while a menu grows: the worker has ended by the time the
+// free returns, and the menu's window went with it.
+class MenuGrowthOwnerTest : public MenuTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuGrowthOwnerTest, FreeingTheOwnerWhileTheMenuGrowsEndsTheWorkerFirst) {
+  bool managerOnly = GetParam();
+  TdxBarSubItem* longo = addLongMenu();
+  GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilStopped);
+  TdxBarSubMenuControl* menu = startGrowing(longo);
+  ASSERT_NE(menu, nullptr);
+  WorkerHandle worker;
+  HWND window = menu->Handle();
+  if (managerOnly) delete manager;
+  else form.reset();
+  EXPECT_TRUE(worker.ended()) << "the worker ended before the free returned";
+  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
+  EXPECT_FALSE(IsWindow(window)) << "the menu's window is gone";
+  pumpUntilIdle();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  if (managerOnly) {
+    EXPECT_TRUE(form->HandleAllocated()) << "the form lives on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, MenuGrowthOwnerTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "Manager" : "Form"; });
 
 // --- Shadows.
 
