@@ -120,14 +120,14 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
       {"a NUM column holding a date", [&] { openTable(casas, "medidas"); },
        "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor \"2023-03-01\", que "
        "não é um número."},
-      {"a REAL column holding an infinity", [&] { openTable(infinite, "medidas"); },
-       "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor -INF, que não é um "
-       "número finito."},
       {"an empty file name", [&] { openTable("", "casas"); }, emptyName},
       {"a file name of blanks", [&] { openTable("   ", "casas"); }, emptyName},
       {"a folder named as the file", [&] { openTable(folder, "casas"); },
        "Não foi possível abrir o arquivo \"" + folder + "\": é uma pasta, não um arquivo; escreva no campo "
        "\"Base de Dados:\" o nome de um arquivo de banco de dados (Access ou SQLite)."},
+      {"a REAL column holding an infinity", [&] { openTable(infinite, "medidas"); },
+       "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor -INF, que não é um "
+       "número finito."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
