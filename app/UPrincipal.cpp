@@ -16,14 +16,21 @@
 
 namespace {
 
-// Start values of the searches: a node splits only on a cut below kNodeStart; an attribute's
-// search keeps a candidate only below kAttributeStart; an evaluation that cannot be made
-// keeps kNoCriterion, which neither start value accepts.
+// The criteria a node's and an attribute's search hold before they found a cut. They mean only
+// "no cut yet": a search takes its first valid cut (tRegVar::Valid) whatever its criterion, as
+// the criteria are in the target's unit squared, and then only a strictly smaller one. A cut
+// that cannot be evaluated keeps kNoCriterion and is not valid, so it is never chosen.
 constexpr double kNodeStart = 9999999.0;
 constexpr double kAttributeStart = 99999999.0;
 constexpr double kNoCriterion = 99999999999.0;
 // The strata whose report lines reach the report's page together.
 constexpr Integer kReportPiece = 32;
+
+// Whether the candidate r replaces best: a valid cut over no cut at all, or over a valid cut
+// of a strictly smaller criterion (on a tie the earlier candidate stays).
+bool betterCut(const tRegVar& r, const tRegVar& best) {
+  return r.Valid && (!best.Valid || r.Criterio < best.Criterio);
+}
 
 tRegContexto rootContext() {
   tRegContexto c;
@@ -590,12 +597,12 @@ void TFrmPrincipal::CresceNo(const std::string& Clausula, TTreeNode* No, tRegCon
     tRegVar r = BuscaMelhorCorte(attribute, Clausula, Contexto);
     Integer minimum = asInteger(cxQtdeMinCasos->Value());
     if (minimum != 0 && (r.Qtde2 < minimum - level || r.Qtde1 < minimum - level)) continue;
-    if (r.Criterio < best.Criterio) best = r;
+    if (betterCut(r, best)) best = r;
   }
   // The level limit is applied only now, so the candidates of a node past it are still
   // evaluated and logged.
   if (level > asInteger(cxNiveis->Value())) return;
-  if (VarIsEmpty(best.Campo)) return;
+  if (!best.Valid) return;
 
   tRegContexto first{best.Qtde2, best.Qtde1, best.Peso2, best.Peso1, best.Criterio, best.Estratos};
   tRegContexto second{best.Qtde1, best.Qtde2, best.Peso1, best.Peso2, best.Criterio, best.Estratos};
@@ -650,7 +657,7 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
         // The last band is never evaluated: its part 2 would be all the lower bands.
         if (q->RecNo() >= 1 && q->RecNo() != q->RecordCount()) {
           tRegVar r = AvaliaCorteFaixa(Campo, valor, Clausula, tipo, Contexto);
-          if (r.Criterio < best.Criterio) best = r;
+          if (betterCut(r, best)) best = r;
         }
         q->Next();
       }
@@ -670,7 +677,7 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
           }
           if (q->RecNo() >= 1) {
             tRegVar r = AvaliaCorteValor(Campo, v, Clausula, tipo, Contexto);
-            if (r.Criterio < best.Criterio) best = r;
+            if (betterCut(r, best)) best = r;
           }
         }
         q->Next();
@@ -771,12 +778,13 @@ TFrmPrincipal::PartTotals TFrmPrincipal::firstPartTotals(const std::string& Sql)
   }
 }
 
-tRegVar TFrmPrincipal::evaluatedCut(const std::string& Campo, long double Criterion, const PartTotals& First,
-                                    const PartTotals& Second, long double FirstWeight, long double SecondWeight,
-                                    const tRegContexto& Contexto) {
+tRegVar TFrmPrincipal::evaluatedCut(const std::string& Campo, long double Criterion, bool Computed,
+                                    const PartTotals& First, const PartTotals& Second, long double FirstWeight,
+                                    long double SecondWeight, const tRegContexto& Contexto) {
   tRegVar r;
   r.Campo = Variant(Campo);
-  if (First.Count != 0 && Second.Count != 0) {
+  r.Valid = First.Count != 0 && Second.Count != 0 && Computed && std::isfinite(static_cast<double>(Criterion));
+  if (r.Valid) {
     r.Criterio = static_cast<double>(Criterion);
     r.Variancia1 = First.Variance;
     r.Variancia2 = Second.Variance;
@@ -826,16 +834,19 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
         " Variância = " + plain(s2));
   }
   long double c = kNoCriterion, w1 = 0, w2 = 0;
+  bool computed = false;
   if (tipo >= 0 && tipo <= 2) {
     c = criterion012(tipo, q1, s1, q2, s2, Contexto, w1, w2);
+    computed = true;
     if (q1 != 0 && q2 != 0) log(criterionLine(tipo) + plain(static_cast<double>(c)) + criterionSuffix(tipo));
   } else if (tipo == 3 && q1 != 0 && q2 != 0) {
     c = grd(q1, q2, TotalRegistros);
+    computed = true;
     w1 = c;
     w2 = 0.0;
     log("GRD " + plain(static_cast<double>(c)));
   }
-  tRegVar r = evaluatedCut(Campo, c, p1, p2, w1, w2, Contexto);
+  tRegVar r = evaluatedCut(Campo, c, computed, p1, p2, w1, w2, Contexto);
   if (q1 != 0 && q2 != 0) {
     r.Valor = Variant(lo);
     r.Limite = Variant(hi);
@@ -880,12 +891,15 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
     }
   }
   long double c = kNoCriterion, w1 = 0, w2 = 0;
+  bool computed = false;
   if (tipo >= 0 && tipo <= 2) {
     c = criterion012(tipo, q1, s1, q2, s2, Contexto, w1, w2);
+    computed = true;
     if (q1 != 0 && q2 != 0) log(criterionLine(tipo) + plain(static_cast<double>(c)) + criterionSuffix(tipo));
   } else if (tipo == 3) {
     try {
       c = grd(q1, q2, TotalRegistros);
+      computed = true;
       w1 = c;
       w2 = 0.0;
       log("GRD " + plain(static_cast<double>(c)));
@@ -894,7 +908,7 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
       c = kNoCriterion;
     }
   }
-  tRegVar r = evaluatedCut(Campo, c, p1, p2, w1, w2, Contexto);
+  tRegVar r = evaluatedCut(Campo, c, computed, p1, p2, w1, w2, Contexto);
   r.Valor = v;
   r.Limite = v;
   Application->ProcessMessages();
@@ -997,6 +1011,7 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   Tabela->SetOnPostError(TDataSetErrorEvent(this, &TFrmPrincipal::tablePostError));
   Tabela->SetOnDeleteError(TDataSetErrorEvent(this, &TFrmPrincipal::tableDeleteError));
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
+  edTabela->SetOnChange(TNotifyEvent(this, &TFrmPrincipal::tableNameChange));
 }
 
 namespace {
@@ -1086,10 +1101,19 @@ std::string TFrmPrincipal::databaseFile() {
 
 void TFrmPrincipal::BtnAbrirBancoClick(TObject* Sender) {
   if (running_) return;
-  if (FileExists(databaseFile()))
+  const std::string file = databaseFile();
+  if (FileExists(file))
     EdArquivoExit(Sender);
+  else if (Trim(EdArquivo->FileName()).empty())
+    Application->MessageBox("Não foi possível abrir o arquivo: o nome do arquivo está vazio; escreva no campo "
+                            "\"Base de Dados:\" o nome do arquivo do banco de dados (Access ou SQLite), ou escolha-o "
+                            "pelo botão ao lado do campo.");
+  else if (DirectoryExists(file))
+    Application->MessageBox("Não foi possível abrir o arquivo \"" + ExcludeTrailingPathDelimiter(file) +
+                            "\": é uma pasta, não um arquivo; escreva no campo \"Base de Dados:\" o nome de um arquivo "
+                            "de banco de dados (Access ou SQLite).");
   else
-    Application->MessageBox("O arquivo \"" + databaseFile() + "\" não foi encontrado.");
+    Application->MessageBox("O arquivo \"" + file + "\" não foi encontrado.");
   BtnGerarEstrato->SetEnabled(Tabela->Active());
 }
 
@@ -1177,11 +1201,18 @@ std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
 }
 
 void TFrmPrincipal::EdArquivoChange(TObject* Sender) {
+  // The open table is no longer the one the box names: a run needs "Abrir" first.
+  BtnGerarEstrato->SetEnabled(false);
   // While a run is in progress its tree must stay: the run holds its nodes.
   if (running_) return;
   if (FileExists(databaseFile())) return;
   Tabela->Close();
   clearResults();
+}
+
+void TFrmPrincipal::tableNameChange(TObject* Sender) {
+  // As for the file's name: the open table is not the one now named until "Abrir" reads it.
+  BtnGerarEstrato->SetEnabled(false);
 }
 
 void TFrmPrincipal::btnGeraestratoClick(TObject* Sender) {

@@ -37,7 +37,8 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Variants.h"
 
-// The result of one candidate cut. A fresh record is all zero with the variants empty.
+// The result of one candidate cut. A fresh record is all zero with the variants empty and no
+// cut marked.
 struct tRegVar {
   Variant Campo;   // the attribute's name once a cut was evaluated
   Variant Limite;  // upper bound of a band cut; the value itself for a value cut
@@ -50,6 +51,10 @@ struct tRegVar {
   double Peso2 = 0.0;
   double Peso1 = 0.0;
   Integer Estratos = 0;
+  // Whether this is a cut that may be chosen: both parts hold target values and the criterion
+  // was computed. Only such cuts compete, whatever the size of their criterion, so the tree
+  // does not depend on the unit the target is written in.
+  bool Valid = false;
 };
 
 // What a node inherits from the cut that made it (handed down by value).
@@ -178,9 +183,10 @@ public:
   PartTotals partTotals(const std::string& Sql);
   // The same for a cut's first part: a failed query is shown and counts as an empty part.
   PartTotals firstPartTotals(const std::string& Sql);
-  // A cut of Campo as evaluated: its criterion, parts and weights when both parts hold rows,
-  // else no criterion and the sizes the node inherited. The caller sets its value and bound.
-  tRegVar evaluatedCut(const std::string& Campo, long double Criterion, const PartTotals& First,
+  // A cut of Campo as evaluated: a valid cut with its criterion, parts and weights when both
+  // parts hold target values and the criterion was computed (Computed) as a number, else no
+  // criterion and the sizes the node inherited. The caller sets its value and bound.
+  tRegVar evaluatedCut(const std::string& Campo, long double Criterion, bool Computed, const PartTotals& First,
                        const PartTotals& Second, long double FirstWeight, long double SecondWeight,
                        const tRegContexto& Contexto);
   double ConsultaMinimo(const std::string& Campo);
@@ -219,6 +225,8 @@ private:
   // Why the run cannot start with the window's present options ("" when it can): a choice
   // missing, a number out of range, an extra condition holding an SQL comment.
   std::string runRefusal();
+  // A change of the table's name in edTabela: the run waits for "Abrir".
+  void tableNameChange(TObject* Sender);
   // "*" on the tree: every node under the selected one opened, the list painted once.
   void treeKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   // A change of the grid's row that the table refused: its message names the table and the

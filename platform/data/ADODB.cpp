@@ -116,7 +116,7 @@ Variant toVariant(const native::Value& v, TFieldType type) {
 
 // What keeps a stored value from being shown as it is in a field of its column's class (a
 // number outside the class's range, a fraction in a whole-number column, a text in a number
-// column, a number that is no date), in words that follow "tem na linha N "; empty when the
+// column, an infinity in a float column, a number that is no date), in words that follow "tem na linha N "; empty when the
 // value fits. SQLite lets any column hold any value, and a field would show such a value
 // changed (wrapped, cut, or as no date) while queries read it as stored.
 std::string storedValueFault(const native::Value& v, TFieldType type) {
@@ -139,7 +139,9 @@ std::string storedValueFault(const native::Value& v, TFieldType type) {
     case ftInteger: case ftAutoInc: return range(INT32_MIN, INT32_MAX);
     case ftLargeint: return range(-9223372036854775808.0, 9223372036854775807.0);
     case ftFloat: case ftFMTBcd:
-      return isNumber(v) ? std::string() : shown() + ", que não é um número";
+      if (!isNumber(v)) return shown() + ", que não é um número";
+      // An infinity (a REAL column may hold one) has no mean or variance a run could report.
+      return std::isfinite(v.toDouble()) ? std::string() : shown() + ", que não é um número finito";
     case ftBoolean:
       return isNumber(v) ? std::string() : shown() + ", que não é um valor Sim/Não";
     case ftCurrency: case ftBCD: {

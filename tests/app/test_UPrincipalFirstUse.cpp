@@ -211,6 +211,9 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
   // Right button pressed and released on the first child of the root.
   TTreeNode* node = form->tvArvore->Items()->GetFirstNode()->GetFirstChild();
   ASSERT_NE(node, nullptr);
+  // The sample's tree, opened whole, may be taller than the list: the node is brought in sight.
+  form->tvArvore->SetTopItem(form->tvArvore->Items()->GetFirstNode());
+  guitest::pumpUntilIdle();
   RECT r{};
   *reinterpret_cast<HTREEITEM*>(&r) = node->ItemId();
   ASSERT_TRUE(SendMessageA(form->tvArvore->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));

@@ -1,6 +1,7 @@
-// The messages the main window shows for what a user gets wrong (a table name, a file that is
-// no database, an extra condition, a column of numbers holding a date): each one Portuguese
-// sentence naming the file, table, field or condition, shown once, with the window kept.
+// The messages the main window shows for what a user gets wrong (a file or table name, a file
+// that is no database, an extra condition, a column of numbers holding a date or an infinity):
+// each one Portuguese sentence naming the file, table, field or condition, shown once, with the
+// window kept; and "Gerar Estrato" waiting for "Abrir" once the names were typed anew.
 // Driven as a user does: names and conditions typed into their controls, "Abrir" and
 // "Gerar Estrato" clicked.
 #include <fstream>
@@ -72,6 +73,17 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
     std::ofstream out(UnixPath(fake));
     out << "isto e um texto, nao um banco de dados\n";
   }
+  const std::string infinite = dir + "\\infinito.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(infinite);
+    db.execute("create table medidas (renda DOUBLE, valor REAL)");
+    db.execute("insert into medidas values (10, 1), (12, 2), (20, -9e999), (24, 3)");
+  }
+  const std::string folder = dir + "\\pasta.db";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string emptyName = "Não foi possível abrir o arquivo: o nome do arquivo está vazio; escreva no campo "
+                                "\"Base de Dados:\" o nome do arquivo do banco de dados (Access ou SQLite), ou "
+                                "escolha-o pelo botão ao lado do campo.";
   struct Case {
     const char* name;
     std::function<void()> act;
@@ -108,6 +120,14 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
       {"a NUM column holding a date", [&] { openTable(casas, "medidas"); },
        "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor \"2023-03-01\", que "
        "não é um número."},
+      {"an empty file name", [&] { openTable("", "casas"); }, emptyName},
+      {"a file name of blanks", [&] { openTable("   ", "casas"); }, emptyName},
+      {"a folder named as the file", [&] { openTable(folder, "casas"); },
+       "Não foi possível abrir o arquivo \"" + folder + "\": é uma pasta, não um arquivo; escreva no campo "
+       "\"Base de Dados:\" o nome de um arquivo de banco de dados (Access ou SQLite)."},
+      {"a REAL column holding an infinity", [&] { openTable(infinite, "medidas"); },
+       "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor -INF, que não é um "
+       "número finito."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,17 +143,78 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
   expectBoxes();
 }
 
-// A query of the run that the engine refuses (here the cut at an infinite value, which the SQL
-// text cannot hold) is told in Portuguese after the script it ran, not in the engine's words.
+// Once another file or table name is typed, the table still open is not the one the boxes name:
+// "Gerar Estrato" waits for "Abrir" (a click on it runs nothing), and "Abrir" of a name that
+// opens makes it ready again.
+TEST_F(MessagesTest, ARunWaitsForAbrirOnceTheNamesAreTypedAnew) {
+  const std::string casas = makeDatabase("casas.db");
+  const std::string outra = makeDatabase("outra.db");
+  {
+    native::JetDatabase db(UnixPath(casas));
+    db.execute("create table vilas (regiao TEXT(20), renda DOUBLE)");
+    db.execute("insert into vilas values ('c', 30), ('d', 34), ('d', 40)");
+  }
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string table;
+    bool opens;  // whether "Abrir" then opens the table named
+  };
+  const Case cases[] = {
+      {"another file", outra, "casas", true},
+      {"a file that does not exist", dir + "\\nenhum.db", "casas", false},
+      {"another table", casas, "vilas", true},
+      {"the same names typed again", casas, "casas", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openTable(casas, "casas");
+    ASSERT_TRUE(form->Tabela->Active());
+    ASSERT_TRUE(form->BtnGerarEstrato->Enabled());
+    check(form->CamposDependentes, "renda");
+    check(form->CamposIndependentes, "renda");
+    form->GrTipo->SetItemIndex(1);
+    typeInto(form->EdArquivo, c.file);
+    typeInto(form->edTabela, c.table);
+    EXPECT_FALSE(form->BtnGerarEstrato->Enabled());
+    click(form->BtnGerarEstrato);
+    guitest::pumpUntilIdle();
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(mainwindowtest::treeText(form->tvArvore), "") << "no run of the table still open";
+    EXPECT_EQ(form->mm1->Lines()->Count(), 0);
+    EXPECT_TRUE(boxes().Calls().empty());
+
+    click(form->BtnAbrirBanco);
+    guitest::pumpUntil([&] { return form->Tabela->Active() || !boxes().Calls().empty(); });
+    guitest::pumpUntilIdle();
+    EXPECT_EQ(form->Tabela->Active(), c.opens);
+    EXPECT_EQ(form->BtnGerarEstrato->Enabled(), c.opens);
+    EXPECT_EQ(boxes().Calls().size(), c.opens ? 0u : 1u);
+    expectBoxes();
+    if (!c.opens) continue;
+    EXPECT_EQ(form->NomeTabelaAtual(), c.table);
+    check(form->CamposDependentes, "renda");
+    check(form->CamposIndependentes, "renda");
+    click(form->BtnGerarEstrato);
+    guitest::pumpUntil([&] { return !form->Running() && form->tvArvore->Items()->Count() > 0; });
+    EXPECT_EQ(mainwindowtest::treeText(form->tvArvore).rfind("Início\n", 0), 0u) << "the run after \"Abrir\"";
+  }
+}
+
+// A query of the run that the engine refuses is told in Portuguese after the script it ran, not
+// in the engine's words. Here the bounds of the bands of values near the largest double come
+// out infinite, which the SQL text cannot hold.
 TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
-  const std::string path = dir + "\\infinito.db";
+  const std::string path = dir + "\\enormes.db";
   {
     native::JetDatabase db = mainwindowtest::createDatabase(path);
     db.execute("create table medidas (renda DOUBLE, valor REAL)");
-    db.execute("insert into medidas values (10, 1), (12, 9e999), (20, 2), (24, 3)");
+    db.execute("insert into medidas values (10, 0), (12, 5e307), (20, 1e308), (24, 1.5e308)");
   }
   openTable(path, "medidas");
   ASSERT_TRUE(form->Tabela->Active());
+  form->ckCategoria->SetChecked(true);
+  form->cxCatValoresContinuos->SetValue(Variant(3));
   runWith("valor", "");
   const std::string script = "Não foi possível executar o script [";
   Integer scripts = 0;

@@ -1,6 +1,7 @@
 // SQLite tables opened with "Abrir" show each value as it is stored, or are refused with one
-// message naming the column and the row of the value a field could not show as stored; a
-// column whose name holds ';' shows its values and filters like any other.
+// message naming the column and the row of the value a field could not show as stored (an
+// infinity among them); a column whose name holds ';' shows its values and filters like any
+// other.
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
                                      "coluna (-2147483648 a 2147483647).", ""},
       {"LONG", {"-3000000000"}, "a coluna \"valor\" tem na linha 1 o valor -3000000000, fora da faixa", ""},
       {"REAL", {"3.25", "-1e300"}, "", "3.25|-1E300"},
+      // An infinity has no mean or variance: it refuses the table as a text there does.
+      {"REAL", {"1.5", "9e999"}, "a coluna \"valor\" tem na linha 2 o valor INF, que não é um número finito.", ""},
+      {"DOUBLE", {"-9e999", "2"}, "a coluna \"valor\" tem na linha 1 o valor -INF, que não é um número finito.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declared + " " + c.values.back());

@@ -1,7 +1,8 @@
 // The strata a run makes, read back as a user uses them: every row of the table (within the
 // extra condition) in exactly one stratum's SQL, and the strata's sizes adding up to the
-// report's total, also when the attributes hold nulls; a run that makes no report shows none;
-// a target that is no number is named in one message.
+// report's total, also when the attributes hold nulls; the same tree whatever the unit the
+// target is written in; a run that makes no report shows none; a target that is no number is
+// named in one message.
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,30 @@ std::string makePop(const std::string& dir) {
   return path;
 }
 
+// The name of the column of escala holding the income times 10^Power.
+std::string scaledIncome(int Power) {
+  return Power < 0 ? "renda_m" + std::to_string(-Power) : "renda_" + std::to_string(Power);
+}
+
+// escala: 36 households with a text attribute (grupo) and two numbers (idade, area), and one
+// income written in thirteen units: the column scaledIncome(k) holds it times 10^k, k from -3
+// to 9. The incomes are whole numbers mixed so that no two candidate cuts come near a tie.
+std::string makeScaled(const std::string& dir) {
+  const std::string path = dir + "\\escala.db";
+  native::JetDatabase db = mainwindowtest::createDatabase(path);
+  std::string columns = "grupo TEXT(5), idade DOUBLE, area LONG";
+  for (int k = -3; k <= 9; ++k) columns += ", " + scaledIncome(k) + " DOUBLE";
+  db.execute("create table escala (" + columns + ")");
+  for (int i = 1; i <= 36; ++i) {
+    const int income = 200 + i * 37 % 53 * 7 + i % 4 * 61 + i * i % 11 * 13 + (i % 5 == 0 ? 170 : 0);
+    std::string row = "'G" + std::to_string(i * 5 % 4) + "', " + std::to_string(i * 7 % 19) + ".5, " +
+                      std::to_string(i * 11 % 13);
+    for (int k = -3; k <= 9; ++k) row += ", " + std::to_string(income) + "e" + std::to_string(k);
+    db.execute("insert into escala values (" + row + ")");
+  }
+  return path;
+}
+
 // A number that follows Label in the line (the report's "Casos  %d" and "Quantidade %d").
 Integer numberAfter(const std::string& Line, const std::string& Label) {
   const size_t at = Line.find(Label);
@@ -49,33 +74,38 @@ Integer numberAfter(const std::string& Line, const std::string& Label) {
 
 class StrataTest : public MainWindowFilesTestBase {
 protected:
-  void openPop() {
-    path = makePop(dir);
+  void openPop() { openTable(makePop(dir), "pop"); }
+  void openTable(const std::string& Path, const std::string& Table) {
+    path = Path;
     form->EdArquivo->SetFileName(path);
-    form->edTabela->SetText("pop");
+    form->edTabela->SetText(Table);
     clickButton(form->BtnAbrirBanco);
-    ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active(); })) << "pop should open";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active(); })) << Table << " should open";
   }
   void clickButton(TcxButton* Button) {
     guitest::clickAt(Button, TPoint{Button->Width() / 2, Button->Height() / 2});
   }
-  // Sets the run's options and clicks "Gerar Estrato"; returns when the run has ended.
+  // Sets the run's options (the allocation type and the level limit as the members below say)
+  // and clicks "Gerar Estrato"; returns when the run has ended.
   void run(const std::string& Target, const std::vector<std::string>& Attributes, bool Categories,
            const std::string& Extra = "", const std::vector<std::string>& Mandatory = {}) {
     check(form->CamposDependentes, {Target});
     check(form->CamposIndependentes, Attributes);
     check(form->CamposObrigatorios, Mandatory);
-    form->GrTipo->SetItemIndex(1);
+    form->GrTipo->SetItemIndex(allocationType);
     form->ckCategoria->SetChecked(Categories);
     form->cxCatValoresContinuos->SetValue(Variant(3));
-    form->cxNiveis->SetValue(Variant(6));
+    form->cxNiveis->SetValue(Variant(levels));
     form->clausula->SetText(Extra);
-    const Integer logLines = form->mm1->Lines()->Count();
+    // The log of the run before is emptied here, so that the new one shows where the run has
+    // come (two runs may log as many lines).
+    form->mm1->Lines()->Clear();
     guitest::showAndActivate(form);
     clickButton(form->BtnGerarEstrato);
-    // A run starts by clearing the log and ends with its progress dialog closed.
+    // A run logs its candidates, or tells in a box why it cannot start, and ends with its
+    // progress dialog closed.
     ASSERT_TRUE(guitest::pumpUntil([&] {
-      return (form->mm1->Lines()->Count() != logLines || !boxes().Calls().empty()) && !form->Running();
+      return (form->mm1->Lines()->Count() > 0 || !boxes().Calls().empty()) && !form->Running();
     }, 20000)) << "the run should end";
     guitest::pumpUntilIdle();
   }
@@ -96,6 +126,8 @@ protected:
   }
 
   std::string path;
+  Integer allocationType = 1;  // Proporcional
+  Integer levels = 6;
 };
 
 // Rows whose cut attribute is null go with the cut's second part, in the candidates' queries
@@ -171,6 +203,86 @@ TEST_F(StrataTest, ARunWithoutReportShowsNoEarlierStrataOrReport) {
   EXPECT_NE(treeText(form->tvArvore).find("regiao=Norte [Obrigatório]"), std::string::npos);
   EXPECT_EQ(lines(form->Mestrato->Lines()), "");
   EXPECT_EQ(form->Redit1->Text(), "");
+}
+
+// The criteria of Uniforme, Proporcional and Ótima are variances in the target's unit squared;
+// the cuts are not. The income written in thirteen units (times 10^-3 to 10^9) gives each type
+// the tree and the strata it gives the income as it is, a tree of several strata.
+TEST_F(StrataTest, TheTargetsUnitChangesNeitherTheTreeNorTheStrata) {
+  openTable(makeScaled(dir), "escala");
+  const char* const typeNames[] = {"Uniforme", "Proporcional", "Ótima"};
+  for (Integer type : {0, 1, 2}) {
+    SCOPED_TRACE(typeNames[type]);
+    allocationType = type;
+    run(scaledIncome(0), {"grupo", "idade", "area"}, false);
+    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    const std::string tree = treeText(form->tvArvore);
+    const std::string strata = lines(form->Mestrato->Lines());
+    ASSERT_GE(form->Mestrato->Lines()->Count(), 6) << tree;
+    for (int k = -3; k <= 9; ++k) {
+      if (k == 0) continue;
+      SCOPED_TRACE("the income times 10^" + std::to_string(k));
+      run(scaledIncome(k), {"grupo", "idade", "area"}, false);
+      ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+      EXPECT_EQ(treeText(form->tvArvore), tree);
+      EXPECT_EQ(lines(form->Mestrato->Lines()), strata);
+    }
+  }
+}
+
+// The sample survey's households cut by region, zone and dwellers for their income
+// (Proporcional, 3 levels): the tree computed apart from the program, 16 strata, with the
+// income in reais, in thousands of reais and in thousandths.
+TEST_F(StrataTest, TheSampleGivesTheSameSixteenStrataInEveryUnitOfIncome) {
+  const std::string copy = dir + "\\amostra.db";
+  ASSERT_TRUE(CopyFileA(mainwindowtest::sampleDatabase().c_str(), copy.c_str(), FALSE));
+  {
+    native::JetDatabase db(UnixPath(copy), native::OpenOptions{});
+    db.execute("alter table domicilios add column renda_mil DOUBLE");
+    db.execute("alter table domicilios add column renda_milesimo DOUBLE");
+    db.execute("update domicilios set renda_mil = renda * 1000, renda_milesimo = renda / 1000");
+  }
+  openTable(copy, "domicilios");
+  const std::string expected =
+      "Início\n"
+      "\t(regiao = 'Nordeste')\n"
+      "\t\t(moradores <= 3)\n"
+      "\t\t\t(zona = 'Rural')\n"
+      "\t\t\t\t(moradores <= 2)\n"
+      "\t\t\t\t(moradores > 2)\n"
+      "\t\t\t(zona <> 'Rural')\n"
+      "\t\t\t\t(moradores <= 2)\n"
+      "\t\t\t\t(moradores > 2)\n"
+      "\t\t(moradores > 3)\n"
+      "\t\t\t(zona = 'Rural')\n"
+      "\t\t\t\t(moradores <= 5)\n"
+      "\t\t\t\t(moradores > 5)\n"
+      "\t\t\t(zona <> 'Rural')\n"
+      "\t\t\t\t(moradores <= 7)\n"
+      "\t\t\t\t(moradores > 7)\n"
+      "\t(regiao <> 'Nordeste')\n"
+      "\t\t(moradores <= 4)\n"
+      "\t\t\t(zona = 'Rural')\n"
+      "\t\t\t\t(regiao = 'Norte')\n"
+      "\t\t\t\t(regiao <> 'Norte')\n"
+      "\t\t\t(zona <> 'Rural')\n"
+      "\t\t\t\t(moradores <= 2)\n"
+      "\t\t\t\t(moradores > 2)\n"
+      "\t\t(moradores > 4)\n"
+      "\t\t\t(zona = 'Rural')\n"
+      "\t\t\t\t(regiao = 'Norte')\n"
+      "\t\t\t\t(regiao <> 'Norte')\n"
+      "\t\t\t(zona <> 'Rural')\n"
+      "\t\t\t\t(regiao = 'Norte')\n"
+      "\t\t\t\t(regiao <> 'Norte')\n";
+  levels = 3;
+  for (const char* target : {"renda", "renda_mil", "renda_milesimo"}) {
+    SCOPED_TRACE(target);
+    run(target, {"regiao", "zona", "moradores"}, false);
+    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    EXPECT_EQ(treeText(form->tvArvore), expected);
+    EXPECT_EQ(form->Mestrato->Lines()->Count(), 16);
+  }
 }
 
 // A text target gives one Portuguese message that names it, and nothing of the run.
