@@ -11,6 +11,7 @@
 #include "platform/native/JetEngine.h"
 #include "platform/rtl/Scoped.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/platform/rtl/InterruptedSave.h"
 
 using namespace datatest;
 
@@ -42,9 +43,9 @@ protected:
   bool exists(const std::string& Name) { return FileExists(dir + "\\" + Name); }
 };
 
-// A program ended during a save leaves its temporary file (~sv and four hex digits) beside
-// the target. The next save in that folder removes such files once they are a little old;
-// one just written (a save in progress elsewhere) and files of other names stay.
+// A program ended during a save leaves its temporary file beside the target. The next save in
+// that folder removes such files once they are a little old; one just written (a save in
+// progress elsewhere) stays, and so do the user's files, whatever their names.
 TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
   makeFile("~sv1a2b.tmp", 3600);
   makeFile("~svFFFF.tmp", 60);
@@ -53,6 +54,10 @@ TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) 
   makeFile("~sv12345.tmp", 3600);
   makeFile("dados.tmp", 3600);
   const std::string tree = dir + "\\arvore.txt";
+  const std::string oldLeft = interruptedsave::leaveTemporary(tree);
+  const std::string newLeft = interruptedsave::leaveTemporary(tree);
+  ASSERT_FALSE(oldLeft.empty() || newLeft.empty()) << "each ended save should leave its file";
+  interruptedsave::setAge(oldLeft, 60);
   TJvSaveDialog::ExecuteHook() = [&](TJvSaveDialog* d) {
     d->SetFileName(tree);
     return true;
@@ -61,12 +66,10 @@ TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) 
   form->ExportarExcel1Click(nullptr);
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
   EXPECT_TRUE(FileExists(tree));
-  EXPECT_FALSE(exists("~sv1a2b.tmp")) << "an hour old";
-  EXPECT_FALSE(exists("~svFFFF.tmp")) << "a minute old";
-  EXPECT_TRUE(exists("~sv0c0d.tmp")) << "just written";
-  EXPECT_TRUE(exists("~svnome.tmp"));
-  EXPECT_TRUE(exists("~sv12345.tmp"));
-  EXPECT_TRUE(exists("dados.tmp"));
+  EXPECT_FALSE(FileExists(oldLeft)) << "left by an ended save a minute ago";
+  EXPECT_TRUE(FileExists(newLeft)) << "just written";
+  for (const char* name : {"~sv1a2b.tmp", "~svFFFF.tmp", "~sv0c0d.tmp", "~svnome.tmp", "~sv12345.tmp", "dados.tmp"})
+    EXPECT_TRUE(exists(name)) << name << " is the user's";
 }
 
 // The long form ("\\?\" and the full path) of a name, for the system's wide calls.
