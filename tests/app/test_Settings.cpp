@@ -180,6 +180,8 @@ TEST_F(SettingsTest, AReadOnlySettingsFileDoesNotStopTheProgram) {
   SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY);
   TFrmPrincipal* form = start();
   EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 20) << "reading still works";
+  // The values written back as the window restores them are refused too; the close is counted below.
+  expectBoxes();
   form->cxNiveis->SetValue(Variant(3));
   quit(form);
   SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -222,6 +224,7 @@ TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
   ScopeExit writable([this] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); });
   TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
   guitest::showAndActivate(form);
+  expectBoxes();  // the values written back as the window restores them are refused too
   // Real boxes from here on, answered as they come.
   setMessageBoxHook(nullptr);
   shownBoxes = ShownBoxes{};
