@@ -24,22 +24,7 @@ protected:
     MainWindowFilesTestBase::TearDown();
   }
   // A file of the folder with some text, written Age seconds ago.
-  void makeFile(const std::string& Name, int Age) {
-    const std::string path = dir + "\\" + Name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(h, "meio", 4, &written, nullptr);
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t;
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    t.QuadPart -= static_cast<ULONGLONG>(Age) * 10000000ull;
-    FILETIME then{t.LowPart, t.HighPart};
-    SetFileTime(h, nullptr, nullptr, &then);
-    CloseHandle(h);
-  }
+  void makeFile(const std::string& Name, int Age) { interruptedsave::makeUserFile(dir + "\\" + Name, "meio", Age); }
   bool exists(const std::string& Name) { return FileExists(dir + "\\" + Name); }
 };
 
