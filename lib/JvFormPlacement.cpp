@@ -203,6 +203,9 @@ void TJvFormPlacement::formCloseQuery(TObject* Sender, bool& CanClose) {
     try {
       StoreState();
     } catch (...) {
+      // The user is told once why the settings could not be saved: the form's destruction
+      // that follows the close does not try, and tell, again.
+      saved_ = true;
       if (Application) Application->HandleException(this);
     }
   }

@@ -1054,35 +1054,110 @@ THandle createTemporaryBeside(const std::string& Target, std::string& TempName) 
   raiseCreateError(Target, ERROR_FILE_EXISTS);
 }
 
-// Whether Name is one of the temporary names createTemporaryBeside makes.
-bool isTemporaryName(const char* Name) {
-  if (std::strlen(Name) != 11 || std::strncmp(Name, "~sv", 3) != 0 || std::strcmp(Name + 7, ".tmp") != 0)
-    return false;
-  for (int i = 3; i < 7; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(Name[i]))) return false;
+// The program's own temporary files are known by a record each in the user's registry, made
+// as the file is created and dropped once it is renamed or removed: its full name, and the
+// file itself as the system tells it apart (volume and file index). Like the file, the record
+// outlives a program ended part way through a save, which is when a clean-up is needed. A
+// name alone would not do: a user's file may bear such a name, and no user's file carries a
+// record by accident, since even one of the same name in the same folder is another file.
+struct FileIdentity {
+  DWORD Volume, IndexHigh, IndexLow;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+bool identityOf(HANDLE File, FileIdentity& Identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(File, &info)) return false;
+  Identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
   return true;
 }
 
+// The registry key of the records, one per program (named after its executable).
+std::string temporariesKey() {
+  char module[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, module, sizeof module);
+  return "Software\\" + ChangeFileExt(ExtractFileName(module), "") + "\\Temporary files";
+}
+
+HKEY openTemporaries(bool Create) {
+  HKEY key = nullptr;
+  const std::string path = temporariesKey();
+  const LONG result = Create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                               nullptr, &key, nullptr)
+                             : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_WRITE, &key);
+  return result == ERROR_SUCCESS ? key : nullptr;
+}
+
+// Records the temporary file Name, open as File. A record that cannot be made costs only the
+// clean-up of that file, should the program end before it goes.
+void recordTemporary(const std::string& Name, THandle File) {
+  FileIdentity identity;
+  if (!identityOf(ToWin32Handle(File), identity)) return;
+  if (HKEY key = openTemporaries(true)) {
+    RegSetValueExA(key, Name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&identity), sizeof identity);
+    RegCloseKey(key);
+  }
+}
+
+void forgetTemporary(const std::string& Name) {
+  if (HKEY key = openTemporaries(false)) {
+    RegDeleteValueA(key, Name.c_str());
+    RegCloseKey(key);
+  }
+}
+
 // Removes the temporary files a save in Folder left behind when the program was ended part
-// way (the target itself stays whole). A save in progress is left alone: its file is open
-// and not shared, and one that is not open any more but was written in the last ten seconds
-// may be about to be renamed.
+// way (the target itself stays whole), and only those: files the records name that are still
+// the files recorded. A save in progress is left alone: its file is open and not shared, and
+// one that is not open any more but was written in the last ten seconds may be about to be
+// renamed.
 void removeStaleTemporaries(const std::string& Folder) {
+  HKEY key = openTemporaries(false);
+  if (!key) return;
+  std::vector<std::pair<std::string, FileIdentity>> records;
+  {
+    ScopeExit closeKey([key] { RegCloseKey(key); });
+    std::vector<char> name(32768);
+    for (DWORD index = 0;; ++index) {
+      DWORD nameSize = static_cast<DWORD>(name.size()), type = 0;
+      FileIdentity identity{};
+      DWORD dataSize = sizeof identity;
+      const LONG result = RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type,
+                                        reinterpret_cast<BYTE*>(&identity), &dataSize);
+      if (result == ERROR_NO_MORE_ITEMS) break;
+      if (result != ERROR_SUCCESS) continue;
+      const std::string path(name.data(), nameSize);
+      if (type == REG_BINARY && dataSize == sizeof identity && AnsiSameText(ExtractFilePath(path), Folder))
+        records.emplace_back(path, identity);
+    }
+  }
   constexpr ULONGLONG kTenSecondsIn100ns = 10ull * 10000000ull;
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   const ULONGLONG nowTicks = (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((Folder + "~sv*.tmp").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  ScopeExit closeSearch([search] { FindClose(search); });
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !isTemporaryName(found.cFileName)) continue;
-    const ULONGLONG written =
-        (ULONGLONG{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
+  for (const auto& [path, recorded] : records) {
+    HANDLE file = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      // Gone (renamed by a save that ended just after it): the record goes too. Any other
+      // failure (a save in progress holds the file) keeps it for a later clean-up.
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) forgetTemporary(path);
+      continue;
+    }
+    ScopeExit closeFile([file] { CloseHandle(file); });
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) continue;
+    if (FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow} != recorded) {
+      forgetTemporary(path);  // another file took the name: it is not ours to remove
+      continue;
+    }
+    const ULONGLONG written = (ULONGLONG{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
     if (written + kTenSecondsIn100ns > nowTicks) continue;
-    DeleteFileA((Folder + found.cFileName).c_str());
-  } while (FindNextFileA(search, &found));
+    // Removed through the handle that was checked, so no other file can take its place first.
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    if (SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose)) forgetTemporary(path);
+  }
 }
 }  // namespace
 
@@ -1093,8 +1168,12 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
     raiseCreateError(target, ERROR_ACCESS_DENIED);
   std::string temp;
   const THandle handle = createTemporaryBeside(target, temp);
+  recordTemporary(temp, handle);
   // The temporary file goes on every path but the successful rename.
-  ScopeExit removeTemp([&temp] { DeleteFileA(temp.c_str()); });
+  ScopeExit removeTemp([&temp] {
+    DeleteFileA(temp.c_str());
+    forgetTemporary(temp);
+  });
   {
     ScopeExit close([handle] { FileClose(handle); });
     THandleStream stream(handle);
@@ -1109,6 +1188,7 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
   if (!MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     raiseCreateError(target, GetLastError());
   removeTemp.Dismiss();
+  forgetTemporary(temp);
   removeStaleTemporaries(ExtractFilePath(target));
 }
 

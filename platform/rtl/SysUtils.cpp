@@ -1,4 +1,5 @@
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/PlainTextLocale.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -422,24 +423,108 @@ Integer AnsiCompareText(const std::string& a, const std::string& b) {
 }
 
 namespace {
-// Letters, digits, '_' and blanks: no locale weighs two different runs of them alike, so
-// between two such texts the locale's equality is the plain one (ignoring ASCII case or not).
-// Names of fields, parameters and tables are nearly always such texts, and are compared often.
+// Letters, digits, '_' and blanks: the texts names of fields, parameters and tables nearly
+// always are, and that are compared often. Most locales weigh each of these characters on its
+// own, so between two such texts their equality is the plain one (ignoring ASCII case or not);
+// a locale with letter groups ("ch", "aa", "dzs") weighs a group as one letter, in some of
+// its case forms only, so it is asked.
+constexpr char kPlainChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_ ";
+constexpr int kPlainCount = sizeof kPlainChars - 1;
+
 bool plainText(const std::string& s) {
   for (unsigned char c : s)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' '))
       return false;
   return true;
 }
+
+// A text holding every run of Order characters of Symbols once (a de Bruijn sequence).
+std::string everyRun(const std::string& Symbols, int Order) {
+  const int k = static_cast<int>(Symbols.size());
+  std::string text;
+  std::vector<int> a(static_cast<size_t>(Order) + 1, 0);
+  // The standard generation by Lyndon words, in lexicographic order.
+  int t = 1;
+  a[0] = -1;
+  for (;;) {
+    // a[1..t] is the current prenecklace of period t.
+    if (Order % t == 0)
+      for (int j = 1; j <= t; ++j) text += Symbols[static_cast<size_t>(a[static_cast<size_t>(j)])];
+    // Next prenecklace: extend periodically to Order, then raise the last symbol below k-1.
+    for (int j = t + 1; j <= Order; ++j) a[static_cast<size_t>(j)] = a[static_cast<size_t>(j - t)];
+    t = Order;
+    while (t > 0 && a[static_cast<size_t>(t)] == k - 1) --t;
+    if (t == 0) break;
+    ++a[static_cast<size_t>(t)];
+  }
+  text += text.substr(0, static_cast<size_t>(Order - 1));  // the runs that wrap around
+  return text;
+}
+
+// The locale's sort key of Text ("" when it gives none) and its primary weights (the part
+// before the first level separator).
+std::string sortKey(LCID Locale, DWORD Flags, const char* Text, int Length) {
+  const int size = LCMapStringA(Locale, LCMAP_SORTKEY | Flags, Text, Length, nullptr, 0);
+  if (size <= 0) return std::string();
+  std::string key(static_cast<size_t>(size), '\0');
+  const int made = LCMapStringA(Locale, LCMAP_SORTKEY | Flags, Text, Length, key.data(), size);
+  key.resize(made > 0 ? static_cast<size_t>(made) : 0);
+  return key;
+}
+std::string primaryWeights(const std::string& Key) { return Key.substr(0, Key.find('\1')); }
+
+// Whether the user's locale weighs plain texts by their characters. The user's locale is read
+// when the process starts and stays for its life, so it is asked once.
+bool userLocaleComparesPlainTextByBytes() {
+  static const bool plain = PlainTextComparesByBytes(GetUserDefaultLCID());
+  return plain;
+}
 }  // namespace
 
+bool PlainTextComparesByBytes(LCID Locale) {
+  std::string blind[kPlainCount], exact[kPlainCount], blindPrimary[kPlainCount];
+  for (int i = 0; i < kPlainCount; ++i) {
+    blind[i] = sortKey(Locale, NORM_IGNORECASE, kPlainChars + i, 1);
+    exact[i] = sortKey(Locale, 0, kPlainChars + i, 1);
+    blindPrimary[i] = primaryWeights(blind[i]);
+    if (blindPrimary[i].empty()) return false;  // a character the locale ignores
+  }
+  // One by one, the characters are told apart as bytes are, and alike when only their case differs.
+  for (int i = 0; i < kPlainCount; ++i)
+    for (int j = i + 1; j < kPlainCount; ++j) {
+      if (exact[i] == exact[j]) return false;
+      const bool sameLetter = asciiUpper(kPlainChars[i]) == asciiUpper(kPlainChars[j]);
+      if ((blind[i] == blind[j]) != sameLetter) return false;
+    }
+  // No run of two characters, and no run of three letters of one case, weighs otherwise than its
+  // characters one by one: the locale groups no letters (the groups of a locale come in
+  // lower case and in capitals, of two or three letters).
+  static const std::string runs[] = {everyRun(kPlainChars, 2), everyRun("abcdefghijklmnopqrstuvwxyz", 3),
+                                     everyRun("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3)};
+  for (const std::string& run : runs) {
+    std::string expected;
+    for (char c : run) expected += blindPrimary[std::strchr(kPlainChars, c) - kPlainChars];
+    if (primaryWeights(sortKey(Locale, NORM_IGNORECASE, run.data(), static_cast<int>(run.size()))) != expected)
+      return false;
+  }
+  return true;
+}
+
+// A text always equals itself; two different plain texts are answered without the locale where
+// it weighs them by their characters.
 bool AnsiSameStr(const std::string& a, const std::string& b) {
-  if (plainText(a) && plainText(b)) return a == b;
+  if (plainText(a) && plainText(b)) {
+    if (a == b) return true;
+    if (userLocaleComparesPlainTextByBytes()) return false;
+  }
   return AnsiCompareStr(a, b) == 0;
 }
 
 bool AnsiSameText(const std::string& a, const std::string& b) {
-  if (plainText(a) && plainText(b)) return SameText(a, b);
+  if (plainText(a) && plainText(b)) {
+    if (a == b) return true;
+    if (userLocaleComparesPlainTextByBytes()) return SameText(a, b);
+  }
   return AnsiCompareText(a, b) == 0;
 }
 Integer AnsiPos(const std::string& sub, const std::string& s) { return Pos(sub, s); }

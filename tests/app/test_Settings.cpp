@@ -9,6 +9,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 
 using guitest::GuiTest;
@@ -179,15 +180,67 @@ TEST_F(SettingsTest, AReadOnlySettingsFileDoesNotStopTheProgram) {
   SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY);
   TFrmPrincipal* form = start();
   EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 20) << "reading still works";
+  // The values written back as the window restores them are refused too; the close is counted below.
+  expectBoxes();
   form->cxNiveis->SetValue(Variant(3));
   quit(form);
   SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-  // The failed writes were reported through the application's handler, and the file kept its content.
-  EXPECT_FALSE(boxes().Calls().empty()) << "the user is told the settings could not be saved";
+  // The failed write was reported once through the application's handler, and the file kept its content.
+  EXPECT_EQ(boxes().Calls().size(), 1u) << "the user is told once that the settings could not be saved";
   for (const auto& call : boxes().Calls())
     EXPECT_NE(call.Text.find("Prj_Movandi.ini"), std::string::npos) << call.Text;
   expectBoxes();
   EXPECT_EQ(valueOf(section(iniPath, "Principal"), "QtdeNiveis"), "6");
+}
+
+// The message boxes the thread shows while it waits in them: each one is read and answered
+// with OK from a timer, which runs in the box's own message loop.
+struct ShownBoxes {
+  std::vector<std::string> texts;
+  HWND last = nullptr;
+};
+ShownBoxes shownBoxes;
+
+BOOL CALLBACK answerBox(HWND Window, LPARAM) {
+  char cls[32] = {};
+  GetClassNameA(Window, cls, sizeof cls);
+  if (std::string(cls) != "#32770" || !IsWindowVisible(Window) || Window == shownBoxes.last) return TRUE;
+  shownBoxes.last = Window;
+  char text[1024] = {};
+  GetDlgItemTextA(Window, 0xFFFF, text, sizeof text);  // the box's text
+  shownBoxes.texts.push_back(text);
+  PostMessageA(Window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), answerBox, 0); }
+
+// Settings that cannot be saved (the file made read-only) are told in one box when the user
+// closes the window, saying why; the window still closes, and goes without a second box.
+TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
+  quit(start());
+  ASSERT_TRUE(FileExists(iniPath));
+  SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY);
+  ScopeExit writable([this] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); });
+  TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
+  guitest::showAndActivate(form);
+  expectBoxes();  // the values written back as the window restores them are refused too
+  // Real boxes from here on, answered as they come.
+  setMessageBoxHook(nullptr);
+  shownBoxes = ShownBoxes{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, answerBoxes);
+  ScopeExit stopTimer([timer] { KillTimer(nullptr, timer); });
+
+  guitest::pressWith({VK_MENU}, VK_F4);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindowVisible(form->Handle()); }, 15000)) << "the window closes";
+  ASSERT_EQ(shownBoxes.texts.size(), 1u) << "one box at closing";
+  EXPECT_NE(shownBoxes.texts[0].find("Prj_Movandi.ini"), std::string::npos) << shownBoxes.texts[0];
+  EXPECT_NE(shownBoxes.texts[0].find("read-only"), std::string::npos) << "it says why: " << shownBoxes.texts[0];
+  // The window goes with the program's end: no other box comes.
+  form->Free();
+  guitest::pumpUntilIdle();
+  answerBoxes(nullptr, 0, 0, 0);
+  EXPECT_EQ(shownBoxes.texts.size(), 1u) << (shownBoxes.texts.size() > 1 ? shownBoxes.texts[1] : std::string());
 }
 
 // The settings file's text while the window saves, as a stored value's OnSave event sees it.

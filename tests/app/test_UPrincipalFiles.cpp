@@ -11,6 +11,7 @@
 #include "platform/native/JetEngine.h"
 #include "platform/rtl/Scoped.h"
 #include "tests/app/MainWindowTestSupport.h"
+#include "tests/platform/rtl/InterruptedSave.h"
 
 using namespace datatest;
 
@@ -23,28 +24,13 @@ protected:
     MainWindowFilesTestBase::TearDown();
   }
   // A file of the folder with some text, written Age seconds ago.
-  void makeFile(const std::string& Name, int Age) {
-    const std::string path = dir + "\\" + Name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(h, "meio", 4, &written, nullptr);
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t;
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    t.QuadPart -= static_cast<ULONGLONG>(Age) * 10000000ull;
-    FILETIME then{t.LowPart, t.HighPart};
-    SetFileTime(h, nullptr, nullptr, &then);
-    CloseHandle(h);
-  }
+  void makeFile(const std::string& Name, int Age) { interruptedsave::makeUserFile(dir + "\\" + Name, "meio", Age); }
   bool exists(const std::string& Name) { return FileExists(dir + "\\" + Name); }
 };
 
-// A program ended during a save leaves its temporary file (~sv and four hex digits) beside
-// the target. The next save in that folder removes such files once they are a little old;
-// one just written (a save in progress elsewhere) and files of other names stay.
+// A program ended during a save leaves its temporary file beside the target. The next save in
+// that folder removes such files once they are a little old; one just written (a save in
+// progress elsewhere) stays, and so do the user's files, whatever their names.
 TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
   makeFile("~sv1a2b.tmp", 3600);
   makeFile("~svFFFF.tmp", 60);
@@ -53,6 +39,10 @@ TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) 
   makeFile("~sv12345.tmp", 3600);
   makeFile("dados.tmp", 3600);
   const std::string tree = dir + "\\arvore.txt";
+  const std::string oldLeft = interruptedsave::leaveTemporary(tree);
+  const std::string newLeft = interruptedsave::leaveTemporary(tree);
+  ASSERT_FALSE(oldLeft.empty() || newLeft.empty()) << "each ended save should leave its file";
+  interruptedsave::setAge(oldLeft, 60);
   TJvSaveDialog::ExecuteHook() = [&](TJvSaveDialog* d) {
     d->SetFileName(tree);
     return true;
@@ -61,12 +51,10 @@ TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) 
   form->ExportarExcel1Click(nullptr);
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
   EXPECT_TRUE(FileExists(tree));
-  EXPECT_FALSE(exists("~sv1a2b.tmp")) << "an hour old";
-  EXPECT_FALSE(exists("~svFFFF.tmp")) << "a minute old";
-  EXPECT_TRUE(exists("~sv0c0d.tmp")) << "just written";
-  EXPECT_TRUE(exists("~svnome.tmp"));
-  EXPECT_TRUE(exists("~sv12345.tmp"));
-  EXPECT_TRUE(exists("dados.tmp"));
+  EXPECT_FALSE(FileExists(oldLeft)) << "left by an ended save a minute ago";
+  EXPECT_TRUE(FileExists(newLeft)) << "just written";
+  for (const char* name : {"~sv1a2b.tmp", "~svFFFF.tmp", "~sv0c0d.tmp", "~svnome.tmp", "~sv12345.tmp", "dados.tmp"})
+    EXPECT_TRUE(exists(name)) << name << " is the user's";
 }
 
 // The long form ("\\?\" and the full path) of a name, for the system's wide calls.

@@ -2,6 +2,7 @@
 // helpers (ReadBuffer, WriteBuffer, CopyFrom, Position, Size).
 #include "TestFramework.h"
 #include "RtlTestHelpers.h"
+#include "InterruptedSave.h"
 #include "platform/rtl/Classes.h"
 
 #include <cstring>
@@ -418,6 +419,42 @@ TEST_F(SaveWholeTest, StringListsAndMemoryStreamsSaveWhole) {
   mem.SaveToFile(name);
   EXPECT_EQ(contents(name), "abc");
   EXPECT_EQ(files().size(), 1u);
+}
+
+// A save clears the temporary files earlier saves in its folder left when their program was
+// ended part way, once they are a little old, and no other file: a user's files stay, even
+// one that bears such a file's name, or stands in the place of one the user moved away.
+TEST_F(SaveWholeTest, ASaveRemovesOnlyTheTemporaryFilesItsProgramLeft) {
+  using namespace interruptedsave;
+  makeUserFile(file("~sv1a2b.tmp"), "meu", 3600);
+  makeUserFile(file("~SVFFFF.TMP"), "meu", 60);
+  const std::string oldLeft = leaveTemporary(file("arvore.txt"));
+  const std::string newLeft = leaveTemporary(file("relatorio.rtf"));
+  const std::string replaced = leaveTemporary(file("filtro.flt"));
+  ASSERT_FALSE(oldLeft.empty() || newLeft.empty() || replaced.empty()) << "each ended save should leave its file";
+  setAge(oldLeft, 60);
+  // The user moves one away and puts a file of the same name in its place.
+  const std::string movedAway = file("guardado.bak");
+  ASSERT_TRUE(MoveFileA(replaced.c_str(), movedAway.c_str()));
+  makeUserFile(replaced, "do usuario", 3600);
+  setAge(movedAway, 3600);
+
+  SaveFileWhole(file("Prj_Movandi.ini"), [](TStream* s) { write(*s, "[Principal]\r\n"); });
+  EXPECT_FALSE(FileExists(oldLeft)) << "a minute old, left by an ended save";
+  EXPECT_TRUE(FileExists(newLeft)) << "just written: a save elsewhere may be about to rename it";
+  ASSERT_TRUE(FileExists(replaced)) << "the user's file in the place of the one moved away";
+  EXPECT_EQ(contents(replaced), "do usuario");
+  EXPECT_TRUE(FileExists(movedAway)) << "a file under another name is the user's";
+  ASSERT_TRUE(FileExists(file("~sv1a2b.tmp")));
+  EXPECT_EQ(contents(file("~sv1a2b.tmp")), "meu");
+  EXPECT_TRUE(FileExists(file("~SVFFFF.TMP")));
+
+  // Once old, the other ended save's file goes with the next save too; the user's stay.
+  setAge(newLeft, 60);
+  SaveFileWhole(file("arvore.txt"), [](TStream* s) { write(*s, "arvore\r\n"); });
+  EXPECT_FALSE(FileExists(newLeft));
+  EXPECT_TRUE(FileExists(replaced));
+  EXPECT_TRUE(FileExists(file("~sv1a2b.tmp")));
 }
 
 // A file that cannot be made in its folder is reported as that file with the system's

@@ -1,11 +1,14 @@
 // SysUtils: strings, integer/float/currency text, Format, format settings, dates, paths and
 // files. Every test sets the format settings it relies on, so nothing depends on the
 // machine's locale.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "RtlTestHelpers.h"
 #include "TestFramework.h"
+#include "platform/rtl/PlainTextLocale.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -448,6 +451,93 @@ TEST(SysUtilsStrings, SameTextAndSameStrAgreeWithTheLocale) {
   EXPECT_TRUE(AnsiSameText("Ship_Via 2", "ship_via 2"));
   EXPECT_FALSE(AnsiSameStr("Ship_Via", "ship_via"));
   EXPECT_FALSE(AnsiSameText("ShipVia", "Ship Via"));
+}
+
+// Plain names (letters, digits, '_', blanks) in the case forms that letter groups take: a
+// group ("ch", "aa", "dzs", "chj") is one letter in some locales, in some of its case forms.
+const char* const kGroupedNames[] = {
+    "calcHeight", "CALCHEIGHT", "calcheight", "CalcHeight", "dataArea", "DATAAREA", "dataarea", "Csak",
+    "cSAK",       "CSAK",       "nyolc",      "nYOLC",      "NYOLC",    "dzsem",    "dZSEM",    "DZSEM",
+    "llave",      "lLAVE",      "LLAVE",      "chjesa",     "cHJESA",   "CHJESA",   "ngozi",    "nGOZI",
+    "NGOZI",      "thanh",      "tHANH",      "THANH",      "ljubav",   "lJUBAV",   "LJUBAV",   "Ship_Via 2",
+    "ship_via 2", "ShipVia",    "Ship Via",   "renda",      "RENDA",    "regiao",   "a",        ""};
+
+// Whether Text has only the characters a plain name has.
+bool isPlainName(const std::string& Text) {
+  for (unsigned char c : Text)
+    if (!std::isalnum(c) && c != '_' && c != ' ') return false;
+  return true;
+}
+bool sameIgnoringAsciiCase(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(A[i])) != std::toupper(static_cast<unsigned char>(B[i]))) return false;
+  return true;
+}
+
+BOOL CALLBACK collectLocale(LPWSTR Name, DWORD, LPARAM Found) {
+  const LCID locale = LocaleNameToLCID(Name, 0);
+  if (locale && locale != LOCALE_CUSTOM_UNSPECIFIED) reinterpret_cast<std::vector<LCID>*>(Found)->push_back(locale);
+  return TRUE;
+}
+
+// Every locale the system knows is asked whether it weighs plain names by their characters:
+// where it says so, the locale's own comparison of the names above (case ignored or not) is
+// the bytes' answer; the locales that group letters say no, and the program's own locales
+// (Brazilian Portuguese, English) say yes, so their names are compared without the locale.
+TEST(SysUtilsStrings, PlainNamesAreComparedByBytesOnlyInLocalesThatWeighThemSo) {
+  std::vector<LCID> locales;
+  EnumSystemLocalesEx(collectLocale, LOCALE_ALL, reinterpret_cast<LPARAM>(&locales), nullptr);
+  ASSERT_GT(locales.size(), 100u);
+  std::vector<std::string> grouping;
+  for (LCID locale : locales) {
+    if (!PlainTextComparesByBytes(locale)) {
+      grouping.push_back(IntToHex(static_cast<Integer>(locale), 4));
+      continue;
+    }
+    // Each name against its other case forms and against the next name.
+    for (size_t i = 0; i < std::size(kGroupedNames); ++i)
+      for (size_t j = i + 1; j < std::size(kGroupedNames); ++j) {
+        const std::string a = kGroupedNames[i], b = kGroupedNames[j];
+        if (j != i + 1 && !sameIgnoringAsciiCase(a, b)) continue;
+        ASSERT_TRUE(isPlainName(a) && isPlainName(b));
+        const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+        EXPECT_EQ(CompareStringA(locale, NORM_IGNORECASE, a.data(), n, b.data(), m) == CSTR_EQUAL,
+                  sameIgnoringAsciiCase(a, b))
+            << "locale " << IntToHex(static_cast<Integer>(locale), 4) << " \"" << a << "\" \"" << b << '"';
+        EXPECT_EQ(CompareStringA(locale, 0, a.data(), n, b.data(), m) == CSTR_EQUAL, a == b)
+            << "locale " << IntToHex(static_cast<Integer>(locale), 4) << " \"" << a << "\" \"" << b << '"';
+      }
+  }
+  const auto groups = [&](LCID Locale) {
+    return std::find(grouping.begin(), grouping.end(), IntToHex(static_cast<Integer>(Locale), 4)) != grouping.end();
+  };
+  struct Known {
+    const char* Name;
+    LCID Locale;
+    bool Groups;
+  };
+  const Known known[] = {{"pt-BR", 0x0416, false}, {"en-US", 0x0409, false}, {"cs-CZ", 0x0405, true},
+                         {"da-DK", 0x0406, true},  {"hu-HU", 0x040E, true},  {"hr-HR", 0x041A, true},
+                         {"sr-Latn-RS", 0x241A, true}, {"nb-NO", 0x0414, true}, {"cy-GB", 0x0452, true},
+                         {"vi-VN", 0x042A, true},  {"co-FR", 0x0483, true}};
+  for (const Known& k : known) EXPECT_EQ(groups(k.Locale), k.Groups) << k.Name;
+}
+
+// In a user's locale that groups letters, names that differ in case are equal as the locale
+// says, not as their bytes would: in Czech "cH" is two letters and "CH" one, so "calcHeight"
+// and "CALCHEIGHT" differ. (This runs in such a locale in a run of its own.)
+TEST(SysUtilsStrings, NamesAreEqualAsAUserLocaleThatGroupsLettersSays) {
+  if (PlainTextComparesByBytes(GetUserDefaultLCID())) GTEST_SKIP() << "the user's locale groups no letters";
+  for (const std::string a : kGroupedNames)
+    for (const std::string b : kGroupedNames) {
+      EXPECT_EQ(AnsiSameText(a, b), AnsiCompareText(a, b) == 0) << '"' << a << "\" \"" << b << '"';
+      EXPECT_EQ(AnsiSameStr(a, b), AnsiCompareStr(a, b) == 0) << '"' << a << "\" \"" << b << '"';
+    }
+  if (PRIMARYLANGID(LANGIDFROMLCID(GetUserDefaultLCID())) == LANG_CZECH) {
+    EXPECT_FALSE(AnsiSameText("calcHeight", "CALCHEIGHT"));
+    EXPECT_TRUE(AnsiSameText("calcheight", "CALCHEIGHT"));
+  }
 }
 
 // A value a double holds has its 18 digits from either conversion alike, ties too: 52429 / 2^19
