@@ -471,14 +471,45 @@ void CALLBACK raiseOwnedBar(HWND Window, UINT, UINT_PTR Id, DWORD) {
 
 }  // namespace
 
-// The form shows or is activated: the display stacks the window it shows last on top, so
-// floating bars shown before their form (a form read from its stored description) would lie
-// under it. Once the messages of the change have been handled, they are brought above it.
+// The form shows or is activated: the display raises the form when it maps it with the
+// keyboard inside it, which it does when it reports the form mapped; once the messages of the
+// change have been handled, bars found under the form are brought above it.
 void TdxBarManager::raiseFloatingBarsLater() {
   for (Integer i = 0; i < FBars->Count(); ++i) {
     TdxBarControl* window = FBars->Items(i)->Control();
     if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()))
       SetTimer(window->Handle(), reinterpret_cast<UINT_PTR>(&raiseOwnedBar), 0, &raiseOwnedBar);
+  }
+}
+
+// The display stacks the program's top-level windows itself (no window manager arranges
+// them): it raises a form above every window whenever a window of the form takes the
+// keyboard, and it does not know of the form's owned windows. The system then takes that
+// stacking into its own order when the display reports the uncovered part of the form.
+// So each time a window of the form takes the keyboard, the floating bars are raised again
+// at once, on the same connection to the display, which carries out the two raises in this
+// order and reports the form's and then the bars' uncovered parts, leaving the system's
+// order and the screen alike. A bar that is already first in the system's order must still
+// be moved for the display to hear of it: it passes through the topmost band and back, which
+// leaves it first among the ordinary windows. The bars keep their order among themselves.
+void TdxBarManager::KeepFloatingBarsAboveForm() {
+  if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
+  HWND form = FOwnerForm->WindowHandle();
+  std::vector<HWND> bars;
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBarControl* window = FBars->Items(i)->Control();
+    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()) &&
+        GetWindow(window->Handle(), GW_OWNER) == form)
+      bars.push_back(window->Handle());
+  }
+  if (bars.empty()) return;
+  std::vector<HWND> bottomUp;
+  for (HWND w = GetWindow(form, GW_HWNDLAST); w; w = GetWindow(w, GW_HWNDPREV))
+    if (std::find(bars.begin(), bars.end(), w) != bars.end()) bottomUp.push_back(w);
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  for (HWND bar : bottomUp) {
+    SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
   }
 }
 
@@ -1938,8 +1969,9 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
   if (!IsFloating()) return;
   Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU | WS_THICKFRAME;
   Params.ExStyle = 0;
-  // Owned by the form, so it stays above it; a form read from its stored description has
-  // no window yet when its floating bars show, and gets it now.
+  // Owned by the form, so the system keeps it above the form (the display's stacking is
+  // kept so by KeepFloatingBarsAboveForm); a form read from its stored description has no
+  // window yet when its floating bars show, and gets it now.
   TCustomForm* form = FManager->OwnerForm();
   if (form && !form->ComponentState().Contains(csDestroying)) Params.WndParent = form->Handle();
   else Params.WndParent = nullptr;

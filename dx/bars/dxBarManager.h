@@ -413,6 +413,9 @@ public:
   void UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWindow);
   // Moves every floating bar back inside the work area of the form's monitor.
   void CheckFloatingBarsOnScreen();
+  // A window of the owner form took the keyboard: the display has just raised the form above
+  // every window, its floating bars included; they are put back above it at once.
+  void KeepFloatingBarsAboveForm();
   // Bars whose windows went with a destroyed window, shown again when it is made anew.
   std::vector<TdxBar*>& BarsToReshow() { return FBarsToReshow; }
 
