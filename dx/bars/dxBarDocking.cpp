@@ -455,43 +455,18 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
   }
 }
 
-namespace {
-
-// A floating bar found below the form that owns it is brought above it.
-void CALLBACK raiseOwnedBar(HWND Window, UINT, UINT_PTR Id, DWORD) {
-  KillTimer(Window, Id);
-  HWND owner = GetWindow(Window, GW_OWNER);
-  if (!owner || !IsWindowVisible(Window)) return;
-  for (HWND above = GetWindow(Window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
-    if (above == owner) {
-      SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      return;
-    }
-}
-
-}  // namespace
-
-// The form shows or is activated: the display raises the form when it maps it with the
-// keyboard inside it, which it does when it reports the form mapped; once the messages of the
-// change have been handled, bars found under the form are brought above it.
-void TdxBarManager::raiseFloatingBarsLater() {
-  for (Integer i = 0; i < FBars->Count(); ++i) {
-    TdxBarControl* window = FBars->Items(i)->Control();
-    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()))
-      SetTimer(window->Handle(), reinterpret_cast<UINT_PTR>(&raiseOwnedBar), 0, &raiseOwnedBar);
-  }
-}
-
 // The display stacks the program's top-level windows itself (no window manager arranges
 // them): it raises a form above every window whenever a window of the form takes the
-// keyboard, and it does not know of the form's owned windows. The system then takes that
-// stacking into its own order when the display reports the uncovered part of the form.
-// So each time a window of the form takes the keyboard, the floating bars are raised again
-// at once, on the same connection to the display, which carries out the two raises in this
-// order and reports the form's and then the bars' uncovered parts, leaving the system's
-// order and the screen alike. A bar that is already first in the system's order must still
-// be moved for the display to hear of it: it passes through the topmost band and back, which
-// leaves it first among the ordinary windows. The bars keep their order among themselves.
+// keyboard or the form is mapped with the keyboard inside it, and it does not know of the
+// form's owned windows. The system then takes that stacking into its own order when the
+// display reports the uncovered part of the form. So each time a window of the form takes
+// the keyboard, and each time the form shows, is activated or comes first in the system's
+// order, the floating bars are raised again at once, on the same connection to the display,
+// which carries out the raises in this order and reports the form's and then the bars'
+// uncovered parts, leaving the system's order and the screen alike. A bar that is already
+// first in the system's order must still be moved for the display to hear of it: it passes
+// through the topmost band and back, which leaves it first among the ordinary windows. The
+// bars keep their order among themselves.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
   if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
   HWND form = FOwnerForm->WindowHandle();
@@ -535,7 +510,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
           if (window && window->HandleAllocated() && window->Handle() == other) return;
         }
       SetFormActive(active, false, other);
-      if (active) raiseFloatingBarsLater();
+      if (active) KeepFloatingBarsAboveForm();
       // The customizing form, which disabled this form, is activated with it.
       if (active && FCustomizing && form->HandleAllocated() && !IsWindowEnabled(form->WindowHandle()))
         if (HWND customizing = dxBarCustomizingFormWindow())
@@ -595,7 +570,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
       if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
         CustomizingFormFollowOwner(this, (pos->flags & SWP_SHOWWINDOW) != 0);
-      if (pos && (pos->flags & SWP_SHOWWINDOW)) raiseFloatingBarsLater();
+      if (pos && (!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW))) KeepFloatingBarsAboveForm();
       break;
     }
     case WM_HELP:
