@@ -455,30 +455,36 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
   }
 }
 
-namespace {
-
-// A floating bar found below the form that owns it is brought above it.
-void CALLBACK raiseOwnedBar(HWND Window, UINT, UINT_PTR Id, DWORD) {
-  KillTimer(Window, Id);
-  HWND owner = GetWindow(Window, GW_OWNER);
-  if (!owner || !IsWindowVisible(Window)) return;
-  for (HWND above = GetWindow(Window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
-    if (above == owner) {
-      SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      return;
-    }
-}
-
-}  // namespace
-
-// The form shows or is activated: the display stacks the window it shows last on top, so
-// floating bars shown before their form (a form read from its stored description) would lie
-// under it. Once the messages of the change have been handled, they are brought above it.
-void TdxBarManager::raiseFloatingBarsLater() {
+// The display stacks the program's top-level windows itself (no window manager arranges
+// them): it raises a form above every window whenever a window of the form takes the
+// keyboard or the form is mapped with the keyboard inside it, and it does not know of the
+// form's owned windows. The system then takes that stacking into its own order when the
+// display reports the uncovered part of the form. So each time a window of the form takes
+// the keyboard, and each time the form shows, is activated or comes first in the system's
+// order, the floating bars are raised again at once, on the same connection to the display,
+// which carries out the raises in this order and reports the form's and then the bars'
+// uncovered parts, leaving the system's order and the screen alike. A bar that is already
+// first in the system's order must still be moved for the display to hear of it: it passes
+// through the topmost band and back, which leaves it first among the ordinary windows. The
+// bars keep their order among themselves.
+void TdxBarManager::KeepFloatingBarsAboveForm() {
+  if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
+  HWND form = FOwnerForm->WindowHandle();
+  std::vector<HWND> bars;
   for (Integer i = 0; i < FBars->Count(); ++i) {
     TdxBarControl* window = FBars->Items(i)->Control();
-    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()))
-      SetTimer(window->Handle(), reinterpret_cast<UINT_PTR>(&raiseOwnedBar), 0, &raiseOwnedBar);
+    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()) &&
+        GetWindow(window->Handle(), GW_OWNER) == form)
+      bars.push_back(window->Handle());
+  }
+  if (bars.empty()) return;
+  std::vector<HWND> bottomUp;
+  for (HWND w = GetWindow(form, GW_HWNDLAST); w; w = GetWindow(w, GW_HWNDPREV))
+    if (std::find(bars.begin(), bars.end(), w) != bars.end()) bottomUp.push_back(w);
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  for (HWND bar : bottomUp) {
+    SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
   }
 }
 
@@ -504,7 +510,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
           if (window && window->HandleAllocated() && window->Handle() == other) return;
         }
       SetFormActive(active, false, other);
-      if (active) raiseFloatingBarsLater();
+      if (active) KeepFloatingBarsAboveForm();
       // The customizing form, which disabled this form, is activated with it.
       if (active && FCustomizing && form->HandleAllocated() && !IsWindowEnabled(form->WindowHandle()))
         if (HWND customizing = dxBarCustomizingFormWindow())
@@ -564,7 +570,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
       if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
         CustomizingFormFollowOwner(this, (pos->flags & SWP_SHOWWINDOW) != 0);
-      if (pos && (pos->flags & SWP_SHOWWINDOW)) raiseFloatingBarsLater();
+      if (pos && (!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW))) KeepFloatingBarsAboveForm();
       break;
     }
     case WM_HELP:
@@ -1938,8 +1944,9 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
   if (!IsFloating()) return;
   Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU | WS_THICKFRAME;
   Params.ExStyle = 0;
-  // Owned by the form, so it stays above it; a form read from its stored description has
-  // no window yet when its floating bars show, and gets it now.
+  // Owned by the form, so the system keeps it above the form (the display's stacking is
+  // kept so by KeepFloatingBarsAboveForm); a form read from its stored description has no
+  // window yet when its floating bars show, and gets it now.
   TCustomForm* form = FManager->OwnerForm();
   if (form && !form->ComponentState().Contains(csDestroying)) Params.WndParent = form->Handle();
   else Params.WndParent = nullptr;

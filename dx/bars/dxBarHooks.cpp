@@ -2,8 +2,9 @@
 // managers the keys and clicks delivered to other windows: Alt and F10 open the main
 // menu, item shortcuts and menu accelerators work wherever the focus is, keys go to the
 // open bar window, a press outside the open menus closes them, the owner forms' messages
-// reach their managers (the forms are not subclassed) and an MDI frame's manager hears of
-// its children's activation.
+// reach their managers (the forms are not subclassed), a window of an owner form taking the
+// keyboard brings its floating bars back above it, and an MDI frame's manager hears of its
+// children's activation.
 //
 // The messages sent to the class library's windows (the owner forms among them) are heard
 // through the library's window message observer, which costs nothing to the other messages.
@@ -490,6 +491,10 @@ void beforeMessage(const CWPSTRUCT& Message) {
       if (TdxBarManager* manager = managerOfWindow(parent))
         manager->OwnerFormMessage(Message.message, Message.wParam, Message.lParam);
   }
+  // The form, or a window inside it, takes the keyboard: the display has raised the form.
+  if (Message.message == WM_SETFOCUS)
+    if (TdxBarManager* manager = managerOfWindow(GetAncestor(Message.hwnd, GA_ROOT)))
+      manager->KeepFloatingBarsAboveForm();
   if (Message.message == WM_ACTIVATEAPP && !Message.wParam)
     while (TCustomdxBarControl* head = dxBarActiveBarControl()) {
       dxBarCloseInnermost(head);

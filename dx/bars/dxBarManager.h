@@ -413,6 +413,10 @@ public:
   void UpdateFloatingBars(bool Show, bool Forced, HWND ActivatedWindow);
   // Moves every floating bar back inside the work area of the form's monitor.
   void CheckFloatingBarsOnScreen();
+  // The owner form or a window of it took the keyboard, or the form showed, was activated or
+  // came first in the system's order: the display may have raised the form above its
+  // floating bars; they are put back above it at once.
+  void KeepFloatingBarsAboveForm();
   // Bars whose windows went with a destroyed window, shown again when it is made anew.
   std::vector<TdxBar*>& BarsToReshow() { return FBarsToReshow; }
 
@@ -595,7 +599,6 @@ private:
   bool FChildMenuBarWasVisible = false;
   void setChildMenuBarVisible(TdxBarManager* Child, bool Visible);
   void showItemHelp(const HELPINFO& Info);
-  void raiseFloatingBarsLater();
 
   bool FConstructing = true;
   TCustomForm* FOwnerForm = nullptr;

@@ -1,6 +1,7 @@
 // The main window's toolbar "Principal" dragged by real mouse input off its top site into
 // a floating window, docked again at each edge, and docked back by a double click on its
 // floating caption.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,80 @@ TEST(MainWindowDocking, PrincipalFloatsDocksAtEveryEdgeAndComesBackByDoubleClick
   pumpUntilIdle();
   EXPECT_EQ(bar->DockingStyle(), dsTop);
   EXPECT_EQ(top->Height(), 26);
+  form.reset();
+  DeleteFile(ini);
+}
+
+// The toolbar dragged off its site floats over the window and stays above it through
+// minimizing and restoring (by system commands, by the caption buttons, by a double click on
+// the minimized caption) and through another window's turn: "Gerar estrato" and "Salvar
+// Configuração" can be seen and clicked over the window at every step.
+TEST(MainWindowDocking, TheFloatingToolbarStaysAboveTheWindowWhenItComesBack) {
+  const std::string ini = ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini";
+  DeleteFile(ini);
+  std::unique_ptr<TFrmPrincipal> form(New<TFrmPrincipal>(nullptr));
+  showAndActivate(form.get());
+  pumpUntilIdle();
+  TdxBar* bar = form->dxBarManager1->Bars()->Items(0);
+  ASSERT_NE(bar->Control(), nullptr);
+  TRect r = screenRect(bar->Control()->Handle());
+  TPoint middle = form->ClientToScreen(Point(form->ClientWidth() / 2, form->ClientHeight() / 2));
+  dragWithOwnInput(Point(r.left + 4, r.top + 13), middle);
+  ASSERT_TRUE(pumpUntil([&] { return bar->DockingStyle() == dsNone; }));
+  moveMouseTo(Point(5, GetSystemMetrics(SM_CYSCREEN) - 5));
+  HWND f = form->Handle();
+  HWND floating = bar->Control()->Handle();
+  EXPECT_TRUE(windowOnTop(floating)) << "dragged off its site";
+
+  std::unique_ptr<TForm> other(New<TForm>(nullptr));
+  other->SetBounds(form->Left() + 40, form->Top() + 120, 400, 300);
+  other->SetCaption("Outra");
+  auto minimize = [&] {
+    SendMessageA(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(pumpUntil([&] { return IsIconic(f) && !IsWindowVisible(floating); })) << "the toolbar hides";
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"minimized and restored by system commands",
+       [&] {
+         minimize();
+         SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0);
+       }},
+      {"minimized by its button and restored by the button of the minimized caption",
+       [&] {
+         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
+         ASSERT_TRUE(pumpUntil([&] { return IsIconic(f); }));
+         EXPECT_FALSE(IsWindowVisible(floating)) << "the toolbar hides";
+         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
+       }},
+      {"minimized and restored by a double click on its caption",
+       [&] {
+         minimize();
+         waitPastDoubleClickTime();
+         ASSERT_TRUE(doubleClickFrame(f, HTCAPTION));
+       }},
+      {"another window activated, then the window's caption clicked",
+       [&] {
+         showAndActivate(other.get());
+         EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(floating); })) << "the inactive window's toolbar hides";
+         ASSERT_TRUE(clickFrame(f, HTCAPTION));
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    ASSERT_TRUE(pumpUntil([&] { return !IsIconic(f) && GetActiveWindow() == f && IsWindowVisible(floating); }))
+        << "the window is back and active, its toolbar shown";
+    EXPECT_EQ(bar->Control()->Handle(), floating) << "the same toolbar window";
+    EXPECT_TRUE(windowOnTop(floating));
+  }
+  TBitmap shot;
+  captureScreen(screenRect(f), shot);
+  savePng(shot, "main-window-floating-toolbar-restored");
+  other.reset();
   form.reset();
   DeleteFile(ini);
 }

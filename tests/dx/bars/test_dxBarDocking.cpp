@@ -4,6 +4,7 @@
 // and double click, floating bars following their form, and the pixels of the sites and
 // the floating caption in the Standard and Enhanced looks.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -869,61 +870,91 @@ struct ClickCounter : TObject {
   void Click(TObject*) { ++clicks; }
 };
 
+// A form read from its stored description with two edits and a floating bar that lies over
+// the form, shown and active.
+class StoredFloatingBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Left = 80\n"
+        "  Top = 80\n"
+        "  Width = 420\n"
+        "  Height = 260\n"
+        "  Caption = 'Flutuante'\n"
+        "  object Texto: TEdit\n"
+        "    Left = 20\n"
+        "    Top = 120\n"
+        "    Width = 160\n"
+        "    Height = 24\n"
+        "  end\n"
+        "  object Outro: TEdit\n"
+        "    Left = 20\n"
+        "    Top = 160\n"
+        "    Width = 160\n"
+        "    Height = 24\n"
+        "  end\n"
+        "  object Barras: TdxBarManager\n"
+        "    Bars = <\n"
+        "      item\n"
+        "        Caption = 'Solta'\n"
+        "        FloatLeft = 240\n"
+        "        FloatTop = 130\n"
+        "        FloatClientWidth = 120\n"
+        "        FloatClientHeight = 24\n"
+        "        ItemLinks = <\n"
+        "          item\n"
+        "            Item = Botao\n"
+        "            Visible = True\n"
+        "          end>\n"
+        "        Visible = True\n"
+        "      end>\n"
+        "    Categories.Strings = (\n"
+        "      'Default')\n"
+        "  end\n"
+        "  object Botao: TdxBarButton\n"
+        "    Caption = 'Gerar'\n"
+        "    Category = 0\n"
+        "  end\n"
+        "end\n";
+    form.reset(New<TForm>(nullptr));
+    ASSERT_EQ(readDescription(form.get(), text), "");
+    manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Barras"));
+    edit = dynamic_cast<TEdit*>(form->FindComponent("Texto"));
+    other = dynamic_cast<TEdit*>(form->FindComponent("Outro"));
+    button = dynamic_cast<TdxBarButton*>(form->FindComponent("Botao"));
+    ASSERT_TRUE(manager && edit && other && button);
+    bar = manager->Bars()->Items(0);
+    ASSERT_EQ(bar->DockingStyle(), dsNone);
+    showAndActivate(form.get());
+    ASSERT_NE(bar->Control(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }));
+    pumpUntilIdle();
+  }
+  void TearDown() override { form.reset(); }
+
+  HWND window() { return bar->Control()->Handle(); }
+  bool formHolds(HWND Window) {
+    RECT f, b;
+    GetWindowRect(form->Handle(), &f);
+    GetWindowRect(Window, &b);
+    return b.left >= f.left && b.top >= f.top && b.right <= f.right && b.bottom <= f.bottom;
+  }
+
+  std::unique_ptr<TForm> form;
+  TdxBarManager* manager = nullptr;
+  TEdit *edit = nullptr, *other = nullptr;
+  TdxBarButton* button = nullptr;
+  TdxBar* bar = nullptr;
+};
+
 // A floating bar read with its form is owned by the form and lies above it where they
 // overlap, and a real click on it runs its button without taking the activation or the
 // keyboard from the form: typing goes on into the form's edit.
-TEST(StoredFloatingBarTest, AClickOnTheBarLeavesTheFormItsFocus) {
-  const std::string text =
-      "object Form1: TForm\n"
-      "  Left = 80\n"
-      "  Top = 80\n"
-      "  Width = 420\n"
-      "  Height = 260\n"
-      "  Caption = 'Flutuante'\n"
-      "  object Texto: TEdit\n"
-      "    Left = 20\n"
-      "    Top = 120\n"
-      "    Width = 160\n"
-      "    Height = 24\n"
-      "  end\n"
-      "  object Barras: TdxBarManager\n"
-      "    Bars = <\n"
-      "      item\n"
-      "        Caption = 'Solta'\n"
-      "        FloatLeft = 240\n"
-      "        FloatTop = 130\n"
-      "        FloatClientWidth = 120\n"
-      "        FloatClientHeight = 24\n"
-      "        ItemLinks = <\n"
-      "          item\n"
-      "            Item = Botao\n"
-      "            Visible = True\n"
-      "          end>\n"
-      "        Visible = True\n"
-      "      end>\n"
-      "    Categories.Strings = (\n"
-      "      'Default')\n"
-      "  end\n"
-      "  object Botao: TdxBarButton\n"
-      "    Caption = 'Gerar'\n"
-      "    Category = 0\n"
-      "  end\n"
-      "end\n";
-  std::unique_ptr<TForm> form(New<TForm>(nullptr));
-  ASSERT_EQ(readDescription(form.get(), text), "");
-  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Barras"));
-  auto* edit = dynamic_cast<TEdit*>(form->FindComponent("Texto"));
-  auto* button = dynamic_cast<TdxBarButton*>(form->FindComponent("Botao"));
-  ASSERT_TRUE(manager && edit && button);
+TEST_F(StoredFloatingBarTest, AClickOnTheBarLeavesTheFormItsFocus) {
   ClickCounter counter;
   button->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Click));
-  TdxBar* bar = manager->Bars()->Items(0);
-  ASSERT_EQ(bar->DockingStyle(), dsNone);
-  showAndActivate(form.get());
   TdxBarControl* window = bar->Control();
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window->Handle()); }));
-  pumpUntilIdle();
   EXPECT_EQ(GetWindow(window->Handle(), GW_OWNER), form->Handle()) << "the form owns the bar";
 
   clickAt(edit, Point(10, 10));
@@ -942,6 +973,99 @@ TEST(StoredFloatingBarTest, AClickOnTheBarLeavesTheFormItsFocus) {
   typeText("cd");
   EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "abcd"; })) << "typing goes on into the edit: " << edit->Text();
   EXPECT_TRUE(IsWindowVisible(window->Handle())) << "the bar stays shown";
+}
+
+// Whatever brings the form up or moves the keyboard inside it, the bar is above the form
+// where they overlap, both where a click goes and on the screen, and the form keeps the
+// activation: a click or a key inside the form, minimizing and restoring (by system
+// commands, by the caption buttons, by a double click on the minimized caption),
+// maximizing, moving, coming back from another window, and a stored layout read again.
+TEST_F(StoredFloatingBarTest, TheBarStaysAboveItsFormWhateverBringsTheFormUp) {
+  HWND f = form->Handle();
+  auto minimize = [&] {
+    SendMessageA(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(pumpUntil([&] { return IsIconic(f) && !IsWindowVisible(window()); })) << "minimized, the bar hidden";
+  };
+  auto restored = [&] { return !IsIconic(f) && IsWindowVisible(window()); };
+  auto doubleClickCaption = [&] {
+    waitPastDoubleClickTime();
+    ASSERT_TRUE(doubleClickFrame(f, HTCAPTION));
+  };
+  std::unique_ptr<TForm> cover(New<TForm>(nullptr));
+  cover->SetBounds(40, 150, 520, 300);
+  cover->SetCaption("Outra");
+  const std::string layout = IncludeTrailingPathDelimiter(GetTempDir()) + "barra_flutuante_teste.ini";
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"a click into the other edit", [&] { clickAt(other, Point(10, 10)); }},
+      {"Tab back to the first edit", [&] { pressKey(VK_TAB); }},
+      {"minimized and restored by system commands",
+       [&] {
+         minimize();
+         SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0);
+       }},
+      {"minimized by its button and restored by the button of the minimized caption",
+       [&] {
+         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
+         ASSERT_TRUE(pumpUntil([&] { return IsIconic(f); }));
+         EXPECT_FALSE(IsWindowVisible(window())) << "the bar hides with the form";
+         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
+       }},
+      {"minimized and restored by a double click on its caption",
+       [&] {
+         minimize();
+         doubleClickCaption();
+       }},
+      {"maximized by a double click on its caption",
+       [&] {
+         doubleClickCaption();
+         ASSERT_TRUE(pumpUntil([&] { return IsZoomed(f); }));
+       }},
+      {"restored from maximized by a double click on its caption",
+       [&] {
+         doubleClickCaption();
+         ASSERT_TRUE(pumpUntil([&] { return !IsZoomed(f); }));
+       }},
+      {"moved by its caption",
+       [&] {
+         TPoint p = nonClientPoint(f, HTCAPTION);
+         RECT before;
+         GetWindowRect(f, &before);
+         dragWithOwnInput(Point(p.x - 60, p.y), Point(p.x - 30, p.y + 20));
+         ASSERT_TRUE(pumpUntil([&] {
+           RECT now;
+           GetWindowRect(f, &now);
+           return now.left == before.left + 30 && now.top == before.top + 20;
+         }));
+       }},
+      {"another window activated, then the form's caption clicked",
+       [&] {
+         showAndActivate(cover.get());
+         EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(window()); })) << "the inactive form's bar hides";
+         ASSERT_TRUE(clickFrame(f, HTCAPTION));
+       }},
+      {"the stored layout read again",
+       [&] {
+         manager->SaveLayoutToIni(layout);
+         bar->SetDockingStyle(dsTop);
+         ASSERT_TRUE(pumpUntil([&] { return bar->Control() && !bar->Control()->IsFloating(); }));
+         ASSERT_TRUE(manager->LoadLayoutFromIni(layout));
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    ASSERT_TRUE(pumpUntil(restored)) << "the form and its bar are shown";
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == f; })) << "the form is active";
+    ASSERT_TRUE(formHolds(window()));
+    EXPECT_TRUE(windowOnTop(window()));
+    EXPECT_EQ(GetActiveWindow(), f) << "the bar leaves the form the activation";
+  }
+  DeleteFileA(layout.c_str());
 }
 
 // The manager's bar background tiles the form's own sites; a site made wider draws the

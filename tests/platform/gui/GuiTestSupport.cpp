@@ -114,8 +114,8 @@ void clickAt(TControl* Control, const TPoint& ClientPoint, TMouseButton Button) 
 
 namespace {
 
-void queuedClickAt(TControl* Control, const TPoint& ClientPoint, DWORD Down, DWORD Up) {
-  moveMouseTo(Control->ClientToScreen(ClientPoint));
+void queuedClickAt(const TPoint& ScreenPoint, DWORD Down, DWORD Up) {
+  moveMouseTo(ScreenPoint);
   sendMouse(Down);
   sendMouse(Up);
   pumpFor(150);
@@ -131,15 +131,17 @@ void waitPastDoubleClickTime() {
 }
 
 void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
-  queuedClickAt(Control, ClientPoint, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  queuedClickAt(Control->ClientToScreen(ClientPoint), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
 void quickClickAt(TControl* Control, const TPoint& ClientPoint) {
-  queuedClickAt(Control, ClientPoint, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  queuedClickAt(Control->ClientToScreen(ClientPoint), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
 
-void doubleClickAt(TControl* Control, const TPoint& ClientPoint) {
-  moveMouseTo(Control->ClientToScreen(ClientPoint));
+namespace {
+
+void doubleClickAtScreen(const TPoint& ScreenPoint) {
+  moveMouseTo(ScreenPoint);
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   sendMouse(MOUSEEVENTF_LEFTUP);
   sendMouse(MOUSEEVENTF_LEFTDOWN);
@@ -147,6 +149,10 @@ void doubleClickAt(TControl* Control, const TPoint& ClientPoint) {
   pumpFor(80);
   pumpUntilInputTaken();
 }
+
+}  // namespace
+
+void doubleClickAt(TControl* Control, const TPoint& ClientPoint) { doubleClickAtScreen(Control->ClientToScreen(ClientPoint)); }
 
 void pressAndDrag(TControl* Control, const TPoint& From, const TPoint& To) {
   moveMouseTo(Control->ClientToScreen(From));
@@ -351,6 +357,89 @@ void captureWindow(HWND Window, TBitmap& Bitmap) {
   HDC dc = GetWindowDC(Window);
   BitBlt(Bitmap.Canvas()->Handle(), 0, 0, r.right - r.left, r.bottom - r.top, dc, 0, 0, SRCCOPY);
   ReleaseDC(Window, dc);
+}
+
+void captureScreen(const TRect& ScreenRect, TBitmap& Bitmap) {
+  const Integer width = ScreenRect.right - ScreenRect.left, height = ScreenRect.bottom - ScreenRect.top;
+  Bitmap.SetPixelFormat(pf24bit);
+  Bitmap.SetSize(width, height);
+  HDC dc = Bitmap.Canvas()->Handle();
+  PatBlt(dc, 0, 0, width, height, BLACKNESS);
+  // The part on the screen: the server refuses to read beyond it.
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, wanted = ScreenRect, part;
+  if (!IntersectRect(&part, &screen, &wanted)) return;
+  const int w = part.right - part.left, h = part.bottom - part.top;
+  std::vector<unsigned> rgb(static_cast<size_t>(w) * h);
+  if (!xserver::screenPixels(part.left, part.top, w, h, rgb.data())) return;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned c = rgb[static_cast<size_t>(y) * w + x];
+      SetPixel(dc, part.left - ScreenRect.left + x, part.top - ScreenRect.top + y, RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+    }
+}
+
+bool screenShowsWindow(HWND Window, const TRect& Area) {
+  TBitmap own, shown;
+  captureWindow(Window, own);
+  captureScreen(Area, shown);
+  RECT w;
+  GetWindowRect(Window, &w);
+  for (Integer y = Area.top; y < Area.bottom; ++y)
+    for (Integer x = Area.left; x < Area.right; ++x)
+      if (pixelAt(own, x - w.left, y - w.top) != pixelAt(shown, x - Area.left, y - Area.top)) return false;
+  return true;
+}
+
+::testing::AssertionResult windowOnTop(HWND Window) {
+  if (!IsWindowVisible(Window)) return ::testing::AssertionFailure() << "the window is not shown";
+  pumpUntilIdle();
+  RECT r;
+  GetWindowRect(Window, &r);
+  const TRect area = Rect(r.left, r.top, r.right, r.bottom);
+  if (!pumpUntil([&] { return screenShowsWindow(Window, area); }))
+    return ::testing::AssertionFailure() << "the screen shows something else over the window";
+  const Integer w = area.right - area.left, h = area.bottom - area.top;
+  for (Integer i = 0; i < 3; ++i)
+    for (Integer j = 0; j < 3; ++j) {
+      const TPoint p{area.left + 1 + (w - 3) * i / 2, area.top + 1 + (h - 3) * j / 2};
+      HWND found = GetAncestor(WindowFromPoint(p), GA_ROOT);
+      if (found != Window) {
+        char name[128] = "";
+        GetWindowTextA(found, name, sizeof name);
+        return ::testing::AssertionFailure() << "the system finds the window '" << name << "' at (" << p.x << ","
+                                             << p.y << ")";
+      }
+    }
+  return ::testing::AssertionSuccess();
+}
+
+TPoint nonClientPoint(HWND Window, LRESULT HitCode) {
+  RECT r;
+  GetWindowRect(Window, &r);
+  const Integer y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  auto hit = [&](Integer x) { return SendMessageA(Window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HitCode; };
+  // The middle of the last run of such points along the row.
+  for (Integer x = r.right - 1; x >= r.left; --x)
+    if (hit(x)) {
+      Integer from = x;
+      while (from > r.left && hit(from - 1)) --from;
+      return TPoint{(from + x) / 2, y};
+    }
+  return TPoint{-1, -1};
+}
+
+bool clickFrame(HWND Window, LRESULT HitCode) {
+  const TPoint p = nonClientPoint(Window, HitCode);
+  if (p.x == -1) return false;
+  queuedClickAt(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  return true;
+}
+
+bool doubleClickFrame(HWND Window, LRESULT HitCode) {
+  const TPoint p = nonClientPoint(Window, HitCode);
+  if (p.x == -1) return false;
+  doubleClickAtScreen(p);
+  return true;
 }
 
 std::string savePng(TBitmap& Bitmap, const std::string& Name) {

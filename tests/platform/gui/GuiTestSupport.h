@@ -110,6 +110,25 @@ void showAndActivate(TCustomForm* Form);
 void captureClient(TWinControl* Control, TBitmap& Bitmap);
 // The whole window (frame and caption included).
 void captureWindow(HWND Window, TBitmap& Bitmap);
+// The screen over ScreenRect as the X server shows it: the windows stacked as the server
+// stacks them, what a user sees there (captureWindow gives a window's own drawing wherever it
+// lies). Pixels outside the screen stay black.
+void captureScreen(const TRect& ScreenRect, TBitmap& Bitmap);
+// Whether the screen shows Window's own drawing at every pixel of Area (screen coordinates,
+// inside the window): nothing lies over it there.
+bool screenShowsWindow(HWND Window, const TRect& Area);
+// Whether Window (a top-level window) lies above every other window over its whole
+// rectangle, as the system sees it (WindowFromPoint, where a click goes) and as the screen
+// shows it; once the messages waiting have been handled and the screen has caught up.
+::testing::AssertionResult windowOnTop(HWND Window);
+// A screen point of Window's frame where the system's hit test answers HitCode (a caption
+// button, HTCAPTION ...), on the middle row of its caption; (-1, -1) when there is none.
+TPoint nonClientPoint(HWND Window, LRESULT HitCode);
+// A click (or a double click) there, queued as a user's quick click comes, so that the
+// system's own loop for a caption button or for moving the window sees the release; false
+// when the frame has no such part.
+bool clickFrame(HWND Window, LRESULT HitCode);
+bool doubleClickFrame(HWND Window, LRESULT HitCode);
 // Saves Bitmap as Name.png in the screenshot folder (GUI_SCREENSHOT_DIR, else /tmp) and
 // returns the file's path; "" when it could not be written.
 std::string savePng(TBitmap& Bitmap, const std::string& Name);

@@ -1,6 +1,7 @@
 #include "XServerInput.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -38,6 +39,30 @@ bool modifierKey(Modifier Key, bool Down) {
   const KeyCode code = XKeysymToKeycode(d, sym);
   if (!code || !XTestFakeKeyEvent(d, code, Down ? True : False, CurrentTime)) return false;
   XSync(d, False);
+  return true;
+}
+
+bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return false;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), X, Y, Width, Height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  const unsigned long red = image->red_mask, green = image->green_mask, blue = image->blue_mask;
+  auto channel = [](unsigned long Pixel, unsigned long Mask) {
+    if (!Mask) return 0u;
+    while (!(Mask & 1)) {
+      Mask >>= 1;
+      Pixel >>= 1;
+    }
+    return static_cast<unsigned>((Pixel & Mask) * 255 / Mask);
+  };
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      Rgb[y * Width + x] = channel(p, red) << 16 | channel(p, green) << 8 | channel(p, blue);
+    }
+  XDestroyImage(image);
   return true;
 }
 

@@ -4,7 +4,8 @@
 // of Ctrl, which the X server never hears of) could see Wine take its word back at the next
 // event the X server sends. Plain C++ with no X or Windows types, so that both host and
 // Winelib code can include it. Every call is safe from any thread and returns once the
-// server has done it; false when no X display can be opened.
+// server has done it; false when no X display can be opened. The screen as the server shows
+// it can be read too: what a user sees, stacked as the server stacks the windows.
 #pragma once
 
 namespace xserver {
@@ -15,5 +16,9 @@ bool movePointer(int X, int Y);
 enum class Modifier { Shift, Control, Alt };
 // Presses (Down) or releases a modifier key.
 bool modifierKey(Modifier Key, bool Down);
+
+// The colours the screen shows in the Width x Height rectangle at (X, Y) of the root window,
+// row by row, each as 0xRRGGBB, into Rgb (Width * Height values).
+bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb);
 
 }  // namespace xserver
