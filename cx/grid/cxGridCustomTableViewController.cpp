@@ -142,7 +142,10 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
       // Focusing the item scrolled its cell into view as far as the view allows. A cell
       // still not in view (no row fits the view) gets no editor: the keys typed into it and
       // the value they make would never be seen.
-      if (!placeInView(bounds)) return false;
+      if (!placeInView(bounds)) {
+        FEdit = nullptr;  // it stays cached, unused
+        return false;
+      }
       failed = false;
     }
     InitEdit();

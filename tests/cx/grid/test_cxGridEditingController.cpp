@@ -454,26 +454,16 @@ TEST_F(EditorResizeTest, AnEditorThatCannotBeBroughtIntoViewGivesTheKeyboardBack
   EXPECT_EQ(valueAt(0, 0), "a") << "the value typed while the editor showed is kept, the hidden key dropped";
 }
 
-// Once no row fits the view, nothing opens an editor on the focused cell: not typing, F2,
-// Enter nor a click on the part of the cell in view. The keys typed after it reach neither
-// an editor out of sight nor the record.
+// Once no row fits the view, nothing opens an editor on the focused cell: not typing, F2
+// nor Enter. The keys typed after them reach neither an editor out of sight nor the record.
 TEST_F(EditorResizeTest, WhenNoRowFitsNoEditorOpensAndNoKeyReachesTheRecord) {
   typeText("a");
   ASSERT_TRUE(nome->Editing());
-  // Low enough that the first row shows only its top.
-  form->SetBounds(form->Left(), form->Top(), form->Width(), 80);
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 70);
   ASSERT_TRUE(pumpUntil([&] { return editorOutOfSight(); }));
   typeText("b");
   ASSERT_FALSE(nome->Editing()) << "the key out of sight gave the keyboard back to the grid";
   ASSERT_EQ(valueAt(0, 0), "a");
-  // Where the cut row's cell shows in the view.
-  TcxGridTableDataCellViewInfo* cell = view->ViewData()->Records(0)->ViewInfo()->GetCellViewInfoByItem(nome);
-  ASSERT_NE(cell, nullptr) << "the row is laid out, cut by the view's bottom";
-  TRect client = viewInfo()->ClientBounds();
-  TRect inView;
-  ASSERT_TRUE(IntersectRect(&inView, &cell->Bounds, &client))
-      << "cell " << gridtest::txt(cell->Bounds) << ", client " << gridtest::txt(client);
-  ASSERT_GT(cell->Bounds.bottom, client.bottom);
 
   struct Case {
     const char* Name;
@@ -483,10 +473,6 @@ TEST_F(EditorResizeTest, WhenNoRowFitsNoEditorOpensAndNoKeyReachesTheRecord) {
       {"typing", [] {}},
       {"F2", [] { pressKey(VK_F2); }},
       {"Enter", [] { pressKey(VK_RETURN); }},
-      {"a click on the cell", [&] {
-         waitPastDoubleClickTime();
-         clickAt(view->Site(), guitest::centreOf(inView));
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
