@@ -70,7 +70,7 @@ public:
   explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord);
   TcxCustomGridView* GridView() const { return FGridView; }
   Integer RecordIndex() const { return FRecordIndex; }
-  // The same record of the same view.
+  // The same record of the same view (a group row and its first data row differ in level).
   bool Equals(TcxCustomGridDragOpenInfo* AInfo) override;
   // Nothing when the view or the record has gone meanwhile.
   void Run() override;
@@ -78,7 +78,9 @@ public:
 private:
   TcxCustomGrid* FGrid;
   TcxCustomGridView* FGridView;
+  Integer FRowIndex;  // where the record stood; a group row shares its record index
   Integer FRecordIndex;
+  Integer FLevel;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -30,13 +30,25 @@ void TcxGridDataChange::Execute() {
   if (TcxCustomGridTableView* view = tableView(GridView())) view->RecordCountChanged();
 }
 
+TcxGridRecordChange::TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord,
+                                         Integer ARecordIndex, TcxCustomGridTableItem* AItem)
+    : TcxCustomGridViewChange(AGridView), FRecord(ARecord), FRecordIndex(ARecordIndex),
+      FRowIndex(ARecord ? ARecord->Index() : -1), FItem(AItem) {}
+
 // A record shown in the view is laid out again and its bounds (or its item's cell) are
-// redrawn. The record is looked up again: it may have gone while the change waited.
+// redrawn. The record is looked up again: it may have gone while the change waited. It is
+// looked for at its row first: a group row shares its record index with its first data row.
 void TcxGridRecordChange::Execute() {
   TcxCustomGridTableView* view = tableView(GridView());
   if (!view || !view->IsVisible()) return;
   TcxCustomGridTableViewData* viewData = view->ViewData();
-  TcxCustomGridRecord* record = viewData->NewItemRecord() == FRecord ? FRecord : viewData->GetRecordByRecordIndex(FRecordIndex);
+  TcxCustomGridRecord* record = nullptr;
+  if (viewData->NewItemRecord() == FRecord)
+    record = FRecord;
+  else if (viewData->HasRecord(FRowIndex) && viewData->Records(FRowIndex) == FRecord)
+    record = FRecord;
+  else
+    record = viewData->GetRecordByRecordIndex(FRecordIndex);
   if (!record || record != FRecord) return;
   TcxCustomGridRecordViewInfo* layout = record->ViewInfo();
   if (!layout) return;

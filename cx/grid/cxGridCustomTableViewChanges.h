@@ -24,8 +24,7 @@ class TcxGridRecordChange : public TcxCustomGridViewChange {
   RTL_DECLARE_CLASS(TcxGridRecordChange, TcxCustomGridViewChange)
 public:
   TcxGridRecordChange(TcxCustomGridView* AGridView, TcxCustomGridRecord* ARecord, Integer ARecordIndex,
-                      TcxCustomGridTableItem* AItem)
-      : TcxCustomGridViewChange(AGridView), FRecord(ARecord), FRecordIndex(ARecordIndex), FItem(AItem) {}
+                      TcxCustomGridTableItem* AItem);
   void Execute() override;
   bool IsCoveredBy(TcxCustomGridChange* ALaterChange) override;
   bool IsEqual(TcxCustomGridChange* AChange) override;
@@ -36,6 +35,7 @@ public:
 private:
   TcxCustomGridRecord* FRecord;
   Integer FRecordIndex;
+  Integer FRowIndex;  // the record's row when the change was made
   TcxCustomGridTableItem* FItem;
 };
 

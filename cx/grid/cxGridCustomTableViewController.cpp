@@ -116,8 +116,10 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
   FController->CancelEditorRefresh();
   if (FPreparing || FHiding || !AItem) return false;
   TcxGridSite* site = FController->Site();
-  if (AItem == FEditingItem && !FEditingItemSetting)
-    return FEdit && (AOnMouseEvent || (site->Focused() && !FEdit->IsFocused()));
+  if (AItem == FEditingItem && !FEditingItemSetting) {
+    TRect shown;
+    return FEdit && placeInView(shown) && (AOnMouseEvent || (site->Focused() && !FEdit->IsFocused()));
+  }
   bool result = false;
   {
     ScopedRestore<bool> restore(FPreparing);
@@ -134,11 +136,18 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
       TcxCustomEditProperties* properties = EditingProperties();
       if (!properties) return false;
       FEdit = FEditList->GetEdit(properties);
+      if (TcxCustomGridRecord* record = FController->FocusedRecord()) record->Invalidate(AItem);
+      TRect bounds;
+      if (FController->GetFocusedCellEditBounds(AItem, bounds)) UpdateEditPosition(bounds);
+      // Focusing the item scrolled its cell into view as far as the view allows. A cell
+      // still not in view (no row fits the view) gets no editor: the keys typed into it and
+      // the value they make would never be seen.
+      if (!placeInView(bounds)) {
+        FEdit = nullptr;  // it stays cached, unused
+        return false;
+      }
       failed = false;
     }
-    if (TcxCustomGridRecord* record = FController->FocusedRecord()) record->Invalidate(AItem);
-    TRect bounds;
-    if (FController->GetFocusedCellEditBounds(AItem, bounds)) UpdateEditPosition(bounds);
     InitEdit();
     result = FEdit != nullptr;
   }
@@ -183,7 +192,7 @@ void TcxGridEditingController::UpdateValue() {
 
 void TcxGridEditingController::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
   FController->MakeItemVisible(FController->FocusedItem());
-  if (FEditHidden) revealForKey(Key);
+  revealForKey(Key);
   switch (Key) {
     case VK_RETURN:
       HideEdit(true);
@@ -326,16 +335,28 @@ void TcxGridEditingController::UpdateEdit() {
   FUpdateNeeded = false;
   if (!FEdit) return;
   if (FEditingItem) applyEditStyle();
-  if (IsRectEmpty(&FCellEditBounds)) return;
-  TRect r = FCellEditBounds;
-  if (FEditingItem && FEditingItem->IsEditPartClipped()) visiblePartOfWideCell(r);
-  FEdit->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  FEditHidden = false;
+  TRect r;
+  if (placeInView(r)) {
+    FEdit->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    FEditHidden = false;
+  } else {
+    putOutOfSight();
+  }
+}
+
+bool TcxGridEditingController::placeInView(TRect& ABounds) {
+  if (!FEditingItem || !FController->GetFocusedCellEditBounds(FEditingItem, ABounds)) return false;
+  return !FEditingItem->IsEditPartClipped() || visiblePartOfWideCell(ABounds);
+}
+
+void TcxGridEditingController::putOutOfSight() {
+  FEdit->SetLeft(30000);
+  FEditHidden = true;
 }
 
 bool TcxGridEditingController::visiblePartOfWideCell(TRect& ABounds) {
   TcxGridTableDataCellViewInfo* cell = FEditingItem ? FEditingItem->GetFocusedCellViewInfo() : nullptr;
-  if (!cell || IsRectEmpty(&FCellEditBounds)) return false;
+  if (!cell || IsRectEmpty(&ABounds)) return false;
   TRect client = GridView()->ViewInfo()->ClientBounds();
   const TRect& r = cell->Bounds;
   // Only a cell that cannot show whole, on a row whole in view: any other cut cell is
@@ -343,7 +364,7 @@ bool TcxGridEditingController::visiblePartOfWideCell(TRect& ABounds) {
   if (r.right - r.left <= client.right - client.left) return false;
   if (r.top < client.top || r.bottom > client.bottom) return false;
   TRect visible;
-  if (!IntersectRect(&visible, &FCellEditBounds, &client)) return false;
+  if (!IntersectRect(&visible, &ABounds, &client)) return false;
   ABounds = visible;
   return true;
 }
@@ -353,24 +374,33 @@ void TcxGridEditingController::HideUnplacedEditor() {
   if (FEditPlaced && !FEditingItem->IsEditPartClipped()) return;
   FUpdateNeeded = false;
   if (FPreparing) return;
-  TRect visible;
+  TRect visible = FCellEditBounds;
   if (FEditPlaced && visiblePartOfWideCell(visible)) {
     FEdit->SetBounds(visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top);
     FEditHidden = false;
     return;
   }
-  FEdit->SetLeft(30000);
-  FEditHidden = true;
+  putOutOfSight();
 }
 
 void TcxGridEditingController::revealForKey(Word& Key) {
-  // The key's character is already queued for the editor: it must be in view before that
-  // character is handled.
-  if (FUpdateNeeded) UpdateEdit();
-  HideUnplacedEditor();
-  if (!FEditHidden || !FEdit) return;
+  if (!FEdit) return;
+  // Asked of the layout as it is now: the editor may stand where its cell was before the
+  // view changed, and the key's character is already queued for it.
+  TRect shown;
+  if (placeInView(shown)) {
+    if (FEditHidden || FUpdateNeeded) UpdateEdit();
+    return;
+  }
+  if (!FEditHidden) putOutOfSight();
+  // Esc types nothing: it closes the editor discarding its value, in view or not.
+  if (Key == VK_ESCAPE) return;
   Key = 0;
-  // Leaving the editor closes it through its exit handler, which keeps the typed value.
+  if (HWND focus = GetFocus()) cxRemovePendingChar(focus);
+  // Leaving the editor closes it through its exit handler, which keeps the typed value. A
+  // value the editor refuses keeps it open, out of sight and focused, with that value: the
+  // refusal is shown, and every key after it is dropped the same way until the editor
+  // stands in view again (or Esc discards the value).
   FController->Site()->SetFocus();
 }
 

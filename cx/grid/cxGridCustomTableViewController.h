@@ -95,12 +95,18 @@ private:
   void editingTimerHandler(TObject* Sender);
   // The editor draws with the content parameters of the cell it edits.
   void applyEditStyle();
-  // Where the editor of a cell wider than the view shows: the cell's edit bounds cut to the
-  // view's client; False when the cell is not such a cell or lies out of view.
+  // Where the editor of a cell wider than the view shows: the cell's edit bounds (given in
+  // ABounds) cut to the view's client; False when the cell is not such a cell or lies out
+  // of view.
   bool visiblePartOfWideCell(TRect& ABounds);
-  // Before a key reaches a hidden editor: its cell is scrolled into view and the editor
-  // placed there; when that cannot be done the grid takes the keyboard back (the editor
-  // closes keeping its value) and the key is dropped.
+  // Where the editor of the editing item's focused cell shows: the cell's edit bounds, or
+  // the part in view of a cell wider than the view. False when the cell is not laid out or
+  // is cut by the view's edges: the editor may not show then.
+  bool placeInView(TRect& ABounds);
+  void putOutOfSight();
+  // Before a key reaches the editor: when its cell is not in view once the focused item was
+  // scrolled into view, the key is dropped (with its queued character) and the grid takes
+  // the keyboard back (the editor closes keeping its value); Esc still discards the value.
   void revealForKey(Word& Key);
   TcxCustomGridTableController* FController;
   TcxCustomEdit* FEdit = nullptr;

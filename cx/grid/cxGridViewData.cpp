@@ -199,35 +199,45 @@ RTL_IMPLEMENT_CLASS(TcxGridNewItemRow)
 namespace {
 
 // A drag-open request waits in the grid's controller: a view the grid no longer holds (a
-// detail clone freed meanwhile) is not touched. The record of AView with ARecordIndex, null
-// when the view or the record has gone.
-TcxCustomGridRecord* heldRecord(TcxCustomGrid* AGrid, TcxCustomGridView* AView, Integer ARecordIndex) {
+// detail clone freed meanwhile) is not touched. The record of AView with ARecordIndex on
+// grouping level ALevel, null when the view or the record has gone. A group row shares its
+// record index with its first data row (and with the group rows of the same first record on
+// deeper levels): it is looked for at the row it had, ARowIndex.
+TcxCustomGridRecord* heldRecord(TcxCustomGrid* AGrid, TcxCustomGridView* AView, Integer ARowIndex,
+                                Integer ARecordIndex, Integer ALevel) {
   if (!AGrid) return nullptr;
   bool held = false;
   for (Integer i = 0; i < AGrid->GetViewCount() && !held; ++i) held = AGrid->GetView(i) == AView;
   auto* view = held ? dynamic_cast<TcxCustomGridTableView*>(AView) : nullptr;
   if (!view || ARecordIndex < 0 || ARecordIndex >= view->DataController()->GetRecordCount()) return nullptr;
-  return view->ViewData()->GetRecordByRecordIndex(ARecordIndex);
+  TcxCustomGridTableViewData* viewData = view->ViewData();
+  TcxCustomGridRecord* record = viewData->GetRecordByIndex(ARowIndex);
+  if (!record || record->RecordIndex() != ARecordIndex || record->Level() != ALevel)
+    record = viewData->GetRecordByRecordIndex(ARecordIndex);
+  return record && record->Level() == ALevel ? record : nullptr;
 }
 
 }  // namespace
 
 TcxGridDragOpenInfoExpand::TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord)
-    : FGrid(ARecord->GridView()->Grid()), FGridView(ARecord->GridView()), FRecordIndex(ARecord->RecordIndex()) {}
+    : FGrid(ARecord->GridView()->Grid()), FGridView(ARecord->GridView()), FRowIndex(ARecord->Index()),
+      FRecordIndex(ARecord->RecordIndex()), FLevel(ARecord->Level()) {}
 
 bool TcxGridDragOpenInfoExpand::Equals(TcxCustomGridDragOpenInfo* AInfo) {
   if (!inherited::Equals(AInfo)) return false;
   auto* other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
-  return other->FGridView == FGridView && other->FRecordIndex == FRecordIndex;
+  return other->FGridView == FGridView && other->FRecordIndex == FRecordIndex && other->FLevel == FLevel;
 }
 
 void TcxGridDragOpenInfoExpand::Run() {
-  if (TcxCustomGridRecord* record = heldRecord(FGrid, FGridView, FRecordIndex)) record->Expand(false);
+  if (TcxCustomGridRecord* record = heldRecord(FGrid, FGridView, FRowIndex, FRecordIndex, FLevel))
+    record->Expand(false);
 }
 
 TcxGridDragOpenInfoMasterDataRowTab::TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel,
                                                                          TcxGridMasterDataRow* ARow)
-    : TcxGridDragOpenInfoTab(ALevel), FGridView(ARow->GridView()), FRecordIndex(ARow->RecordIndex()) {}
+    : TcxGridDragOpenInfoTab(ALevel), FGridView(ARow->GridView()), FRowIndex(ARow->Index()),
+      FRecordIndex(ARow->RecordIndex()), FLevel(ARow->Level()) {}
 
 bool TcxGridDragOpenInfoMasterDataRowTab::Equals(TcxCustomGridDragOpenInfo* AInfo) {
   if (!inherited::Equals(AInfo)) return false;
@@ -236,7 +246,8 @@ bool TcxGridDragOpenInfoMasterDataRowTab::Equals(TcxCustomGridDragOpenInfo* AInf
 }
 
 void TcxGridDragOpenInfoMasterDataRowTab::Run() {
-  if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(heldRecord(Level()->Control(), FGridView, FRecordIndex)))
+  if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(heldRecord(Level()->Control(), FGridView, FRowIndex,
+                                                                 FRecordIndex, FLevel)))
     row->SetActiveDetailIndex(Level()->Index());
 }
 

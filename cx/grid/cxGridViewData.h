@@ -121,5 +121,7 @@ public:
 
 private:
   TcxCustomGridView* FGridView;
+  Integer FRowIndex;
   Integer FRecordIndex;
+  Integer FLevel;
 };

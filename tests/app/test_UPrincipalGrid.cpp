@@ -195,6 +195,38 @@ TEST_F(MainWindowGridTest, KeysAndClicksMoveTheFocusAndTheTableFollows) {
   EXPECT_EQ(current(), "n" + std::to_string(controller->TopRecordIndex() + 2));
 }
 
+// Editing a cell on "Dados" while the window is made so low (360 px) that no row of the grid
+// fits: the key typed then is dropped and the editor closes, and the keys typed after it
+// open no editor out of sight, so Enter writes nothing into the open table's row.
+TEST_F(MainWindowGridTest, WhenNoRowFitsTheKeysTypedUnseenReachNoRecord) {
+  openRows(5);
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  TcxGridEditingController* editing = view->Controller()->EditingController();
+  view->Site()->SetFocus();
+  ASSERT_TRUE(guitest::pumpUntil([&] { return view->Site()->Focused(); }));
+  ASSERT_EQ(current(), "n1");
+  guitest::pressKey(VK_F2);
+  ASSERT_TRUE(editing->IsEditing());
+  ASSERT_EQ(editing->EditingItem(), view->Items(0)) << "the name column";
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 360);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return editing->Edit() && editing->Edit()->Left() >= 30000; }))
+      << "the editor went out of sight";
+
+  guitest::typeText("b");
+  EXPECT_FALSE(editing->IsEditing()) << "the key out of sight gave the keyboard back to the grid";
+  guitest::typeText("zw");
+  EXPECT_FALSE(editing->IsEditing()) << "no editor opened out of sight";
+  guitest::pressKey(VK_RETURN);
+  guitest::pumpUntilIdle();
+  EXPECT_FALSE(editing->IsEditing());
+  EXPECT_EQ(current(), "n1") << "nothing typed unseen reached the row";
+  EXPECT_EQ(form->Tabela->State(), dsBrowse);
+  EXPECT_EQ(view->ViewData()->Records(0)->GetDisplayText(0), "n1") << "the grid shows the row unchanged";
+  TBitmap page;
+  guitest::captureWindow(form->Handle(), page);
+  EXPECT_FALSE(guitest::savePng(page, "main-window-dados-no-row-fits").empty());
+}
+
 // The sample survey database the build writes (build/data), seen from the test program in
 // build/tests.
 

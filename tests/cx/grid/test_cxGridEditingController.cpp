@@ -2,6 +2,7 @@
 // the in-place editor on the focused cell; Enter and moving to another record write its
 // value into the record; Esc discards it; switching editing off while a value is typed keeps
 // that value; the cached editors and the editing events.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,144 @@ TEST_F(EditorResizeTest, AnEditorThatCannotBeBroughtIntoViewGivesTheKeyboardBack
   EXPECT_TRUE(view->Site()->Focused()) << "the grid has the keyboard";
   EXPECT_EQ(watcher.Unseen, "");
   EXPECT_EQ(valueAt(0, 0), "a") << "the value typed while the editor showed is kept, the hidden key dropped";
+}
+
+// Once no row fits the view, nothing opens an editor on the focused cell: not typing, F2
+// nor Enter. The keys typed after them reach neither an editor out of sight nor the record.
+TEST_F(EditorResizeTest, WhenNoRowFitsNoEditorOpensAndNoKeyReachesTheRecord) {
+  typeText("a");
+  ASSERT_TRUE(nome->Editing());
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 70);
+  ASSERT_TRUE(pumpUntil([&] { return editorOutOfSight(); }));
+  typeText("b");
+  ASSERT_FALSE(nome->Editing()) << "the key out of sight gave the keyboard back to the grid";
+  ASSERT_EQ(valueAt(0, 0), "a");
+
+  struct Case {
+    const char* Name;
+    std::function<void()> Start;
+  };
+  const Case cases[] = {
+      {"typing", [] {}},
+      {"F2", [] { pressKey(VK_F2); }},
+      {"Enter", [] { pressKey(VK_RETURN); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Start();
+    EXPECT_FALSE(nome->Editing()) << "no editor on a cell out of view; one stands at " << editorBounds();
+    typeText("zw");
+    EXPECT_FALSE(nome->Editing()) << "the editor stands at " << editorBounds();
+    pressKey(VK_RETURN);
+    EXPECT_FALSE(nome->Editing());
+    EXPECT_EQ(valueAt(0, 0), "a") << "nothing typed unseen reached the record";
+    EXPECT_TRUE(view->Site()->Focused()) << "the grid keeps the keyboard";
+  }
+  EXPECT_EQ(watcher.Changes, 1) << "only the key typed in view changed an editor";
+  EXPECT_EQ(watcher.Unseen, "");
+  EXPECT_EQ(focusedRow(), 0);
+
+  // With room again, typing opens the editor over the cell.
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 320);
+  ASSERT_TRUE(pumpUntil([&] { return cellEditBounds(0, nome) != "(not laid out)" && !nome->IsEditPartClipped(); }));
+  pumpUntilIdle();
+  typeText("c");
+  ASSERT_TRUE(nome->Editing());
+  EXPECT_EQ(editorBounds(), cellEditBounds(0, nome));
+  EXPECT_EQ(editText(), "c");
+  pressKey(VK_ESCAPE);
+}
+
+// Refuses every name that starts with x.
+class NameRule : public TObject {
+public:
+  Integer Refusals = 0;
+  void Validate(TObject*, Variant& ADisplayValue, std::string& AErrorText, bool& AError) {
+    std::string text = VarToStr(ADisplayValue);
+    if (text.empty() || text[0] != 'x') return;
+    ++Refusals;
+    AError = true;
+    AErrorText = "Nome recusado.";
+  }
+};
+
+class RefusedEditorResizeTest : public EditorResizeTest {
+protected:
+  void SetUp() override {
+    EditorResizeTest::SetUp();
+    nome->Properties()->SetOnValidate(TcxEditValidateEvent(&rule, &NameRule::Validate));
+  }
+  // The refusals shown since the last call.
+  std::vector<std::string> shownRefusals() {
+    std::vector<std::string> texts;
+    for (const auto& call : boxes().Calls()) texts.push_back(call.Text);
+    expectBoxes();
+    return texts;
+  }
+  NameRule rule;
+};
+
+// A value its column refuses, in an editor the narrower view put out of sight: when a key
+// makes the grid take the keyboard back, the refusal is shown and the editor stays open with
+// the user's value, out of sight; no key reaches it there. It takes keys again once it is
+// back in view; Esc discards the value.
+TEST_F(RefusedEditorResizeTest, ARefusedValueOutOfSightTakesNoKeyUntilItIsBackInView) {
+  struct Case {
+    const char* Name;
+    bool GrowBack;  // else Esc
+  };
+  const Case cases[] = {{"the window grows back", true}, {"Esc", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    form->SetBounds(form->Left(), form->Top(), form->Width(), 320);
+    ASSERT_TRUE(pumpUntil([&] { return cellEditBounds(0, nome) != "(not laid out)" && !nome->IsEditPartClipped(); }));
+    pumpUntilIdle();
+    pressKey(VK_F2);
+    ASSERT_TRUE(nome->Editing());
+    ASSERT_EQ(editText(), "Ana");
+    typeText("xy");
+    ASSERT_EQ(editText(), "xy");
+    form->SetBounds(form->Left(), form->Top(), form->Width(), 70);
+    ASSERT_TRUE(pumpUntil([&] { return editorOutOfSight(); }));
+    const Integer changes = watcher.Changes;
+
+    typeText("b");
+    EXPECT_EQ(shownRefusals(), std::vector<std::string>{"Nome recusado."}) << "the refusal is shown";
+    EXPECT_TRUE(nome->Editing()) << "the refused value keeps the editor open";
+    EXPECT_EQ(editText(), "xy") << "the key did not reach the editor";
+    EXPECT_TRUE(editorOutOfSight()) << "the editor is at " << editorBounds();
+    typeText("cd");
+    EXPECT_EQ(shownRefusals(), (std::vector<std::string>{"Nome recusado.", "Nome recusado."}))
+        << "each key out of sight meets the refusal again";
+    EXPECT_EQ(editText(), "xy");
+    EXPECT_EQ(watcher.Changes, changes) << "no key changed the editor out of sight: " << watcher.Unseen;
+    EXPECT_EQ(valueAt(0, 0), "Ana") << "the refused value did not reach the record";
+
+    if (c.GrowBack) {
+      form->SetBounds(form->Left(), form->Top(), form->Width(), 320);
+      ASSERT_TRUE(pumpUntil([&] { return !editorOutOfSight(); }));
+      pumpUntilIdle();
+      EXPECT_TRUE(nome->Editing());
+      EXPECT_EQ(editorBounds(), cellEditBounds(0, nome)) << "the editor stands over its cell again";
+      EXPECT_EQ(editText(), "xy");
+      pressKey(VK_HOME);
+      typeText("Z");
+      EXPECT_EQ(editText(), "Zxy") << "in view, the editor takes the keys";
+      pressKey(VK_RETURN);
+      EXPECT_FALSE(nome->Editing());
+      EXPECT_EQ(valueAt(0, 0), "Zxy");
+      EXPECT_EQ(shownRefusals(), std::vector<std::string>{});
+      // The next case starts from Ana again.
+      view->DataController()->SetValue(0, 0, std::string("Ana"));
+    } else {
+      pressKey(VK_ESCAPE);
+      EXPECT_FALSE(nome->Editing()) << "Esc closes the editor out of sight";
+      EXPECT_EQ(valueAt(0, 0), "Ana") << "and discards the refused value";
+      EXPECT_TRUE(view->Site()->Focused());
+      EXPECT_EQ(shownRefusals(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(watcher.Unseen, "");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // collapsing by the mouse and by keys with the focus kept on its record, and the pixels of
 // painted group rows in the standard and flat looks.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cx/grid/cxGridTableViewIndicatorInfo.h"
 #include "cx/grid/cxGridViewData.h"
 #include "cx/grid/cxGridCustomTableViewController.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 
 using namespace gridtest;
@@ -398,6 +400,66 @@ TEST_F(GridGroupRowTest, KeysExpandAndCollapseTheFocusedGroupAndTheFocusStaysOnI
   EXPECT_EQ(shown(), "[Cidade : BH] davi [Cidade : Rio] ana caio fabio [Cidade : SP]");
   EXPECT_EQ(focusedText(), "caio");
   EXPECT_EQ(view->Controller()->FocusedRowIndex(), 4);
+}
+
+// The focus leaving an expanded group row for its first record and coming back: the group
+// row shows the focus (its focus rectangle and the indicator's arrow) only while it has it.
+// After each key the grid shows what a full repaint shows.
+TEST_F(GridGroupRowTest, AnExpandedGroupRowShowsTheFocusOnlyWhileItHasIt) {
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsData()->SetEditing(false);
+  groupByCidade();
+  showAndActivate(form);
+  view->Site()->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return view->Site()->Focused(); }));
+  struct Step {
+    const char* Name;
+    std::function<void()> Press;
+    const char* Focused;
+  };
+  const Step steps[] = {
+      {"Ctrl+Home", [] { pressWith({VK_CONTROL}, VK_HOME); }, "[Cidade : BH]"},
+      {"+", [] { pressKey(VK_ADD); }, "[Cidade : BH]"},
+      {"Down", [] { pressKey(VK_DOWN); }, "davi"},
+      {"Up", [] { pressKey(VK_UP); }, "[Cidade : BH]"},
+      {"Down to the next group row", [] { pressKey(VK_DOWN); pressKey(VK_DOWN); }, "[Cidade : Rio]"},
+  };
+  Integer n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Press();
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(focusedText(), s.Focused);
+    EXPECT_EQ(differenceFromRepaint(view->Site(), "group_row_focus_" + std::to_string(n++)), "");
+  }
+  EXPECT_EQ(shown(), "[Cidade : BH] davi [Cidade : Rio] [Cidade : SP]");
+}
+
+// A drag resting on a collapsed group row's expand button expands that group after the
+// grid's wait, and only that one.
+TEST_F(GridGroupRowTest, ADragRestingOnAGroupRowsExpandButtonExpandsIt) {
+  grid->SetDragOpeningWaitTime(100);
+  view->OptionsBehavior()->SetDragOpening(true);
+  auto* source = New<TPanel>(form);
+  source->SetParent(form);
+  source->SetBounds(320, 10, 40, 40);
+  source->SetDragMode(dmAutomatic);
+  groupByCidade();
+  showAndActivate(form);
+  ASSERT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] [Cidade : SP]");
+  const TPoint at = view->Site()->ClientToScreen(guitest::centreOf(groupRow(1)->ExpandButtonBounds));
+
+  pressAndDrag(source, TPoint{20, 20}, source->ScreenToClient(at));
+  ASSERT_TRUE(source->Dragging()) << "the press and the moves drag the panel";
+  moveMouseTo(TPoint{at.x + 1, at.y});
+  EXPECT_TRUE(pumpUntil([&] { return view->ViewData()->Records(1)->Expanded(); }))
+      << "the group under the resting drag opens";
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return !source->Dragging(); }));
+  releaseMouse();
+  pumpUntilIdle();
+  EXPECT_EQ(shown(), "[Cidade : BH] [Cidade : Rio] ana caio fabio [Cidade : SP]") << "only Rio opened";
+  EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -267,28 +267,10 @@ TEST_F(TableScrollingTest, PagesKeysClicksAndTheWheelLeaveWhatAFullRepaintShows)
   other->SetBounds(10, 250, 100, 22);
   fillMany(300);
   showFocused();
-  auto pixelsOf = [&](TBitmap& shot) {
-    std::vector<uint32_t> pixels;
-    for (Integer y = 0; y < shot.Height(); ++y)
-      for (Integer x = 0; x < shot.Width(); ++x) pixels.push_back(pixelAt(shot, x, y));
-    return pixels;
-  };
+  // The site and its scroll bars painted anew show what showed.
   auto expectFullRepaintLook = [&](const std::string& step) {
-    TBitmap shown;
-    captureClient(view->Site(), shown);
-    std::vector<uint32_t> before = pixelsOf(shown);
-    // The site and its scroll bars painted anew.
-    RedrawWindow(view->Site()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-    TBitmap repainted;
-    captureClient(view->Site(), repainted);
-    std::vector<uint32_t> after = pixelsOf(repainted);
-    ASSERT_EQ(before.size(), after.size());
-    size_t first = 0;
-    while (first < before.size() && before[first] == after[first]) ++first;
-    EXPECT_EQ(first, before.size()) << "after " << step << " (focused row " << focusedRow() << ", top "
-                                    << controller()->TopRecordIndex() << "): first stale pixel at "
-                                    << first % shown.Width() << "," << first / shown.Width() << "; see "
-                                    << savePng(shown, "tvctl_stale_" + std::to_string(focusedRow()));
+    EXPECT_EQ(differenceFromRepaint(view->Site(), "tvctl_stale_" + std::to_string(focusedRow())), "")
+        << "after " << step << " (focused row " << focusedRow() << ", top " << controller()->TopRecordIndex() << ")";
   };
   for (int i = 1; i <= 3; ++i) {
     pressKey(VK_NEXT);

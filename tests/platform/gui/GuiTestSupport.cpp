@@ -456,6 +456,21 @@ std::string savePng(TBitmap& Bitmap, const std::string& Name) {
   return png;
 }
 
+std::string differenceFromRepaint(TWinControl* Control, const std::string& Name) {
+  TBitmap shown;
+  captureClient(Control, shown);
+  RedrawWindow(Control->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  TBitmap repainted;
+  captureClient(Control, repainted);
+  if (shown.Width() != repainted.Width() || shown.Height() != repainted.Height()) return "the size changed";
+  for (Integer y = 0; y < shown.Height(); ++y)
+    for (Integer x = 0; x < shown.Width(); ++x)
+      if (pixelAt(shown, x, y) != pixelAt(repainted, x, y))
+        return "first stale pixel at " + std::to_string(x) + "," + std::to_string(y) + "; see " +
+               savePng(shown, Name);
+  return "";
+}
+
 std::string readDescription(TComponent* Root, const std::string& Text) {
   TStringStream in(Text);
   TMemoryStream binary;

@@ -132,6 +132,10 @@ bool doubleClickFrame(HWND Window, LRESULT HitCode);
 // Saves Bitmap as Name.png in the screenshot folder (GUI_SCREENSHOT_DIR, else /tmp) and
 // returns the file's path; "" when it could not be written.
 std::string savePng(TBitmap& Bitmap, const std::string& Name);
+// Whether Control's client area, as it shows now, differs from what a full repaint of it and
+// its child windows shows: "" when it does not, else the first pixel that differs and the PNG
+// (saved as Name) of what showed.
+std::string differenceFromRepaint(TWinControl* Control, const std::string& Name);
 // The colour at (X, Y) of Bitmap as 0x00BBGGRR.
 uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y);
 // A colour as "0xBBGGRR" text, so that failures show readable values.
