@@ -118,6 +118,8 @@ void MemoTextView::Attach(HWND Window) {
   focused_ = Window && GetFocus() == Window;
   if (!Window) return;
   fontChanged(font_);
+  // Text put in before the window came shows with its caret in view, as once it has a window.
+  scrollCaretIntoView();
   updateBars();
 }
 
