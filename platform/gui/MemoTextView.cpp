@@ -164,13 +164,20 @@ void MemoTextView::SetUpdating(bool Updating) {
     return;
   }
   if (updating_ == 0 || --updating_ > 0) return;
-  if (!changedWhileUpdating_) return;
-  changedWhileUpdating_ = false;
-  scrollCaretIntoView();
-  changed();
+  const bool textChanged = changedWhileUpdating_, redrawn = redrawWhenUpdated_;
+  changedWhileUpdating_ = redrawWhenUpdated_ = false;
+  if (textChanged) {
+    scrollCaretIntoView();
+    changed();
+  } else if (redrawn) {
+    // The text was set or the selection moved: drawn and the bars set, without a change told.
+    updateBars();
+    redraw();
+    placeCaret();
+  }
 }
 
-void MemoTextView::replaceSelection(const std::string& S, bool ByUser) {
+void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool SelectPut) {
   const size_t from = selStart(), to = selEnd();
   const std::string put = MemoText::WithPairedBreaks(S);
   if (ByUser && limit_ > 0 && text_.Size() - (to - from) + put.size() > limit_) {
@@ -189,9 +196,11 @@ void MemoTextView::replaceSelection(const std::string& S, bool ByUser) {
     undo_.insertedLength = put.size();
   }
   caret_ = anchor_ = text_.Replace(from, to, put);
+  if (SelectPut) anchor_ = from;
   goalX_ = -1;
   modified_ = true;
   scrollCaretIntoView();
+  // Last: a handler told of the change may free the memo and this view with it.
   changed();
 }
 
@@ -215,6 +224,8 @@ void MemoTextView::fontChanged(HFONT Font) {
   GetTextMetricsA(dc, &metrics);
   lineHeight_ = std::max<int>(1, metrics.tmHeight);
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
+  tabWidth_ = 8 * charWidth_;
+  if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
   if (focused_) {
     DestroyCaret();
     CreateCaret(window_, nullptr, 1, lineHeight_);
@@ -242,26 +253,31 @@ int MemoTextView::lineTop(size_t Line) const {
   return textArea().top + static_cast<int>((static_cast<long>(Line) - top_) * lineHeight_);
 }
 
-int MemoTextView::xOf(HDC Dc, size_t Line, size_t Column) const {
-  const int origin = textArea().left - static_cast<int>(left_);
-  if (Column == 0) return origin;
-  DWORD extent = GetTabbedTextExtentA(Dc, text_.LineData(Line), static_cast<int>(Column), 0, nullptr);
-  return origin + LOWORD(extent);
+long MemoTextView::advance(size_t Line, size_t Column) const {
+  const char* s = text_.LineData(Line);
+  long x = 0;
+  for (size_t i = 0; i < Column; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    x = c == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + widths_[c];
+  }
+  return x;
 }
 
-size_t MemoTextView::columnAt(HDC Dc, size_t Line, int X) const {
+long MemoTextView::xOf(size_t Line, size_t Column) const { return textArea().left - left_ + advance(Line, Column); }
+
+size_t MemoTextView::columnAt(size_t Line, long X) const {
   // The column whose left edge is nearest to X.
-  size_t lo = 0, hi = text_.LineLength(Line);
-  while (lo < hi) {
-    size_t mid = (lo + hi + 1) / 2;
-    if (xOf(Dc, Line, mid) <= X) lo = mid;
-    else hi = mid - 1;
+  const char* s = text_.LineData(Line);
+  const size_t length = text_.LineLength(Line);
+  long x = textArea().left - left_;
+  const long origin = x;
+  for (size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const long next = c == '\t' ? ((x - origin) / tabWidth_ + 1) * tabWidth_ + origin : x + widths_[c];
+    if (X - x <= next - X) return i;
+    x = next;
   }
-  if (lo < text_.LineLength(Line)) {
-    const int left = xOf(Dc, Line, lo), right = xOf(Dc, Line, lo + 1);
-    if (X - left > right - X) ++lo;
-  }
-  return lo;
+  return length;
 }
 
 size_t MemoTextView::posAt(POINT Client) const {
@@ -269,8 +285,7 @@ size_t MemoTextView::posAt(POINT Client) const {
   long line = top_ + (Client.y - area.top) / lineHeight_;
   if (Client.y < area.top) line = top_ - 1;
   line = std::clamp<long>(line, 0, static_cast<long>(text_.LineCount()) - 1);
-  MeasureDC dc(window_, fontOr(font_));
-  return text_.LineStart(static_cast<size_t>(line)) + columnAt(dc, static_cast<size_t>(line), Client.x);
+  return text_.LineStart(static_cast<size_t>(line)) + columnAt(static_cast<size_t>(line), Client.x);
 }
 
 void MemoTextView::scrollTo(long Top, long Left, bool Free) {
@@ -296,16 +311,19 @@ void MemoTextView::scrollCaretIntoView() {
   else if (line >= top + visibleLines()) top = line - visibleLines() + 1;
   long left = left_;
   const RECT area = textArea();
-  MeasureDC dc(window_, fontOr(font_));
-  const int x = xOf(dc, static_cast<size_t>(line), caret_ - text_.LineStart(static_cast<size_t>(line))) + left_;
-  const int width = area.right - area.left;
+  const long x = xOf(static_cast<size_t>(line), caret_ - text_.LineStart(static_cast<size_t>(line))) + left_;
+  const long width = area.right - area.left;
   if (x - area.left < left) left = std::max<long>(0, x - area.left - width / 4);
   else if (x - area.left >= left + width) left = x - area.left - width * 3 / 4;
   scrollTo(top, left, true);
 }
 
 void MemoTextView::updateBars() {
-  if (!window_ || updating_ > 0) return;
+  if (!window_) return;
+  if (updating_ > 0) {
+    redrawWhenUpdated_ = true;
+    return;
+  }
   const LONG style = GetWindowLongA(window_, GWL_STYLE);
   const RECT area = textArea();
   if (style & WS_VSCROLL) {
@@ -325,12 +343,14 @@ void MemoTextView::updateBars() {
 void MemoTextView::placeCaret() {
   if (!window_ || !focused_) return;
   const size_t line = text_.LineOf(caret_);
-  MeasureDC dc(window_, fontOr(font_));
-  SetCaretPos(xOf(dc, line, caret_ - text_.LineStart(line)), lineTop(line));
+  const long x = std::clamp<long>(xOf(line, caret_ - text_.LineStart(line)), -0x4000, 0x4000);
+  SetCaretPos(static_cast<int>(x), lineTop(line));
 }
 
 void MemoTextView::redraw() {
-  if (window_ && updating_ == 0) InvalidateRect(window_, nullptr, FALSE);
+  if (!window_) return;
+  if (updating_ > 0) redrawWhenUpdated_ = true;
+  else InvalidateRect(window_, nullptr, FALSE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -362,28 +382,59 @@ void MemoTextView::paint(HDC Dc, const RECT& Update) {
   const long first = top_ + std::max<long>(0, (Update.top - area.top) / lineHeight_);
   const long last = std::min<long>(static_cast<long>(text_.LineCount()) - 1,
                                    top_ + (Update.bottom - area.top + lineHeight_ - 1) / lineHeight_);
-  const int origin = area.left - static_cast<int>(left_);
   for (long line = first; line <= last; ++line) {
     const auto l = static_cast<size_t>(line);
     const int y = lineTop(l);
-    const char* data = text_.LineData(l);
-    const auto length = static_cast<int>(text_.LineLength(l));
+    const size_t length = text_.LineLength(l);
     SetTextColor(Dc, textColor);
-    TabbedTextOutA(Dc, origin, y, data, length, 0, nullptr, origin);
-    const size_t start = text_.LineStart(l), end = start + static_cast<size_t>(length);
+    drawColumns(Dc, l, 0, length, y, area);
+    const size_t start = text_.LineStart(l), end = start + length;
     if (!showSelection || from == to || to < start || from > end) continue;
     // The selected part drawn again over the highlight.
     const size_t a = std::max(from, start) - start, b = std::min(to, end) - start;
-    const int x1 = xOf(Dc, l, a);
-    int x2 = xOf(Dc, l, b);
+    const long x1 = xOf(l, a);
+    long x2 = xOf(l, b);
     if (to > end) x2 += charWidth_ / 2;  // the line break is selected too
-    if (x2 <= x1) continue;
-    const RECT band{x1, y, x2, y + lineHeight_};
+    if (x2 <= x1 || x2 <= area.left || x1 >= area.right) continue;
+    const RECT band{static_cast<int>(std::max<long>(x1, area.left)), y,
+                    static_cast<int>(std::min<long>(x2, area.right)), y + lineHeight_};
     FillRect(Dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(Dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    if (b > a) TabbedTextOutA(Dc, x1, y, data + a, static_cast<int>(b - a), 0, nullptr, origin);
+    drawColumns(Dc, l, a, b, y, area);
   }
   RestoreDC(Dc, saved);
+}
+
+void MemoTextView::drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const {
+  // Only what lies in the area is handed to the system: a line may be far wider than a
+  // coordinate can reach.
+  const char* s = text_.LineData(Line);
+  const long origin = Area.left - left_;
+  long a = 0;
+  size_t run = From;
+  long runX = 0;
+  bool inRun = false;
+  auto flush = [&](size_t End) {
+    if (inRun && End > run) TextOutA(Dc, static_cast<int>(runX), Y, s + run, static_cast<int>(End - run));
+    inRun = false;
+  };
+  size_t i = 0;
+  for (; i < To; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const long next = c == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + widths_[c];
+    if (i >= From) {
+      if (origin + a >= Area.right) break;
+      if (c == '\t' || origin + next <= Area.left) {
+        flush(i);
+      } else if (!inRun) {
+        inRun = true;
+        run = i;
+        runX = origin + a;
+      }
+    }
+    a = next;
+  }
+  flush(i);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -410,11 +461,10 @@ void MemoTextView::keyDown(WPARAM Key) {
   const size_t line = text_.LineOf(caret_);
   auto toLine = [&](long Target) {
     Target = std::clamp<long>(Target, 0, static_cast<long>(text_.LineCount()) - 1);
-    MeasureDC dc(window_, fontOr(font_));
-    if (goalX_ < 0) goalX_ = xOf(dc, line, caret_ - text_.LineStart(line)) + static_cast<int>(left_);
-    const int keep = goalX_;
+    if (goalX_ < 0) goalX_ = xOf(line, caret_ - text_.LineStart(line)) + left_;
+    const long keep = goalX_;
     const auto t = static_cast<size_t>(Target);
-    moveCaret(text_.LineStart(t) + columnAt(dc, t, goalX_ - static_cast<int>(left_)), shift);
+    moveCaret(text_.LineStart(t) + columnAt(t, goalX_ - left_), shift);
     goalX_ = keep;
   };
   switch (Key) {
@@ -618,9 +668,7 @@ void MemoTextView::undo() {
   // Undoing is an edit too: undoing again brings the text back.
   anchor_ = step.at;
   caret_ = step.at + step.insertedLength;
-  replaceSelection(step.removed, false);
-  anchor_ = step.at;
-  redraw();
+  replaceSelection(step.removed, false, true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -728,8 +776,7 @@ bool MemoTextView::Handle(TMessage& Message) {
       }
       const size_t pos = std::min(static_cast<size_t>(w), text_.Size());
       const size_t line = text_.LineOf(pos);
-      MeasureDC dc(window_, fontOr(font_));
-      result = MAKELRESULT(static_cast<WORD>(xOf(dc, line, pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
+      result = MAKELRESULT(static_cast<WORD>(xOf(line, pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
       break;
     }
     case EM_CHARFROMPOS: {
@@ -793,6 +840,11 @@ bool MemoTextView::Handle(TMessage& Message) {
       break;
     }
     case WM_ERASEBKGND: result = 1; break;
+    case WM_NCDESTROY:
+      // The window's last message: nothing is drawn or measured in it any more.
+      window_ = nullptr;
+      focused_ = dragging_ = false;
+      return false;
     case WM_SIZE:
       scrollTo(top_, left_);
       updateBars();

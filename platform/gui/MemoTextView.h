@@ -12,6 +12,7 @@
 // the last edit as a memo does. Lines are not wrapped: a long line scrolls sideways.
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -84,7 +85,8 @@ private:
 
   bool readOnly() const;
   void setText(const std::string& S);
-  void replaceSelection(const std::string& S, bool ByUser);
+  // Puts S in place of the selection; SelectPut leaves what was put selected (an undo does).
+  void replaceSelection(const std::string& S, bool ByUser, bool SelectPut = false);
   void moveCaret(size_t Pos, bool Extend);
   void changed();
 
@@ -93,8 +95,11 @@ private:
   RECT textArea() const;
   int visibleLines() const;
   int lineTop(size_t Line) const;
-  int xOf(HDC Dc, size_t Line, size_t Column) const;
-  size_t columnAt(HDC Dc, size_t Line, int X) const;
+  // Pixels from a line's start to its column: each character its width in the font, a tab up to
+  // the next stop. Measured here rather than by the system, whose extents stop at 16 bits.
+  long advance(size_t Line, size_t Column) const;
+  long xOf(size_t Line, size_t Column) const;
+  size_t columnAt(size_t Line, long X) const;
   size_t posAt(POINT Client) const;
   // Left may go past the widest line's estimate only where the caret needs it (Free).
   void scrollTo(long Top, long Left, bool Free = false);
@@ -121,6 +126,8 @@ private:
   void undo();
 
   void paint(HDC Dc, const RECT& Update);
+  // Draws the columns [From, To) of a line that fall within the area, at the line's row.
+  void drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const;
 
   MemoText text_;
   std::function<void()> changed_;
@@ -128,9 +135,11 @@ private:
   HFONT font_ = nullptr;
   int lineHeight_ = 16;
   int charWidth_ = 7;
+  int tabWidth_ = 56;
+  std::array<int, 256> widths_{};  // each character's width in the font
   size_t anchor_ = 0;
   size_t caret_ = 0;
-  int goalX_ = -1;  // the column's x that Up and Down keep, -1 for the caret's own
+  long goalX_ = -1;  // the column's x that Up and Down keep, -1 for the caret's own
   long top_ = 0;    // the first line in view
   long left_ = 0;   // the pixels scrolled sideways
   bool modified_ = false;
@@ -139,6 +148,7 @@ private:
   size_t limit_ = 0;  // characters typing may reach, 0 for no limit
   int updating_ = 0;
   bool changedWhileUpdating_ = false;
+  bool redrawWhenUpdated_ = false;  // a drawing or the bars put off while an update holds the view
   // The last edit, to undo: where it was, the text it removed and how long the text it put is.
   struct UndoStep {
     bool valid = false;

@@ -1,6 +1,7 @@
 // A memo that keeps its lines and draws them itself: its lines list and the edit control's
 // messages answer as a memo over the edit control does, and a user reads, scrolls, selects,
 // copies and edits its text with real keys, the wheel, the bars and the mouse.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -329,4 +330,104 @@ TEST_F(MemoTextViewTest, WheelAndBarsScrollTheText) {
   quickClickAt(memo, memo->ScreenToClient(TPoint{window.right - 2 - bar - arrow / 2, window.bottom - 2 - arrow / 2}));
   EXPECT_TRUE(pumpUntil([&] { return leftOf() < x; })) << "the right arrow scrolls the text left";
   EXPECT_EQ(memo->SelStart(), 0) << "scrolling leaves the caret";
+}
+
+// A line far wider than the system's 16-bit text extents: Ctrl+End shows its end, the caret sits
+// after its last character, the text before the caret is drawn, and a double-click there takes
+// the last word.
+TEST_F(MemoTextViewTest, ALineWiderThanTheSystemMeasuresShowsAndSelectsItsEnd) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  std::string line;
+  for (int i = 0; i < 4000; ++i) line += "w" + std::to_string(10000 + i) + " ";
+  line += "FIM";
+  memo->SetText("primeira\r\n" + line);
+  showAndActivate(form);
+  memo->SetFocus();
+  pumpUntil([&] { return memo->Focused(); });
+  pressWith({VK_CONTROL}, VK_END);
+  ASSERT_EQ(memo->SelStart(), static_cast<Integer>(memo->Text().size()));
+
+  RECT client;
+  GetClientRect(memo->Handle(), &client);
+  POINT caret{};
+  GetCaretPos(&caret);
+  EXPECT_TRUE(caret.x > client.left && caret.x < client.right) << "the caret in view at x " << caret.x;
+  const LRESULT end = send(memo, EM_POSFROMCHAR, memo->Text().size());
+  EXPECT_EQ(static_cast<short>(LOWORD(end)), caret.x) << "the caret where the end is said to be";
+
+  // The row left of the caret holds the text's ink.
+  RECT dirty;
+  pumpUntil([&] { return !GetUpdateRect(memo->Handle(), &dirty, FALSE); });
+  TBitmap shot;
+  captureClient(memo, shot);
+  savePng(shot, "own-lines-memo-long-line-end");
+  const int lineHeight = static_cast<short>(HIWORD(end)) - static_cast<short>(HIWORD(send(memo, EM_POSFROMCHAR, 0)));
+  int ink = 0;
+  for (int x = std::max(0, static_cast<int>(caret.x) - 60); x < caret.x; ++x)
+    for (int y = caret.y; y < caret.y + lineHeight; ++y)
+      if ((pixelAt(shot, x, y) & 0xFF) < 0x80) ++ink;
+  EXPECT_GT(ink, 20) << "the last characters are drawn before the caret";
+
+  doubleClickAt(memo, TPoint{static_cast<Integer>(caret.x) - 4, static_cast<Integer>(caret.y) + lineHeight / 2});
+  EXPECT_EQ(memo->SelText(), "FIM");
+}
+
+// A text set, or the lines cleared, while an update holds the memo: when the update ends the
+// bars count the new lines and the window is drawn again, though no change is told.
+TEST_F(MemoTextViewTest, ATextSetInAnUpdateIsDrawnWhenItEnds) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  fillLines(memo, 200);
+  showAndActivate(form);
+  struct Case {
+    const char* what;
+    std::function<void(TMemo*)> run;
+    int lastLine;
+  };
+  const std::vector<Case> cases = {
+      {"the lines cleared", [](TMemo* m) { m->Lines()->Clear(); }, 0},
+      {"the text set", [](TMemo* m) { m->SetText("a\r\nb\r\nc"); }, 2},
+      {"the list's text set", [](TMemo* m) { m->Lines()->SetText(std::string(50, '\n')); }, 50},
+  };
+  for (const Case& c : cases) {
+    RECT dirty;
+    ASSERT_TRUE(pumpUntil([&] { return !GetUpdateRect(memo->Handle(), &dirty, FALSE); })) << c.what;
+    {
+      UpdateLock lock(memo->Lines());
+      c.run(memo);
+    }
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(memo->Handle(), SB_VERT, &bar);
+    EXPECT_EQ(bar.nMax, c.lastLine) << c.what;
+    EXPECT_TRUE(GetUpdateRect(memo->Handle(), &dirty, FALSE)) << c.what << ": drawn again";
+  }
+}
+
+// The clipboard held by another window: a cut copies nothing and so removes nothing, a paste
+// puts nothing in, and the user is told the clipboard could not be opened.
+TEST_F(MemoTextViewTest, ACutWhileTheClipboardIsHeldKeepsTheText) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  memo->SetText("guardado\r\nlinha");
+  showAndActivate(form);
+  memo->SetFocus();
+  pressWith({VK_CONTROL}, 'A');
+  HWND holder = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(holder, nullptr);
+  ScopeExit destroyHolder([&] { DestroyWindow(holder); });
+  ASSERT_TRUE(OpenClipboard(holder));
+  {
+    ScopeExit closeClipboard([] { CloseClipboard(); });
+    pressWith({VK_CONTROL}, 'X');
+    EXPECT_EQ(memo->Text(), "guardado\r\nlinha") << "nothing cut";
+    EXPECT_EQ(memo->SelLength(), static_cast<Integer>(memo->Text().size())) << "the selection kept";
+    pressWith({VK_CONTROL}, 'V');
+    EXPECT_EQ(memo->Text(), "guardado\r\nlinha") << "nothing pasted";
+  }
+  ASSERT_FALSE(boxes().Calls().empty());
+  EXPECT_NE(boxes().Calls().front().Text.find("clipboard"), std::string::npos) << boxes().Calls().front().Text;
+  expectBoxes();
 }
