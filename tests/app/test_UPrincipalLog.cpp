@@ -1,5 +1,6 @@
 // The calculation log's page after a large run: the page shows at once, its first and last lines
 // come into view with Ctrl+Home and Ctrl+End, and what is selected there copies as written.
+#include <cstring>
 #include <string>
 
 #include "app/UPrincipal.h"
@@ -14,6 +15,25 @@ class MainWindowLogTest : public MainWindowTestBase {};
 
 Integer topLine(TMemo* Memo) { return static_cast<Integer>(SendMessageA(Memo->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
 
+// The characters of text handed to a window in the messages that put text in an edit control.
+class TextHandedToWindow : public TWindowMessageObserver {
+public:
+  explicit TextHandedToWindow(HWND Window) : window_(Window) { AddWindowMessageObserver(this); }
+  ~TextHandedToWindow() override { RemoveWindowMessageObserver(this); }
+  TextHandedToWindow(const TextHandedToWindow&) = delete;
+  TextHandedToWindow& operator=(const TextHandedToWindow&) = delete;
+
+  void WindowMessage(HWND Window, const TMessage& Message, bool) override {
+    if (Window != window_ || (Message.Msg != WM_SETTEXT && Message.Msg != EM_REPLACESEL)) return;
+    if (const auto* text = reinterpret_cast<const char*>(Message.LParam)) Characters += std::strlen(text);
+  }
+
+  size_t Characters = 0;
+
+private:
+  HWND window_;
+};
+
 // A log of 300 000 lines written as a run writes it, while another page shows: line by line, in
 // one update. The page is then shown by a click on its tab and read with real keys.
 TEST_F(MainWindowLogTest, ALargeLogShowsAtOnceAndKeysReachItsFirstAndLastLines) {
@@ -21,6 +41,7 @@ TEST_F(MainWindowLogTest, ALargeLogShowsAtOnceAndKeysReachItsFirstAndLastLines) 
   TMemo* log = form->mm1;
   form->Paginas->SetActivePage(form->Dados);
   guitest::pumpFor(30);
+  TextHandedToWindow handed(log->Handle());
   {
     UpdateLock lock(log->Lines());
     for (int i = 0; i < kLines; ++i)
@@ -31,12 +52,13 @@ TEST_F(MainWindowLogTest, ALargeLogShowsAtOnceAndKeysReachItsFirstAndLastLines) 
   const Integer tab = form->Detalhes->PageIndex();
   guitest::clickAt(pages, guitest::centreOf(pages->TabRect(tab)));
   ASSERT_EQ(pages->ActivePage(), form->Detalhes);
-  // Drawing the page is a matter of the lines in view: it is done well within a time in which
-  // laying out every line could not be.
+  // Drawing the page is a matter of the lines in view: the lines never go to a window that would
+  // lay out every one of them.
   RECT dirty;
   EXPECT_TRUE(guitest::pumpUntil(
-      [&] { return IsWindowVisible(log->Handle()) && !GetUpdateRect(log->Handle(), &dirty, FALSE); }, 10000))
+      [&] { return IsWindowVisible(log->Handle()) && !GetUpdateRect(log->Handle(), &dirty, FALSE); }, 120000))
       << "the page shows and is drawn";
+  EXPECT_EQ(handed.Characters, 0u) << "the log's lines were handed to the window";
   // The run's lines leave the caret after the last, in view, as the edit control leaves it.
   EXPECT_GT(topLine(log), kLines - 100);
 
