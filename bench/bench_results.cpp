@@ -28,13 +28,14 @@
 //    zona, moradores and comodos, 12 levels): its time, the report step's time, the longest
 //    time the window did not answer during the report step (a 20 ms timer's longest gap), and
 //    the resident memory after it. With BENCH_RESULTS_ONLY_RUN set only this part runs.
-// 6. The calculation log's page shown for the first time after a log of 3 MB (an ordinary run)
-//    and of 30 MB (about 300 000 lines), then Ctrl+End and Page Down on it with real keys: each
-//    step's time, the window's longest silence in it (a 20 ms timer's longest gap) and the
-//    resident memory. With BENCH_RESULTS_ONLY_LOG set only this part runs.
-// 7. With BENCH_RESULTS_ONLY_CLOSE set, only this: a 30 MB log written (its page shown too with
-//    BENCH_RESULTS_LOG_SHOWN), then the window closed; it prints when, for a probe that compares
-//    it with the time the process ends:
+// 6. The calculation log's page shown for the first time after an ordinary run on the sample
+//    table, then after a log of 3 MB and of 30 MB (about 300 000 lines), then Ctrl+End and Page
+//    Down on it with real keys: each step's time, the window's longest silence in it (a 20 ms
+//    timer's longest gap) and the resident memory. With BENCH_RESULTS_ONLY_LOG set only this
+//    part runs.
+// 7. With BENCH_RESULTS_ONLY_CLOSE set, only this: a log of BENCH_RESULTS_LOG_MB MB (30 when not
+//    set) written (its page shown too with BENCH_RESULTS_LOG_SHOWN), then the window closed; it
+//    prints when, for a probe that compares it with the time the process ends:
 //      t0=$(... bench_results.exe | sed -n 's/closing at //p'); date +%s.%N
 // With BENCH_RESULTS_EDIT_CONTROL set, the log is held by the system's edit control instead of
 // the memo's own drawing, for comparison.
@@ -368,6 +369,36 @@ void logPage(TFrmPrincipal* Form, int Megabytes) {
   pump();
 }
 
+// An ordinary run on the sample table while another page shows, then the log's page shown.
+void ordinaryRunPage(TFrmPrincipal* Form, const std::string& File) {
+  Form->EdArquivo->SetFileName(File);
+  Form->edTabela->SetText("domicilios");
+  Form->BtnAbrirBanco->Click();
+  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
+  check(Form->CamposDependentes, {"renda"});
+  check(Form->CamposIndependentes, {"regiao", "estado", "zona", "moradores"});
+  Form->GrTipo->SetItemIndex(1);
+  Form->clausula->SetText("");
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+  Form->BtnGerarEstrato->Click();
+  pump();
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+  const auto start = Clock::now();
+  const double silence = SilenceWatch::around([&] {
+    Form->Paginas->SetActivePage(Form->Detalhes);
+    pump();
+    Form->Update();
+  });
+  std::printf("the log's page after an ordinary run (%d lines, %s): %.3f s, longest silence %.3f s\n",
+              Form->mm1->Lines()->Count(),
+              Form->mm1->DrawsOwnLines() ? "the memo draws its lines" : "the edit control",
+              seconds(Clock::now() - start), silence);
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+}
+
 void runEnd(TFrmPrincipal* Form) {
   constexpr int kLeaves = 2699;
   auto figures = [](const char* What, double Seconds) {
@@ -453,7 +484,8 @@ void bigRun(TFrmPrincipal* Form, const std::string& File) {
 // then the window closed as the user closes it: the time of the close is printed (seconds since
 // the epoch) for the caller to compare with the time the process ended.
 void closeAfterLog(TFrmPrincipal* Form) {
-  fillLog(Form, 30);
+  const char* megabytes = std::getenv("BENCH_RESULTS_LOG_MB");
+  fillLog(Form, megabytes ? std::atoi(megabytes) : 30);
   pump();
   if (std::getenv("BENCH_RESULTS_LOG_SHOWN")) {
     Form->Paginas->SetActivePage(Form->Detalhes);
@@ -484,6 +516,7 @@ int main(int argc, char** argv) {
     if (std::getenv("BENCH_RESULTS_ONLY_RUN")) return bigRun(form, memory_bench::drivePath(file));
     // BENCH_RESULTS_ONLY_LOG: only the log's page (part 6).
     if (std::getenv("BENCH_RESULTS_ONLY_LOG")) {
+      ordinaryRunPage(form, memory_bench::drivePath(file));
       logPage(form, 3);
       logPage(form, 30);
       return;
