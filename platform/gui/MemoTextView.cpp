@@ -138,7 +138,9 @@ void MemoTextView::changed() {
 }
 
 void MemoTextView::setText(const std::string& S) {
-  text_.Replace(0, text_.Size(), S);
+  // A text of its own: the old one's storage (a long log's, when the log is cleared) goes.
+  text_ = MemoText();
+  text_.Replace(0, 0, S);
   anchor_ = caret_ = 0;
   top_ = left_ = 0;
   goalX_ = -1;
