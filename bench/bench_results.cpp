@@ -61,8 +61,9 @@ using window_bench::pump;
 using window_bench::seconds;
 using Clock = std::chrono::steady_clock;
 
-// One key pressed and released (with Shift when the layout needs it), as the system delivers it.
-void sendKey(WORD Vk, bool Shift) {
+// One key pressed and released, with a modifier (Shift, Ctrl) held around it when one is given,
+// as the system delivers it.
+void sendKey(WORD Vk, WORD Modifier = 0) {
   std::vector<INPUT> in;
   auto add = [&](WORD k, bool up) {
     INPUT i{};
@@ -72,10 +73,10 @@ void sendKey(WORD Vk, bool Shift) {
     i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     in.push_back(i);
   };
-  if (Shift) add(VK_SHIFT, false);
+  if (Modifier) add(Modifier, false);
   add(Vk, false);
   add(Vk, true);
-  if (Shift) add(VK_SHIFT, true);
+  if (Modifier) add(Modifier, true);
   SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
@@ -105,10 +106,10 @@ void typeCondition(TFrmPrincipal* Form, const std::string& Text) {
   pumpUntil([&] { return Form->clausula->Focused(); });
   for (char c : Text) {
     const SHORT scan = VkKeyScanA(c);
-    sendKey(static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0);
+    sendKey(static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0 ? VK_SHIFT : 0);
   }
   pumpUntil([&] { return Form->clausula->InnerMemo()->Text().size() >= Text.size(); });
-  sendKey(VK_TAB, false);
+  sendKey(VK_TAB);
   pumpUntil([&] { return !Form->clausula->Focused(); });
   pump();
 }
@@ -223,7 +224,7 @@ void bigResult(TFrmPrincipal* Form) {
     pump();
     TTreeNode* last = Form->tvArvore->Items()->Item(Form->tvArvore->Items()->Count() - 1);
     const auto start = Clock::now();
-    sendKey(VK_MULTIPLY, false);
+    sendKey(VK_MULTIPLY);
     pumpUntil([&] { return last->IsVisible(); }, 600000);
     Form->tvArvore->Update();
     std::printf("  %-44s %8.3f s\n", own ? "\"*\" (expand all), the window's" : "\"*\" (expand all), the tree control's own",
@@ -273,24 +274,6 @@ void abrirAfterBigRun(TFrmPrincipal* Form, const std::string& File) {
                 kLeaves, seconds(Clock::now() - start), Form->tvArvore->Items()->Count(), Form->mm1->Lines()->Count(),
                 Form->Redit1->Lines()->Count());
   }
-}
-
-// Ctrl (when Ctrl) with a key, as the system delivers it.
-void sendKeyWithCtrl(WORD Vk, bool Ctrl) {
-  std::vector<INPUT> in;
-  auto add = [&](WORD k, bool up) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = k;
-    i.ki.wScan = static_cast<WORD>(MapVirtualKeyA(k, MAPVK_VK_TO_VSC));
-    i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    in.push_back(i);
-  };
-  if (Ctrl) add(VK_CONTROL, false);
-  add(Vk, false);
-  add(Vk, true);
-  if (Ctrl) add(VK_CONTROL, true);
-  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
 // The longest time the thread's messages went unhandled while a step ran: a 20 ms timer's
@@ -344,23 +327,23 @@ void logPage(TFrmPrincipal* Form, int Megabytes) {
   log->SetFocus();
   pumpUntil([&] { return log->Focused(); });
   const auto topLine = [&] { return SendMessageA(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0); };
-  sendKeyWithCtrl(VK_HOME, true);
+  sendKey(VK_HOME, VK_CONTROL);
   pumpUntil([&] { return topLine() == 0; }, 600000);
   Form->Update();
   const auto lines = SendMessageA(log->Handle(), EM_GETLINECOUNT, 0, 0);
   start = Clock::now();
   silence = SilenceWatch::around([&] {
-    sendKeyWithCtrl(VK_END, true);
+    sendKey(VK_END, VK_CONTROL);
     pumpUntil([&] { return topLine() > lines / 2; }, 600000);
     Form->Update();
   });
   figures("Ctrl+End", seconds(Clock::now() - start), silence);
-  sendKeyWithCtrl(VK_HOME, true);
+  sendKey(VK_HOME, VK_CONTROL);
   pumpUntil([&] { return topLine() == 0; }, 600000);
   Form->Update();
   start = Clock::now();
   silence = SilenceWatch::around([&] {
-    sendKeyWithCtrl(VK_NEXT, false);
+    sendKey(VK_NEXT);
     pumpUntil([&] { return topLine() > 0; }, 600000);
     Form->Update();
   });
@@ -369,15 +352,20 @@ void logPage(TFrmPrincipal* Form, int Megabytes) {
   pump();
 }
 
-// An ordinary run on the sample table while another page shows, then the log's page shown.
-void ordinaryRunPage(TFrmPrincipal* Form, const std::string& File) {
+// The sample table open, with renda the target and Attributes the attributes, cut by variance.
+void openSample(TFrmPrincipal* Form, const std::string& File, const std::vector<std::string>& Attributes) {
   Form->EdArquivo->SetFileName(File);
   Form->edTabela->SetText("domicilios");
   Form->BtnAbrirBanco->Click();
   if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
   check(Form->CamposDependentes, {"renda"});
-  check(Form->CamposIndependentes, {"regiao", "estado", "zona", "moradores"});
+  check(Form->CamposIndependentes, Attributes);
   Form->GrTipo->SetItemIndex(1);
+}
+
+// An ordinary run on the sample table while another page shows, then the log's page shown.
+void ordinaryRunPage(TFrmPrincipal* Form, const std::string& File) {
+  openSample(Form, File, {"regiao", "estado", "zona", "moradores"});
   Form->clausula->SetText("");
   Form->Paginas->SetActivePage(Form->Dados);
   pump();
@@ -455,13 +443,7 @@ void CALLBACK watchReportStep(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void bigRun(TFrmPrincipal* Form, const std::string& File) {
-  Form->EdArquivo->SetFileName(File);
-  Form->edTabela->SetText("domicilios");
-  Form->BtnAbrirBanco->Click();
-  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
-  check(Form->CamposDependentes, {"renda"});
-  check(Form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});
-  Form->GrTipo->SetItemIndex(1);
+  openSample(Form, File, {"regiao", "estado", "zona", "moradores", "comodos"});
   Form->cxNiveis->SetValue(Variant(12));
   reportWatch = ReportWatch{};
   reportWatch.form = Form;
