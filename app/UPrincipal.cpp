@@ -1012,6 +1012,9 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   Tabela->SetOnDeleteError(TDataSetErrorEvent(this, &TFrmPrincipal::tableDeleteError));
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
   edTabela->SetOnChange(TNotifyEvent(this, &TFrmPrincipal::tableNameChange));
+  // A run's log reaches hundreds of thousands of lines: the memo keeps them and draws the page in
+  // view, so showing, scrolling and closing cost no measure of every line.
+  mm1->SetDrawsOwnLines(true);
 }
 
 namespace {

@@ -28,6 +28,17 @@
 //    zona, moradores and comodos, 12 levels): its time, the report step's time, the longest
 //    time the window did not answer during the report step (a 20 ms timer's longest gap), and
 //    the resident memory after it. With BENCH_RESULTS_ONLY_RUN set only this part runs.
+// 6. The calculation log's page shown for the first time after an ordinary run on the sample
+//    table, then after a log of 3 MB and of 30 MB (about 300 000 lines), then Ctrl+End and Page
+//    Down on it with real keys: each step's time, the window's longest silence in it (a 20 ms
+//    timer's longest gap) and the resident memory. With BENCH_RESULTS_ONLY_LOG set only this
+//    part runs.
+// 7. With BENCH_RESULTS_ONLY_CLOSE set, only this: a log of BENCH_RESULTS_LOG_MB MB (30 when not
+//    set) written (its page shown too with BENCH_RESULTS_LOG_SHOWN), then the window closed; it
+//    prints when, for a probe that compares it with the time the process ends:
+//      t0=$(... bench_results.exe | sed -n 's/closing at //p'); date +%s.%N
+// With BENCH_RESULTS_EDIT_CONTROL set, the log is held by the system's edit control instead of
+// the memo's own drawing, for comparison.
 #include <windows.h>
 
 #include <algorithm>
@@ -50,8 +61,9 @@ using window_bench::pump;
 using window_bench::seconds;
 using Clock = std::chrono::steady_clock;
 
-// One key pressed and released (with Shift when the layout needs it), as the system delivers it.
-void sendKey(WORD Vk, bool Shift) {
+// One key pressed and released, with a modifier (Shift, Ctrl) held around it when one is given,
+// as the system delivers it.
+void sendKey(WORD Vk, WORD Modifier = 0) {
   std::vector<INPUT> in;
   auto add = [&](WORD k, bool up) {
     INPUT i{};
@@ -61,10 +73,10 @@ void sendKey(WORD Vk, bool Shift) {
     i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     in.push_back(i);
   };
-  if (Shift) add(VK_SHIFT, false);
+  if (Modifier) add(Modifier, false);
   add(Vk, false);
   add(Vk, true);
-  if (Shift) add(VK_SHIFT, true);
+  if (Modifier) add(Modifier, true);
   SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 }
 
@@ -94,10 +106,10 @@ void typeCondition(TFrmPrincipal* Form, const std::string& Text) {
   pumpUntil([&] { return Form->clausula->Focused(); });
   for (char c : Text) {
     const SHORT scan = VkKeyScanA(c);
-    sendKey(static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0);
+    sendKey(static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0 ? VK_SHIFT : 0);
   }
   pumpUntil([&] { return Form->clausula->InnerMemo()->Text().size() >= Text.size(); });
-  sendKey(VK_TAB, false);
+  sendKey(VK_TAB);
   pumpUntil([&] { return !Form->clausula->Focused(); });
   pump();
 }
@@ -212,7 +224,7 @@ void bigResult(TFrmPrincipal* Form) {
     pump();
     TTreeNode* last = Form->tvArvore->Items()->Item(Form->tvArvore->Items()->Count() - 1);
     const auto start = Clock::now();
-    sendKey(VK_MULTIPLY, false);
+    sendKey(VK_MULTIPLY);
     pumpUntil([&] { return last->IsVisible(); }, 600000);
     Form->tvArvore->Update();
     std::printf("  %-44s %8.3f s\n", own ? "\"*\" (expand all), the window's" : "\"*\" (expand all), the tree control's own",
@@ -262,6 +274,117 @@ void abrirAfterBigRun(TFrmPrincipal* Form, const std::string& File) {
                 kLeaves, seconds(Clock::now() - start), Form->tvArvore->Items()->Count(), Form->mm1->Lines()->Count(),
                 Form->Redit1->Lines()->Count());
   }
+}
+
+// The longest time the thread's messages went unhandled while a step ran: a 20 ms timer's
+// longest gap between its calls.
+struct SilenceWatch {
+  static Clock::time_point last;
+  static double longest;
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    const auto now = Clock::now();
+    longest = std::max(longest, seconds(now - last));
+    last = now;
+  }
+  template <class F> static double around(F Step) {
+    longest = 0;
+    last = Clock::now();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, tick);
+    Step();
+    KillTimer(nullptr, timer);
+    longest = std::max(longest, seconds(Clock::now() - last));
+    return longest;
+  }
+};
+Clock::time_point SilenceWatch::last;
+double SilenceWatch::longest = 0;
+
+// The calculation log's page shown for the first time after a log of Megabytes MB written as a
+// run writes it (its page not shown), then Ctrl+End and Page Down on it with real keys: each
+// step's time, the window's longest silence in it, and the resident memory after it.
+void logPage(TFrmPrincipal* Form, int Megabytes) {
+  auto figures = [](const char* What, double Seconds, double Silence) {
+    std::printf("  %-40s %8.3f s   longest silence %6.3f s   resident %5lld MB\n", What, Seconds, Silence,
+                static_cast<long long>(memory_bench::residentKb() / 1024));
+  };
+  Form->Paginas->SetActivePage(Form->Dados);
+  Form->mm1->Lines()->Clear();
+  pump();
+  std::printf("the log's page after a log of %d MB (%s)\n", Megabytes,
+              Form->mm1->DrawsOwnLines() ? "the memo draws its lines" : "the edit control");
+  figures("before", 0, 0);
+  fillLog(Form, Megabytes);
+  pump();
+  figures("log written, its page not shown", 0, 0);
+  TMemo* log = Form->mm1;
+  auto start = Clock::now();
+  double silence = SilenceWatch::around([&] {
+    Form->Paginas->SetActivePage(Form->Detalhes);
+    pump();
+    Form->Update();
+  });
+  figures("page shown", seconds(Clock::now() - start), silence);
+  log->SetFocus();
+  pumpUntil([&] { return log->Focused(); });
+  const auto topLine = [&] { return SendMessageA(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0); };
+  sendKey(VK_HOME, VK_CONTROL);
+  pumpUntil([&] { return topLine() == 0; }, 600000);
+  Form->Update();
+  const auto lines = SendMessageA(log->Handle(), EM_GETLINECOUNT, 0, 0);
+  start = Clock::now();
+  silence = SilenceWatch::around([&] {
+    sendKey(VK_END, VK_CONTROL);
+    pumpUntil([&] { return topLine() > lines / 2; }, 600000);
+    Form->Update();
+  });
+  figures("Ctrl+End", seconds(Clock::now() - start), silence);
+  sendKey(VK_HOME, VK_CONTROL);
+  pumpUntil([&] { return topLine() == 0; }, 600000);
+  Form->Update();
+  start = Clock::now();
+  silence = SilenceWatch::around([&] {
+    sendKey(VK_NEXT);
+    pumpUntil([&] { return topLine() > 0; }, 600000);
+    Form->Update();
+  });
+  figures("Page Down", seconds(Clock::now() - start), silence);
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+}
+
+// The sample table open, with renda the target and Attributes the attributes, cut by variance.
+void openSample(TFrmPrincipal* Form, const std::string& File, const std::vector<std::string>& Attributes) {
+  Form->EdArquivo->SetFileName(File);
+  Form->edTabela->SetText("domicilios");
+  Form->BtnAbrirBanco->Click();
+  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
+  check(Form->CamposDependentes, {"renda"});
+  check(Form->CamposIndependentes, Attributes);
+  Form->GrTipo->SetItemIndex(1);
+}
+
+// An ordinary run on the sample table while another page shows, then the log's page shown.
+void ordinaryRunPage(TFrmPrincipal* Form, const std::string& File) {
+  openSample(Form, File, {"regiao", "estado", "zona", "moradores"});
+  Form->clausula->SetText("");
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+  Form->BtnGerarEstrato->Click();
+  pump();
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
+  const auto start = Clock::now();
+  const double silence = SilenceWatch::around([&] {
+    Form->Paginas->SetActivePage(Form->Detalhes);
+    pump();
+    Form->Update();
+  });
+  std::printf("the log's page after an ordinary run (%d lines, %s): %.3f s, longest silence %.3f s\n",
+              Form->mm1->Lines()->Count(),
+              Form->mm1->DrawsOwnLines() ? "the memo draws its lines" : "the edit control",
+              seconds(Clock::now() - start), silence);
+  Form->Paginas->SetActivePage(Form->Dados);
+  pump();
 }
 
 void runEnd(TFrmPrincipal* Form) {
@@ -320,13 +443,7 @@ void CALLBACK watchReportStep(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void bigRun(TFrmPrincipal* Form, const std::string& File) {
-  Form->EdArquivo->SetFileName(File);
-  Form->edTabela->SetText("domicilios");
-  Form->BtnAbrirBanco->Click();
-  if (!Form->Tabela->Active()) throw std::runtime_error("cannot open " + File + window_bench::lastBox());
-  check(Form->CamposDependentes, {"renda"});
-  check(Form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});
-  Form->GrTipo->SetItemIndex(1);
+  openSample(Form, File, {"regiao", "estado", "zona", "moradores", "comodos"});
   Form->cxNiveis->SetValue(Variant(12));
   reportWatch = ReportWatch{};
   reportWatch.form = Form;
@@ -345,11 +462,32 @@ void bigRun(TFrmPrincipal* Form, const std::string& File) {
               static_cast<long long>(memory_bench::residentKb() / 1024));
 }
 
+// A log of 30 MB written as a run writes it (its page shown when BENCH_RESULTS_LOG_SHOWN is set),
+// then the window closed as the user closes it: the time of the close is printed (seconds since
+// the epoch) for the caller to compare with the time the process ended.
+void closeAfterLog(TFrmPrincipal* Form) {
+  const char* megabytes = std::getenv("BENCH_RESULTS_LOG_MB");
+  fillLog(Form, megabytes ? std::atoi(megabytes) : 30);
+  pump();
+  if (std::getenv("BENCH_RESULTS_LOG_SHOWN")) {
+    Form->Paginas->SetActivePage(Form->Detalhes);
+    pump();
+    Form->Update();
+  }
+  std::printf("closing at %.3f\n",
+              std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+  std::fflush(stdout);
+  SendMessageA(Form->Handle(), WM_CLOSE, 0, 0);
+  pump();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return window_bench::run("bench_results", argc, argv, 6000, [argc, argv](TFrmPrincipal* form,
                                                                           const std::string& file) {
+    // BENCH_RESULTS_EDIT_CONTROL: the log in the system's edit control, to compare with.
+    if (std::getenv("BENCH_RESULTS_EDIT_CONTROL")) form->mm1->SetDrawsOwnLines(false);
     // BENCH_RESULTS_ONLY_BIG: only the large result (part 2).
     if (std::getenv("BENCH_RESULTS_ONLY_BIG")) return bigResult(form);
     // BENCH_RESULTS_ONLY_ABRIR: only "Abrir" after a large run (part 3).
@@ -358,6 +496,15 @@ int main(int argc, char** argv) {
     if (std::getenv("BENCH_RESULTS_ONLY_END")) return runEnd(form);
     // BENCH_RESULTS_ONLY_RUN: only the real run (part 5).
     if (std::getenv("BENCH_RESULTS_ONLY_RUN")) return bigRun(form, memory_bench::drivePath(file));
+    // BENCH_RESULTS_ONLY_LOG: only the log's page (part 6).
+    if (std::getenv("BENCH_RESULTS_ONLY_LOG")) {
+      ordinaryRunPage(form, memory_bench::drivePath(file));
+      logPage(form, 3);
+      logPage(form, 30);
+      return;
+    }
+    // BENCH_RESULTS_ONLY_CLOSE: the close after a run (part 7).
+    if (std::getenv("BENCH_RESULTS_ONLY_CLOSE")) return closeAfterLog(form);
     const std::string nwind = memory_bench::drivePath(TEST_DATA_DIR "/nwind.mdb");
     typedAgainstSet(form, {"nwind orders", nwind, "orders", "Freight", {"ShipVia", "EmployeeID", "ShipCountry"},
                            " and ShipVia = 2"});
@@ -368,5 +515,7 @@ int main(int argc, char** argv) {
     abrirAfterBigRun(form, memory_bench::drivePath(file));
     runEnd(form);
     bigRun(form, memory_bench::drivePath(file));
+    logPage(form, 3);
+    logPage(form, 30);
   });
 }

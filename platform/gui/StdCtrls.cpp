@@ -7,6 +7,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/MemoTextView.h"
 #include "platform/gui/Themes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
@@ -853,9 +854,83 @@ private:
   Integer pendingBase_ = 0;  // the index the first waiting line will have
 };
 
+// The lines of a memo that keeps them itself (see TCustomMemo::SetDrawsOwnLines): read and
+// written in the memo's own text, with or without a window. An edit of the lines leaves the caret
+// after it, as the edit control does; an update draws and tells of its changes once, at its end.
+class TMemoTextStrings : public TStrings {
+  RTL_DECLARE_CLASS(TMemoTextStrings, TStrings)
+public:
+  TMemoTextStrings(TCustomMemo* Memo, MemoTextView* View) : memo_(Memo), view_(View) {}
+
+  std::string Get(Integer Index) const override {
+    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+    return text().Line(static_cast<size_t>(Index));
+  }
+
+  Integer GetCount() const override {
+    // The empty line after a final line break is not a line of the list.
+    const size_t count = text().LineCount();
+    return static_cast<Integer>(text().LineLength(count - 1) == 0 ? count - 1 : count);
+  }
+
+  void Put(Integer Index, const std::string& S) override {
+    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+    const size_t start = text().LineStart(static_cast<size_t>(Index));
+    view_->ReplaceRange(start, start + text().LineLength(static_cast<size_t>(Index)), S);
+  }
+
+  void Insert(Integer Index, const std::string& S) override {
+    if (Index < 0) return;
+    const auto line = static_cast<size_t>(Index);
+    if (line < text().LineCount()) {
+      const size_t start = text().LineStart(line);
+      view_->ReplaceRange(start, start, S + "\r\n");
+    } else if (line == text().LineCount() && text().LineLength(line - 1) > 0) {
+      // After the last line, which has no line break yet.
+      view_->ReplaceRange(text().Size(), text().Size(), "\r\n" + S);
+    } else {
+      Error(SListIndexError, Index);
+    }
+  }
+
+  void Delete(Integer Index) override {
+    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+    const auto line = static_cast<size_t>(Index);
+    const size_t start = text().LineStart(line);
+    const size_t end = line + 1 < text().LineCount() ? text().LineStart(line + 1) : start + text().LineLength(line);
+    view_->ReplaceRange(start, end, "");
+  }
+
+  void Clear() override { memo_->Clear(); }
+
+  void SetTextStr(const std::string& Value) override {
+    std::string value = AdjustLineBreaks(Value);
+    if (value != text().Text()) {
+      memo_->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
+      memo_->Perform(CM_TEXTCHANGED, 0, 0);
+    }
+  }
+
+  std::string GetTextStr() const override {
+    std::string value = text().Text();
+    if (!value.empty() && (value.size() < 2 || value.compare(value.size() - 2, 2, "\r\n") != 0)) value += "\r\n";
+    return value;
+  }
+
+protected:
+  void SetUpdateState(bool Updating) override { view_->SetUpdating(Updating); }
+
+private:
+  const MemoText& text() const { return view_->Text(); }
+
+  TCustomMemo* memo_;
+  MemoTextView* view_;
+};
+
 }  // namespace
 
 RTL_IMPLEMENT_CLASS(TMemoStrings)
+RTL_IMPLEMENT_CLASS(TMemoTextStrings)
 
 namespace {
 
@@ -878,6 +953,11 @@ bool needsWaitingLines(UINT Msg) {
 }  // namespace
 
 void TCustomMemo::WndProc(TMessage& Message) {
+  if (view_ && Message.Msg == WM_ERASEBKGND) {
+    // The view paints every pixel of what it updates.
+    Message.Result = 1;
+    return;
+  }
   // What reaches the window sees the lines still waiting to be added.
   if (needsWaitingLines(Message.Msg))
     if (auto* lines = dynamic_cast<TMemoStrings*>(lines_.get()); lines && lines->HasPending()) lines->Flush();
@@ -902,6 +982,52 @@ void TCustomMemo::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE | editAlignmentStyle(alignment_) | scrollBarStyle(scrollBars_);
   if (wordWrap_) Params.Style &= ~ES_AUTOHSCROLL;
+  if (view_) {
+    // A window of the memo's own: the view answers what the edit control would, and holds the
+    // text (the window has no caption to keep).
+    Params.WindowClass.lpfnWndProc = DefWindowProcA;
+    Params.WindowClass.cbClsExtra = 0;
+    Params.WindowClass.cbWndExtra = 0;
+    Params.WindowClass.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+    Params.WindowClass.hbrBackground = nullptr;
+    Params.WindowClass.style = CS_DBLCLKS;
+    Params.WinClassName = std::string(ClassName()) + "OwnLines";
+    Params.Caption.clear();
+  }
+}
+
+void TCustomMemo::DefaultHandler(TMessage& Message) {
+  if (view_) {
+    if (view_->Window() != WindowHandle()) view_->Attach(WindowHandle());
+    // A control's popup menu, or its parent's answer, comes before the view's own menu.
+    if (Message.Msg == WM_CONTEXTMENU && Parent()) {
+      Message.Result = Parent()->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+      if (Message.Result != 0) return;
+    }
+    // The clipboard keys take the path of their messages, as for the edit control.
+    if (Message.Msg == WM_KEYDOWN && WindowHandle())
+      if (UINT command = clipboardMessageOfKey(WindowHandle(), Message.WParam)) {
+        Perform(command, 0, 0);
+        Message.Result = 0;
+        return;
+      }
+    if (view_->Handle(Message)) return;
+  }
+  TCustomEdit::DefaultHandler(Message);
+}
+
+void TCustomMemo::SetDrawsOwnLines(bool Value) {
+  if (Value == DrawsOwnLines()) return;
+  const std::string text = Text();
+  if (Value) {
+    view_ = std::make_unique<MemoTextView>([this] { Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0); });
+    lines_ = std::make_unique<TMemoTextStrings>(this, view_.get());
+  } else {
+    view_.reset();
+    lines_ = std::make_unique<TMemoStrings>(this);
+  }
+  RecreateWnd();
+  Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TCustomMemo::WMGetDlgCode(TWMGetDlgCode& Message) {

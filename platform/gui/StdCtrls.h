@@ -41,6 +41,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/TypInfo.h"
 
+class MemoTextView;
+
 // =======================================================================================
 // Group box
 // =======================================================================================
@@ -253,10 +255,19 @@ public:
   TPoint CaretPos();
   void SetCaretPos(const TPoint& Value);
 
+  // Whether the memo keeps its lines itself and draws only those in view, instead of handing
+  // them to the system's edit control, which lays out and measures every line whenever the text
+  // reaches it: for a memo that may hold hundreds of thousands of lines, such as a log. The memo
+  // answers the same messages and keys; its lines are not wrapped (WordWrap does not apply) and a
+  // long line scrolls sideways. The text stays when this changes.
+  bool DrawsOwnLines() const { return view_ != nullptr; }
+  void SetDrawsOwnLines(bool Value);
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   void KeyPress(char& Key) override;
   void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
   bool isMultiLine() const override { return true; }
 
   // The lines' list; a memo over another window class (rich edit) puts its own here.
@@ -270,6 +281,7 @@ private:
   bool wantReturns_ = true;
   bool wantTabs_ = false;
   bool wordWrap_ = true;
+  std::unique_ptr<MemoTextView> view_;  // the lines and their drawing when the memo draws them itself
 };
 
 class TMemo : public TCustomMemo {

@@ -1,0 +1,915 @@
+#include "platform/gui/MemoTextView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/GdiGuards.h"
+#include "platform/rtl/System.h"
+
+// =======================================================================================
+// The text
+// =======================================================================================
+
+size_t MemoText::LineOf(size_t Pos) const {
+  auto it = std::upper_bound(starts_.begin(), starts_.end(), static_cast<uint32_t>(std::min(Pos, text_.size())));
+  return static_cast<size_t>(it - starts_.begin()) - 1;
+}
+
+size_t MemoText::LongestLine() const {
+  if (!longestKnown_) {
+    longest_ = 0;
+    for (size_t i = 0; i < starts_.size(); ++i) longest_ = std::max(longest_, LineLength(i));
+    longestKnown_ = true;
+  }
+  return longest_;
+}
+
+size_t MemoText::Clamp(size_t Pos) const {
+  Pos = std::min(Pos, text_.size());
+  if (Pos > 0 && Pos < text_.size() && text_[Pos - 1] == '\r' && text_[Pos] == '\n') --Pos;
+  return Pos;
+}
+
+std::string MemoText::WithPairedBreaks(const std::string& S) {
+  if (S.find_first_of("\r\n") == std::string::npos) return S;
+  std::string out;
+  out.reserve(S.size() + S.size() / 16);
+  for (size_t i = 0; i < S.size(); ++i) {
+    char c = S[i];
+    if (c == '\r') {
+      if (i + 1 < S.size() && S[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+size_t MemoText::Replace(size_t From, size_t To, const std::string& S) {
+  From = Clamp(From);
+  To = std::max(From, Clamp(To));
+  const std::string put = WithPairedBreaks(S);
+  const size_t firstLine = LineOf(From);
+  const size_t lastLine = LineOf(To);
+  // The starts after the lines touched move by the change of length; the touched lines' own
+  // starts after the first are made again from the text put in.
+  const auto delta = static_cast<int64_t>(put.size()) - static_cast<int64_t>(To - From);
+  std::vector<uint32_t> added;
+  for (size_t i = put.find("\r\n"); i != std::string::npos; i = put.find("\r\n", i + 2))
+    added.push_back(static_cast<uint32_t>(From + i + 2));
+  const bool atEnd = To == text_.size() && lastLine + 1 == starts_.size();
+  text_.replace(From, To - From, put);
+  if (atEnd && firstLine == lastLine) {
+    // Text added at the end, as a log grows: nothing after it moves.
+    starts_.insert(starts_.end(), added.begin(), added.end());
+  } else {
+    for (size_t i = lastLine + 1; i < starts_.size(); ++i) starts_[i] = static_cast<uint32_t>(starts_[i] + delta);
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(firstLine + 1),
+                  starts_.begin() + static_cast<std::ptrdiff_t>(lastLine + 1));
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(firstLine + 1), added.begin(), added.end());
+  }
+  if (To > From) longestKnown_ = false;
+  if (longestKnown_) {
+    for (size_t line = firstLine; line <= firstLine + added.size(); ++line)
+      longest_ = std::max(longest_, LineLength(line));
+  }
+  return From + put.size();
+}
+
+// =======================================================================================
+// The view
+// =======================================================================================
+
+namespace {
+
+constexpr int kMargin = 2;  // pixels between the border and the text
+
+bool isWordChar(char C) {
+  auto u = static_cast<unsigned char>(C);
+  return std::isalnum(u) || u == '_' || u >= 0xC0;
+}
+
+// A DC of the view's window with its font selected, for measuring.
+class MeasureDC {
+public:
+  MeasureDC(HWND Window, HFONT Font) : window_(Window), dc_(GetDC(Window)), font_(dc_, Font) {}
+  ~MeasureDC() { ReleaseDC(window_, dc_); }
+  MeasureDC(const MeasureDC&) = delete;
+  MeasureDC& operator=(const MeasureDC&) = delete;
+  operator HDC() const { return dc_; }
+
+private:
+  HWND window_;
+  HDC dc_;
+  GdiSelection font_;
+};
+
+HFONT fontOr(HFONT Font) { return Font ? Font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+
+}  // namespace
+
+void MemoTextView::Attach(HWND Window) {
+  window_ = Window;
+  focused_ = Window && GetFocus() == Window;
+  if (!Window) return;
+  fontChanged(font_);
+  // Text put in before the window came shows with its caret in view, as once it has a window.
+  scrollCaretIntoView();
+  updateBars();
+}
+
+bool MemoTextView::readOnly() const {
+  return window_ && (GetWindowLongA(window_, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+void MemoTextView::changed() {
+  if (updating_ > 0) {
+    changedWhileUpdating_ = true;
+    return;
+  }
+  updateBars();
+  redraw();
+  if (changed_) changed_();
+}
+
+void MemoTextView::setText(const std::string& S) {
+  // A text of its own: the old one's storage (a long log's, when the log is cleared) goes.
+  text_ = MemoText();
+  text_.Replace(0, 0, S);
+  anchor_ = caret_ = 0;
+  top_ = left_ = 0;
+  goalX_ = -1;
+  modified_ = false;
+  undo_ = UndoStep{};
+  updateBars();
+  placeCaret();
+  redraw();
+}
+
+void MemoTextView::ReplaceRange(size_t From, size_t To, const std::string& S) {
+  caret_ = anchor_ = text_.Replace(From, To, S);
+  goalX_ = -1;
+  modified_ = true;
+  undo_ = UndoStep{};
+  if (updating_ == 0) scrollCaretIntoView();
+  changed();
+}
+
+void MemoTextView::SetUpdating(bool Updating) {
+  if (Updating) {
+    ++updating_;
+    return;
+  }
+  if (updating_ == 0 || --updating_ > 0) return;
+  const bool textChanged = changedWhileUpdating_, redrawn = redrawWhenUpdated_;
+  changedWhileUpdating_ = redrawWhenUpdated_ = false;
+  if (textChanged) {
+    scrollCaretIntoView();
+    changed();
+  } else if (redrawn) {
+    // The text was set or the selection moved: drawn and the bars set, without a change told.
+    updateBars();
+    redraw();
+    placeCaret();
+  }
+}
+
+void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool SelectPut) {
+  const size_t from = selStart(), to = selEnd();
+  const std::string put = MemoText::WithPairedBreaks(S);
+  if (ByUser && limit_ > 0 && text_.Size() - (to - from) + put.size() > limit_) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  // Characters typed one after another are undone together.
+  const bool typing = ByUser && from == to && put.size() == 1 && undo_.valid && undo_.removed.empty() &&
+                      undo_.at + undo_.insertedLength == from;
+  if (typing) {
+    ++undo_.insertedLength;
+  } else {
+    undo_.valid = true;
+    undo_.at = from;
+    undo_.removed = text_.Text().substr(from, to - from);
+    undo_.insertedLength = put.size();
+  }
+  caret_ = anchor_ = text_.Replace(from, to, put);
+  if (SelectPut) anchor_ = from;
+  goalX_ = -1;
+  modified_ = true;
+  scrollCaretIntoView();
+  // Last: a handler told of the change may free the memo and this view with it.
+  changed();
+}
+
+void MemoTextView::moveCaret(size_t Pos, bool Extend) {
+  const size_t oldStart = selStart(), oldEnd = selEnd();
+  caret_ = text_.Clamp(Pos);
+  if (!Extend) anchor_ = caret_;
+  scrollCaretIntoView();
+  if (oldStart != selStart() || oldEnd != selEnd()) redraw();
+  placeCaret();
+}
+
+// ---------------------------------------------------------------------------------------
+// Geometry.
+
+void MemoTextView::fontChanged(HFONT Font) {
+  font_ = Font;
+  if (!window_) return;
+  MeasureDC dc(window_, fontOr(font_));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  lineHeight_ = std::max<int>(1, metrics.tmHeight);
+  charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
+  tabWidth_ = 8 * charWidth_;
+  if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
+  if (focused_) {
+    DestroyCaret();
+    CreateCaret(window_, nullptr, 1, lineHeight_);
+    ShowCaret(window_);
+  }
+  updateBars();
+  placeCaret();
+  redraw();
+}
+
+RECT MemoTextView::textArea() const {
+  RECT r{};
+  if (window_) GetClientRect(window_, &r);
+  r.left += kMargin;
+  r.right = std::max(r.left, r.right - kMargin);
+  return r;
+}
+
+int MemoTextView::visibleLines() const {
+  const RECT r = textArea();
+  return std::max(1, static_cast<int>((r.bottom - r.top) / lineHeight_));
+}
+
+int MemoTextView::lineTop(size_t Line) const {
+  return textArea().top + static_cast<int>((static_cast<long>(Line) - top_) * lineHeight_);
+}
+
+long MemoTextView::advance(size_t Line, size_t Column) const {
+  const char* s = text_.LineData(Line);
+  long x = 0;
+  for (size_t i = 0; i < Column; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    x = c == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + widths_[c];
+  }
+  return x;
+}
+
+long MemoTextView::xOf(size_t Line, size_t Column) const { return textArea().left - left_ + advance(Line, Column); }
+
+size_t MemoTextView::columnAt(size_t Line, long X) const {
+  // The column whose left edge is nearest to X.
+  const char* s = text_.LineData(Line);
+  const size_t length = text_.LineLength(Line);
+  long x = textArea().left - left_;
+  const long origin = x;
+  for (size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const long next = c == '\t' ? ((x - origin) / tabWidth_ + 1) * tabWidth_ + origin : x + widths_[c];
+    if (X - x <= next - X) return i;
+    x = next;
+  }
+  return length;
+}
+
+size_t MemoTextView::posAt(POINT Client) const {
+  const RECT area = textArea();
+  long line = top_ + (Client.y - area.top) / lineHeight_;
+  if (Client.y < area.top) line = top_ - 1;
+  line = std::clamp<long>(line, 0, static_cast<long>(text_.LineCount()) - 1);
+  return text_.LineStart(static_cast<size_t>(line)) + columnAt(static_cast<size_t>(line), Client.x);
+}
+
+void MemoTextView::scrollTo(long Top, long Left, bool Free) {
+  const long maxTop = std::max<long>(0, static_cast<long>(text_.LineCount()) - visibleLines());
+  Top = std::clamp<long>(Top, 0, maxTop);
+  const RECT area = textArea();
+  const long width = static_cast<long>(text_.LongestLine()) * charWidth_ + charWidth_;
+  const long widest = std::max<long>(left_, width - (area.right - area.left));
+  Left = std::max<long>(0, Free ? Left : std::min<long>(Left, widest));
+  if (Top == top_ && Left == left_) return;
+  top_ = Top;
+  left_ = Left;
+  updateBars();
+  redraw();
+  placeCaret();
+}
+
+void MemoTextView::scrollCaretIntoView() {
+  if (!window_) return;
+  const auto line = static_cast<long>(text_.LineOf(caret_));
+  long top = top_;
+  if (line < top) top = line;
+  else if (line >= top + visibleLines()) top = line - visibleLines() + 1;
+  long left = left_;
+  const RECT area = textArea();
+  const long x = xOf(static_cast<size_t>(line), caret_ - text_.LineStart(static_cast<size_t>(line))) + left_;
+  const long width = area.right - area.left;
+  if (x - area.left < left) left = std::max<long>(0, x - area.left - width / 4);
+  else if (x - area.left >= left + width) left = x - area.left - width * 3 / 4;
+  scrollTo(top, left, true);
+}
+
+void MemoTextView::updateBars() {
+  if (!window_) return;
+  if (updating_ > 0) {
+    redrawWhenUpdated_ = true;
+    return;
+  }
+  const LONG style = GetWindowLongA(window_, GWL_STYLE);
+  const RECT area = textArea();
+  if (style & WS_VSCROLL) {
+    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, static_cast<int>(text_.LineCount()) - 1,
+                  static_cast<UINT>(visibleLines()), static_cast<int>(top_), 0};
+    SetScrollInfo(window_, SB_VERT, &si, TRUE);
+  }
+  if (style & WS_HSCROLL) {
+    const long width = static_cast<long>(text_.LongestLine()) * charWidth_ + charWidth_;
+    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0,
+                  static_cast<int>(std::max<long>(width, left_ + (area.right - area.left))) - 1,
+                  static_cast<UINT>(std::max<long>(1, area.right - area.left)), static_cast<int>(left_), 0};
+    SetScrollInfo(window_, SB_HORZ, &si, TRUE);
+  }
+}
+
+void MemoTextView::placeCaret() {
+  if (!window_ || !focused_) return;
+  const size_t line = text_.LineOf(caret_);
+  const long x = std::clamp<long>(xOf(line, caret_ - text_.LineStart(line)), -0x4000, 0x4000);
+  SetCaretPos(static_cast<int>(x), lineTop(line));
+}
+
+void MemoTextView::redraw() {
+  if (!window_) return;
+  if (updating_ > 0) redrawWhenUpdated_ = true;
+  else InvalidateRect(window_, nullptr, FALSE);
+}
+
+// ---------------------------------------------------------------------------------------
+// Painting.
+
+void MemoTextView::paint(HDC Dc, const RECT& Update) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  // The colours the parent gives an edit control: a read-only or disabled one is drawn as static
+  // text is.
+  const LONG style = GetWindowLongA(window_, GWL_STYLE);
+  const bool grey = (style & ES_READONLY) || !IsWindowEnabled(window_);
+  HWND parent = GetParent(window_);
+  auto background = reinterpret_cast<HBRUSH>(
+      SendMessageA(parent ? parent : window_, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                   reinterpret_cast<WPARAM>(Dc), reinterpret_cast<LPARAM>(window_)));
+  if (!background) background = GetSysColorBrush(COLOR_WINDOW);
+  if (!IsWindowEnabled(window_)) SetTextColor(Dc, GetSysColor(COLOR_GRAYTEXT));
+  const COLORREF textColor = GetTextColor(Dc);
+  const GdiSelection font(Dc, fontOr(font_));
+  SetBkMode(Dc, TRANSPARENT);
+  FillRect(Dc, &Update, background);
+
+  const RECT area = textArea();
+  const int saved = SaveDC(Dc);
+  IntersectClipRect(Dc, area.left, area.top, area.right, area.bottom);
+  const bool showSelection = focused_ || (style & ES_NOHIDESEL);
+  const size_t from = selStart(), to = selEnd();
+  const long first = top_ + std::max<long>(0, (Update.top - area.top) / lineHeight_);
+  const long last = std::min<long>(static_cast<long>(text_.LineCount()) - 1,
+                                   top_ + (Update.bottom - area.top + lineHeight_ - 1) / lineHeight_);
+  for (long line = first; line <= last; ++line) {
+    const auto l = static_cast<size_t>(line);
+    const int y = lineTop(l);
+    const size_t length = text_.LineLength(l);
+    SetTextColor(Dc, textColor);
+    drawColumns(Dc, l, 0, length, y, area);
+    const size_t start = text_.LineStart(l), end = start + length;
+    if (!showSelection || from == to || to < start || from > end) continue;
+    // The selected part drawn again over the highlight.
+    const size_t a = std::max(from, start) - start, b = std::min(to, end) - start;
+    const long x1 = xOf(l, a);
+    long x2 = xOf(l, b);
+    if (to > end) x2 += charWidth_ / 2;  // the line break is selected too
+    if (x2 <= x1 || x2 <= area.left || x1 >= area.right) continue;
+    const RECT band{static_cast<int>(std::max<long>(x1, area.left)), y,
+                    static_cast<int>(std::min<long>(x2, area.right)), y + lineHeight_};
+    FillRect(Dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(Dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    drawColumns(Dc, l, a, b, y, area);
+  }
+  RestoreDC(Dc, saved);
+}
+
+void MemoTextView::drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const {
+  // Only what lies in the area is handed to the system: a line may be far wider than a
+  // coordinate can reach.
+  const char* s = text_.LineData(Line);
+  const long origin = Area.left - left_;
+  long a = 0;
+  size_t run = From;
+  long runX = 0;
+  bool inRun = false;
+  auto flush = [&](size_t End) {
+    if (inRun && End > run) TextOutA(Dc, static_cast<int>(runX), Y, s + run, static_cast<int>(End - run));
+    inRun = false;
+  };
+  size_t i = 0;
+  for (; i < To; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const long next = c == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + widths_[c];
+    if (i >= From) {
+      if (origin + a >= Area.right) break;
+      if (c == '\t' || origin + next <= Area.left) {
+        flush(i);
+      } else if (!inRun) {
+        inRun = true;
+        run = i;
+        runX = origin + a;
+      }
+    }
+    a = next;
+  }
+  flush(i);
+}
+
+// ---------------------------------------------------------------------------------------
+// Input.
+
+size_t MemoTextView::wordStartBefore(size_t Pos) const {
+  const std::string& s = text_.Text();
+  while (Pos > 0 && !isWordChar(s[Pos - 1])) Pos = text_.Clamp(Pos - 1);
+  while (Pos > 0 && isWordChar(s[Pos - 1])) --Pos;
+  return Pos;
+}
+
+size_t MemoTextView::wordEndAfter(size_t Pos) const {
+  const std::string& s = text_.Text();
+  while (Pos < s.size() && isWordChar(s[Pos])) ++Pos;
+  while (Pos < s.size() && !isWordChar(s[Pos]) && s[Pos] != '\r') ++Pos;
+  return Pos;
+}
+
+void MemoTextView::keyDown(WPARAM Key) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const std::string& s = text_.Text();
+  const size_t line = text_.LineOf(caret_);
+  auto toLine = [&](long Target) {
+    Target = std::clamp<long>(Target, 0, static_cast<long>(text_.LineCount()) - 1);
+    if (goalX_ < 0) goalX_ = xOf(line, caret_ - text_.LineStart(line)) + left_;
+    const long keep = goalX_;
+    const auto t = static_cast<size_t>(Target);
+    moveCaret(text_.LineStart(t) + columnAt(t, goalX_ - left_), shift);
+    goalX_ = keep;
+  };
+  switch (Key) {
+    case VK_LEFT:
+      goalX_ = -1;
+      if (!shift && anchor_ != caret_) moveCaret(selStart(), false);
+      else if (ctrl) moveCaret(wordStartBefore(caret_), shift);
+      else if (caret_ > 0) moveCaret(caret_ >= 2 && s.compare(caret_ - 2, 2, "\r\n") == 0 ? caret_ - 2 : caret_ - 1, shift);
+      else moveCaret(caret_, shift);
+      break;
+    case VK_RIGHT:
+      goalX_ = -1;
+      if (!shift && anchor_ != caret_) moveCaret(selEnd(), false);
+      else if (ctrl) moveCaret(wordEndAfter(caret_ < s.size() && s[caret_] == '\r' ? caret_ + 2 : caret_), shift);
+      else if (caret_ < s.size()) moveCaret(s[caret_] == '\r' ? caret_ + 2 : caret_ + 1, shift);
+      else moveCaret(caret_, shift);
+      break;
+    case VK_UP: toLine(static_cast<long>(line) - 1); break;
+    case VK_DOWN: toLine(static_cast<long>(line) + 1); break;
+    case VK_PRIOR:
+    case VK_NEXT: {
+      // The text moves a page and the caret with it, keeping its row while the text can move.
+      const long page = std::max(1, visibleLines() - 1) * (Key == VK_PRIOR ? -1 : 1);
+      scrollTo(top_ + page, left_);
+      toLine(static_cast<long>(line) + page);
+      break;
+    }
+    case VK_HOME:
+      goalX_ = -1;
+      moveCaret(ctrl ? 0 : text_.LineStart(line), shift);
+      break;
+    case VK_END:
+      goalX_ = -1;
+      moveCaret(ctrl ? s.size() : text_.LineStart(line) + text_.LineLength(line), shift);
+      break;
+    case VK_DELETE:
+      if (readOnly()) break;
+      if (anchor_ == caret_) {
+        if (shift) {  // Shift+Delete without a selection deletes the character before the caret
+          charTyped(VK_BACK);
+          break;
+        }
+        if (caret_ >= s.size()) break;
+        caret_ = s[caret_] == '\r' ? caret_ + 2 : caret_ + 1;
+      }
+      replaceSelection("", true);
+      break;
+    default:
+      break;
+  }
+}
+
+void MemoTextView::charTyped(WPARAM Char) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  switch (Char) {
+    case 0x01:  // Ctrl+A
+      anchor_ = 0;
+      moveCaret(text_.Size(), true);
+      return;
+    case 0x03: copy(); return;    // Ctrl+C
+    case 0x16: paste(); return;   // Ctrl+V
+    case 0x18: cut(); return;     // Ctrl+X
+    case 0x1A: undo(); return;    // Ctrl+Z
+    default: break;
+  }
+  if (readOnly()) return;
+  if (Char == VK_BACK) {
+    if (ctrl) return;
+    if (anchor_ == caret_) {
+      if (caret_ == 0) return;
+      const std::string& s = text_.Text();
+      anchor_ = caret_ >= 2 && s.compare(caret_ - 2, 2, "\r\n") == 0 ? caret_ - 2 : caret_ - 1;
+    }
+    replaceSelection("", true);
+    return;
+  }
+  if (Char == '\r' || Char == '\n') {
+    replaceSelection("\r\n", true);
+    return;
+  }
+  if (Char == '\t' || (Char >= 0x20 && Char != 0x7F && Char < 0x100)) replaceSelection(std::string(1, static_cast<char>(Char)), true);
+}
+
+void MemoTextView::mouseDown(WPARAM Keys, LPARAM Where, bool Double) {
+  if (GetFocus() != window_) SetFocus(window_);
+  const POINT p{static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))};
+  const size_t pos = posAt(p);
+  goalX_ = -1;
+  if (Double) {
+    const std::string& s = text_.Text();
+    size_t a = pos, b = pos;
+    while (a > 0 && isWordChar(s[a - 1])) --a;
+    while (b < s.size() && isWordChar(s[b])) ++b;
+    anchor_ = a;
+    moveCaret(b, true);
+    return;
+  }
+  moveCaret(pos, (Keys & MK_SHIFT) != 0);
+  dragging_ = true;
+  SetCapture(window_);
+}
+
+void MemoTextView::mouseMove(LPARAM Where) {
+  if (!dragging_) return;
+  POINT p{static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))};
+  const RECT area = textArea();
+  // Past the top or the bottom the text scrolls a line toward the mouse.
+  if (p.y < area.top) p.y = area.top - 1;
+  else if (p.y >= area.bottom) p.y = area.top + visibleLines() * lineHeight_;
+  moveCaret(posAt(p), true);
+}
+
+void MemoTextView::scrollMessage(int Bar, WPARAM Request) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  GetScrollInfo(window_, Bar, &si);
+  const bool vertical = Bar == SB_VERT;
+  const long line = vertical ? 1 : charWidth_;
+  const long page = vertical ? std::max(1, visibleLines() - 1) : std::max<long>(charWidth_, static_cast<long>(si.nPage));
+  long at = vertical ? top_ : left_;
+  switch (LOWORD(Request)) {
+    case SB_LINEUP: at -= line; break;
+    case SB_LINEDOWN: at += line; break;
+    case SB_PAGEUP: at -= page; break;
+    case SB_PAGEDOWN: at += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: at = si.nTrackPos; break;
+    case SB_TOP: at = 0; break;
+    case SB_BOTTOM: at = vertical ? static_cast<long>(text_.LineCount()) : si.nMax; break;
+    default: return;
+  }
+  if (vertical) scrollTo(at, left_);
+  else scrollTo(top_, at);
+}
+
+void MemoTextView::contextMenu(LPARAM Where) {
+  POINT p{static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))};
+  if (p.x == -1 && p.y == -1) {  // from the keyboard: at the caret
+    p = {0, 0};
+    GetCaretPos(&p);
+    ClientToScreen(window_, &p);
+  }
+  if (GetFocus() != window_) SetFocus(window_);
+  const bool ro = readOnly(), sel = anchor_ != caret_;
+  enum { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
+  HMENU menu = CreatePopupMenu();
+  auto add = [&](UINT Id, const char* Text, bool Enabled) {
+    AppendMenuA(menu, MF_STRING | (Enabled ? MF_ENABLED : MF_GRAYED), Id, Text);
+  };
+  add(kUndo, "&Undo", !ro && undo_.valid);
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  add(kCut, "Cu&t", !ro && sel);
+  add(kCopy, "&Copy", sel);
+  add(kPaste, "&Paste", !ro && IsClipboardFormatAvailable(CF_TEXT));
+  add(kDelete, "&Delete", !ro && sel);
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  add(kSelectAll, "Select &All", text_.Size() > 0);
+  const UINT chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y,
+                                     0, window_, nullptr);
+  DestroyMenu(menu);
+  switch (chosen) {
+    case kUndo: undo(); break;
+    case kCut: cut(); break;
+    case kCopy: copy(); break;
+    case kPaste: paste(); break;
+    case kDelete: clear(); break;
+    case kSelectAll: anchor_ = 0; moveCaret(text_.Size(), true); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Clipboard and undo.
+
+void MemoTextView::copy() const {
+  if (anchor_ == caret_) return;
+  Clipboard()->SetAsText(text_.Text().substr(selStart(), selEnd() - selStart()));
+}
+
+void MemoTextView::cut() {
+  if (readOnly() || anchor_ == caret_) return;
+  copy();
+  replaceSelection("", true);
+}
+
+void MemoTextView::paste() {
+  if (readOnly()) return;
+  std::string s = Clipboard()->AsText();
+  if (!s.empty()) replaceSelection(s, true);
+}
+
+void MemoTextView::clear() {
+  if (readOnly() || anchor_ == caret_) return;
+  replaceSelection("", true);
+}
+
+void MemoTextView::undo() {
+  if (readOnly() || !undo_.valid) return;
+  UndoStep step = std::move(undo_);
+  // Undoing is an edit too: undoing again brings the text back.
+  anchor_ = step.at;
+  caret_ = step.at + step.insertedLength;
+  replaceSelection(step.removed, false, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages.
+
+bool MemoTextView::Handle(TMessage& Message) {
+  const WPARAM w = Message.WParam;
+  const LPARAM l = Message.LParam;
+  LRESULT& result = Message.Result;
+  switch (Message.Msg) {
+    // The text.
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<char*>(l);
+      if (!buffer || w == 0) {
+        result = 0;
+        break;
+      }
+      const size_t n = std::min(text_.Size(), static_cast<size_t>(w) - 1);
+      std::memcpy(buffer, text_.Text().data(), n);
+      buffer[n] = '\0';
+      result = static_cast<LRESULT>(n);
+      break;
+    }
+    case WM_GETTEXTLENGTH: result = static_cast<LRESULT>(text_.Size()); break;
+    case WM_SETTEXT:
+      setText(l ? reinterpret_cast<const char*>(l) : "");
+      result = TRUE;
+      break;
+    case EM_GETSEL:
+      if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(selStart());
+      if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(selEnd());
+      result = MAKELRESULT(std::min<size_t>(selStart(), 0xFFFF), std::min<size_t>(selEnd(), 0xFFFF));
+      break;
+    case EM_SETSEL: {
+      const auto start = static_cast<int>(w), end = static_cast<int>(l);
+      goalX_ = -1;
+      if (start == -1) {
+        moveCaret(caret_, false);
+      } else {
+        anchor_ = text_.Clamp(static_cast<size_t>(std::max(0, start)));
+        const size_t to = end < 0 ? text_.Size() : static_cast<size_t>(end);
+        caret_ = text_.Clamp(to);
+        placeCaret();
+        redraw();
+      }
+      result = 0;
+      break;
+    }
+    case EM_REPLACESEL:
+      replaceSelection(l ? reinterpret_cast<const char*>(l) : "", false);
+      if (!w) undo_ = UndoStep{};
+      result = 0;
+      break;
+    case EM_GETLINECOUNT: result = static_cast<LRESULT>(text_.LineCount()); break;
+    case EM_LINEINDEX: {
+      const auto line = static_cast<int>(w);
+      if (line < 0) result = static_cast<LRESULT>(text_.LineStart(text_.LineOf(caret_)));
+      else result = static_cast<size_t>(line) < text_.LineCount() ? static_cast<LRESULT>(text_.LineStart(static_cast<size_t>(line))) : -1;
+      break;
+    }
+    case EM_LINELENGTH: {
+      const auto pos = static_cast<int>(w);
+      result = static_cast<LRESULT>(text_.LineLength(text_.LineOf(pos < 0 ? caret_ : static_cast<size_t>(pos))));
+      break;
+    }
+    case EM_LINEFROMCHAR: {
+      const auto pos = static_cast<int>(w);
+      result = static_cast<LRESULT>(text_.LineOf(pos < 0 ? selStart() : static_cast<size_t>(pos)));
+      break;
+    }
+    case EM_GETLINE: {
+      auto* buffer = reinterpret_cast<char*>(l);
+      const auto line = static_cast<size_t>(w);
+      if (!buffer || line >= text_.LineCount()) {
+        result = 0;
+        break;
+      }
+      WORD size = 0;
+      std::memcpy(&size, buffer, sizeof(size));
+      const size_t n = std::min<size_t>(size, text_.LineLength(line));
+      std::memcpy(buffer, text_.LineData(line), n);
+      result = static_cast<LRESULT>(n);
+      break;
+    }
+    case EM_GETFIRSTVISIBLELINE: result = top_; break;
+    case EM_SCROLLCARET: scrollCaretIntoView(); result = TRUE; break;
+    case EM_LINESCROLL:
+      scrollTo(top_ + static_cast<int>(l), left_ + static_cast<int>(w) * charWidth_);
+      result = TRUE;
+      break;
+    case EM_SCROLL: {
+      const long before = top_;
+      if (w == SB_LINEUP || w == SB_LINEDOWN || w == SB_PAGEUP || w == SB_PAGEDOWN) scrollMessage(SB_VERT, w);
+      else {
+        result = FALSE;
+        break;
+      }
+      result = MAKELRESULT(static_cast<WORD>(top_ - before), TRUE);
+      break;
+    }
+    case EM_POSFROMCHAR: {
+      if (!window_) {
+        result = -1;
+        break;
+      }
+      const size_t pos = std::min(static_cast<size_t>(w), text_.Size());
+      const size_t line = text_.LineOf(pos);
+      result = MAKELRESULT(static_cast<WORD>(xOf(line, pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
+      break;
+    }
+    case EM_CHARFROMPOS: {
+      if (!window_) {
+        result = -1;
+        break;
+      }
+      const size_t pos = posAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+      result = MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(text_.LineOf(pos)));
+      break;
+    }
+    case EM_GETRECT:
+      if (l) *reinterpret_cast<RECT*>(l) = textArea();
+      result = 0;
+      break;
+    case EM_GETMODIFY: result = modified_ ? TRUE : FALSE; break;
+    case EM_SETMODIFY: modified_ = w != 0; result = 0; break;
+    case EM_SETREADONLY:
+      if (window_) {
+        const LONG style = GetWindowLongA(window_, GWL_STYLE);
+        SetWindowLongA(window_, GWL_STYLE, w ? style | ES_READONLY : style & ~ES_READONLY);
+        redraw();
+      }
+      result = TRUE;
+      break;
+    case EM_LIMITTEXT: limit_ = static_cast<size_t>(w); result = 0; break;
+    case EM_GETLIMITTEXT: result = limit_ ? static_cast<LRESULT>(limit_) : 0x7FFFFFFE; break;
+    case EM_CANUNDO: result = undo_.valid ? TRUE : FALSE; break;
+    case EM_EMPTYUNDOBUFFER: undo_ = UndoStep{}; result = 0; break;
+    case EM_UNDO:
+    case WM_UNDO: undo(); result = TRUE; break;
+    case EM_SETPASSWORDCHAR:
+    case EM_SETMARGINS:
+    case EM_SETRECTNP:
+    case EM_SETRECT: result = 0; break;
+    case WM_COPY: copy(); result = 0; break;
+    case WM_CUT: cut(); result = 0; break;
+    case WM_PASTE: paste(); result = 0; break;
+    case WM_CLEAR: clear(); result = 0; break;
+    case WM_SETFONT:
+      fontChanged(reinterpret_cast<HFONT>(w));
+      result = 0;
+      break;
+    case WM_GETFONT: result = reinterpret_cast<LRESULT>(font_); break;
+
+    // The window.
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      if (!window_) return false;
+      if (auto dc = reinterpret_cast<HDC>(w)) {
+        RECT client{};
+        GetClientRect(window_, &client);
+        paint(dc, client);
+      } else {
+        PAINTSTRUCT ps;
+        HDC paintDc = BeginPaint(window_, &ps);
+        paint(paintDc, ps.rcPaint);
+        EndPaint(window_, &ps);
+      }
+      result = 0;
+      break;
+    }
+    case WM_ERASEBKGND: result = 1; break;
+    case WM_NCDESTROY:
+      // The window's last message: nothing is drawn or measured in it any more.
+      window_ = nullptr;
+      focused_ = dragging_ = false;
+      return false;
+    case WM_SIZE:
+      scrollTo(top_, left_);
+      updateBars();
+      InvalidateRect(window_, nullptr, FALSE);
+      placeCaret();
+      return false;
+    case WM_ENABLE:
+    case WM_STYLECHANGED:
+      redraw();
+      return false;
+    case WM_SETFOCUS:
+      focused_ = true;
+      CreateCaret(window_, nullptr, 1, lineHeight_);
+      placeCaret();
+      ShowCaret(window_);
+      redraw();
+      result = 0;
+      break;
+    case WM_KILLFOCUS:
+      focused_ = false;
+      dragging_ = false;
+      DestroyCaret();
+      redraw();
+      result = 0;
+      break;
+    case WM_GETDLGCODE:
+      result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(l) != HTCLIENT) return false;
+      SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
+      result = TRUE;
+      break;
+    case WM_KEYDOWN: keyDown(w); result = 0; break;
+    case WM_CHAR: charTyped(w); result = 0; break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      mouseDown(w, l, Message.Msg == WM_LBUTTONDBLCLK);
+      result = 0;
+      break;
+    case WM_MOUSEMOVE: mouseMove(l); result = 0; break;
+    case WM_LBUTTONUP:
+      if (dragging_) {
+        dragging_ = false;
+        ReleaseCapture();
+      }
+      result = 0;
+      break;
+    case WM_CAPTURECHANGED: dragging_ = false; result = 0; break;
+    case WM_MOUSEWHEEL: {
+      UINT lines = 3;
+      SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+      const int delta = GET_WHEEL_DELTA_WPARAM(w);
+      const long step = lines == WHEEL_PAGESCROLL ? visibleLines() : static_cast<long>(lines);
+      scrollTo(top_ - delta * step / WHEEL_DELTA, left_);
+      result = 0;
+      break;
+    }
+    case WM_VSCROLL: scrollMessage(SB_VERT, w); result = 0; break;
+    case WM_HSCROLL: scrollMessage(SB_HORZ, w); result = 0; break;
+    case WM_CONTEXTMENU: contextMenu(l); result = 0; break;
+    default:
+      return false;
+  }
+  return true;
+}

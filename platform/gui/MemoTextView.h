@@ -1,0 +1,159 @@
+#pragma once
+// A memo's text kept in the memo itself and drawn by it: the lines live in one block with an
+// index of where each starts, and a paint draws only the lines in view. A memo that holds a long
+// text (a calculation log of hundreds of thousands of lines) uses it instead of the system's edit
+// control, which lays out and measures every line each time the text is handed to it.
+//
+// The view answers the edit control's messages that callers send (WM_GETTEXT, WM_SETTEXT, EM_GETSEL,
+// EM_SETSEL, EM_REPLACESEL, EM_LINEINDEX, EM_GETLINE, EM_GETFIRSTVISIBLELINE ...) with the edit
+// control's meaning, so the memo's interface works unchanged; character positions count a line
+// break as its two characters. It draws, scrolls (keys, wheel, both bars), moves the caret,
+// selects (mouse, Shift with the keys, Ctrl+A), copies, cuts, pastes, types, deletes and undoes
+// the last edit as a memo does. Lines are not wrapped: a long line scrolls sideways.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TMessage;
+
+// The text: lines joined by CR LF in one string, and where each line starts. Every line break in
+// it is a CR LF pair; text handed in with single CRs or LFs has them made pairs.
+class MemoText {
+public:
+  MemoText() : starts_{0} {}
+
+  const std::string& Text() const { return text_; }
+  size_t Size() const { return text_.size(); }
+  // Lines as the edit control counts them: an empty text, or one ending in a line break, has an
+  // empty last line.
+  size_t LineCount() const { return starts_.size(); }
+  size_t LineStart(size_t Line) const { return starts_[Line]; }
+  size_t LineLength(size_t Line) const { return lineEnd(Line) - starts_[Line]; }
+  std::string Line(size_t Line) const { return text_.substr(starts_[Line], LineLength(Line)); }
+  const char* LineData(size_t Line) const { return text_.data() + starts_[Line]; }
+  // The line holding the position (a position at a line's end belongs to that line).
+  size_t LineOf(size_t Pos) const;
+  // The longest line's length in characters.
+  size_t LongestLine() const;
+
+  // Replaces [From, To) by S; returns where the text put in ends.
+  size_t Replace(size_t From, size_t To, const std::string& S);
+  // Moves a position off the middle of a line break and into the text.
+  size_t Clamp(size_t Pos) const;
+
+  // S with every line break a CR LF pair.
+  static std::string WithPairedBreaks(const std::string& S);
+
+private:
+  size_t lineEnd(size_t Line) const { return Line + 1 < starts_.size() ? starts_[Line + 1] - 2 : text_.size(); }
+
+  std::string text_;
+  std::vector<uint32_t> starts_;
+  mutable size_t longest_ = 0;
+  mutable bool longestKnown_ = true;
+};
+
+class MemoTextView {
+public:
+  // Changed is called after each change of the text that the edit control reports (EN_CHANGE).
+  explicit MemoTextView(std::function<void()> Changed) : changed_(std::move(Changed)) {}
+
+  MemoText& Text() { return text_; }
+  const MemoText& Text() const { return text_; }
+
+  // The window the view draws in, or null while there is none.
+  void Attach(HWND Window);
+  HWND Window() const { return window_; }
+
+  // Replaces [From, To) of the text as an edit of the lines list does: the caret goes after the
+  // text put in and is brought into view. While an update holds the view, the change is told,
+  // the bars set and the window drawn once, when it ends.
+  void ReplaceRange(size_t From, size_t To, const std::string& S);
+  void SetUpdating(bool Updating);
+
+  // Handles a message the edit control would answer; false for any other.
+  bool Handle(TMessage& Message);
+
+private:
+  // The selection: the anchor stays, the caret moves.
+  size_t selStart() const { return std::min(anchor_, caret_); }
+  size_t selEnd() const { return std::max(anchor_, caret_); }
+
+  bool readOnly() const;
+  void setText(const std::string& S);
+  // Puts S in place of the selection; SelectPut leaves what was put selected (an undo does).
+  void replaceSelection(const std::string& S, bool ByUser, bool SelectPut = false);
+  void moveCaret(size_t Pos, bool Extend);
+  void changed();
+
+  // Geometry.
+  void fontChanged(HFONT Font);
+  RECT textArea() const;
+  int visibleLines() const;
+  int lineTop(size_t Line) const;
+  // Pixels from a line's start to its column: each character its width in the font, a tab up to
+  // the next stop. Measured here rather than by the system, whose extents stop at 16 bits.
+  long advance(size_t Line, size_t Column) const;
+  long xOf(size_t Line, size_t Column) const;
+  size_t columnAt(size_t Line, long X) const;
+  size_t posAt(POINT Client) const;
+  // Left may go past the widest line's estimate only where the caret needs it (Free).
+  void scrollTo(long Top, long Left, bool Free = false);
+  void scrollCaretIntoView();
+  void updateBars();
+  void placeCaret();
+  void redraw();
+
+  // Input.
+  void keyDown(WPARAM Key);
+  void charTyped(WPARAM Char);
+  void mouseDown(WPARAM Keys, LPARAM Where, bool Double);
+  void mouseMove(LPARAM Where);
+  void scrollMessage(int Bar, WPARAM Request);
+  void contextMenu(LPARAM Where);
+  size_t wordStartBefore(size_t Pos) const;
+  size_t wordEndAfter(size_t Pos) const;
+
+  // Clipboard and undo.
+  void copy() const;
+  void cut();
+  void paste();
+  void clear();
+  void undo();
+
+  void paint(HDC Dc, const RECT& Update);
+  // Draws the columns [From, To) of a line that fall within the area, at the line's row.
+  void drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const;
+
+  MemoText text_;
+  std::function<void()> changed_;
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  int lineHeight_ = 16;
+  int charWidth_ = 7;
+  int tabWidth_ = 56;
+  std::array<int, 256> widths_{};  // each character's width in the font
+  size_t anchor_ = 0;
+  size_t caret_ = 0;
+  long goalX_ = -1;  // the column's x that Up and Down keep, -1 for the caret's own
+  long top_ = 0;    // the first line in view
+  long left_ = 0;   // the pixels scrolled sideways
+  bool modified_ = false;
+  bool focused_ = false;
+  bool dragging_ = false;
+  size_t limit_ = 0;  // characters typing may reach, 0 for no limit
+  int updating_ = 0;
+  bool changedWhileUpdating_ = false;
+  bool redrawWhenUpdated_ = false;  // a drawing or the bars put off while an update holds the view
+  // The last edit, to undo: where it was, the text it removed and how long the text it put is.
+  struct UndoStep {
+    bool valid = false;
+    size_t at = 0;
+    std::string removed;
+    size_t insertedLength = 0;
+  } undo_;
+};

@@ -1,0 +1,433 @@
+// A memo that keeps its lines and draws them itself: its lines list and the edit control's
+// messages answer as a memo over the edit control does, and a user reads, scrolls, selects,
+// copies and edits its text with real keys, the wheel, the bars and the mouse.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ControlsTestTypes.h"
+#include "GuiTestHelpers.h"
+#include "GuiTestSupport.h"
+#include "TestFramework.h"
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Scoped.h"
+
+using namespace guitest;
+
+namespace {
+
+class TMemoLog : public TEventLog {
+  RTL_DECLARE_CLASS(TMemoLog, TEventLog)
+public:
+  void Change(TObject* Sender) { Events.push_back("Change " + nameOf(Sender)); }
+};
+
+TMemo* newMemo(TForm* Form, bool OwnLines, Integer Left = 10) {
+  TMemo* memo = New<TMemo>(Form);
+  memo->SetParent(Form);
+  memo->SetBounds(Left, 10, 300, 200);
+  memo->SetWordWrap(false);
+  memo->SetScrollBars(ssBoth);
+  memo->SetDrawsOwnLines(OwnLines);
+  return memo;
+}
+
+// Lines "linha 0" ... "linha Count-1", each followed by a line break, added as a log adds them.
+std::string fillLines(TMemo* Memo, int Count) {
+  std::string text;
+  UpdateLock lock(Memo->Lines());
+  for (int i = 0; i < Count; ++i) {
+    Memo->Lines()->Add("linha " + std::to_string(i));
+    text += "linha " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+LRESULT send(TMemo* Memo, UINT Msg, WPARAM W = 0, LPARAM L = 0) { return SendMessageA(Memo->Handle(), Msg, W, L); }
+
+Integer topLine(TMemo* Memo) { return static_cast<Integer>(send(Memo, EM_GETFIRSTVISIBLELINE)); }
+
+// Everything a caller of the memo reads, in one text, so that two memos compare at once.
+std::string observed(TMemo* Memo) {
+  std::string s = "text [" + Memo->Text() + "] lines";
+  for (const std::string& line : linesOf(Memo->Lines())) s += " [" + line + "]";
+  s += " sel " + std::to_string(Memo->SelStart()) + "+" + std::to_string(Memo->SelLength());
+  s += " caret " + std::to_string(Memo->CaretPos().x) + "," + std::to_string(Memo->CaretPos().y);
+  s += " modified " + std::to_string(Memo->Modified());
+  const auto count = static_cast<Integer>(send(Memo, EM_GETLINECOUNT));
+  s += " count " + std::to_string(count) + " starts";
+  for (Integer line = 0; line <= count; ++line) s += " " + std::to_string(send(Memo, EM_LINEINDEX, line));
+  s += " line/length of each position";
+  for (size_t pos = 0; pos <= Memo->Text().size(); ++pos)
+    s += " " + std::to_string(send(Memo, EM_LINEFROMCHAR, pos)) + "/" + std::to_string(send(Memo, EM_LINELENGTH, pos));
+  for (Integer line = 0; line < count; ++line) {
+    char buffer[64] = {};
+    *reinterpret_cast<WORD*>(buffer) = sizeof buffer;
+    const auto got = static_cast<size_t>(send(Memo, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer)));
+    s += " <" + std::string(buffer, got) + ">";
+  }
+  return s;
+}
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TMemoLog)
+
+class MemoTextViewTest : public GuiTest {};
+
+// The same edits, through the lines list, the memo's properties and the edit control's messages,
+// on a memo over the edit control and on one drawing its own lines: every reading the same, and
+// the same changes told.
+TEST_F(MemoTextViewTest, OwnLinesMemoAnswersAsTheEditControlDoes) {
+  TForm* form = own(newForm(700, 300));
+  TObjectPtr<TMemoLog> log(new TMemoLog());
+  TMemo* edit = newMemo(form, false, 10);
+  TMemo* own = newMemo(form, true, 350);
+  form->Show();
+  pumpFor(30);
+  struct Step {
+    const char* what;
+    std::function<void(TMemo*)> run;
+  };
+  const std::vector<Step> steps = {
+      {"text set", [](TMemo* m) { m->SetText("a\r\nb"); }},
+      {"a line added after a last line without a break", [](TMemo* m) { m->Lines()->Add("c"); }},
+      {"an empty line added", [](TMemo* m) { m->Lines()->Add(""); }},
+      {"a line added after a final break", [](TMemo* m) { m->Lines()->Add("d"); }},
+      {"a line inserted", [](TMemo* m) { m->Lines()->Insert(1, "no meio"); }},
+      {"the first line deleted", [](TMemo* m) { m->Lines()->Delete(0); }},
+      {"a line replaced", [](TMemo* m) { m->Lines()->SetStrings(2, "última"); }},
+      {"a line holding a break added", [](TMemo* m) { m->Lines()->Add("dois\r\nem uma"); }},
+      {"lines added in an update",
+       [](TMemo* m) {
+         UpdateLock lock(m->Lines());
+         for (const char* s : {"e", "", "f"}) m->Lines()->Add(s);
+         m->Lines()->Insert(0, "topo");
+       }},
+      {"a selection made",
+       [](TMemo* m) {
+         m->SetSelStart(3);
+         m->SetSelLength(9);
+       }},
+      {"the selection replaced across a break", [](TMemo* m) { m->SetSelText("X\r\nY"); }},
+      {"a selection set by message", [](TMemo* m) { send(m, EM_SETSEL, 2, 6); }},
+      {"the selection cleared", [](TMemo* m) { send(m, WM_CLEAR); }},
+      {"everything selected", [](TMemo* m) { m->SelectAll(); }},
+      {"the modified mark cleared", [](TMemo* m) { m->SetModified(false); }},
+      {"the last line deleted", [](TMemo* m) { m->Lines()->Delete(m->Lines()->Count() - 1); }},
+      {"the list's text set", [](TMemo* m) { m->Lines()->SetText("um\ndois\r\ntrês"); }},
+      {"the caret placed", [](TMemo* m) { m->SetCaretPos(TPoint{2, 1}); }},
+      {"the list cleared", [](TMemo* m) { m->Lines()->Clear(); }},
+      {"a line added to an empty memo", [](TMemo* m) { m->Lines()->Add("só"); }},
+  };
+  for (const Step& step : steps) {
+    // Whether a change was told: the edit control tells a change of an update once for each
+    // piece it gets, so the counts may differ.
+    bool told[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      TMemo* memo = i == 0 ? edit : own;
+      log->Events.clear();
+      memo->SetOnChange(TNotifyEvent(log.get(), &TMemoLog::Change));
+      step.run(memo);
+      memo->SetOnChange(TNotifyEvent());
+      told[i] = !log->Events.empty();
+    }
+    EXPECT_EQ(observed(own), observed(edit)) << "after " << step.what;
+    EXPECT_EQ(told[1], told[0]) << "a change told after " << step.what;
+  }
+  EXPECT_EQ(own->Text(), "só\r\n");
+}
+
+// A long text: Ctrl+End and Ctrl+Home bring its last and first lines into view, Page Down and
+// Page Up move a page, and a selection made with Shift and the keys, or Ctrl+A, copies the text
+// as written.
+TEST_F(MemoTextViewTest, KeysReachBothEndsOfALongTextAndCopyWhatTheySelect) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  const std::string text = fillLines(memo, 100000);
+  showAndActivate(form);
+  memo->SetFocus();
+  pumpUntil([&] { return memo->Focused(); });
+  // The lines appended leave the caret after the last, in view.
+  const Integer count = memo->Lines()->Count();
+  ASSERT_EQ(count, 100000);
+
+  pressWith({VK_CONTROL}, VK_HOME);
+  EXPECT_EQ(topLine(memo), 0);
+  EXPECT_EQ(memo->CaretPos().y, 0);
+  RECT dirty;
+  pumpUntil([&] { return !GetUpdateRect(memo->Handle(), &dirty, FALSE); });
+  TBitmap top;
+  captureClient(memo, top);
+  savePng(top, "own-lines-memo-first-lines");
+
+  pressKey(VK_NEXT);
+  const Integer page = topLine(memo);
+  EXPECT_GT(page, 5) << "a page is most of the lines in view";
+  EXPECT_EQ(memo->CaretPos().y, page) << "the caret keeps its row";
+  pressKey(VK_PRIOR);
+  EXPECT_EQ(topLine(memo), 0);
+
+  pressWith({VK_CONTROL}, VK_END);
+  EXPECT_EQ(memo->CaretPos().y, count) << "the caret is after the last line's break";
+  const Integer last = topLine(memo);
+  EXPECT_EQ(last, count + 1 - (page + 1)) << "the last lines fill the page";
+  TBitmap bottom;
+  pumpUntil([&] { return !GetUpdateRect(memo->Handle(), &dirty, FALSE); });
+  captureClient(memo, bottom);
+  savePng(bottom, "own-lines-memo-last-lines");
+
+  // Shift with Up and Home selects the last two lines whole.
+  pressKey(VK_UP, true);
+  pressKey(VK_UP, true);
+  pressWith({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard()->AsText(), "linha 99998\r\nlinha 99999\r\n");
+  // From a line's middle across a break, with Shift+Right and Shift+End.
+  pressWith({VK_CONTROL}, VK_HOME);
+  pressKey(VK_DOWN);
+  for (int i = 0; i < 3; ++i) pressKey(VK_RIGHT);
+  pressKey(VK_DOWN, true);
+  pressKey(VK_END, true);
+  pressWith({VK_CONTROL}, VK_INSERT);
+  EXPECT_EQ(Clipboard()->AsText(), "ha 1\r\nlinha 2");
+  pressWith({VK_CONTROL}, 'A');
+  pressWith({VK_CONTROL}, 'C');
+  EXPECT_TRUE(Clipboard()->AsText() == text) << "Ctrl+A copies every line in order";
+}
+
+// The mouse: a drag from one line into another selects what lies between, a Shift+click moves the
+// selection's end, and the copy is the text as written (tabs and breaks kept).
+TEST_F(MemoTextViewTest, MouseDragSelectsTheTextAsWritten) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  memo->SetText("primeira\tlinha\r\nsegunda linha\r\nterceira linha\r\n");
+  showAndActivate(form);
+  const int lineHeight = static_cast<short>(HIWORD(send(memo, EM_POSFROMCHAR, send(memo, EM_LINEINDEX, 1)))) -
+                         static_cast<short>(HIWORD(send(memo, EM_POSFROMCHAR, 0)));
+  ASSERT_GT(lineHeight, 0);
+  // Just right of the character's left edge, half a line down: the nearest edge is its own.
+  auto pointOf = [&](Integer Pos) {
+    LRESULT p = send(memo, EM_POSFROMCHAR, Pos);
+    return TPoint{static_cast<short>(LOWORD(p)) + 1, static_cast<short>(HIWORD(p)) + lineHeight / 2};
+  };
+  const std::string text = memo->Text();
+  const auto from = static_cast<Integer>(text.find("eira\t")), to = static_cast<Integer>(text.find("ira linha"));
+  pressAndDrag(memo, pointOf(from), pointOf(to));
+  releaseMouse();
+  EXPECT_TRUE(memo->Focused()) << "a click takes the focus";
+  EXPECT_EQ(memo->SelStart(), from);
+  EXPECT_EQ(memo->SelLength(), to - from);
+  pressWith({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard()->AsText(), "eira\tlinha\r\nsegunda linha\r\nterce");
+
+  // Shift+click: the anchor stays, the end moves.
+  waitPastDoubleClickTime();
+  const TPoint at = memo->ClientToScreen(pointOf(from + 3));
+  playInput({{InputStep::KeyDown, at, VK_SHIFT}, {InputStep::Move, at}, {InputStep::Down, at}, {InputStep::Up, at},
+             {InputStep::KeyUp, at, VK_SHIFT}});
+  EXPECT_EQ(memo->SelStart(), from);
+  EXPECT_EQ(memo->SelLength(), 3);
+}
+
+// Typing, Enter, Backspace and Delete across a break, cut, paste and undo; a read-only memo
+// takes no edit but still copies.
+TEST_F(MemoTextViewTest, TypingDeletingCuttingPastingAndUndoingEditTheText) {
+  TForm* form = own(newForm(400, 300));
+  TObjectPtr<TMemoLog> log(new TMemoLog());
+  TMemo* memo = newMemo(form, true);
+  memo->SetName("memo");
+  memo->SetText("");
+  memo->SetOnChange(TNotifyEvent(log.get(), &TMemoLog::Change));
+  showAndActivate(form);
+  memo->SetFocus();
+  typeText("abc");
+  pressKey(VK_RETURN);
+  typeText("def");
+  EXPECT_EQ(memo->Text(), "abc\r\ndef");
+  EXPECT_EQ(log->Events.size(), 7u) << "a change for each key";
+  EXPECT_TRUE(memo->Modified());
+  pressKey(VK_LEFT);
+  pressKey(VK_LEFT);
+  pressKey(VK_BACK);
+  EXPECT_EQ(memo->Text(), "abc\r\nef");
+  pressKey(VK_HOME);
+  pressKey(VK_BACK);
+  EXPECT_EQ(memo->Text(), "abcef") << "Backspace at a line's start joins the lines";
+  pressWith({VK_CONTROL}, 'Z');
+  EXPECT_EQ(memo->Text(), "abc\r\nef") << "undone";
+  pressKey(VK_LEFT);
+  pressKey(VK_DELETE);
+  EXPECT_EQ(memo->Text(), "abcef") << "Delete before a break joins the lines";
+  pressKey(VK_END, true);
+  EXPECT_EQ(memo->SelText(), "ef");
+  pressWith({VK_CONTROL}, 'X');
+  EXPECT_EQ(memo->Text(), "abc");
+  EXPECT_EQ(Clipboard()->AsText(), "ef");
+  Clipboard()->SetAsText("x\r\ny\nz");
+  pressWith({VK_CONTROL}, 'V');
+  EXPECT_EQ(memo->Text(), "abcx\r\ny\r\nz") << "pasted, every break a CR LF";
+  EXPECT_EQ(memo->CaretPos().y, 2);
+  pressKey(VK_UP);
+  pressKey(VK_END);
+  pressKey(VK_RIGHT, true);
+  EXPECT_EQ(memo->SelText(), "\r\n") << "Shift+Right takes a line break whole";
+  pressKey(VK_END, true);
+  EXPECT_EQ(memo->SelText(), "\r\nz");
+
+  memo->SetReadOnly(true);
+  log->Events.clear();
+  pressWith({VK_CONTROL}, VK_HOME);
+  pressKey(VK_END, true);
+  typeText("q");
+  pressKey(VK_DELETE);
+  pressKey(VK_BACK);
+  pressWith({VK_CONTROL}, 'X');
+  pressWith({VK_CONTROL}, 'V');
+  pressWith({VK_CONTROL}, 'Z');
+  EXPECT_EQ(memo->Text(), "abcx\r\ny\r\nz") << "a read-only memo keeps its text";
+  EXPECT_TRUE(log->Events.empty()) << log->Joined();
+  pressWith({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard()->AsText(), "abcx");
+}
+
+// The wheel, the vertical bar's arrow and the horizontal bar's arrow scroll the text; the caret
+// stays where it was.
+TEST_F(MemoTextViewTest, WheelAndBarsScrollTheText) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  fillLines(memo, 200);
+  memo->Lines()->Insert(0, std::string(300, 'w'));
+  showAndActivate(form);
+  memo->SetFocus();
+  pressWith({VK_CONTROL}, VK_HOME);
+  ASSERT_EQ(topLine(memo), 0);
+
+  moveMouseTo(memo->ClientToScreen(centreOf(memo)));
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  in.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+  SendInput(1, &in, sizeof in);
+  UINT wheelLines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &wheelLines, 0);
+  EXPECT_TRUE(pumpUntil([&] { return topLine(memo) == static_cast<Integer>(wheelLines); }))
+      << "a notch down scrolls the system's lines; top line " << topLine(memo);
+
+  RECT window;
+  GetWindowRect(memo->Handle(), &window);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYHSCROLL);
+  const Integer before = topLine(memo);
+  // The down arrow sits above the horizontal bar, at the right edge. The button goes down and up
+  // at once: a bar tracks the mouse in a loop of its own until the button is up.
+  quickClickAt(memo, memo->ScreenToClient(TPoint{window.right - 2 - bar / 2, window.bottom - 2 - arrow - bar / 2}));
+  EXPECT_TRUE(pumpUntil([&] { return topLine(memo) > before; })) << "top line " << topLine(memo);
+
+  const auto leftOf = [&] { return static_cast<short>(LOWORD(send(memo, EM_POSFROMCHAR, 0))); };
+  const short x = leftOf();
+  quickClickAt(memo, memo->ScreenToClient(TPoint{window.right - 2 - bar - arrow / 2, window.bottom - 2 - arrow / 2}));
+  EXPECT_TRUE(pumpUntil([&] { return leftOf() < x; })) << "the right arrow scrolls the text left";
+  EXPECT_EQ(memo->SelStart(), 0) << "scrolling leaves the caret";
+}
+
+// A line far wider than the system's 16-bit text extents: Ctrl+End shows its end, the caret sits
+// after its last character, the text before the caret is drawn, and a double-click there takes
+// the last word.
+TEST_F(MemoTextViewTest, ALineWiderThanTheSystemMeasuresShowsAndSelectsItsEnd) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  std::string line;
+  for (int i = 0; i < 4000; ++i) line += "w" + std::to_string(10000 + i) + " ";
+  line += "FIM";
+  memo->SetText("primeira\r\n" + line);
+  showAndActivate(form);
+  memo->SetFocus();
+  pumpUntil([&] { return memo->Focused(); });
+  pressWith({VK_CONTROL}, VK_END);
+  ASSERT_EQ(memo->SelStart(), static_cast<Integer>(memo->Text().size()));
+
+  RECT client;
+  GetClientRect(memo->Handle(), &client);
+  POINT caret{};
+  GetCaretPos(&caret);
+  EXPECT_TRUE(caret.x > client.left && caret.x < client.right) << "the caret in view at x " << caret.x;
+  const LRESULT end = send(memo, EM_POSFROMCHAR, memo->Text().size());
+  EXPECT_EQ(static_cast<short>(LOWORD(end)), caret.x) << "the caret where the end is said to be";
+
+  // The row left of the caret holds the text's ink.
+  RECT dirty;
+  pumpUntil([&] { return !GetUpdateRect(memo->Handle(), &dirty, FALSE); });
+  TBitmap shot;
+  captureClient(memo, shot);
+  savePng(shot, "own-lines-memo-long-line-end");
+  const int lineHeight = static_cast<short>(HIWORD(end)) - static_cast<short>(HIWORD(send(memo, EM_POSFROMCHAR, 0)));
+  int ink = 0;
+  for (int x = std::max(0, static_cast<int>(caret.x) - 60); x < caret.x; ++x)
+    for (int y = caret.y; y < caret.y + lineHeight; ++y)
+      if ((pixelAt(shot, x, y) & 0xFF) < 0x80) ++ink;
+  EXPECT_GT(ink, 20) << "the last characters are drawn before the caret";
+
+  doubleClickAt(memo, TPoint{static_cast<Integer>(caret.x) - 4, static_cast<Integer>(caret.y) + lineHeight / 2});
+  EXPECT_EQ(memo->SelText(), "FIM");
+}
+
+// A text set, or the lines cleared, while an update holds the memo: when the update ends the
+// bars count the new lines and the window is drawn again, though no change is told.
+TEST_F(MemoTextViewTest, ATextSetInAnUpdateIsDrawnWhenItEnds) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  fillLines(memo, 200);
+  showAndActivate(form);
+  struct Case {
+    const char* what;
+    std::function<void(TMemo*)> run;
+    int lastLine;
+  };
+  const std::vector<Case> cases = {
+      {"the lines cleared", [](TMemo* m) { m->Lines()->Clear(); }, 0},
+      {"the text set", [](TMemo* m) { m->SetText("a\r\nb\r\nc"); }, 2},
+      {"the list's text set", [](TMemo* m) { m->Lines()->SetText(std::string(50, '\n')); }, 50},
+  };
+  for (const Case& c : cases) {
+    RECT dirty;
+    ASSERT_TRUE(pumpUntil([&] { return !GetUpdateRect(memo->Handle(), &dirty, FALSE); })) << c.what;
+    {
+      UpdateLock lock(memo->Lines());
+      c.run(memo);
+    }
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(memo->Handle(), SB_VERT, &bar);
+    EXPECT_EQ(bar.nMax, c.lastLine) << c.what;
+    EXPECT_TRUE(GetUpdateRect(memo->Handle(), &dirty, FALSE)) << c.what << ": drawn again";
+  }
+}
+
+// The clipboard held by another window: a cut copies nothing and so removes nothing, a paste
+// puts nothing in, and the user is told the clipboard could not be opened.
+TEST_F(MemoTextViewTest, ACutWhileTheClipboardIsHeldKeepsTheText) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  memo->SetText("guardado\r\nlinha");
+  showAndActivate(form);
+  memo->SetFocus();
+  pressWith({VK_CONTROL}, 'A');
+  HWND holder = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(holder, nullptr);
+  ScopeExit destroyHolder([&] { DestroyWindow(holder); });
+  ASSERT_TRUE(OpenClipboard(holder));
+  {
+    ScopeExit closeClipboard([] { CloseClipboard(); });
+    pressWith({VK_CONTROL}, 'X');
+    EXPECT_EQ(memo->Text(), "guardado\r\nlinha") << "nothing cut";
+    EXPECT_EQ(memo->SelLength(), static_cast<Integer>(memo->Text().size())) << "the selection kept";
+    pressWith({VK_CONTROL}, 'V');
+    EXPECT_EQ(memo->Text(), "guardado\r\nlinha") << "nothing pasted";
+  }
+  ASSERT_FALSE(boxes().Calls().empty());
+  EXPECT_NE(boxes().Calls().front().Text.find("clipboard"), std::string::npos) << boxes().Calls().front().Text;
+  expectBoxes();
+}
