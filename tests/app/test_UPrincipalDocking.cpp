@@ -140,43 +140,16 @@ TEST(MainWindowDocking, TheFloatingToolbarStaysAboveTheWindowWhenItComesBack) {
   std::unique_ptr<TForm> other(New<TForm>(nullptr));
   other->SetBounds(form->Left() + 40, form->Top() + 120, 400, 300);
   other->SetCaption("Outra");
-  auto minimize = [&] {
-    SendMessageA(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    EXPECT_TRUE(pumpUntil([&] { return IsIconic(f) && !IsWindowVisible(floating); })) << "the toolbar hides";
-  };
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-  };
-  const Step steps[] = {
-      {"minimized and restored by system commands",
-       [&] {
-         minimize();
-         SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0);
-       }},
-      {"minimized by its button and restored by the button of the minimized caption",
-       [&] {
-         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
-         ASSERT_TRUE(pumpUntil([&] { return IsIconic(f); }));
-         EXPECT_FALSE(IsWindowVisible(floating)) << "the toolbar hides";
-         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
-       }},
-      {"minimized and restored by a double click on its caption",
-       [&] {
-         minimize();
-         waitPastDoubleClickTime();
-         ASSERT_TRUE(doubleClickFrame(f, HTCAPTION));
-       }},
-      {"another window activated, then the window's caption clicked",
-       [&] {
+  std::vector<UserStep> steps = minimizeAndRestoreWays(f, [floating] { return floating; });
+  steps.push_back(
+      {"another window activated, then the window's caption clicked", [&] {
          showAndActivate(other.get());
          EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(floating); })) << "the inactive window's toolbar hides";
          ASSERT_TRUE(clickFrame(f, HTCAPTION));
-       }},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.act();
+       }});
+  for (const UserStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Act();
     ASSERT_TRUE(pumpUntil([&] { return !IsIconic(f) && GetActiveWindow() == f && IsWindowVisible(floating); }))
         << "the window is back and active, its toolbar shown";
     EXPECT_EQ(bar->Control()->Handle(), floating) << "the same toolbar window";

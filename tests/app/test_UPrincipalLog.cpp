@@ -40,7 +40,7 @@ TEST_F(MainWindowLogTest, ALargeLogShowsAtOnceAndKeysReachItsFirstAndLastLines) 
   constexpr int kLines = 300000;
   TMemo* log = form->mm1;
   form->Paginas->SetActivePage(form->Dados);
-  guitest::pumpFor(30);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return form->Paginas->ActivePage() == form->Dados && guitest::pumpUntilIdle(); }));
   TextHandedToWindow handed(log->Handle());
   {
     UpdateLock lock(log->Lines());

@@ -982,10 +982,6 @@ TEST_F(StoredFloatingBarTest, AClickOnTheBarLeavesTheFormItsFocus) {
 // maximizing, moving, coming back from another window, and a stored layout read again.
 TEST_F(StoredFloatingBarTest, TheBarStaysAboveItsFormWhateverBringsTheFormUp) {
   HWND f = form->Handle();
-  auto minimize = [&] {
-    SendMessageA(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    EXPECT_TRUE(pumpUntil([&] { return IsIconic(f) && !IsWindowVisible(window()); })) << "minimized, the bar hidden";
-  };
   auto restored = [&] { return !IsIconic(f) && IsWindowVisible(window()); };
   auto doubleClickCaption = [&] {
     waitPastDoubleClickTime();
@@ -996,30 +992,12 @@ TEST_F(StoredFloatingBarTest, TheBarStaysAboveItsFormWhateverBringsTheFormUp) {
   cover->SetCaption("Outra");
   const std::string layout = IncludeTrailingPathDelimiter(GetTempDir()) + "barra_flutuante_teste.ini";
 
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-  };
-  const Step steps[] = {
+  std::vector<UserStep> steps = {
       {"a click into the other edit", [&] { clickAt(other, Point(10, 10)); }},
       {"Tab back to the first edit", [&] { pressKey(VK_TAB); }},
-      {"minimized and restored by system commands",
-       [&] {
-         minimize();
-         SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0);
-       }},
-      {"minimized by its button and restored by the button of the minimized caption",
-       [&] {
-         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
-         ASSERT_TRUE(pumpUntil([&] { return IsIconic(f); }));
-         EXPECT_FALSE(IsWindowVisible(window())) << "the bar hides with the form";
-         ASSERT_TRUE(clickFrame(f, HTMINBUTTON));
-       }},
-      {"minimized and restored by a double click on its caption",
-       [&] {
-         minimize();
-         doubleClickCaption();
-       }},
+  };
+  for (UserStep& way : minimizeAndRestoreWays(f, [this] { return window(); })) steps.push_back(std::move(way));
+  steps.insert(steps.end(), {
       {"maximized by a double click on its caption",
        [&] {
          doubleClickCaption();
@@ -1055,10 +1033,10 @@ TEST_F(StoredFloatingBarTest, TheBarStaysAboveItsFormWhateverBringsTheFormUp) {
          ASSERT_TRUE(pumpUntil([&] { return bar->Control() && !bar->Control()->IsFloating(); }));
          ASSERT_TRUE(manager->LoadLayoutFromIni(layout));
        }},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.act();
+  });
+  for (const UserStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Act();
     ASSERT_TRUE(pumpUntil(restored)) << "the form and its bar are shown";
     ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == f; })) << "the form is active";
     ASSERT_TRUE(formHolds(window()));

@@ -456,6 +456,34 @@ std::string savePng(TBitmap& Bitmap, const std::string& Name) {
   return png;
 }
 
+std::vector<UserStep> minimizeAndRestoreWays(HWND Form, const std::function<HWND()>& Owned) {
+  auto minimize = [Form, Owned] {
+    SendMessageA(Form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(pumpUntil([&] { return IsIconic(Form) && !IsWindowVisible(Owned()); }))
+        << "minimized, the owned window hidden";
+  };
+  return {
+      {"minimized and restored by system commands",
+       [Form, minimize] {
+         minimize();
+         SendMessageA(Form, WM_SYSCOMMAND, SC_RESTORE, 0);
+       }},
+      {"minimized by its button and restored by the button of the minimized caption",
+       [Form, Owned] {
+         ASSERT_TRUE(clickFrame(Form, HTMINBUTTON));
+         ASSERT_TRUE(pumpUntil([&] { return IsIconic(Form); }));
+         EXPECT_FALSE(IsWindowVisible(Owned())) << "the owned window hides with the form";
+         ASSERT_TRUE(clickFrame(Form, HTMINBUTTON));
+       }},
+      {"minimized and restored by a double click on its caption",
+       [Form, minimize] {
+         minimize();
+         waitPastDoubleClickTime();
+         ASSERT_TRUE(doubleClickFrame(Form, HTCAPTION));
+       }},
+  };
+}
+
 std::string differenceFromRepaint(TWinControl* Control, const std::string& Name) {
   TBitmap shown;
   captureClient(Control, shown);

@@ -129,6 +129,16 @@ TPoint nonClientPoint(HWND Window, LRESULT HitCode);
 // when the frame has no such part.
 bool clickFrame(HWND Window, LRESULT HitCode);
 bool doubleClickFrame(HWND Window, LRESULT HitCode);
+// One thing a user does, named for the failure's trace.
+struct UserStep {
+  const char* What;
+  std::function<void()> Act;
+};
+// The ways a user minimizes Form and brings it back: by system commands, by the minimize button
+// and the minimized caption's button, by a double click on the minimized caption. Each checks
+// that the window Owned gives (owned by Form) hides while Form is minimized; each leaves Form
+// on its way back, for the caller to wait on.
+std::vector<UserStep> minimizeAndRestoreWays(HWND Form, const std::function<HWND()>& Owned);
 // Saves Bitmap as Name.png in the screenshot folder (GUI_SCREENSHOT_DIR, else /tmp) and
 // returns the file's path; "" when it could not be written.
 std::string savePng(TBitmap& Bitmap, const std::string& Name);

@@ -87,7 +87,7 @@ TEST_F(MemoTextViewTest, OwnLinesMemoAnswersAsTheEditControlDoes) {
   TMemo* edit = newMemo(form, false, 10);
   TMemo* own = newMemo(form, true, 350);
   form->Show();
-  pumpFor(30);
+  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(form->Handle()) && pumpUntilIdle(); }));
   struct Step {
     const char* what;
     std::function<void(TMemo*)> run;
