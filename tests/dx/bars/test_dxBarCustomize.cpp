@@ -364,7 +364,6 @@ TEST(BarLinkDrop, TheDropPositionDecidesTheIndexAndTheGroup) {
 // corner, given by a thread of its own (the press starts the manager's drag loop here).
 struct PathDrag {
   std::vector<TPoint> points;
-  std::atomic<bool> done{false};
   static DWORD WINAPI run(LPVOID Arg) {
     auto* d = static_cast<PathDrag*>(Arg);
     auto mouse = [](DWORD Flags) {
@@ -387,7 +386,6 @@ struct PathDrag {
     }
     mouse(MOUSEEVENTF_LEFTUP);
     Sleep(100);
-    d->done = true;
     return 0;
   }
 };
@@ -398,9 +396,7 @@ void dragAlong(std::vector<TPoint> Points) {
   drag.points = std::move(Points);
   HANDLE user = CreateThread(nullptr, 0, &PathDrag::run, &drag, 0, nullptr);
   if (!user) return;
-  pumpUntil([&] { return drag.done.load(); }, 8000);
-  WaitForSingleObject(user, 5000);
-  CloseHandle(user);
+  pumpUntilThreadEnds(user);
   pumpUntilIdle();
 }
 

@@ -81,6 +81,14 @@ bool pumpUntilInputTaken(DWORD Milliseconds) {
   return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; }, Milliseconds);
 }
 
+void pumpUntilThreadEnds(HANDLE Thread) {
+  while (WaitForSingleObject(Thread, 0) != WAIT_OBJECT_0) {
+    pumpOnce();
+    MsgWaitForMultipleObjects(1, &Thread, FALSE, 10, QS_ALLINPUT);
+  }
+  CloseHandle(Thread);
+}
+
 bool pumpUntilIdle(DWORD Milliseconds) {
   return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_ALLINPUT)) & (QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; },
                    Milliseconds);
@@ -186,7 +194,6 @@ void CALLBACK noteStepsTaken(HWND, UINT, UINT_PTR, DWORD) {
 
 struct InputScript {
   std::vector<InputStep> Steps;
-  std::atomic<bool> Done{false};
 };
 
 // A key from the player. The modifiers go to the X server, which reports them with every event
@@ -231,7 +238,6 @@ DWORD WINAPI playSteps(LPVOID Arg) {
     for (DWORD waited = 0; stepsTaken.load() < sent && waited < 5000; waited += 5) Sleep(5);
     if (step.HoldAfter) Sleep(step.HoldAfter);
   }
-  script->Done = true;
   return 0;
 }
 
@@ -241,18 +247,12 @@ void playInput(const std::vector<InputStep>& Steps, const std::function<void(int
   onStepsTaken = &OnTaken;
   InputScript script;
   script.Steps = Steps;
-  DWORD holds = 0;
-  for (const InputStep& step : Steps) holds += step.HoldAfter;
   stepsSent = 0;
   stepsTaken = 0;
   UINT_PTR timer = SetTimer(nullptr, 0, 10, noteStepsTaken);
   // A thread of the system's own (it calls the system), not one of the C++ library.
   HANDLE user = CreateThread(nullptr, 0, playSteps, &script, 0, nullptr);
-  if (user) {
-    pumpUntil([&] { return script.Done.load(); }, 10000 + holds);
-    WaitForSingleObject(user, 5000);
-    CloseHandle(user);
-  }
+  if (user) pumpUntilThreadEnds(user);
   KillTimer(nullptr, timer);
   onStepsTaken = nullptr;
   pumpUntilIdle();

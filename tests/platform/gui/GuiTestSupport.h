@@ -36,6 +36,10 @@ bool pumpUntilIdle(DWORD Milliseconds = 3000);
 // step of real input does has been done, on a slow machine too. Every input helper below
 // ends with it.
 bool pumpUntilInputTaken(DWORD Milliseconds = 3000);
+// Handles this thread's messages until Thread has ended, however long that takes, and closes
+// its handle: a thread that reads what its starter owns (a script on the starter's stack) must
+// be over before the starter goes on. The thread's own waits must be bounded.
+void pumpUntilThreadEnds(HANDLE Thread);
 
 // --- Input, as the system delivers it (SendInput): the messages reach whatever window is
 // under the mouse or has the focus. Each call waits until the system took the input.

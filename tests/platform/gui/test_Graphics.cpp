@@ -676,7 +676,7 @@ TEST(GraphicsCanvas, LockExcludesOtherThreadsAndCountsNesting) {
   canvas.Lock();
   EXPECT_EQ(canvas.LockCount(), 2);
   HANDLE thread = CreateThread(nullptr, 0, tryLockFromOtherThread, &canvas, 0, nullptr);
-  WaitForSingleObject(thread, 5000);
+  WaitForSingleObject(thread, INFINITE);
   DWORD locked = 2;
   GetExitCodeThread(thread, &locked);
   CloseHandle(thread);
@@ -685,7 +685,7 @@ TEST(GraphicsCanvas, LockExcludesOtherThreadsAndCountsNesting) {
   canvas.Unlock();
   EXPECT_EQ(canvas.LockCount(), 0);
   thread = CreateThread(nullptr, 0, tryLockFromOtherThread, &canvas, 0, nullptr);
-  WaitForSingleObject(thread, 5000);
+  WaitForSingleObject(thread, INFINITE);
   GetExitCodeThread(thread, &locked);
   CloseHandle(thread);
   EXPECT_EQ(locked, 1u) << "an unlocked canvas can be taken";
