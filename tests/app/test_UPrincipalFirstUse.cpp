@@ -243,6 +243,7 @@ struct DialogSteps {
   std::function<bool()> step;
   int ticks = 0;
   bool timedOut = false;
+  bool inTick = false;
 };
 DialogSteps dialogSteps;
 
@@ -255,6 +256,8 @@ BOOL CALLBACK cancelDialog(HWND Window, LPARAM) {
 
 void CALLBACK dialogTick(HWND, UINT, UINT_PTR, DWORD) {
   DialogSteps& s = dialogSteps;
+  guitest::TickGuard guard(s.inTick);
+  if (!guard.Entered()) return;
   if (s.step && s.step()) s.step = nullptr;
   if (++s.ticks > 100 && s.step) {
     s.timedOut = true;

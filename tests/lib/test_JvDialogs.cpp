@@ -79,6 +79,8 @@ private:
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     DialogDriver* d = current();
     if (!d) return;
+    TickGuard guard(d->inTick_);
+    if (!guard.Entered()) return;
     if (GetTickCount() - d->start_ > d->limit_) {
       d->timedOut_ = true;
       d->step_ = nullptr;
@@ -98,6 +100,7 @@ private:
   DWORD start_ = 0;
   UINT_PTR timer_ = 0;
   bool timedOut_ = false;
+  bool inTick_ = false;
 };
 
 std::string windowText(HWND Window) {

@@ -155,6 +155,7 @@ private:
     std::function<bool()> step;
     int ticks = 0;
     bool timedOut = false;
+    bool inTick = false;
   };
   static State& state() {
     static State s;
@@ -168,6 +169,8 @@ private:
   }
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     State& s = state();
+    TickGuard guard(s.inTick);
+    if (!guard.Entered()) return;
     try {
       if (s.step && s.step()) s.step = nullptr;
     } catch (...) {

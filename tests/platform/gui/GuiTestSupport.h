@@ -40,6 +40,23 @@ bool pumpUntilInputTaken(DWORD Milliseconds = 3000);
 // its handle: a thread that reads what its starter owns (a script on the starter's stack) must
 // be over before the starter goes on. The thread's own waits must be bounded.
 void pumpUntilThreadEnds(HANDLE Thread);
+// Keeps a timer's tick from running inside itself: a step that handles messages (capturing a
+// window does) lets the timer's next tick in before it has returned, which would run the step
+// again inside it and give it up while it still runs. Entered() is false for such a tick.
+class TickGuard {
+public:
+  explicit TickGuard(bool& Busy) : busy_(Busy), entered_(!Busy) { busy_ = true; }
+  ~TickGuard() {
+    if (entered_) busy_ = false;
+  }
+  TickGuard(const TickGuard&) = delete;
+  TickGuard& operator=(const TickGuard&) = delete;
+  bool Entered() const { return entered_; }
+
+private:
+  bool& busy_;
+  bool entered_;
+};
 
 // --- Input, as the system delivers it (SendInput): the messages reach whatever window is
 // under the mouse or has the focus. Each call waits until the system took the input.

@@ -37,6 +37,9 @@ private:
     return s;
   }
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    static bool inTick = false;
+    TickGuard guard(inTick);
+    if (!guard.Entered()) return;
     try {
       if (step() && step()()) step() = nullptr;
     } catch (...) {
