@@ -615,7 +615,18 @@ void TTabSheet::CMTextChanged(TMessage&) {
   if (tabShowing_) pageControl_->updateTab(this);
 }
 
+void TTabSheet::AlignControls(TControl* AControl, TRect& Rect) {
+  if (!Showing()) {
+    alignWhenShown_ = true;
+    return;
+  }
+  alignWhenShown_ = false;
+  TWinControl::AlignControls(AControl, Rect);
+}
+
 void TTabSheet::CMShowingChanged(TMessage& Message) {
+  // The controls take the page's present size before its window shows.
+  if (Showing() && alignWhenShown_) Realign();
   INHERITED_MESSAGE(Message);
   if (Showing()) DoShow();
   else DoHide();

@@ -192,6 +192,10 @@ protected:
   virtual void DoShow();
   void CreateParams(TCreateParams& Params) override;
   void ReadState(TReader* Reader) override;
+  // A page out of sight leaves its controls as they are, and places them once when it shows: a
+  // window resized while another page is in front costs no layout of this page's controls (a
+  // rich edit lays out its whole text again for each new width).
+  void AlignControls(TControl* AControl, TRect& Rect) override;
 
   void CMTextChanged(TMessage& Message);
   void CMShowingChanged(TMessage& Message);
@@ -203,6 +207,7 @@ private:
   void updateTabShowing();
 
   TPageControl* pageControl_ = nullptr;
+  bool alignWhenShown_ = false;  // the controls were not placed while the page was out of sight
   bool tabVisible_ = true;
   bool tabShowing_ = false;
   bool highlighted_ = false;

@@ -1,7 +1,8 @@
 // The common controls under real windows: tree view (navigation, saving and loading,
-// selection), page control (pages and their tabs, switching), rich edit (rich-text
-// files) and progress bar.
+// selection), page control (pages and their tabs, switching, the controls of a page out of
+// sight), rich edit (rich-text files, also while it draws its own lines) and progress bar.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "TestFramework.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 
 using namespace guitest;
@@ -434,6 +436,84 @@ TEST_F(ComCtrlsTest, PagesFillTheAreaBelowTheTabs) {
   EXPECT_LT(bottom.top, display.top);
   TRect sheet = p.sheets[0]->BoundsRect();
   EXPECT_TRUE(EqualRect(&sheet, &bottom));
+}
+
+namespace {
+
+// A panel that counts the new sizes its window is given (the system also tells a window's size
+// when it first shows, which is no new one).
+class TSizeCountingPanel : public TPanel {
+public:
+  explicit TSizeCountingPanel(TComponent* AOwner) : TPanel(AOwner) {}
+  int Sizes = 0;
+  // Counts from now on, from the size the window has.
+  void Restart() {
+    RECT r;
+    ::GetClientRect(Handle(), &r);
+    Sizes = 0;
+    last_ = MAKELPARAM(r.right, r.bottom);
+  }
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_SIZE && Message.LParam != last_) {
+      ++Sizes;
+      last_ = Message.LParam;
+    }
+    TPanel::WndProc(Message);
+  }
+
+private:
+  LPARAM last_ = -1;
+};
+
+}  // namespace
+
+// The window resized by dragging its right border while the first page is in front: the
+// controls of the pages out of sight are not laid out again at each new width (a rich edit
+// lays out its whole text for each), and a page shown by a click on its tab places its control
+// once, at the page's present size.
+TEST_F(ComCtrlsTest, AHiddenPagesControlIsSizedWhenThePageShowsAndNotAtEachResize) {
+  TForm* form = own(newForm(400, 300));
+  ThreePages p = makePages(form);
+  p.control->SetAlign(alClient);
+  std::vector<TSizeCountingPanel*> panels;
+  for (TTabSheet* sheet : p.sheets) {
+    auto* panel = New<TSizeCountingPanel>(form);
+    panel->SetParent(sheet);
+    panel->SetAlign(alClient);
+    panels.push_back(panel);
+  }
+  showAndActivate(form);
+  ASSERT_EQ(p.control->ActivePage(), p.sheets[0]);
+  ASSERT_TRUE(pumpUntilIdle());
+  for (TSizeCountingPanel* panel : panels) panel->Restart();
+
+  for (int step : {120, -60}) {
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    const TPoint border{frame.right - 2, (frame.top + frame.bottom) / 2};
+    ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(border.x, border.y)), HTRIGHT);
+    const Integer width = form->Width();
+    dragWithOwnInput(border, TPoint{border.x + step, border.y});
+    ASSERT_TRUE(pumpUntil([&] { return form->Width() == width + step; })) << "the window takes the drag";
+    ASSERT_TRUE(pumpUntilIdle());
+  }
+  EXPECT_GT(panels[0]->Sizes, 0) << "the page in front follows the window";
+  EXPECT_EQ(panels[1]->Sizes, 0) << "a page out of sight";
+  EXPECT_EQ(panels[2]->Sizes, 0) << "a page out of sight";
+
+  clickAt(p.control, centreOf(p.control->TabRect(p.sheets[2]->TabIndex())));
+  ASSERT_EQ(p.control->ActivePage(), p.sheets[2]);
+  ASSERT_TRUE(pumpUntilIdle());
+  EXPECT_EQ(panels[2]->Sizes, 1) << "sized once when its page shows";
+  RECT page, shown;
+  GetClientRect(p.sheets[2]->Handle(), &page);
+  GetClientRect(panels[2]->Handle(), &shown);
+  EXPECT_EQ(rectText(shown), rectText(page)) << "the control fills its page";
+  const TRect bounds = panels[2]->BoundsRect();
+  EXPECT_EQ(rectText(bounds), rectText(page));
+  EXPECT_EQ(panels[1]->Sizes, 0) << "the other page is still out of sight";
 }
 
 // ---------------------------------------------------------------------------------------
