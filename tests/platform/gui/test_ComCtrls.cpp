@@ -629,6 +629,101 @@ TEST_F(ComCtrlsTest, RichEditClearsALongTextAndTakesNewLines) {
   EXPECT_EQ(linesOf(rich->Lines()), std::vector<std::string>{"RESUMO"});
 }
 
+namespace {
+
+// The bytes Lines.SaveToStream writes.
+std::string savedBytes(TRichEdit* Rich) {
+  TMemoryStream stream;
+  Rich->Lines()->SaveToStream(&stream);
+  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+}  // namespace
+
+// A rich edit that draws its own lines takes text as the system's rich edit does (at the end of
+// the text, and line by line), and writes the same file for it, byte for byte: the RTF, or the
+// plain text with PlainText; an RTF file loads as its text; a search finds what the system's
+// finds.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsFiles) {
+  TForm* form = own(newForm(400, 300));
+  auto make = [&](Integer Top, bool Own) {
+    TRichEdit* rich = New<TRichEdit>(form);
+    rich->SetParent(form);
+    rich->SetBounds(5, Top, 380, 120);
+    rich->SetDrawsOwnLines(Own);
+    return rich;
+  };
+  TRichEdit* system = make(5, false);
+  TRichEdit* drawn = make(130, true);
+  showAndActivate(form);
+  ASSERT_TRUE(drawn->DrawsOwnLines());
+  std::string manyLines;
+  for (int i = 1; i <= 1000; ++i)
+    manyLines += "\r\nEstrato: " + std::to_string(i) + "\r\n    and (moradores <= " + std::to_string(i) + ")\r\n";
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"one paragraph", "RESUMO"},
+      {"a report's head", "RESUMO\r\nAtributo meta :  média 1234.5678, Casos  5000, variância 98.7654 \r\n"},
+      {"tabs, braces and backslashes", "\tEstrato {1}\r\n  C:\\pasta\\arquivo.rtf } {\r\nfim"},
+      {"accents and empty lines", "Seleção\r\n\r\n\r\nÓtima: ÁÉÍÓÚ çãõ ÿ ñ\r\n"},
+      {"thousands of lines", "RESUMO\r\n" + manyLines},
+  };
+  for (const auto& [name, text] : texts) {
+    SCOPED_TRACE(name);
+    for (TRichEdit* rich : {system, drawn}) {
+      rich->Lines()->Clear();
+      rich->SetSelStart(std::numeric_limits<Integer>::max());
+      rich->SetSelText(text);
+    }
+    EXPECT_EQ(linesOf(drawn->Lines()), linesOf(system->Lines()));
+    const std::string rtf = savedBytes(system);
+    ASSERT_EQ(rtf.compare(0, 6, "{\\rtf1"), 0) << rtf.substr(0, 40);
+    EXPECT_EQ(savedBytes(drawn), rtf);
+    for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(true);
+    EXPECT_EQ(savedBytes(drawn), savedBytes(system)) << "as plain text";
+    for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(false);
+
+    // The same lines added one by one write the same file (a short text: the system's control
+    // counts its lines again for each line added).
+    std::vector<std::string> each = linesOf(system->Lines());
+    if (each.size() < 100) {
+      for (TRichEdit* rich : {system, drawn}) {
+        rich->Lines()->Clear();
+        for (const std::string& line : each) rich->Lines()->Add(line);
+      }
+      EXPECT_EQ(savedBytes(drawn), savedBytes(system)) << "lines added one by one";
+    }
+
+    // The RTF file read back gives its text.
+    drawn->Lines()->Clear();
+    TStringStream file(rtf);
+    drawn->Lines()->LoadFromStream(&file);
+    system->Lines()->Clear();
+    system->SetSelText(text);
+    EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text()) << "loaded from the RTF";
+  }
+
+  const std::string line = "Estrato: 1 e estratos; ESTRATO_2 estrato";
+  for (TRichEdit* rich : {system, drawn}) {
+    rich->Lines()->Clear();
+    rich->SetSelText(line);
+  }
+  struct Search {
+    const char* What;
+    Integer From, Length;
+    bool MatchCase, WholeWord;
+  };
+  for (const Search& search : std::vector<Search>{{"estrato", 0, 40, false, false},
+                                                  {"estrato", 0, 40, true, false},
+                                                  {"estrato", 1, 40, false, true},
+                                                  {"estratos", 0, 40, false, true},
+                                                  {"estrato", 0, 9, true, false},
+                                                  {"ausente", 0, 40, false, false}}) {
+    SCOPED_TRACE(std::string(search.What) + " from " + std::to_string(search.From));
+    EXPECT_EQ(drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord),
+              system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord));
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Progress bar.
 
