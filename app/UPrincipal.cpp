@@ -328,6 +328,14 @@ std::string finiteOrNull(const std::string& Aggregate) {
   return "(case when abs(" + Aggregate + ") <= 1.7976931348623157e308 then " + Aggregate + " end)";
 }
 
+// The program writes its numbers with '.' before the decimals (its SQL and its texts read them
+// so). A locale that groups thousands with '.' (pt-BR) groups them with ',' then, so that no
+// number shows one mark for both.
+void useDotDecimals() {
+  DecimalSeparator = '.';
+  if (ThousandSeparator == '.') ThousandSeparator = ',';
+}
+
 // Marks a run in progress for as long as it lives.
 class RunGuard {
 public:
@@ -950,7 +958,7 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
 
 tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant& v, const std::string& Clausula,
                                         Integer tipo, tRegContexto Contexto) {
-  DecimalSeparator = '.';
+  useDotDecimals();
   log(Campo);
   const bool binary = isBinary(v);
   const bool text = binary || isTextLike(v);
@@ -1106,7 +1114,7 @@ void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S
 
 void TFrmPrincipal::FormCreate(TObject* Sender) {
   cxSetResourceString(&scxGridGroupByBoxCaption, "Arraste o cabeçalho de coluna para agrupar por esta coluna");
-  DecimalSeparator = '.';
+  useDotDecimals();
   Tabela->SetOnPostError(TDataSetErrorEvent(this, &TFrmPrincipal::tablePostError));
   Tabela->SetOnDeleteError(TDataSetErrorEvent(this, &TFrmPrincipal::tableDeleteError));
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));

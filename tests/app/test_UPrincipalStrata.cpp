@@ -3,13 +3,15 @@
 // report's total, also when the attributes hold nulls; the same tree whatever the unit the
 // target is written in; a run that makes no report shows none; a target that is no number is
 // named in one message; values too large to compute with, and nodes without target values, are
-// told in words instead of read as zeros or as refused queries.
+// told in words instead of read as zeros or as refused queries; money under a locale that groups
+// thousands with '.'.
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "MainWindowTestSupport.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/native/JetEngine.h"
 
 using namespace datatest;
@@ -112,7 +114,8 @@ protected:
     guitest::pumpUntilIdle();
   }
 
-  // How many strata's SQL select each id of pop, each statement narrowed by Extra.
+  // How many strata's SQL select each id of Table (pop when not named), each statement
+  // narrowed by Extra.
   std::map<int64_t, int> strataOfEachRow(const std::string& Extra, const std::string& Table = "pop") {
     native::JetDatabase db(UnixPath(path), native::OpenOptions{});
     std::map<int64_t, int> seen;
@@ -461,6 +464,48 @@ TEST_F(StrataTest, ANodeWithoutTargetValuesIsLeftWholeWithOneLogLine) {
   EXPECT_EQ(treeText(form->tvArvore), "Início\n");
   EXPECT_EQ(form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1), "FIM");
   EXPECT_EQ(lines(form->Redit1->Lines()).substr(0, 7), "RESUMO\n");
+}
+
+// Under a user locale that groups thousands with '.' (pt-BR), the window writes its numbers
+// with '.' before the decimals and so groups thousands with ',': the grid's money reads
+// "R$ 2,520.66", never "R$ 2.520.66"; the report's figures and the strata's SQL, written with
+// the same settings, read back as the numbers they are. (This runs in such a locale in a run of
+// its own.)
+TEST_F(StrataTest, MoneyShowsOneMarkForThousandsAndAnotherForDecimalsInABrazilianLocale) {
+  TFormatSettings locale;
+  GetLocaleFormatSettings(GetUserDefaultLCID(), locale);
+  if (locale.ThousandSeparator != '.' || locale.CurrencyString != "R$")
+    GTEST_SKIP() << "the user's locale is not one that groups thousands of reais with '.'";
+  const std::string file = dir + "\\gastos.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(file);
+    db.execute("create table gastos (id LONG, custo CURRENCY, valor CURRENCY)");
+    db.execute("insert into gastos values (1, 2520.66, 2520.66), (2, 1234567.5, 1234567.5), (3, -1500, -1500), "
+               "(4, 80, 80), (5, 2520.66, 999.99)");
+  }
+  openTable(file, "gastos");
+  form->Paginas->SetActivePage(form->Dados);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return form->GradeDBTableView1->ViewData()->RecordCount() == 5; }));
+  Integer valor = -1;
+  for (Integer i = 0; i < form->GradeDBTableView1->ItemCount(); ++i)
+    if (auto* c = dynamic_cast<TcxGridDBColumn*>(form->GradeDBTableView1->Items(i)))
+      if (c->DataBinding()->FieldName() == "valor") valor = c->Index();
+  ASSERT_GE(valor, 0);
+  const char* const shown[] = {"R$ 2,520.66", "R$ 1,234,567.50", "-R$ 1,500.00", "R$ 80.00", "R$ 999.99"};
+  for (Integer r = 0; r < 5; ++r)
+    EXPECT_EQ(form->GradeDBTableView1->ViewData()->Records(r)->GetDisplayText(valor), shown[r]) << "row " << r + 1;
+
+  run("valor", {"custo"}, false);
+  EXPECT_EQ(boxTexts(boxes()), "");
+  ASSERT_GE(form->Redit1->Lines()->Count(), 2);
+  EXPECT_EQ(form->Redit1->Lines()->Strings(1),
+            "Atributo meta :  média 247333.6300, Casos  5, variância 243659379903.6402 ");
+  const std::map<int64_t, int> seen = strataOfEachRow("", "gastos");
+  for (int64_t id = 1; id <= 5; ++id) {
+    const auto at = seen.find(id);
+    EXPECT_EQ(at == seen.end() ? 0 : at->second, 1) << "strata holding the row of id " << id << "\n"
+                                                    << treeText(form->tvArvore);
+  }
 }
 
 }  // namespace
