@@ -201,10 +201,10 @@ TEST_F(MessagesTest, ARunWaitsForAbrirOnceTheNamesAreTypedAnew) {
   }
 }
 
-// A query of the run that the engine refuses is told in Portuguese after the script it ran, not
-// in the engine's words. Here the bounds of the bands of values near the largest double come
-// out infinite, which the SQL text cannot hold.
-TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
+// Bands whose bounds lie beyond a double (values near the largest double cut in categories) are
+// told in Portuguese, once, naming the table and the field: no query is run with a bound that
+// its text cannot hold, so nothing speaks of a field "INF" or in the engine's words.
+TEST_F(MessagesTest, BandsBeyondADoubleAreToldOnceInPortuguese) {
   const std::string path = dir + "\\enormes.db";
   {
     native::JetDatabase db = mainwindowtest::createDatabase(path);
@@ -216,20 +216,14 @@ TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
   form->ckCategoria->SetChecked(true);
   form->cxCatValoresContinuos->SetValue(Variant(3));
   runWith("valor", "");
-  const std::string script = "Não foi possível executar o script [";
-  Integer scripts = 0;
-  for (const auto& box : boxes().Calls()) {
-    SCOPED_TRACE(box.Text);
-    if (box.Text.rfind(script, 0) == 0) {
-      ++scripts;
-      const std::string reason = box.Text.substr(box.Text.rfind("]: ") + 3);
-      for (const char* english : {"no such", "syntax error", "near \"", "unrecognized", "incomplete"})
-        EXPECT_EQ(reason.find(english), std::string::npos) << english;
-      EXPECT_EQ(reason.back(), '.');
-    }
-  }
-  EXPECT_GE(scripts, 1) << "the cut at the infinite value fails";
+  ASSERT_EQ(boxes().Calls().size(), 1u) << "one message for the field, whatever the nodes and bands";
+  const std::string text = boxes().Calls()[0].Text;
+  EXPECT_EQ(text, "Não foi possível abrir a tabela \"medidas\" para dividir pelo campo \"valor\": os valores do campo "
+                  "estão afastados demais para que as suas faixas de categorias sejam calculadas, e os cortes nessas "
+                  "faixas foram descartados.");
   expectBoxes();
+  const std::string log = mainwindowtest::lines(form->mm1->Lines());
+  EXPECT_EQ(log.find("INF"), std::string::npos) << log;
   EXPECT_FALSE(form->Running());
 }
 
