@@ -227,6 +227,92 @@ TEST_F(MainWindowGridTest, WhenNoRowFitsTheKeysTypedUnseenReachNoRecord) {
   EXPECT_FALSE(guitest::savePng(page, "main-window-dados-no-row-fits").empty());
 }
 
+// A number the table refuses ("1-2" in the number column) typed in view, then the window
+// made so low that no row fits: every key typed unseen meets the table's refusal and the
+// editor stays with the value, still to be written, as it stays with a value the editor
+// itself refuses. Esc discards it; with room again the editor shows it, and once corrected
+// Enter writes it.
+TEST_F(MainWindowGridTest, AValueTheTableRefusesOutOfSightKeepsItsEditorUntilItShowsAgainOrEsc) {
+  openRows(5);
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  TcxGridEditingController* editing = view->Controller()->EditingController();
+  const Integer fullHeight = form->Height();
+  auto outOfSight = [&] { return editing->Edit() && editing->Edit()->Left() >= 30000; };
+  auto editText = [&] { return editing->Edit() ? editing->Edit()->InnerEdit()->Text() : std::string("(no editor)"); };
+  auto valor = [&] { return form->Tabela->FieldByName("valor")->AsString(); };
+  auto refusals = [&] {
+    std::vector<std::string> texts;
+    for (const auto& call : boxes().Calls()) texts.push_back(call.Text);
+    expectBoxes();
+    return texts;
+  };
+  view->Site()->SetFocus();
+  ASSERT_TRUE(guitest::pumpUntil([&] { return view->Site()->Focused(); }));
+  guitest::pressKey(VK_RIGHT);
+
+  struct Case {
+    const char* Name;
+    bool GrowBack;  // else Esc
+  };
+  const Case cases[] = {{"the window grows back", true}, {"Esc", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(current(), "n1");
+    guitest::pressKey(VK_F2);
+    ASSERT_TRUE(editing->IsEditing());
+    auto* column = dynamic_cast<TcxGridDBColumn*>(editing->EditingItem());
+    ASSERT_TRUE(column && column->DataBinding()->FieldName() == "valor") << "the number column";
+    ASSERT_EQ(editText(), "1");
+    guitest::typeText("1-2");
+    ASSERT_EQ(editText(), "1-2");
+    form->SetBounds(form->Left(), form->Top(), form->Width(), 360);
+    ASSERT_TRUE(guitest::pumpUntil(outOfSight)) << "the editor went out of sight";
+
+    guitest::typeText("b");
+    const std::vector<std::string> first = refusals();
+    ASSERT_EQ(first.size(), 1u) << "the table's refusal is shown";
+    EXPECT_TRUE(editing->IsEditing()) << "and the editor stays";
+    guitest::typeText("z");
+    EXPECT_EQ(refusals(), first) << "the next key unseen meets the refusal again";
+    guitest::typeText("w");
+    EXPECT_EQ(refusals(), first);
+    EXPECT_TRUE(editing->IsEditing());
+    EXPECT_TRUE(outOfSight());
+    EXPECT_EQ(editText(), "1-2") << "with the refused value";
+    EXPECT_EQ(valor(), "1") << "which did not reach the row";
+
+    if (c.GrowBack) {
+      form->SetBounds(form->Left(), form->Top(), form->Width(), fullHeight);
+      ASSERT_TRUE(guitest::pumpUntil([&] { return !outOfSight(); })) << "the editor shows again";
+      guitest::pumpUntilIdle();
+      EXPECT_TRUE(editing->IsEditing());
+      EXPECT_EQ(editText(), "1-2");
+      guitest::pressKey(VK_END);
+      guitest::pressKey(VK_BACK);
+      guitest::pressKey(VK_BACK);
+      guitest::typeText("5");
+      ASSERT_EQ(editText(), "15");
+      guitest::pressKey(VK_RETURN);
+      EXPECT_FALSE(editing->IsEditing());
+      EXPECT_EQ(valor(), "15") << "the corrected value is written";
+      EXPECT_EQ(refusals(), std::vector<std::string>{});
+      // The next case starts from 1 again.
+      guitest::pressKey(VK_F2);
+      guitest::typeText("1");
+      guitest::pressKey(VK_RETURN);
+      ASSERT_EQ(valor(), "1");
+    } else {
+      guitest::pressKey(VK_ESCAPE);
+      EXPECT_FALSE(editing->IsEditing()) << "Esc closes the editor out of sight";
+      EXPECT_EQ(refusals(), std::vector<std::string>{});
+      guitest::pressKey(VK_ESCAPE);
+      guitest::pumpUntilIdle();
+      EXPECT_EQ(valor(), "1") << "and discards the refused value";
+      EXPECT_EQ(form->Tabela->State(), dsBrowse);
+    }
+  }
+}
+
 // The sample survey database the build writes (build/data), seen from the test program in
 // build/tests.
 
