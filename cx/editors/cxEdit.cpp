@@ -737,11 +737,10 @@ void TcxCustomEdit::ProcessExit(bool AFireExitEvent) {
     RefreshDrawnText();
     RefreshAtCursor(false);
   }
-  struct ClearOnExit {
-    TcxCustomEdit* Edit;
-    ~ClearOnExit() { Edit->SetModifiedAfterEnterFlag(false); }
-  } clear{this};
+  // An exit handler that raises keeps the mark: its host may give the editor the focus back
+  // with the value still to be written.
   if (AFireExitEvent) TcxContainer::DoExit();
+  SetModifiedAfterEnterFlag(false);
 }
 
 void TcxCustomEdit::FocusChanged() {

@@ -250,9 +250,11 @@ void TcxGridEditingController::EditPostEditValue(TObject*) { UpdateValue(); }
 void TcxGridEditingController::EditExit(TObject*) {
   if (!HideEditOnExit()) return;
   bool failed = true;
+  // The editor takes the focus back as after a refusal of its own: with its value, still to
+  // be written.
   ScopeExit refocus([&] {
     if (!failed || !FEdit) return;
-    FEdit->SetFocus();
+    FEdit->HandleValidationError(std::string());
     FErrorOnExit = true;
   });
   HideEdit(!FController->IsNewRecordCancelledOnExit());
