@@ -258,13 +258,8 @@ TEST_F(MainWindowGridTest, AValueTheTableRefusesOutOfSightKeepsItsEditorUntilItS
   openRows(5);
   const Integer fullHeight = form->Height();
   focusValor();
-  struct Case {
-    const char* Name;
-    bool GrowBack;  // else Esc
-  };
-  const Case cases[] = {{"the window grows back", true}, {"Esc", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
+  // Types the refused value in view, makes the window too low for a row and types unseen.
+  auto typeRefusedThenUnseen = [&] {
     ASSERT_EQ(current(), "n1");
     guitest::pressKey(VK_F2);
     ASSERT_TRUE(editing()->IsEditing());
@@ -286,36 +281,41 @@ TEST_F(MainWindowGridTest, AValueTheTableRefusesOutOfSightKeepsItsEditorUntilItS
     EXPECT_TRUE(editorOutOfSight());
     EXPECT_EQ(editText(), "1-2") << "with the refused value";
     EXPECT_EQ(valor(), "1") << "which did not reach the row";
+  };
 
-    if (c.GrowBack) {
-      form->SetBounds(form->Left(), form->Top(), form->Width(), fullHeight);
-      ASSERT_TRUE(guitest::pumpUntil([&] { return !editorOutOfSight(); })) << "the editor shows again";
-      guitest::pumpUntilIdle();
-      EXPECT_TRUE(editing()->IsEditing());
-      EXPECT_EQ(editText(), "1-2");
-      guitest::pressKey(VK_END);
-      guitest::pressKey(VK_BACK);
-      guitest::pressKey(VK_BACK);
-      guitest::typeText("5");
-      ASSERT_EQ(editText(), "15");
-      guitest::pressKey(VK_RETURN);
-      EXPECT_FALSE(editing()->IsEditing());
-      EXPECT_EQ(valor(), "15") << "the corrected value is written";
-      EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
-      // The next case starts from 1 again.
-      guitest::pressKey(VK_F2);
-      guitest::typeText("1");
-      guitest::pressKey(VK_RETURN);
-      ASSERT_EQ(valor(), "1");
-    } else {
-      guitest::pressKey(VK_ESCAPE);
-      EXPECT_FALSE(editing()->IsEditing()) << "Esc closes the editor out of sight";
-      EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
-      guitest::pressKey(VK_ESCAPE);
-      guitest::pumpUntilIdle();
-      EXPECT_EQ(valor(), "1") << "and discards the refused value";
-      EXPECT_EQ(form->Tabela->State(), dsBrowse);
-    }
+  {
+    SCOPED_TRACE("the window grows back");
+    typeRefusedThenUnseen();
+    form->SetBounds(form->Left(), form->Top(), form->Width(), fullHeight);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !editorOutOfSight(); })) << "the editor shows again";
+    guitest::pumpUntilIdle();
+    EXPECT_TRUE(editing()->IsEditing());
+    EXPECT_EQ(editText(), "1-2");
+    guitest::pressKey(VK_END);
+    guitest::pressKey(VK_BACK);
+    guitest::pressKey(VK_BACK);
+    guitest::typeText("5");
+    ASSERT_EQ(editText(), "15");
+    guitest::pressKey(VK_RETURN);
+    EXPECT_FALSE(editing()->IsEditing());
+    EXPECT_EQ(valor(), "15") << "the corrected value is written";
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+    // The next way starts from 1 again.
+    guitest::pressKey(VK_F2);
+    guitest::typeText("1");
+    guitest::pressKey(VK_RETURN);
+    ASSERT_EQ(valor(), "1");
+  }
+  {
+    SCOPED_TRACE("Esc");
+    typeRefusedThenUnseen();
+    guitest::pressKey(VK_ESCAPE);
+    EXPECT_FALSE(editing()->IsEditing()) << "Esc closes the editor out of sight";
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+    guitest::pressKey(VK_ESCAPE);
+    guitest::pumpUntilIdle();
+    EXPECT_EQ(valor(), "1") << "and discards the refused value";
+    EXPECT_EQ(form->Tabela->State(), dsBrowse);
   }
 }
 
