@@ -2236,34 +2236,6 @@ TEST_F(PopupLinkTest, ShiftF10OpensTheMenuAtTheFocusedEditsCaret) {
   EXPECT_EQ(edit->Text(), "abc") << "the key did not reach the edit";
 }
 
-// Watches for the system's own popup menus (an edit's Undo/Cut/Copy menu) from a thread
-// timer, which their modal loop still serves: counts each one that opens and closes it.
-class NativeMenuWatch {
-public:
-  NativeMenuWatch() {
-    watch = this;
-    timer = SetTimer(nullptr, 0, 20, tick);
-  }
-  ~NativeMenuWatch() {
-    KillTimer(nullptr, timer);
-    watch = nullptr;
-  }
-  Integer opened = 0;
-
-private:
-  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!watch) return;
-    HWND menu = FindWindowA("#32768", nullptr);
-    bool open = menu && IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == GetCurrentThreadId();
-    if (open && !watch->wasOpen) ++watch->opened;
-    watch->wasOpen = open;
-    if (open) EndMenu();
-  }
-  static inline NativeMenuWatch* watch = nullptr;
-  UINT_PTR timer = 0;
-  bool wasOpen = false;
-};
-
 // The context-menu key over a linked edit opens the bar menu alone; over an edit no link
 // answers for, the edit's own menu.
 TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
@@ -2278,18 +2250,18 @@ TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
   EXPECT_NE(text(placed), text(Point(-1, -1)));
   // Anything the key left behind in the queue has run by now.
   pumpUntilIdle();
-  pumpUntil([&] { return watch.opened > 0; }, 300);
-  EXPECT_EQ(watch.opened, 0) << "the edit's own menu stays shut";
+  pumpUntil([&] { return watch.Opened() > 0; }, 300);
+  EXPECT_EQ(watch.Opened(), 0) << "the edit's own menu stays shut";
   EXPECT_EQ(edit->Text(), "abc");
 
   rec.log.clear();
   plain->SetFocus();
   pumpUntilIdle();
   pressKey(VK_APPS);
-  EXPECT_TRUE(pumpUntil([&] { return watch.opened == 1; })) << "an unlinked edit opens its own menu";
+  EXPECT_TRUE(pumpUntil([&] { return watch.Opened() == 1; })) << "an unlinked edit opens its own menu";
   pumpUntilIdle();
   EXPECT_FALSE(rec.has("popup:Contexto"));
-  EXPECT_EQ(watch.opened, 1);
+  EXPECT_EQ(watch.Opened(), 1);
 
   // A link whose OnAction refuses the menu hands the edit the key's request once.
   ActionRefuser refuser;
@@ -2298,12 +2270,12 @@ TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
   own->SetPopupMenu(popup);
   own->SetOnAction(TdxBarPopupMenuLinkActionEvent(&refuser, &ActionRefuser::Action));
   pressKey(VK_APPS);
-  EXPECT_TRUE(pumpUntil([&] { return watch.opened == 2; })) << "the refused request reaches the edit";
+  EXPECT_TRUE(pumpUntil([&] { return watch.Opened() == 2; })) << "the refused request reaches the edit";
   pumpUntilIdle();
-  pumpUntil([&] { return watch.opened > 2; }, 300);
+  pumpUntil([&] { return watch.Opened() > 2; }, 300);
   EXPECT_GT(refuser.calls, 0);
   EXPECT_FALSE(refuser.byMouse);
-  EXPECT_EQ(watch.opened, 2) << "and only once";
+  EXPECT_EQ(watch.Opened(), 2) << "and only once";
   EXPECT_FALSE(rec.has("popup:Contexto"));
 }
 

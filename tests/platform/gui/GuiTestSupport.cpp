@@ -334,6 +334,25 @@ void showAndActivate(TCustomForm* Form) {
   pumpFor(30);
 }
 
+NativeMenuWatch::NativeMenuWatch() {
+  watch_ = this;
+  timer_ = SetTimer(nullptr, 0, 20, tick);
+}
+
+NativeMenuWatch::~NativeMenuWatch() {
+  KillTimer(nullptr, timer_);
+  watch_ = nullptr;
+}
+
+void CALLBACK NativeMenuWatch::tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!watch_) return;
+  HWND menu = FindWindowA("#32768", nullptr);
+  bool open = menu && IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == GetCurrentThreadId();
+  if (open && !watch_->wasOpen_) ++watch_->opened_;
+  watch_->wasOpen_ = open;
+  if (open) EndMenu();
+}
+
 void captureClient(TWinControl* Control, TBitmap& Bitmap) {
   HWND h = Control->Handle();
   UpdateWindow(h);

@@ -124,6 +124,25 @@ void pressWith(std::initializer_list<WORD> Modifiers, WORD Key);
 // Shows Form, brings it to the front and waits until it is active.
 void showAndActivate(TCustomForm* Form);
 
+// While it lives, watches for the system's own popup menus of this thread (an edit's Undo,
+// Cut, Paste ... menu) from a thread timer, which their modal loop still serves: counts each
+// one that opens and closes it at once.
+class NativeMenuWatch {
+public:
+  NativeMenuWatch();
+  ~NativeMenuWatch();
+  NativeMenuWatch(const NativeMenuWatch&) = delete;
+  NativeMenuWatch& operator=(const NativeMenuWatch&) = delete;
+  Integer Opened() const { return opened_; }
+
+private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
+  static inline NativeMenuWatch* watch_ = nullptr;
+  UINT_PTR timer_ = 0;
+  Integer opened_ = 0;
+  bool wasOpen_ = false;
+};
+
 // --- Pixels.
 
 // The client area of Control's window as it shows on the screen now (after pending
