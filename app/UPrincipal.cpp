@@ -1,5 +1,7 @@
 #include "app/UPrincipal.h"
 
+#include "app/FileRefusal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -1191,8 +1193,11 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
 std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   const std::string table = "\"" + Trim(NomeTabela) + "\": ";
   const std::string file = "\"" + databaseFile() + "\"";
-  if (!FileOpened)
-    return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler.";
+  if (!FileOpened) {
+    const std::string cause = fileRefusalCause(E.Message(), databaseFile());
+    return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler" +
+           (cause.empty() ? "" : ": " + cause) + ".";
+  }
   if (Trim(NomeTabela).empty())
     return "do arquivo " + file + ": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das "
            "tabelas do arquivo.";
