@@ -53,25 +53,30 @@ std::string accessCause(const std::string& Why) {
   if (const size_t k = Why.find(damaged); startsWith(Why, "table ") && k != npos)
     return tableDamage(Why.substr(6, k - 6), Why.substr(k + damaged.size()));
   for (const char* head : {"cannot read the columns of table ", "cannot read table "})
-    if (startsWith(Why, head)) return "a definição da tabela " + quoted(Why.substr(std::string(head).size())) + " não pode ser lida";
-  if (startsWith(Why, "the file is truncated"))
-    return "o arquivo Access está truncado (o seu tamanho não é um número inteiro de páginas)";
-  if (startsWith(Why, "it is not an Access database"))
-    return "ele começa como um arquivo Access, mas está danificado demais para ser lido";
-  if (startsWith(Why, "its list of tables"))
-    return Why.find("lies beyond the end of the file") != npos
-               ? "o arquivo termina antes da sua lista de tabelas (ele está truncado)"
-               : "a lista de tabelas do arquivo está danificada";
+    if (startsWith(Why, head))
+      return "a definição da tabela " + quoted(Why.substr(std::string(head).size())) + " não pode ser lida";
   const std::string tooLong = "reading it took longer than ";
   if (startsWith(Why, tooLong))
     return "a leitura demorou mais de " + Why.substr(tooLong.size(), Why.find(' ', tooLong.size()) - tooLong.size()) +
            " segundos e foi interrompida; o arquivo provavelmente está danificado";
-  if (startsWith(Why, "the reader stopped abnormally"))
-    return "a leitura parou de forma anormal; o arquivo provavelmente está danificado";
-  if (startsWith(Why, "the import helper"))
-    return Why.find("was not found") != npos
-               ? "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não foi encontrado"
-               : "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não pôde ser iniciado";
+  // The reader's other causes, in fixed words; the first whose start matches.
+  struct Fixed {
+    const char* Head;
+    const char* Cause;
+  };
+  static const Fixed fixed[] = {
+      {"the file is truncated", "o arquivo Access está truncado (o seu tamanho não é um número inteiro de páginas)"},
+      {"it is not an Access database", "ele começa como um arquivo Access, mas está danificado demais para ser lido"},
+      {"its list of tables (MSysObjects) is damaged: its data page ",
+       "o arquivo termina antes da sua lista de tabelas (ele está truncado)"},
+      {"its list of tables", "a lista de tabelas do arquivo está danificada"},
+      {"the reader stopped abnormally", "a leitura parou de forma anormal; o arquivo provavelmente está danificado"},
+      {"the import helper mdb2sqlite was not found",
+       "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não foi encontrado"},
+      {"the import helper", "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não pôde ser iniciado"},
+  };
+  for (const Fixed& f : fixed)
+    if (startsWith(Why, f.Head)) return f.Cause;
   return std::string();
 }
 
@@ -102,6 +107,7 @@ std::string fileRefusalCause(const std::string& Message, const std::string& File
     return "o seu conteúdo não começa como o de um arquivo Access (.mdb, .accdb) ou SQLite";
   if (Message.find("the database file " + named + " does not exist") != npos) return "o arquivo não foi encontrado";
   if (textAfter(Message, "the database file " + named + " cannot be read: ", rest))
-    return rest == "Permission denied" ? "o usuário não tem permissão para lê-lo" : "o sistema não deixa lê-lo (" + rest + ")";
+    return rest == "Permission denied" ? "o usuário não tem permissão para lê-lo"
+                                       : "o sistema não deixa lê-lo (" + rest + ")";
   return std::string();
 }
