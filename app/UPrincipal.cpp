@@ -1,5 +1,7 @@
 #include "app/UPrincipal.h"
 
+#include "app/FileRefusal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -375,7 +377,10 @@ RTL_BEGIN_CLASS(TFrmPrincipal)
 RTL_END_CLASS
 
 TFrmPrincipal::TFrmPrincipal(TComponent* AOwner) : TForm(AOwner) {}
-TFrmPrincipal::~TFrmPrincipal() = default;
+TFrmPrincipal::~TFrmPrincipal() {
+  if (Application && Application->OnException() == TExceptionEvent(this, &TFrmPrincipal::applicationException))
+    Application->SetOnException(TExceptionEvent());
+}
 
 std::unique_ptr<TADOQuery> TFrmPrincipal::openQuery(const std::string& Sql) {
   // Owned by the pointer alone: a run opens tens of thousands of these, and a component the
@@ -1122,6 +1127,28 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   // A run's log reaches hundreds of thousands of lines: the memo keeps them and draws the page in
   // view, so showing, scrolling and closing cost no measure of every line.
   mm1->SetDrawsOwnLines(true);
+  Application->SetOnException(TExceptionEvent(this, &TFrmPrincipal::applicationException));
+}
+
+void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
+  std::string cause;
+  if (Sender == IniSave && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly()) {
+    cause = "o arquivo está marcado como somente leitura";
+  } else if (Sender == IniSave && dynamic_cast<const EFCreateError*>(&E)) {
+    // The class library's text names the file and then gives the system's reason, a sentence.
+    const std::string& m = E.Message();
+    const size_t at = m.find("\". ");
+    const std::string reason = at == std::string::npos ? std::string() : TrimRight(m.substr(at + 3));
+    cause = "o sistema não deixou gravá-lo";
+    if (!reason.empty()) cause += " (" + (reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason) + ")";
+  }
+  if (cause.empty()) {
+    Application->ShowException(E);
+    return;
+  }
+  Application->MessageBox("Não foi possível salvar as configurações do programa no arquivo \"" +
+                              JvAppIniFileStorage1->FullFileName() + "\": " + cause + ".",
+                          nullptr, MB_OK | MB_ICONSTOP);
 }
 
 namespace {
@@ -1298,8 +1325,11 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
 std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   const std::string table = "\"" + Trim(NomeTabela) + "\": ";
   const std::string file = "\"" + databaseFile() + "\"";
-  if (!FileOpened)
-    return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler.";
+  if (!FileOpened) {
+    const std::string cause = fileRefusalCause(E.Message(), databaseFile());
+    return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler" +
+           (cause.empty() ? "" : ": " + cause) + ".";
+  }
   if (Trim(NomeTabela).empty())
     return "do arquivo " + file + ": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das "
            "tabelas do arquivo.";
@@ -1404,7 +1434,14 @@ void TFrmPrincipal::IniSaveRestorePlacement(TObject* Sender) {
   if (auto* v = values->FindByName("QtdeCategorias")) cxCatValoresContinuos->SetValue(v->Value());
   if (auto* v = values->FindByName("QtdeNiveis")) cxNiveis->SetValue(v->Value());
   if (auto* v = values->FindByName("CxGanho")) cxGanho->SetValue(v->Value());
-  values->WriteAll();
+  // The values just read are written back, so that a first start leaves a complete file. A file
+  // that takes no writing (read-only, in a folder that takes no file) keeps what it holds: the
+  // user is told when the window's settings are saved as it closes, not for this copy.
+  try {
+    values->WriteAll();
+  } catch (const EJvAppStorageError&) {
+  } catch (const EStreamError&) {
+  }
 }
 
 void TFrmPrincipal::AguardeCancel(TObject* Sender) {}

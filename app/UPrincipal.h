@@ -213,6 +213,10 @@ public:
   bool Running() const { return running_; }
 
 private:
+  // The program's display of the errors that reach the application: a failure to save the
+  // window's settings (when it closes) is told in the program's words, naming the settings file
+  // and why; any other error is shown as the class library shows it.
+  void applicationException(TObject* Sender, const Exception& E);
   // The probe value of BuscaMelhorCorte: the first distinct value of Campo under the node.
   void PrimeiroValor(const std::string& Campo, const std::string& Clausula, Variant& v);
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.
