@@ -677,23 +677,36 @@ void MemoTextView::undo() {
 // Messages.
 
 bool MemoTextView::Handle(TMessage& Message) {
+  return handleTextMessage(Message) || handleLinesMessage(Message) || handleWindowMessage(Message) ||
+         handleInputMessage(Message);
+}
+
+LRESULT MemoTextView::copyText(char* Buffer, size_t Size) const {
+  if (!Buffer || Size == 0) return 0;
+  const size_t n = std::min(text_.Size(), Size - 1);
+  std::memcpy(Buffer, text_.Text().data(), n);
+  Buffer[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+void MemoTextView::selectRange(int Start, int End) {
+  goalX_ = -1;
+  if (Start == -1) {  // the selection given up, the caret kept
+    moveCaret(caret_, false);
+    return;
+  }
+  anchor_ = text_.Clamp(static_cast<size_t>(std::max(0, Start)));
+  caret_ = text_.Clamp(End < 0 ? text_.Size() : static_cast<size_t>(End));
+  placeCaret();
+  redraw();
+}
+
+bool MemoTextView::handleTextMessage(TMessage& Message) {
   const WPARAM w = Message.WParam;
   const LPARAM l = Message.LParam;
-  LRESULT& result = Message.Result;
+  LRESULT result = 0;
   switch (Message.Msg) {
-    // The text.
-    case WM_GETTEXT: {
-      auto* buffer = reinterpret_cast<char*>(l);
-      if (!buffer || w == 0) {
-        result = 0;
-        break;
-      }
-      const size_t n = std::min(text_.Size(), static_cast<size_t>(w) - 1);
-      std::memcpy(buffer, text_.Text().data(), n);
-      buffer[n] = '\0';
-      result = static_cast<LRESULT>(n);
-      break;
-    }
+    case WM_GETTEXT: result = copyText(reinterpret_cast<char*>(l), static_cast<size_t>(w)); break;
     case WM_GETTEXTLENGTH: result = static_cast<LRESULT>(text_.Size()); break;
     case WM_SETTEXT:
       setText(l ? reinterpret_cast<const char*>(l) : "");
@@ -704,26 +717,66 @@ bool MemoTextView::Handle(TMessage& Message) {
       if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(selEnd());
       result = MAKELRESULT(std::min<size_t>(selStart(), 0xFFFF), std::min<size_t>(selEnd(), 0xFFFF));
       break;
-    case EM_SETSEL: {
-      const auto start = static_cast<int>(w), end = static_cast<int>(l);
-      goalX_ = -1;
-      if (start == -1) {
-        moveCaret(caret_, false);
-      } else {
-        anchor_ = text_.Clamp(static_cast<size_t>(std::max(0, start)));
-        const size_t to = end < 0 ? text_.Size() : static_cast<size_t>(end);
-        caret_ = text_.Clamp(to);
-        placeCaret();
-        redraw();
-      }
-      result = 0;
-      break;
-    }
+    case EM_SETSEL: selectRange(static_cast<int>(w), static_cast<int>(l)); break;
     case EM_REPLACESEL:
       replaceSelection(l ? reinterpret_cast<const char*>(l) : "", false);
       if (!w) undo_ = UndoStep{};
-      result = 0;
       break;
+    case EM_GETMODIFY: result = modified_ ? TRUE : FALSE; break;
+    case EM_SETMODIFY: modified_ = w != 0; break;
+    case EM_SETREADONLY:
+      if (window_) {
+        const LONG style = GetWindowLongA(window_, GWL_STYLE);
+        SetWindowLongA(window_, GWL_STYLE, w ? style | ES_READONLY : style & ~ES_READONLY);
+        redraw();
+      }
+      result = TRUE;
+      break;
+    case EM_LIMITTEXT: limit_ = static_cast<size_t>(w); break;
+    case EM_GETLIMITTEXT: result = limit_ ? static_cast<LRESULT>(limit_) : 0x7FFFFFFE; break;
+    case EM_CANUNDO: result = undo_.valid ? TRUE : FALSE; break;
+    case EM_EMPTYUNDOBUFFER: undo_ = UndoStep{}; break;
+    case EM_UNDO:
+    case WM_UNDO: undo(); result = TRUE; break;
+    case EM_SETPASSWORDCHAR: break;
+    case WM_COPY: copy(); break;
+    case WM_CUT: cut(); break;
+    case WM_PASTE: paste(); break;
+    case WM_CLEAR: clear(); break;
+    default: return false;
+  }
+  Message.Result = result;
+  return true;
+}
+
+LRESULT MemoTextView::copyLine(size_t Line, char* Buffer) const {
+  // The buffer's first word holds its size; the line is copied without a terminating zero.
+  if (!Buffer || Line >= text_.LineCount()) return 0;
+  WORD size = 0;
+  std::memcpy(&size, Buffer, sizeof(size));
+  const size_t n = std::min<size_t>(size, text_.LineLength(Line));
+  std::memcpy(Buffer, text_.LineData(Line), n);
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT MemoTextView::posFromChar(size_t Pos) const {
+  if (!window_) return -1;
+  Pos = std::min(Pos, text_.Size());
+  const size_t line = text_.LineOf(Pos);
+  return MAKELRESULT(static_cast<WORD>(xOf(line, Pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
+}
+
+LRESULT MemoTextView::charFromPos(LPARAM Where) const {
+  if (!window_) return -1;
+  const size_t pos = posAt({static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))});
+  return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(text_.LineOf(pos)));
+}
+
+bool MemoTextView::handleLinesMessage(TMessage& Message) {
+  const WPARAM w = Message.WParam;
+  const LPARAM l = Message.LParam;
+  LRESULT result = 0;
+  switch (Message.Msg) {
     case EM_GETLINECOUNT: result = static_cast<LRESULT>(text_.LineCount()); break;
     case EM_LINEINDEX: {
       const auto line = static_cast<int>(w);
@@ -741,20 +794,7 @@ bool MemoTextView::Handle(TMessage& Message) {
       result = static_cast<LRESULT>(text_.LineOf(pos < 0 ? selStart() : static_cast<size_t>(pos)));
       break;
     }
-    case EM_GETLINE: {
-      auto* buffer = reinterpret_cast<char*>(l);
-      const auto line = static_cast<size_t>(w);
-      if (!buffer || line >= text_.LineCount()) {
-        result = 0;
-        break;
-      }
-      WORD size = 0;
-      std::memcpy(&size, buffer, sizeof(size));
-      const size_t n = std::min<size_t>(size, text_.LineLength(line));
-      std::memcpy(buffer, text_.LineData(line), n);
-      result = static_cast<LRESULT>(n);
-      break;
-    }
+    case EM_GETLINE: result = copyLine(static_cast<size_t>(w), reinterpret_cast<char*>(l)); break;
     case EM_GETFIRSTVISIBLELINE: result = top_; break;
     case EM_SCROLLCARET: scrollCaretIntoView(); result = TRUE; break;
     case EM_LINESCROLL:
@@ -762,69 +802,35 @@ bool MemoTextView::Handle(TMessage& Message) {
       result = TRUE;
       break;
     case EM_SCROLL: {
-      const long before = top_;
-      if (w == SB_LINEUP || w == SB_LINEDOWN || w == SB_PAGEUP || w == SB_PAGEDOWN) scrollMessage(SB_VERT, w);
-      else {
+      if (w != SB_LINEUP && w != SB_LINEDOWN && w != SB_PAGEUP && w != SB_PAGEDOWN) {
         result = FALSE;
         break;
       }
+      const long before = top_;
+      scrollMessage(SB_VERT, w);
       result = MAKELRESULT(static_cast<WORD>(top_ - before), TRUE);
       break;
     }
-    case EM_POSFROMCHAR: {
-      if (!window_) {
-        result = -1;
-        break;
-      }
-      const size_t pos = std::min(static_cast<size_t>(w), text_.Size());
-      const size_t line = text_.LineOf(pos);
-      result = MAKELRESULT(static_cast<WORD>(xOf(line, pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
-      break;
-    }
-    case EM_CHARFROMPOS: {
-      if (!window_) {
-        result = -1;
-        break;
-      }
-      const size_t pos = posAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
-      result = MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(text_.LineOf(pos)));
-      break;
-    }
+    case EM_POSFROMCHAR: result = posFromChar(static_cast<size_t>(w)); break;
+    case EM_CHARFROMPOS: result = charFromPos(l); break;
     case EM_GETRECT:
       if (l) *reinterpret_cast<RECT*>(l) = textArea();
-      result = 0;
       break;
-    case EM_GETMODIFY: result = modified_ ? TRUE : FALSE; break;
-    case EM_SETMODIFY: modified_ = w != 0; result = 0; break;
-    case EM_SETREADONLY:
-      if (window_) {
-        const LONG style = GetWindowLongA(window_, GWL_STYLE);
-        SetWindowLongA(window_, GWL_STYLE, w ? style | ES_READONLY : style & ~ES_READONLY);
-        redraw();
-      }
-      result = TRUE;
-      break;
-    case EM_LIMITTEXT: limit_ = static_cast<size_t>(w); result = 0; break;
-    case EM_GETLIMITTEXT: result = limit_ ? static_cast<LRESULT>(limit_) : 0x7FFFFFFE; break;
-    case EM_CANUNDO: result = undo_.valid ? TRUE : FALSE; break;
-    case EM_EMPTYUNDOBUFFER: undo_ = UndoStep{}; result = 0; break;
-    case EM_UNDO:
-    case WM_UNDO: undo(); result = TRUE; break;
-    case EM_SETPASSWORDCHAR:
     case EM_SETMARGINS:
     case EM_SETRECTNP:
-    case EM_SETRECT: result = 0; break;
-    case WM_COPY: copy(); result = 0; break;
-    case WM_CUT: cut(); result = 0; break;
-    case WM_PASTE: paste(); result = 0; break;
-    case WM_CLEAR: clear(); result = 0; break;
-    case WM_SETFONT:
-      fontChanged(reinterpret_cast<HFONT>(w));
-      result = 0;
-      break;
+    case EM_SETRECT: break;
+    case WM_SETFONT: fontChanged(reinterpret_cast<HFONT>(w)); break;
     case WM_GETFONT: result = reinterpret_cast<LRESULT>(font_); break;
+    default: return false;
+  }
+  Message.Result = result;
+  return true;
+}
 
-    // The window.
+bool MemoTextView::handleWindowMessage(TMessage& Message) {
+  const WPARAM w = Message.WParam;
+  LRESULT& result = Message.Result;
+  switch (Message.Msg) {
     case WM_PAINT:
     case WM_PRINTCLIENT: {
       if (!window_) return false;
@@ -839,9 +845,9 @@ bool MemoTextView::Handle(TMessage& Message) {
         EndPaint(window_, &ps);
       }
       result = 0;
-      break;
+      return true;
     }
-    case WM_ERASEBKGND: result = 1; break;
+    case WM_ERASEBKGND: result = 1; return true;
     case WM_NCDESTROY:
       // The window's last message: nothing is drawn or measured in it any more.
       window_ = nullptr;
@@ -864,52 +870,55 @@ bool MemoTextView::Handle(TMessage& Message) {
       ShowCaret(window_);
       redraw();
       result = 0;
-      break;
+      return true;
     case WM_KILLFOCUS:
       focused_ = false;
       dragging_ = false;
       DestroyCaret();
       redraw();
       result = 0;
-      break;
+      return true;
     case WM_GETDLGCODE:
       result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
-      break;
+      return true;
     case WM_SETCURSOR:
-      if (LOWORD(l) != HTCLIENT) return false;
+      if (LOWORD(Message.LParam) != HTCLIENT) return false;
       SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
       result = TRUE;
-      break;
-    case WM_KEYDOWN: keyDown(w); result = 0; break;
-    case WM_CHAR: charTyped(w); result = 0; break;
+      return true;
+    default: return false;
+  }
+}
+
+bool MemoTextView::handleInputMessage(TMessage& Message) {
+  const WPARAM w = Message.WParam;
+  const LPARAM l = Message.LParam;
+  switch (Message.Msg) {
+    case WM_KEYDOWN: keyDown(w); break;
+    case WM_CHAR: charTyped(w); break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      mouseDown(w, l, Message.Msg == WM_LBUTTONDBLCLK);
-      result = 0;
-      break;
-    case WM_MOUSEMOVE: mouseMove(l); result = 0; break;
+    case WM_LBUTTONDBLCLK: mouseDown(w, l, Message.Msg == WM_LBUTTONDBLCLK); break;
+    case WM_MOUSEMOVE: mouseMove(l); break;
     case WM_LBUTTONUP:
       if (dragging_) {
         dragging_ = false;
         ReleaseCapture();
       }
-      result = 0;
       break;
-    case WM_CAPTURECHANGED: dragging_ = false; result = 0; break;
+    case WM_CAPTURECHANGED: dragging_ = false; break;
     case WM_MOUSEWHEEL: {
       UINT lines = 3;
       SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
       const int delta = GET_WHEEL_DELTA_WPARAM(w);
       const long step = lines == WHEEL_PAGESCROLL ? visibleLines() : static_cast<long>(lines);
       scrollTo(top_ - delta * step / WHEEL_DELTA, left_);
-      result = 0;
       break;
     }
-    case WM_VSCROLL: scrollMessage(SB_VERT, w); result = 0; break;
-    case WM_HSCROLL: scrollMessage(SB_HORZ, w); result = 0; break;
-    case WM_CONTEXTMENU: contextMenu(l); result = 0; break;
-    default:
-      return false;
+    case WM_VSCROLL: scrollMessage(SB_VERT, w); break;
+    case WM_HSCROLL: scrollMessage(SB_HORZ, w); break;
+    case WM_CONTEXTMENU: contextMenu(l); break;
+    default: return false;
   }
+  Message.Result = 0;
   return true;
 }

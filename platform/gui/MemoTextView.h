@@ -79,6 +79,18 @@ public:
   bool Handle(TMessage& Message);
 
 private:
+  // The messages by what they answer: the text, its selection and its edits; its lines and where
+  // they show; the window's own state; the user's input.
+  bool handleTextMessage(TMessage& Message);
+  bool handleLinesMessage(TMessage& Message);
+  bool handleWindowMessage(TMessage& Message);
+  bool handleInputMessage(TMessage& Message);
+  LRESULT copyText(char* Buffer, size_t Size) const;
+  LRESULT copyLine(size_t Line, char* Buffer) const;
+  void selectRange(int Start, int End);
+  LRESULT posFromChar(size_t Pos) const;
+  LRESULT charFromPos(LPARAM Where) const;
+
   // The selection: the anchor stays, the caret moves.
   size_t selStart() const { return std::min(anchor_, caret_); }
   size_t selEnd() const { return std::max(anchor_, caret_); }
