@@ -140,6 +140,7 @@ void MemoTextView::changed() {
 void MemoTextView::setText(const std::string& S) {
   // A text of its own: the old one's storage (a long log's, when the log is cleared) goes.
   text_ = MemoText();
+  widestKnown_ = false;
   text_.Replace(0, 0, S);
   anchor_ = caret_ = 0;
   top_ = left_ = 0;
@@ -151,8 +152,33 @@ void MemoTextView::setText(const std::string& S) {
   redraw();
 }
 
+size_t MemoTextView::replaceText(size_t From, size_t To, const std::string& S) {
+  if (!widestKnown_) return text_.Replace(From, To, S);
+  const size_t firstLine = text_.LineOf(From), lastLine = text_.LineOf(std::max(From, To));
+  // Only the lines touched change width. When one of them was the widest and none of them is
+  // as wide now, the widest is another line, found when next asked.
+  long before = 0;
+  for (size_t line = firstLine; line <= lastLine; ++line) before = std::max(before, lineWidth(line));
+  const size_t end = text_.Replace(From, To, S);
+  long after = 0;
+  for (size_t line = firstLine, last = text_.LineOf(end); line <= last; ++line)
+    after = std::max(after, lineWidth(line));
+  if (after >= widest_ || before < widest_) widest_ = std::max(widest_, after);
+  else widestKnown_ = false;
+  return end;
+}
+
+long MemoTextView::widestLine() const {
+  if (!widestKnown_) {
+    widest_ = 0;
+    for (size_t line = 0; line < text_.LineCount(); ++line) widest_ = std::max(widest_, lineWidth(line));
+    widestKnown_ = true;
+  }
+  return widest_;
+}
+
 void MemoTextView::ReplaceRange(size_t From, size_t To, const std::string& S) {
-  caret_ = anchor_ = text_.Replace(From, To, S);
+  caret_ = anchor_ = replaceText(From, To, S);
   goalX_ = -1;
   modified_ = true;
   undo_ = UndoStep{};
@@ -197,7 +223,7 @@ void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool Sele
     undo_.removed = text_.Text().substr(from, to - from);
     undo_.insertedLength = put.size();
   }
-  caret_ = anchor_ = text_.Replace(from, to, put);
+  caret_ = anchor_ = replaceText(from, to, put);
   if (SelectPut) anchor_ = from;
   goalX_ = -1;
   modified_ = true;
@@ -221,6 +247,8 @@ void MemoTextView::moveCaret(size_t Pos, bool Extend) {
 void MemoTextView::fontChanged(HFONT Font) {
   font_ = Font;
   if (!window_) return;
+  const auto caretLine = static_cast<long>(text_.LineOf(caret_));
+  const bool caretShown = caretLine >= top_ && caretLine < top_ + visibleLines();
   MeasureDC dc(window_, fontOr(font_));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
@@ -228,11 +256,16 @@ void MemoTextView::fontChanged(HFONT Font) {
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   tabWidth_ = 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
+  widestKnown_ = false;
   if (focused_) {
     DestroyCaret();
     CreateCaret(window_, nullptr, 1, lineHeight_);
     ShowCaret(window_);
   }
+  // Rows of another height hold more or fewer lines: the page may now reach past the last line
+  // (or the widest line's end), and a caret in view may have left it.
+  scrollTo(top_, left_);
+  if (caretShown) scrollCaretIntoView();
   updateBars();
   placeCaret();
   redraw();
@@ -294,8 +327,7 @@ void MemoTextView::scrollTo(long Top, long Left, bool Free) {
   const long maxTop = std::max<long>(0, static_cast<long>(text_.LineCount()) - visibleLines());
   Top = std::clamp<long>(Top, 0, maxTop);
   const RECT area = textArea();
-  const long width = static_cast<long>(text_.LongestLine()) * charWidth_ + charWidth_;
-  const long widest = std::max<long>(left_, width - (area.right - area.left));
+  const long widest = std::max<long>(left_, widestLine() - (area.right - area.left));
   Left = std::max<long>(0, Free ? Left : std::min<long>(Left, widest));
   if (Top == top_ && Left == left_) return;
   top_ = Top;
@@ -334,9 +366,8 @@ void MemoTextView::updateBars() {
     SetScrollInfo(window_, SB_VERT, &si, TRUE);
   }
   if (style & WS_HSCROLL) {
-    const long width = static_cast<long>(text_.LongestLine()) * charWidth_ + charWidth_;
     SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0,
-                  static_cast<int>(std::max<long>(width, left_ + (area.right - area.left))) - 1,
+                  static_cast<int>(std::max<long>(widestLine(), left_ + (area.right - area.left))) - 1,
                   static_cast<UINT>(std::max<long>(1, area.right - area.left)), static_cast<int>(left_), 0};
     SetScrollInfo(window_, SB_HORZ, &si, TRUE);
   }
@@ -409,15 +440,22 @@ void MemoTextView::paint(HDC Dc, const RECT& Update) {
 
 void MemoTextView::drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const {
   // Only what lies in the area is handed to the system: a line may be far wider than a
-  // coordinate can reach.
+  // coordinate can reach. Each character is placed at the width it was measured with, where
+  // the caret, the selection and the bars take it to be: the system's own spacing of a
+  // scalable font drifts from the sum of its characters' widths along a long line.
   const char* s = text_.LineData(Line);
   const long origin = Area.left - left_;
   long a = 0;
   size_t run = From;
   long runX = 0;
   bool inRun = false;
+  std::vector<INT> advances;
   auto flush = [&](size_t End) {
-    if (inRun && End > run) TextOutA(Dc, static_cast<int>(runX), Y, s + run, static_cast<int>(End - run));
+    if (inRun && End > run) {
+      advances.resize(End - run);
+      for (size_t k = run; k < End; ++k) advances[k - run] = widths_[static_cast<unsigned char>(s[k])];
+      ExtTextOutA(Dc, static_cast<int>(runX), Y, 0, nullptr, s + run, static_cast<UINT>(End - run), advances.data());
+    }
     inRun = false;
   };
   size_t i = 0;

@@ -97,6 +97,8 @@ private:
 
   bool readOnly() const;
   void setText(const std::string& S);
+  // Every change of the text goes through here, which keeps the widest line's width known.
+  size_t replaceText(size_t From, size_t To, const std::string& S);
   // Puts S in place of the selection; SelectPut leaves what was put selected (an undo does).
   void replaceSelection(const std::string& S, bool ByUser, bool SelectPut = false);
   void moveCaret(size_t Pos, bool Extend);
@@ -111,9 +113,12 @@ private:
   // the next stop. Measured here rather than by the system, whose extents stop at 16 bits.
   long advance(size_t Line, size_t Column) const;
   long xOf(size_t Line, size_t Column) const;
+  // A line's drawn width, and the widest line's: what the horizontal bar spans.
+  long lineWidth(size_t Line) const { return advance(Line, text_.LineLength(Line)); }
+  long widestLine() const;
   size_t columnAt(size_t Line, long X) const;
   size_t posAt(POINT Client) const;
-  // Left may go past the widest line's estimate only where the caret needs it (Free).
+  // Left may go past the widest line's end only where the caret needs it (Free).
   void scrollTo(long Top, long Left, bool Free = false);
   void scrollCaretIntoView();
   void updateBars();
@@ -149,6 +154,8 @@ private:
   int charWidth_ = 7;
   int tabWidth_ = 56;
   std::array<int, 256> widths_{};  // each character's width in the font
+  mutable long widest_ = 0;         // the widest line's width, while widestKnown_
+  mutable bool widestKnown_ = true;
   size_t anchor_ = 0;
   size_t caret_ = 0;
   long goalX_ = -1;  // the column's x that Up and Down keep, -1 for the caret's own

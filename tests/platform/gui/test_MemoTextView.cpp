@@ -3,6 +3,7 @@
 // copies and edits its text with real keys, the wheel, the bars and the mouse.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -430,4 +431,85 @@ TEST_F(MemoTextViewTest, ACutWhileTheClipboardIsHeldKeepsTheText) {
   ASSERT_FALSE(boxes().Calls().empty());
   EXPECT_NE(boxes().Calls().front().Text.find("clipboard"), std::string::npos) << boxes().Calls().front().Text;
   expectBoxes();
+}
+
+// The horizontal bar reaches the end of a line as drawn: wide capitals, or tabs that stand for
+// many characters' room. Its thumb dragged to the bar's end shows the line's last character,
+// with the range the system's edit control gives the same line.
+TEST_F(MemoTextViewTest, TheHorizontalBarDraggedToItsEndShowsTheWidestLinesEnd) {
+  TForm* form = own(newForm(700, 300));
+  showAndActivate(form);
+  struct Case {
+    const char* what;
+    std::string font;  // "" for the form's
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"200 capitals", "", std::string(200, 'W')},
+      {"60 tabs", "", std::string(60, '\t') + "WX"},
+      // A scalable font, whose characters' widths are not whole pixels.
+      {"200 capitals in Arial", "Arial", std::string(200, 'W')},
+      {"a log line in Arial", "Arial",
+       "   [ and regiao <> '" + std::string(90, 'W') +
+           "' AND (regiao <> 'Nordeste') AND (zona <> 'Rural') AND (regiao <> 'Norte') AND "
+           "(regiao <> 'Centro-Oeste')] regiao  = Sudeste Qtde = 1707 Variância = 10956918.4582243"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "curta\r\n" + c.line + "\r\nfim";
+    const auto last = static_cast<Integer>(text.find(c.line) + c.line.size()) - 1;
+    const std::string what = c.what;
+    // New memos for each line: the edit control's range never narrows once a wider text was in.
+    std::unique_ptr<TMemo> memos[2] = {std::unique_ptr<TMemo>(newMemo(form, false, 10)),
+                                       std::unique_ptr<TMemo>(newMemo(form, true, 350))};
+    Integer range[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      TMemo* memo = memos[i].get();
+      if (!c.font.empty()) memo->Font()->SetName(c.font);
+      memo->SetText(text);
+      SCROLLBARINFO bar{};
+      bar.cbSize = sizeof bar;
+      ASSERT_TRUE(GetScrollBarInfo(memo->Handle(), OBJID_HSCROLL, &bar));
+      const int y = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+      const TPoint from{bar.rcScrollBar.left + (bar.xyThumbTop + bar.xyThumbBottom) / 2, y};
+      // To the bar's right end (the mouse kept on the bar, or the thumb springs back).
+      dragWithOwnInput(from, TPoint{bar.rcScrollBar.right - 2, y});
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_ALL;
+      GetScrollInfo(memo->Handle(), SB_HORZ, &info);
+      range[i] = info.nMax;
+      EXPECT_EQ(info.nPos, info.nMax + 1 - static_cast<Integer>(info.nPage)) << what << ": the thumb at the bar's end";
+
+      // The last character lies whole inside the client area, near its right edge.
+      const LRESULT at = send(memo, EM_POSFROMCHAR, last);
+      const int x = static_cast<short>(LOWORD(at)), top = static_cast<short>(HIWORD(at));
+      const int width = static_cast<short>(LOWORD(send(memo, EM_POSFROMCHAR, last + 1))) - x;
+      const Integer right = memo->ClientWidth();
+      EXPECT_GT(width, 0) << what;
+      EXPECT_LE(x + width, right) << what << (i ? " (own lines)" : " (edit control)") << ": the end is cut";
+      EXPECT_GT(x, right / 2) << what << ": the end is near the right edge";
+      if (i == 0) continue;
+      // What the screen shows there: the last capital's ink.
+      const TPoint origin = memo->ClientToScreen(TPoint{x, top});
+      const TRect ink(origin.x, origin.y, origin.x + width, origin.y + rowHeightOf(memo->Font()));
+      EXPECT_TRUE(pumpUntil([&] { return inkOnScreen(ink) > 4; })) << what << ": the last character shows";
+    }
+    EXPECT_EQ(range[1], range[0]) << what << ": the bar's range";
+  }
+}
+
+// The memo's font changes while its caret is after the last line, as it does when the window
+// is made and the font handed to it: with smaller rows the page still ends at the last line,
+// with larger ones the caret's line stays in view.
+TEST_F(MemoTextViewTest, AFontChangeKeepsThePageWithinTheTextAndTheCaretInView) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  fillLines(memo, 100);
+  showAndActivate(form);
+  const auto lines = static_cast<Integer>(send(memo, EM_GETLINECOUNT));
+  for (Integer size : {6, 16, 8}) {
+    memo->Font()->SetSize(size);
+    const Integer rows = memo->ClientHeight() / rowHeightOf(memo->Font());
+    EXPECT_EQ(topLine(memo), lines - rows) << "size " << size << ": the last line on the last whole row of " << rows;
+  }
 }
