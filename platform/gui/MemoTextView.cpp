@@ -1,5 +1,7 @@
 #include "platform/gui/MemoTextView.h"
 
+#include <usp10.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -494,6 +496,57 @@ size_t MemoTextView::wordEndAfter(size_t Pos) const {
   return Pos;
 }
 
+namespace {
+
+// Where the system's line breaking lets the line S break: Breaks[i] when a line may break before
+// character i (after blanks, after a hyphen before a letter, ...). The edit control's double click
+// takes its words from the same breaks.
+std::vector<char> lineBreaks(const char* S, size_t Length) {
+  std::vector<char> breaks(Length, 0);
+  if (Length == 0) return breaks;
+  std::vector<WCHAR> wide(Length);
+  for (size_t i = 0; i < Length; ++i)
+    if (MultiByteToWideChar(CP_ACP, 0, S + i, 1, &wide[i], 1) != 1) wide[i] = static_cast<unsigned char>(S[i]);
+  std::vector<SCRIPT_LOGATTR> attributes(Length);
+  SCRIPT_ANALYSIS analysis{};
+  analysis.eScript = SCRIPT_UNDEFINED;
+  if (FAILED(ScriptBreak(wide.data(), static_cast<int>(Length), &analysis, attributes.data()))) return breaks;
+  for (size_t i = 0; i < Length; ++i) breaks[i] = attributes[i].fSoftBreak ? 1 : 0;
+  return breaks;
+}
+
+// The nearest break at or before Column; a line's start is one.
+size_t breakAtOrBefore(const std::vector<char>& Breaks, size_t Column) {
+  while (Column > 0 && !Breaks[Column]) --Column;
+  return Column;
+}
+
+}  // namespace
+
+std::pair<size_t, size_t> MemoTextView::wordAround(size_t Pos) const {
+  // As the system's edit control: the word runs from the break before Pos, sought from the
+  // character before it, to the break at or after Pos on Pos's line. So at a word's left edge
+  // the word taken is the one before, blanks after a word belong to it, and at a line's start
+  // the word taken is the last of the line before, with the line break. Every line's start but
+  // the text's is a break.
+  const size_t line = text_.LineOf(Pos), start = text_.LineStart(line);
+  const size_t column = Pos - start, length = text_.LineLength(line);
+  const std::vector<char> breaks = lineBreaks(text_.LineData(line), length);
+  auto isBreak = [&](size_t Column) { return Column == 0 ? line > 0 : breaks[Column] != 0; };
+  size_t to = column;
+  while (to < length && !isBreak(to)) ++to;
+  size_t from = 0;
+  if (column > 0) {
+    from = start + breakAtOrBefore(breaks, column - 1);
+  } else if (line > 0) {
+    const size_t before = line - 1, beforeLength = text_.LineLength(before);
+    from = text_.LineStart(before);
+    if (beforeLength > 0)
+      from += breakAtOrBefore(lineBreaks(text_.LineData(before), beforeLength), beforeLength - 1);
+  }
+  return {from, start + to};
+}
+
 void MemoTextView::keyDown(WPARAM Key) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -594,12 +647,9 @@ void MemoTextView::mouseDown(WPARAM Keys, LPARAM Where, bool Double) {
   const size_t pos = posAt(p);
   goalX_ = -1;
   if (Double) {
-    const std::string& s = text_.Text();
-    size_t a = pos, b = pos;
-    while (a > 0 && isWordChar(s[a - 1])) --a;
-    while (b < s.size() && isWordChar(s[b])) ++b;
-    anchor_ = a;
-    moveCaret(b, true);
+    const auto [from, to] = wordAround(pos);
+    anchor_ = from;
+    moveCaret(to, true);
     return;
   }
   moveCaret(pos, (Keys & MK_SHIFT) != 0);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TMessage;
@@ -134,6 +135,8 @@ private:
   void contextMenu(LPARAM Where);
   size_t wordStartBefore(size_t Pos) const;
   size_t wordEndAfter(size_t Pos) const;
+  // The word a double click at Pos selects, as [first, second).
+  std::pair<size_t, size_t> wordAround(size_t Pos) const;
 
   // Clipboard and undo.
   void copy() const;

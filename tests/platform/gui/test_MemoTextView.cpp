@@ -433,6 +433,72 @@ TEST_F(MemoTextViewTest, ACutWhileTheClipboardIsHeldKeepsTheText) {
   expectBoxes();
 }
 
+namespace {
+
+// Where a character of a memo lies: the client point a quarter of its width in from its left
+// edge (Right false) or from its right edge, half a line down.
+TPoint pointInCharacter(TMemo* Memo, Integer Pos, bool Right) {
+  const LRESULT a = send(Memo, EM_POSFROMCHAR, Pos), b = send(Memo, EM_POSFROMCHAR, Pos + 1);
+  const int x1 = static_cast<short>(LOWORD(a)), x2 = static_cast<short>(LOWORD(b));
+  const int y = static_cast<short>(HIWORD(a));
+  const int height = static_cast<short>(HIWORD(send(Memo, EM_POSFROMCHAR, send(Memo, EM_LINEINDEX, 1)))) -
+                     static_cast<short>(HIWORD(send(Memo, EM_POSFROMCHAR, 0)));
+  const int quarter = (x2 - x1) / 4;
+  return TPoint{Right ? x2 - quarter : x1 + quarter, y + height / 2};
+}
+
+// The selection of a memo as "start+length [text]", so that two memos compare at once.
+std::string selectionOf(TMemo* Memo) {
+  return std::to_string(Memo->SelStart()) + "+" + std::to_string(Memo->SelLength()) + " [" + Memo->SelText() + "]";
+}
+
+}  // namespace
+
+// A double click selects what the system's edit control selects for the same click on the same
+// text: a number with its decimals, a hyphenated name up to its hyphen, a word with the blanks
+// after it; at a word's left edge the word before it, at a line's start the last word of the line
+// before with its break.
+TEST_F(MemoTextViewTest, DoubleClickSelectsTheWordTheEditControlSelects) {
+  TForm* form = own(newForm(700, 300));
+  TMemo* edit = newMemo(form, false, 10);
+  TMemo* own = newMemo(form, true, 350);
+  const std::string text =
+      "Estrato 1: 16612117.7635739 Centro-Oeste\r\n"
+      "   [ and (regiao = 'Sul')] renda <= 1000 Qtde = 38\r\n"
+      "a  b\tc x/y São-Paulo 1,5e-3\r\n"
+      "fim";
+  edit->SetText(text);
+  own->SetText(text);
+  showAndActivate(form);
+  struct Case {
+    const char* word;  // the first occurrence of it holds the character clicked
+    int offset;        // the character's place in it
+    bool right;        // clicked near its right edge, else near its left edge
+  };
+  const std::vector<Case> cases = {
+      {"16612117.7635739", 3, false}, {"16612117.7635739", 10, true}, {"Centro-Oeste", 2, true},
+      {"Centro-Oeste", 9, false},     {"Centro-Oeste", 6, false},     {"Qtde", 1, true},
+      {"= 38", 0, false},             {"38", 1, true},                {"'Sul')]", 2, false},
+      {"   [", 0, false},              {"   [", 0, true},              {"b\tc", 0, true},
+      {"x/y", 2, false},              {"São", 1, true},               {"1,5e-3", 4, false},
+      {"Estrato", 0, false},
+  };
+  for (const Case& c : cases) {
+    const auto pos = static_cast<Integer>(text.find(c.word)) + c.offset;
+    std::string selected[2];
+    for (int i = 0; i < 2; ++i) {
+      TMemo* memo = i == 0 ? edit : own;
+      waitPastDoubleClickTime();
+      doubleClickAt(memo, pointInCharacter(memo, pos, c.right));
+      selected[i] = selectionOf(memo);
+    }
+    const std::string what =
+        std::string("'") + c.word + "' at " + std::to_string(c.offset) + (c.right ? " right" : " left");
+    EXPECT_GT(edit->SelLength(), 0) << what << ": the edit control selected something";
+    EXPECT_EQ(selected[1], selected[0]) << what;
+  }
+}
+
 // The horizontal bar reaches the end of a line as drawn: wide capitals, or tabs that stand for
 // many characters' room. Its thumb dragged to the bar's end shows the line's last character,
 // with the range the system's edit control gives the same line.
