@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/GdiGuards.h"
@@ -693,36 +695,41 @@ void MemoTextView::scrollMessage(int Bar, WPARAM Request) {
 
 void MemoTextView::contextMenu(LPARAM Where) {
   POINT p{static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))};
-  if (p.x == -1 && p.y == -1) {  // from the keyboard: at the caret
-    p = {0, 0};
-    GetCaretPos(&p);
+  if (p.x == -1 && p.y == -1) {  // from the keyboard: at the middle of the window, as the edit control
+    RECT client{};
+    GetClientRect(window_, &client);
+    p = {client.right / 2, client.bottom / 2};
     ClientToScreen(window_, &p);
   }
   if (GetFocus() != window_) SetFocus(window_);
-  const bool ro = readOnly(), sel = anchor_ != caret_;
-  enum { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
-  HMENU menu = CreatePopupMenu();
-  auto add = [&](UINT Id, const char* Text, bool Enabled) {
-    AppendMenuA(menu, MF_STRING | (Enabled ? MF_ENABLED : MF_GRAYED), Id, Text);
+  // The edit control's own menu, from the system's resources in the user's language. Its items'
+  // identifiers are the messages they stand for.
+  struct MenuDestroyer {
+    void operator()(HMENU Menu) const { DestroyMenu(Menu); }
   };
-  add(kUndo, "&Undo", !ro && undo_.valid);
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCut, "Cu&t", !ro && sel);
-  add(kCopy, "&Copy", sel);
-  add(kPaste, "&Paste", !ro && IsClipboardFormatAvailable(CF_TEXT));
-  add(kDelete, "&Delete", !ro && sel);
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  add(kSelectAll, "Select &All", text_.Size() > 0);
-  const UINT chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y,
+  const std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer> menu(
+      LoadMenuA(GetModuleHandleA("user32.dll"), "EDITMENU"));
+  HMENU popup = menu ? GetSubMenu(menu.get(), 0) : nullptr;
+  if (!popup) return;
+  const bool ro = readOnly(), sel = anchor_ != caret_;
+  auto offer = [popup](UINT Command, bool Enabled) {
+    EnableMenuItem(popup, Command, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
+  };
+  offer(EM_UNDO, !ro && undo_.valid);
+  offer(WM_CUT, !ro && sel);
+  offer(WM_COPY, sel);
+  offer(WM_PASTE, !ro && IsClipboardFormatAvailable(CF_TEXT));
+  offer(WM_CLEAR, !ro && sel);
+  offer(EM_SETSEL, selStart() != 0 || selEnd() != text_.Size());
+  const UINT chosen = TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y,
                                      0, window_, nullptr);
-  DestroyMenu(menu);
   switch (chosen) {
-    case kUndo: undo(); break;
-    case kCut: cut(); break;
-    case kCopy: copy(); break;
-    case kPaste: paste(); break;
-    case kDelete: clear(); break;
-    case kSelectAll: anchor_ = 0; moveCaret(text_.Size(), true); break;
+    case EM_UNDO: undo(); break;
+    case WM_CUT: cut(); break;
+    case WM_COPY: copy(); break;
+    case WM_PASTE: paste(); break;
+    case WM_CLEAR: clear(); break;
+    case EM_SETSEL: anchor_ = 0; moveCaret(text_.Size(), true); break;
     default: break;
   }
 }

@@ -452,6 +452,93 @@ std::string selectionOf(TMemo* Memo) {
   return std::to_string(Memo->SelStart()) + "+" + std::to_string(Memo->SelLength()) + " [" + Memo->SelText() + "]";
 }
 
+// Whether one of the system's popup menus shows for this thread.
+bool menuShows() {
+  HWND window = FindWindowA("#32768", nullptr);
+  return window && IsWindowVisible(window) && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+// The system's popup menu that opens while a step of the test runs, read from a thread timer,
+// which the menu's own loop still serves: its items ("-" for a separator, "(off)" after an item
+// that cannot be chosen) and where it showed. Then it is shut, or its item ChooseText is
+// clicked as a user clicks it.
+class OpenMenuReader {
+public:
+  explicit OpenMenuReader(std::string ChooseText = "") : choose_(std::move(ChooseText)) {
+    reader_ = this;
+    timer_ = SetTimer(nullptr, 0, 20, tick);
+  }
+  ~OpenMenuReader() {
+    KillTimer(nullptr, timer_);
+    reader_ = nullptr;
+  }
+  OpenMenuReader(const OpenMenuReader&) = delete;
+  OpenMenuReader& operator=(const OpenMenuReader&) = delete;
+
+  bool Read = false;
+  std::string Items;
+  TPoint At{0, 0};
+
+private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    OpenMenuReader* self = reader_;
+    if (!self || self->Read) return;
+    if (!menuShows()) return;
+    HWND window = FindWindowA("#32768", nullptr);
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0));
+    RECT place{};
+    GetWindowRect(window, &place);
+    self->At = TPoint{place.left, place.top};
+    int chosen = -1;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      MENUITEMINFOA item{};
+      item.cbSize = sizeof item;
+      item.fMask = MIIM_FTYPE | MIIM_STATE;
+      GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
+      char text[128] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      if (!self->Items.empty()) self->Items += " | ";
+      self->Items += (item.fType & MFT_SEPARATOR) ? std::string("-") : std::string(text);
+      if ((item.fState & MFS_GRAYED) && !(item.fType & MFT_SEPARATOR)) self->Items += "(off)";
+      if (!self->choose_.empty() && self->choose_ == text) chosen = i;
+    }
+    self->Read = true;
+    RECT r{};
+    if (chosen < 0 || !GetMenuItemRect(nullptr, menu, static_cast<UINT>(chosen), &r)) {
+      EndMenu();
+      return;
+    }
+    clickFromModalLoop(centreOf(TRect(r)));
+  }
+
+  static inline OpenMenuReader* reader_ = nullptr;
+  UINT_PTR timer_ = 0;
+  std::string choose_;
+};
+
+// Opens Memo's menu as a user does, with a right click inside its text (or with the menu key,
+// Key true), and reads it; At is made relative to the memo's client area. Returns once the menu
+// is shut again.
+std::string pointText(const TPoint& P) { return std::to_string(P.x) + "," + std::to_string(P.y); }
+
+struct MenuSeen {
+  std::string Items;
+  TPoint At;
+};
+MenuSeen openMenu(TMemo* Memo, bool Key, const std::string& Choose = "") {
+  OpenMenuReader reader(Choose);
+  if (Key) {
+    Memo->SetFocus();
+    pressKey(VK_APPS);
+  } else {
+    rightClickAt(Memo, TPoint{30, 8});
+  }
+  EXPECT_TRUE(pumpUntil([&] { return reader.Read && !menuShows(); }))
+      << "the menu opened and shut; read " << reader.Read;
+  pumpUntilIdle();
+  return MenuSeen{reader.Items, Memo->ScreenToClient(reader.At)};
+}
+
 }  // namespace
 
 // A double click selects what the system's edit control selects for the same click on the same
@@ -562,6 +649,95 @@ TEST_F(MemoTextViewTest, TheHorizontalBarDraggedToItsEndShowsTheWidestLinesEnd) 
     }
     EXPECT_EQ(range[1], range[0]) << what << ": the bar's range";
   }
+}
+
+// The right-click menu, and the menu key's, are the system's edit control's: the same commands
+// in the same order, in the user's language, each offered when the edit control offers it, and
+// the one chosen done.
+TEST_F(MemoTextViewTest, TheContextMenuIsTheEditControlsInTheUsersLanguage) {
+  TForm* form = own(newForm(700, 300));
+  TMemo* edit = newMemo(form, false, 10);
+  TMemo* own = newMemo(form, true, 350);
+  showAndActivate(form);
+  Clipboard()->Clear();
+  struct Case {
+    const char* what;
+    std::function<void(TMemo*)> prepare;
+    bool key;
+  };
+  const std::vector<Case> cases = {
+      {"a part selected",
+       [](TMemo* m) {
+         m->SetText("abc def\r\nghi");
+         m->SetSelStart(0);
+         m->SetSelLength(3);
+       },
+       false},
+      {"everything selected", [](TMemo* m) { m->SelectAll(); }, false},
+      {"nothing selected", [](TMemo* m) { m->SetSelStart(2); }, false},
+      {"the menu key, a part of the second line selected",
+       [](TMemo* m) {
+         m->SetSelStart(9);
+         m->SetSelLength(2);
+       },
+       true},
+      {"read only",
+       [](TMemo* m) {
+         m->SetReadOnly(true);
+         m->SelectAll();
+       },
+       false},
+      {"an edit to undo and a text to paste",
+       [](TMemo* m) {
+         m->SetReadOnly(false);
+         m->SetFocus();
+         m->SetSelStart(0);
+         m->SetSelLength(3);
+         typeText("x");
+         Clipboard()->SetAsText("colado");
+         m->SetSelStart(0);
+         m->SetSelLength(1);
+       },
+       false},
+      {"the text emptied", [](TMemo* m) { m->SetText(""); }, false},
+  };
+  for (const Case& c : cases) {
+    MenuSeen seen[2];
+    for (int i = 0; i < 2; ++i) {
+      TMemo* memo = i == 0 ? edit : own;
+      c.prepare(memo);
+      seen[i] = openMenu(memo, c.key);
+    }
+    EXPECT_FALSE(seen[0].Items.empty()) << c.what << ": the edit control's menu was read";
+    EXPECT_EQ(seen[1].Items, seen[0].Items) << c.what;
+    if (c.key) EXPECT_EQ(pointText(seen[1].At), pointText(seen[0].At)) << c.what << ": where the menu shows";
+  }
+
+  // In Portuguese, as a user of that language sees it, and each command does its work.
+  const LCID before = GetThreadLocale();
+  SetThreadLocale(MAKELCID(MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), SORT_DEFAULT));
+  ScopeExit restoreLocale([before] { SetThreadLocale(before); });
+  for (TMemo* memo : {edit, own}) {
+    memo->SetText("abc def\r\nghi");
+    memo->SetSelStart(4);
+    memo->SetSelLength(3);
+  }
+  Clipboard()->SetAsText("colado");
+  const std::string portuguese =
+      "&Desfazer(off) | - | Recor&tar | &Copiar | C&olar | &Excluir | - | Selecionar &Tudo";
+  EXPECT_EQ(openMenu(edit, false).Items, portuguese) << "the edit control's menu";
+  EXPECT_EQ(openMenu(own, false, "&Copiar").Items, portuguese);
+  EXPECT_EQ(Clipboard()->AsText(), "def") << "copied";
+  openMenu(own, false, "Recor&tar");
+  EXPECT_EQ(own->Text(), "abc \r\nghi") << "cut";
+  openMenu(own, false, "&Desfazer");
+  EXPECT_EQ(own->Text(), "abc def\r\nghi") << "undone";
+  openMenu(own, false, "Selecionar &Tudo");
+  EXPECT_EQ(own->SelLength(), static_cast<Integer>(own->Text().size())) << "everything selected";
+  openMenu(own, false, "&Excluir");
+  EXPECT_EQ(own->Text(), "") << "deleted";
+  openMenu(own, false, "C&olar");
+  EXPECT_EQ(own->Text(), "def") << "pasted";
 }
 
 // The memo's font changes while its caret is after the last line, as it does when the window
