@@ -21,15 +21,6 @@ size_t MemoText::LineOf(size_t Pos) const {
   return static_cast<size_t>(it - starts_.begin()) - 1;
 }
 
-size_t MemoText::LongestLine() const {
-  if (!longestKnown_) {
-    longest_ = 0;
-    for (size_t i = 0; i < starts_.size(); ++i) longest_ = std::max(longest_, LineLength(i));
-    longestKnown_ = true;
-  }
-  return longest_;
-}
-
 size_t MemoText::Clamp(size_t Pos) const {
   Pos = std::min(Pos, text_.size());
   if (Pos > 0 && Pos < text_.size() && text_[Pos - 1] == '\r' && text_[Pos] == '\n') --Pos;
@@ -76,11 +67,6 @@ size_t MemoText::Replace(size_t From, size_t To, const std::string& S) {
     starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(firstLine + 1),
                   starts_.begin() + static_cast<std::ptrdiff_t>(lastLine + 1));
     starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(firstLine + 1), added.begin(), added.end());
-  }
-  if (To > From) longestKnown_ = false;
-  if (longestKnown_) {
-    for (size_t line = firstLine; line <= firstLine + added.size(); ++line)
-      longest_ = std::max(longest_, LineLength(line));
   }
   return From + put.size();
 }

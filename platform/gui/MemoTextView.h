@@ -38,8 +38,6 @@ public:
   const char* LineData(size_t Line) const { return text_.data() + starts_[Line]; }
   // The line holding the position (a position at a line's end belongs to that line).
   size_t LineOf(size_t Pos) const;
-  // The longest line's length in characters.
-  size_t LongestLine() const;
 
   // Replaces [From, To) by S; returns where the text put in ends.
   size_t Replace(size_t From, size_t To, const std::string& S);
@@ -54,8 +52,6 @@ private:
 
   std::string text_;
   std::vector<uint32_t> starts_;
-  mutable size_t longest_ = 0;
-  mutable bool longestKnown_ = true;
 };
 
 class MemoTextView {

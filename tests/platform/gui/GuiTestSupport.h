@@ -141,8 +141,8 @@ void captureScreen(const TRect& ScreenRect, TBitmap& Bitmap);
 // How many pixels the screen shows darker than mid-grey over ScreenRect: the ink of text drawn
 // in the default colours.
 Integer inkOnScreen(const TRect& ScreenRect);
-// The height of a row of text in Font (the font's cell height, as an edit control spaces its
-// lines).
+// The height of a row of text in Font on the screen (its cell height, tmHeight): as an edit
+// control spaces its lines.
 Integer rowHeightOf(TFont* Font);
 // Whether the screen shows Window's own drawing at every pixel of Area (screen coordinates,
 // inside the window): nothing lies over it there.
