@@ -17,17 +17,6 @@ using namespace guitest;
 
 namespace {
 
-// tmHeight of Font on the screen, the one font metric the hand-worked numbers start from.
-Integer textHeight(TFont* Font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return tm.tmHeight;
-}
-
 // The size DrawText gives Text in Font with Flags (the caption measurement's input).
 TSize measured(TFont* Font, const std::string& Text, Integer Width, UINT Flags) {
   HDC dc = GetDC(nullptr);
@@ -272,7 +261,7 @@ TEST_F(SideBarTest, PropertyLimits) {
 // placed below it; the one item overhangs the items area and shows the down button.
 TEST_F(SideBarTest, LayoutOfHeadersItemsAndScrollButtonsInTheFlatStyle) {
   bar->SetGroupHeightOffSet(5);
-  const Integer H = 10 + textHeight(bar->GroupFont());
+  const Integer H = 10 + rowHeightOf(bar->GroupFont());
   bar->SetBounds(0, 0, 120, 12 + 4 * H);
   TdxSideGroup* g0 = group("Um", {});
   TdxSideGroup* g1 = group("Dois", {"Abrir"});
@@ -303,7 +292,7 @@ TEST_F(SideBarTest, LayoutOfHeadersItemsAndScrollButtonsInTheFlatStyle) {
 TEST_F(SideBarTest, LayoutOfLargeAndSmallItems) {
   TdxSideGroup* g = group("Projetos", {"Abrir", "Salvar", "Fechar"});
   show();
-  const Integer H = 8 + textHeight(bar->GroupFont());
+  const Integer H = 8 + rowHeightOf(bar->GroupFont());
   EXPECT_EQ(rectText(headerOf(g)), rectText(TRect{1, 1, 119, 1 + H}));
   EXPECT_EQ(rectText(vi()->ItemsRect), rectText(TRect{2, 1 + H, 118, 299}));
   // Large icons: image at Y + 7, caption 7 below the image, centred in the items area.
@@ -325,7 +314,7 @@ TEST_F(SideBarTest, LayoutOfLargeAndSmallItems) {
   // Small icons: the row is the larger of item text height + 2 and 16; the image is 7 in.
   g->SetIconType(dxsgSmallIcon);
   EXPECT_EQ(g->FirstShownItem(), 0) << "a new icon type starts at the first item";
-  const Integer row = std::max<Integer>(textHeight(bar->ItemFont()) + 2, 16);
+  const Integer row = std::max<Integer>(rowHeightOf(bar->ItemFont()) + 2, 16);
   Y = 1 + H + 7;
   TdxSideItemViewInfo* smallItem = vi()->FindItemViewInfo(g->Items()->Items(0));
   const Integer imageTop = 7 + Y + (row > 16 ? (row - 16) / 2 : 0);
@@ -627,7 +616,7 @@ TEST_F(SideBarPaintTest, TheStandardLook) {
   savePng(shot, "sidebar-standard");
   const TRect header = headerOf(g);
   // Standard bounds: the client inset by BevelWidth 1, then moved down by 1.
-  const Integer H = 4 + textHeight(bar->GroupFont());
+  const Integer H = 4 + rowHeightOf(bar->GroupFont());
   EXPECT_EQ(rectText(header), rectText(TRect{1, 2, 119, 2 + H}));
   EXPECT_EQ(hexOf(pixelAt(shot, 0, 0)), hexOf(GetSysColor(COLOR_GRAYTEXT))) << "no border: the background";
   EXPECT_EQ(hexOf(pixelAt(shot, header.left + 4, header.top + 4)), hexOf(GetSysColor(COLOR_BTNFACE)));

@@ -142,6 +142,18 @@ void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
   queuedClickAt(Control->ClientToScreen(ClientPoint), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
+void clickFromModalLoop(const TPoint& ScreenPoint) {
+  pointerTo(ScreenPoint);
+  lastPressTick = GetTickCount();
+  pressed = true;
+  INPUT in[3]{};
+  in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, in, sizeof(INPUT));
+}
+
 void quickClickAt(TControl* Control, const TPoint& ClientPoint) {
   queuedClickAt(Control->ClientToScreen(ClientPoint), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
@@ -529,6 +541,25 @@ std::string readDescription(TComponent* Root, const std::string& Text) {
     return e.Message();
   }
   return "";
+}
+
+Integer inkOnScreen(const TRect& ScreenRect) {
+  TBitmap shot;
+  captureScreen(ScreenRect, shot);
+  Integer ink = 0;
+  for (Integer y = 0; y < ScreenRect.bottom - ScreenRect.top; ++y)
+    for (Integer x = 0; x < ScreenRect.right - ScreenRect.left; ++x) ink += (pixelAt(shot, x, y) & 0xFF) < 0x80;
+  return ink;
+}
+
+Integer rowHeightOf(TFont* Font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Font->Handle());
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return metrics.tmHeight;
 }
 
 uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y) {

@@ -107,6 +107,9 @@ void rightClickAt(TControl* Control, const TPoint& ClientPoint);
 // A left click whose release is queued before the press is handled, as a quick click comes
 // to a busy program: when the press is handled, the button is already up again.
 void quickClickAt(TControl* Control, const TPoint& ClientPoint);
+// A left click at a screen point, sent without waiting for it to be taken: for a timer callback
+// that runs inside a modal loop (an open menu's) and clicks one of its items.
+void clickFromModalLoop(const TPoint& ScreenPoint);
 // Returns once a press would no longer make a double click with the last press of the
 // test's input (the system's double-click time has passed since it); at once when none was.
 void waitPastDoubleClickTime();
@@ -154,6 +157,12 @@ void captureWindow(HWND Window, TBitmap& Bitmap);
 // stacks them, what a user sees there (captureWindow gives a window's own drawing wherever it
 // lies). Pixels outside the screen stay black.
 void captureScreen(const TRect& ScreenRect, TBitmap& Bitmap);
+// How many pixels the screen shows darker than mid-grey over ScreenRect: the ink of text drawn
+// in the default colours.
+Integer inkOnScreen(const TRect& ScreenRect);
+// The height of a row of text in Font on the screen (its cell height, tmHeight): as an edit
+// control spaces its lines.
+Integer rowHeightOf(TFont* Font);
 // Whether the screen shows Window's own drawing at every pixel of Area (screen coordinates,
 // inside the window): nothing lies over it there.
 bool screenShowsWindow(HWND Window, const TRect& Area);
