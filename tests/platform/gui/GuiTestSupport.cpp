@@ -282,6 +282,12 @@ void releaseMouse() {
   pumpUntilInputTaken();
 }
 
+void clickOnDisplay(const TPoint& ScreenPoint) {
+  lastPressTick = GetTickCount();
+  pressed = true;
+  xserver::click(ScreenPoint.x, ScreenPoint.y);
+}
+
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key) {
   std::vector<INPUT> inputs;
   auto key = [&](WORD vk, bool up) {
@@ -410,6 +416,19 @@ bool screenShowsWindow(HWND Window, const TRect& Area) {
                                              << p.y << ")";
       }
     }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult xStackedAbove(HWND Upper, HWND Lower) {
+  // The system's X window of a top-level window, as its driver records it.
+  auto place = [](HWND Window) {
+    auto id = reinterpret_cast<unsigned long>(GetPropA(Window, "__wine_x11_whole_window"));
+    return id ? xserver::stackingPlace(id) : -1;
+  };
+  const int upper = place(Upper), lower = place(Lower);
+  if (upper < 0 || lower < 0) return ::testing::AssertionFailure() << "a window has no place on the X server";
+  if (upper < lower)
+    return ::testing::AssertionFailure() << "the X server stacks it below (" << upper << " under " << lower << ")";
   return ::testing::AssertionSuccess();
 }
 
