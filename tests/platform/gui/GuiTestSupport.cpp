@@ -336,7 +336,17 @@ void showAndActivate(TCustomForm* Form) {
   SetForegroundWindow(Form->Handle());
   // An MDI frame does not count itself active (its active child does).
   bool frame = Form->FormStyle() == fsMDIForm;
-  pumpUntil([&] { return GetActiveWindow() == Form->Handle() && (frame || Form->Active()); }, 2000);
+  // On a loaded machine the display can report an earlier focus change late, and the system
+  // then hands the activation to the desktop: the form is brought to the front again until it
+  // is active. A window the form itself brings up keeps the activation it takes.
+  pumpUntil(
+      [&] {
+        if (GetActiveWindow() == Form->Handle() && (frame || Form->Active())) return true;
+        HWND front = GetForegroundWindow();
+        if (!front || front == GetDesktopWindow()) SetForegroundWindow(Form->Handle());
+        return false;
+      },
+      5000);
   pumpFor(30);
 }
 
