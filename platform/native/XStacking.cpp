@@ -12,20 +12,22 @@ namespace native {
 
 namespace {
 
-// The parent of Window and its children bottom first; false when Window is gone.
-bool siblingsOf(Display* D, Window Child, Window& Parent, std::vector<Window>& Siblings) {
-  Window root = 0, *children = nullptr;
+// The children of Child's parent, bottom first (Child among them); false when Child is gone.
+bool siblingsOf(Display* D, Window Child, std::vector<Window>& Siblings) {
+  Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(D, Child, &root, &Parent, &children, &count)) return false;
+  if (!XQueryTree(D, Child, &root, &parent, &children, &count)) return false;
   if (children) XFree(children);
-  if (!XQueryTree(D, Parent, &root, &Parent, &children, &count)) return false;
+  children = nullptr;
+  if (!XQueryTree(D, parent, &root, &parent, &children, &count)) return false;
   Siblings.assign(children, children + count);
   if (children) XFree(children);
   return true;
 }
 
-// Errors about windows that went away meanwhile are answers, not failures: Xlib's default
-// handler would end the program.
+// An error about a window that went away meanwhile is an answer, not a failure: the handler
+// in place (Xlib's, or the X11 driver's, which hands unexpected errors to Xlib's) would end
+// the program. It stands in only for the two questions of a comparison.
 int ignoreError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
@@ -48,9 +50,8 @@ XStackingReader::Order XStackingReader::Compare(uint64_t First, uint64_t Second)
   Display* d = connection_->display;
   if (!d || !First || !Second) return Order::Unknown;
   XErrorHandler previous = XSetErrorHandler(ignoreError);
-  Window parent = 0;
   std::vector<Window> siblings;
-  bool known = siblingsOf(d, static_cast<Window>(Second), parent, siblings);
+  bool known = siblingsOf(d, static_cast<Window>(Second), siblings);
   XSetErrorHandler(previous);
   if (!known) return Order::Unknown;
   auto first = std::find(siblings.begin(), siblings.end(), static_cast<Window>(First));
