@@ -42,6 +42,11 @@ using namespace guitest;
 
 namespace {
 
+// How long a test waits for a menu to grow whole. A growth draws a frame per clock tick, each
+// carried out on this thread, however long a loaded machine takes for them: the bound only
+// catches a growth that never ends.
+constexpr DWORD wholeGrowthBound = 30000;
+
 class MenuRecorder : public TObject {
 public:
   std::vector<std::string> log;
@@ -1613,11 +1618,13 @@ TEST_F(MenuTest, EachAnimationEndsWithTheMenuWholeAndNoWorkerLeft) {
     manager->SetMenuAnimations(style);
     bool grew = false;
     clickOnScreen(linkScreenCentre(barLink(0)));
-    ASSERT_TRUE(pumpUntil([&] {
-      TdxBarSubMenuControl* menu = menuOf(arquivos);
-      grew = grew || (menu && menu->IsAnimating());
-      return menu && isOpen(arquivos) && !menu->IsAnimating();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          TdxBarSubMenuControl* menu = menuOf(arquivos);
+          grew = grew || (menu && menu->IsAnimating());
+          return menu && isOpen(arquivos) && !menu->IsAnimating();
+        },
+        wholeGrowthBound));
     pumpUntilIdle();
     TdxBarSubMenuControl* menu = menuOf(arquivos);
     EXPECT_EQ(menu->AnimationStyle(), style);
@@ -2090,7 +2097,7 @@ TEST_F(DropDownTest, InTheFlatLookTheOpenButtonJoinsItsMenuOnceItIsShown) {
   manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
   pumpUntilIdle();
   clickOnScreen(arrowPoint());
-  ASSERT_TRUE(pumpUntil([&] { return menuShown() && !popup->MenuWindow()->IsAnimating(); }));
+  ASSERT_TRUE(pumpUntil([&] { return menuShown() && !popup->MenuWindow()->IsAnimating(); }, wholeGrowthBound));
   pumpUntilIdle();
   TBitmap shot;
   captureClient(tools->Control(), shot);

@@ -294,6 +294,12 @@ void releaseMouse() {
   pumpUntilInputTaken();
 }
 
+void clickOnDisplay(const TPoint& ScreenPoint) {
+  lastPressTick = GetTickCount();
+  pressed = true;
+  xserver::click(ScreenPoint.x, ScreenPoint.y);
+}
+
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key) {
   std::vector<INPUT> inputs;
   auto key = [&](WORD vk, bool up) {
@@ -342,7 +348,17 @@ void showAndActivate(TCustomForm* Form) {
   SetForegroundWindow(Form->Handle());
   // An MDI frame does not count itself active (its active child does).
   bool frame = Form->FormStyle() == fsMDIForm;
-  pumpUntil([&] { return GetActiveWindow() == Form->Handle() && (frame || Form->Active()); }, 2000);
+  // On a loaded machine the display can report an earlier focus change late, and the system
+  // then hands the activation to the desktop: the form is brought to the front again until it
+  // is active. A window the form itself brings up keeps the activation it takes.
+  pumpUntil(
+      [&] {
+        if (GetActiveWindow() == Form->Handle() && (frame || Form->Active())) return true;
+        HWND front = GetForegroundWindow();
+        if (!front || front == GetDesktopWindow()) SetForegroundWindow(Form->Handle());
+        return false;
+      },
+      5000);
   pumpFor(30);
 }
 
@@ -441,6 +457,19 @@ bool screenShowsWindow(HWND Window, const TRect& Area) {
                                              << p.y << ")";
       }
     }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult xStackedAbove(HWND Upper, HWND Lower) {
+  // The system's X window of a top-level window, as its driver records it.
+  auto place = [](HWND Window) {
+    auto id = reinterpret_cast<unsigned long>(GetPropA(Window, "__wine_x11_whole_window"));
+    return id ? xserver::stackingPlace(id) : -1;
+  };
+  const int upper = place(Upper), lower = place(Lower);
+  if (upper < 0 || lower < 0) return ::testing::AssertionFailure() << "a window has no place on the X server";
+  if (upper < lower)
+    return ::testing::AssertionFailure() << "the X server stacks it below (" << upper << " under " << lower << ")";
   return ::testing::AssertionSuccess();
 }
 

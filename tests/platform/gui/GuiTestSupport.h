@@ -75,6 +75,10 @@ void doubleClickAt(TControl* Control, const TPoint& ClientPoint);
 void pressAndDrag(TControl* Control, const TPoint& From, const TPoint& To);
 // Releases the left button where the mouse is.
 void releaseMouse();
+// A left click given to the X server at a screen point, as a user's mouse gives it: it goes
+// to the window the display shows there, whatever the system's own order says. Returns once
+// the server has taken it; the system hears of it from the server.
+void clickOnDisplay(const TPoint& ScreenPoint);
 // One step of input played by a thread of its own (playInput). HoldAfter: how long the
 // player waits once the step is taken, where time itself is the behaviour (milliseconds).
 struct InputStep {
@@ -170,6 +174,9 @@ bool screenShowsWindow(HWND Window, const TRect& Area);
 // rectangle, as the system sees it (WindowFromPoint, where a click goes) and as the screen
 // shows it; once the messages waiting have been handled and the screen has caught up.
 ::testing::AssertionResult windowOnTop(HWND Window);
+// Whether the X server stacks Upper (a top-level window) above Lower, as the display shows
+// them, whatever the system's own order says.
+::testing::AssertionResult xStackedAbove(HWND Upper, HWND Lower);
 // A screen point of Window's frame where the system's hit test answers HitCode (a caption
 // button, HTCAPTION ...), on the middle row of its caption; (-1, -1) when there is none.
 TPoint nonClientPoint(HWND Window, LRESULT HitCode);
