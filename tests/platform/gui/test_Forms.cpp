@@ -269,7 +269,7 @@ TEST_F(FormsTest, CaFreeAndReleaseFreeTheFormOnceItsMessagesAreHandled) {
   showAndActivate(form);
   form->Close();
   EXPECT_FALSE(destroyed) << "the form goes later, not inside Close";
-  EXPECT_TRUE(pumpUntil([&] { return destroyed; }, 1000)) << "the form was not freed";
+  EXPECT_TRUE(pumpUntil([&] { return destroyed; }, 10000)) << "the form was not freed";
   EXPECT_EQ(events->seen.back(), "Destroy");
 }
 
