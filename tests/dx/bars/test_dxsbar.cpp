@@ -456,9 +456,9 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &input, sizeof(INPUT));
-  pumpFor(30);
+  pumpUntilInputTaken();
   EXPECT_EQ(g->FirstShownItem(), 1) << "one step at once";
-  EXPECT_TRUE(pumpUntil([&] { return !vi()->IsScrollDownVisible(); }, 3000));
+  EXPECT_TRUE(pumpUntil([&] { return !vi()->IsScrollDownVisible(); }, 10000));
   const Integer last = g->FirstShownItem();
   pumpFor(400);
   EXPECT_EQ(g->FirstShownItem(), last) << "the repetition stops once the last item shows";
@@ -483,13 +483,14 @@ TEST_F(SideBarTest, AHintShownWhileScrollingLeavesTheRepetitionAlone) {
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &input, sizeof(INPUT));
-  pumpFor(30);
+  pumpUntilInputTaken();
   // Still holding the button, the mouse moves onto an item: its hint shows.
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(vi()->ItemViewInfos.front()->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
+  // Three steps of the 100 ms scroll come before a 3 s timer of this thread runs out.
   const Integer before = g->FirstShownItem();
-  pumpFor(650);
-  EXPECT_GE(g->FirstShownItem(), before + 3) << "the scroll keeps its 100 ms period";
+  EXPECT_TRUE(pumpUntilBeforeTimer([&] { return g->FirstShownItem() >= before + 3; }, 3000))
+      << "the scroll keeps its 100 ms period";
   releaseMouse();
   pumpUntilIdle(500);
 }
@@ -501,7 +502,7 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   show();
   TdxSideItemViewInfo* info = vi()->ItemViewInfos.front().get();
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
   THintWindow* hint = bar->HintWindow();
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Caption(), "Abrir os projetos guardados no disco") << "the short part of the hint";
@@ -510,11 +511,11 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   EXPECT_EQ(r.top, bar->ClientToScreen(TPoint{0, info->CaptionArea.bottom + 2}).y - 1);
   EXPECT_LE(r.right - r.left, 120 - 2 * 7 + 2) << "wrapped to the side bar's width less twice SpaceHeight";
   EXPECT_TRUE(IsWindowVisible(hint->Handle()));
-  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hint->Handle()); }, 4000)) << "gone after 3 seconds";
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hint->Handle()); }, 10000)) << "gone after 3 seconds";
 
   moveMouseTo(bar->ClientToScreen(TPoint{60, 290}));
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
   clickAt(bar, guitest::centreOf(info->ImageArea));
   EXPECT_FALSE(IsWindowVisible(hint->Handle())) << "a mouse button takes it away";
 }

@@ -77,6 +77,23 @@ bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds) {
   }
 }
 
+namespace {
+
+bool referenceTimerRan = false;
+void CALLBACK noteReferenceTimer(HWND, UINT, UINT_PTR, DWORD) { referenceTimerRan = true; }
+
+}  // namespace
+
+bool pumpUntilBeforeTimer(const std::function<bool()>& Done, DWORD Milliseconds) {
+  referenceTimerRan = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, Milliseconds, noteReferenceTimer);
+  bool held = false;
+  // The bound only ends a wait on a thread whose timers never run.
+  pumpUntil([&] { return (held = Done()) || referenceTimerRan; }, Milliseconds + 600000);
+  KillTimer(nullptr, timer);
+  return held;
+}
+
 bool pumpUntilInputTaken(DWORD Milliseconds) {
   return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; }, Milliseconds);
 }
@@ -131,6 +148,12 @@ void queuedClickAt(const TPoint& ScreenPoint, DWORD Down, DWORD Up) {
 }
 
 }  // namespace
+
+void quickClickHere() {
+  sendMouse(MOUSEEVENTF_LEFTDOWN);
+  sendMouse(MOUSEEVENTF_LEFTUP);
+  pumpUntilInputTaken();
+}
 
 void waitPastDoubleClickTime() {
   if (!pressed) return;
@@ -341,6 +364,20 @@ void typeText(const std::string& Text) {
     pressKey(static_cast<WORD>(vk & 0xFF), (vk & 0x100) != 0);
   }
   pumpFor(20);
+}
+
+AfterMessage::AfterMessage(TControl* Control, UINT Msg, std::function<void()> Then)
+    : control_(Control), msg_(Msg), then_(std::move(Then)), previous_(Control->WindowProc()) {
+  Control->SetWindowProc(TWndMethod(this, &AfterMessage::Proc));
+}
+
+AfterMessage::~AfterMessage() { control_->SetWindowProc(previous_); }
+
+void AfterMessage::Proc(TMessage& Message) {
+  previous_(Message);
+  if (Message.Msg != msg_ || seen_) return;
+  seen_ = true;
+  then_();
 }
 
 void showAndActivate(TCustomForm* Form) {

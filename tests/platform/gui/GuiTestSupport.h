@@ -28,6 +28,10 @@ inline TPoint centreOf(TControl* Control) { return TPoint{Control->Width() / 2, 
 void pumpFor(DWORD Milliseconds);
 // Handles messages until Done() holds or Milliseconds pass; whether it held.
 bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = 3000);
+// Handles messages until Done() holds or a timer of this thread set to Milliseconds has run
+// out; whether Done() held first. On a busy machine the timers of one thread are late
+// together: a repetition compared with such a timer holds where a clock reading does not.
+bool pumpUntilBeforeTimer(const std::function<bool()>& Done, DWORD Milliseconds);
 // Handles messages until the thread has none waiting (input, posted or sent) and none of
 // its windows needs painting, or Milliseconds pass; whether it came to rest. For checks
 // that something did NOT happen: every consequence of what was done has been handled.
@@ -114,6 +118,10 @@ void quickClickAt(TControl* Control, const TPoint& ClientPoint);
 // A left click at a screen point, sent without waiting for it to be taken: for a timer callback
 // that runs inside a modal loop (an open menu's) and clicks one of its items.
 void clickFromModalLoop(const TPoint& ScreenPoint);
+// A left click where the mouse is, its press and release queued at once, before anything
+// else is handled: it comes right after what the test did last, however slow the machine (a
+// timer that runs out meanwhile is handled after it, as the system hands out input first).
+void quickClickHere();
 // Returns once a press would no longer make a double click with the last press of the
 // test's input (the system's double-click time has passed since it); at once when none was.
 void waitPastDoubleClickTime();
@@ -127,6 +135,28 @@ void pressKey(WORD VirtualKey, bool WithShift = false);
 void typeText(const std::string& Text);
 // Presses Key with the modifier keys held, released in the reverse order.
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key);
+
+// While it lives, Then runs right after Control's window procedure has handled the first
+// message Msg it gets (a press, say): what handling it left is read there, before a timer it
+// started can tick, however late the test's own loop comes back on a busy machine. Control
+// must outlive it.
+class AfterMessage : public TObject {
+public:
+  AfterMessage(TControl* Control, UINT Msg, std::function<void()> Then);
+  ~AfterMessage() override;
+  AfterMessage(const AfterMessage&) = delete;
+  AfterMessage& operator=(const AfterMessage&) = delete;
+  // Whether the message came.
+  bool Seen() const { return seen_; }
+
+private:
+  void Proc(TMessage& Message);
+  TControl* control_;
+  UINT msg_;
+  std::function<void()> then_;
+  TWndMethod previous_;
+  bool seen_ = false;
+};
 
 // Shows Form, brings it to the front and waits until it is active.
 void showAndActivate(TCustomForm* Form);
