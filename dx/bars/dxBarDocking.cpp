@@ -468,9 +468,9 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // first in the system's order must still be moved for the display to hear of it: it passes
 // through the topmost band and back, which leaves it first among the ordinary windows. The
 // bars keep their order among themselves.
-// The raise at the form's map comes later than all of these: the system's driver makes it
-// when it handles the display's notice of the map, after every message of the show, and no
-// message follows it. DisplayRestacked answers that one, once the display has carried it out.
+// The form's own raise at its map follows all of these: the system's driver makes it when it
+// handles the display's notice of the map, after every message of the show, and no message
+// follows it. DisplayRestacked answers that one, once the display has carried it out.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
   std::vector<HWND> bars = shownFloatingBarWindows();
   if (bars.empty()) return;

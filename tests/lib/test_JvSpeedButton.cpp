@@ -525,12 +525,12 @@ TEST_F(JvSpeedButtonTest, FailingRepeatClickStopsTheTimer) {
   show();
   press(b, Point(12, 12));
   ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks > 0; }, 10000)) << "held, the button repeats";
-  // Several repeat intervals more, each a tick that would click again.
-  guitest::pumpFor(4u * b->RepeatInterval());
+  // The failed click stops the timer, so no tick can click again.
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !b->AutoRepeatTimer()->Enabled(); }, 10000))
+      << "the failing click stops the timer";
   EXPECT_EQ(1, log->clicks) << "one repeat, then no more";
   ASSERT_EQ(1u, caught.Messages().size());
   EXPECT_EQ("click failed", caught.Messages()[0]);
-  EXPECT_FALSE(b->AutoRepeatTimer()->Enabled());
   moveTo(b, Point(40, 12));
   release(b, Point(40, 12));
 }

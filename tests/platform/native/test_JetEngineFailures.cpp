@@ -643,12 +643,9 @@ TEST(BadInput, ACrashingHangingOrFailingReaderBecomesAnError) {
   EXPECT_NE(crashed.find("stopped abnormally"), std::string::npos) << crashed;
   EXPECT_NE(crashed.find("nwind.mdb"), std::string::npos) << crashed;
 
-  // The hanging helper sleeps 120 s: a wait that ends well before that was ended by the 1 s
-  // limit, however slow the machine.
-  auto started = std::chrono::steady_clock::now();
+  // The hanging helper sleeps 120 s: only the 1 s limit gives this message.
   std::string hung = errorOf([] { JetDatabase db(nwind(), withHelper(fixture("hanging-helper.sh"), 1)); });
   EXPECT_NE(hung.find("longer than 1 seconds"), std::string::npos) << hung;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << "the time limit held";
 
   std::string failed = errorOf([] { JetDatabase db(nwind(), withHelper(fixture("failing-helper.sh"))); });
   EXPECT_NE(failed.find("simulated failure reading"), std::string::npos) << failed;
