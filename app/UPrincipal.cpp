@@ -1,5 +1,7 @@
 #include "app/UPrincipal.h"
 
+#include "app/FileRefusal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -315,6 +317,27 @@ std::string engineReason(TComponent* Owner, const std::string& Message, const st
 // Thrown at the next candidate once the user cancelled the run; the run itself catches it.
 struct RunInterrupted {};
 
+// Thrown by a candidate whose two parts hold no target value: then no part of the node holds
+// one, so no cut of it can be valid. The node's growth catches it and leaves the node whole.
+struct NodeWithoutTarget {};
+
+// A variance or mean of the target that could not be computed, as the log and the report write it.
+constexpr const char* kNotComputed = "não calculável";
+
+// An aggregate of the target as a query reads it: null when its value lies beyond the range of a
+// double (the database gives an infinity then, which no field can show).
+std::string finiteOrNull(const std::string& Aggregate) {
+  return "(case when abs(" + Aggregate + ") <= 1.7976931348623157e308 then " + Aggregate + " end)";
+}
+
+// The program writes its numbers with '.' before the decimals (its SQL and its texts read them
+// so). A locale that groups thousands with '.' (pt-BR) groups them with ',' then, so that no
+// number shows one mark for both.
+void useDotDecimals() {
+  DecimalSeparator = '.';
+  if (ThousandSeparator == '.') ThousandSeparator = ',';
+}
+
 // Marks a run in progress for as long as it lives.
 class RunGuard {
 public:
@@ -354,7 +377,10 @@ RTL_BEGIN_CLASS(TFrmPrincipal)
 RTL_END_CLASS
 
 TFrmPrincipal::TFrmPrincipal(TComponent* AOwner) : TForm(AOwner) {}
-TFrmPrincipal::~TFrmPrincipal() = default;
+TFrmPrincipal::~TFrmPrincipal() {
+  if (Application && Application->OnException() == TExceptionEvent(this, &TFrmPrincipal::applicationException))
+    Application->SetOnException(TExceptionEvent());
+}
 
 std::unique_ptr<TADOQuery> TFrmPrincipal::openQuery(const std::string& Sql) {
   // Owned by the pointer alone: a run opens tens of thousands of these, and a component the
@@ -410,6 +436,13 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   tvArvore->Items()->Clear();
   nullableAttributes_.clear();
   searchesDone_ = searchesFailed_ = 0;
+  targetTooLarge_ = false;
+  attributesTooLarge_.clear();
+  // Told after everything else of the run (its pages filled, its progress closed), unless the
+  // run ends in a failure, which is told instead.
+  ScopeExit tellAtEnd([this] {
+    if (std::uncaught_exceptions() == 0) tellTargetTooLarge();
+  });
   // A run that makes no report (mandatory fields, a target without numbers, a failure) leaves
   // no earlier run's strata and report beside its tree, as if they were its own.
   ScopeExit clearStaleReport([this] {
@@ -574,8 +607,12 @@ void TFrmPrincipal::DivideObrigatorio(TTreeNode* No, const std::string& Campo, c
   }
 }
 
+std::string TFrmPrincipal::searchSubject(const std::string& Campo) {
+  return "\"" + Trim(NomeTabela) + "\" para dividir pelo campo \"" + Campo + "\": ";
+}
+
 std::string TFrmPrincipal::searchFailure(const Exception& E, const std::string& Campo) {
-  const std::string head = "\"" + Trim(NomeTabela) + "\" para dividir pelo campo \"" + Campo + "\": ";
+  const std::string head = searchSubject(Campo);
   // A value read as a number that is none: a column of numbers holding texts or dates too.
   if (dynamic_cast<const EVariantError*>(&E))
     return head + "o campo tem valores que não são números (textos ou datas) ao lado de números, e não pode ser "
@@ -588,16 +625,22 @@ void TFrmPrincipal::CresceNo(const std::string& Clausula, TTreeNode* No, tRegCon
   tRegVar best;
   best.Criterio = kNodeStart;
   const Integer level = No->Level();
-  for (Integer i = 0; i < CamposIndependentes->Items()->Count(); ++i) {
-    if (!CamposIndependentes->Checked(i)) continue;
-    stopWhenCancelled();
-    std::string attribute = CamposIndependentes->Items()->Strings(i);
-    Aguarde->SetPosition(Aguarde->Position() + 5);
-    Aguarde->SetText("Calculando campo: " + attribute);
-    tRegVar r = BuscaMelhorCorte(attribute, Clausula, Contexto);
-    Integer minimum = asInteger(cxQtdeMinCasos->Value());
-    if (minimum != 0 && (r.Qtde2 < minimum - level || r.Qtde1 < minimum - level)) continue;
-    if (betterCut(r, best)) best = r;
+  try {
+    for (Integer i = 0; i < CamposIndependentes->Items()->Count(); ++i) {
+      if (!CamposIndependentes->Checked(i)) continue;
+      stopWhenCancelled();
+      std::string attribute = CamposIndependentes->Items()->Strings(i);
+      Aguarde->SetPosition(Aguarde->Position() + 5);
+      Aguarde->SetText("Calculando campo: " + attribute);
+      tRegVar r = BuscaMelhorCorte(attribute, Clausula, Contexto);
+      Integer minimum = asInteger(cxQtdeMinCasos->Value());
+      if (minimum != 0 && (r.Qtde2 < minimum - level || r.Qtde1 < minimum - level)) continue;
+      if (betterCut(r, best)) best = r;
+    }
+  } catch (NodeWithoutTarget&) {
+    log("   [" + Clausula + "] Nenhum registro deste nó tem valor no atributo meta \"" + CampoMeta +
+        "\": nenhum corte é válido, e o nó fica inteiro.");
+    return;
   }
   // The level limit is applied only now, so the candidates of a node past it are still
   // evaluated and logged.
@@ -647,6 +690,12 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
       double min = ConsultaMinimo(Campo);
       Integer k = asInteger(cxCatValoresContinuos->Value());
       double step = (max - min) / k;
+      if (!std::isfinite(step)) {
+        // No band of values so far apart can be written: the attribute cannot be searched.
+        noteAttributeTooLarge(Campo);
+        ++searchesFailed_;
+        return best;
+      }
       std::string m = FloatToStrF(min, ffGeneral, 14, 14);
       // Each number in parentheses: a negative minimum after the minus would start an SQL comment.
       auto q = openQuery("select distinct(round((" + sqlName(Campo) + " - (" + m + "))/(" + plain(step) +
@@ -704,28 +753,36 @@ std::string varianceExpression(Integer tipo, const std::string& Meta) {
 }
 
 // The criterion of allocation types 0-2 (the one that every candidate computes); fills the
-// weighted terms. A node without target values (N = 0) cannot be evaluated.
-long double criterion012(Integer tipo, Integer q1, double s1, Integer q2, double s2, const tRegContexto& ctx,
-                         long double& w1, long double& w2) {
+// weighted terms. A node without target values (N = 0) cannot be evaluated: false.
+bool criterion012(Integer tipo, Integer q1, double s1, Integer q2, double s2, const tRegContexto& ctx,
+                  long double& c, long double& w1, long double& w2) {
   long double n = static_cast<long double>(q1) + q2 + ctx.QtdeIrmao;
   long double t = ctx.PesoIrmao;
-  if (n == 0) throw EZeroDivide("Floating point division by zero");
+  if (n == 0) return false;
   switch (tipo) {
     case 0:
       w1 = static_cast<long double>(q1) * q1 * s1;
       w2 = static_cast<long double>(q2) * q2 * s2;
-      return (ctx.Estratos / (n * n)) * (w1 + w2 + t);
+      c = (ctx.Estratos / (n * n)) * (w1 + w2 + t);
+      break;
     case 1:
       w1 = static_cast<long double>(q1) * s1;
       w2 = static_cast<long double>(q2) * s2;
-      return (w1 + w2 + t) * (1 / n);
+      c = (w1 + w2 + t) * (1 / n);
+      break;
     default: {
       w1 = q1 * std::sqrt(static_cast<long double>(s1));
       w2 = q2 * std::sqrt(static_cast<long double>(s2));
-      long double c = (w1 + w2 + t) * (1 / n);
-      return c * c;
+      const long double root = (w1 + w2 + t) * (1 / n);
+      c = root * root;
     }
   }
+  return true;
+}
+
+// A part's variance as the log writes it.
+std::string varianceText(const TFrmPrincipal::PartTotals& Part) {
+  return Part.VarianceKnown ? plain(Part.Variance) : std::string(kNotComputed);
 }
 
 const char* criterionLine(Integer tipo) {
@@ -758,11 +815,52 @@ double TFrmPrincipal::ConsultaMaximo(const std::string& Campo) {
 TFrmPrincipal::PartTotals TFrmPrincipal::partTotals(const std::string& Sql) {
   PartTotals totals;
   auto q = openQuery(Sql);
+  totals.Read = true;
   if (!q->Eof()) {
-    totals.Variance = q->FieldByName("variancia")->AsFloat();
     totals.Count = q->FieldByName("quantidade")->AsInteger();
+    totals.VarianceKnown = targetStatistic(q->FieldByName("variancia"), totals.Count, totals.Variance);
   }
   return totals;
+}
+
+bool TFrmPrincipal::targetStatistic(TField* Field, Integer Count, double& Value) {
+  Value = Field->AsFloat();
+  if (Count == 0 || (!Field->IsNull() && std::isfinite(Value))) return true;
+  targetTooLarge_ = true;
+  return false;
+}
+
+bool TFrmPrincipal::partsCriterion(Integer tipo, const PartTotals& First, const PartTotals& Second,
+                                   const tRegContexto& Contexto, long double& Criterion, long double& FirstWeight,
+                                   long double& SecondWeight) {
+  if (!First.VarianceKnown || !Second.VarianceKnown) return false;
+  if (!criterion012(tipo, First.Count, First.Variance, Second.Count, Second.Variance, Contexto, Criterion,
+                    FirstWeight, SecondWeight))
+    return false;
+  if (!std::isfinite(static_cast<double>(Criterion))) {
+    // Finite variances whose weighted sum lies beyond a double: the target's values again.
+    targetTooLarge_ = true;
+    return false;
+  }
+  if (First.Count != 0 && Second.Count != 0)
+    log(criterionLine(tipo) + plain(static_cast<double>(Criterion)) + criterionSuffix(tipo));
+  return true;
+}
+
+void TFrmPrincipal::noteAttributeTooLarge(const std::string& Campo) {
+  // Every node meets the same bands: one message a run is enough.
+  if (std::find(attributesTooLarge_.begin(), attributesTooLarge_.end(), Campo) != attributesTooLarge_.end()) return;
+  attributesTooLarge_.push_back(Campo);
+  Application->MessageBox("Não foi possível abrir a tabela " + searchSubject(Campo) +
+                          "os valores do campo estão afastados demais para que as suas faixas de categorias sejam "
+                          "calculadas, e os cortes nessas faixas foram descartados.");
+}
+
+void TFrmPrincipal::tellTargetTooLarge() {
+  if (!targetTooLarge_) return;
+  Application->MessageBox("Os valores do atributo meta \"" + CampoMeta +
+                          "\" são grandes demais para que a sua variância seja calculada: os cortes em que ela não "
+                          "pôde ser calculada foram descartados.");
 }
 
 TFrmPrincipal::PartTotals TFrmPrincipal::firstPartTotals(const std::string& Sql) {
@@ -783,7 +881,8 @@ tRegVar TFrmPrincipal::evaluatedCut(const std::string& Campo, long double Criter
                                     long double SecondWeight, const tRegContexto& Contexto) {
   tRegVar r;
   r.Campo = Variant(Campo);
-  r.Valid = First.Count != 0 && Second.Count != 0 && Computed && std::isfinite(static_cast<double>(Criterion));
+  r.Valid = First.Count != 0 && Second.Count != 0 && First.VarianceKnown && Second.VarianceKnown && Computed &&
+            std::isfinite(static_cast<double>(Criterion));
   if (r.Valid) {
     r.Criterio = static_cast<double>(Criterion);
     r.Variancia1 = First.Variance;
@@ -811,13 +910,19 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
   double vd = VarIsEmpty(v) || VarIsNull(v) ? 0.0 : static_cast<double>(v);
   double lo = min + (vd * (max - min)) / k;
   double hi = min + ((vd + 1) * (max - min)) / k;
+  if (!std::isfinite(lo) || !std::isfinite(hi)) {
+    // Bounds beyond a double cannot be written in a query: no cut of this band.
+    noteAttributeTooLarge(Campo);
+    tRegVar r = evaluatedCut(Campo, kNoCriterion, false, PartTotals{}, PartTotals{}, 0, 0, Contexto);
+    r.Valor = v;
+    return r;
+  }
   std::string loText = plain(lo), hiText = plain(hi);
   const std::string ve = varianceExpression(tipo, CampoMeta);
   const std::string a = sqlName(Campo), meta = sqlName(CampoMeta), table = sqlTableName(NomeTabela);
   std::string sql1 = "Select " + ve + " as variancia, count(" + meta + ") as quantidade from " + table +
                      " where (1=1) " + Clausula + " and " + a + " >= " + loText + " and " + a + " < " + hiText;
   const PartTotals p1 = firstPartTotals(sql1);
-  const double s1 = p1.Variance;
   const Integer q1 = p1.Count;
   const std::string nulls = nullsTerm(Campo, hasNulls(Campo));
   const std::string band = "NOT (" + a + " >= " + loText + " AND " + a + " < " + hiText + ")";
@@ -825,20 +930,18 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
                      " where (1=1) " + Clausula + " AND " + (nulls.empty() ? band : "(" + band + nulls + ")");
   log(sql2);
   const PartTotals p2 = partTotals(sql2);
-  const double s2 = p2.Variance;
   const Integer q2 = p2.Count;
+  if (p1.Read && q1 == 0 && q2 == 0) throw NodeWithoutTarget();
   if (q2 != 0 && q1 != 0) {
     log("   [" + Clausula + "] " + Campo + " <= " + plain((vd * (max - min)) / k) + " Qtde = " + IntToStr(q1) +
-        " Variância = " + plain(s1));
+        " Variância = " + varianceText(p1));
     log("   [" + Clausula + "] " + Campo + " > " + plain(((vd + 1) * (max - min)) / k) + "  Qtde = " + IntToStr(q2) +
-        " Variância = " + plain(s2));
+        " Variância = " + varianceText(p2));
   }
   long double c = kNoCriterion, w1 = 0, w2 = 0;
   bool computed = false;
   if (tipo >= 0 && tipo <= 2) {
-    c = criterion012(tipo, q1, s1, q2, s2, Contexto, w1, w2);
-    computed = true;
-    if (q1 != 0 && q2 != 0) log(criterionLine(tipo) + plain(static_cast<double>(c)) + criterionSuffix(tipo));
+    computed = partsCriterion(tipo, p1, p2, Contexto, c, w1, w2);
   } else if (tipo == 3 && q1 != 0 && q2 != 0) {
     c = grd(q1, q2, TotalRegistros);
     computed = true;
@@ -860,7 +963,7 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
 
 tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant& v, const std::string& Clausula,
                                         Integer tipo, tRegContexto Contexto) {
-  DecimalSeparator = '.';
+  useDotDecimals();
   log(Campo);
   const bool binary = isBinary(v);
   const bool text = binary || isTextLike(v);
@@ -879,23 +982,22 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
                                     : "(" + a + (text ? " <> " : " > ") + vSql + nulls + ")");
   const PartTotals p1 = firstPartTotals(sql1);
   const PartTotals p2 = partTotals(sql2);
-  const double s1 = p1.Variance, s2 = p2.Variance;
   const Integer q1 = p1.Count, q2 = p2.Count;
+  if (p1.Read && q1 == 0 && q2 == 0) throw NodeWithoutTarget();
   if (q2 != 0 && q1 != 0) {
+    const std::string s1 = varianceText(p1), s2 = varianceText(p2);
     if (text) {
-      log("   [" + Clausula + "] " + Campo + "  = " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + plain(s1));
-      log("   [" + Clausula + "] " + Campo + " <> " + vText + " Qtde = " + IntToStr(q2) + " Variância = " + plain(s2));
+      log("   [" + Clausula + "] " + Campo + "  = " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + s1);
+      log("   [" + Clausula + "] " + Campo + " <> " + vText + " Qtde = " + IntToStr(q2) + " Variância = " + s2);
     } else {
-      log("   [" + Clausula + "] " + Campo + " <= " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + plain(s1));
-      log("   [" + Clausula + "] " + Campo + " > " + vText + "  Qtde = " + IntToStr(q2) + " Variância = " + plain(s2));
+      log("   [" + Clausula + "] " + Campo + " <= " + vText + " Qtde = " + IntToStr(q1) + " Variância = " + s1);
+      log("   [" + Clausula + "] " + Campo + " > " + vText + "  Qtde = " + IntToStr(q2) + " Variância = " + s2);
     }
   }
   long double c = kNoCriterion, w1 = 0, w2 = 0;
   bool computed = false;
   if (tipo >= 0 && tipo <= 2) {
-    c = criterion012(tipo, q1, s1, q2, s2, Contexto, w1, w2);
-    computed = true;
-    if (q1 != 0 && q2 != 0) log(criterionLine(tipo) + plain(static_cast<double>(c)) + criterionSuffix(tipo));
+    computed = partsCriterion(tipo, p1, p2, Contexto, c, w1, w2);
   } else if (tipo == 3) {
     try {
       c = grd(q1, q2, TotalRegistros);
@@ -930,17 +1032,26 @@ void TFrmPrincipal::MontaResumo(const std::string& Campo) {
   std::string report;
   ScopeExit showReport([&] { showReportPiece(report); });
   const std::string c = sqlName(Campo);
-  auto q = openQuery(" select  varp(" + c + ") as vari, avg(" + c + ") as media, count(*) as qtde from " +
-                     sqlTableName(NomeTabela) + " where (1=1) ");
+  auto q = openQuery(" select  varp(" + c + ") as vari, " + finiteOrNull("avg(" + c + ")") +
+                     " as media, count(*) as qtde, count(" + c + ") as valores from " + sqlTableName(NomeTabela) +
+                     " where (1=1) ");
   if (!q->Eof()) {
+    const Integer values = q->FieldByName("valores")->AsInteger();
     report += "RESUMO\r\n";
-    report += "Atributo meta : " + Format(" média %8.4f, Casos  %d, variância %8.4f ",
-                                          q->FieldByName("media")->AsFloat(), q->FieldByName("qtde")->AsInteger(),
-                                          q->FieldByName("vari")->AsFloat()) +
+    report += "Atributo meta : " + Format(" média %s, Casos  %d, variância %s ",
+                                          reportStatistic(q->FieldByName("media"), values),
+                                          q->FieldByName("qtde")->AsInteger(),
+                                          reportStatistic(q->FieldByName("vari"), values)) +
               "\r\n";
   }
   q.reset();
   RelataEstratos(Campo, report);
+}
+
+std::string TFrmPrincipal::reportStatistic(TField* Field, Integer Count) {
+  double value = 0;
+  if (!targetStatistic(Field, Count, value) || Field->IsNull()) return kNotComputed;
+  return Format("%8.4f", value);
 }
 
 void TFrmPrincipal::showReportPiece(std::string& Report) {
@@ -990,12 +1101,13 @@ void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S
   stopWhenCancelled();
   const std::string c = sqlName(Campo), table = sqlTableName(NomeTabela);
   Mestrato->Lines()->Add("Select * from " + table + " where (1=1) " + S);
-  auto q = openQuery("Select varp(" + c + ") as Variancia, count(" + c + ") as Contador, avg(" + c +
-                     ") as media from " + table + " where (1=1) " + S);
-  if (!q->Eof() && q->FieldByName("Contador")->AsInteger() > 0) {
+  auto q = openQuery("Select varp(" + c + ") as Variancia, count(" + c + ") as Contador, " +
+                     finiteOrNull("avg(" + c + ")") + " as media from " + table + " where (1=1) " + S);
+  const Integer values = q->Eof() ? 0 : q->FieldByName("Contador")->AsInteger();
+  if (values > 0) {
     Report += "\r\nEstrato: " + IntToStr(n) + "\r\n   " + S + "\r\n   " +
-              Format("Variância %8.4f, Média  %8.4f, Quantidade %d ", q->FieldByName("Variancia")->AsFloat(),
-                     q->FieldByName("media")->AsFloat(), q->FieldByName("Contador")->AsInteger()) +
+              Format("Variância %s, Média  %s, Quantidade %d ", reportStatistic(q->FieldByName("Variancia"), values),
+                     reportStatistic(q->FieldByName("media"), values), values) +
               "\r\n";
   }
 }
@@ -1005,7 +1117,7 @@ void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S
 
 void TFrmPrincipal::FormCreate(TObject* Sender) {
   cxSetResourceString(&scxGridGroupByBoxCaption, "Arraste o cabeçalho de coluna para agrupar por esta coluna");
-  DecimalSeparator = '.';
+  useDotDecimals();
   Tabela->SetOnPostError(TDataSetErrorEvent(this, &TFrmPrincipal::tablePostError));
   Tabela->SetOnDeleteError(TDataSetErrorEvent(this, &TFrmPrincipal::tableDeleteError));
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
@@ -1016,6 +1128,28 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   mm1->SetDrawsOwnLines(true);
   Mestrato->InnerMemo()->SetDrawsOwnLines(true);
   Redit1->SetDrawsOwnLines(true);
+  Application->SetOnException(TExceptionEvent(this, &TFrmPrincipal::applicationException));
+}
+
+void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
+  std::string cause;
+  if (Sender == IniSave && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly()) {
+    cause = "o arquivo está marcado como somente leitura";
+  } else if (Sender == IniSave && dynamic_cast<const EFCreateError*>(&E)) {
+    // The class library's text names the file and then gives the system's reason, a sentence.
+    const std::string& m = E.Message();
+    const size_t at = m.find("\". ");
+    const std::string reason = at == std::string::npos ? std::string() : TrimRight(m.substr(at + 3));
+    cause = "o sistema não deixou gravá-lo";
+    if (!reason.empty()) cause += " (" + (reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason) + ")";
+  }
+  if (cause.empty()) {
+    Application->ShowException(E);
+    return;
+  }
+  Application->MessageBox("Não foi possível salvar as configurações do programa no arquivo \"" +
+                              JvAppIniFileStorage1->FullFileName() + "\": " + cause + ".",
+                          nullptr, MB_OK | MB_ICONSTOP);
 }
 
 namespace {
@@ -1192,8 +1326,11 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
 std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   const std::string table = "\"" + Trim(NomeTabela) + "\": ";
   const std::string file = "\"" + databaseFile() + "\"";
-  if (!FileOpened)
-    return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler.";
+  if (!FileOpened) {
+    const std::string cause = fileRefusalCause(E.Message(), databaseFile());
+    return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler" +
+           (cause.empty() ? "" : ": " + cause) + ".";
+  }
   if (Trim(NomeTabela).empty())
     return "do arquivo " + file + ": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das "
            "tabelas do arquivo.";
@@ -1298,7 +1435,14 @@ void TFrmPrincipal::IniSaveRestorePlacement(TObject* Sender) {
   if (auto* v = values->FindByName("QtdeCategorias")) cxCatValoresContinuos->SetValue(v->Value());
   if (auto* v = values->FindByName("QtdeNiveis")) cxNiveis->SetValue(v->Value());
   if (auto* v = values->FindByName("CxGanho")) cxGanho->SetValue(v->Value());
-  values->WriteAll();
+  // The values just read are written back, so that a first start leaves a complete file. A file
+  // that takes no writing (read-only, in a folder that takes no file) keeps what it holds: the
+  // user is told when the window's settings are saved as it closes, not for this copy.
+  try {
+    values->WriteAll();
+  } catch (const EJvAppStorageError&) {
+  } catch (const EStreamError&) {
+  }
 }
 
 void TFrmPrincipal::AguardeCancel(TObject* Sender) {}

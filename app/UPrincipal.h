@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cx/editors/cxCheckBox.h"
 #include "cx/editors/cxMemo.h"
@@ -175,17 +176,23 @@ public:
                            tRegContexto Contexto);
   tRegVar AvaliaCorteValor(const std::string& Campo, const Variant& v, const std::string& Clausula, Integer tipo,
                            tRegContexto Contexto);
-  // The target's variance and the count of rows a part of a cut selects (zeros when none).
+  // The target's variance and the count of its values in a part of a cut (zeros when none).
   struct PartTotals {
     double Variance = 0;
     Integer Count = 0;
+    // Whether the part's query was answered (a failed first part counts as empty, unread).
+    bool Read = false;
+    // Whether Variance is the part's variance: false when the part holds target values too
+    // large for their variance to be computed (it is then no number, and never 0).
+    bool VarianceKnown = true;
   };
   PartTotals partTotals(const std::string& Sql);
   // The same for a cut's first part: a failed query is shown and counts as an empty part.
   PartTotals firstPartTotals(const std::string& Sql);
   // A cut of Campo as evaluated: a valid cut with its criterion, parts and weights when both
-  // parts hold target values and the criterion was computed (Computed) as a number, else no
-  // criterion and the sizes the node inherited. The caller sets its value and bound.
+  // parts hold target values, their variances are known and the criterion was computed
+  // (Computed) as a number, else no criterion and the sizes the node inherited. The caller
+  // sets its value and bound.
   tRegVar evaluatedCut(const std::string& Campo, long double Criterion, bool Computed, const PartTotals& First,
                        const PartTotals& Second, long double FirstWeight, long double SecondWeight,
                        const tRegContexto& Contexto);
@@ -206,6 +213,10 @@ public:
   bool Running() const { return running_; }
 
 private:
+  // The program's display of the errors that reach the application: a failure to save the
+  // window's settings (when it closes) is told in the program's words, naming the settings file
+  // and why; any other error is shown as the class library shows it.
+  void applicationException(TObject* Sender, const Exception& E);
   // The probe value of BuscaMelhorCorte: the first distinct value of Campo under the node.
   void PrimeiroValor(const std::string& Campo, const std::string& Clausula, Variant& v);
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.
@@ -241,6 +252,8 @@ private:
   // field, and what went wrong with it.
   std::string openFailure(const Exception& E, bool FileOpened);
   std::string searchFailure(const Exception& E, const std::string& Campo);
+  // What those messages say first when the search of Campo failed: the table and the field.
+  std::string searchSubject(const std::string& Campo);
   // Whether GrTipo names one of the four allocation types.
   bool typeChosen();
   // Brings the page holding GrTipo to the front and focuses the group, so that the type the
@@ -252,6 +265,22 @@ private:
   // Whether the target's values are numbers the variance can be computed from; a message
   // naming the target when they are not.
   bool targetIsNumeric();
+  // A statistic of the target (a variance or a mean) read from Field, over Count target values:
+  // false when there are values but the statistic is no number (the database gives none when
+  // the values are too large for it), which the run then tells once.
+  bool targetStatistic(TField* Field, Integer Count, double& Value);
+  // A statistic of the target as the report writes it: "%8.4f", or words saying that it could
+  // not be computed.
+  std::string reportStatistic(TField* Field, Integer Count);
+  // Tells, once a run, that Campo's values lie too far apart for its bands to be computed.
+  void noteAttributeTooLarge(const std::string& Campo);
+  // Tells, in one sentence, that the run met target values too large for their variance.
+  void tellTargetTooLarge();
+  // The criterion of allocation types 0-2 for a cut's two parts, with its weighted terms,
+  // logged; false when it cannot be computed (a part's variance unknown, no target value in
+  // the node, or a result beyond a double).
+  bool partsCriterion(Integer tipo, const PartTotals& First, const PartTotals& Second, const tRegContexto& Contexto,
+                      long double& Criterion, long double& FirstWeight, long double& SecondWeight);
   std::string NomeTabela;
   Integer TotalRegistros = 0;
   std::string CampoMeta;
@@ -263,6 +292,10 @@ private:
   Integer reportStrata_ = 0;
   // The answers of hasNulls during the present run, by the attribute's name in capitals.
   std::map<std::string, bool> nullableAttributes_;
+  // Whether the present run met target values too large for their variance or mean, and the
+  // attributes whose bands could not be computed for how far apart their values lie.
+  bool targetTooLarge_ = false;
+  std::vector<std::string> attributesTooLarge_;
 };
 
 namespace UPrincipalUnit {

@@ -70,6 +70,7 @@ RTL_BEGIN_CLASS(TcxCustomEdit)
   b.Message(WM_CUT, &TcxCustomEdit::WMCut);
   b.Message(WM_PASTE, &TcxCustomEdit::WMPaste);
   b.Message(CM_SHOWINGCHANGED, &TcxCustomEdit::CMShowingChanged);
+  b.Message(CM_MOUSEWHEEL, &TcxCustomEdit::CMMouseWheel);
 RTL_END_CLASS
 
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner) : TcxContainer(AOwner), FIsInplace(pendingInplace) {
@@ -736,11 +737,10 @@ void TcxCustomEdit::ProcessExit(bool AFireExitEvent) {
     RefreshDrawnText();
     RefreshAtCursor(false);
   }
-  struct ClearOnExit {
-    TcxCustomEdit* Edit;
-    ~ClearOnExit() { Edit->SetModifiedAfterEnterFlag(false); }
-  } clear{this};
+  // An exit handler that raises keeps the mark: its host may give the editor the focus back
+  // with the value still to be written.
   if (AFireExitEvent) TcxContainer::DoExit();
+  SetModifiedAfterEnterFlag(false);
 }
 
 void TcxCustomEdit::FocusChanged() {
@@ -841,6 +841,23 @@ void TcxCustomEdit::ProcessViewInfoChanges(TcxCustomEditViewInfo* AOld) {
 
 bool TcxCustomEdit::CanUseMouseWheel(TShiftState AShift) {
   return !FIsInplace || GetActiveProperties()->UseMouseWheel() || AShift.Contains(ssCtrl);
+}
+
+bool TcxCustomEdit::IsOutOfSight() {
+  TWinControl* parent = Parent();
+  if (!FIsInplace || !parent) return false;
+  TRect client = parent->ClientRect();
+  TRect bounds = BoundsRect();
+  TRect common;
+  return !IntersectRect(&common, &bounds, &client);
+}
+
+void TcxCustomEdit::CMMouseWheel(TMessage& Message) {
+  if (!IsOutOfSight()) {
+    INHERITED_MESSAGE(Message);
+    return;
+  }
+  Message.Result = Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
 }
 
 void TcxCustomEdit::StopDoubleClickTimer(TObject* Sender) {

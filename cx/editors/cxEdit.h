@@ -219,6 +219,10 @@ public:
   void InitializeEditDataIfCleared(TcxCustomEditData* AData);
   TcxCustomEditData* EditData() const { return FEditData; }
   bool CanUseMouseWheel(TShiftState AShift);
+  // Whether this in-place editor lies wholly outside its parent's client area, where its
+  // host puts it out of sight: it then takes no turn of the wheel (the wheel goes on to the
+  // parent) and its inner edit opens no context menu.
+  bool IsOutOfSight();
   Integer GetButtonIndexAt(const TPoint& P);
   void CalculateViewInfoAtCursor();
   void CalculateEditViewInfo(const TPoint& P, TcxMouseButton AButton, TShiftState AShift, bool AIsMouseEvent);
@@ -277,6 +281,7 @@ protected:
   void WMCut(TMessage& Message);
   void WMPaste(TMessage& Message);
   void CMShowingChanged(TMessage& Message);
+  void CMMouseWheel(TMessage& Message);
 
 private:
   static LRESULT CALLBACK innerEditSubclassProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam);

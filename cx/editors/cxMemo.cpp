@@ -170,6 +170,7 @@ RTL_BEGIN_CLASS(TcxCustomInnerMemo)
   b.Message<TMessage>(WM_CUT, &TcxCustomInnerMemo::WMCut);
   b.Message<TMessage>(WM_PASTE, &TcxCustomInnerMemo::WMPaste);
   b.Message<TMessage>(WM_CLEAR, &TcxCustomInnerMemo::WMClear);
+  b.Message<TMessage>(WM_CONTEXTMENU, &TcxCustomInnerMemo::WMContextMenu);
   b.Message(WM_ERASEBKGND, &TcxCustomInnerMemo::WMEraseBkgnd);
   b.Message(WM_NCPAINT, &TcxCustomInnerMemo::WMNCPaint);
   b.Message(WM_SETFONT, &TcxCustomInnerMemo::WMSetFont);

@@ -978,7 +978,7 @@ RTL_BEGIN_CLASS(TcxCustomInnerTextEdit)
   b.Message<TMessage>(WM_GETDLGCODE, &TcxCustomInnerTextEdit::WMGetDlgCode);
   b.Message<TMessage>(WM_SETFOCUS, &TcxCustomInnerTextEdit::WMSetFocus);
   b.Message<TMessage>(WM_KILLFOCUS, &TcxCustomInnerTextEdit::WMKillFocus);
-  b.Message(WM_CONTEXTMENU, &TcxCustomInnerTextEdit::WMContextMenu);
+  b.Message<TMessage>(WM_CONTEXTMENU, &TcxCustomInnerTextEdit::WMContextMenu);
   b.Message<TMessage>(WM_CUT, &TcxCustomInnerTextEdit::WMCut);
   b.Message<TMessage>(WM_PASTE, &TcxCustomInnerTextEdit::WMPaste);
   b.Message<TMessage>(WM_CLEAR, &TcxCustomInnerTextEdit::WMClear);
@@ -1246,11 +1246,6 @@ void TcxCustomInnerTextEdit::FilterTypedKey(char& Key) {
     Key = 0;
     edit->SetDropDownClosedByKey(false);
   }
-}
-
-void TcxCustomInnerTextEdit::WMContextMenu(TMessage& Message) {
-  TcxCustomTextEdit* edit = Container();
-  if (!edit || edit->IsInnerEditVisible()) INHERITED_MESSAGE(Message);
 }
 
 void TcxCustomInnerTextEdit::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }

@@ -606,6 +606,9 @@ public:
   void WMCut(TMessage& Message);
   void WMPaste(TMessage& Message);
   void WMClear(TMessage& Message);
+  // The control's own menu (Undo, Cut, Paste ...), unless the editor draws its text itself
+  // or stands out of sight, where the menu's commands would change a value nobody sees.
+  void WMContextMenu(TMessage& Message);
 
 protected:
   // Whether the dialog manager leaves Tab to the control (without Ctrl held).
@@ -703,7 +706,6 @@ protected:
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
 
   // Message handlers (reached through the message map).
-  void WMContextMenu(TMessage& Message);
   void WMEraseBkgnd(TMessage& Message);
   void WMNCPaint(TMessage& Message);
   void WMSize(TMessage& Message);
@@ -1038,6 +1040,12 @@ template <class TBase> void TcxInnerEditForwarding<TBase>::WMKillFocus(TMessage&
   this->DispatchFrom(TBase::StaticClass(), Message);
   TcxCustomTextEdit* edit = ForwardingEditor();
   if (edit && !edit->IsDestroying()) edit->FocusChanged();
+}
+
+template <class TBase> void TcxInnerEditForwarding<TBase>::WMContextMenu(TMessage& Message) {
+  TcxCustomTextEdit* edit = ForwardingEditor();
+  if (edit && (!edit->IsInnerEditVisible() || edit->IsOutOfSight())) return;
+  this->DispatchFrom(TBase::StaticClass(), Message);
 }
 
 template <class TBase> void TcxInnerEditForwarding<TBase>::WMCut(TMessage& Message) {

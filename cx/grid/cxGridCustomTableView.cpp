@@ -568,8 +568,9 @@ void TcxCustomGridTableView::DetailVisibleChanged(TcxGridLevel* ALevel, Integer 
 void TcxCustomGridTableView::FocusedRecordChanged(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex,
                                                   bool ANewItemRecordFocusingChanged) {
   TcxCustomDataController* dataController = DataController();
+  TcxCustomGridTableController* controller = Controller();
   // An editor that cannot follow the focus to the new record takes its value along first.
-  if (TcxCustomGridTableController* controller = Controller()) {
+  if (controller) {
     TcxGridEditingController* editing = controller->EditingController();
     if (editing && editing->IsEditing() && editing->NeedsHideEditOnRecordChange()) editing->HideEdit(true);
     // The newly focused record comes into view.
@@ -580,6 +581,12 @@ void TcxCustomGridTableView::FocusedRecordChanged(Integer APrevFocusedRowIndex, 
       AFocusedRowIndex < dataController->GetRowCount())
     dataController->SetSelectionAnchor(AFocusedRowIndex);
   Changed(new TcxGridFocusedRecordChange(this, APrevFocusedRowIndex, AFocusedRowIndex, ANewItemRecordFocusingChanged));
+  // An editor that stays open goes to the newly focused record, with its value: what is
+  // typed next is written into the record it stands over.
+  if (controller) {
+    controller->RefreshEditor();
+    if (TcxGridEditingController* editing = controller->EditingController()) editing->FollowFocusedRecord();
+  }
   if (OnFocusedRecordChanged) {
     TcxCustomGridRecord* previous = ViewData()->GetRecordByIndex(APrevFocusedRowIndex);
     TcxCustomGridRecord* current = ViewData()->GetRecordByIndex(AFocusedRowIndex);

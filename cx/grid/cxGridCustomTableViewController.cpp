@@ -183,6 +183,12 @@ void TcxGridEditingController::UpdateEditValue() {
   FEdit->SelectAllText();
 }
 
+void TcxGridEditingController::FollowFocusedRecord() {
+  if (!IsEditing() || !FEdit || FHiding) return;
+  UpdateEditValue();
+  UpdateEdit();
+}
+
 void TcxGridEditingController::UpdateValue() {
   if (!FEditingItem || !FEdit || !FEdit->ModifiedAfterEnter()) return;
   FEdit->ValidateInput(true);
@@ -244,9 +250,11 @@ void TcxGridEditingController::EditPostEditValue(TObject*) { UpdateValue(); }
 void TcxGridEditingController::EditExit(TObject*) {
   if (!HideEditOnExit()) return;
   bool failed = true;
+  // The editor takes the focus back as after a refusal of its own: with its value, still to
+  // be written.
   ScopeExit refocus([&] {
     if (!failed || !FEdit) return;
-    FEdit->SetFocus();
+    FEdit->HandleValidationError(std::string());
     FErrorOnExit = true;
   });
   HideEdit(!FController->IsNewRecordCancelledOnExit());
@@ -397,11 +405,12 @@ void TcxGridEditingController::revealForKey(Word& Key) {
   if (Key == VK_ESCAPE) return;
   Key = 0;
   if (HWND focus = GetFocus()) cxRemovePendingChar(focus);
-  // Leaving the editor closes it through its exit handler, which keeps the typed value. A
-  // value the editor refuses keeps it open, out of sight and focused, with that value: the
-  // refusal is shown, and every key after it is dropped the same way until the editor
-  // stands in view again (or Esc discards the value).
-  FController->Site()->SetFocus();
+  // Closing keeps the typed value, as Enter does. A value refused on its way, by the editor's
+  // validation or by the data when it is written into the record, keeps the editor open, out
+  // of sight and focused, with that value and still to be written: the refusal is shown, and
+  // every key after it is dropped the same way until the editor stands in view again (or Esc
+  // discards the value).
+  HideEdit(true);
 }
 
 // --- Table controller.

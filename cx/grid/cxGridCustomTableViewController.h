@@ -85,6 +85,9 @@ public:
   void StartEditingTimer(TcxCustomGridTableItem* AItem);
   void StopEditingTimer();
   void UpdateEditValue();
+  // After a change of the focused record: an open editor takes the value of the newly
+  // focused record and moves over its cell (or out of sight when the cell is not in view).
+  void FollowFocusedRecord();
   void UpdateValue();
   // A cell laid out the editing item: the editor follows its bounds.
   void UpdateEditPosition(const TRect& ACellEditBounds);
@@ -105,8 +108,8 @@ private:
   bool placeInView(TRect& ABounds);
   void putOutOfSight();
   // Before a key reaches the editor: when its cell is not in view once the focused item was
-  // scrolled into view, the key is dropped (with its queued character) and the grid takes
-  // the keyboard back (the editor closes keeping its value); Esc still discards the value.
+  // scrolled into view, the key is dropped (with its queued character) and the editor closes
+  // keeping its value, giving the keyboard back to the grid; Esc still discards the value.
   void revealForKey(Word& Key);
   TcxCustomGridTableController* FController;
   TcxCustomEdit* FEdit = nullptr;

@@ -19,6 +19,7 @@
 #include "dx/bars/dxBarShadows.h"
 #include "dx/bars/dxBarTypes.h"
 #include "dx/bars/dxStatusBar.h"
+#include "platform/gui/DisplayStacking.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -467,25 +468,42 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // first in the system's order must still be moved for the display to hear of it: it passes
 // through the topmost band and back, which leaves it first among the ordinary windows. The
 // bars keep their order among themselves.
+// The form's own raise at its map follows all of these: the system's driver makes it when it
+// handles the display's notice of the map, after every message of the show, and no message
+// follows it. DisplayRestacked answers that one, once the display has carried it out.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
-  if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
-  HWND form = FOwnerForm->WindowHandle();
-  std::vector<HWND> bars;
-  for (Integer i = 0; i < FBars->Count(); ++i) {
-    TdxBarControl* window = FBars->Items(i)->Control();
-    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()) &&
-        GetWindow(window->Handle(), GW_OWNER) == form)
-      bars.push_back(window->Handle());
-  }
+  std::vector<HWND> bars = shownFloatingBarWindows();
   if (bars.empty()) return;
   std::vector<HWND> bottomUp;
-  for (HWND w = GetWindow(form, GW_HWNDLAST); w; w = GetWindow(w, GW_HWNDPREV))
+  for (HWND w = GetWindow(FOwnerForm->WindowHandle(), GW_HWNDLAST); w; w = GetWindow(w, GW_HWNDPREV))
     if (std::find(bars.begin(), bars.end(), w) != bars.end()) bottomUp.push_back(w);
   const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
   for (HWND bar : bottomUp) {
     SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
     SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
   }
+}
+
+void TdxBarManager::DisplayRestacked(DisplayStackingWatch& Display) {
+  for (HWND bar : shownFloatingBarWindows())
+    if (Display.StacksAbove(bar, FOwnerForm->WindowHandle()) == false) {
+      KeepFloatingBarsAboveForm();
+      return;
+    }
+}
+
+// The windows of the floating bars shown over the form (owned by it).
+std::vector<HWND> TdxBarManager::shownFloatingBarWindows() const {
+  std::vector<HWND> bars;
+  if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return bars;
+  HWND form = FOwnerForm->WindowHandle();
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBarControl* window = FBars->Items(i)->Control();
+    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()) &&
+        GetWindow(window->Handle(), GW_OWNER) == form)
+      bars.push_back(window->Handle());
+  }
+  return bars;
 }
 
 void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam) {

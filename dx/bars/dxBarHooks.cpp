@@ -4,7 +4,8 @@
 // open bar window, a press outside the open menus closes them, the owner forms' messages
 // reach their managers (the forms are not subclassed), a window of an owner form taking the
 // keyboard brings its floating bars back above it, and an MDI frame's manager hears of its
-// children's activation.
+// children's activation. While managers live, the display's stacking is watched, so that a
+// form the display raises by itself does not cover its floating bars.
 //
 // The messages sent to the class library's windows (the owner forms among them) are heard
 // through the library's window message observer, which costs nothing to the other messages.
@@ -25,6 +26,7 @@
 #include "dx/bars/dxBarMenus.h"
 #include "dx/bars/dxBarPopupMenu.h"
 #include "dx/bars/dxBarWindowItems.h"
+#include "platform/gui/DisplayStacking.h"
 #include "platform/rtl/Scoped.h"
 
 namespace {
@@ -47,6 +49,7 @@ struct HookState {
   // activated from a library window, or the application is being activated.
   bool foreignMayActivate = false;
   TdxBarHintWindow* hintWindow = nullptr;
+  std::unique_ptr<DisplayStackingWatch> display;
 };
 
 HookState& state() {
@@ -580,6 +583,14 @@ public:
   }
 };
 
+// Every manager hears of the display's new stacking (a manager may go meanwhile).
+void displayRestacked() {
+  HookState& s = state();
+  std::vector<TdxBarManager*> managers = s.managers;
+  for (TdxBarManager* manager : managers)
+    if (s.display && isLiveManager(manager)) manager->DisplayRestacked(*s.display);
+}
+
 LibraryWindowWatch& libraryWindowWatch() {
   static LibraryWindowWatch watch;
   return watch;
@@ -645,6 +656,7 @@ void TdxBarManager::InstallHooks() {
   HookState& s = state();
   if (!isLiveManager(this)) s.managers.push_back(this);
   if (!IsDesigning() && !s.hintWindow) s.hintWindow = new TdxBarHintWindow(nullptr);
+  if (!IsDesigning() && !s.display) s.display = std::make_unique<DisplayStackingWatch>(displayRestacked);
   DWORD thread = GetCurrentThreadId();
   if (!s.keyboard) {
     HWND active = GetActiveWindow();
@@ -667,6 +679,7 @@ void Release(TdxBarManager* Manager) {
   if (!s.managers.empty()) return;
   delete s.hintWindow;
   s.hintWindow = nullptr;
+  s.display.reset();
   RemoveWindowMessageObserver(&libraryWindowWatch());
   if (s.callWndProc) UnhookWindowsHookEx(s.callWndProc);
   if (s.mouse) UnhookWindowsHookEx(s.mouse);

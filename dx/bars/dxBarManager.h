@@ -417,6 +417,9 @@ public:
   // came first in the system's order: the display may have raised the form above its
   // floating bars; they are put back above it at once.
   void KeepFloatingBarsAboveForm();
+  // The display has mapped or restacked a window: when it shows a floating bar under the
+  // form (it raised the form by itself), the bars are put back above the form.
+  void DisplayRestacked(DisplayStackingWatch& Display);
   // Bars whose windows went with a destroyed window, shown again when it is made anew.
   std::vector<TdxBar*>& BarsToReshow() { return FBarsToReshow; }
 
@@ -558,6 +561,7 @@ private:
   void setImageList(ImageListSlot Slot, TCustomImageList* Value);
   void imageListChanged(TObject* Sender);
   void checkLinksResolved();
+  std::vector<HWND> shownFloatingBarWindows() const;
   void readDockControlHeights(TReader* Reader);
   void writeDockControlHeights(TWriter* Writer);
   static TComponent* ownerFor(TComponent* AOwner);

@@ -2370,7 +2370,9 @@ TControl* TApplication::DoMouseIdle() {
 void TApplication::ControlDestroyed(TControl* Control) {
   if (mainForm_ == Control) mainForm_ = nullptr;
   if (mouseControl_ == Control) mouseControl_ = nullptr;
-  if (hintControl_ == Control) hintControl_ = nullptr;
+  // The hint goes with its control: left on the screen it would outlive every way of
+  // cancelling it, and the window the system activates when the control's form goes.
+  if (hintControl_ == Control) CancelHint();
 }
 
 // ---------------------------------------------------------------------------------------

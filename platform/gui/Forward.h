@@ -1,10 +1,11 @@
 #pragma once
 // Forward declarations of the visual classes: controls, forms, standard and extra controls,
-// buttons, common controls, menus, image lists, actions, graphics and dialogs. A header that
-// only names one of them (a pointer, a reference, a parameter) includes this instead of the
-// definition, so that changing a class rebuilds only the sources that use it. The plain types
-// of the controls (alignment, mouse buttons, shift states, cursors, events) are in
-// platform/gui/ControlsTypes.h and the typed message records in platform/gui/ControlsMessages.h.
+// buttons, common controls, menus, image lists, actions, graphics, dialogs and the display's
+// stacking. A header that only names one of them (a pointer, a reference, a parameter)
+// includes this instead of the definition, so that changing a class rebuilds only the
+// sources that use it. The plain types of the controls (alignment, mouse buttons, shift
+// states, cursors, events) are in platform/gui/ControlsTypes.h and the typed message records
+// in platform/gui/ControlsMessages.h.
 
 // --- Actions.
 class TBasicActionLink;
@@ -139,7 +140,7 @@ class TMainMenu;
 class TPopupMenu;
 class TPopupList;
 
-// --- Dialogs, the clipboard and themes.
+// --- Dialogs, the clipboard, themes and the display's stacking.
 class TCommonDialog;
 class TOpenDialog;
 class TSaveDialog;
@@ -149,3 +150,4 @@ class TSavePictureDialog;
 class TClipboard;
 struct TThemedElementDetails;
 class TThemeServices;
+class DisplayStackingWatch;

@@ -1,8 +1,12 @@
 #include "platform/gui/MemoTextView.h"
 
+#include <usp10.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/gui/Clipbrd.h"
@@ -16,15 +20,6 @@
 size_t MemoText::LineOf(size_t Pos) const {
   auto it = std::upper_bound(starts_.begin(), starts_.end(), static_cast<uint32_t>(std::min(Pos, text_.size())));
   return static_cast<size_t>(it - starts_.begin()) - 1;
-}
-
-size_t MemoText::LongestLine() const {
-  if (!longestKnown_) {
-    longest_ = 0;
-    for (size_t i = 0; i < starts_.size(); ++i) longest_ = std::max(longest_, LineLength(i));
-    longestKnown_ = true;
-  }
-  return longest_;
 }
 
 size_t MemoText::Clamp(size_t Pos) const {
@@ -73,11 +68,6 @@ size_t MemoText::Replace(size_t From, size_t To, const std::string& S) {
     starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(firstLine + 1),
                   starts_.begin() + static_cast<std::ptrdiff_t>(lastLine + 1));
     starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(firstLine + 1), added.begin(), added.end());
-  }
-  if (To > From) longestKnown_ = false;
-  if (longestKnown_) {
-    for (size_t line = firstLine; line <= firstLine + added.size(); ++line)
-      longest_ = std::max(longest_, LineLength(line));
   }
   return From + put.size();
 }
@@ -143,6 +133,7 @@ void MemoTextView::setText(const std::string& S) {
   // string given an empty one keeps its storage, so the old text is swapped out and freed here.
   MemoText old;
   std::swap(text_, old);
+  widestKnown_ = false;
   text_.Replace(0, 0, S);
   anchor_ = caret_ = 0;
   top_ = left_ = 0;
@@ -154,8 +145,33 @@ void MemoTextView::setText(const std::string& S) {
   redraw();
 }
 
+size_t MemoTextView::replaceText(size_t From, size_t To, const std::string& S) {
+  if (!widestKnown_) return text_.Replace(From, To, S);
+  const size_t firstLine = text_.LineOf(From), lastLine = text_.LineOf(std::max(From, To));
+  // Only the lines touched change width. When one of them was the widest and none of them is
+  // as wide now, the widest is another line, found when next asked.
+  long before = 0;
+  for (size_t line = firstLine; line <= lastLine; ++line) before = std::max(before, lineWidth(line));
+  const size_t end = text_.Replace(From, To, S);
+  long after = 0;
+  for (size_t line = firstLine, last = text_.LineOf(end); line <= last; ++line)
+    after = std::max(after, lineWidth(line));
+  if (after >= widest_ || before < widest_) widest_ = std::max(widest_, after);
+  else widestKnown_ = false;
+  return end;
+}
+
+long MemoTextView::widestLine() const {
+  if (!widestKnown_) {
+    widest_ = 0;
+    for (size_t line = 0; line < text_.LineCount(); ++line) widest_ = std::max(widest_, lineWidth(line));
+    widestKnown_ = true;
+  }
+  return widest_;
+}
+
 void MemoTextView::ReplaceRange(size_t From, size_t To, const std::string& S) {
-  caret_ = anchor_ = text_.Replace(From, To, S);
+  caret_ = anchor_ = replaceText(From, To, S);
   goalX_ = -1;
   modified_ = true;
   undo_ = UndoStep{};
@@ -200,7 +216,7 @@ void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool Sele
     undo_.removed = text_.Text().substr(from, to - from);
     undo_.insertedLength = put.size();
   }
-  caret_ = anchor_ = text_.Replace(from, to, put);
+  caret_ = anchor_ = replaceText(from, to, put);
   if (SelectPut) anchor_ = from;
   goalX_ = -1;
   modified_ = true;
@@ -224,6 +240,8 @@ void MemoTextView::moveCaret(size_t Pos, bool Extend) {
 void MemoTextView::fontChanged(HFONT Font) {
   font_ = Font;
   if (!window_) return;
+  const auto caretLine = static_cast<long>(text_.LineOf(caret_));
+  const bool caretShown = caretLine >= top_ && caretLine < top_ + visibleLines();
   MeasureDC dc(window_, fontOr(font_));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
@@ -231,11 +249,16 @@ void MemoTextView::fontChanged(HFONT Font) {
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   tabWidth_ = 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
+  widestKnown_ = false;
   if (focused_) {
     DestroyCaret();
     CreateCaret(window_, nullptr, 1, lineHeight_);
     ShowCaret(window_);
   }
+  // Rows of another height hold more or fewer lines: the page may now reach past the last line
+  // (or the widest line's end), and a caret in view may have left it.
+  scrollTo(top_, left_);
+  if (caretShown) scrollCaretIntoView();
   updateBars();
   placeCaret();
   redraw();
@@ -297,8 +320,7 @@ void MemoTextView::scrollTo(long Top, long Left, bool Free) {
   const long maxTop = std::max<long>(0, static_cast<long>(text_.LineCount()) - visibleLines());
   Top = std::clamp<long>(Top, 0, maxTop);
   const RECT area = textArea();
-  const long width = static_cast<long>(text_.LongestLine()) * charWidth_ + charWidth_;
-  const long widest = std::max<long>(left_, width - (area.right - area.left));
+  const long widest = std::max<long>(left_, widestLine() - (area.right - area.left));
   Left = std::max<long>(0, Free ? Left : std::min<long>(Left, widest));
   if (Top == top_ && Left == left_) return;
   top_ = Top;
@@ -337,9 +359,8 @@ void MemoTextView::updateBars() {
     SetScrollInfo(window_, SB_VERT, &si, TRUE);
   }
   if (style & WS_HSCROLL) {
-    const long width = static_cast<long>(text_.LongestLine()) * charWidth_ + charWidth_;
     SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0,
-                  static_cast<int>(std::max<long>(width, left_ + (area.right - area.left))) - 1,
+                  static_cast<int>(std::max<long>(widestLine(), left_ + (area.right - area.left))) - 1,
                   static_cast<UINT>(std::max<long>(1, area.right - area.left)), static_cast<int>(left_), 0};
     SetScrollInfo(window_, SB_HORZ, &si, TRUE);
   }
@@ -412,15 +433,22 @@ void MemoTextView::paint(HDC Dc, const RECT& Update) {
 
 void MemoTextView::drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const {
   // Only what lies in the area is handed to the system: a line may be far wider than a
-  // coordinate can reach.
+  // coordinate can reach. Each character is placed at the width it was measured with, where
+  // the caret, the selection and the bars take it to be: the system's own spacing of a
+  // scalable font drifts from the sum of its characters' widths along a long line.
   const char* s = text_.LineData(Line);
   const long origin = Area.left - left_;
   long a = 0;
   size_t run = From;
   long runX = 0;
   bool inRun = false;
+  std::vector<INT> advances;
   auto flush = [&](size_t End) {
-    if (inRun && End > run) TextOutA(Dc, static_cast<int>(runX), Y, s + run, static_cast<int>(End - run));
+    if (inRun && End > run) {
+      advances.resize(End - run);
+      for (size_t k = run; k < End; ++k) advances[k - run] = widths_[static_cast<unsigned char>(s[k])];
+      ExtTextOutA(Dc, static_cast<int>(runX), Y, 0, nullptr, s + run, static_cast<UINT>(End - run), advances.data());
+    }
     inRun = false;
   };
   size_t i = 0;
@@ -457,6 +485,57 @@ size_t MemoTextView::wordEndAfter(size_t Pos) const {
   while (Pos < s.size() && isWordChar(s[Pos])) ++Pos;
   while (Pos < s.size() && !isWordChar(s[Pos]) && s[Pos] != '\r') ++Pos;
   return Pos;
+}
+
+namespace {
+
+// Where the system's line breaking lets the line S break: Breaks[i] when a line may break before
+// character i (after blanks, after a hyphen before a letter, ...). The edit control's double click
+// takes its words from the same breaks.
+std::vector<char> lineBreaks(const char* S, size_t Length) {
+  std::vector<char> breaks(Length, 0);
+  if (Length == 0) return breaks;
+  std::vector<WCHAR> wide(Length);
+  for (size_t i = 0; i < Length; ++i)
+    if (MultiByteToWideChar(CP_ACP, 0, S + i, 1, &wide[i], 1) != 1) wide[i] = static_cast<unsigned char>(S[i]);
+  std::vector<SCRIPT_LOGATTR> attributes(Length);
+  SCRIPT_ANALYSIS analysis{};
+  analysis.eScript = SCRIPT_UNDEFINED;
+  if (FAILED(ScriptBreak(wide.data(), static_cast<int>(Length), &analysis, attributes.data()))) return breaks;
+  for (size_t i = 0; i < Length; ++i) breaks[i] = attributes[i].fSoftBreak ? 1 : 0;
+  return breaks;
+}
+
+// The nearest break at or before Column; a line's start is one.
+size_t breakAtOrBefore(const std::vector<char>& Breaks, size_t Column) {
+  while (Column > 0 && !Breaks[Column]) --Column;
+  return Column;
+}
+
+}  // namespace
+
+std::pair<size_t, size_t> MemoTextView::wordAround(size_t Pos) const {
+  // As the system's edit control: the word runs from the break before Pos, sought from the
+  // character before it, to the break at or after Pos on Pos's line. So at a word's left edge
+  // the word taken is the one before, blanks after a word belong to it, and at a line's start
+  // the word taken is the last of the line before, with the line break. Every line's start but
+  // the text's is a break.
+  const size_t line = text_.LineOf(Pos), start = text_.LineStart(line);
+  const size_t column = Pos - start, length = text_.LineLength(line);
+  const std::vector<char> breaks = lineBreaks(text_.LineData(line), length);
+  auto isBreak = [&](size_t Column) { return Column == 0 ? line > 0 : breaks[Column] != 0; };
+  size_t to = column;
+  while (to < length && !isBreak(to)) ++to;
+  size_t from = 0;
+  if (column > 0) {
+    from = start + breakAtOrBefore(breaks, column - 1);
+  } else if (line > 0) {
+    const size_t before = line - 1, beforeLength = text_.LineLength(before);
+    from = text_.LineStart(before);
+    if (beforeLength > 0)
+      from += breakAtOrBefore(lineBreaks(text_.LineData(before), beforeLength), beforeLength - 1);
+  }
+  return {from, start + to};
 }
 
 void MemoTextView::keyDown(WPARAM Key) {
@@ -559,12 +638,9 @@ void MemoTextView::mouseDown(WPARAM Keys, LPARAM Where, bool Double) {
   const size_t pos = posAt(p);
   goalX_ = -1;
   if (Double) {
-    const std::string& s = text_.Text();
-    size_t a = pos, b = pos;
-    while (a > 0 && isWordChar(s[a - 1])) --a;
-    while (b < s.size() && isWordChar(s[b])) ++b;
-    anchor_ = a;
-    moveCaret(b, true);
+    const auto [from, to] = wordAround(pos);
+    anchor_ = from;
+    moveCaret(to, true);
     return;
   }
   moveCaret(pos, (Keys & MK_SHIFT) != 0);
@@ -608,36 +684,41 @@ void MemoTextView::scrollMessage(int Bar, WPARAM Request) {
 
 void MemoTextView::contextMenu(LPARAM Where) {
   POINT p{static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))};
-  if (p.x == -1 && p.y == -1) {  // from the keyboard: at the caret
-    p = {0, 0};
-    GetCaretPos(&p);
+  if (p.x == -1 && p.y == -1) {  // from the keyboard: at the middle of the window, as the edit control
+    RECT client{};
+    GetClientRect(window_, &client);
+    p = {client.right / 2, client.bottom / 2};
     ClientToScreen(window_, &p);
   }
   if (GetFocus() != window_) SetFocus(window_);
-  const bool ro = readOnly(), sel = anchor_ != caret_;
-  enum { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
-  HMENU menu = CreatePopupMenu();
-  auto add = [&](UINT Id, const char* Text, bool Enabled) {
-    AppendMenuA(menu, MF_STRING | (Enabled ? MF_ENABLED : MF_GRAYED), Id, Text);
+  // The edit control's own menu, from the system's resources in the user's language. Its items'
+  // identifiers are the messages they stand for.
+  struct MenuDestroyer {
+    void operator()(HMENU Menu) const { DestroyMenu(Menu); }
   };
-  add(kUndo, "&Undo", !ro && undo_.valid);
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCut, "Cu&t", !ro && sel);
-  add(kCopy, "&Copy", sel);
-  add(kPaste, "&Paste", !ro && IsClipboardFormatAvailable(CF_TEXT));
-  add(kDelete, "&Delete", !ro && sel);
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  add(kSelectAll, "Select &All", text_.Size() > 0);
-  const UINT chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y,
+  const std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer> menu(
+      LoadMenuA(GetModuleHandleA("user32.dll"), "EDITMENU"));
+  HMENU popup = menu ? GetSubMenu(menu.get(), 0) : nullptr;
+  if (!popup) return;
+  const bool ro = readOnly(), sel = anchor_ != caret_;
+  auto offer = [popup](UINT Command, bool Enabled) {
+    EnableMenuItem(popup, Command, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
+  };
+  offer(EM_UNDO, !ro && undo_.valid);
+  offer(WM_CUT, !ro && sel);
+  offer(WM_COPY, sel);
+  offer(WM_PASTE, !ro && IsClipboardFormatAvailable(CF_TEXT));
+  offer(WM_CLEAR, !ro && sel);
+  offer(EM_SETSEL, selStart() != 0 || selEnd() != text_.Size());
+  const UINT chosen = TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y,
                                      0, window_, nullptr);
-  DestroyMenu(menu);
   switch (chosen) {
-    case kUndo: undo(); break;
-    case kCut: cut(); break;
-    case kCopy: copy(); break;
-    case kPaste: paste(); break;
-    case kDelete: clear(); break;
-    case kSelectAll: anchor_ = 0; moveCaret(text_.Size(), true); break;
+    case EM_UNDO: undo(); break;
+    case WM_CUT: cut(); break;
+    case WM_COPY: copy(); break;
+    case WM_PASTE: paste(); break;
+    case WM_CLEAR: clear(); break;
+    case EM_SETSEL: anchor_ = 0; moveCaret(text_.Size(), true); break;
     default: break;
   }
 }
@@ -680,23 +761,36 @@ void MemoTextView::undo() {
 // Messages.
 
 bool MemoTextView::Handle(TMessage& Message) {
+  return handleTextMessage(Message) || handleLinesMessage(Message) || handleWindowMessage(Message) ||
+         handleInputMessage(Message);
+}
+
+LRESULT MemoTextView::copyText(char* Buffer, size_t Size) const {
+  if (!Buffer || Size == 0) return 0;
+  const size_t n = std::min(text_.Size(), Size - 1);
+  std::memcpy(Buffer, text_.Text().data(), n);
+  Buffer[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+void MemoTextView::selectRange(int Start, int End) {
+  goalX_ = -1;
+  if (Start == -1) {  // the selection given up, the caret kept
+    moveCaret(caret_, false);
+    return;
+  }
+  anchor_ = text_.Clamp(static_cast<size_t>(std::max(0, Start)));
+  caret_ = text_.Clamp(End < 0 ? text_.Size() : static_cast<size_t>(End));
+  placeCaret();
+  redraw();
+}
+
+bool MemoTextView::handleTextMessage(TMessage& Message) {
   const WPARAM w = Message.WParam;
   const LPARAM l = Message.LParam;
-  LRESULT& result = Message.Result;
+  LRESULT result = 0;
   switch (Message.Msg) {
-    // The text.
-    case WM_GETTEXT: {
-      auto* buffer = reinterpret_cast<char*>(l);
-      if (!buffer || w == 0) {
-        result = 0;
-        break;
-      }
-      const size_t n = std::min(text_.Size(), static_cast<size_t>(w) - 1);
-      std::memcpy(buffer, text_.Text().data(), n);
-      buffer[n] = '\0';
-      result = static_cast<LRESULT>(n);
-      break;
-    }
+    case WM_GETTEXT: result = copyText(reinterpret_cast<char*>(l), static_cast<size_t>(w)); break;
     case WM_GETTEXTLENGTH: result = static_cast<LRESULT>(text_.Size()); break;
     case WM_SETTEXT:
       setText(l ? reinterpret_cast<const char*>(l) : "");
@@ -707,26 +801,66 @@ bool MemoTextView::Handle(TMessage& Message) {
       if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(selEnd());
       result = MAKELRESULT(std::min<size_t>(selStart(), 0xFFFF), std::min<size_t>(selEnd(), 0xFFFF));
       break;
-    case EM_SETSEL: {
-      const auto start = static_cast<int>(w), end = static_cast<int>(l);
-      goalX_ = -1;
-      if (start == -1) {
-        moveCaret(caret_, false);
-      } else {
-        anchor_ = text_.Clamp(static_cast<size_t>(std::max(0, start)));
-        const size_t to = end < 0 ? text_.Size() : static_cast<size_t>(end);
-        caret_ = text_.Clamp(to);
-        placeCaret();
-        redraw();
-      }
-      result = 0;
-      break;
-    }
+    case EM_SETSEL: selectRange(static_cast<int>(w), static_cast<int>(l)); break;
     case EM_REPLACESEL:
       replaceSelection(l ? reinterpret_cast<const char*>(l) : "", false);
       if (!w) undo_ = UndoStep{};
-      result = 0;
       break;
+    case EM_GETMODIFY: result = modified_ ? TRUE : FALSE; break;
+    case EM_SETMODIFY: modified_ = w != 0; break;
+    case EM_SETREADONLY:
+      if (window_) {
+        const LONG style = GetWindowLongA(window_, GWL_STYLE);
+        SetWindowLongA(window_, GWL_STYLE, w ? style | ES_READONLY : style & ~ES_READONLY);
+        redraw();
+      }
+      result = TRUE;
+      break;
+    case EM_LIMITTEXT: limit_ = static_cast<size_t>(w); break;
+    case EM_GETLIMITTEXT: result = limit_ ? static_cast<LRESULT>(limit_) : 0x7FFFFFFE; break;
+    case EM_CANUNDO: result = undo_.valid ? TRUE : FALSE; break;
+    case EM_EMPTYUNDOBUFFER: undo_ = UndoStep{}; break;
+    case EM_UNDO:
+    case WM_UNDO: undo(); result = TRUE; break;
+    case EM_SETPASSWORDCHAR: break;
+    case WM_COPY: copy(); break;
+    case WM_CUT: cut(); break;
+    case WM_PASTE: paste(); break;
+    case WM_CLEAR: clear(); break;
+    default: return false;
+  }
+  Message.Result = result;
+  return true;
+}
+
+LRESULT MemoTextView::copyLine(size_t Line, char* Buffer) const {
+  // The buffer's first word holds its size; the line is copied without a terminating zero.
+  if (!Buffer || Line >= text_.LineCount()) return 0;
+  WORD size = 0;
+  std::memcpy(&size, Buffer, sizeof(size));
+  const size_t n = std::min<size_t>(size, text_.LineLength(Line));
+  std::memcpy(Buffer, text_.LineData(Line), n);
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT MemoTextView::posFromChar(size_t Pos) const {
+  if (!window_) return -1;
+  Pos = std::min(Pos, text_.Size());
+  const size_t line = text_.LineOf(Pos);
+  return MAKELRESULT(static_cast<WORD>(xOf(line, Pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
+}
+
+LRESULT MemoTextView::charFromPos(LPARAM Where) const {
+  if (!window_) return -1;
+  const size_t pos = posAt({static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))});
+  return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(text_.LineOf(pos)));
+}
+
+bool MemoTextView::handleLinesMessage(TMessage& Message) {
+  const WPARAM w = Message.WParam;
+  const LPARAM l = Message.LParam;
+  LRESULT result = 0;
+  switch (Message.Msg) {
     case EM_GETLINECOUNT: result = static_cast<LRESULT>(text_.LineCount()); break;
     case EM_LINEINDEX: {
       const auto line = static_cast<int>(w);
@@ -744,20 +878,7 @@ bool MemoTextView::Handle(TMessage& Message) {
       result = static_cast<LRESULT>(text_.LineOf(pos < 0 ? selStart() : static_cast<size_t>(pos)));
       break;
     }
-    case EM_GETLINE: {
-      auto* buffer = reinterpret_cast<char*>(l);
-      const auto line = static_cast<size_t>(w);
-      if (!buffer || line >= text_.LineCount()) {
-        result = 0;
-        break;
-      }
-      WORD size = 0;
-      std::memcpy(&size, buffer, sizeof(size));
-      const size_t n = std::min<size_t>(size, text_.LineLength(line));
-      std::memcpy(buffer, text_.LineData(line), n);
-      result = static_cast<LRESULT>(n);
-      break;
-    }
+    case EM_GETLINE: result = copyLine(static_cast<size_t>(w), reinterpret_cast<char*>(l)); break;
     case EM_GETFIRSTVISIBLELINE: result = top_; break;
     case EM_SCROLLCARET: scrollCaretIntoView(); result = TRUE; break;
     case EM_LINESCROLL:
@@ -765,69 +886,35 @@ bool MemoTextView::Handle(TMessage& Message) {
       result = TRUE;
       break;
     case EM_SCROLL: {
-      const long before = top_;
-      if (w == SB_LINEUP || w == SB_LINEDOWN || w == SB_PAGEUP || w == SB_PAGEDOWN) scrollMessage(SB_VERT, w);
-      else {
+      if (w != SB_LINEUP && w != SB_LINEDOWN && w != SB_PAGEUP && w != SB_PAGEDOWN) {
         result = FALSE;
         break;
       }
+      const long before = top_;
+      scrollMessage(SB_VERT, w);
       result = MAKELRESULT(static_cast<WORD>(top_ - before), TRUE);
       break;
     }
-    case EM_POSFROMCHAR: {
-      if (!window_) {
-        result = -1;
-        break;
-      }
-      const size_t pos = std::min(static_cast<size_t>(w), text_.Size());
-      const size_t line = text_.LineOf(pos);
-      result = MAKELRESULT(static_cast<WORD>(xOf(line, pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
-      break;
-    }
-    case EM_CHARFROMPOS: {
-      if (!window_) {
-        result = -1;
-        break;
-      }
-      const size_t pos = posAt({static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
-      result = MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(text_.LineOf(pos)));
-      break;
-    }
+    case EM_POSFROMCHAR: result = posFromChar(static_cast<size_t>(w)); break;
+    case EM_CHARFROMPOS: result = charFromPos(l); break;
     case EM_GETRECT:
       if (l) *reinterpret_cast<RECT*>(l) = textArea();
-      result = 0;
       break;
-    case EM_GETMODIFY: result = modified_ ? TRUE : FALSE; break;
-    case EM_SETMODIFY: modified_ = w != 0; result = 0; break;
-    case EM_SETREADONLY:
-      if (window_) {
-        const LONG style = GetWindowLongA(window_, GWL_STYLE);
-        SetWindowLongA(window_, GWL_STYLE, w ? style | ES_READONLY : style & ~ES_READONLY);
-        redraw();
-      }
-      result = TRUE;
-      break;
-    case EM_LIMITTEXT: limit_ = static_cast<size_t>(w); result = 0; break;
-    case EM_GETLIMITTEXT: result = limit_ ? static_cast<LRESULT>(limit_) : 0x7FFFFFFE; break;
-    case EM_CANUNDO: result = undo_.valid ? TRUE : FALSE; break;
-    case EM_EMPTYUNDOBUFFER: undo_ = UndoStep{}; result = 0; break;
-    case EM_UNDO:
-    case WM_UNDO: undo(); result = TRUE; break;
-    case EM_SETPASSWORDCHAR:
     case EM_SETMARGINS:
     case EM_SETRECTNP:
-    case EM_SETRECT: result = 0; break;
-    case WM_COPY: copy(); result = 0; break;
-    case WM_CUT: cut(); result = 0; break;
-    case WM_PASTE: paste(); result = 0; break;
-    case WM_CLEAR: clear(); result = 0; break;
-    case WM_SETFONT:
-      fontChanged(reinterpret_cast<HFONT>(w));
-      result = 0;
-      break;
+    case EM_SETRECT: break;
+    case WM_SETFONT: fontChanged(reinterpret_cast<HFONT>(w)); break;
     case WM_GETFONT: result = reinterpret_cast<LRESULT>(font_); break;
+    default: return false;
+  }
+  Message.Result = result;
+  return true;
+}
 
-    // The window.
+bool MemoTextView::handleWindowMessage(TMessage& Message) {
+  const WPARAM w = Message.WParam;
+  LRESULT& result = Message.Result;
+  switch (Message.Msg) {
     case WM_PAINT:
     case WM_PRINTCLIENT: {
       if (!window_) return false;
@@ -842,9 +929,9 @@ bool MemoTextView::Handle(TMessage& Message) {
         EndPaint(window_, &ps);
       }
       result = 0;
-      break;
+      return true;
     }
-    case WM_ERASEBKGND: result = 1; break;
+    case WM_ERASEBKGND: result = 1; return true;
     case WM_NCDESTROY:
       // The window's last message: nothing is drawn or measured in it any more.
       window_ = nullptr;
@@ -867,52 +954,55 @@ bool MemoTextView::Handle(TMessage& Message) {
       ShowCaret(window_);
       redraw();
       result = 0;
-      break;
+      return true;
     case WM_KILLFOCUS:
       focused_ = false;
       dragging_ = false;
       DestroyCaret();
       redraw();
       result = 0;
-      break;
+      return true;
     case WM_GETDLGCODE:
       result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
-      break;
+      return true;
     case WM_SETCURSOR:
-      if (LOWORD(l) != HTCLIENT) return false;
+      if (LOWORD(Message.LParam) != HTCLIENT) return false;
       SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
       result = TRUE;
-      break;
-    case WM_KEYDOWN: keyDown(w); result = 0; break;
-    case WM_CHAR: charTyped(w); result = 0; break;
+      return true;
+    default: return false;
+  }
+}
+
+bool MemoTextView::handleInputMessage(TMessage& Message) {
+  const WPARAM w = Message.WParam;
+  const LPARAM l = Message.LParam;
+  switch (Message.Msg) {
+    case WM_KEYDOWN: keyDown(w); break;
+    case WM_CHAR: charTyped(w); break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      mouseDown(w, l, Message.Msg == WM_LBUTTONDBLCLK);
-      result = 0;
-      break;
-    case WM_MOUSEMOVE: mouseMove(l); result = 0; break;
+    case WM_LBUTTONDBLCLK: mouseDown(w, l, Message.Msg == WM_LBUTTONDBLCLK); break;
+    case WM_MOUSEMOVE: mouseMove(l); break;
     case WM_LBUTTONUP:
       if (dragging_) {
         dragging_ = false;
         ReleaseCapture();
       }
-      result = 0;
       break;
-    case WM_CAPTURECHANGED: dragging_ = false; result = 0; break;
+    case WM_CAPTURECHANGED: dragging_ = false; break;
     case WM_MOUSEWHEEL: {
       UINT lines = 3;
       SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
       const int delta = GET_WHEEL_DELTA_WPARAM(w);
       const long step = lines == WHEEL_PAGESCROLL ? visibleLines() : static_cast<long>(lines);
       scrollTo(top_ - delta * step / WHEEL_DELTA, left_);
-      result = 0;
       break;
     }
-    case WM_VSCROLL: scrollMessage(SB_VERT, w); result = 0; break;
-    case WM_HSCROLL: scrollMessage(SB_HORZ, w); result = 0; break;
-    case WM_CONTEXTMENU: contextMenu(l); result = 0; break;
-    default:
-      return false;
+    case WM_VSCROLL: scrollMessage(SB_VERT, w); break;
+    case WM_HSCROLL: scrollMessage(SB_HORZ, w); break;
+    case WM_CONTEXTMENU: contextMenu(l); break;
+    default: return false;
   }
+  Message.Result = 0;
   return true;
 }

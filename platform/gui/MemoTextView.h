@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TMessage;
@@ -37,8 +38,6 @@ public:
   const char* LineData(size_t Line) const { return text_.data() + starts_[Line]; }
   // The line holding the position (a position at a line's end belongs to that line).
   size_t LineOf(size_t Pos) const;
-  // The longest line's length in characters.
-  size_t LongestLine() const;
 
   // Replaces [From, To) by S; returns where the text put in ends.
   size_t Replace(size_t From, size_t To, const std::string& S);
@@ -53,8 +52,6 @@ private:
 
   std::string text_;
   std::vector<uint32_t> starts_;
-  mutable size_t longest_ = 0;
-  mutable bool longestKnown_ = true;
 };
 
 class MemoTextView {
@@ -79,12 +76,26 @@ public:
   bool Handle(TMessage& Message);
 
 private:
+  // The messages by what they answer: the text, its selection and its edits; its lines and where
+  // they show; the window's own state; the user's input.
+  bool handleTextMessage(TMessage& Message);
+  bool handleLinesMessage(TMessage& Message);
+  bool handleWindowMessage(TMessage& Message);
+  bool handleInputMessage(TMessage& Message);
+  LRESULT copyText(char* Buffer, size_t Size) const;
+  LRESULT copyLine(size_t Line, char* Buffer) const;
+  void selectRange(int Start, int End);
+  LRESULT posFromChar(size_t Pos) const;
+  LRESULT charFromPos(LPARAM Where) const;
+
   // The selection: the anchor stays, the caret moves.
   size_t selStart() const { return std::min(anchor_, caret_); }
   size_t selEnd() const { return std::max(anchor_, caret_); }
 
   bool readOnly() const;
   void setText(const std::string& S);
+  // Every change of the text goes through here, which keeps the widest line's width known.
+  size_t replaceText(size_t From, size_t To, const std::string& S);
   // Puts S in place of the selection; SelectPut leaves what was put selected (an undo does).
   void replaceSelection(const std::string& S, bool ByUser, bool SelectPut = false);
   void moveCaret(size_t Pos, bool Extend);
@@ -99,9 +110,12 @@ private:
   // the next stop. Measured here rather than by the system, whose extents stop at 16 bits.
   long advance(size_t Line, size_t Column) const;
   long xOf(size_t Line, size_t Column) const;
+  // A line's drawn width, and the widest line's: what the horizontal bar spans.
+  long lineWidth(size_t Line) const { return advance(Line, text_.LineLength(Line)); }
+  long widestLine() const;
   size_t columnAt(size_t Line, long X) const;
   size_t posAt(POINT Client) const;
-  // Left may go past the widest line's estimate only where the caret needs it (Free).
+  // Left may go past the widest line's end only where the caret needs it (Free).
   void scrollTo(long Top, long Left, bool Free = false);
   void scrollCaretIntoView();
   void updateBars();
@@ -117,6 +131,8 @@ private:
   void contextMenu(LPARAM Where);
   size_t wordStartBefore(size_t Pos) const;
   size_t wordEndAfter(size_t Pos) const;
+  // The word a double click at Pos selects, as [first, second).
+  std::pair<size_t, size_t> wordAround(size_t Pos) const;
 
   // Clipboard and undo.
   void copy() const;
@@ -137,6 +153,8 @@ private:
   int charWidth_ = 7;
   int tabWidth_ = 56;
   std::array<int, 256> widths_{};  // each character's width in the font
+  mutable long widest_ = 0;         // the widest line's width, while widestKnown_
+  mutable bool widestKnown_ = true;
   size_t anchor_ = 0;
   size_t caret_ = 0;
   long goalX_ = -1;  // the column's x that Up and Down keep, -1 for the caret's own

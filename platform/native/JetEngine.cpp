@@ -249,7 +249,15 @@ struct Statement {
   ~Statement() { sqlite3_finalize(st); }
 };
 
-enum class FileFormat { Missing, Folder, Empty, Access, Sqlite, Other, Unreadable };
+enum class FileFormat { Missing, Folder, Empty, Access, Sqlite, Text, Other, Unreadable };
+
+// Whether the first bytes of a file read as text: no control characters but tabs, line and
+// page breaks (a database's header holds NULs within its first bytes).
+bool looksLikeText(const unsigned char* head, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (head[i] < 0x20 && head[i] != '\t' && head[i] != '\n' && head[i] != '\r' && head[i] != '\f') return false;
+  return true;
+}
 
 // What the file at utf8Path holds, by its first bytes. A file that cannot be looked at or
 // read is Unreadable, with the system's cause in why.
@@ -262,7 +270,7 @@ FileFormat sniff(const std::string& utf8Path, std::string& why) {
   }
   if (S_ISDIR(st.st_mode)) return FileFormat::Folder;
   if (st.st_size == 0) return FileFormat::Empty;
-  unsigned char head[32] = {};
+  unsigned char head[512] = {};
   FILE* f = std::fopen(utf8Path.c_str(), "rb");
   if (!f) {
     why = std::strerror(errno);
@@ -273,7 +281,7 @@ FileFormat sniff(const std::string& utf8Path, std::string& why) {
   if (n >= 16 && std::memcmp(head, "SQLite format 3\0", 16) == 0) return FileFormat::Sqlite;
   if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
     return FileFormat::Access;
-  return FileFormat::Other;
+  return looksLikeText(head, n) ? FileFormat::Text : FileFormat::Other;
 }
 
 // The diagnostics observer (JetEngine.h); constant-initialized, so it is null before any code runs.
@@ -628,6 +636,8 @@ JetDatabase::JetDatabase(const std::string& path, const OpenOptions& options) : 
     case FileFormat::Access:
       impl_->openAccess(utf8Path, options);
       return;
+    case FileFormat::Text:
+      throw DatabaseError("'" + path + "' is a text file, neither an Access database (.mdb, .accdb) nor a SQLite database");
     case FileFormat::Other:
       throw DatabaseError("'" + path + "' is neither an Access database (.mdb, .accdb) nor a SQLite database");
     case FileFormat::Unreadable:

@@ -1,5 +1,6 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/TemporaryFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1031,133 +1032,87 @@ namespace {
   throw EFCreateError(Format(SFCreateErrorEx, ExpandFileName(fileName), SysErrorMessage(error)));
 }
 
-// Creates a new empty file of a fresh name ("~sv", four hex digits, ".tmp") in the folder
-// of Target, open for writing and not shared, and answers its handle and name. The file
-// is made here rather than by the system's temporary-name service, which can report a
-// name it failed to create: every failure but a name already taken is raised as Target's
-// own, with its cause (a folder that cannot be written, a missing one).
-THandle createTemporaryBeside(const std::string& Target, std::string& TempName) {
+// The fresh names of temporary files in the folder of Target: "~sv", four hex digits, ".tmp",
+// tried from a point that differs from one save to the next, until Create makes one (true).
+// Answers that name, or "" when Create failed for another reason than the name being taken
+// (the system's error left for GetLastError).
+template <class Create>
+std::string freshTemporary(const std::string& Target, Create&& create) {
   const std::string folder = ExtractFilePath(Target);
   const DWORD seed = GetTickCount();
   for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
     char name[16];
     std::snprintf(name, sizeof name, "~sv%04lx.tmp", static_cast<unsigned long>((seed + attempt) & 0xFFFF));
     const std::string path = folder + name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      TempName = path;
-      return reinterpret_cast<THandle>(h);
-    }
+    if (create(path)) return path;
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) raiseCreateError(Target, error);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return std::string();
   }
-  raiseCreateError(Target, ERROR_FILE_EXISTS);
+  SetLastError(ERROR_FILE_EXISTS);
+  return std::string();
 }
 
-// The program's own temporary files are known by a record each in the user's registry, made
-// as the file is created and dropped once it is renamed or removed: its full name, and the
-// file itself as the system tells it apart (volume and file index). Like the file, the record
-// outlives a program ended part way through a save, which is when a clean-up is needed. A
-// name alone would not do: a user's file may bear such a name, and no user's file carries a
-// record by accident, since even one of the same name in the same folder is another file.
-struct FileIdentity {
-  DWORD Volume, IndexHigh, IndexLow;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-bool identityOf(HANDLE File, FileIdentity& Identity) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(File, &info)) return false;
-  Identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-  return true;
+// Creates a new empty file of a fresh name beside Target, open for reading and writing and not
+// shared, with Flags, and answers its handle and name. The file is made here rather than by
+// the system's temporary-name service, which can report a name it failed to create: every
+// failure but a name already taken is raised as Target's own, with its cause (a folder that
+// cannot be written, a missing one).
+THandle createTemporaryBeside(const std::string& Target, DWORD Flags, std::string& TempName) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  TempName = freshTemporary(Target, [&](const std::string& Path) {
+    h = CreateFileA(Path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, Flags, nullptr);
+    return h != INVALID_HANDLE_VALUE;
+  });
+  if (TempName.empty()) raiseCreateError(Target, GetLastError());
+  return reinterpret_cast<THandle>(h);
 }
 
-// The registry key of the records, one per program (named after its executable).
-std::string temporariesKey() {
-  char module[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, module, sizeof module);
-  return "Software\\" + ChangeFileExt(ExtractFileName(module), "") + "\\Temporary files";
-}
-
-HKEY openTemporaries(bool Create) {
-  HKEY key = nullptr;
-  const std::string path = temporariesKey();
-  const LONG result = Create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                                               nullptr, &key, nullptr)
-                             : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_WRITE, &key);
-  return result == ERROR_SUCCESS ? key : nullptr;
-}
-
-// Records the temporary file Name, open as File. A record that cannot be made costs only the
-// clean-up of that file, should the program end before it goes.
-void recordTemporary(const std::string& Name, THandle File) {
-  FileIdentity identity;
-  if (!identityOf(ToWin32Handle(File), identity)) return;
-  if (HKEY key = openTemporaries(true)) {
-    RegSetValueExA(key, Name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&identity), sizeof identity);
-    RegCloseKey(key);
-  }
-}
-
-void forgetTemporary(const std::string& Name) {
-  if (HKEY key = openTemporaries(false)) {
-    RegDeleteValueA(key, Name.c_str());
-    RegCloseKey(key);
-  }
-}
-
-// Removes the temporary files a save in Folder left behind when the program was ended part
-// way (the target itself stays whole), and only those: files the records name that are still
-// the files recorded. A save in progress is left alone: its file is open and not shared, and
-// one that is not open any more but was written in the last ten seconds may be about to be
-// renamed.
-void removeStaleTemporaries(const std::string& Folder) {
-  HKEY key = openTemporaries(false);
-  if (!key) return;
-  std::vector<std::pair<std::string, FileIdentity>> records;
-  {
-    ScopeExit closeKey([key] { RegCloseKey(key); });
-    std::vector<char> name(32768);
-    for (DWORD index = 0;; ++index) {
-      DWORD nameSize = static_cast<DWORD>(name.size()), type = 0;
-      FileIdentity identity{};
-      DWORD dataSize = sizeof identity;
-      const LONG result = RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type,
-                                        reinterpret_cast<BYTE*>(&identity), &dataSize);
-      if (result == ERROR_NO_MORE_ITEMS) break;
-      if (result != ERROR_SUCCESS) continue;
-      const std::string path(name.data(), nameSize);
-      if (type == REG_BINARY && dataSize == sizeof identity && AnsiSameText(ExtractFilePath(path), Folder))
-        records.emplace_back(path, identity);
-    }
-  }
-  constexpr ULONGLONG kTenSecondsIn100ns = 10ull * 10000000ull;
+// Marks the written file as last written now: the clean-up leaves a file written in the last
+// ten seconds alone, as it may be about to be renamed, which this one is.
+void markWrittenNow(THandle File) {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  const ULONGLONG nowTicks = (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
-  for (const auto& [path, recorded] : records) {
-    HANDLE file = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      // Gone (renamed by a save that ended just after it): the record goes too. Any other
-      // failure (a save in progress holds the file) keeps it for a later clean-up.
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) forgetTemporary(path);
-      continue;
+  SetFileTime(ToWin32Handle(File), nullptr, nullptr, &now);
+}
+
+// A copy of the working file File beside Target, flushed and recorded, for a file system
+// without links; answers its name. A program ended while the copy is made leaves it without a
+// record, and the clean-up, unable to tell it from a user's file, leaves it too.
+std::string recordedCopy(const std::string& Target, THandle File) {
+  std::string name;
+  const THandle copy = createTemporaryBeside(Target, FILE_ATTRIBUTE_NORMAL, name);
+  ScopeExit removeCopy([&name] { DeleteFileA(name.c_str()); });
+  {
+    ScopeExit close([copy] { FileClose(copy); });
+    THandleStream from(File), to(copy);
+    try {
+      to.CopyFrom(&from, 0);
+    } catch (const EStreamError&) {
+      raiseCreateError(Target, GetLastError());
     }
-    ScopeExit closeFile([file] { CloseHandle(file); });
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) continue;
-    if (FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow} != recorded) {
-      forgetTemporary(path);  // another file took the name: it is not ours to remove
-      continue;
-    }
-    const ULONGLONG written = (ULONGLONG{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
-    if (written + kTenSecondsIn100ns > nowTicks) continue;
-    // Removed through the handle that was checked, so no other file can take its place first.
-    FILE_DISPOSITION_INFO dispose{TRUE};
-    if (SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose)) forgetTemporary(path);
+    if (!FlushFileBuffers(ToWin32Handle(copy))) raiseCreateError(Target, GetLastError());
+    markWrittenNow(copy);
+    RecordTemporaryFile(name, copy);
   }
+  removeCopy.Dismiss();
+  return name;
+}
+
+// Gives the working file Working, open as File and written whole, a name that outlives the
+// handle (the working file goes with it), and answers that name, recorded. The name is a
+// second link to the same file, recorded before it is made: a program ended after it leaves a
+// file its record describes. Where the file system has no links, a copy.
+std::string lastingTemporary(const std::string& Target, const std::string& Working, THandle File) {
+  markWrittenNow(File);
+  const std::string linked = freshTemporary(Target, [&](const std::string& Path) {
+    RecordTemporaryFile(Path, File);
+    if (CreateHardLinkA(Path.c_str(), Working.c_str(), nullptr)) return true;
+    const DWORD error = GetLastError();
+    ForgetTemporaryFile(Path);
+    SetLastError(error);
+    return false;
+  });
+  return linked.empty() ? recordedCopy(Target, File) : linked;
 }
 }  // namespace
 
@@ -1166,14 +1121,10 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
   DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     raiseCreateError(target, ERROR_ACCESS_DENIED);
-  std::string temp;
-  const THandle handle = createTemporaryBeside(target, temp);
-  recordTemporary(temp, handle);
-  // The temporary file goes on every path but the successful rename.
-  ScopeExit removeTemp([&temp] {
-    DeleteFileA(temp.c_str());
-    forgetTemporary(temp);
-  });
+  // The content is written into a file the system removes when its handle closes, also when
+  // the program is ended part way through the save: such a save leaves nothing behind.
+  std::string working, lasting;
+  const THandle handle = createTemporaryBeside(target, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, working);
   {
     ScopeExit close([handle] { FileClose(handle); });
     THandleStream stream(handle);
@@ -1184,12 +1135,18 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
       raiseCreateError(target, GetLastError());
     }
     if (!FlushFileBuffers(ToWin32Handle(handle))) raiseCreateError(target, GetLastError());
+    lasting = lastingTemporary(target, working, handle);
   }
-  if (!MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // The lasting file goes on every path but the successful rename.
+  ScopeExit removeLasting([&lasting] {
+    DeleteFileA(lasting.c_str());
+    ForgetTemporaryFile(lasting);
+  });
+  if (!MoveFileExA(lasting.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     raiseCreateError(target, GetLastError());
-  removeTemp.Dismiss();
-  forgetTemporary(temp);
-  removeStaleTemporaries(ExtractFilePath(target));
+  removeLasting.Dismiss();
+  ForgetTemporaryFile(lasting);
+  RemoveStaleTemporaryFiles(ExtractFilePath(target));
 }
 
 // =======================================================================================

@@ -11,6 +11,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/InterruptedSave.h"
 
 using guitest::GuiTest;
 
@@ -180,8 +181,8 @@ TEST_F(SettingsTest, AReadOnlySettingsFileDoesNotStopTheProgram) {
   SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY);
   TFrmPrincipal* form = start();
   EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 20) << "reading still works";
-  // The values written back as the window restores them are refused too; the close is counted below.
-  expectBoxes();
+  // Writing back what was just read is no news to the user: no box at the start.
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
   form->cxNiveis->SetValue(Variant(3));
   quit(form);
   SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -215,32 +216,90 @@ BOOL CALLBACK answerBox(HWND Window, LPARAM) {
 
 void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), answerBox, 0); }
 
-// Settings that cannot be saved (the file made read-only) are told in one box when the user
-// closes the window, saying why; the window still closes, and goes without a second box.
+// The system's sentence without its full stop, as a cause in parentheses shows it.
+std::string withoutFullStop(const std::string& Sentence) {
+  const std::string s = TrimRight(Sentence);
+  return !s.empty() && s.back() == '.' ? s.substr(0, s.size() - 1) : s;
+}
+
+// Settings that cannot be saved are told in one box, in the program's words, when the user
+// closes the window, saying why; none at the start, where the window writes back what it has
+// just read; the window still closes, and goes without a second box. The file is made
+// read-only, or a folder takes its name (no file can be written there).
 TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
+  struct Case {
+    const char* What;
+    std::function<void()> Make, Undo;
+    std::string Cause;
+  };
+  const Case cases[] = {
+      {"a read-only file", [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY); },
+       [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); }, "o arquivo está marcado como somente leitura"},
+      {"a folder in the file's place",
+       [&] {
+         DeleteFile(iniPath);
+         CreateDirectoryA(iniPath.c_str(), nullptr);
+       },
+       [&] { RemoveDirectoryA(iniPath.c_str()); },
+       "o sistema não deixou gravá-lo (" + withoutFullStop(SysErrorMessage(ERROR_ACCESS_DENIED)) + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    guitest::MessageBoxLog untilClosing;
+    quit(start());
+    ASSERT_TRUE(FileExists(iniPath));
+    c.Make();
+    ScopeExit undo([&c] { c.Undo(); });
+    TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
+    guitest::showAndActivate(form);
+    EXPECT_TRUE(untilClosing.Calls().empty()) << "no box at the start: " << untilClosing.Calls()[0].Text;
+    // Real boxes from here on, answered as they come.
+    setMessageBoxHook(nullptr);
+    shownBoxes = ShownBoxes{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, answerBoxes);
+    ScopeExit stopTimer([timer] { KillTimer(nullptr, timer); });
+
+    guitest::pressWith({VK_MENU}, VK_F4);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindowVisible(form->Handle()); }, 15000)) << "the window closes";
+    ASSERT_EQ(shownBoxes.texts.size(), 1u) << "one box at closing";
+    EXPECT_EQ(shownBoxes.texts[0], "Não foi possível salvar as configurações do programa no arquivo \"" +
+                                       form->JvAppIniFileStorage1->FullFileName() + "\": " + c.Cause + ".");
+    // The window goes with the program's end: no other box comes.
+    form->Free();
+    guitest::pumpUntilIdle();
+    answerBoxes(nullptr, 0, 0, 0);
+    EXPECT_EQ(shownBoxes.texts.size(), 1u) << (shownBoxes.texts.size() > 1 ? shownBoxes.texts[1] : std::string());
+  }
+}
+
+// A program ended from the system while it saves its settings leaves nothing beside them; the
+// next start, which writes the settings again, deletes none of the user's files, not even one
+// the user saved under the name of a file such a save once left.
+TEST_F(SettingsTest, AProgramEndedWhileSavingLeavesNothingAndItsNextStartDeletesNothing) {
   quit(start());
   ASSERT_TRUE(FileExists(iniPath));
-  SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY);
-  ScopeExit writable([this] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); });
-  TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
-  guitest::showAndActivate(form);
-  expectBoxes();  // the values written back as the window restores them are refused too
-  // Real boxes from here on, answered as they come.
-  setMessageBoxHook(nullptr);
-  shownBoxes = ShownBoxes{};
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, answerBoxes);
-  ScopeExit stopTimer([timer] { KillTimer(nullptr, timer); });
+  const std::string settings = interruptedsave::textOf(iniPath);
+  const std::vector<std::string> left = interruptedsave::endSaveFromTheSystem(iniPath);
+  EXPECT_TRUE(left.empty()) << left.size() << " file(s) left, the first " << (left.empty() ? "" : left[0]);
+  EXPECT_EQ(interruptedsave::textOf(iniPath), settings) << "the settings as they were";
+  // The user puts files of his own there: under each name the save left, at once after deleting
+  // what was left (the system gives the new file the number of the one deleted), and under
+  // another name of that kind.
+  const std::string folder = ExtractFilePath(iniPath);
+  std::vector<std::string> mine;
+  ScopeExit removeMine([&mine] {
+    for (const std::string& path : mine) DeleteFile(path);
+  });
+  for (const std::string& name : left) {
+    DeleteFile(folder + name);
+    mine.push_back(folder + name);
+    interruptedsave::makeUserFile(mine.back(), "do usuario", 60);
+  }
+  mine.push_back(folder + "~sv0b0b.tmp");
+  interruptedsave::makeUserFile(mine.back(), "do usuario", 60);
 
-  guitest::pressWith({VK_MENU}, VK_F4);
-  ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindowVisible(form->Handle()); }, 15000)) << "the window closes";
-  ASSERT_EQ(shownBoxes.texts.size(), 1u) << "one box at closing";
-  EXPECT_NE(shownBoxes.texts[0].find("Prj_Movandi.ini"), std::string::npos) << shownBoxes.texts[0];
-  EXPECT_NE(shownBoxes.texts[0].find("read-only"), std::string::npos) << "it says why: " << shownBoxes.texts[0];
-  // The window goes with the program's end: no other box comes.
-  form->Free();
-  guitest::pumpUntilIdle();
-  answerBoxes(nullptr, 0, 0, 0);
-  EXPECT_EQ(shownBoxes.texts.size(), 1u) << (shownBoxes.texts.size() > 1 ? shownBoxes.texts[1] : std::string());
+  quit(start());
+  for (const std::string& path : mine) EXPECT_EQ(interruptedsave::textOf(path), "do usuario") << path;
 }
 
 // The settings file's text while the window saves, as a stored value's OnSave event sees it.

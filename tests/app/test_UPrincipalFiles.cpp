@@ -1,5 +1,5 @@
 // The files around the main window: a save clears the temporary files an earlier save left
-// when the program was ended part way; a database in a folder deeper than the system's
+// when the program was ended in its last instant; a database in a folder deeper than the system's
 // MAX_PATH opens.
 #include <iterator>
 #include <string>
@@ -28,9 +28,10 @@ protected:
   bool exists(const std::string& Name) { return FileExists(dir + "\\" + Name); }
 };
 
-// A program ended during a save leaves its temporary file beside the target. The next save in
-// that folder removes such files once they are a little old; one just written (a save in
-// progress elsewhere) stays, and so do the user's files, whatever their names.
+// A program ended in the last instant of a save leaves its temporary file beside the target,
+// recorded. The next save in that folder removes such a file once it is a little old and still
+// as the program left it; one just written (a save in progress elsewhere), one the user wrote
+// in its place, and the user's files of such names stay.
 TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
   makeFile("~sv1a2b.tmp", 3600);
   makeFile("~svFFFF.tmp", 60);
@@ -38,11 +39,14 @@ TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) 
   makeFile("~svnome.tmp", 3600);
   makeFile("~sv12345.tmp", 3600);
   makeFile("dados.tmp", 3600);
+  const std::string text = "Início\r\n";
+  interruptedsave::leaveRecorded(dir + "\\~sv0001.tmp", text, 60);
+  interruptedsave::leaveRecorded(dir + "\\~sv0002.tmp", text, 60);
+  // The user deletes the second and saves a file of his own under its name.
+  ASSERT_TRUE(DeleteFileA((dir + "\\~sv0002.tmp").c_str()));
+  interruptedsave::makeUserFile(dir + "\\~sv0002.tmp", "do usuario", 60);
+  interruptedsave::leaveRecorded(dir + "\\~sv0003.tmp", text, 0);
   const std::string tree = dir + "\\arvore.txt";
-  const std::string oldLeft = interruptedsave::leaveTemporary(tree);
-  const std::string newLeft = interruptedsave::leaveTemporary(tree);
-  ASSERT_FALSE(oldLeft.empty() || newLeft.empty()) << "each ended save should leave its file";
-  interruptedsave::setAge(oldLeft, 60);
   TJvSaveDialog::ExecuteHook() = [&](TJvSaveDialog* d) {
     d->SetFileName(tree);
     return true;
@@ -51,8 +55,9 @@ TEST_F(MainWindowFilesTest, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) 
   form->ExportarExcel1Click(nullptr);
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
   EXPECT_TRUE(FileExists(tree));
-  EXPECT_FALSE(FileExists(oldLeft)) << "left by an ended save a minute ago";
-  EXPECT_TRUE(FileExists(newLeft)) << "just written";
+  EXPECT_FALSE(exists("~sv0001.tmp")) << "left by an ended save a minute ago";
+  EXPECT_EQ(interruptedsave::textOf(dir + "\\~sv0002.tmp"), "do usuario") << "the user's file in a leftover's place";
+  EXPECT_TRUE(exists("~sv0003.tmp")) << "just written";
   for (const char* name : {"~sv1a2b.tmp", "~svFFFF.tmp", "~sv0c0d.tmp", "~svnome.tmp", "~sv12345.tmp", "dados.tmp"})
     EXPECT_TRUE(exists(name)) << name << " is the user's";
 }

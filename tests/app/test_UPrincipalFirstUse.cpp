@@ -46,13 +46,7 @@ void CALLBACK clickFirstItemOfOpenMenu(HWND, UINT, UINT_PTR Id, DWORD) {
   RECT r{};
   if (!pickFirstOf || !FindWindowA("#32768", nullptr) || !GetMenuItemRect(nullptr, pickFirstOf, 0, &r)) return;
   KillTimer(nullptr, Id);
-  guitest::pointerTo(guitest::centreOf(r));
-  INPUT in[3]{};
-  in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(3, in, sizeof(INPUT));
+  guitest::clickFromModalLoop(guitest::centreOf(r));
 }
 
 class MainWindowFirstUseTest : public MainWindowFilesTestBase {

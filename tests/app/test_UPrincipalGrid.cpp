@@ -3,6 +3,8 @@
 // grid, and after "Abrir" the "Dados" page shows the table's rows. The page goes to a PNG
 // for a person to look at.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/UPrincipal.h"
 #include "cx/data/cxCustomDataController.h"
@@ -47,6 +49,26 @@ protected:
     guitest::pumpFor(150);
   }
   std::string current() { return form->Tabela->FieldByName("nome")->AsString(); }
+  TcxGridEditingController* editing() { return form->GradeDBTableView1->Controller()->EditingController(); }
+  std::string editText() { return editing()->Edit() ? editing()->Edit()->InnerEdit()->Text() : "(no editor)"; }
+  bool editorOutOfSight() { return editing()->Edit() && editing()->Edit()->Left() >= 30000; }
+  std::string valor() { return form->Tabela->FieldByName("valor")->AsString(); }
+  // The texts of the message boxes shown since the last call.
+  std::vector<std::string> shownBoxes() {
+    std::vector<std::string> texts;
+    for (const auto& call : boxes().Calls()) texts.push_back(call.Text);
+    expectBoxes();
+    return texts;
+  }
+  // Focuses the grid on its first row's number column ("valor").
+  void focusValor() {
+    TcxGridDBTableView* view = form->GradeDBTableView1;
+    view->Site()->SetFocus();
+    ASSERT_TRUE(guitest::pumpUntil([&] { return view->Site()->Focused(); }));
+    guitest::pressKey(VK_RIGHT);
+    auto* column = dynamic_cast<TcxGridDBColumn*>(view->Controller()->FocusedItem());
+    ASSERT_TRUE(column && column->DataBinding()->FieldName() == "valor") << "the number column";
+  }
 };
 
 TEST_F(MainWindowGridTest, TheStoredGridIsBuiltFromTheFrameworkAndShowsTheOpenTable) {
@@ -227,6 +249,107 @@ TEST_F(MainWindowGridTest, WhenNoRowFitsTheKeysTypedUnseenReachNoRecord) {
   EXPECT_FALSE(guitest::savePng(page, "main-window-dados-no-row-fits").empty());
 }
 
+// A number the table refuses ("1-2" in the number column) typed in view, then the window
+// made so low that no row fits: every key typed unseen meets the table's refusal and the
+// editor stays with the value, still to be written, as it stays with a value the editor
+// itself refuses. Esc discards it; with room again the editor shows it, and once corrected
+// Enter writes it.
+TEST_F(MainWindowGridTest, AValueTheTableRefusesOutOfSightKeepsItsEditorUntilItShowsAgainOrEsc) {
+  openRows(5);
+  const Integer fullHeight = form->Height();
+  focusValor();
+  // Types the refused value in view, makes the window too low for a row and types unseen.
+  auto typeRefusedThenUnseen = [&] {
+    ASSERT_EQ(current(), "n1");
+    guitest::pressKey(VK_F2);
+    ASSERT_TRUE(editing()->IsEditing());
+    ASSERT_EQ(editText(), "1");
+    guitest::typeText("1-2");
+    ASSERT_EQ(editText(), "1-2");
+    form->SetBounds(form->Left(), form->Top(), form->Width(), 360);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return editorOutOfSight(); })) << "the editor went out of sight";
+
+    guitest::typeText("b");
+    const std::vector<std::string> refusal = shownBoxes();
+    ASSERT_EQ(refusal.size(), 1u) << "the table's refusal is shown";
+    EXPECT_TRUE(editing()->IsEditing()) << "and the editor stays";
+    guitest::typeText("z");
+    EXPECT_EQ(shownBoxes(), refusal) << "the next key unseen meets the refusal again";
+    guitest::typeText("w");
+    EXPECT_EQ(shownBoxes(), refusal);
+    EXPECT_TRUE(editing()->IsEditing());
+    EXPECT_TRUE(editorOutOfSight());
+    EXPECT_EQ(editText(), "1-2") << "with the refused value";
+    EXPECT_EQ(valor(), "1") << "which did not reach the row";
+  };
+
+  {
+    SCOPED_TRACE("the window grows back");
+    typeRefusedThenUnseen();
+    form->SetBounds(form->Left(), form->Top(), form->Width(), fullHeight);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !editorOutOfSight(); })) << "the editor shows again";
+    guitest::pumpUntilIdle();
+    EXPECT_TRUE(editing()->IsEditing());
+    EXPECT_EQ(editText(), "1-2");
+    guitest::pressKey(VK_END);
+    guitest::pressKey(VK_BACK);
+    guitest::pressKey(VK_BACK);
+    guitest::typeText("5");
+    ASSERT_EQ(editText(), "15");
+    guitest::pressKey(VK_RETURN);
+    EXPECT_FALSE(editing()->IsEditing());
+    EXPECT_EQ(valor(), "15") << "the corrected value is written";
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+    // The next way starts from 1 again.
+    guitest::pressKey(VK_F2);
+    guitest::typeText("1");
+    guitest::pressKey(VK_RETURN);
+    ASSERT_EQ(valor(), "1");
+  }
+  {
+    SCOPED_TRACE("Esc");
+    typeRefusedThenUnseen();
+    guitest::pressKey(VK_ESCAPE);
+    EXPECT_FALSE(editing()->IsEditing()) << "Esc closes the editor out of sight";
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+    guitest::pressKey(VK_ESCAPE);
+    guitest::pumpUntilIdle();
+    EXPECT_EQ(valor(), "1") << "and discards the refused value";
+    EXPECT_EQ(form->Tabela->State(), dsBrowse);
+  }
+}
+
+// A number the table refuses, typed in view, and the user clicking another control of the
+// window: the refusal shows, and the editor keeps the keyboard and the value, still to be
+// written, as it keeps a value the editor itself refuses; so Enter meets the refusal again
+// rather than closing the editor on a value that went nowhere. Esc discards it.
+TEST_F(MainWindowGridTest, AValueTheTableRefusesStaysToBeWrittenWhenTheUserLeavesIt) {
+  openRows(5);
+  focusValor();
+  guitest::pressKey(VK_F2);
+  guitest::typeText("1-2");
+  ASSERT_EQ(editText(), "1-2");
+  guitest::clickAt(form->edTabela, guitest::centreOf(form->edTabela));
+  guitest::pumpUntilIdle();
+  const std::vector<std::string> refusal = shownBoxes();
+  ASSERT_EQ(refusal.size(), 1u) << "the table's refusal is shown";
+  EXPECT_TRUE(editing()->IsEditing()) << "the editor stays";
+  EXPECT_TRUE(editing()->Edit() && editing()->Edit()->IsFocused()) << "with the keyboard";
+  EXPECT_EQ(editText(), "1-2");
+
+  guitest::pressKey(VK_RETURN);
+  EXPECT_EQ(shownBoxes(), refusal) << "Enter meets the refusal again";
+  EXPECT_TRUE(editing()->IsEditing());
+  EXPECT_EQ(editText(), "1-2");
+  EXPECT_EQ(valor(), "1");
+  guitest::pressKey(VK_ESCAPE);
+  EXPECT_FALSE(editing()->IsEditing());
+  guitest::pressKey(VK_ESCAPE);
+  guitest::pumpUntilIdle();
+  EXPECT_EQ(valor(), "1") << "Esc discards the refused value";
+  EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+}
+
 // The sample survey database the build writes (build/data), seen from the test program in
 // build/tests.
 
@@ -399,7 +522,7 @@ TEST_F(MainWindowGridTest, TheHintOfACutValueGoesWhenTheRowsScrollUnderIt) {
   for (const Scroll& scroll : scrolls) {
     site->SetFocus();
     guitest::moveMouseTo(site->ClientToScreen(Point(5, 5)));
-    guitest::pumpUntil([&] { return !hintShowing(); }, 1000);
+    guitest::pumpUntil([&] { return !hintShowing(); }, 10000);
     const TRect b = cellBounds(offset);
     ASSERT_FALSE(IsRectEmpty(&b)) << scroll.how;
     const Integer top = controller->TopRecordIndex();

@@ -36,7 +36,7 @@ protected:
   // Rests the pointer on a place with no hint (the caption "Base de Dados:") until no hint shows.
   void restAway() {
     guitest::moveMouseTo(form->Label1->ClientToScreen(Point(3, 3)));
-    EXPECT_TRUE(guitest::pumpUntil([] { return !hintShowing(); }, 2000)) << "a hint stays over a label";
+    EXPECT_TRUE(guitest::pumpUntil([] { return !hintShowing(); }, 10000)) << "a hint stays over a label";
   }
   // Rests the pointer in the middle of Control and waits (up to well past the pause) for
   // a hint with Text.

@@ -95,7 +95,7 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
            "\" não tem uma tabela com esse nome."},
       {"a text file named .mdb", [&] { openTable(fake, "casas"); },
        "Não foi possível abrir a tabela \"casas\": o arquivo \"" + fake +
-           "\" não é um banco de dados Access ou SQLite que o programa consiga ler."},
+           "\" não é um banco de dados Access ou SQLite que o programa consiga ler: é um arquivo de texto."},
       {"a condition without its \"and\"",
        [&] {
          openTable(casas, "casas");
@@ -141,6 +141,89 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
     EXPECT_EQ(form->Aguarde->Form(), nullptr) << "no progress dialog is left open";
   }
   expectBoxes();
+}
+
+// A file the program cannot read keeps the sentence that says so, followed by the cause the
+// engine found: the kind of file, the damage of an Access file and the table and column it
+// is in, a damaged SQLite file. Each damaged file is a copy made here.
+TEST_F(MessagesTest, ARefusedFileSaysWhyItCannotBeRead) {
+  std::string nwind = "Z:" + DataFilePath("nwind.mdb");
+  for (char& c : nwind)
+    if (c == '/') c = '\\';
+  const std::string whole = mainwindowtest::readFile(nwind);
+  ASSERT_EQ(whole.size(), 3002368u) << nwind;
+  auto copy = [&](const std::string& Name, const std::string& Bytes) {
+    const std::string path = dir + "\\" + Name;
+    datatest::WriteFile(path, Bytes);
+    return path;
+  };
+  auto changed = [&](const std::string& Name, const std::function<void(std::string&)>& Change) {
+    std::string bytes = whole;
+    Change(bytes);
+    return copy(Name, bytes);
+  };
+  // The first row of Orders (OrderID 10330) ends at byte 819200, with its null mask in its two
+  // last bytes; the mask's first bit tells that OrderID, the primary key, holds a value.
+  ASSERT_EQ(whole.substr(819048, 4), std::string("\x5A\x28\x00\x00", 4));
+  ASSERT_EQ(whole[819198], '\xFF');
+  // Page 107 (2048 bytes a page) holds the Notes of Employees 1 to 6.
+  ASSERT_EQ(whole.substr(107 * 2048 + 4, 4), "LVAL");
+  const std::string sqlite = dir + "\\casas.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(sqlite);
+    db.execute("create table casas (regiao TEXT(20), renda DOUBLE)");
+    db.execute("insert into casas values ('a', 10), ('b', 20)");
+  }
+  const std::string sqliteBytes = mainwindowtest::readFile(sqlite);
+  ASSERT_GT(sqliteBytes.size(), 200u);
+  std::string wrecked = sqliteBytes;
+  wrecked.replace(100, 10, 10, '\xFF');  // the header of the first page's tree
+  std::string badHeader = sqliteBytes;
+  badHeader.replace(16, 2, std::string("\x00\x03", 2));  // a page size of 3 bytes
+
+  // Table names are typed as a user types them, in lower case; the engine names the table as
+  // the file does.
+  struct Case {
+    const char* what;
+    std::string file, table, cause;
+  };
+  const Case cases[] = {
+      {"an empty file", copy("vazio.mdb", ""), "orders", "o arquivo está vazio"},
+      {"a picture", copy("figura.mdb", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(64, 'x')),
+       "orders", "o seu conteúdo não começa como o de um arquivo Access (.mdb, .accdb) ou SQLite"},
+      {"a truncated Access file", copy("cortado.mdb", whole.substr(0, 1500000)), "orders",
+       "o arquivo Access está truncado (o seu tamanho não é um número inteiro de páginas)"},
+      {"an Access row without its primary key",
+       changed("sem-chave.mdb", [](std::string& b) { b[819198] = static_cast<char>(b[819198] & ~1); }), "orders",
+       "a linha 1 da tabela \"Orders\" não tem valor na sua chave primária (coluna \"OrderID\")"},
+      {"memo pages wiped",
+       changed("notas.mdb", [](std::string& b) { b.replace(107 * 2048, 2048, 2048, '\0'); }), "employees",
+       "um valor da coluna \"Notes\" da tabela \"Employees\" não pode ser lido por inteiro, pois as páginas do "
+       "arquivo que o guardam estão danificadas"},
+      {"a malformed SQLite file", copy("quebrado.db", wrecked), "casas",
+       "o arquivo SQLite está danificado (a sua estrutura interna está corrompida)"},
+      {"a SQLite file with a damaged header", copy("cabecalho.db", badHeader), "casas",
+       "ele começa como um arquivo SQLite, mas o seu cabeçalho está danificado"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectBoxes();
+    openTable(c.file, c.table);
+    guitest::pumpUntilIdle();
+    ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+    EXPECT_EQ(boxes().Calls()[0].Text, "Não foi possível abrir a tabela \"" + c.table + "\": o arquivo \"" + c.file +
+                                           "\" não é um banco de dados Access ou SQLite que o programa consiga ler: " +
+                                           c.cause + ".");
+    EXPECT_FALSE(form->Tabela->Active());
+  }
+  expectBoxes();
+  // The intact copy opens, its Notes whole.
+  openTable(copy("inteiro.mdb", whole), "employees");
+  ASSERT_TRUE(form->Tabela->Active()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
+  size_t characters = 0;
+  for (form->Tabela->First(); !form->Tabela->Eof(); form->Tabela->Next())
+    characters += form->Tabela->FieldByName("Notes")->AsString().size();
+  EXPECT_EQ(characters, 2383u) << "the nine Notes, 95 to 448 characters each";
 }
 
 // Once another file or table name is typed, the table still open is not the one the boxes name:
@@ -201,10 +284,10 @@ TEST_F(MessagesTest, ARunWaitsForAbrirOnceTheNamesAreTypedAnew) {
   }
 }
 
-// A query of the run that the engine refuses is told in Portuguese after the script it ran, not
-// in the engine's words. Here the bounds of the bands of values near the largest double come
-// out infinite, which the SQL text cannot hold.
-TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
+// Bands whose bounds lie beyond a double (values near the largest double cut in categories) are
+// told in Portuguese, once, naming the table and the field: no query is run with a bound that
+// its text cannot hold, so nothing speaks of a field "INF" or in the engine's words.
+TEST_F(MessagesTest, BandsBeyondADoubleAreToldOnceInPortuguese) {
   const std::string path = dir + "\\enormes.db";
   {
     native::JetDatabase db = mainwindowtest::createDatabase(path);
@@ -216,20 +299,14 @@ TEST_F(MessagesTest, AFailedQueryOfTheRunIsToldInPortuguese) {
   form->ckCategoria->SetChecked(true);
   form->cxCatValoresContinuos->SetValue(Variant(3));
   runWith("valor", "");
-  const std::string script = "Não foi possível executar o script [";
-  Integer scripts = 0;
-  for (const auto& box : boxes().Calls()) {
-    SCOPED_TRACE(box.Text);
-    if (box.Text.rfind(script, 0) == 0) {
-      ++scripts;
-      const std::string reason = box.Text.substr(box.Text.rfind("]: ") + 3);
-      for (const char* english : {"no such", "syntax error", "near \"", "unrecognized", "incomplete"})
-        EXPECT_EQ(reason.find(english), std::string::npos) << english;
-      EXPECT_EQ(reason.back(), '.');
-    }
-  }
-  EXPECT_GE(scripts, 1) << "the cut at the infinite value fails";
+  ASSERT_EQ(boxes().Calls().size(), 1u) << "one message for the field, whatever the nodes and bands";
+  const std::string text = boxes().Calls()[0].Text;
+  EXPECT_EQ(text, "Não foi possível abrir a tabela \"medidas\" para dividir pelo campo \"valor\": os valores do campo "
+                  "estão afastados demais para que as suas faixas de categorias sejam calculadas, e os cortes nessas "
+                  "faixas foram descartados.");
   expectBoxes();
+  const std::string log = mainwindowtest::lines(form->mm1->Lines());
+  EXPECT_EQ(log.find("INF"), std::string::npos) << log;
   EXPECT_FALSE(form->Running());
 }
 

@@ -132,7 +132,7 @@ TEST_F(MixedValuesTest, EveryKindOfValueInEveryDeclaredTypeIsShownOrReportedAndT
       wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
       wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
       SendInput(1, &wheel, sizeof wheel);
-      guitest::pumpFor(50);
+      guitest::pumpUntilInputTaken();
       if (view->ItemCount() == 2) {
         // The header of "valor", twice: ascending, then descending.
         guitest::pressKey(VK_HOME);

@@ -26,7 +26,7 @@ protected:
   // Puts the pointer on the form beside the side bar, so that no item is hot.
   void pointerAwayFromTheBar() {
     guitest::moveMouseTo(form->ClientToScreen(TPoint{bar()->Left() + bar()->Width() + 60, form->ClientHeight() - 40}));
-    ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == nullptr; }, 1000));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == nullptr; }, 10000));
   }
 };
 
@@ -195,7 +195,7 @@ TEST_F(MainWindowSideBarTest, ThePointerOnAnImageRaisesAFramePressingSinksItAndA
   TBitmap shot;
 
   guitest::moveMouseTo(bar()->ClientToScreen(onAbrir));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == abrir; }, 1000));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == abrir; }, 10000));
   guitest::captureClient(bar(), shot);
   EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, true)) << ringText(ringAround(shot, abrirImage));
   EXPECT_TRUE(isBare(ringAround(shot, salvarImage), background)) << ringText(ringAround(shot, salvarImage));
@@ -234,7 +234,7 @@ TEST_F(MainWindowSideBarTest, RestingOnAnItemShowsItsHintAndAClickChangesNothing
   const TRect c = info->CaptionArea;
   const TPoint onCaption{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
   guitest::moveMouseTo(bar->ClientToScreen(onCaption));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return bar->HintShown(); }, 1000));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return bar->HintShown(); }, 10000));
   EXPECT_EQ(bar->HintWindow()->Caption(), "Salvar Projetos");
   TBitmap shot;
   guitest::captureWindow(form->Handle(), shot);

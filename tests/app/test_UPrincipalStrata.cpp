@@ -2,12 +2,16 @@
 // extra condition) in exactly one stratum's SQL, and the strata's sizes adding up to the
 // report's total, also when the attributes hold nulls; the same tree whatever the unit the
 // target is written in; a run that makes no report shows none; a target that is no number is
-// named in one message.
+// named in one message; values too large to compute with, and nodes without target values, are
+// told in words instead of read as zeros or as refused queries; money under a locale that groups
+// thousands with '.'.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "MainWindowTestSupport.h"
+#include "cx/grid/cxGridCustomTableViewData.h"
 #include "platform/native/JetEngine.h"
 
 using namespace datatest;
@@ -110,14 +114,15 @@ protected:
     guitest::pumpUntilIdle();
   }
 
-  // How many strata's SQL select each id of pop, each statement narrowed by Extra.
-  std::map<int64_t, int> strataOfEachRow(const std::string& Extra) {
+  // How many strata's SQL select each id of Table (pop when not named), each statement
+  // narrowed by Extra.
+  std::map<int64_t, int> strataOfEachRow(const std::string& Extra, const std::string& Table = "pop") {
     native::JetDatabase db(UnixPath(path), native::OpenOptions{});
     std::map<int64_t, int> seen;
     TStrings* strata = form->Mestrato->Lines();
     for (Integer i = 0; i < strata->Count(); ++i) {
       std::string sql = strata->Strings(i);
-      EXPECT_EQ(sql.rfind("Select * from pop where (1=1) ", 0), 0u) << sql;
+      EXPECT_EQ(sql.rfind("Select * from " + Table + " where (1=1) ", 0), 0u) << sql;
       sql = "Select id" + sql.substr(std::string("Select *").size()) + Extra;
       const native::QueryResult rows = db.query(sql);
       for (size_t r = 0; r < rows.rowCount(); ++r) ++seen[rows.at(r, 0).integerValue()];
@@ -304,6 +309,203 @@ TEST_F(StrataTest, ATextTargetIsNamedInOneMessage) {
   run("renda", {"zona"}, false);
   EXPECT_TRUE(boxes().Calls().empty());
   EXPECT_EQ(form->Redit1->Lines()->Strings(0), "RESUMO");
+}
+
+// grandes: one row a household, a group (text), a number cut in bands (faixa) and the target
+// (valor); each row written as its SQL values, in the file Name of dir.
+std::string makeLarge(const std::string& dir, const std::string& Name, const std::vector<std::string>& Rows) {
+  const std::string path = dir + "\\" + Name;
+  native::JetDatabase db = mainwindowtest::createDatabase(path);
+  db.execute("create table grandes (grupo TEXT(5), faixa DOUBLE, valor DOUBLE)");
+  for (const std::string& row : Rows) db.execute("insert into grandes values (" + row + ")");
+  return path;
+}
+
+// The lines of the report's page.
+std::vector<std::string> reportLines(TRichEdit* Report) {
+  std::vector<std::string> all;
+  for (Integer i = 0; i < Report->Lines()->Count(); ++i) all.push_back(Report->Lines()->Strings(i));
+  return all;
+}
+
+bool hasLine(const std::vector<std::string>& Lines, const std::string& Line) {
+  return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+}
+
+// The texts of the boxes shown, one a line.
+std::string boxTexts(const guitest::MessageBoxLog& Boxes) {
+  std::string all;
+  for (const auto& call : Boxes.Calls()) all += call.Text + "\n";
+  return all;
+}
+
+const char* const kTooLargeTarget =
+    "Os valores do atributo meta \"valor\" são grandes demais para que a sua variância seja calculada: os cortes "
+    "em que ela não pôde ser calculada foram descartados.";
+const char* const kTooLargeBands =
+    "Não foi possível abrir a tabela \"grandes\" para dividir pelo campo \"faixa\": os valores do campo estão "
+    "afastados demais para que as suas faixas de categorias sejam calculadas, e os cortes nessas faixas foram "
+    "descartados.";
+
+// A target whose values are too large for their variance (squares beyond a double) or even for
+// their mean (a sum beyond a double), and an attribute whose bands lie beyond a double: no cut
+// is chosen on a variance that could not be computed (it is never 0), the report shows such a
+// figure as not computed, and the run says once, in one sentence, why; no message speaks of a
+// column or a field the user does not have.
+TEST_F(StrataTest, ValuesTooLargeToComputeWithAreToldOnceAndNeverReadAsZero) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::string> attributes;
+    bool categories;
+    std::string tree;
+    std::vector<std::string> reportHas;  // lines the report holds
+    std::string box;
+  };
+  const Case cases[] = {
+      {"squares beyond a double",
+       {"'A', 1, 1e160", "'B', 2, 1", "'B', 2, 2", "'B', 2, 3", "'C', 3, 10", "'C', 3, 20", "'C', 3, 30"},
+       {"grupo"},
+       false,
+       // Only the cut that sets the large value apart has two variances: the cuts that leave it
+       // among others would have won on a variance read as 0.
+       "Início\n\t(grupo = 'A')\n\t(grupo <> 'A')\n\t\t(grupo = 'B')\n\t\t(grupo <> 'B')\n",
+       {"   Variância   0.6667, Média    2.0000, Quantidade 3 ", "   Variância  66.6667, Média   20.0000, Quantidade 3 "},
+       kTooLargeTarget},
+      {"a mean beyond a double",
+       {"'A', 1, 1.5e308", "'A', 1, 1.6e308", "'B', 2, 1", "'B', 2, 2", "'B', 2, 3"},
+       {"grupo"},
+       false,
+       "Início\n",
+       {"Atributo meta :  média não calculável, Casos  5, variância não calculável ",
+        "   Variância não calculável, Média  não calculável, Quantidade 5 "},
+       kTooLargeTarget},
+      // The attribute's range is beyond a double: so is the width of its bands.
+      {"bands beyond a double",
+       {"'A', -1.5e308, 1", "'A', -1e308, 2", "'A', 0, 3", "'B', 5, 12", "'B', 1e308, 10", "'B', 1.5e308, 14"},
+       {"faixa", "grupo"},
+       true,
+       "Início\n\t(grupo = 'A')\n\t(grupo <> 'A')\n",
+       {"Atributo meta :  média   7.0000, Casos  6, variância  26.6667 "},
+       kTooLargeBands},
+      // The range fits, the bounds of the upper bands do not (twice the range is beyond a double).
+      {"band bounds beyond a double",
+       {"'A', 0, 1", "'A', 0, 2", "'A', 0, 3", "'B', 1e308, 12", "'B', 1.5e308, 10", "'B', 1e308, 14"},
+       {"faixa", "grupo"},
+       true,
+       "Início\n\t(grupo = 'A')\n\t(grupo <> 'A')\n",
+       {"Atributo meta :  média   7.0000, Casos  6, variância  26.6667 "},
+       kTooLargeBands},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openTable(makeLarge(dir, "grandes" + std::to_string(++file) + ".db", c.rows), "grandes");
+    run("valor", c.attributes, c.categories);
+    EXPECT_EQ(boxTexts(boxes()), std::string(c.box) + "\n") << "one message, said once";
+    expectBoxes();
+    EXPECT_EQ(treeText(form->tvArvore), c.tree);
+    const std::vector<std::string> report = reportLines(form->Redit1);
+    EXPECT_EQ(report.empty() ? "" : report[0], "RESUMO");
+    for (const std::string& line : c.reportHas) EXPECT_TRUE(hasLine(report, line)) << line << "\n" << lines(form->Redit1->Lines());
+    // A part of more than one value whose variance is 0 holds equal values, which none here does.
+    const std::string zero = " Variância = 0";
+    TStrings* log = form->mm1->Lines();
+    for (Integer i = 0; i < log->Count(); ++i) {
+      const std::string& l = log->Strings(i);
+      if (l.size() > zero.size() && l.compare(l.size() - zero.size(), zero.size(), zero) == 0) {
+        EXPECT_NE(l.find(" Qtde = 1 "), std::string::npos) << l;
+      }
+    }
+    EXPECT_EQ(log->Strings(log->Count() - 1), "FIM");
+  }
+}
+
+// A node whose rows hold no value of the target (a mandatory field's value whose rows have none,
+// or an extra condition that selects such rows) is left whole: the log says why on one line,
+// and no message box is shown for it; the nodes beside it grow as before.
+TEST_F(StrataTest, ANodeWithoutTargetValuesIsLeftWholeWithOneLogLine) {
+  const std::string path = dir + "\\setores.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
+    db.execute("create table setores (setor TEXT(5), grupo TEXT(5), n LONG, area DOUBLE)");
+    for (int i = 1; i <= 24; ++i) {
+      const std::string setor = "S" + std::to_string(i % 3 + 1);
+      const std::string area = setor == "S2" ? "null" : std::to_string(i * 13 % 17 + (i % 2) * 40);
+      db.execute("insert into setores values ('" + setor + "', 'G" + std::to_string(i % 4) + "', " +
+                 std::to_string(i % 5) + ", " + area + ")");
+    }
+  }
+  openTable(path, "setores");
+  const std::string why = " Nenhum registro deste nó tem valor no atributo meta \"area\": nenhum corte é válido, e o nó "
+                          "fica inteiro.";
+  auto logCount = [&](const std::string& Line) {
+    Integer n = 0;
+    for (Integer i = 0; i < form->mm1->Lines()->Count(); ++i) n += form->mm1->Lines()->Strings(i) == Line;
+    return n;
+  };
+
+  run("area", {"grupo", "n"}, false, "", {"setor"});
+  EXPECT_EQ(boxTexts(boxes()), "");
+  EXPECT_EQ(logCount("   [ and setor='S2']" + why), 1) << lines(form->mm1->Lines());
+  TTreeNode* root = form->tvArvore->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  std::vector<std::string> shown;
+  for (TTreeNode* child = root->GetFirstChild(); child; child = child->GetNextSibling()) {
+    shown.push_back(child->Text());
+    EXPECT_EQ(child->HasChildren(), child->Text() != "setor=S2 [Obrigatório]") << child->Text();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"setor=S1 [Obrigatório]", "setor=S2 [Obrigatório]",
+                                             "setor=S3 [Obrigatório]"}));
+
+  run("area", {"grupo", "n"}, false, " and setor = 'S2'");
+  EXPECT_EQ(boxTexts(boxes()), "");
+  EXPECT_EQ(logCount("   [ and setor = 'S2']" + why), 1) << lines(form->mm1->Lines());
+  EXPECT_EQ(treeText(form->tvArvore), "Início\n");
+  EXPECT_EQ(form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1), "FIM");
+  EXPECT_EQ(lines(form->Redit1->Lines()).substr(0, 7), "RESUMO\n");
+}
+
+// Under a user locale that groups thousands with '.' (pt-BR), the window writes its numbers
+// with '.' before the decimals and so groups thousands with ',': the grid's money reads
+// "R$ 2,520.66", never "R$ 2.520.66"; the report's figures and the strata's SQL, written with
+// the same settings, read back as the numbers they are. (This runs in such a locale in a run of
+// its own.)
+TEST_F(StrataTest, MoneyShowsOneMarkForThousandsAndAnotherForDecimalsInABrazilianLocale) {
+  TFormatSettings locale;
+  GetLocaleFormatSettings(GetUserDefaultLCID(), locale);
+  if (locale.ThousandSeparator != '.' || locale.CurrencyString != "R$")
+    GTEST_SKIP() << "the user's locale is not one that groups thousands of reais with '.'";
+  const std::string file = dir + "\\gastos.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(file);
+    db.execute("create table gastos (id LONG, custo CURRENCY, valor CURRENCY)");
+    db.execute("insert into gastos values (1, 2520.66, 2520.66), (2, 1234567.5, 1234567.5), (3, -1500, -1500), "
+               "(4, 80, 80), (5, 2520.66, 999.99)");
+  }
+  openTable(file, "gastos");
+  form->Paginas->SetActivePage(form->Dados);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return form->GradeDBTableView1->ViewData()->RecordCount() == 5; }));
+  Integer valor = -1;
+  for (Integer i = 0; i < form->GradeDBTableView1->ItemCount(); ++i)
+    if (auto* c = dynamic_cast<TcxGridDBColumn*>(form->GradeDBTableView1->Items(i)))
+      if (c->DataBinding()->FieldName() == "valor") valor = c->Index();
+  ASSERT_GE(valor, 0);
+  const char* const shown[] = {"R$ 2,520.66", "R$ 1,234,567.50", "-R$ 1,500.00", "R$ 80.00", "R$ 999.99"};
+  for (Integer r = 0; r < 5; ++r)
+    EXPECT_EQ(form->GradeDBTableView1->ViewData()->Records(r)->GetDisplayText(valor), shown[r]) << "row " << r + 1;
+
+  run("valor", {"custo"}, false);
+  EXPECT_EQ(boxTexts(boxes()), "");
+  ASSERT_GE(form->Redit1->Lines()->Count(), 2);
+  EXPECT_EQ(form->Redit1->Lines()->Strings(1),
+            "Atributo meta :  média 247333.6300, Casos  5, variância 243659379903.6402 ");
+  const std::map<int64_t, int> seen = strataOfEachRow("", "gastos");
+  for (int64_t id = 1; id <= 5; ++id) {
+    const auto at = seen.find(id);
+    EXPECT_EQ(at == seen.end() ? 0 : at->second, 1) << "strata holding the row of id " << id << "\n"
+                                                    << treeText(form->tvArvore);
+  }
 }
 
 }  // namespace

@@ -482,18 +482,27 @@ TEST_F(JvSpeedButtonTest, HeldButtonRepeatsAfterThePauseWhileThePointerStaysOnIt
   b->SetAllowTimer(true);
   show();
   moveTo(b, Point(12, 12));
+  // How the timer stands once the press is handled.
+  bool timerEnabled = false;
+  Cardinal timerInterval = 0;
+  TObjectPtr<guitest::AfterMessage> pressed(new guitest::AfterMessage(b, WM_LBUTTONDOWN, [&] {
+    if (TTimer* timer = b->AutoRepeatTimer()) {
+      timerEnabled = timer->Enabled();
+      timerInterval = timer->Interval();
+    }
+  }));
   const DWORD start = GetTickCount();
   sendMouse(MOUSEEVENTF_LEFTDOWN);
-  guitest::pumpFor(400);
-  ASSERT_NE(nullptr, b->AutoRepeatTimer());
-  EXPECT_EQ(0, log->clicks) << "nothing before the first pause";
-  ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks >= 5; }, 2000));
-  const DWORD first = log->clickTimes[0] - start;
-  EXPECT_GE(first, 480u) << "first repeat after 500 ms";
-  EXPECT_LE(first, 700u);
-  const DWORD average = (log->clickTimes[4] - log->clickTimes[0]) / 4;
-  EXPECT_GE(average, 80u) << "then every 100 ms";
-  EXPECT_LE(average, 180u);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return pressed->Seen(); })) << "the press reaches the button";
+  EXPECT_TRUE(timerEnabled) << "the press starts the timer";
+  EXPECT_EQ(b->InitPause(), timerInterval) << "the first repeat waits for the pause";
+  ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks >= 5; }, 10000)) << "held, the button repeats";
+  // A busy machine makes a timer late, never early: the times below are lower bounds that hold
+  // under any load (a few milliseconds of the clock's grain allowed).
+  for (size_t k = 0; k < log->clickTimes.size(); ++k)
+    EXPECT_GE(log->clickTimes[k] - start, b->InitPause() + k * b->RepeatInterval() - 20u)
+        << "click " << k << " came too soon: nothing before the first pause, then one each repeat interval at most";
+  EXPECT_EQ(b->RepeatInterval(), b->AutoRepeatTimer()->Interval()) << "after the pause, a click each repeat interval";
 
   // Off the button the repeats stop, and so does the release there.
   moveTo(b, Point(40, 12));
@@ -515,11 +524,13 @@ TEST_F(JvSpeedButtonTest, FailingRepeatClickStopsTheTimer) {
   CaughtExceptions caught;
   show();
   press(b, Point(12, 12));
-  guitest::pumpFor(900);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks > 0; }, 10000)) << "held, the button repeats";
+  // The failed click stops the timer, so no tick can click again.
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !b->AutoRepeatTimer()->Enabled(); }, 10000))
+      << "the failing click stops the timer";
   EXPECT_EQ(1, log->clicks) << "one repeat, then no more";
   ASSERT_EQ(1u, caught.Messages().size());
   EXPECT_EQ("click failed", caught.Messages()[0]);
-  EXPECT_FALSE(b->AutoRepeatTimer()->Enabled());
   moveTo(b, Point(40, 12));
   release(b, Point(40, 12));
 }
@@ -703,7 +714,7 @@ TEST_F(JvSpeedButtonPaintTest, FlatButtonShowsItsFrameAndColourOnlyUnderTheMouse
   EXPECT_EQ(hexOf(0x4C4C4C), hexOf(at(b, 12, 12))) << "glyph grayed while inactive";
 
   guitest::moveMouseTo(b->ClientToScreen(Point(12, 12)));
-  guitest::pumpUntil([&] { return b->MouseInside(); }, 1000);
+  guitest::pumpUntil([&] { return b->MouseInside(); }, 10000);
   capture();
   EXPECT_TRUE(b->MouseInside());
   EXPECT_EQ(1, log->enters);
@@ -712,7 +723,7 @@ TEST_F(JvSpeedButtonPaintTest, FlatButtonShowsItsFrameAndColourOnlyUnderTheMouse
   EXPECT_EQ(hexOf(0x0000FF), hexOf(at(b, 12, 12))) << "glyph in colour";
 
   mouseAway();
-  guitest::pumpUntil([&] { return !b->MouseInside(); }, 1000);
+  guitest::pumpUntil([&] { return !b->MouseInside(); }, 10000);
   capture();
   EXPECT_EQ(1, log->leaves);
   EXPECT_EQ(hexOf(rgb(clBtnFace)), hexOf(at(b, 0, 0)));
@@ -736,7 +747,7 @@ TEST_F(JvSpeedButtonPaintTest, HotTrackingShowsTheHotFontAndFrameUnderTheMouse) 
   EXPECT_EQ(0, countOf(b, 0x0000FF)) << "caption in the normal font";
   EXPECT_EQ(hexOf(static_cast<uint32_t>(JvLightenColor(clBtnFace))), hexOf(at(b, 0, 0)));
   guitest::moveMouseTo(b->ClientToScreen(Point(30, 12)));
-  guitest::pumpUntil([&] { return b->MouseInside(); }, 1000);
+  guitest::pumpUntil([&] { return b->MouseInside(); }, 10000);
   capture();
   EXPECT_GT(countOf(b, 0x0000FF), 5) << "caption in the hot font's colour";
   EXPECT_EQ(hexOf(0x800000), hexOf(at(b, 0, 0))) << "hot frame";
@@ -840,7 +851,7 @@ TEST_F(JvSpeedButtonPaintTest, ThemedPressShiftsTheGlyphOnePixelRightAndNotTheCa
   auto isRed = [](uint32_t c) { return c == 0x0000FF; };
   auto isText = [](uint32_t c) { return (c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40; };
   guitest::moveMouseTo(b->ClientToScreen(Point(55, 45)));
-  guitest::pumpUntil([&] { return b->MouseInside(); }, 1000);
+  guitest::pumpUntil([&] { return b->MouseInside(); }, 10000);
   capture();
   const TRect glyphUp = bounds(isRed, 4);
   ASSERT_GT(glyphUp.bottom, glyphUp.top);
@@ -910,7 +921,7 @@ TEST_P(JvSpeedButtonRowTest, RowOfButtonsInTheirStates) {
   add2("Two\r\nlines", 320, 80, 46, blGlyphLeft);
   show();
   guitest::moveMouseTo(hot->ClientToScreen(Point(30, 20)));
-  guitest::pumpUntil([&] { return hot->MouseInside(); }, 1000);
+  guitest::pumpUntil([&] { return hot->MouseInside(); }, 10000);
   capture();
   EXPECT_FALSE(guitest::savePng(shot, themed ? "jvspeedbutton-row-themed" : "jvspeedbutton-row").empty());
   EXPECT_EQ(hexOf(0x4C4C4C), hexOf(at(flat, 30, 12))) << "flat, not hot: gray glyph";

@@ -818,7 +818,7 @@ TEST_F(JvComboEditPopupTest, LeavingTheEditClosesThePopupWithoutTakingItsValue) 
   ASSERT_TRUE(edit->PopupShown());
   edit->SetValue("perdido");
   other->SetFocus();
-  pumpUntil([&] { return !edit->PopupShown(); }, 1000);
+  pumpUntil([&] { return !edit->PopupShown(); }, 10000);
   EXPECT_FALSE(edit->PopupShown());
   EXPECT_EQ("antes", edit->Text());
 }

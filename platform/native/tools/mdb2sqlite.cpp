@@ -352,7 +352,7 @@ class TableImport {
     int keyOrdinal = 0;  // position in the primary key, 0 when not part of it
     int fixedSize = 0;   // bytes of a fixed-size value
     int maxLength = 0;   // characters of a Text value, bytes of a Binary one; 0 when unbounded
-    std::vector<char> bound;  // libmdb's copy of a Yes/No or OLE value; empty for the other types
+    std::vector<char> bound;  // libmdb's copy of a Yes/No value; empty for the other types
     int boundLength = 0;
   };
 
@@ -366,6 +366,13 @@ class TableImport {
     return v;
   }
   void bindValue(Column& c, int i);
+  std::string longValue(MdbColumn* col);
+  // After Jet 3, text is UCS-2 (two bytes a character) unless it starts with the mark of the
+  // compressed form.
+  static bool compressedText(const unsigned char* raw, size_t len) {
+    return len >= 2 && raw[0] == 0xFF && raw[1] == 0xFE;
+  }
+  bool holdsNul(const unsigned char* raw, size_t len) const;
   bool keyIsNull(const Column& c);
   bool storedNull(const MdbColumn* col);
   void verifyKey(uint64_t firstNullKeyRow, const char* nullKeyColumn);
@@ -428,6 +435,81 @@ const unsigned char* TableImport::rawBytes(MdbColumn* col, int needed) {
   return mdb_->pg_buf + start;
 }
 
+// Whether a text's bytes hold a NUL character, which is no part of any text (libmdb would cut
+// the value there): wiped bytes read as NULs. The compressed form is left be, as a NUL there
+// switches between its two encodings.
+bool TableImport::holdsNul(const unsigned char* raw, size_t len) const {
+  if (jet3_) return std::memchr(raw, 0, len) != nullptr;
+  if (compressedText(raw, len)) return false;
+  for (size_t k = 0; k + 1 < len; k += 2)
+    if (raw[k] == 0 && raw[k + 1] == 0) return true;
+  return false;
+}
+
+// Long values (memo and OLE) are kept in the row as a 12-byte header: 4 bytes of length
+// whose two top bits tell where the bytes are, then where the first of them lies (a row
+// number in the low byte, a page above it), then 4 unused. The bytes follow the header in the
+// row itself, fill one row of a long-value page, or run through a chain of such rows, each of
+// which starts with where the next one lies (0 after the last).
+constexpr uint32_t kLongInRow = 0x80000000u;
+constexpr uint32_t kLongInOneRow = 0x40000000u;
+constexpr uint32_t kLongLengthMask = 0x3FFFFFFFu;
+constexpr int kLongHeader = 12;
+
+// The bytes of the current row's memo or OLE value, read from the row and from the long-value
+// pages it points to. libmdb answers an empty text, or the part it could follow, for a value
+// whose pages are wiped or do not link up; here such a value refuses its table: every row of
+// the chain lies on a long-value page, inside its page, is visited once, and together the rows
+// hold exactly the length the header gives.
+std::string TableImport::longValue(MdbColumn* col) {
+  const int len = col->cur_value_len;
+  auto notWhole = [&](const std::string& why) {
+    return damaged(what_, std::string("a value of column ") + col->name + " cannot be read whole: " + why);
+  };
+  if (len < kLongHeader) throw notWhole("its header is cut short");
+  const unsigned char* header = rawBytes(col, len);
+  const uint32_t word = readUint32(header);
+  const uint64_t length = word & kLongLengthMask;
+  const unsigned kind = word & ~kLongLengthMask;
+  if (kind == kLongInRow) {
+    if (length != static_cast<uint64_t>(len - kLongHeader))
+      throw notWhole("the row holds " + std::to_string(len - kLongHeader) + " of its " + std::to_string(length) +
+                     " bytes");
+    return std::string(reinterpret_cast<const char*>(header + kLongHeader), static_cast<size_t>(length));
+  }
+  if (kind != kLongInOneRow && kind != 0) throw notWhole("its header is not one of a long value");
+  const unsigned rowCountOffset = mdb_->fmt->row_count_offset;
+  const size_t pageSize = pages_.pageSize();
+  std::string bytes;
+  std::vector<uint32_t> visited;
+  for (uint32_t at = readUint32(header + 4); at != 0;) {
+    if (std::find(visited.begin(), visited.end(), at) != visited.end()) throw notWhole("its pages form a loop");
+    visited.push_back(at);
+    const uint32_t pg = at >> 8, r = at & 0xFF;
+    const std::string where = "row " + std::to_string(r) + " of page " + std::to_string(pg);
+    const unsigned char* page = pages_.read(pg);
+    if (!page) throw notWhole("page " + std::to_string(pg) + " lies beyond the end of the file");
+    if (page[0] != 0x01 || page[1] != 0x01 || std::memcmp(page + 4, "LVAL", 4) != 0)
+      throw notWhole("page " + std::to_string(pg) + " is not a page of long values");
+    if (r >= readUint16(page + rowCountOffset)) throw notWhole(where + " does not exist");
+    const unsigned entry = readUint16(page + rowCountOffset + 2 + 2 * r);
+    const size_t start = entry & kRowOffsetMask;
+    const size_t end = r == 0 ? pageSize : readUint16(page + rowCountOffset + 2 * r) & kRowOffsetMask;
+    const size_t headerEnd = rowCountOffset + 2 + 2 * static_cast<size_t>(readUint16(page + rowCountOffset));
+    if ((entry & kRowDeleted) || start < headerEnd || start >= end || end > pageSize)
+      throw notWhole(where + " lies outside its page or was deleted");
+    const bool chained = kind == 0;
+    const size_t skip = chained ? 4 : 0;
+    if (end - start < skip) throw notWhole(where + " is too short to link on");
+    bytes.append(reinterpret_cast<const char*>(page + start + skip), end - start - skip);
+    if (bytes.size() > length) break;
+    at = chained ? readUint32(page + start) : 0;
+  }
+  if (bytes.size() != length)
+    throw notWhole("its pages hold " + std::to_string(bytes.size()) + " of its " + std::to_string(length) + " bytes");
+  return bytes;
+}
+
 // Binds the current row's value of one column (parameter i), refusing a value its column's
 // type cannot hold.
 void TableImport::bindValue(Column& c, int i) {
@@ -472,16 +554,10 @@ void TableImport::bindValue(Column& c, int i) {
       // After Jet 3, text is UCS-2 (two bytes a character) unless it starts with the mark of
       // the compressed form.
       const unsigned char* raw = rawBytes(col, len);
-      bool compressed = len >= 2 && raw[0] == 0xFF && raw[1] == 0xFE;
-      if (!jet3_ && !compressed && len % 2 != 0) throw notOfItsType("is not text");
-      // A NUL character is no part of any text (libmdb would cut the value there); wiped
-      // bytes inside a row read as NULs. A fixed-length text may be padded, and is left be.
-      bool nul = false;
-      if (!col->is_fixed && jet3_)
-        nul = std::memchr(raw, 0, static_cast<size_t>(len)) != nullptr;
-      else if (!col->is_fixed && !compressed)
-        for (int k = 0; k + 1 < len && !nul; k += 2) nul = raw[k] == 0 && raw[k + 1] == 0;
-      if (nul) throw notOfItsType("holds a NUL character, which is no text");
+      if (!jet3_ && !compressedText(raw, static_cast<size_t>(len)) && len % 2 != 0) throw notOfItsType("is not text");
+      // A fixed-length text may be padded, and is left be.
+      if (!col->is_fixed && holdsNul(raw, static_cast<size_t>(len)))
+        throw notOfItsType("holds a NUL character, which is no text");
       std::unique_ptr<char, void (*)(gpointer)> text(
           mdb_col_to_string(mdb_, mdb_->pg_buf, col->cur_value_start, col->col_type, len), g_free);
       if (text && c.maxLength > 0 && characterCount(text.get()) > static_cast<size_t>(c.maxLength))
@@ -489,7 +565,16 @@ void TableImport::bindValue(Column& c, int i) {
       if (text) sqlite3_bind_text(st, i, text.get(), -1, SQLITE_TRANSIENT);
       break;
     }
-    case MDB_MEMO:
+    case MDB_MEMO: {
+      const std::string raw = longValue(col);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+      if (holdsNul(bytes, raw.size())) throw notOfItsType("holds a NUL character, which is no text");
+      // Converted whole: every character of the file's text takes at most 3 bytes of UTF-8.
+      std::vector<char> text(raw.size() * 3 + 1);
+      const int n = mdb_unicode2ascii(mdb_, raw.data(), raw.size(), text.data(), text.size());
+      sqlite3_bind_text(st, i, text.data(), n, SQLITE_TRANSIENT);
+      break;
+    }
     case MDB_REPID: {
       std::unique_ptr<char, void (*)(gpointer)> text(
           mdb_col_to_string(mdb_, mdb_->pg_buf, col->cur_value_start, col->col_type, len), g_free);
@@ -503,10 +588,8 @@ void TableImport::bindValue(Column& c, int i) {
       break;
     }
     case MDB_OLE: {
-      size_t size = 0;
-      void* data = mdb_ole_read_full(mdb_, col, &size);
-      if (data) sqlite3_bind_blob64(st, i, data, size, SQLITE_TRANSIENT);
-      g_free(data);
+      const std::string bytes = longValue(col);
+      sqlite3_bind_blob64(st, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
       break;
     }
     default:
@@ -583,11 +666,10 @@ void TableImport::run() {
   readKeys();
   createTable();
 
-  // Yes/No and OLE values are only reachable through libmdb's bound buffers.
+  // Yes/No values are only reachable through libmdb's bound buffers (they live in the null mask).
   for (unsigned c = 0; c < t_->num_cols; ++c) {
     Column& column = columns_[c];
-    int type = column.col->col_type;
-    if (type != MDB_BOOL && type != MDB_OLE) continue;
+    if (column.col->col_type != MDB_BOOL) continue;
     column.bound.assign(MDB_BIND_SIZE, '\0');
     mdb_bind_column(t_, static_cast<int>(c) + 1, column.bound.data(), &column.boundLength);
   }

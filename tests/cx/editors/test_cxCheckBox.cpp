@@ -273,7 +273,7 @@ TEST_F(CheckBoxTest, ReleasingOutsideAfterPressingDoesNotToggleAndHoldingShowsPr
   up.type = INPUT_MOUSE;
   up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(1, &up, sizeof(INPUT));
-  pumpFor(40);
+  pumpUntilInputTaken();
   EXPECT_FALSE(box->Checked()) << "released outside: no toggle";
   // A right click presses nothing and toggles nothing.
   clickAt(box, checkCentre(box), mbRight);

@@ -832,16 +832,21 @@ TEST_F(EditControlTest, AClickSoonAfterAnActivationByMouseIsADoubleClick) {
   } dbl;
   edit->SetOnDblClick(TNotifyEvent(&dbl, &DblLog::Dbl));
   TcxCustomEditData* data = nullptr;
+  // The user's second press comes while the host activates the editor by the first one: it
+  // is queued before anything else is handled, whatever the machine's load, as the second
+  // half of a double click arrives at a busy program.
+  moveMouseTo(edit->ClientToScreen(TPoint{20, 10}));
   // The host's point is in the parent's client coordinates.
   edit->ActivateByMouse(TShiftState{ssLeft}, 40, 30, data);
   EXPECT_TRUE(edit->DoubleClickTimer()->Enabled());
   EXPECT_EQ(GetCapture(), nullptr) << "the capture is not kept once the button is up";
-  clickAt(edit, TPoint{20, 10});
-  pumpUntil([&] { return dbl.Count > 0; });
+  quickClickHere();
+  EXPECT_TRUE(pumpUntil([&] { return dbl.Count > 0; })) << "the press soon after the activation is a double click";
   EXPECT_EQ(dbl.Count, 1);
   EXPECT_FALSE(edit->DoubleClickTimer()->Enabled());
+  waitPastDoubleClickTime();
   clickAt(edit, TPoint{20, 10});
-  pumpFor(20);
+  pumpUntilIdle();
   EXPECT_EQ(dbl.Count, 1) << "a later single click is a click";
   edit->SetParent(nullptr);
 }

@@ -296,17 +296,31 @@ TEST_F(SpinEditTest, ClickedButtonsStepOnceAndAHeldButtonRepeatsAfterADelay) {
 
   // Held: one step at once, none before 400 ms, then one every 100 ms.
   moveMouseTo(edit->ClientToScreen(buttonCentre(edit, skUp)));
+  long long atPress = 0;
+  Cardinal firstPause = 0;
+  TObjectPtr<AfterMessage> pressed(new AfterMessage(edit, WM_LBUTTONDOWN, [&] {
+    atPress = edit->Value().AsInteger();
+    if (edit->RepeatTimer()) firstPause = edit->RepeatTimer()->Interval();
+  }));
+  const DWORD start = GetTickCount();
   mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-  pumpFor(250);
-  EXPECT_EQ(edit->Value().AsInteger(), 0) << "one step on the press, nothing more yet";
-  pumpFor(900);
-  const long long held = edit->Value().AsInteger();
+  ASSERT_TRUE(pumpUntil([&] { return pressed->Seen(); })) << "the press reaches the editor";
+  EXPECT_EQ(atPress, 0) << "one step on the press";
+  EXPECT_EQ(firstPause, 400u) << "the first repeat waits 400 ms";
+  // The time each repeat is seen. A busy machine makes the timer late, never early: each repeat
+  // is checked against the earliest time it may come (a few milliseconds of the clock's grain
+  // allowed).
+  std::vector<DWORD> repeats;
+  ASSERT_TRUE(pumpUntil([&] {
+    while (static_cast<long long>(repeats.size()) < edit->Value().AsInteger()) repeats.push_back(GetTickCount());
+    return repeats.size() >= 4;
+  }, 10000)) << "held, the button repeats";
+  for (size_t k = 0; k < repeats.size(); ++k)
+    EXPECT_GE(repeats[k] - start, 390u + 95u * k) << "repeat " << k << " came too soon";
+  ASSERT_NE(edit->RepeatTimer(), nullptr);
+  EXPECT_EQ(edit->RepeatTimer()->Interval(), 100u) << "after the first pause, a step each 100 ms";
   mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  pumpFor(60);
-  // 1150 ms held: the step at 400 ms and about seven more at 100 ms; a loaded machine loses
-  // ticks, never adds them.
-  EXPECT_GE(held, 4);
-  EXPECT_LE(held, 9);
+  pumpUntilInputTaken();
   const long long released = edit->Value().AsInteger();
   pumpFor(400);
   EXPECT_EQ(edit->Value().AsInteger(), released) << "releasing the button stops the repeat";
@@ -374,10 +388,18 @@ TEST_F(SpinEditTest, AnEditorFreedWhileAButtonIsHeldStepsNoMore) {
   showAndActivate(form);
   focusAndWait(edit);
   moveMouseTo(edit->ClientToScreen(buttonCentre(edit, skUp)));
-  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-  pumpFor(100);
-  ASSERT_NE(edit->RepeatTimer(), nullptr) << "the repeat is pending";
-  EXPECT_EQ(edit->Value().AsInteger(), 1);
+  bool pending = false;
+  long long atPress = 0;
+  {
+    TObjectPtr<AfterMessage> pressed(new AfterMessage(edit, WM_LBUTTONDOWN, [&] {
+      pending = edit->RepeatTimer() != nullptr;
+      atPress = edit->Value().AsInteger();
+    }));
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return pressed->Seen(); })) << "the press reaches the editor";
+  }
+  ASSERT_TRUE(pending) << "the repeat is pending";
+  EXPECT_EQ(atPress, 1);
   edit->Free();
   pumpFor(700);
   mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);

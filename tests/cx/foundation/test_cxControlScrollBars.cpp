@@ -37,10 +37,35 @@ public:
     TScrollCode Code;
     Integer Position;
     DWORD Time;
+    // The timer ticks handed to the control before the scroll: the middle-button mode scrolls
+    // on a tick before it hands the tick on, so a scroll on a tick comes on tick Ticks + 1.
+    Integer Ticks;
   };
   std::vector<ScrollCall> Scrolls;
   Integer BoundsChanges = 0;
   Integer InitCalls = 0;
+  // The timer ticks handed to the control (the middle-button mode's), and each mouse move with
+  // the ticks handed on before it (screen points).
+  Integer Ticks = 0;
+  struct MoveCall {
+    TPoint At;
+    Integer Ticks;
+  };
+  std::vector<MoveCall> Moves;
+  // The ticks handed on before the first move to ScreenPoint; -1 when none came.
+  Integer TicksBeforeMoveTo(const TPoint& ScreenPoint) const {
+    for (const MoveCall& m : Moves)
+      if (m.At.x == ScreenPoint.x && m.At.y == ScreenPoint.y) return m.Ticks;
+    return -1;
+  }
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_TIMER) ++Ticks;
+    if (Message.Msg == WM_MOUSEMOVE) {
+      const TPoint at{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
+      Moves.push_back({ClientToScreen(at), Ticks});
+    }
+    TcxControl::WndProc(Message);
+  }
 
   void InitScrollBarsParameters() override {
     ++InitCalls;
@@ -54,7 +79,7 @@ public:
   }
   bool IsPixelScrollBar(TScrollBarKind) override { return Pixel; }
   void Scroll(TScrollBarKind Kind, TScrollCode Code, Integer& Pos) override {
-    Scrolls.push_back({Kind, Code, Pos, GetTickCount()});
+    Scrolls.push_back({Kind, Code, Pos, GetTickCount(), Ticks});
   }
   void BoundsChanged() override {
     ++BoundsChanges;
@@ -653,33 +678,38 @@ TEST_F(ControlScrollBarsTest, MiddleScrollingSpeedGrowsWithTheDistanceAndTheRele
   TScrolledControl* c = newControl(form);
   showContent(form, c, 5000, 5000);
   TPoint anchor = c->ClientToScreen(TPoint{80, 60});
-  DWORD slowFrom = 0, fastFrom = 0, fastTo = 0;
+  // The speed is a number of the mode's own timer ticks per step: a busy machine makes the ticks
+  // late, never changes how many a step takes. Each phase lasts a number of ticks.
+  const TPoint slowAt{anchor.x + 15, anchor.y};   // speed 1: a step every 12 ticks
+  const TPoint fastAt{anchor.x + 120, anchor.y};  // speed 12: a step every tick
+  auto ticksSinceMoveTo = [c](const TPoint& At) {
+    const Integer before = c->TicksBeforeMoveTo(At);
+    return before < 0 ? -1 : c->Ticks - before;
+  };
   TScript script({
-      {50,
-       [&] {
-         sendMouseMove(TPoint{anchor.x + 15, anchor.y});  // speed 1: a step every 12 ticks
-         slowFrom = GetTickCount();
-       }},
-      {1000,
-       [&] {
-         sendMouseMove(TPoint{anchor.x + 120, anchor.y});  // speed 12: a step every tick
-         fastFrom = GetTickCount();
-       }},
-      {400,
-       [&] {
-         fastTo = GetTickCount();
-         sendMouseInput(MOUSEEVENTF_MIDDLEUP);
-       }},
+      {50, [&] { sendMouseMove(slowAt); }},
+      {0, [&] { sendMouseMove(fastAt); }, [&] { return ticksSinceMoveTo(slowAt) >= 40; }},
+      {0, [&] { sendMouseInput(MOUSEEVENTF_MIDDLEUP); }, [&] { return ticksSinceMoveTo(fastAt) >= 12; }},
   });
   middleScroll(c, TPoint{80, 60}, true, script);
   EXPECT_FALSE(c->IsMiddleButtonScrolling()) << "releasing the button after moving ended the mode";
-  size_t slow = c->Count(sbHorizontal, scLineDown, slowFrom, fastFrom);
-  size_t fast = c->Count(sbHorizontal, scLineDown, fastFrom, fastTo);
-  EXPECT_GE(slow, 2u) << "about one step per 240 ms";
-  EXPECT_LE(slow, 6u);
-  EXPECT_GE(fast, 8u) << "about one step per 20 ms";
-  EXPECT_GT(double(fast) / 400.0, 3.0 * double(slow) / 1000.0) << "faster far from the anchor";
-  EXPECT_EQ(c->Calls(sbVertical), "");
+  const Integer slowFrom = c->TicksBeforeMoveTo(slowAt), fastFrom = c->TicksBeforeMoveTo(fastAt);
+  ASSERT_GE(slowFrom, 0) << "the move near the anchor reached the control";
+  ASSERT_GT(fastFrom, slowFrom) << "the move far from the anchor reached the control";
+  // The tick of each step, by the phase it came in.
+  std::vector<Integer> slow, fast;
+  for (const TScrolledControl::ScrollCall& call : c->Scrolls) {
+    ASSERT_EQ(call.Kind, sbHorizontal) << "only to the right";
+    ASSERT_EQ(call.Code, scLineDown) << "only to the right";
+    const Integer tick = call.Ticks + 1;
+    ASSERT_GT(tick, slowFrom) << "no step before a direction";
+    (tick <= fastFrom ? slow : fast).push_back(tick);
+  }
+  EXPECT_EQ(static_cast<Integer>(slow.size()), fastFrom / 12 - slowFrom / 12)
+      << "near the anchor, a step every 12 ticks";
+  for (Integer tick : slow) EXPECT_EQ(tick % 12, 0) << "tick " << tick;
+  EXPECT_EQ(static_cast<Integer>(fast.size()), c->Ticks - fastFrom) << "far from the anchor, a step every tick";
+  EXPECT_GE(fast.size(), 12u);
 }
 
 TEST_F(ControlScrollBarsTest, MiddleScrollingEndsOnEscAndNeedsAVisibleBar) {

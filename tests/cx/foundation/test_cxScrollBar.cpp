@@ -323,20 +323,29 @@ TEST_F(ScrollBarTest, HoldingAnArrowScrollsAtThePressThenAfter400MsThenEvery60Ms
   bar->SetScrollParams(0, 1000, 0, 0);
   showAndActivate(form);
   TPoint arrow = guitest::centreOf(bar->LineDownRect());
-  press(bar, arrow);
-  ASSERT_EQ(events.Of(scLineDown).size(), 1u) << "one step at the press";
+  size_t atPress = 0;
+  {
+    TObjectPtr<AfterMessage> pressed(
+        new AfterMessage(bar, WM_LBUTTONDOWN, [&] { atPress = events.Of(scLineDown).size(); }));
+    press(bar, arrow);
+    ASSERT_TRUE(pressed->Seen());
+  }
+  EXPECT_EQ(atPress, 1u) << "one step at the press";
   EXPECT_EQ(bar->State(), sbpLineDown);
-  pumpFor(250);
-  EXPECT_EQ(events.Of(scLineDown).size(), 1u) << "nothing more before 400 ms";
-  pumpFor(650);
+  ASSERT_TRUE(pumpUntil([&] { return events.Of(scLineDown).size() >= 5; }, 10000)) << "the repeat started";
   std::vector<TBarEvents::Event> steps = events.Of(scLineDown);
-  ASSERT_GE(steps.size(), 5u) << "the repeat started";
-  EXPECT_GE(steps[1].Time - steps[0].Time, 350u) << "the first repeat comes after 400 ms";
-  DWORD span = steps.back().Time - steps[1].Time;
-  double average = double(span) / double(steps.size() - 2);
-  EXPECT_GT(average, 40.0) << "then about every 60 ms";
-  EXPECT_LT(average, 120.0);
-  EXPECT_EQ(bar->Position(), static_cast<Integer>(steps.size()));
+  // A busy machine makes the timer late, never early: each step's time is checked against the
+  // earliest it may come (a few milliseconds of the clock's grain allowed).
+  // The first step comes before the timer starts.
+  for (size_t k = 1; k < steps.size(); ++k)
+    EXPECT_GE(steps[k].Time - steps[0].Time, 400u + 60u * (k - 1) - 10u)
+        << "step " << k << " came too soon: nothing before 400 ms, then a step each 60 ms at most";
+  // Eight more steps come before a 2 s timer of this thread runs out: a step each 60 ms, not
+  // each 400 ms.
+  const size_t counted = events.Of(scLineDown).size();
+  EXPECT_TRUE(pumpUntilBeforeTimer([&] { return events.Of(scLineDown).size() >= counted + 8; }, 2000))
+      << "after the first pause, a step every 60 ms";
+  EXPECT_EQ(bar->Position(), static_cast<Integer>(events.Of(scLineDown).size()));
 
   // Off the arrow the repeat pauses; back on it, it goes on.
   moveTo(bar, guitest::centreOf(bar->PageUpRect()));
@@ -345,8 +354,8 @@ TEST_F(ScrollBarTest, HoldingAnArrowScrollsAtThePressThenAfter400MsThenEvery60Ms
   EXPECT_EQ(events.Of(scLineDown).size(), paused) << "no repeat while the mouse is off the pressed arrow";
   EXPECT_EQ(bar->State(), sbpLineDown) << "the arrow is still the pressed part";
   moveTo(bar, arrow);
-  pumpFor(300);
-  EXPECT_GT(events.Of(scLineDown).size(), paused + 2) << "back on the arrow the repeat resumes";
+  EXPECT_TRUE(pumpUntil([&] { return events.Of(scLineDown).size() > paused + 2; }, 10000))
+      << "back on the arrow the repeat resumes";
 
   release();
   EXPECT_EQ(bar->State(), sbpNone);
@@ -367,10 +376,15 @@ TEST_F(ScrollBarTest, HoldingAPageAreaPagesUntilTheThumbReachesTheMouse) {
   ASSERT_EQ(bar->HitTest(target), sbpPageDown);
   press(bar, target);
   EXPECT_EQ(bar->Position(), 10) << "one page at the press";
-  pumpFor(1500);
   // Each page moves the thumb 20 pixels; it stops once the thumb lies under the mouse.
-  TRect thumb = bar->ThumbnailRect();
-  EXPECT_TRUE(PtInRect(&thumb, target)) << "thumb " << rectText(thumb);
+  TRect thumb;
+  EXPECT_TRUE(pumpUntil(
+      [&] {
+        thumb = bar->ThumbnailRect();
+        return PtInRect(&thumb, target) != FALSE;
+      },
+      10000))
+      << "thumb " << rectText(thumb);
   Integer stopped = bar->Position();
   EXPECT_GT(stopped, 10);
   EXPECT_LT(stopped, 89);

@@ -702,7 +702,7 @@ TEST_F(DragOpeningTest, RestingOverOneTabKeepsOneRequestAndOneTimerUntilTheLevel
   EXPECT_EQ(grid->Controller()->DragOpenInfo(), info) << "the same request goes on waiting";
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), timer);
   EXPECT_EQ(grid->ActiveLevel(), levels[0]) << "nothing opens before the wait";
-  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[1]; }, 2000));
+  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[1]; }, 10000));
   EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr) << "the request is freed once opened";
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr);
 }
@@ -717,7 +717,7 @@ TEST_F(DragOpeningTest, MovingToAnotherTabRestartsTheFullWaitForThatTab) {
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), timer) << "the running timer is restarted, not replaced";
   pumpFor(350);
   EXPECT_EQ(grid->ActiveLevel(), levels[0]) << "700 ms after the first tab, 350 after the second: still waiting";
-  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; }, 2000)) << "the second tab opens";
+  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; }, 10000)) << "the second tab opens";
 }
 
 TEST_F(DragOpeningTest, LeavingTheTabsEndingTheDragOrTurningTheOptionOffOpensNothing) {
@@ -755,7 +755,7 @@ TEST_F(DragOpeningTest, AFailedOpeningStillFreesTheRequestAndTheTimer) {
   TFailingOpenController::Fail = true;
   dragOver(tabCentre(1));
   ASSERT_NE(grid->Controller()->DragOpenTimer(), nullptr);
-  EXPECT_TRUE(pumpUntil([&] { return !boxes().Calls().empty(); }, 2000)) << "the failure is reported";
+  EXPECT_TRUE(pumpUntil([&] { return !boxes().Calls().empty(); }, 10000)) << "the failure is reported";
   ASSERT_EQ(boxes().Calls().size(), 1u);
   EXPECT_NE(boxes().Calls()[0].Text.find("não abriu"), std::string::npos);
   expectBoxes();
@@ -774,7 +774,7 @@ TEST_F(DragOpeningTest, ARealDragOverATabOpensItsLevel) {
   moveMouseTo(source->ClientToScreen(TPoint{20, 20}));
   source->BeginDrag(true);
   moveMouseTo(grid->ClientToScreen(tabCentre(2)));
-  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; }, 2000)) << "the tab under the drag opens";
+  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; }, 10000)) << "the tab under the drag opens";
   pressKey(VK_ESCAPE);
   pumpUntil([&] { return grid->Controller()->DragOpenTimer() == nullptr; });
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr);

@@ -86,7 +86,7 @@ protected:
     // A click on the grid may have raised its window: the form comes back on top of it.
     TPoint from = guitest::centreOf(list()->ItemRect(index));
     TPoint screen = list()->ClientToScreen(from);
-    ASSERT_TRUE(pumpUntil([&] { return WindowFromPoint(POINT{screen.x, screen.y}) == list()->Handle(); }, 1000))
+    ASSERT_TRUE(pumpUntil([&] { return WindowFromPoint(POINT{screen.x, screen.y}) == list()->Handle(); }, 10000))
         << "the form is above the grid";
     pressAndDrag(list(), from, to);
     pumpFor(30);

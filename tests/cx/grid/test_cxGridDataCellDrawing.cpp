@@ -290,7 +290,7 @@ protected:
   // Rests the pointer on the text of Nome's cell in the record Offset rows below the top.
   TPoint hover(Integer AOffset) {
     moveMouseTo(view->Site()->ClientToScreen(TPoint{200, 5}));
-    pumpUntil([&] { return !hintShowing(); }, 1000);
+    pumpUntil([&] { return !hintShowing(); }, 10000);
     TRect b = cellOf(view->Controller()->TopRecordIndex() + AOffset, nome)->Bounds;
     TPoint p = view->Site()->ClientToScreen(TPoint{b.left + 20, (b.top + b.bottom) / 2});
     moveMouseTo(p);
@@ -309,7 +309,7 @@ TEST_F(GridCellHintsTest, ACutValueShowsWholeInAHintOnlyWithCellHints) {
     hover(2);
     Integer record = view->Controller()->TopRecordIndex() + 2;
     if (k.shows) {
-      EXPECT_TRUE(pumpUntil([&] { return shownHint() == longValue(record); }, 1500)) << "shown: " << shownHint();
+      EXPECT_TRUE(pumpUntil([&] { return shownHint() == longValue(record); }, 10000)) << "shown: " << shownHint();
     } else {
       pumpFor(600);
       EXPECT_FALSE(hintShowing()) << "shown: " << shownHint();
@@ -328,7 +328,7 @@ TEST_F(GridCellHintsTest, TheHintGoesWhenTheRowsScrollUnderThePointer) {
   view->Site()->SetFocus();
   hover(2);
   Integer top = view->Controller()->TopRecordIndex();
-  ASSERT_TRUE(pumpUntil([&] { return shownHint() == longValue(top + 2); }, 1500));
+  ASSERT_TRUE(pumpUntil([&] { return shownHint() == longValue(top + 2); }, 10000));
   TBitmap screen;
   captureWindow(GetDesktopWindow(), screen);
   savePng(screen, "grid-cell-hint");

@@ -11,6 +11,7 @@
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"
+#include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
 
 using namespace controllertest;
@@ -43,14 +44,28 @@ protected:
   void SetUp() override {
     TableControllerFixture::SetUp();
     fillPeople();
+    beforeShow();
     showFocused();
   }
+  // The view's options a fixture sets before the grid shows and takes the focus.
+  virtual void beforeShow() {}
   TcxCustomEdit* edit() { return editing()->Edit(); }
   // The editor's text as the user sees it.
   std::string editText() {
     if (!edit()) return "(no editor)";
     return edit()->InnerEdit() ? edit()->InnerEdit()->Text() : VarToStr(edit()->EditValue());
   }
+  // Where the editor of the focused cell of ARow belongs, or "(not laid out)".
+  std::string cellEditBounds(Integer ARow, TcxCustomGridTableItem* AItem) {
+    TcxCustomGridRecordViewInfo* row = view->ViewData()->Records(ARow)->ViewInfo();
+    TcxGridTableDataCellViewInfo* cell = row ? row->GetCellViewInfoByItem(AItem) : nullptr;
+    if (!cell) return "(not laid out)";
+    TRect r;
+    cell->GetEditBounds(r);
+    return gridtest::txt(r);
+  }
+  std::string editorBounds() { return edit() ? gridtest::txt(edit()->BoundsRect()) : "(no editor)"; }
+  bool editorOutOfSight() { return edit() && edit()->Left() >= 30000; }
 };
 
 TEST_F(EditingControllerTest, F2EnterAndTypingOpenTheEditorOnTheFocusedCell) {
@@ -211,6 +226,70 @@ TEST_F(EditingControllerTest, TheEditingTimerStartsEditingAfterTheDoubleClickTim
 }
 
 // ---------------------------------------------------------------------------------------
+// AlwaysShowEditor: the editor stays open on the focused cell and goes with the focus from
+// record to record, so that what is typed reaches the record it stands over.
+
+class AlwaysShownEditorTest : public EditingControllerTest {
+protected:
+  void beforeShow() override { view->OptionsBehavior()->SetAlwaysShowEditor(true); }
+  // The screen (the X server's picture) shows the editor's own drawing over the whole edit
+  // area of ARow's cell of AItem, where the grid lays the editor out.
+  ::testing::AssertionResult screenShowsEditorOver(Integer ARow, TcxCustomGridTableItem* AItem) {
+    TcxGridTableDataCellViewInfo* cell = view->ViewData()->Records(ARow)->ViewInfo()->GetCellViewInfoByItem(AItem);
+    TRect r;
+    cell->GetEditBounds(r);
+    TPoint topLeft = view->Site()->ClientToScreen(TPoint{r.left, r.top});
+    TRect area{topLeft.x, topLeft.y, topLeft.x + r.right - r.left, topLeft.y + r.bottom - r.top};
+    RECT shown;
+    GetWindowRect(edit()->Handle(), &shown);
+    if (!EqualRect(&shown, &area))
+      return ::testing::AssertionFailure() << "the editor's window is at " << gridtest::txt(shown) << ", the cell at "
+                                           << gridtest::txt(area);
+    if (!screenShowsWindow(edit()->Handle(), area))
+      return ::testing::AssertionFailure() << "the screen shows something else over the cell";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(AlwaysShownEditorTest, TheEditorGoesWithTheFocusedRecordAndTypingWritesTheRecordItStandsOver) {
+  clickCell(0, nome);
+  ASSERT_TRUE(nome->Editing()) << "the editor opens on the clicked cell";
+  ASSERT_EQ(focusedRow(), 0);
+  ASSERT_EQ(editText(), "Ana");
+  struct Step {
+    const char* Name;
+    std::function<void()> Act;
+    Integer Row;
+    const char* Text;
+  };
+  const Step steps[] = {
+      {"Down", [] { pressKey(VK_DOWN); }, 1, "Bruno"},
+      {"Down again", [] { pressKey(VK_DOWN); }, 2, "Carla"},
+      {"Up", [] { pressKey(VK_UP); }, 1, "Bruno"},
+      {"a click on row 4", [&] { clickCell(4, nome); }, 4, "Eva"},
+      {"Up twice", [] { pressKey(VK_UP); pressKey(VK_UP); }, 2, "Carla"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Act();
+    ASSERT_EQ(focusedRow(), step.Row);
+    ASSERT_TRUE(nome->Editing()) << "the editor stays open";
+    pumpUntilIdle();
+    EXPECT_EQ(editorBounds(), cellEditBounds(step.Row, nome)) << "the editor stands over the focused record's cell";
+    EXPECT_EQ(editText(), step.Text) << "with that record's value";
+    EXPECT_TRUE(edit()->IsFocused());
+  }
+  EXPECT_TRUE(screenShowsEditorOver(2, nome));
+
+  typeText("Q");
+  pressKey(VK_RETURN);
+  EXPECT_EQ(valueAt(2, 0), "Q") << "the typed value reached the record the editor stood over";
+  EXPECT_EQ(columnTextsOf(0), "Ana,Bruno,Q,Carlos,Eva") << "and no other";
+  EXPECT_TRUE(nome->Editing()) << "the editor opens again on the cell";
+  EXPECT_EQ(editText(), "Q");
+}
+
+// ---------------------------------------------------------------------------------------
 // The editor while the rows scroll under it: it moves with its cell while the cell is
 // whole in view, and goes out of sight while the cell is out of view or cut by the view's
 // edges; it keeps the focus and the typed text all the while.
@@ -230,17 +309,6 @@ protected:
   }
   void clickRightArrow() { clickAt(hbar(), TPoint{hbar()->Width() - hbar()->Height() / 2, hbar()->Height() / 2}); }
   void clickLeftArrow() { clickAt(hbar(), TPoint{hbar()->Height() / 2, hbar()->Height() / 2}); }
-  // Where the editor of the focused cell of ARow belongs, or "(not laid out)".
-  std::string cellEditBounds(Integer ARow, TcxCustomGridTableItem* AItem) {
-    TcxCustomGridRecordViewInfo* row = view->ViewData()->Records(ARow)->ViewInfo();
-    TcxGridTableDataCellViewInfo* cell = row ? row->GetCellViewInfoByItem(AItem) : nullptr;
-    if (!cell) return "(not laid out)";
-    TRect r;
-    cell->GetEditBounds(r);
-    return gridtest::txt(r);
-  }
-  std::string editorBounds() { return edit() ? gridtest::txt(edit()->BoundsRect()) : "(no editor)"; }
-  bool editorOutOfSight() { return edit() && edit()->Left() >= 30000; }
 };
 
 TEST_F(EditorScrollingTest, TheVerticalBarsArrowsMoveTheEditorWithItsRowOrOutOfSight) {
@@ -500,6 +568,37 @@ TEST_F(EditorResizeTest, WhenNoRowFitsNoEditorOpensAndNoKeyReachesTheRecord) {
   pressKey(VK_ESCAPE);
 }
 
+// The wheel over the grid while a spin editor's cell is out of view: it turns the editor
+// while it shows, and never out of sight, where the value it made would be written unseen by
+// the next key.
+TEST_F(EditorResizeTest, TheWheelTurnsNoSpinEditorOutOfSight) {
+  idade->SetPropertiesClass(TcxSpinEditProperties::StaticClass());
+  auto turnWheelOverGrid = [&] {
+    moveMouseTo(view->Site()->ClientToScreen(centreOf(view->Site())));
+    mouse_event(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(WHEEL_DELTA), 0);
+    pumpUntilInputTaken();
+    pumpUntilIdle();
+  };
+  pressKey(VK_RIGHT);
+  pressKey(VK_F2);
+  ASSERT_TRUE(idade->Editing());
+  ASSERT_EQ(editText(), "30");
+  turnWheelOverGrid();
+  ASSERT_EQ(editText(), "31") << "in view the wheel turns the editor";
+
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 70);
+  ASSERT_TRUE(pumpUntil([&] { return editorOutOfSight(); }));
+  const Integer changes = watcher.Changes;
+  turnWheelOverGrid();
+  turnWheelOverGrid();
+  EXPECT_EQ(editText(), "31") << "out of sight the wheel leaves the editor as it was";
+  EXPECT_EQ(watcher.Changes, changes) << "changed unseen: " << watcher.Unseen;
+  ASSERT_TRUE(idade->Editing());
+  typeText("b");
+  EXPECT_FALSE(idade->Editing()) << "the key out of sight closes the editor";
+  EXPECT_EQ(valueAt(0, 1), "31") << "with the value it had in view";
+}
+
 // Refuses every name that starts with x.
 class NameRule : public TObject {
 public:
@@ -590,6 +689,41 @@ TEST_F(RefusedEditorResizeTest, ARefusedValueOutOfSightTakesNoKeyUntilItIsBackIn
     }
     EXPECT_EQ(watcher.Unseen, "");
   }
+}
+
+// The menu key on a refused value out of sight: it meets the refusal as any key does, and
+// opens no menu of the editor's inner edit (whose Paste, Cut and Delete would change the
+// value unseen, for the next key to write). Once the editor shows again the key opens it.
+TEST_F(RefusedEditorResizeTest, TheMenuKeyOpensNoMenuOnARefusedValueOutOfSight) {
+  NativeMenuWatch menus;
+  pressKey(VK_F2);
+  typeText("xy");
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 70);
+  ASSERT_TRUE(pumpUntil([&] { return editorOutOfSight(); }));
+  typeText("b");
+  ASSERT_EQ(shownRefusals(), std::vector<std::string>{"Nome recusado."});
+  ASSERT_TRUE(nome->Editing());
+
+  pressKey(VK_APPS);
+  pumpUntilIdle();
+  pumpUntil([&] { return menus.Opened() > 0; }, 300);
+  EXPECT_EQ(menus.Opened(), 0) << "no menu opened out of sight";
+  EXPECT_EQ(shownRefusals(), std::vector<std::string>{"Nome recusado."}) << "the key met the refusal";
+  EXPECT_TRUE(nome->Editing());
+  EXPECT_EQ(editText(), "xy");
+  EXPECT_EQ(watcher.Unseen, "");
+
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 320);
+  ASSERT_TRUE(pumpUntil([&] { return !editorOutOfSight(); }));
+  pumpUntilIdle();
+  pressKey(VK_APPS);
+  EXPECT_TRUE(pumpUntil([&] { return menus.Opened() == 1; })) << "in view the key opens the edit's menu";
+  pumpUntilIdle();
+  EXPECT_EQ(editText(), "xy");
+  pressKey(VK_ESCAPE);
+  EXPECT_FALSE(nome->Editing());
+  EXPECT_EQ(valueAt(0, 0), "Ana");
+  EXPECT_EQ(shownRefusals(), std::vector<std::string>{});
 }
 
 }  // namespace

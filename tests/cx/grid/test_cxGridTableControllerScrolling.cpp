@@ -32,7 +32,7 @@ void sendMouseInput(DWORD AFlags, DWORD AData = 0) {
   input.mi.dwFlags = AFlags;
   input.mi.mouseData = AData;
   SendInput(1, &input, sizeof(INPUT));
-  pumpFor(30);
+  pumpUntilInputTaken();
 }
 
 // The left positions a view reported, in order.
@@ -71,7 +71,7 @@ protected:
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(AKey, MAPVK_VK_TO_VSC));
     input.ki.dwFlags = AUp ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &input, sizeof(INPUT));
-    pumpFor(10);
+    pumpUntilInputTaken();
   }
   Integer maxLeftPos() { return viewInfo()->GetDataWidth() - viewInfo()->ClientWidth(); }
   // Columns wide enough that the rows are wider than the client area.
@@ -447,7 +447,7 @@ TEST_F(TableScrollingTest, AHeaderDraggedNearAnEdgeScrollsByTenEvery35MsUntilThe
   controller()->headerDragScrollCheck(TPoint{area.left + 14, y});
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::Left);
   EXPECT_TRUE(controller()->IsDragScrollTimerRunning());
-  ASSERT_TRUE(pumpUntil([&] { return controller()->LeftPos() == 0; }, 2000));
+  ASSERT_TRUE(pumpUntil([&] { return controller()->LeftPos() == 0; }, 10000));
   DWORD elapsed = GetTickCount() - start;
   EXPECT_EQ(positions, (std::vector<Integer>{25, 15, 5, 0}));
   EXPECT_GE(elapsed, 3u * 35u - 10u) << "four ticks of 35 ms";
@@ -462,7 +462,7 @@ TEST_F(TableScrollingTest, AHeaderDraggedNearAnEdgeScrollsByTenEvery35MsUntilThe
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::None);
   controller()->headerDragScrollCheck(TPoint{area.right - 15, y});
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::Right);
-  EXPECT_TRUE(pumpUntil([&] { return controller()->LeftPos() >= 20; }, 2000));
+  EXPECT_TRUE(pumpUntil([&] { return controller()->LeftPos() >= 20; }, 10000));
   controller()->headerDragScrollCheck(TPoint{area.right + 5, y});
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::None) << "outside the area nothing scrolls";
   controller()->SetDragScrollDirection(TcxGridDirection::Left);

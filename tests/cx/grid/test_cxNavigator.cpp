@@ -340,7 +340,11 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfter400MsThenEvery100Ms) {
   // (a few milliseconds of the clock's grain allowed).
   for (size_t k = 0; k < steps.size(); ++k)
     EXPECT_GE(steps[k] - pressed, 390u + 95u * k) << "step " << k << " came too soon";
-  EXPECT_LT(steps[4] - steps[1], 3 * 400u) << "after the first pause the steps come faster than it";
+  // Eight more steps come before a 2 s timer of this thread runs out: a step each 100 ms, not
+  // each 400 ms.
+  const Integer counted = focusedRow();
+  EXPECT_TRUE(pumpUntilBeforeTimer([&] { return focusedRow() >= counted + 8; }, 2000))
+      << "after the first pause the steps come faster than it";
   Integer moved = focusedRow();
   // Leaving the button pauses the repetition.
   moveMouseTo(view->Site()->ClientToScreen(TPoint{centreOf(nb::Next).x, 40}));
@@ -350,8 +354,7 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfter400MsThenEvery100Ms) {
   pumpFor(400);
   EXPECT_EQ(focusedRow(), paused) << "no repeat away from the button";
   moveMouseTo(view->Site()->ClientToScreen(centreOf(nb::Next)));
-  pumpFor(400);
-  EXPECT_GT(focusedRow(), paused) << "back on the button it repeats again";
+  EXPECT_TRUE(pumpUntil([&] { return focusedRow() > paused; }, 10000)) << "back on the button it repeats again";
   releaseMouse();
   pumpUntilIdle();
   Integer released = focusedRow();
@@ -383,7 +386,7 @@ TEST_F(NavigatorTest, TheHotButtonsHintShowsAfter500MsWhenHintsAreOn) {
   openPeople();
   view->OptionsBehavior()->SetNavigatorHints(true);
   moveMouseTo(view->Site()->ClientToScreen(centreOf(nb::Next)));
-  ASSERT_TRUE(pumpUntil([&] { return bar()->IsHintShowing(); }, 2000));
+  ASSERT_TRUE(pumpUntil([&] { return bar()->IsHintShowing(); }, 10000));
   ASSERT_NE(bar()->HintWindow(), nullptr);
   EXPECT_EQ(bar()->HintWindow()->Caption(), "Next record");
   TBitmap shot;

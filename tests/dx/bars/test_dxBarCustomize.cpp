@@ -769,7 +769,7 @@ TEST_F(BarPopupTest, TheCaptionMarkOfAFloatingToolbarOpensQuickCustomization) {
   TPoint centre = guitest::centreOf(mark);
   moveMouseTo(toolbar->ClientToScreen(centre));
   ASSERT_TRUE(pumpUntil([&] { return toolbar->MarkState() == 1; })) << "the mark turns hot";
-  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 3000));
+  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 10000));
   EXPECT_EQ(dxBarHintWindow()->Text(), "More Buttons");
   clickAt(toolbar, centre);
   TdxBarQuickControl* quick = nullptr;

@@ -870,6 +870,30 @@ struct ClickCounter : TObject {
   void Click(TObject*) { ++clicks; }
 };
 
+// Once Form has come on the screen, with nothing else done first: the display stacks the
+// bar's window above the form's and shows the bar's own drawing, the system finds the bar
+// there too, and a click given to the display on the bar's first button runs it while the
+// form keeps the activation and the keyboard.
+void expectBarOnTopTakingAClick(TCustomForm* Form, TdxBar* Bar, TdxBarButton* Button) {
+  HWND form = Form->Handle();
+  ASSERT_TRUE(pumpUntil([&] {
+    return GetActiveWindow() == form && Bar->Control() && IsWindowVisible(Bar->Control()->Handle());
+  })) << "the form is active and its bar shown";
+  HWND bar = Bar->Control()->Handle();
+  EXPECT_TRUE(pumpUntil([&] { return static_cast<bool>(xStackedAbove(bar, form)); })) << xStackedAbove(bar, form).message();
+  EXPECT_TRUE(windowOnTop(bar));
+  HWND focus = GetFocus();
+  ASSERT_TRUE(focus && IsChild(form, focus)) << "the keyboard is inside the form";
+  ClickCounter counter;
+  Button->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Click));
+  clickOnDisplay(bartest::linkScreenCentre(Bar->ItemLinks()->Items(0)));
+  EXPECT_TRUE(pumpUntil([&] { return counter.clicks == 1; })) << "the click reached the bar's button";
+  pumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), form) << "the form stays active";
+  EXPECT_EQ(GetFocus(), focus) << "the keyboard stays where it was";
+  Button->SetOnClick(TNotifyEvent());
+}
+
 // A form read from its stored description with two edits and a floating bar that lies over
 // the form, shown and active.
 class StoredFloatingBarTest : public ::testing::Test {
@@ -1044,6 +1068,64 @@ TEST_F(StoredFloatingBarTest, TheBarStaysAboveItsFormWhateverBringsTheFormUp) {
     EXPECT_EQ(GetActiveWindow(), f) << "the bar leaves the form the activation";
   }
   DeleteFileA(layout.c_str());
+}
+
+// However the stored form comes on the screen, its bar is above it there at once, with no
+// other input first: its first show, a show after it was hidden, and a show after a layout
+// with the bar floating was read while it was hidden.
+TEST_F(StoredFloatingBarTest, TheBarIsAboveItsFormOnTheDisplayFromTheMomentTheFormShows) {
+  const std::string layout = IncludeTrailingPathDelimiter(GetTempDir()) + "barra_flutuante_escondida.ini";
+  auto hide = [&] {
+    form->Hide();
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(form->Handle()) && !IsWindowVisible(window()); }));
+  };
+  const std::vector<UserStep> shows = {
+      {"its first show", [] {}},
+      {"shown again after it was hidden",
+       [&] {
+         hide();
+         showAndActivate(form.get());
+       }},
+      {"shown after a layout was read while it was hidden",
+       [&] {
+         manager->SaveLayoutToIni(layout);
+         bar->SetDockingStyle(dsTop);
+         ASSERT_TRUE(pumpUntil([&] { return bar->Control() && !bar->Control()->IsFloating(); }));
+         hide();
+         ASSERT_TRUE(manager->LoadLayoutFromIni(layout));
+         ASSERT_EQ(bar->DockingStyle(), dsNone);
+         showAndActivate(form.get());
+       }},
+  };
+  for (const UserStep& show : shows) {
+    SCOPED_TRACE(show.What);
+    show.Act();
+    expectBarOnTopTakingAClick(form.get(), bar, button);
+  }
+  DeleteFileA(layout.c_str());
+}
+
+// A form made in code whose bar floats over it before it first shows.
+TEST(CodeMadeFloatingBarTest, TheBarIsAboveItsFormOnTheDisplayFromTheFirstShow) {
+  std::unique_ptr<TForm> form(New<TForm>(nullptr));
+  form->SetBounds(80, 80, 420, 260);
+  form->SetCaption("Feita em código");
+  auto* edit = new TEdit(form.get());
+  edit->SetBounds(20, 120, 160, 24);
+  edit->SetParent(form.get());
+  auto* manager = new TdxBarManager(form.get());
+  auto* gerar = new TdxBarButton(form.get());
+  gerar->SetCaption("Gerar");
+  gerar->SetCategory(0);
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetCaption("Solta");
+  bar->ItemLinks()->Add()->SetItem(gerar);
+  bar->SetFloatLeft(form->Left() + 160);
+  bar->SetFloatTop(form->Top() + 50);
+  bar->SetDockingStyle(dsNone);
+  bar->SetVisible(true);
+  showAndActivate(form.get());
+  expectBarOnTopTakingAClick(form.get(), bar, gerar);
 }
 
 // The manager's bar background tiles the form's own sites; a site made wider draws the

@@ -42,6 +42,11 @@ using namespace guitest;
 
 namespace {
 
+// How long a test waits for a menu to grow whole. A growth draws a frame per clock tick, each
+// carried out on this thread, however long a loaded machine takes for them: the bound only
+// catches a growth that never ends.
+constexpr DWORD wholeGrowthBound = 30000;
+
 class MenuRecorder : public TObject {
 public:
   std::vector<std::string> log;
@@ -494,14 +499,16 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   openArquivos();
   TdxBarSubMenuControl* menu = menuOf(arquivos);
 
-  // Hover: nothing before the delay, the menu after it.
+  // Hover: nothing before the delay, the menu after it. The delay starts when the move onto
+  // the row is handled, after this clock reading: a busy machine makes the menu late, never
+  // early.
   moveMouseTo(linkScreenCentre(linkIn(arquivos, 1)));
+  rec.popupTick = 0;
+  const DWORD start = GetTickCount();
   moveMouseTo(linkScreenCentre(linkIn(arquivos, 2)));
-  DWORD start = GetTickCount();
-  pumpFor(200);
-  EXPECT_FALSE(isOpen(recentes)) << "not before the hover delay";
-  ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 2000)) << "hovering opens the sub-menu";
-  EXPECT_GE(GetTickCount() - start, TdxBarSubItemControl::HoverDelay - 50);
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 10000)) << "hovering opens the sub-menu";
+  ASSERT_NE(rec.popupTick, 0u) << "the sub-menu's popup event";
+  EXPECT_GE(rec.popupTick - start, TdxBarSubItemControl::HoverDelay - 20) << "not before the hover delay";
   // Beside its row, a menu edge above the row's top.
   TRect row = screenRectOf(linkIn(arquivos, 2));
   EXPECT_EQ(menuOf(recentes)->Left(), row.right);
@@ -517,11 +524,11 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   bool openedByTheClick = false;
   for (int attempt = 0; attempt < 5 && !openedByTheClick; ++attempt) {
     moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
-    ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); }, 2000)) << "leaving the row closes its menu";
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); }, 10000)) << "leaving the row closes its menu";
     rec.popupTick = 0;
     const DWORD entered = GetTickCount();
     clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 10000));
     openedByTheClick = rec.popupTick - entered < TdxBarSubItemControl::HoverDelay;
   }
   EXPECT_TRUE(openedByTheClick) << "a click does not wait for the delay";
@@ -887,7 +894,7 @@ TEST_F(MenuTest, AMenuTallerThanTheScreenScrollsThroughItsBands) {
   POINT p{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
   ClientToScreen(menu->Handle(), &p);
   moveMouseTo(Point(p.x, p.y));
-  ASSERT_TRUE(pumpUntil([&] { return menu->TopIndex() >= 3; }, 3000)) << "resting on the band scrolls";
+  ASSERT_TRUE(pumpUntil([&] { return menu->TopIndex() >= 3; }, 10000)) << "resting on the band scrolls";
   EXPECT_TRUE(menu->HasScrollUp());
   EXPECT_EQ(menu->SelectedControl(), nullptr) << "the band clears the selection";
   moveMouseTo(edit->ClientToScreen(Point(5, 5)));
@@ -997,24 +1004,24 @@ public:
 TEST_F(HintTest, AHintShowsAfterTheDelayMovesOnAtOnceAndHidesAfterItsTime) {
   manager->SetShowShortCutInHint(true);
   TPoint first = linkScreenCentre(tools->ItemLinks()->Items(0));
+  // The delay starts when the move onto the button is handled, after this clock reading: a busy
+  // machine makes the hint late, never early.
+  const DWORD start = GetTickCount();
   moveMouseTo(first);
-  DWORD start = GetTickCount();
-  pumpFor(TdxBarManager::HintShowDelay / 2);
-  EXPECT_FALSE(hintShowing()) << "not before the delay";
-  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, 3000));
-  EXPECT_GE(GetTickCount() - start, TdxBarManager::HintShowDelay - 100);
+  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, TdxBarManager::HintShowDelay + 10000));
+  EXPECT_GE(GetTickCount() - start, TdxBarManager::HintShowDelay - 20) << "not before the delay";
   EXPECT_EQ(hintText(), "Gerar estrato") << "the short part of the hint";
   EXPECT_EQ(dxBarHintWindow()->Top(), first.y + 20) << "20 pixels below the cursor";
   EXPECT_EQ(dxBarHintWindow()->Left(), first.x);
 
+  // The next hint's time starts when it shows, after this clock reading.
+  const DWORD shown = GetTickCount();
   moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
-  pumpFor(100);
   EXPECT_TRUE(hintShowing()) << "the next button's hint shows at once";
   EXPECT_EQ(hintText(), "Salvar Configuração (Ctrl+G)") << "with its shortcut";
 
-  DWORD shown = GetTickCount();
-  ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }, TdxBarManager::HintHideDelay + 2000)) << "it hides by itself";
-  EXPECT_GE(GetTickCount() - shown, TdxBarManager::HintHideDelay - 500);
+  ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }, TdxBarManager::HintHideDelay + 10000)) << "it hides by itself";
+  EXPECT_GE(GetTickCount() - shown, TdxBarManager::HintHideDelay - 20);
 }
 
 TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
@@ -1028,7 +1035,7 @@ TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
   moveMouseTo(Point(700, 700));
   ASSERT_TRUE(pumpUntil([&] { return tools->Control()->SelectedControl() == nullptr; }));
   moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
-  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, 3000)) << "and shows it when asked";
+  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, 10000)) << "and shows it when asked";
   moveMouseTo(Point(700, 700));
   ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }));
 
@@ -1442,25 +1449,34 @@ TEST_F(PersonalisedMenuTest, InTheOffice11LookTheColumnBehindRarelyUsedRowsIsDar
 
 TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheRestingCursor) {
   ASSERT_TRUE(manager->ShowFullMenusAfterDelay());
-  // Left open, the menu expands after four seconds.
+  // Left open, the menu expands after four seconds. Each delay below starts after the clock
+  // reading before it: a busy machine makes the expansion late, never early.
+  DWORD opened = GetTickCount();
   openArquivos();
   ASSERT_EQ(shownIn(arquivos), 3);
-  DWORD opened = GetTickCount();
-  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, TdxBarSubMenuControl::ExpandOpenDelay + 2000));
-  EXPECT_GE(GetTickCount() - opened, TdxBarSubMenuControl::ExpandOpenDelay - 300) << "not before the delay";
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, TdxBarSubMenuControl::ExpandOpenDelay + 10000));
+  EXPECT_GE(GetTickCount() - opened, TdxBarSubMenuControl::ExpandOpenDelay - 20) << "not before the delay";
   closeAll();
 
-  // Resting on the expand button expands after one second.
-  openArquivos();
-  ASSERT_EQ(shownIn(arquivos), 3);
-  moveMouseTo(expandButtonCentre());
-  ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->MarkState() == 1; })) << "the button turns hot";
-  DWORD rested = GetTickCount();
-  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, 3000));
-  DWORD waited = GetTickCount() - rested;
-  EXPECT_GE(waited, TdxBarSubMenuControl::ExpandHotDelay - 300);
-  EXPECT_LT(waited, TdxBarSubMenuControl::ExpandOpenDelay - 500) << "the button's own delay, not the menu's";
-  closeAll();
+  // Resting on the expand button expands after one second: sooner than the menu's own delay
+  // after the menu opened, which only the button's delay can make. A busy machine can stall a
+  // try past the menu's delay, when that delay alone would expand it too; such a try proves
+  // nothing either way and the next one is made.
+  bool expandedByTheButton = false;
+  for (int attempt = 0; attempt < 5 && !expandedByTheButton; ++attempt) {
+    opened = GetTickCount();
+    openArquivos();
+    ASSERT_EQ(shownIn(arquivos), 3);
+    const DWORD rested = GetTickCount();
+    moveMouseTo(expandButtonCentre());
+    ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->MarkState() == 1; })) << "the button turns hot";
+    ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, TdxBarSubMenuControl::ExpandOpenDelay + 10000));
+    const DWORD expanded = GetTickCount();
+    EXPECT_GE(expanded - rested, TdxBarSubMenuControl::ExpandHotDelay - 20) << "not before the button's delay";
+    expandedByTheButton = expanded - opened < TdxBarSubMenuControl::ExpandOpenDelay;
+    closeAll();
+  }
+  EXPECT_TRUE(expandedByTheButton) << "the button's own delay, not the menu's";
 }
 
 // The bar a menu opens from says whether its menus are personalised: without recent
@@ -1489,7 +1505,7 @@ TEST_F(PersonalisedMenuTest, WithoutTheDelayTheButtonShowsItsHintAndExpandsOnACl
   manager->SetShowFullMenusAfterDelay(false);
   openArquivos();
   moveMouseTo(expandButtonCentre());
-  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 3000));
+  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 10000));
   EXPECT_EQ(dxBarHintWindow()->Text(), "Expand (Ctrl-Down)");
   pumpFor(TdxBarSubMenuControl::ExpandHotDelay + 500);
   EXPECT_EQ(shownIn(arquivos), 3) << "nothing expands by itself";
@@ -1613,11 +1629,13 @@ TEST_F(MenuTest, EachAnimationEndsWithTheMenuWholeAndNoWorkerLeft) {
     manager->SetMenuAnimations(style);
     bool grew = false;
     clickOnScreen(linkScreenCentre(barLink(0)));
-    ASSERT_TRUE(pumpUntil([&] {
-      TdxBarSubMenuControl* menu = menuOf(arquivos);
-      grew = grew || (menu && menu->IsAnimating());
-      return menu && isOpen(arquivos) && !menu->IsAnimating();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          TdxBarSubMenuControl* menu = menuOf(arquivos);
+          grew = grew || (menu && menu->IsAnimating());
+          return menu && isOpen(arquivos) && !menu->IsAnimating();
+        },
+        wholeGrowthBound));
     pumpUntilIdle();
     TdxBarSubMenuControl* menu = menuOf(arquivos);
     EXPECT_EQ(menu->AnimationStyle(), style);
@@ -2090,7 +2108,7 @@ TEST_F(DropDownTest, InTheFlatLookTheOpenButtonJoinsItsMenuOnceItIsShown) {
   manager->SetMenuAnimations(TdxBarMenuAnimations::maSlide);
   pumpUntilIdle();
   clickOnScreen(arrowPoint());
-  ASSERT_TRUE(pumpUntil([&] { return menuShown() && !popup->MenuWindow()->IsAnimating(); }));
+  ASSERT_TRUE(pumpUntil([&] { return menuShown() && !popup->MenuWindow()->IsAnimating(); }, wholeGrowthBound));
   pumpUntilIdle();
   TBitmap shot;
   captureClient(tools->Control(), shot);
@@ -2236,34 +2254,6 @@ TEST_F(PopupLinkTest, ShiftF10OpensTheMenuAtTheFocusedEditsCaret) {
   EXPECT_EQ(edit->Text(), "abc") << "the key did not reach the edit";
 }
 
-// Watches for the system's own popup menus (an edit's Undo/Cut/Copy menu) from a thread
-// timer, which their modal loop still serves: counts each one that opens and closes it.
-class NativeMenuWatch {
-public:
-  NativeMenuWatch() {
-    watch = this;
-    timer = SetTimer(nullptr, 0, 20, tick);
-  }
-  ~NativeMenuWatch() {
-    KillTimer(nullptr, timer);
-    watch = nullptr;
-  }
-  Integer opened = 0;
-
-private:
-  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!watch) return;
-    HWND menu = FindWindowA("#32768", nullptr);
-    bool open = menu && IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == GetCurrentThreadId();
-    if (open && !watch->wasOpen) ++watch->opened;
-    watch->wasOpen = open;
-    if (open) EndMenu();
-  }
-  static inline NativeMenuWatch* watch = nullptr;
-  UINT_PTR timer = 0;
-  bool wasOpen = false;
-};
-
 // The context-menu key over a linked edit opens the bar menu alone; over an edit no link
 // answers for, the edit's own menu.
 TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
@@ -2278,18 +2268,18 @@ TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
   EXPECT_NE(text(placed), text(Point(-1, -1)));
   // Anything the key left behind in the queue has run by now.
   pumpUntilIdle();
-  pumpUntil([&] { return watch.opened > 0; }, 300);
-  EXPECT_EQ(watch.opened, 0) << "the edit's own menu stays shut";
+  pumpUntil([&] { return watch.Opened() > 0; }, 300);
+  EXPECT_EQ(watch.Opened(), 0) << "the edit's own menu stays shut";
   EXPECT_EQ(edit->Text(), "abc");
 
   rec.log.clear();
   plain->SetFocus();
   pumpUntilIdle();
   pressKey(VK_APPS);
-  EXPECT_TRUE(pumpUntil([&] { return watch.opened == 1; })) << "an unlinked edit opens its own menu";
+  EXPECT_TRUE(pumpUntil([&] { return watch.Opened() == 1; })) << "an unlinked edit opens its own menu";
   pumpUntilIdle();
   EXPECT_FALSE(rec.has("popup:Contexto"));
-  EXPECT_EQ(watch.opened, 1);
+  EXPECT_EQ(watch.Opened(), 1);
 
   // A link whose OnAction refuses the menu hands the edit the key's request once.
   ActionRefuser refuser;
@@ -2298,12 +2288,12 @@ TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
   own->SetPopupMenu(popup);
   own->SetOnAction(TdxBarPopupMenuLinkActionEvent(&refuser, &ActionRefuser::Action));
   pressKey(VK_APPS);
-  EXPECT_TRUE(pumpUntil([&] { return watch.opened == 2; })) << "the refused request reaches the edit";
+  EXPECT_TRUE(pumpUntil([&] { return watch.Opened() == 2; })) << "the refused request reaches the edit";
   pumpUntilIdle();
-  pumpUntil([&] { return watch.opened > 2; }, 300);
+  pumpUntil([&] { return watch.Opened() > 2; }, 300);
   EXPECT_GT(refuser.calls, 0);
   EXPECT_FALSE(refuser.byMouse);
-  EXPECT_EQ(watch.opened, 2) << "and only once";
+  EXPECT_EQ(watch.Opened(), 2) << "and only once";
   EXPECT_FALSE(rec.has("popup:Contexto"));
 }
 

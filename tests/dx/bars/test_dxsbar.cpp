@@ -17,17 +17,6 @@ using namespace guitest;
 
 namespace {
 
-// tmHeight of Font on the screen, the one font metric the hand-worked numbers start from.
-Integer textHeight(TFont* Font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font->Handle());
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return tm.tmHeight;
-}
-
 // The size DrawText gives Text in Font with Flags (the caption measurement's input).
 TSize measured(TFont* Font, const std::string& Text, Integer Width, UINT Flags) {
   HDC dc = GetDC(nullptr);
@@ -272,7 +261,7 @@ TEST_F(SideBarTest, PropertyLimits) {
 // placed below it; the one item overhangs the items area and shows the down button.
 TEST_F(SideBarTest, LayoutOfHeadersItemsAndScrollButtonsInTheFlatStyle) {
   bar->SetGroupHeightOffSet(5);
-  const Integer H = 10 + textHeight(bar->GroupFont());
+  const Integer H = 10 + rowHeightOf(bar->GroupFont());
   bar->SetBounds(0, 0, 120, 12 + 4 * H);
   TdxSideGroup* g0 = group("Um", {});
   TdxSideGroup* g1 = group("Dois", {"Abrir"});
@@ -303,7 +292,7 @@ TEST_F(SideBarTest, LayoutOfHeadersItemsAndScrollButtonsInTheFlatStyle) {
 TEST_F(SideBarTest, LayoutOfLargeAndSmallItems) {
   TdxSideGroup* g = group("Projetos", {"Abrir", "Salvar", "Fechar"});
   show();
-  const Integer H = 8 + textHeight(bar->GroupFont());
+  const Integer H = 8 + rowHeightOf(bar->GroupFont());
   EXPECT_EQ(rectText(headerOf(g)), rectText(TRect{1, 1, 119, 1 + H}));
   EXPECT_EQ(rectText(vi()->ItemsRect), rectText(TRect{2, 1 + H, 118, 299}));
   // Large icons: image at Y + 7, caption 7 below the image, centred in the items area.
@@ -325,7 +314,7 @@ TEST_F(SideBarTest, LayoutOfLargeAndSmallItems) {
   // Small icons: the row is the larger of item text height + 2 and 16; the image is 7 in.
   g->SetIconType(dxsgSmallIcon);
   EXPECT_EQ(g->FirstShownItem(), 0) << "a new icon type starts at the first item";
-  const Integer row = std::max<Integer>(textHeight(bar->ItemFont()) + 2, 16);
+  const Integer row = std::max<Integer>(rowHeightOf(bar->ItemFont()) + 2, 16);
   Y = 1 + H + 7;
   TdxSideItemViewInfo* smallItem = vi()->FindItemViewInfo(g->Items()->Items(0));
   const Integer imageTop = 7 + Y + (row > 16 ? (row - 16) / 2 : 0);
@@ -467,9 +456,9 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &input, sizeof(INPUT));
-  pumpFor(30);
+  pumpUntilInputTaken();
   EXPECT_EQ(g->FirstShownItem(), 1) << "one step at once";
-  EXPECT_TRUE(pumpUntil([&] { return !vi()->IsScrollDownVisible(); }, 3000));
+  EXPECT_TRUE(pumpUntil([&] { return !vi()->IsScrollDownVisible(); }, 10000));
   const Integer last = g->FirstShownItem();
   pumpFor(400);
   EXPECT_EQ(g->FirstShownItem(), last) << "the repetition stops once the last item shows";
@@ -494,13 +483,14 @@ TEST_F(SideBarTest, AHintShownWhileScrollingLeavesTheRepetitionAlone) {
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &input, sizeof(INPUT));
-  pumpFor(30);
+  pumpUntilInputTaken();
   // Still holding the button, the mouse moves onto an item: its hint shows.
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(vi()->ItemViewInfos.front()->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
+  // Three steps of the 100 ms scroll come before a 3 s timer of this thread runs out.
   const Integer before = g->FirstShownItem();
-  pumpFor(650);
-  EXPECT_GE(g->FirstShownItem(), before + 3) << "the scroll keeps its 100 ms period";
+  EXPECT_TRUE(pumpUntilBeforeTimer([&] { return g->FirstShownItem() >= before + 3; }, 3000))
+      << "the scroll keeps its 100 ms period";
   releaseMouse();
   pumpUntilIdle(500);
 }
@@ -512,7 +502,7 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   show();
   TdxSideItemViewInfo* info = vi()->ItemViewInfos.front().get();
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
   THintWindow* hint = bar->HintWindow();
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Caption(), "Abrir os projetos guardados no disco") << "the short part of the hint";
@@ -521,11 +511,11 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   EXPECT_EQ(r.top, bar->ClientToScreen(TPoint{0, info->CaptionArea.bottom + 2}).y - 1);
   EXPECT_LE(r.right - r.left, 120 - 2 * 7 + 2) << "wrapped to the side bar's width less twice SpaceHeight";
   EXPECT_TRUE(IsWindowVisible(hint->Handle()));
-  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hint->Handle()); }, 4000)) << "gone after 3 seconds";
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hint->Handle()); }, 10000)) << "gone after 3 seconds";
 
   moveMouseTo(bar->ClientToScreen(TPoint{60, 290}));
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 1000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
   clickAt(bar, guitest::centreOf(info->ImageArea));
   EXPECT_FALSE(IsWindowVisible(hint->Handle())) << "a mouse button takes it away";
 }
@@ -627,7 +617,7 @@ TEST_F(SideBarPaintTest, TheStandardLook) {
   savePng(shot, "sidebar-standard");
   const TRect header = headerOf(g);
   // Standard bounds: the client inset by BevelWidth 1, then moved down by 1.
-  const Integer H = 4 + textHeight(bar->GroupFont());
+  const Integer H = 4 + rowHeightOf(bar->GroupFont());
   EXPECT_EQ(rectText(header), rectText(TRect{1, 2, 119, 2 + H}));
   EXPECT_EQ(hexOf(pixelAt(shot, 0, 0)), hexOf(GetSysColor(COLOR_GRAYTEXT))) << "no border: the background";
   EXPECT_EQ(hexOf(pixelAt(shot, header.left + 4, header.top + 4)), hexOf(GetSysColor(COLOR_BTNFACE)));

@@ -77,6 +77,23 @@ bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds) {
   }
 }
 
+namespace {
+
+bool referenceTimerRan = false;
+void CALLBACK noteReferenceTimer(HWND, UINT, UINT_PTR, DWORD) { referenceTimerRan = true; }
+
+}  // namespace
+
+bool pumpUntilBeforeTimer(const std::function<bool()>& Done, DWORD Milliseconds) {
+  referenceTimerRan = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, Milliseconds, noteReferenceTimer);
+  bool held = false;
+  // The bound only ends a wait on a thread whose timers never run.
+  pumpUntil([&] { return (held = Done()) || referenceTimerRan; }, Milliseconds + 600000);
+  KillTimer(nullptr, timer);
+  return held;
+}
+
 bool pumpUntilInputTaken(DWORD Milliseconds) {
   return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; }, Milliseconds);
 }
@@ -132,6 +149,12 @@ void queuedClickAt(const TPoint& ScreenPoint, DWORD Down, DWORD Up) {
 
 }  // namespace
 
+void quickClickHere() {
+  sendMouse(MOUSEEVENTF_LEFTDOWN);
+  sendMouse(MOUSEEVENTF_LEFTUP);
+  pumpUntilInputTaken();
+}
+
 void waitPastDoubleClickTime() {
   if (!pressed) return;
   const DWORD span = GetDoubleClickTime();
@@ -140,6 +163,18 @@ void waitPastDoubleClickTime() {
 
 void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
   queuedClickAt(Control->ClientToScreen(ClientPoint), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+}
+
+void clickFromModalLoop(const TPoint& ScreenPoint) {
+  pointerTo(ScreenPoint);
+  lastPressTick = GetTickCount();
+  pressed = true;
+  INPUT in[3]{};
+  in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, in, sizeof(INPUT));
 }
 
 void quickClickAt(TControl* Control, const TPoint& ClientPoint) {
@@ -282,6 +317,12 @@ void releaseMouse() {
   pumpUntilInputTaken();
 }
 
+void clickOnDisplay(const TPoint& ScreenPoint) {
+  lastPressTick = GetTickCount();
+  pressed = true;
+  xserver::click(ScreenPoint.x, ScreenPoint.y);
+}
+
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key) {
   std::vector<INPUT> inputs;
   auto key = [&](WORD vk, bool up) {
@@ -325,13 +366,56 @@ void typeText(const std::string& Text) {
   pumpFor(20);
 }
 
+AfterMessage::AfterMessage(TControl* Control, UINT Msg, std::function<void()> Then)
+    : control_(Control), msg_(Msg), then_(std::move(Then)), previous_(Control->WindowProc()) {
+  Control->SetWindowProc(TWndMethod(this, &AfterMessage::Proc));
+}
+
+AfterMessage::~AfterMessage() { control_->SetWindowProc(previous_); }
+
+void AfterMessage::Proc(TMessage& Message) {
+  previous_(Message);
+  if (Message.Msg != msg_ || seen_) return;
+  seen_ = true;
+  then_();
+}
+
 void showAndActivate(TCustomForm* Form) {
   Form->Show();
   SetForegroundWindow(Form->Handle());
   // An MDI frame does not count itself active (its active child does).
   bool frame = Form->FormStyle() == fsMDIForm;
-  pumpUntil([&] { return GetActiveWindow() == Form->Handle() && (frame || Form->Active()); }, 2000);
+  // On a loaded machine the display can report an earlier focus change late, and the system
+  // then hands the activation to the desktop: the form is brought to the front again until it
+  // is active. A window the form itself brings up keeps the activation it takes.
+  pumpUntil(
+      [&] {
+        if (GetActiveWindow() == Form->Handle() && (frame || Form->Active())) return true;
+        HWND front = GetForegroundWindow();
+        if (!front || front == GetDesktopWindow()) SetForegroundWindow(Form->Handle());
+        return false;
+      },
+      5000);
   pumpFor(30);
+}
+
+NativeMenuWatch::NativeMenuWatch() {
+  watch_ = this;
+  timer_ = SetTimer(nullptr, 0, 20, tick);
+}
+
+NativeMenuWatch::~NativeMenuWatch() {
+  KillTimer(nullptr, timer_);
+  watch_ = nullptr;
+}
+
+void CALLBACK NativeMenuWatch::tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!watch_) return;
+  HWND menu = FindWindowA("#32768", nullptr);
+  bool open = menu && IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == GetCurrentThreadId();
+  if (open && !watch_->wasOpen_) ++watch_->opened_;
+  watch_->wasOpen_ = open;
+  if (open) EndMenu();
 }
 
 void captureClient(TWinControl* Control, TBitmap& Bitmap) {
@@ -410,6 +494,19 @@ bool screenShowsWindow(HWND Window, const TRect& Area) {
                                              << p.y << ")";
       }
     }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult xStackedAbove(HWND Upper, HWND Lower) {
+  // The system's X window of a top-level window, as its driver records it.
+  auto place = [](HWND Window) {
+    auto id = reinterpret_cast<unsigned long>(GetPropA(Window, "__wine_x11_whole_window"));
+    return id ? xserver::stackingPlace(id) : -1;
+  };
+  const int upper = place(Upper), lower = place(Lower);
+  if (upper < 0 || lower < 0) return ::testing::AssertionFailure() << "a window has no place on the X server";
+  if (upper < lower)
+    return ::testing::AssertionFailure() << "the X server stacks it below (" << upper << " under " << lower << ")";
   return ::testing::AssertionSuccess();
 }
 
@@ -510,6 +607,25 @@ std::string readDescription(TComponent* Root, const std::string& Text) {
     return e.Message();
   }
   return "";
+}
+
+Integer inkOnScreen(const TRect& ScreenRect) {
+  TBitmap shot;
+  captureScreen(ScreenRect, shot);
+  Integer ink = 0;
+  for (Integer y = 0; y < ScreenRect.bottom - ScreenRect.top; ++y)
+    for (Integer x = 0; x < ScreenRect.right - ScreenRect.left; ++x) ink += (pixelAt(shot, x, y) & 0xFF) < 0x80;
+  return ink;
+}
+
+Integer rowHeightOf(TFont* Font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Font->Handle());
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return metrics.tmHeight;
 }
 
 uint32_t pixelAt(TBitmap& Bitmap, Integer X, Integer Y) {

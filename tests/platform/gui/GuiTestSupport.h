@@ -28,6 +28,10 @@ inline TPoint centreOf(TControl* Control) { return TPoint{Control->Width() / 2, 
 void pumpFor(DWORD Milliseconds);
 // Handles messages until Done() holds or Milliseconds pass; whether it held.
 bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = 3000);
+// Handles messages until Done() holds or a timer of this thread set to Milliseconds has run
+// out; whether Done() held first. On a busy machine the timers of one thread are late
+// together: a repetition compared with such a timer holds where a clock reading does not.
+bool pumpUntilBeforeTimer(const std::function<bool()>& Done, DWORD Milliseconds);
 // Handles messages until the thread has none waiting (input, posted or sent) and none of
 // its windows needs painting, or Milliseconds pass; whether it came to rest. For checks
 // that something did NOT happen: every consequence of what was done has been handled.
@@ -75,6 +79,10 @@ void doubleClickAt(TControl* Control, const TPoint& ClientPoint);
 void pressAndDrag(TControl* Control, const TPoint& From, const TPoint& To);
 // Releases the left button where the mouse is.
 void releaseMouse();
+// A left click given to the X server at a screen point, as a user's mouse gives it: it goes
+// to the window the display shows there, whatever the system's own order says. Returns once
+// the server has taken it; the system hears of it from the server.
+void clickOnDisplay(const TPoint& ScreenPoint);
 // One step of input played by a thread of its own (playInput). HoldAfter: how long the
 // player waits once the step is taken, where time itself is the behaviour (milliseconds).
 struct InputStep {
@@ -107,6 +115,13 @@ void rightClickAt(TControl* Control, const TPoint& ClientPoint);
 // A left click whose release is queued before the press is handled, as a quick click comes
 // to a busy program: when the press is handled, the button is already up again.
 void quickClickAt(TControl* Control, const TPoint& ClientPoint);
+// A left click at a screen point, sent without waiting for it to be taken: for a timer callback
+// that runs inside a modal loop (an open menu's) and clicks one of its items.
+void clickFromModalLoop(const TPoint& ScreenPoint);
+// A left click where the mouse is, its press and release queued at once, before anything
+// else is handled: it comes right after what the test did last, however slow the machine (a
+// timer that runs out meanwhile is handled after it, as the system hands out input first).
+void quickClickHere();
 // Returns once a press would no longer make a double click with the last press of the
 // test's input (the system's double-click time has passed since it); at once when none was.
 void waitPastDoubleClickTime();
@@ -121,8 +136,49 @@ void typeText(const std::string& Text);
 // Presses Key with the modifier keys held, released in the reverse order.
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key);
 
+// While it lives, Then runs right after Control's window procedure has handled the first
+// message Msg it gets (a press, say): what handling it left is read there, before a timer it
+// started can tick, however late the test's own loop comes back on a busy machine. Control
+// must outlive it.
+class AfterMessage : public TObject {
+public:
+  AfterMessage(TControl* Control, UINT Msg, std::function<void()> Then);
+  ~AfterMessage() override;
+  AfterMessage(const AfterMessage&) = delete;
+  AfterMessage& operator=(const AfterMessage&) = delete;
+  // Whether the message came.
+  bool Seen() const { return seen_; }
+
+private:
+  void Proc(TMessage& Message);
+  TControl* control_;
+  UINT msg_;
+  std::function<void()> then_;
+  TWndMethod previous_;
+  bool seen_ = false;
+};
+
 // Shows Form, brings it to the front and waits until it is active.
 void showAndActivate(TCustomForm* Form);
+
+// While it lives, watches for the system's own popup menus of this thread (an edit's Undo,
+// Cut, Paste ... menu) from a thread timer, which their modal loop still serves: counts each
+// one that opens and closes it at once.
+class NativeMenuWatch {
+public:
+  NativeMenuWatch();
+  ~NativeMenuWatch();
+  NativeMenuWatch(const NativeMenuWatch&) = delete;
+  NativeMenuWatch& operator=(const NativeMenuWatch&) = delete;
+  Integer Opened() const { return opened_; }
+
+private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
+  static inline NativeMenuWatch* watch_ = nullptr;
+  UINT_PTR timer_ = 0;
+  Integer opened_ = 0;
+  bool wasOpen_ = false;
+};
 
 // --- Pixels.
 
@@ -135,6 +191,12 @@ void captureWindow(HWND Window, TBitmap& Bitmap);
 // stacks them, what a user sees there (captureWindow gives a window's own drawing wherever it
 // lies). Pixels outside the screen stay black.
 void captureScreen(const TRect& ScreenRect, TBitmap& Bitmap);
+// How many pixels the screen shows darker than mid-grey over ScreenRect: the ink of text drawn
+// in the default colours.
+Integer inkOnScreen(const TRect& ScreenRect);
+// The height of a row of text in Font on the screen (its cell height, tmHeight): as an edit
+// control spaces its lines.
+Integer rowHeightOf(TFont* Font);
 // Whether the screen shows Window's own drawing at every pixel of Area (screen coordinates,
 // inside the window): nothing lies over it there.
 bool screenShowsWindow(HWND Window, const TRect& Area);
@@ -142,6 +204,9 @@ bool screenShowsWindow(HWND Window, const TRect& Area);
 // rectangle, as the system sees it (WindowFromPoint, where a click goes) and as the screen
 // shows it; once the messages waiting have been handled and the screen has caught up.
 ::testing::AssertionResult windowOnTop(HWND Window);
+// Whether the X server stacks Upper (a top-level window) above Lower, as the display shows
+// them, whatever the system's own order says.
+::testing::AssertionResult xStackedAbove(HWND Upper, HWND Lower);
 // A screen point of Window's frame where the system's hit test answers HitCode (a caption
 // button, HTCAPTION ...), on the middle row of its caption; (-1, -1) when there is none.
 TPoint nonClientPoint(HWND Window, LRESULT HitCode);

@@ -269,8 +269,49 @@ TEST_F(FormsTest, CaFreeAndReleaseFreeTheFormOnceItsMessagesAreHandled) {
   showAndActivate(form);
   form->Close();
   EXPECT_FALSE(destroyed) << "the form goes later, not inside Close";
-  EXPECT_TRUE(pumpUntil([&] { return destroyed; }, 1000)) << "the form was not freed";
+  EXPECT_TRUE(pumpUntil([&] { return destroyed; }, 10000)) << "the form was not freed";
   EXPECT_EQ(events->seen.back(), "Destroy");
+}
+
+// A form the program closes while the pointer rests on one of its buttons, with the button's
+// hint showing: the hint goes with the button, and the system does not activate it in the
+// closed form's place.
+TEST_F(FormsTest, AHintGoesWithTheControlItDescribes) {
+  bool destroyed = false;
+  TObjectPtr<TFormEvents> events(new TFormEvents());
+  events->destroyed = &destroyed;
+  TForm* form = newForm();
+  events->hook(form);
+  TTestButton* button = New<TTestButton>(form);
+  button->SetParent(form);
+  button->SetBounds(20, 20, 100, 30);
+  button->SetHint("Gera o estrato");
+  button->SetShowHint(true);
+  const Integer pause = Application->HintPause();
+  ScopeExit restore([pause] {
+    Application->SetHintPause(pause);
+    // The hint window goes, so the next tests start without it.
+    Application->SetShowHint(false);
+    Application->SetShowHint(true);
+  });
+  Application->SetHintPause(100);
+  showAndActivate(form);
+  moveMouseTo(button->ClientToScreen(Point(10, 10)));
+  THintWindow* hint = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        hint = Application->HintWindow();
+        return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle()) &&
+               hint->Caption() == "Gera o estrato";
+      },
+      10000))
+      << "the button's hint shows";
+  const HWND hintWindow = hint->Handle();
+  form->Release();
+  ASSERT_TRUE(pumpUntil([&] { return destroyed; }, 10000)) << "the form was not freed";
+  pumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(hintWindow)) << "the hint stays on the screen without its button";
+  EXPECT_NE(GetForegroundWindow(), hintWindow) << "the hint took the closed form's activation";
 }
 
 // ProcessMessages may skip looking at a queue it found empty a moment ago: nothing posted

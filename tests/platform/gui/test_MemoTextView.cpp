@@ -3,6 +3,7 @@
 // copies and edits its text with real keys, the wheel, the bars and the mouse.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -430,4 +431,327 @@ TEST_F(MemoTextViewTest, ACutWhileTheClipboardIsHeldKeepsTheText) {
   ASSERT_FALSE(boxes().Calls().empty());
   EXPECT_NE(boxes().Calls().front().Text.find("clipboard"), std::string::npos) << boxes().Calls().front().Text;
   expectBoxes();
+}
+
+namespace {
+
+// Where a character of a memo lies: the client point a quarter of its width in from its left
+// edge (Right false) or from its right edge, half a line down.
+TPoint pointInCharacter(TMemo* Memo, Integer Pos, bool Right) {
+  const LRESULT a = send(Memo, EM_POSFROMCHAR, Pos), b = send(Memo, EM_POSFROMCHAR, Pos + 1);
+  const int x1 = static_cast<short>(LOWORD(a)), x2 = static_cast<short>(LOWORD(b));
+  const int y = static_cast<short>(HIWORD(a));
+  const int height = static_cast<short>(HIWORD(send(Memo, EM_POSFROMCHAR, send(Memo, EM_LINEINDEX, 1)))) -
+                     static_cast<short>(HIWORD(send(Memo, EM_POSFROMCHAR, 0)));
+  const int quarter = (x2 - x1) / 4;
+  return TPoint{Right ? x2 - quarter : x1 + quarter, y + height / 2};
+}
+
+// The selection of a memo as "start+length [text]", so that two memos compare at once.
+std::string selectionOf(TMemo* Memo) {
+  return std::to_string(Memo->SelStart()) + "+" + std::to_string(Memo->SelLength()) + " [" + Memo->SelText() + "]";
+}
+
+// Whether one of the system's popup menus shows for this thread.
+bool menuShows() {
+  HWND window = FindWindowA("#32768", nullptr);
+  return window && IsWindowVisible(window) && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+// The system's popup menu that opens while a step of the test runs, read from a thread timer,
+// which the menu's own loop still serves: its items ("-" for a separator, "(off)" after an item
+// that cannot be chosen) and where it showed. Then it is shut, or its item ChooseText is
+// clicked as a user clicks it.
+class OpenMenuReader {
+public:
+  explicit OpenMenuReader(std::string ChooseText = "") : choose_(std::move(ChooseText)) {
+    reader_ = this;
+    timer_ = SetTimer(nullptr, 0, 20, tick);
+  }
+  ~OpenMenuReader() {
+    KillTimer(nullptr, timer_);
+    reader_ = nullptr;
+  }
+  OpenMenuReader(const OpenMenuReader&) = delete;
+  OpenMenuReader& operator=(const OpenMenuReader&) = delete;
+
+  bool Read = false;
+  std::string Items;
+  TPoint At{0, 0};
+
+private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    OpenMenuReader* self = reader_;
+    if (!self || self->Read) return;
+    if (!menuShows()) return;
+    HWND window = FindWindowA("#32768", nullptr);
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0));
+    RECT place{};
+    GetWindowRect(window, &place);
+    self->At = TPoint{place.left, place.top};
+    int chosen = -1;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      MENUITEMINFOA item{};
+      item.cbSize = sizeof item;
+      item.fMask = MIIM_FTYPE | MIIM_STATE;
+      GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item);
+      char text[128] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      if (!self->Items.empty()) self->Items += " | ";
+      self->Items += (item.fType & MFT_SEPARATOR) ? std::string("-") : std::string(text);
+      if ((item.fState & MFS_GRAYED) && !(item.fType & MFT_SEPARATOR)) self->Items += "(off)";
+      if (!self->choose_.empty() && self->choose_ == text) chosen = i;
+    }
+    self->Read = true;
+    RECT r{};
+    if (chosen < 0 || !GetMenuItemRect(nullptr, menu, static_cast<UINT>(chosen), &r)) {
+      EndMenu();
+      return;
+    }
+    clickFromModalLoop(centreOf(TRect(r)));
+  }
+
+  static inline OpenMenuReader* reader_ = nullptr;
+  UINT_PTR timer_ = 0;
+  std::string choose_;
+};
+
+// Opens Memo's menu as a user does, with a right click inside its text (or with the menu key,
+// Key true), and reads it; At is made relative to the memo's client area. Returns once the menu
+// is shut again.
+std::string pointText(const TPoint& P) { return std::to_string(P.x) + "," + std::to_string(P.y); }
+
+struct MenuSeen {
+  std::string Items;
+  TPoint At;
+};
+MenuSeen openMenu(TMemo* Memo, bool Key, const std::string& Choose = "") {
+  OpenMenuReader reader(Choose);
+  if (Key) {
+    Memo->SetFocus();
+    pressKey(VK_APPS);
+  } else {
+    rightClickAt(Memo, TPoint{30, 8});
+  }
+  EXPECT_TRUE(pumpUntil([&] { return reader.Read && !menuShows(); }))
+      << "the menu opened and shut; read " << reader.Read;
+  pumpUntilIdle();
+  return MenuSeen{reader.Items, Memo->ScreenToClient(reader.At)};
+}
+
+}  // namespace
+
+// A double click selects what the system's edit control selects for the same click on the same
+// text: a number with its decimals, a hyphenated name up to its hyphen, a word with the blanks
+// after it; at a word's left edge the word before it, at a line's start the last word of the line
+// before with its break.
+TEST_F(MemoTextViewTest, DoubleClickSelectsTheWordTheEditControlSelects) {
+  TForm* form = own(newForm(700, 300));
+  TMemo* edit = newMemo(form, false, 10);
+  TMemo* own = newMemo(form, true, 350);
+  const std::string text =
+      "Estrato 1: 16612117.7635739 Centro-Oeste\r\n"
+      "   [ and (regiao = 'Sul')] renda <= 1000 Qtde = 38\r\n"
+      "a  b\tc x/y São-Paulo 1,5e-3\r\n"
+      "fim";
+  edit->SetText(text);
+  own->SetText(text);
+  showAndActivate(form);
+  struct Case {
+    const char* word;  // the first occurrence of it holds the character clicked
+    int offset;        // the character's place in it
+    bool right;        // clicked near its right edge, else near its left edge
+  };
+  const std::vector<Case> cases = {
+      {"16612117.7635739", 3, false}, {"16612117.7635739", 10, true}, {"Centro-Oeste", 2, true},
+      {"Centro-Oeste", 9, false},     {"Centro-Oeste", 6, false},     {"Qtde", 1, true},
+      {"= 38", 0, false},             {"38", 1, true},                {"'Sul')]", 2, false},
+      {"   [", 0, false},              {"   [", 0, true},              {"b\tc", 0, true},
+      {"x/y", 2, false},              {"São", 1, true},               {"1,5e-3", 4, false},
+      {"Estrato", 0, false},
+  };
+  for (const Case& c : cases) {
+    const auto pos = static_cast<Integer>(text.find(c.word)) + c.offset;
+    std::string selected[2];
+    for (int i = 0; i < 2; ++i) {
+      TMemo* memo = i == 0 ? edit : own;
+      waitPastDoubleClickTime();
+      doubleClickAt(memo, pointInCharacter(memo, pos, c.right));
+      selected[i] = selectionOf(memo);
+    }
+    const std::string what =
+        std::string("'") + c.word + "' at " + std::to_string(c.offset) + (c.right ? " right" : " left");
+    EXPECT_GT(edit->SelLength(), 0) << what << ": the edit control selected something";
+    EXPECT_EQ(selected[1], selected[0]) << what;
+  }
+}
+
+// The horizontal bar reaches the end of a line as drawn: wide capitals, or tabs that stand for
+// many characters' room. Its thumb dragged to the bar's end shows the line's last character,
+// with the range the system's edit control gives the same line.
+TEST_F(MemoTextViewTest, TheHorizontalBarDraggedToItsEndShowsTheWidestLinesEnd) {
+  TForm* form = own(newForm(700, 300));
+  showAndActivate(form);
+  struct Case {
+    const char* what;
+    std::string font;  // "" for the form's
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"200 capitals", "", std::string(200, 'W')},
+      {"60 tabs", "", std::string(60, '\t') + "WX"},
+      // A scalable font, whose characters' widths are not whole pixels.
+      {"200 capitals in Arial", "Arial", std::string(200, 'W')},
+      {"a log line in Arial", "Arial",
+       "   [ and regiao <> '" + std::string(90, 'W') +
+           "' AND (regiao <> 'Nordeste') AND (zona <> 'Rural') AND (regiao <> 'Norte') AND "
+           "(regiao <> 'Centro-Oeste')] regiao  = Sudeste Qtde = 1707 Variância = 10956918.4582243"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "curta\r\n" + c.line + "\r\nfim";
+    const auto last = static_cast<Integer>(text.find(c.line) + c.line.size()) - 1;
+    const std::string what = c.what;
+    // New memos for each line: the edit control's range never narrows once a wider text was in.
+    std::unique_ptr<TMemo> memos[2] = {std::unique_ptr<TMemo>(newMemo(form, false, 10)),
+                                       std::unique_ptr<TMemo>(newMemo(form, true, 350))};
+    Integer range[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      TMemo* memo = memos[i].get();
+      if (!c.font.empty()) memo->Font()->SetName(c.font);
+      memo->SetText(text);
+      SCROLLBARINFO bar{};
+      bar.cbSize = sizeof bar;
+      ASSERT_TRUE(GetScrollBarInfo(memo->Handle(), OBJID_HSCROLL, &bar));
+      const int y = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+      const TPoint from{bar.rcScrollBar.left + (bar.xyThumbTop + bar.xyThumbBottom) / 2, y};
+      // To the bar's right end (the mouse kept on the bar, or the thumb springs back).
+      dragWithOwnInput(from, TPoint{bar.rcScrollBar.right - 2, y});
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_ALL;
+      GetScrollInfo(memo->Handle(), SB_HORZ, &info);
+      range[i] = info.nMax;
+      EXPECT_EQ(info.nPos, info.nMax + 1 - static_cast<Integer>(info.nPage)) << what << ": the thumb at the bar's end";
+
+      // The last character lies whole inside the client area, near its right edge.
+      const LRESULT at = send(memo, EM_POSFROMCHAR, last);
+      const int x = static_cast<short>(LOWORD(at)), top = static_cast<short>(HIWORD(at));
+      const int width = static_cast<short>(LOWORD(send(memo, EM_POSFROMCHAR, last + 1))) - x;
+      const Integer right = memo->ClientWidth();
+      EXPECT_GT(width, 0) << what;
+      EXPECT_LE(x + width, right) << what << (i ? " (own lines)" : " (edit control)") << ": the end is cut";
+      EXPECT_GT(x, right / 2) << what << ": the end is near the right edge";
+      if (i == 0) continue;
+      // What the screen shows there: the last capital's ink.
+      const TPoint origin = memo->ClientToScreen(TPoint{x, top});
+      const TRect ink(origin.x, origin.y, origin.x + width, origin.y + rowHeightOf(memo->Font()));
+      EXPECT_TRUE(pumpUntil([&] { return inkOnScreen(ink) > 4; })) << what << ": the last character shows";
+    }
+    EXPECT_EQ(range[1], range[0]) << what << ": the bar's range";
+  }
+}
+
+// The right-click menu, and the menu key's, are the system's edit control's: the same commands
+// in the same order, in the user's language, each offered when the edit control offers it, and
+// the one chosen done.
+TEST_F(MemoTextViewTest, TheContextMenuIsTheEditControlsInTheUsersLanguage) {
+  TForm* form = own(newForm(700, 300));
+  TMemo* edit = newMemo(form, false, 10);
+  TMemo* own = newMemo(form, true, 350);
+  showAndActivate(form);
+  Clipboard()->Clear();
+  struct Case {
+    const char* what;
+    std::function<void(TMemo*)> prepare;
+    bool key;
+  };
+  const std::vector<Case> cases = {
+      {"a part selected",
+       [](TMemo* m) {
+         m->SetText("abc def\r\nghi");
+         m->SetSelStart(0);
+         m->SetSelLength(3);
+       },
+       false},
+      {"everything selected", [](TMemo* m) { m->SelectAll(); }, false},
+      {"nothing selected", [](TMemo* m) { m->SetSelStart(2); }, false},
+      {"the menu key, a part of the second line selected",
+       [](TMemo* m) {
+         m->SetSelStart(9);
+         m->SetSelLength(2);
+       },
+       true},
+      {"read only",
+       [](TMemo* m) {
+         m->SetReadOnly(true);
+         m->SelectAll();
+       },
+       false},
+      {"an edit to undo and a text to paste",
+       [](TMemo* m) {
+         m->SetReadOnly(false);
+         m->SetFocus();
+         m->SetSelStart(0);
+         m->SetSelLength(3);
+         typeText("x");
+         Clipboard()->SetAsText("colado");
+         m->SetSelStart(0);
+         m->SetSelLength(1);
+       },
+       false},
+      {"the text emptied", [](TMemo* m) { m->SetText(""); }, false},
+  };
+  for (const Case& c : cases) {
+    MenuSeen seen[2];
+    for (int i = 0; i < 2; ++i) {
+      TMemo* memo = i == 0 ? edit : own;
+      c.prepare(memo);
+      seen[i] = openMenu(memo, c.key);
+    }
+    EXPECT_FALSE(seen[0].Items.empty()) << c.what << ": the edit control's menu was read";
+    EXPECT_EQ(seen[1].Items, seen[0].Items) << c.what;
+    if (c.key) EXPECT_EQ(pointText(seen[1].At), pointText(seen[0].At)) << c.what << ": where the menu shows";
+  }
+
+  // In Portuguese, as a user of that language sees it, and each command does its work.
+  const LCID before = GetThreadLocale();
+  SetThreadLocale(MAKELCID(MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), SORT_DEFAULT));
+  ScopeExit restoreLocale([before] { SetThreadLocale(before); });
+  for (TMemo* memo : {edit, own}) {
+    memo->SetText("abc def\r\nghi");
+    memo->SetSelStart(4);
+    memo->SetSelLength(3);
+  }
+  Clipboard()->SetAsText("colado");
+  const std::string portuguese =
+      "&Desfazer(off) | - | Recor&tar | &Copiar | C&olar | &Excluir | - | Selecionar &Tudo";
+  EXPECT_EQ(openMenu(edit, false).Items, portuguese) << "the edit control's menu";
+  EXPECT_EQ(openMenu(own, false, "&Copiar").Items, portuguese);
+  EXPECT_EQ(Clipboard()->AsText(), "def") << "copied";
+  openMenu(own, false, "Recor&tar");
+  EXPECT_EQ(own->Text(), "abc \r\nghi") << "cut";
+  openMenu(own, false, "&Desfazer");
+  EXPECT_EQ(own->Text(), "abc def\r\nghi") << "undone";
+  openMenu(own, false, "Selecionar &Tudo");
+  EXPECT_EQ(own->SelLength(), static_cast<Integer>(own->Text().size())) << "everything selected";
+  openMenu(own, false, "&Excluir");
+  EXPECT_EQ(own->Text(), "") << "deleted";
+  openMenu(own, false, "C&olar");
+  EXPECT_EQ(own->Text(), "def") << "pasted";
+}
+
+// The memo's font changes while its caret is after the last line, as it does when the window
+// is made and the font handed to it: with smaller rows the page still ends at the last line,
+// with larger ones the caret's line stays in view.
+TEST_F(MemoTextViewTest, AFontChangeKeepsThePageWithinTheTextAndTheCaretInView) {
+  TForm* form = own(newForm(400, 300));
+  TMemo* memo = newMemo(form, true);
+  fillLines(memo, 100);
+  showAndActivate(form);
+  const auto lines = static_cast<Integer>(send(memo, EM_GETLINECOUNT));
+  for (Integer size : {6, 16, 8}) {
+    memo->Font()->SetSize(size);
+    const Integer rows = memo->ClientHeight() / rowHeightOf(memo->Font());
+    EXPECT_EQ(topLine(memo), lines - rows) << "size " << size << ": the last line on the last whole row of " << rows;
+  }
 }

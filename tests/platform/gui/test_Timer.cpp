@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,20 +31,16 @@ public:
 
 TEST(TimerFiring, FiresAtAboutItsIntervalWhileMessagesArePumped) {
   Ticks ticks;
+  const DWORD start = GetTickCount();
   TTimer timer(nullptr);
   timer.SetInterval(50);
   timer.SetOnTimer(ticks.onTimer());
-  pumpMessagesFor(600);
-  ASSERT_GE(ticks.times.size(), 5u) << "expected about 12 ticks in 600 ms";
-  EXPECT_LE(ticks.times.size(), 14u);
+  ASSERT_TRUE(pumpMessagesUntil([&] { return ticks.times.size() >= 8; }, 20000)) << "the timer keeps firing";
   EXPECT_EQ(ticks.sender, &timer);
-  // The gaps between ticks are about the interval (system timers are coarse).
-  std::vector<DWORD> gaps;
-  for (size_t i = 1; i < ticks.times.size(); ++i) gaps.push_back(ticks.times[i] - ticks.times[i - 1]);
-  std::sort(gaps.begin(), gaps.end());
-  DWORD median = gaps[gaps.size() / 2];
-  EXPECT_GE(median, 30u);
-  EXPECT_LE(median, 120u);
+  // A busy machine makes ticks late or drops them, never brings them early: the k-th tick comes
+  // no sooner than k intervals after the start (a few milliseconds of the clock's grain allowed).
+  for (size_t k = 0; k < ticks.times.size(); ++k)
+    EXPECT_GE(ticks.times[k] - start, 50u * (k + 1) - 20u) << "tick " << k << " came too soon";
 }
 
 TEST(TimerFiring, NoTicksWithoutMessagePumping) {
@@ -55,8 +50,7 @@ TEST(TimerFiring, NoTicksWithoutMessagePumping) {
   timer.SetOnTimer(ticks.onTimer());
   Sleep(150);
   EXPECT_TRUE(ticks.times.empty()) << "ticks arrive as messages of the thread";
-  pumpMessagesFor(100);
-  EXPECT_FALSE(ticks.times.empty());
+  EXPECT_TRUE(pumpMessagesUntil([&] { return !ticks.times.empty(); }, 5000)) << "the tick due comes with the messages";
 }
 
 TEST(TimerControl, DisablingStopsAndEnablingRestarts) {

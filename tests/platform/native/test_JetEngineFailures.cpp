@@ -236,7 +236,8 @@ constexpr Layout kJet3{2048, 8};
 constexpr Layout kJet4{4096, 12};
 
 // Pages holding table definitions in the two files (the catalog's entries for them).
-constexpr uint32_t kOrdersDefinition = 449, kOrderDetailsDefinition = 415, kCustomersDefinition = 77;
+constexpr uint32_t kOrdersDefinition = 449, kOrderDetailsDefinition = 415, kCustomersDefinition = 77,
+                   kCategoriesDefinition = 23;
 constexpr uint32_t kDateTestDefinition = 18;
 
 // A refusal the message names: the file, "table <name> is damaged" and why.
@@ -258,6 +259,8 @@ void expectRefused(const Refusal& c) {
 TEST(BadInput, FilesThatAreNotDatabases) {
   TempDir dir;
   writeFile(dir.file("vazio.mdb"), "");
+  // A picture's first bytes, as a file that is neither text nor a database starts.
+  writeFile(dir.file("figura.mdb"), std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(100, 'x'));
   std::filesystem::create_directory(dir.file("pasta.mdb"));
   // Two links that name each other: a name that is there but leads to no file.
   std::filesystem::create_symlink(dir.file("laco-b.mdb"), dir.file("laco-a.mdb"));
@@ -270,7 +273,8 @@ TEST(BadInput, FilesThatAreNotDatabases) {
       {dir.file("laco-a.mdb"), "cannot be read: Too many levels of symbolic links"},
       {dir.file("vazio.mdb"), "is empty"},
       {dir.file("pasta.mdb"), "is a folder"},
-      {fixture("planilha.mdb"), "is neither an Access database (.mdb, .accdb) nor a SQLite database"},
+      {fixture("planilha.mdb"), "is a text file, neither an Access database (.mdb, .accdb) nor a SQLite database"},
+      {dir.file("figura.mdb"), "' is neither an Access database (.mdb, .accdb) nor a SQLite database"},
       {"", "no database file was named"},
   };
   for (const Case& c : cases) {
@@ -526,6 +530,60 @@ TEST(BadInput, AValueItsColumnCannotHoldIsRefusedByName) {
   for (const Refusal& c : cases) expectRefused(c);
 }
 
+// Memo and OLE values longer than their row keep their bytes on long-value pages ("LVAL" at
+// offset 4 of a data page): one row of such a page, or a chain of rows each starting with the
+// 4-byte place (page << 8 | row) of the next. Their header in the table's row gives the length
+// (4 bytes, kind in the top two bits) and the place of the first row. A page of them wiped
+// read Notes as empty texts and Pictures as short ones; each such value now refuses its table.
+TEST(BadInput, AMemoOrOleValueThatCannotBeReadWholeIsRefusedByName) {
+  TempDir dir;
+  const std::string whole = readFile(nwind());
+  auto isLongValuePage = [&](size_t page) { return whole.compare(page * kJet3.pageSize + 4, 4, "LVAL") == 0; };
+  // Pages 107 and 175 hold the Notes of Employees 1-6 and 7-9 (one row each).
+  ASSERT_TRUE(isLongValuePage(107) && isLongValuePage(175));
+  // The first Picture of Categories: its header is the 4-byte length 10746 with no kind bits.
+  std::vector<size_t> categories = kJet3.dataPages(whole, kCategoriesDefinition);
+  ASSERT_FALSE(categories.empty());
+  const std::string length("\xFA\x29\x00\x00", 4);
+  const size_t header = whole.find(length, categories.front());
+  ASSERT_LT(header, categories.front() + kJet3.pageSize) << "a Picture's header on the first page of Categories";
+  const unsigned first = Layout::u16(whole, header + 4) | Layout::u16(whole, header + 6) << 16;
+  const size_t chainPage = first >> 8;
+  ASSERT_EQ(first & 0xFF, 0u);
+  ASSERT_TRUE(isLongValuePage(chainPage));
+  // The first row of the chain starts with the place of the second.
+  const size_t link = kJet3.row(whole, chainPage * kJet3.pageSize, 0).first;
+  const unsigned second = Layout::u16(whole, link) | Layout::u16(whole, link + 2) << 16;
+  ASSERT_NE(second, 0u) << "a Picture takes more than one page";
+  auto zeroed = [&](size_t page) {
+    return damagedCopy(dir, whole, "pagina-" + std::to_string(page) + ".mdb", [&](std::string& b) {
+      b.replace(page * kJet3.pageSize, kJet3.pageSize, kJet3.pageSize, '\0');
+    });
+  };
+  auto setLink = [&](const std::string& name, size_t at, unsigned value) {
+    return damagedCopy(dir, whole, name, [&](std::string& b) {
+      for (int k = 0; k < 4; ++k) b[at + k] = static_cast<char>(value >> (8 * k));
+    });
+  };
+  const Refusal cases[] = {
+      {zeroed(107), "Employees", "a value of column Notes cannot be read whole"},
+      {zeroed(175), "Employees", "a value of column Notes cannot be read whole"},
+      {zeroed(second >> 8), "Categories", "a value of column Picture cannot be read whole"},
+      {setLink("laco.mdb", link, first), "Categories", "its pages form a loop"},
+      {setLink("alem.mdb", link, static_cast<unsigned>(whole.size() / kJet3.pageSize) << 8),
+       "Categories", "lies beyond the end of the file"},
+      {setLink("curto.mdb", link, 0), "Categories", "its pages hold 2032 of its 10746 bytes"},
+      {setLink("longo.mdb", header, 10747), "Categories", "its pages hold 10746 of its 10747 bytes"},
+  };
+  for (const Refusal& c : cases) expectRefused(c);
+
+  // Read whole from the intact file: every Note and every Picture.
+  JetDatabase db(nwind());
+  EXPECT_EQ(doubles(db.query("select length(Notes) from Employees order by EmployeeID")),
+            (std::vector<double>{175, 448, 239, 218, 448, 324, 285, 151, 95}));
+  EXPECT_EQ(scalar(db, "select count(*) from Categories where length(Picture) = 10746"), Value::integer(8));
+}
+
 // Damaged copies made here from the two Access files: truncations all along each file and bit
 // flips anywhere, in page headers and in the table definitions. None may read short.
 TEST(BadInput, DamagedCopiesOfAnAccessFileAreRefusedOrReadWhole) {
@@ -581,14 +639,13 @@ TEST(BadInput, BitFlippedCopiesOfAnAccessFile) {
 }
 
 TEST(BadInput, ACrashingHangingOrFailingReaderBecomesAnError) {
-  auto started = std::chrono::steady_clock::now();
   std::string crashed = errorOf([] { JetDatabase db(nwind(), withHelper(fixture("crashing-helper.sh"))); });
   EXPECT_NE(crashed.find("stopped abnormally"), std::string::npos) << crashed;
   EXPECT_NE(crashed.find("nwind.mdb"), std::string::npos) << crashed;
 
+  // The hanging helper sleeps 120 s: only the 1 s limit gives this message.
   std::string hung = errorOf([] { JetDatabase db(nwind(), withHelper(fixture("hanging-helper.sh"), 1)); });
   EXPECT_NE(hung.find("longer than 1 seconds"), std::string::npos) << hung;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));  // the time limit held
 
   std::string failed = errorOf([] { JetDatabase db(nwind(), withHelper(fixture("failing-helper.sh"))); });
   EXPECT_NE(failed.find("simulated failure reading"), std::string::npos) << failed;

@@ -5,6 +5,7 @@
 #include "InterruptedSave.h"
 #include "platform/rtl/Classes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -421,40 +422,101 @@ TEST_F(SaveWholeTest, StringListsAndMemoryStreamsSaveWhole) {
   EXPECT_EQ(files().size(), 1u);
 }
 
-// A save clears the temporary files earlier saves in its folder left when their program was
-// ended part way, once they are a little old, and no other file: a user's files stay, even
-// one that bears such a file's name, or stands in the place of one the user moved away.
-TEST_F(SaveWholeTest, ASaveRemovesOnlyTheTemporaryFilesItsProgramLeft) {
+// A save needs no links from the file system: where there are none (as on FAT; the test run
+// "no-links" stands in for one), the written file is copied to the name it lasts under.
+TEST_F(SaveWholeTest, ASaveNeedsNoLinksFromTheFileSystem) {
+  const bool noLinks = GetEnvironmentVariableA("WINE_TEST_PRELOAD", nullptr, 0) > 0;
+  put(file("a.txt"), "a");
+  EXPECT_EQ(CreateHardLinkA(file("b.txt").c_str(), file("a.txt").c_str(), nullptr) != FALSE, !noLinks)
+      << "this run " << (noLinks ? "has no links" : "has links");
+  DeleteFileA(file("b.txt").c_str());
+  const std::string name = file("relatorio.rtf");
+  put(name, "{\\rtf1 antigo}");
+  const std::string text(100000, 'n');
+  SaveFileWhole(name, [&](TStream* s) { write(*s, text); });
+  EXPECT_EQ(contents(name), text);
+  std::vector<std::string> left = files();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "relatorio.rtf"}));
+}
+
+// A program ended from the system while it saves leaves nothing behind: the file it was
+// writing goes with it, and the target keeps its old content. The next save in the folder has
+// nothing of the user's to mistake for it.
+TEST_F(SaveWholeTest, ASaveEndedFromTheSystemLeavesNothingBehind) {
+  const std::string name = file("Prj_Movandi.ini");
+  put(name, "[Principal]\r\nQtdeCategorias=20\r\n");
+  const std::vector<std::string> left = interruptedsave::endSaveFromTheSystem(name);
+  EXPECT_TRUE(left.empty()) << left.size() << " file(s) left, the first " << (left.empty() ? "" : left[0]);
+  EXPECT_EQ(contents(name), "[Principal]\r\nQtdeCategorias=20\r\n");
+  // The user's own files, whatever their names, stay through the next save.
+  interruptedsave::makeUserFile(file("~sv1a2b.tmp"), "meu", 3600);
+  SaveFileWhole(file("arvore.txt"), [](TStream* s) { write(*s, "arvore\r\n"); });
+  EXPECT_EQ(contents(file("~sv1a2b.tmp")), "meu");
+  EXPECT_EQ(files().size(), 3u);
+}
+
+// A save clears the temporary files that saves in its folder left when their program was ended
+// in their last instant, and only while each is still, in every point, the file its record
+// describes: a file the user wrote in its place, or changed, stays, even one that has the
+// leftover's place on the disk (the system gives a deleted file's number to the next new file).
+TEST_F(SaveWholeTest, ASaveRemovesOnlyTheTemporaryFilesItsProgramLeftAsItLeftThem) {
   using namespace interruptedsave;
   makeUserFile(file("~sv1a2b.tmp"), "meu", 3600);
   makeUserFile(file("~SVFFFF.TMP"), "meu", 60);
-  const std::string oldLeft = leaveTemporary(file("arvore.txt"));
-  const std::string newLeft = leaveTemporary(file("relatorio.rtf"));
-  const std::string replaced = leaveTemporary(file("filtro.flt"));
-  ASSERT_FALSE(oldLeft.empty() || newLeft.empty() || replaced.empty()) << "each ended save should leave its file";
-  setAge(oldLeft, 60);
-  // The user moves one away and puts a file of the same name in its place.
-  const std::string movedAway = file("guardado.bak");
-  ASSERT_TRUE(MoveFileA(replaced.c_str(), movedAway.c_str()));
-  makeUserFile(replaced, "do usuario", 3600);
-  setAge(movedAway, 3600);
+  const std::string text = "[Principal]\r\nQtdeCategorias=20\r\n";
+  struct Case {
+    const char* What;
+    std::string Name;
+    int Age;  // seconds since the program wrote it
+    bool Removed;
+    std::function<void(const std::string&)> ByTheUser;  // what the user did to the leftover since
+  };
+  const Case cases[] = {
+      {"left a minute ago, untouched", file("~sv0001.tmp"), 60, true, nullptr},
+      {"deleted, and a file of the user's made under its name", file("~sv0003.tmp"), 60, false,
+       [&](const std::string& Path) {
+         ASSERT_TRUE(DeleteFileA(Path.c_str()));
+         makeUserFile(Path, "do usuario", 60);
+       }},
+      {"overwritten in place with the user's text", file("~sv0004.tmp"), 60, false,
+       [&](const std::string& Path) {
+         HANDLE h = CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+         writeAged(h, Path, "do usuario", 60);
+         CloseHandle(h);
+       }},
+      {"its bytes kept, its time of writing changed", file("~sv0005.tmp"), 60, false,
+       [&](const std::string& Path) { setAge(Path, 120); }},
+      {"moved away, and a file of the user's put in its place", file("~sv0006.tmp"), 60, false,
+       [&](const std::string& Path) {
+         ASSERT_TRUE(MoveFileA(Path.c_str(), file("guardado.bak").c_str()));
+         makeUserFile(Path, "do usuario", 60);
+       }},
+      // Last, so that it is still new when the save comes.
+      {"left just now: a save elsewhere may be about to rename it", file("~sv0002.tmp"), 0, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    leaveRecorded(c.Name, text, c.Age);
+    if (c.ByTheUser) c.ByTheUser(c.Name);
+  }
+  std::vector<std::string> before;
+  for (const Case& c : cases) before.push_back(FileExists(c.Name) ? contents(c.Name) : "<none>");
 
   SaveFileWhole(file("Prj_Movandi.ini"), [](TStream* s) { write(*s, "[Principal]\r\n"); });
-  EXPECT_FALSE(FileExists(oldLeft)) << "a minute old, left by an ended save";
-  EXPECT_TRUE(FileExists(newLeft)) << "just written: a save elsewhere may be about to rename it";
-  ASSERT_TRUE(FileExists(replaced)) << "the user's file in the place of the one moved away";
-  EXPECT_EQ(contents(replaced), "do usuario");
-  EXPECT_TRUE(FileExists(movedAway)) << "a file under another name is the user's";
-  ASSERT_TRUE(FileExists(file("~sv1a2b.tmp")));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(FileExists(c.Name), !c.Removed);
+    if (!c.Removed && FileExists(c.Name)) EXPECT_EQ(contents(c.Name), before[i]);
+  }
+  EXPECT_EQ(contents(file("guardado.bak")), text) << "a file under another name is the user's";
   EXPECT_EQ(contents(file("~sv1a2b.tmp")), "meu");
   EXPECT_TRUE(FileExists(file("~SVFFFF.TMP")));
 
-  // Once old, the other ended save's file goes with the next save too; the user's stay.
-  setAge(newLeft, 60);
+  // A file the clean-up kept as the user's stays through every later save.
   SaveFileWhole(file("arvore.txt"), [](TStream* s) { write(*s, "arvore\r\n"); });
-  EXPECT_FALSE(FileExists(newLeft));
-  EXPECT_TRUE(FileExists(replaced));
-  EXPECT_TRUE(FileExists(file("~sv1a2b.tmp")));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    if (!cases[i].Removed && cases[i].Age > 0) EXPECT_TRUE(FileExists(cases[i].Name)) << cases[i].What;
 }
 
 // A file that cannot be made in its folder is reported as that file with the system's

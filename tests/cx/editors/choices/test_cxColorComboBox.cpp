@@ -394,7 +394,7 @@ TEST_F(ColorComboTest, TheEllipsisOpensTheColourDialogAndItsColourBecomesACustom
     DialogAnswer::Seen = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 200, &DialogAnswer::Tick);
     clickAt(combo, guitest::centreOf(buttonRect(combo, 1)));
-    ASSERT_TRUE(pumpUntil([&] { return DialogAnswer::Seen && !combo->IsDialogOpen(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return DialogAnswer::Seen && !combo->IsDialogOpen(); }, 10000));
     KillTimer(nullptr, timer);
     EXPECT_EQ(combo->Properties()->Items()->Count(), c.Items) << "answer " << c.Answer;
   }

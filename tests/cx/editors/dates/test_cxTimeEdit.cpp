@@ -122,7 +122,7 @@ TEST_F(TimeEditTest, SpinButtonsAndTheWheelStepTooAndTheStepIsPostedOnEnter) {
   edit->SetSelection(7, 0);
   moveMouseTo(edit->ClientToScreen(TPoint{40, 10}));
   mouse_event(MOUSEEVENTF_WHEEL, 0, 0, WHEEL_DELTA, 0);
-  pumpFor(30);
+  pumpUntilInputTaken();
   EXPECT_EQ(edit->GetDisplayText(), "08:14:31") << "the wheel steps the seconds";
   pressKey(VK_RETURN);
   EXPECT_NEAR(edit->Time(), timeAt(8, 14, 31), 1e-9);

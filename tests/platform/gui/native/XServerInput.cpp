@@ -31,6 +31,17 @@ bool movePointer(int X, int Y) {
   return true;
 }
 
+bool click(int X, int Y) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return false;
+  if (!XTestFakeMotionEvent(d, -1, X, Y, CurrentTime) || !XTestFakeButtonEvent(d, 1, True, CurrentTime) ||
+      !XTestFakeButtonEvent(d, 1, False, CurrentTime))
+    return false;
+  XSync(d, False);
+  return true;
+}
+
 bool modifierKey(Modifier Key, bool Down) {
   std::lock_guard<std::mutex> guard(lock);
   Display* d = connection();
@@ -64,6 +75,20 @@ bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb) {
     }
   XDestroyImage(image);
   return true;
+}
+
+int stackingPlace(unsigned long Id) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return -1;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return -1;
+  int place = -1;
+  for (unsigned i = 0; i < count; ++i)
+    if (children[i] == Id) place = static_cast<int>(i);
+  if (children) XFree(children);
+  return place;
 }
 
 }  // namespace xserver

@@ -13,6 +13,10 @@ namespace xserver {
 // Puts the X pointer at (X, Y) of the root window.
 bool movePointer(int X, int Y);
 
+// A left click at (X, Y) of the root window: the pointer goes there, the button goes down
+// and up. It reaches the window the server shows there.
+bool click(int X, int Y);
+
 enum class Modifier { Shift, Control, Alt };
 // Presses (Down) or releases a modifier key.
 bool modifierKey(Modifier Key, bool Down);
@@ -20,5 +24,9 @@ bool modifierKey(Modifier Key, bool Down);
 // The colours the screen shows in the Width x Height rectangle at (X, Y) of the root window,
 // row by row, each as 0xRRGGBB, into Rgb (Width * Height values).
 bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb);
+
+// Where the server stacks the X window Id among the root window's children: 0 for the
+// bottom one, counting up; -1 when it is none of them or no X display can be opened.
+int stackingPlace(unsigned long Id);
 
 }  // namespace xserver

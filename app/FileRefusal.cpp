@@ -1,0 +1,113 @@
+#include "app/FileRefusal.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+bool startsWith(const std::string& Text, const std::string& Head) { return Text.compare(0, Head.size(), Head) == 0; }
+
+// The text after the first Head in Message, and whether there was one.
+bool textAfter(const std::string& Message, const std::string& Head, std::string& Rest) {
+  const size_t at = Message.find(Head);
+  if (at == npos) return false;
+  Rest = Message.substr(at + Head.size());
+  return true;
+}
+
+std::string quoted(const std::string& Name) { return "\"" + Name + "\""; }
+
+// The engine's account of a damaged table: what Why, the part after "table <name> is
+// damaged: ", says of the table Table.
+std::string tableDamage(const std::string& Table, const std::string& Why) {
+  const std::string table = "da tabela " + quoted(Table);
+  const std::string noKey = " has no value in its primary key column ";
+  if (const size_t k = Why.find(noKey); startsWith(Why, "row ") && k != npos)
+    return "a linha " + Why.substr(4, k - 4) + " " + table + " não tem valor na sua chave primária (coluna " +
+           quoted(Why.substr(k + noKey.size())) + ")";
+  const std::string sameKey = "two rows have the same primary key ";
+  if (startsWith(Why, sameKey)) return "duas linhas " + table + " têm a mesma chave primária " + Why.substr(sameKey.size());
+  std::string value;
+  if (textAfter(Why, "a value of column ", value)) {
+    if (const size_t k = value.find(" cannot be read whole: "); k != npos)
+      return "um valor da coluna " + quoted(value.substr(0, k)) + " " + table +
+             " não pode ser lido por inteiro, pois as páginas do arquivo que o guardam estão danificadas";
+    for (const char* ending : {" is not a date", " is not text", " holds a NUL character", " is longer than the column's",
+                               " takes ", " lies outside its page"})
+      if (const size_t k = value.find(ending); k != npos)
+        return "um valor da coluna " + quoted(value.substr(0, k)) + " " + table +
+               " está danificado (o tipo da coluna não admite o que o arquivo guarda nele)";
+  }
+  if (Why.find("lies beyond the end of the file") != npos)
+    return "o arquivo termina antes das páginas " + table + " (ele está truncado)";
+  for (const char* definition : {"has no type", "has no name", "two columns are named", "are stored in the same place"})
+    if (Why.find(definition) != npos) return "a definição das colunas " + table + " está danificada";
+  return "as páginas " + table + " estão danificadas";
+}
+
+// What the Access reader said of the file (Why, after "cannot open the Access file '<file>': ").
+std::string accessCause(const std::string& Why) {
+  const std::string damaged = " is damaged: ";
+  if (const size_t k = Why.find(damaged); startsWith(Why, "table ") && k != npos)
+    return tableDamage(Why.substr(6, k - 6), Why.substr(k + damaged.size()));
+  for (const char* head : {"cannot read the columns of table ", "cannot read table "})
+    if (startsWith(Why, head))
+      return "a definição da tabela " + quoted(Why.substr(std::string(head).size())) + " não pode ser lida";
+  const std::string tooLong = "reading it took longer than ";
+  if (startsWith(Why, tooLong))
+    return "a leitura demorou mais de " + Why.substr(tooLong.size(), Why.find(' ', tooLong.size()) - tooLong.size()) +
+           " segundos e foi interrompida; o arquivo provavelmente está danificado";
+  // The reader's other causes, in fixed words; the first whose start matches.
+  struct Fixed {
+    const char* Head;
+    const char* Cause;
+  };
+  static const Fixed fixed[] = {
+      {"the file is truncated", "o arquivo Access está truncado (o seu tamanho não é um número inteiro de páginas)"},
+      {"it is not an Access database", "ele começa como um arquivo Access, mas está danificado demais para ser lido"},
+      {"its list of tables (MSysObjects) is damaged: its data page ",
+       "o arquivo termina antes da sua lista de tabelas (ele está truncado)"},
+      {"its list of tables", "a lista de tabelas do arquivo está danificada"},
+      {"the reader stopped abnormally", "a leitura parou de forma anormal; o arquivo provavelmente está danificado"},
+      {"the import helper mdb2sqlite was not found",
+       "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não foi encontrado"},
+      {"the import helper", "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não pôde ser iniciado"},
+  };
+  for (const Fixed& f : fixed)
+    if (startsWith(Why, f.Head)) return f.Cause;
+  return std::string();
+}
+
+// What SQLite said of the file (Why, after "cannot open the SQLite file '<file>': ").
+std::string sqliteCause(const std::string& Why) {
+  if (Why.find("malformed") != npos) return "o arquivo SQLite está danificado (a sua estrutura interna está corrompida)";
+  if (Why.find("file is not a database") != npos)
+    return "ele começa como um arquivo SQLite, mas o seu cabeçalho está danificado";
+  if (Why.find("locked") != npos) return "outro programa o mantém bloqueado";
+  return "o SQLite não conseguiu abri-lo (" + Why + ")";
+}
+
+}  // namespace
+
+std::string fileRefusalCause(const std::string& Message, const std::string& File) {
+  const std::string named = "'" + File + "'";
+  std::string rest;
+  if (textAfter(Message, "cannot open the Access file " + named + ": ", rest)) return accessCause(rest);
+  if (textAfter(Message, "cannot open the SQLite file " + named + ": ", rest)) return sqliteCause(rest);
+  if (Message.find("database disk image is malformed") != npos) return sqliteCause("malformed");
+  if (Message.find("the Access file " + named + " was read but its tables could not be loaded") != npos)
+    return "as tabelas lidas do arquivo não puderam ser carregadas na memória";
+  if (Message.find("cannot create a temporary folder for the Access import") != npos)
+    return "não foi possível criar a pasta temporária em que o arquivo Access é lido";
+  if (Message.find("the database file " + named + " is empty") != npos) return "o arquivo está vazio";
+  if (Message.find(named + " is a text file") != npos) return "é um arquivo de texto";
+  if (Message.find(named + " is neither an Access database") != npos)
+    return "o seu conteúdo não começa como o de um arquivo Access (.mdb, .accdb) ou SQLite";
+  if (Message.find("the database file " + named + " does not exist") != npos) return "o arquivo não foi encontrado";
+  if (textAfter(Message, "the database file " + named + " cannot be read: ", rest))
+    return rest == "Permission denied" ? "o usuário não tem permissão para lê-lo"
+                                       : "o sistema não deixa lê-lo (" + rest + ")";
+  return std::string();
+}

@@ -1,0 +1,60 @@
+#include "platform/gui/DisplayStacking.h"
+
+#include "platform/native/XStacking.h"
+#include "platform/rtl/Classes.h"
+
+namespace {
+
+const UINT WM_DISPLAYRESTACKED = WM_APP + 1;
+
+// The display's id of a top-level window, as the system's X11 driver records it.
+uint64_t xWindowOf(HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); }
+
+}  // namespace
+
+DisplayStackingWatch::DisplayStackingWatch(std::function<void()> OnRestacked)
+    : onRestacked_(std::move(OnRestacked)),
+      reader_(std::make_unique<native::XStackingReader>()),
+      events_(std::make_unique<native::XStackingEvents>()) {
+  if (!reader_->Connected() || !events_->Connected()) return;
+  window_ = AllocateHWnd(TWndMethod(this, &DisplayStackingWatch::wndProc));
+  // A thread of the system's own: it posts to this thread's window.
+  if (window_) thread_ = CreateThread(nullptr, 0, listen, this, 0, nullptr);
+}
+
+DisplayStackingWatch::~DisplayStackingWatch() {
+  events_->Stop();
+  if (thread_) {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+  }
+  if (window_) DeallocateHWnd(window_);
+}
+
+DWORD WINAPI DisplayStackingWatch::listen(LPVOID Watch) {
+  auto* watch = static_cast<DisplayStackingWatch*>(Watch);
+  while (watch->events_->Wait())
+    if (!watch->pending_.exchange(true)) PostMessageA(watch->window_, WM_DISPLAYRESTACKED, 0, 0);
+  return 0;
+}
+
+void DisplayStackingWatch::wndProc(TMessage& Message) {
+  if (Message.Msg != WM_DISPLAYRESTACKED) {
+    Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  // A change that comes while OnRestacked runs is another run's. The run may end the watch:
+  // it runs from a copy, and nothing of the watch is read after it.
+  pending_ = false;
+  std::function<void()> run = onRestacked_;
+  if (run) run();
+}
+
+std::optional<bool> DisplayStackingWatch::StacksAbove(HWND Upper, HWND Lower) {
+  if (!IsWindowVisible(Upper) || !IsWindowVisible(Lower)) return std::nullopt;
+  switch (reader_->Compare(xWindowOf(Upper), xWindowOf(Lower))) {
+    case native::XStackingReader::Order::FirstOnTop: return true;
+    case native::XStackingReader::Order::SecondOnTop: return false;
+    default: return std::nullopt;
+  }
+}

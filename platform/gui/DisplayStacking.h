@@ -1,0 +1,48 @@
+#pragma once
+// DisplayStacking: the display's own order of the top-level windows, for a window that must
+// stay above another on the screen (a form's floating toolbars above the form). With no
+// window manager the system's X11 driver raises a form's X window by itself when it handles
+// the form's map notification with the keyboard already inside the form: after every window
+// message of the show has been handled, and with no message of its own, so the system's order
+// and the screen part. A watch hears each change of the display's stacking and tells the
+// display's order, so its owner can put the windows back in the system's order there.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/rtl/System.h"
+
+namespace native {
+class XStackingEvents;
+class XStackingReader;
+}  // namespace native
+
+class DisplayStackingWatch : public TObject {
+public:
+  // OnRestacked runs on the thread that made the watch, from its message loop, after the
+  // display has mapped, moved, sized or restacked a top-level window; the changes that come
+  // while a run is pending share it. Without an X display the watch hears nothing.
+  explicit DisplayStackingWatch(std::function<void()> OnRestacked);
+  ~DisplayStackingWatch();
+  DisplayStackingWatch(const DisplayStackingWatch&) = delete;
+  DisplayStackingWatch& operator=(const DisplayStackingWatch&) = delete;
+
+  // Whether the display shows Upper above Lower (two top-level windows); nullopt when it
+  // cannot tell (no X display, a window manager's frames around them, a window not shown).
+  std::optional<bool> StacksAbove(HWND Upper, HWND Lower);
+
+private:
+  static DWORD WINAPI listen(LPVOID Watch);
+  void wndProc(TMessage& Message);
+
+  std::function<void()> onRestacked_;
+  std::unique_ptr<native::XStackingReader> reader_;
+  std::unique_ptr<native::XStackingEvents> events_;
+  HWND window_ = nullptr;
+  HANDLE thread_ = nullptr;
+  // A run of OnRestacked is posted and has not started yet.
+  std::atomic<bool> pending_{false};
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The X display's own stacking of its windows, read and followed through connections of
+// this program's own. The system's X11 driver shows each top-level window as an X window and
+// restacks those by itself at moments no window message reports; a window that must stay
+// above another on the screen asks the display itself here.
+//
+// This header is shared by host-compiled and Winelib code, so it includes neither the
+// Win32 headers nor Xlib's and passes no long or wchar_t: X window ids cross it as uint64_t.
+
+#include <cstdint>
+#include <memory>
+
+namespace native {
+
+// The display's order, asked from one thread at a time.
+class XStackingReader {
+public:
+  // Opens the display named by DISPLAY; Connected() is false when it cannot.
+  XStackingReader();
+  ~XStackingReader();
+  XStackingReader(const XStackingReader&) = delete;
+  XStackingReader& operator=(const XStackingReader&) = delete;
+
+  bool Connected() const;
+  enum class Order { FirstOnTop, SecondOnTop, Unknown };
+  // Which of the X windows First and Second the display stacks above the other. Unknown when
+  // they are not siblings (a window manager has framed them) or either is gone.
+  Order Compare(uint64_t First, uint64_t Second);
+
+private:
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+};
+
+// Hears each time the display maps, moves, sizes or restacks a child of its root window. One
+// thread waits; any thread may stop it.
+class XStackingEvents {
+public:
+  XStackingEvents();
+  ~XStackingEvents();
+  XStackingEvents(const XStackingEvents&) = delete;
+  XStackingEvents& operator=(const XStackingEvents&) = delete;
+
+  bool Connected() const;
+  // Blocks until such a change has come since the last call, then true; false once Stop has
+  // been called (at once, and from then on).
+  bool Wait();
+  void Stop();
+
+private:
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace native
