@@ -2176,6 +2176,50 @@ Integer findIn(const std::string& Text, const std::string& What, Integer From, I
   return -1;
 }
 
+// The body of the file the system's rich edit writes for Text in one format, when Format is
+// SF_RTF: each paragraph (the text cut at its CR LF pairs, the piece after the last pair one too)
+// with braces and backslashes escaped, a tab as \tab and a character past ASCII as \'hh, ended by
+// \par and a CR LF, and then the document's closing brace. As plain text the file is the text.
+std::string systemFileBody(const std::string& Text, UINT Format) {
+  if (Format != SF_RTF) return Text;
+  static const char digits[] = "0123456789abcdef";
+  std::string body;
+  body.reserve(Text.size() + Text.size() / 8 + 16);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(Text[i]);
+    if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+      body += "\\par\r\n";
+      ++i;
+    } else if (c == '{' || c == '}' || c == '\\') {
+      body += '\\';
+      body += static_cast<char>(c);
+    } else if (c == '\t') {
+      body += "\\tab ";
+    } else if (c >= 0x80) {
+      body += "\\'";
+      body += digits[c >> 4];
+      body += digits[c & 15];
+    } else {
+      body += static_cast<char>(c);
+    }
+  }
+  body += "\\par\r\n}";
+  return body;
+}
+
+// Whether the system's rich edit would hold Text as it is: no NUL (its text ends there), and every
+// line break a CR LF pair (it makes a paragraph of a lone CR or LF too).
+bool holdsAsItIs(const std::string& Text) {
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\0' || Text[i] == '\n') return false;
+    if (Text[i] == '\r') {
+      if (i + 1 == Text.size() || Text[i + 1] != '\n') return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // The paragraphs of a rich edit, read from and written to its window; streamed as RTF
@@ -2309,8 +2353,7 @@ public:
       : TMemoTextStrings(RichEdit, View), richEdit_(RichEdit) {}
 
   void SaveToStream(TStream* Stream) override {
-    const auto window = richEdit_->systemWindow(text().Text());
-    writeAll(Stream, streamOut(window.get(), richEdit_->PlainText() ? SF_TEXT : SF_RTF));
+    writeAll(Stream, richEdit_->systemFile(text().Text(), richEdit_->PlainText() ? SF_TEXT : SF_RTF));
   }
 
   void LoadFromStream(TStream* Stream) override {
@@ -2534,6 +2577,27 @@ TCustomRichEdit::OwnedWindow TCustomRichEdit::systemWindow(const std::string& Te
   setUpWindow(window.get());
   SendMessageA(window.get(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Text.c_str()));
   return window;
+}
+
+std::string TCustomRichEdit::systemFile(const std::string& Text, UINT Format) {
+  // The system's control lays out the whole of a text it is handed (seconds for the report of a
+  // large run), so a long text is not handed to it. It writes a short text that has a paragraph
+  // break, an empty paragraph and every character; when its file is that text's body after a
+  // head, the head is its own (the font and colour tables, the paragraph's format) and the body
+  // is written here for the whole text. Otherwise the system's control writes the whole text.
+  // Tabs that open the text come before the character format in its RTF: the probe opens with
+  // them too, and they are part of the head.
+  if (holdsAsItIs(Text) && (MaxLength() <= 0 || Text.size() <= static_cast<size_t>(MaxLength()))) {
+    const size_t tabs = std::min(Text.find_first_not_of('\t'), Text.size());
+    std::string rest = "A\r\n\r\n";
+    for (int c = 1; c < 256; ++c)
+      if (c != '\r' && c != '\n') rest += static_cast<char>(c);
+    const std::string written = streamOut(systemWindow(Text.substr(0, tabs) + rest).get(), Format);
+    const std::string body = systemFileBody(rest, Format);
+    if (written.size() >= body.size() && written.compare(written.size() - body.size(), body.size(), body) == 0)
+      return written.substr(0, written.size() - body.size()) + systemFileBody(Text.substr(tabs), Format);
+  }
+  return streamOut(systemWindow(Text).get(), Format);
 }
 
 std::unique_ptr<TStrings> TCustomRichEdit::CreateLines() {

@@ -758,6 +758,9 @@ private:
   // A window of the system's class out of sight, set up as the control's own, holding Text.
   using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, BOOL(WINAPI*)(HWND)>;
   OwnedWindow systemWindow(const std::string& Text);
+  // The file (Format SF_RTF or SF_TEXT) the system's rich edit writes for Text as its whole text,
+  // byte for byte.
+  std::string systemFile(const std::string& Text, UINT Format);
   std::unique_ptr<TTextAttributes> defAttributes_;
   std::unique_ptr<TTextAttributes> selAttributes_;
   bool hideScrollBars_ = true;

@@ -638,6 +638,28 @@ std::string savedBytes(TRichEdit* Rich) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
 }
 
+// The longest text this thread hands to a window of the system's rich edit class while it lives.
+class RichEditTextWatch {
+public:
+  RichEditTextWatch() : hook_(SetWindowsHookExA(WH_CALLWNDPROC, &RichEditTextWatch::seen, nullptr, GetCurrentThreadId())) {
+    longest_ = 0;
+  }
+  ~RichEditTextWatch() { UnhookWindowsHookEx(hook_); }
+  size_t Longest() const { return longest_; }
+
+private:
+  static LRESULT CALLBACK seen(int Code, WPARAM WParam, LPARAM LParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(LParam);
+    char name[32] = "";
+    if (Code == HC_ACTION && (message->message == EM_REPLACESEL || message->message == WM_SETTEXT) &&
+        message->lParam && GetClassNameA(message->hwnd, name, sizeof name) && lstrcmpiA(name, "RICHEDIT20A") == 0)
+      longest_ = std::max(longest_, strlen(reinterpret_cast<const char*>(message->lParam)));
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+  }
+  static inline size_t longest_ = 0;
+  HHOOK hook_;
+};
+
 }  // namespace
 
 // A rich edit that draws its own lines takes text as the system's rich edit does (at the end of
@@ -657,6 +679,11 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
   TRichEdit* drawn = make(130, true);
   showAndActivate(form);
   ASSERT_TRUE(drawn->DrawsOwnLines());
+  std::string everyCharacter;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\r' && c != '\n') everyCharacter += static_cast<char>(c);
+  std::string longLine = "   ";
+  for (int i = 1; i <= 300; ++i) longLine += " and (moradores <= " + std::to_string(i) + ")";
   std::string manyLines;
   for (int i = 1; i <= 1000; ++i)
     manyLines += "\r\nEstrato: " + std::to_string(i) + "\r\n    and (moradores <= " + std::to_string(i) + ")\r\n";
@@ -664,8 +691,13 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
       {"one paragraph", "RESUMO"},
       {"a report's head", "RESUMO\r\nAtributo meta :  média 1234.5678, Casos  5000, variância 98.7654 \r\n"},
       {"tabs, braces and backslashes", "\tEstrato {1}\r\n  C:\\pasta\\arquivo.rtf } {\r\nfim"},
+      {"only tabs", "\t\t"},
+      {"tabs opening a later line", "Estrato\r\n\t\tfim\t"},
       {"accents and empty lines", "Seleção\r\n\r\n\r\nÓtima: ÁÉÍÓÚ çãõ ÿ ñ\r\n"},
       {"thousands of lines", "RESUMO\r\n" + manyLines},
+      {"every character", "RESUMO\r\n" + everyCharacter + "\r\n" + everyCharacter},
+      {"a line of thousands of characters", "Estrato: 1\r\n" + longLine + "\r\n"},
+      {"lone line breaks", "a\rb\nc\r\n\rd"},
   };
   for (const auto& [name, text] : texts) {
     SCOPED_TRACE(name);
@@ -674,10 +706,16 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
       rich->SetSelStart(std::numeric_limits<Integer>::max());
       rich->SetSelText(text);
     }
-    EXPECT_EQ(linesOf(drawn->Lines()), linesOf(system->Lines()));
+    // The system's lines are its rows, which it wraps at its width: the text is compared.
+    EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text());
     const std::string rtf = savedBytes(system);
     ASSERT_EQ(rtf.compare(0, 6, "{\\rtf1"), 0) << rtf.substr(0, 40);
-    EXPECT_EQ(savedBytes(drawn), rtf);
+    {
+      // The system's control lays out a long text it holds: the drawn one's text is not handed to it.
+      RichEditTextWatch watch;
+      EXPECT_EQ(savedBytes(drawn), rtf);
+      EXPECT_LT(watch.Longest(), 1000u) << "the text handed to the system's rich edit";
+    }
     for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(true);
     EXPECT_EQ(savedBytes(drawn), savedBytes(system)) << "as plain text";
     for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(false);
