@@ -1118,6 +1118,9 @@ void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S
 void TFrmPrincipal::FormCreate(TObject* Sender) {
   cxSetResourceString(&scxGridGroupByBoxCaption, "Arraste o cabeçalho de coluna para agrupar por esta coluna");
   useDotDecimals();
+  // A change of the system's settings while the program runs (any, not only the regional ones)
+  // would read the locale's separators again: a ',' before the decimals in the strata's SQL.
+  Application->SetUpdateFormatSettings(false);
   Tabela->SetOnPostError(TDataSetErrorEvent(this, &TFrmPrincipal::tablePostError));
   Tabela->SetOnDeleteError(TDataSetErrorEvent(this, &TFrmPrincipal::tableDeleteError));
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
