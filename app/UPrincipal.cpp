@@ -1027,10 +1027,8 @@ void TFrmPrincipal::MontaResumo(const std::string& Campo) {
   UpdateLock reportUpdate(Redit1->Lines());
   Mestrato->Lines()->Clear();
   Redit1->Lines()->Clear();
-  // The report's lines reach the rich edit in pieces of many strata, not line by line: it lays
-  // out and invalidates on every insertion, even with its redraw turned off. Between the pieces
-  // the window answers (thousands of strata take the rich edit seconds). What was gathered is
-  // shown also when a query fails part way.
+  // The report's lines reach its page in pieces of many strata, not line by line, and between
+  // the pieces the window answers. What was gathered is shown also when a query fails part way.
   std::string report;
   ScopeExit showReport([&] { showReportPiece(report); });
   const std::string c = sqlName(Campo);
@@ -1120,13 +1118,19 @@ void TFrmPrincipal::RelataEstrato(const std::string& Campo, const std::string& S
 void TFrmPrincipal::FormCreate(TObject* Sender) {
   cxSetResourceString(&scxGridGroupByBoxCaption, "Arraste o cabeçalho de coluna para agrupar por esta coluna");
   useDotDecimals();
+  // A change of the system's settings while the program runs (any, not only the regional ones)
+  // would read the locale's separators again: a ',' before the decimals in the strata's SQL.
+  Application->SetUpdateFormatSettings(false);
   Tabela->SetOnPostError(TDataSetErrorEvent(this, &TFrmPrincipal::tablePostError));
   Tabela->SetOnDeleteError(TDataSetErrorEvent(this, &TFrmPrincipal::tableDeleteError));
   tvArvore->SetOnKeyDown(TKeyEvent(this, &TFrmPrincipal::treeKeyDown));
   edTabela->SetOnChange(TNotifyEvent(this, &TFrmPrincipal::tableNameChange));
-  // A run's log reaches hundreds of thousands of lines: the memo keeps them and draws the page in
-  // view, so showing, scrolling and closing cost no measure of every line.
+  // A run's log reaches hundreds of thousands of lines, its stratum list and its report thousands:
+  // the memos keep them and draw the page in view, so showing, scrolling, resizing and closing
+  // cost no measure of every line. The report is still saved as the rich edit writes it.
   mm1->SetDrawsOwnLines(true);
+  Mestrato->InnerMemo()->SetDrawsOwnLines(true);
+  Redit1->SetDrawsOwnLines(true);
   Application->SetOnException(TExceptionEvent(this, &TFrmPrincipal::applicationException));
 }
 

@@ -37,8 +37,20 @@
 //    set) written (its page shown too with BENCH_RESULTS_LOG_SHOWN), then the window closed; it
 //    prints when, for a probe that compares it with the time the process ends:
 //      t0=$(... bench_results.exe | sed -n 's/closing at //p'); date +%s.%N
+// 8. The results of the large run a user makes, with BENCH_RESULTS_LARGE_RUN set (renda by
+//    regiao, estado, zona, moradores, comodos, area and internet, Proporcional, 999 999 999 levels,
+//    no minimum, on the table of rows rows: the build's sample is data/amostra.db, 5 000 rows),
+//    else the result of part 2 (2 601 strata) beside a 30 MB log: the resident memory and the C
+//    heap after it; each result page shown for the first time (stratum list, report, tree, log);
+//    maximise and restore with "Dados" in front and with the report in front; the report saved as
+//    its rich text file: each step's time and the window's longest silence in it (a 20 ms
+//    timer's longest gap). Then the window is
+//    closed, and "closing at" printed as in part 7, for the probe of the process's end; with
+//    BENCH_RESULTS_LARGE_FREE set the results are instead freed one by one and what each freed
+//    printed. This part runs only with BENCH_RESULTS_ONLY_LARGE set.
 // With BENCH_RESULTS_EDIT_CONTROL set, the log is held by the system's edit control instead of
-// the memo's own drawing, for comparison.
+// the memo's own drawing, and with BENCH_RESULTS_SYSTEM_CONTROLS set the stratum list and the
+// report are held by the system's edit and rich edit controls, for comparison.
 #include <windows.h>
 
 #include <algorithm>
@@ -462,6 +474,16 @@ void bigRun(TFrmPrincipal* Form, const std::string& File) {
               static_cast<long long>(memory_bench::residentKb() / 1024));
 }
 
+// Closes the window as the user closes it, printing when (seconds since the epoch) for the
+// caller to compare with the time the process ended.
+void closeWindow(TFrmPrincipal* Form) {
+  std::printf("closing at %.3f\n",
+              std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+  std::fflush(stdout);
+  SendMessageA(Form->Handle(), WM_CLOSE, 0, 0);
+  pump();
+}
+
 // A log of 30 MB written as a run writes it (its page shown when BENCH_RESULTS_LOG_SHOWN is set),
 // then the window closed as the user closes it: the time of the close is printed (seconds since
 // the epoch) for the caller to compare with the time the process ended.
@@ -474,11 +496,81 @@ void closeAfterLog(TFrmPrincipal* Form) {
     pump();
     Form->Update();
   }
-  std::printf("closing at %.3f\n",
-              std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-  std::fflush(stdout);
-  SendMessageA(Form->Handle(), WM_CLOSE, 0, 0);
+  closeWindow(Form);
+}
+
+
+// Part 8: the window after a large result, page by page, maximised and restored, then closed
+// (or its results freed one by one).
+void largeResult(TFrmPrincipal* Form, const std::string& File) {
+  auto memory = [](const char* What) {
+    std::printf("  %-52s resident %5lld MB   heap %5lld MB   peak %5lld MB\n", What,
+                static_cast<long long>(memory_bench::residentKb() / 1024),
+                static_cast<long long>(memory_bench::heapInUseBytes() / (1024 * 1024)),
+                static_cast<long long>(memory_bench::peakResidentKb() / 1024));
+  };
+  Form->Paginas->SetActivePage(Form->Dados);
   pump();
+  memory("before");
+  if (std::getenv("BENCH_RESULTS_LARGE_RUN")) {
+    openSample(Form, File, {"regiao", "estado", "zona", "moradores", "comodos", "area", "internet"});
+    Form->cxNiveis->SetValue(Variant(999999999));
+    Form->cxQtdeMinCasos->SetValue(Variant(0));
+    const auto start = Clock::now();
+    Form->BtnGerarEstrato->Click();
+    pump();
+    std::printf("the large run: %.1f s\n", seconds(Clock::now() - start));
+  } else {
+    fillLog(Form, 30);
+    fillResult(Form, 2601);
+    pump();
+  }
+  memory("after the result");
+  // One step as the user meets it: its time until the window is drawn and answers again, and the
+  // longest time the window did not answer meanwhile.
+  auto timed = [Form](const std::string& What, const std::function<void()>& Do) {
+    const auto start = Clock::now();
+    const double silence = SilenceWatch::around([&] {
+      Do();
+      pump();
+      Form->Update();
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(Form->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 600000, &answer);
+    });
+    std::printf("  %-52s %8.3f s   longest silence %6.3f s   resident %5lld MB\n", What.c_str(),
+                seconds(Clock::now() - start), silence, static_cast<long long>(memory_bench::residentKb() / 1024));
+  };
+  for (TTabSheet* page : {Form->Estrato, Form->TabSheet2, Form->TabSheet1, Form->Detalhes})
+    timed("page \"" + page->Caption() + "\" shown", [&] { Form->Paginas->SetActivePage(page); });
+  for (TTabSheet* page : {Form->Dados, Form->TabSheet2}) {
+    timed("page \"" + page->Caption() + "\" in front again", [&] { Form->Paginas->SetActivePage(page); });
+    timed("  maximised", [&] { SendMessageA(Form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0); });
+    timed("  restored", [&] { SendMessageA(Form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0); });
+  }
+  timed("page \"" + Form->Dados->Caption() + "\" in front again", [&] { Form->Paginas->SetActivePage(Form->Dados); });
+  const std::string saved = memory_bench::drivePath("/tmp/bench-results-report.rtf");
+  timed("the report saved as its rich text file", [&] { Form->Redit1->Lines()->SaveToFile(saved); });
+  DeleteFileA(saved.c_str());
+  // Read after the steps (reading a list may hand its waiting lines to its control), by their
+  // lengths (a copy of a text would hold memory of its own).
+  std::printf("the result: %d strata, %d tree nodes, log %d lines (%d characters), stratum list %d characters, "
+              "report %d characters\n",
+              Form->Mestrato->Lines()->Count(), Form->tvArvore->Items()->Count(), Form->mm1->Lines()->Count(),
+              Form->mm1->GetTextLen(), Form->Mestrato->InnerMemo()->GetTextLen(), Form->Redit1->GetTextLen());
+  if (std::getenv("BENCH_RESULTS_LARGE_FREE")) {
+    timed("the report cleared", [&] { Form->Redit1->Lines()->Clear(); });
+    memory("after it");
+    timed("the stratum list cleared", [&] { Form->Mestrato->Lines()->Clear(); });
+    memory("after it");
+    timed("the tree cleared", [&] { Form->tvArvore->Items()->Clear(); });
+    memory("after it");
+    timed("the log cleared", [&] { Form->mm1->Lines()->Clear(); });
+    memory("after it");
+    timed("the connection closed", [&] { Form->Con->Close(); });
+    memory("after it");
+    return;
+  }
+  closeWindow(Form);
 }
 
 }  // namespace
@@ -488,6 +580,12 @@ int main(int argc, char** argv) {
                                                                           const std::string& file) {
     // BENCH_RESULTS_EDIT_CONTROL: the log in the system's edit control, to compare with.
     if (std::getenv("BENCH_RESULTS_EDIT_CONTROL")) form->mm1->SetDrawsOwnLines(false);
+    // BENCH_RESULTS_SYSTEM_CONTROLS: the stratum list and the report in the system's edit and rich
+    // edit controls, to compare with.
+    if (std::getenv("BENCH_RESULTS_SYSTEM_CONTROLS")) {
+      form->Mestrato->InnerMemo()->SetDrawsOwnLines(false);
+      form->Redit1->SetDrawsOwnLines(false);
+    }
     // BENCH_RESULTS_ONLY_BIG: only the large result (part 2).
     if (std::getenv("BENCH_RESULTS_ONLY_BIG")) return bigResult(form);
     // BENCH_RESULTS_ONLY_ABRIR: only "Abrir" after a large run (part 3).
@@ -505,6 +603,8 @@ int main(int argc, char** argv) {
     }
     // BENCH_RESULTS_ONLY_CLOSE: the close after a run (part 7).
     if (std::getenv("BENCH_RESULTS_ONLY_CLOSE")) return closeAfterLog(form);
+    // BENCH_RESULTS_ONLY_LARGE: only the window after a large result (part 8).
+    if (std::getenv("BENCH_RESULTS_ONLY_LARGE")) return largeResult(form, memory_bench::drivePath(file));
     const std::string nwind = memory_bench::drivePath(TEST_DATA_DIR "/nwind.mdb");
     typedAgainstSet(form, {"nwind orders", nwind, "orders", "Freight", {"ShipVia", "EmployeeID", "ShipCountry"},
                            " and ShipVia = 2"});

@@ -20,6 +20,10 @@ constexpr UINT CM_MEMOSCROLLBARSUPDATE = 0x8068;
 // The class library's settings-change notice.
 constexpr UINT CM_MEMOWININICHANGE = 0xB025;
 
+// The inner memo whose frame is being painted without the native bars (their style taken off
+// for the moment).
+HWND frameWithoutBars = nullptr;
+
 // The longest first line a single-line consumer shows.
 constexpr size_t cxMemoSingleLineMax = 250;
 
@@ -298,6 +302,25 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
       TMemo::WndProc(Message);
       if (memo) memo->AdjustInnerScrollBars();
       return;
+    case CN_COMMAND:
+      // A memo that draws its own lines changes them without EM_REPLACESEL (lines added or
+      // deleted by the program): the value follows the lines, without change events, as it does
+      // for text the program replaces.
+      if (HIWORD(Message.WParam) == EN_CHANGE && DrawsOwnLines() && memo && !memo->IsUserChange()) {
+        memo->LockChangeEvents(true);
+        ScopeExit unlock([memo] { memo->LockChangeEvents(false, false); });
+        TMemo::WndProc(Message);
+        memo->StoreLinesAsEditValue();
+        return;
+      }
+      break;
+    case WM_STYLECHANGING:
+    case WM_STYLECHANGED:
+      // The bars' style taken off and put back while the frame is painted is no change of the
+      // memo's: a memo that draws its own lines would draw them again, and its drawing would
+      // paint the frame again, without end.
+      if (frameWithoutBars == WindowHandle()) return;
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (StartsAutomaticDrag(Message)) return;
@@ -333,12 +356,16 @@ void TcxCustomInnerMemo::WMNCPaint(TMessage& Message) {
   // The native bars lie under the set's own: the frame is painted without them.
   HWND wnd = WindowHandle();
   LONG style = GetWindowLongA(wnd, GWL_STYLE);
-  SetWindowLongA(wnd, GWL_STYLE, style & ~(WS_HSCROLL | WS_VSCROLL));
-  INHERITED_MESSAGE(Message);
-  LONG bars = 0;
-  if (hasHorizontalBar(ScrollBars())) bars |= WS_HSCROLL;
-  if (hasVerticalBar(ScrollBars())) bars |= WS_VSCROLL;
-  SetWindowLongA(wnd, GWL_STYLE, (GetWindowLongA(wnd, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL)) | bars);
+  {
+    ScopedRestore<HWND> painting(frameWithoutBars);
+    frameWithoutBars = wnd;
+    SetWindowLongA(wnd, GWL_STYLE, style & ~(WS_HSCROLL | WS_VSCROLL));
+    INHERITED_MESSAGE(Message);
+    LONG bars = 0;
+    if (hasHorizontalBar(ScrollBars())) bars |= WS_HSCROLL;
+    if (hasVerticalBar(ScrollBars())) bars |= WS_VSCROLL;
+    SetWindowLongA(wnd, GWL_STYLE, (GetWindowLongA(wnd, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL)) | bars);
+  }
   if (ScrollBars() != ssBoth) return;
   RECT window;
   GetWindowRect(wnd, &window);

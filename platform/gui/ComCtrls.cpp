@@ -6,6 +6,8 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/MemoTextStrings.h"
+#include "platform/gui/MemoTextView.h"
 #include "platform/gui/Themes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
@@ -615,7 +617,18 @@ void TTabSheet::CMTextChanged(TMessage&) {
   if (tabShowing_) pageControl_->updateTab(this);
 }
 
+void TTabSheet::AlignControls(TControl* AControl, TRect& Rect) {
+  if (!Showing()) {
+    alignWhenShown_ = true;
+    return;
+  }
+  alignWhenShown_ = false;
+  TWinControl::AlignControls(AControl, Rect);
+}
+
 void TTabSheet::CMShowingChanged(TMessage& Message) {
+  // The controls take the page's present size before its window shows.
+  if (Showing() && alignWhenShown_) Realign();
   INHERITED_MESSAGE(Message);
   if (Showing()) DoShow();
   else DoHide();
@@ -2115,6 +2128,98 @@ void streamIn(HWND Window, UINT Format, const std::string& Data) {
 
 bool looksLikeRtf(const std::string& Data) { return Data.compare(0, 5, "{\\rtf") == 0; }
 
+// What is left of Stream from its position on.
+std::string restOf(TStream* Stream) {
+  Int64 size = Stream->Size() - Stream->Position();
+  std::string data(static_cast<size_t>(std::max<Int64>(size, 0)), '\0');
+  Integer got = data.empty() ? 0 : Stream->Read(data.data(), static_cast<Integer>(data.size()));
+  data.resize(static_cast<size_t>(got));
+  return data;
+}
+
+void writeAll(TStream* Stream, const std::string& Data) {
+  if (!Data.empty()) Stream->WriteBuffer(Data.data(), static_cast<Integer>(Data.size()));
+}
+
+// A rich edit's text as it streams it out (SF_TEXT) made the text of a lines' list: each
+// paragraph break (CR or CR LF) a CR LF, and one after the last line.
+std::string listText(const std::string& Streamed) {
+  std::string result;
+  result.reserve(Streamed.size() + 2);
+  for (size_t i = 0; i < Streamed.size(); ++i) {
+    if (Streamed[i] == '\r') {
+      result += "\r\n";
+      if (i + 1 < Streamed.size() && Streamed[i + 1] == '\n') ++i;
+    } else if (Streamed[i] == '\n') {
+      result += "\r\n";
+    } else {
+      result += Streamed[i];
+    }
+  }
+  if (!result.empty() && result.compare(result.size() - 2, 2, "\r\n") != 0) result += "\r\n";
+  return result;
+}
+
+// The first match of What in Text[From, From + Length) (to the end when Length is negative),
+// or -1: the case folded as the system folds it unless MatchCase, and a whole word only when
+// WholeWord.
+Integer findIn(const std::string& Text, const std::string& What, Integer From, Integer Length, bool MatchCase,
+               bool WholeWord) {
+  if (What.empty() || From < 0 || static_cast<size_t>(From) > Text.size()) return -1;
+  const size_t end = Length < 0 ? Text.size() : std::min(Text.size(), static_cast<size_t>(From) + Length);
+  const std::string text = MatchCase ? Text : AnsiUpperCase(Text);
+  const std::string what = MatchCase ? What : AnsiUpperCase(What);
+  auto wordChar = [&](size_t At) { return At < text.size() && IsCharAlphaNumericA(text[At]); };
+  for (size_t at = text.find(what, static_cast<size_t>(From)); at != std::string::npos && at + what.size() <= end;
+       at = text.find(what, at + 1))
+    if (!WholeWord || ((at == 0 || !wordChar(at - 1)) && !wordChar(at + what.size()))) return static_cast<Integer>(at);
+  return -1;
+}
+
+// The body of the file the system's rich edit writes for Text in one format, when Format is
+// SF_RTF: each paragraph (the text cut at its CR LF pairs, the piece after the last pair one too)
+// with braces and backslashes escaped, a tab as \tab and a character past ASCII as \'hh, ended by
+// \par and a CR LF, and then the document's closing brace. As plain text the file is the text.
+std::string systemFileBody(const std::string& Text, UINT Format) {
+  if (Format != SF_RTF) return Text;
+  static const char digits[] = "0123456789abcdef";
+  std::string body;
+  body.reserve(Text.size() + Text.size() / 8 + 16);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(Text[i]);
+    if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+      body += "\\par\r\n";
+      ++i;
+    } else if (c == '{' || c == '}' || c == '\\') {
+      body += '\\';
+      body += static_cast<char>(c);
+    } else if (c == '\t') {
+      body += "\\tab ";
+    } else if (c >= 0x80) {
+      body += "\\'";
+      body += digits[c >> 4];
+      body += digits[c & 15];
+    } else {
+      body += static_cast<char>(c);
+    }
+  }
+  body += "\\par\r\n}";
+  return body;
+}
+
+// Whether the system's rich edit would hold Text as it is: no NUL (its text ends there), and every
+// line break a CR LF pair (it makes a paragraph of a lone CR or LF too).
+bool holdsAsItIs(const std::string& Text) {
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\0' || Text[i] == '\n') return false;
+    if (Text[i] == '\r') {
+      if (i + 1 == Text.size() || Text[i + 1] != '\n') return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // The paragraphs of a rich edit, read from and written to its window; streamed as RTF
@@ -2207,35 +2312,14 @@ public:
     richEdit_->Perform(CM_TEXTCHANGED, 0, 0);
   }
 
-  std::string GetTextStr() const override {
-    std::string text = streamOut(richEdit_->Handle(), SF_TEXT);
-    std::string result;
-    result.reserve(text.size() + 2);
-    // Paragraph breaks come out as CR or CR LF; the list's text uses CR LF.
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r') {
-        result += "\r\n";
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      } else if (text[i] == '\n') {
-        result += "\r\n";
-      } else {
-        result += text[i];
-      }
-    }
-    if (!result.empty() && result.compare(result.size() - 2, 2, "\r\n") != 0) result += "\r\n";
-    return result;
-  }
+  std::string GetTextStr() const override { return listText(streamOut(richEdit_->Handle(), SF_TEXT)); }
 
   void SaveToStream(TStream* Stream) override {
-    std::string data = streamOut(richEdit_->Handle(), richEdit_->PlainText() ? SF_TEXT : SF_RTF);
-    if (!data.empty()) Stream->WriteBuffer(data.data(), static_cast<Integer>(data.size()));
+    writeAll(Stream, streamOut(richEdit_->Handle(), richEdit_->PlainText() ? SF_TEXT : SF_RTF));
   }
 
   void LoadFromStream(TStream* Stream) override {
-    Int64 size = Stream->Size() - Stream->Position();
-    std::string data(static_cast<size_t>(std::max<Int64>(size, 0)), '\0');
-    Integer got = data.empty() ? 0 : Stream->Read(data.data(), static_cast<Integer>(data.size()));
-    data.resize(static_cast<size_t>(got));
+    const std::string data = restOf(Stream);
     richEdit_->HandleNeeded();
     bool rtf = !richEdit_->PlainText() && looksLikeRtf(data);
     streamIn(richEdit_->WindowHandle(), rtf ? SF_RTF : SF_TEXT, data);
@@ -2260,20 +2344,53 @@ private:
 
 RTL_IMPLEMENT_CLASS(TRichEditStrings)
 
+// The lines of a rich edit that draws its own lines: kept and drawn as a memo's, written and
+// read as the system's rich edit writes and reads that text (RTF unless PlainText).
+class TRichEditTextLines : public TMemoTextStrings {
+  RTL_DECLARE_CLASS(TRichEditTextLines, TMemoTextStrings)
+public:
+  TRichEditTextLines(TCustomRichEdit* RichEdit, MemoTextView* View)
+      : TMemoTextStrings(RichEdit, View), richEdit_(RichEdit) {}
+
+  void SaveToStream(TStream* Stream) override {
+    writeAll(Stream, richEdit_->systemFile(text().Text(), richEdit_->PlainText() ? SF_TEXT : SF_RTF));
+  }
+
+  void LoadFromStream(TStream* Stream) override {
+    const std::string data = restOf(Stream);
+    std::string text;
+    {
+      const auto window = richEdit_->systemWindow("");
+      streamIn(window.get(), !richEdit_->PlainText() && looksLikeRtf(data) ? SF_RTF : SF_TEXT, data);
+      text = listText(streamOut(window.get(), SF_TEXT));
+    }
+    SetTextStr(text);
+  }
+
+private:
+  TCustomRichEdit* richEdit_;
+};
+
+RTL_IMPLEMENT_CLASS(TRichEditTextLines)
+
 TTextAttributes::TTextAttributes(TCustomRichEdit* AOwner, TAttributeType AttributeType)
     : richEdit_(AOwner), type_(AttributeType) {}
+
+TTextAttributes::TTextAttributes(HWND Window, TAttributeType AttributeType) : window_(Window), type_(AttributeType) {}
+
+HWND TTextAttributes::window() const { return window_ ? window_ : richEdit_->Handle(); }
 
 CHARFORMAT2A TTextAttributes::get() {
   CHARFORMAT2A cf{};
   cf.cbSize = sizeof cf;
   cf.dwMask = CFM_ALL2;
-  SendMessageA(richEdit_->Handle(), EM_GETCHARFORMAT, type_ == atSelected ? SCF_SELECTION : SCF_DEFAULT,
+  SendMessageA(window(), EM_GETCHARFORMAT, type_ == atSelected ? SCF_SELECTION : SCF_DEFAULT,
                reinterpret_cast<LPARAM>(&cf));
   return cf;
 }
 
 void TTextAttributes::set(const CHARFORMAT2A& Format) {
-  SendMessageA(richEdit_->Handle(), EM_SETCHARFORMAT, type_ == atSelected ? SCF_SELECTION : SCF_DEFAULT,
+  SendMessageA(window(), EM_SETCHARFORMAT, type_ == atSelected ? SCF_SELECTION : SCF_DEFAULT,
                reinterpret_cast<LPARAM>(&Format));
 }
 
@@ -2430,21 +2547,73 @@ TCustomRichEdit::~TCustomRichEdit() = default;
 
 void TCustomRichEdit::CreateParams(TCreateParams& Params) {
   TCustomMemo::CreateParams(Params);
-  CreateSubClass(Params, "RICHEDIT20A");
+  // A memo that draws its own lines keeps the window class the memo gave it.
+  if (!DrawsOwnLines()) CreateSubClass(Params, "RICHEDIT20A");
   if (!hideScrollBars_) Params.Style |= ES_DISABLENOSCROLL;
   if (!HideSelection()) Params.Style |= ES_NOHIDESEL;
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
 
+void TCustomRichEdit::setUpWindow(HWND Window) {
+  SendMessageA(Window, EM_EXLIMITTEXT, 0, MaxLength() > 0 ? MaxLength() : 0x7FFFFFF0);
+  SendMessageA(Window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_PROTECTED | ENM_REQUESTRESIZE);
+  SendMessageA(Window, EM_SETBKGNDCOLOR, 0, ColorToRGB(Color()));
+  // Without word wrap the lines are as long as the text is.
+  SendMessageA(Window, EM_SETTARGETDEVICE, 0, WordWrap() ? 0 : 1);
+  std::make_unique<TTextAttributes>(Window, atDefaultText)->Assign(Font());
+}
+
+TCustomRichEdit::OwnedWindow TCustomRichEdit::systemWindow(const std::string& Text) {
+  // The control's own window's style, out of sight and without a parent.
+  TCreateParams params;
+  CreateParams(params);
+  OwnedWindow window(CreateWindowExA(0, "RICHEDIT20A", "", (params.Style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP, 0,
+                                     0, std::max(1, Width()), std::max(1, Height()), nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr),
+                     &DestroyWindow);
+  if (!window) RaiseLastOSError();
+  // As the control's window gets its font when it is made, then its set-up.
+  SendMessageA(window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
+  setUpWindow(window.get());
+  SendMessageA(window.get(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Text.c_str()));
+  return window;
+}
+
+std::string TCustomRichEdit::systemFile(const std::string& Text, UINT Format) {
+  // The system's control lays out the whole of a text it is handed (seconds for the report of a
+  // large run), so a long text is not handed to it. It writes a short text that has a paragraph
+  // break, an empty paragraph and every character; when its file is that text's body after a
+  // head, the head is its own (the font and colour tables, the paragraph's format) and the body
+  // is written here for the whole text. Otherwise the system's control writes the whole text.
+  // Tabs that open the text come before the character format in its RTF: the probe opens with
+  // them too, and they are part of the head.
+  if (holdsAsItIs(Text) && (MaxLength() <= 0 || Text.size() <= static_cast<size_t>(MaxLength()))) {
+    const size_t tabs = std::min(Text.find_first_not_of('\t'), Text.size());
+    std::string rest = "A\r\n\r\n";
+    for (int c = 1; c < 256; ++c)
+      if (c != '\r' && c != '\n') rest += static_cast<char>(c);
+    const std::string written = streamOut(systemWindow(Text.substr(0, tabs) + rest).get(), Format);
+    const std::string body = systemFileBody(rest, Format);
+    if (written.size() >= body.size() && written.compare(written.size() - body.size(), body.size(), body) == 0)
+      return written.substr(0, written.size() - body.size()) + systemFileBody(Text.substr(tabs), Format);
+  }
+  return streamOut(systemWindow(Text).get(), Format);
+}
+
+std::unique_ptr<TStrings> TCustomRichEdit::CreateLines() {
+  if (MemoTextView* view = OwnLinesView()) return std::make_unique<TRichEditTextLines>(this, view);
+  return std::make_unique<TRichEditStrings>(this);
+}
+
 void TCustomRichEdit::CreateWnd() {
   TCustomMemo::CreateWnd();
+  // A memo that draws its own lines holds its text itself, without a format.
+  if (DrawsOwnLines()) {
+    savedRtf_.clear();
+    return;
+  }
   HWND h = WindowHandle();
-  SendMessageA(h, EM_EXLIMITTEXT, 0, MaxLength() > 0 ? MaxLength() : 0x7FFFFFF0);
-  SendMessageA(h, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_PROTECTED | ENM_REQUESTRESIZE);
-  SendMessageA(h, EM_SETBKGNDCOLOR, 0, ColorToRGB(Color()));
-  // Without word wrap the lines are as long as the text is.
-  SendMessageA(h, EM_SETTARGETDEVICE, 0, WordWrap() ? 0 : 1);
-  defAttributes_->Assign(Font());
+  setUpWindow(h);
   if (!savedRtf_.empty()) {
     creating_ = true;
     {
@@ -2456,7 +2625,7 @@ void TCustomRichEdit::CreateWnd() {
 
 void TCustomRichEdit::DestroyWnd() {
   // The formatted content comes back in the next window.
-  if (WindowHandle()) savedRtf_ = streamOut(WindowHandle(), SF_RTF);
+  if (WindowHandle() && !DrawsOwnLines()) savedRtf_ = streamOut(WindowHandle(), SF_RTF);
   TCustomMemo::DestroyWnd();
 }
 
@@ -2468,6 +2637,8 @@ void TCustomRichEdit::SetHideScrollBars(bool Value) {
 
 Integer TCustomRichEdit::FindText(const std::string& SearchStr, Integer StartPos, Integer Length, bool MatchCase,
                                   bool WholeWord) {
+  if (MemoTextView* view = OwnLinesView())
+    return findIn(view->Text().Text(), SearchStr, StartPos, Length, MatchCase, WholeWord);
   FINDTEXTA find{};
   find.chrg.cpMin = StartPos;
   find.chrg.cpMax = StartPos + Length;
@@ -2500,7 +2671,7 @@ void TCustomRichEdit::CNNotify(TWMNotify& Message) {
 
 void TCustomRichEdit::CMFontChanged(TMessage& Message) {
   INHERITED_MESSAGE(Message);
-  if (WindowHandle()) defAttributes_->Assign(Font());
+  if (WindowHandle() && !DrawsOwnLines()) defAttributes_->Assign(Font());
 }
 
 // =======================================================================================

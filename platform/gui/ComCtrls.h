@@ -18,6 +18,7 @@
 #include <memory>
 #include <richedit.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gui/Controls.h"
@@ -192,6 +193,10 @@ protected:
   virtual void DoShow();
   void CreateParams(TCreateParams& Params) override;
   void ReadState(TReader* Reader) override;
+  // A page out of sight leaves its controls as they are, and places them once when it shows: a
+  // window resized while another page is in front costs no layout of this page's controls (a
+  // rich edit lays out its whole text again for each new width).
+  void AlignControls(TControl* AControl, TRect& Rect) override;
 
   void CMTextChanged(TMessage& Message);
   void CMShowingChanged(TMessage& Message);
@@ -203,6 +208,7 @@ private:
   void updateTabShowing();
 
   TPageControl* pageControl_ = nullptr;
+  bool alignWhenShown_ = false;  // the controls were not placed while the page was out of sight
   bool tabVisible_ = true;
   bool tabShowing_ = false;
   bool highlighted_ = false;
@@ -655,6 +661,8 @@ class TTextAttributes : public TPersistent {
   RTL_DECLARE_CLASS(TTextAttributes, TPersistent)
 public:
   TTextAttributes(TCustomRichEdit* AOwner, TAttributeType AttributeType);
+  // The format of a window of the system's rich edit class that no control wraps.
+  TTextAttributes(HWND Window, TAttributeType AttributeType);
 
   // From a TFont or another TTextAttributes.
   void Assign(TPersistent* Source) override;
@@ -686,8 +694,10 @@ protected:
 private:
   CHARFORMAT2A get();
   void set(const CHARFORMAT2A& Format);
+  HWND window() const;
 
-  TCustomRichEdit* richEdit_;
+  TCustomRichEdit* richEdit_ = nullptr;
+  HWND window_ = nullptr;  // the window when no control wraps it
   TAttributeType type_;
 };
 
@@ -699,6 +709,11 @@ using TRichEditProtectChange =
 // paragraphs. Lines.SaveToStream /
 // SaveToFile write rich text (RTF), or plain text when PlainText; LoadFromStream /
 // LoadFromFile read either (a stream that is not RTF is read as plain text).
+// With DrawsOwnLines the memo keeps the text and draws it itself, as a memo does (a long report
+// then shows, resizes and closes at once; the system's control lays out its whole text for each
+// of these): its lines are plain text, without a format of their own, and its files are the
+// ones the system's rich edit writes and reads for that text in the control's default format, by
+// a window of the system's class made for each save or load.
 class TCustomRichEdit : public TCustomMemo {
   RTL_DECLARE_CLASS(TCustomRichEdit, TCustomMemo)
 public:
@@ -729,12 +744,23 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
+  std::unique_ptr<TStrings> CreateLines() override;
 
   void CNNotify(TWMNotify& Message);
   void CMFontChanged(TMessage& Message);
 
 private:
   friend class TRichEditStrings;
+  friend class TRichEditTextLines;
+  // Sets a window of the system's class up as the control's own: its length limit, events,
+  // colour, wrapping and default format.
+  void setUpWindow(HWND Window);
+  // A window of the system's class out of sight, set up as the control's own, holding Text.
+  using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, BOOL(WINAPI*)(HWND)>;
+  OwnedWindow systemWindow(const std::string& Text);
+  // The file (Format SF_RTF or SF_TEXT) the system's rich edit writes for Text as its whole text,
+  // byte for byte.
+  std::string systemFile(const std::string& Text, UINT Format);
   std::unique_ptr<TTextAttributes> defAttributes_;
   std::unique_ptr<TTextAttributes> selAttributes_;
   bool hideScrollBars_ = true;

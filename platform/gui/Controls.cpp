@@ -679,7 +679,8 @@ std::string TControl::GetText() {
 }
 
 void TControl::SetText(const TCaption& Value) {
-  if (GetText() != Value) SetTextBuf(Value.c_str());
+  // Emptied, a text is not read (copied) to be compared: a long log that is cleared.
+  if (Value.empty() ? GetTextLen() != 0 : GetText() != Value) SetTextBuf(Value.c_str());
 }
 
 Integer TControl::GetTextBuf(char* Buffer, Integer BufSize) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/GdiGuards.h"
@@ -128,8 +129,10 @@ void MemoTextView::changed() {
 }
 
 void MemoTextView::setText(const std::string& S) {
-  // A text of its own: the old one's storage (a long log's, when the log is cleared) goes.
-  text_ = MemoText();
+  // A text of its own: the old one's storage (a long log's, when the log is cleared) goes. A
+  // string given an empty one keeps its storage, so the old text is swapped out and freed here.
+  MemoText old;
+  std::swap(text_, old);
   widestKnown_ = false;
   text_.Replace(0, 0, S);
   anchor_ = caret_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/MemoTextStrings.h"
 #include "platform/gui/MemoTextView.h"
 #include "platform/gui/Themes.h"
 #include "platform/rtl/SysUtils.h"
@@ -854,83 +855,72 @@ private:
   Integer pendingBase_ = 0;  // the index the first waiting line will have
 };
 
-// The lines of a memo that keeps them itself (see TCustomMemo::SetDrawsOwnLines): read and
-// written in the memo's own text, with or without a window. An edit of the lines leaves the caret
-// after it, as the edit control does; an update draws and tells of its changes once, at its end.
-class TMemoTextStrings : public TStrings {
-  RTL_DECLARE_CLASS(TMemoTextStrings, TStrings)
-public:
-  TMemoTextStrings(TCustomMemo* Memo, MemoTextView* View) : memo_(Memo), view_(View) {}
-
-  std::string Get(Integer Index) const override {
-    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
-    return text().Line(static_cast<size_t>(Index));
-  }
-
-  Integer GetCount() const override {
-    // The empty line after a final line break is not a line of the list.
-    const size_t count = text().LineCount();
-    return static_cast<Integer>(text().LineLength(count - 1) == 0 ? count - 1 : count);
-  }
-
-  void Put(Integer Index, const std::string& S) override {
-    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
-    const size_t start = text().LineStart(static_cast<size_t>(Index));
-    view_->ReplaceRange(start, start + text().LineLength(static_cast<size_t>(Index)), S);
-  }
-
-  void Insert(Integer Index, const std::string& S) override {
-    if (Index < 0) return;
-    const auto line = static_cast<size_t>(Index);
-    if (line < text().LineCount()) {
-      const size_t start = text().LineStart(line);
-      view_->ReplaceRange(start, start, S + "\r\n");
-    } else if (line == text().LineCount() && text().LineLength(line - 1) > 0) {
-      // After the last line, which has no line break yet.
-      view_->ReplaceRange(text().Size(), text().Size(), "\r\n" + S);
-    } else {
-      Error(SListIndexError, Index);
-    }
-  }
-
-  void Delete(Integer Index) override {
-    if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
-    const auto line = static_cast<size_t>(Index);
-    const size_t start = text().LineStart(line);
-    const size_t end = line + 1 < text().LineCount() ? text().LineStart(line + 1) : start + text().LineLength(line);
-    view_->ReplaceRange(start, end, "");
-  }
-
-  void Clear() override { memo_->Clear(); }
-
-  void SetTextStr(const std::string& Value) override {
-    std::string value = AdjustLineBreaks(Value);
-    if (value != text().Text()) {
-      memo_->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
-      memo_->Perform(CM_TEXTCHANGED, 0, 0);
-    }
-  }
-
-  std::string GetTextStr() const override {
-    std::string value = text().Text();
-    if (!value.empty() && (value.size() < 2 || value.compare(value.size() - 2, 2, "\r\n") != 0)) value += "\r\n";
-    return value;
-  }
-
-protected:
-  void SetUpdateState(bool Updating) override { view_->SetUpdating(Updating); }
-
-private:
-  const MemoText& text() const { return view_->Text(); }
-
-  TCustomMemo* memo_;
-  MemoTextView* view_;
-};
-
 }  // namespace
 
 RTL_IMPLEMENT_CLASS(TMemoStrings)
 RTL_IMPLEMENT_CLASS(TMemoTextStrings)
+
+// ---------------------------------------------------------------------------------------
+// The lines of a memo that keeps them itself.
+
+std::string TMemoTextStrings::Get(Integer Index) const {
+  if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+  return text().Line(static_cast<size_t>(Index));
+}
+
+Integer TMemoTextStrings::GetCount() const {
+  // The empty line after a final line break is not a line of the list.
+  const size_t count = text().LineCount();
+  return static_cast<Integer>(text().LineLength(count - 1) == 0 ? count - 1 : count);
+}
+
+void TMemoTextStrings::Put(Integer Index, const std::string& S) {
+  if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+  const size_t start = text().LineStart(static_cast<size_t>(Index));
+  view_->ReplaceRange(start, start + text().LineLength(static_cast<size_t>(Index)), S);
+}
+
+void TMemoTextStrings::Insert(Integer Index, const std::string& S) {
+  if (Index < 0) return;
+  const auto line = static_cast<size_t>(Index);
+  if (line < text().LineCount()) {
+    const size_t start = text().LineStart(line);
+    view_->ReplaceRange(start, start, S + "\r\n");
+  } else if (line == text().LineCount() && text().LineLength(line - 1) > 0) {
+    // After the last line, which has no line break yet.
+    view_->ReplaceRange(text().Size(), text().Size(), "\r\n" + S);
+  } else {
+    Error(SListIndexError, Index);
+  }
+}
+
+void TMemoTextStrings::Delete(Integer Index) {
+  if (Index < 0 || Index >= GetCount()) Error(SListIndexError, Index);
+  const auto line = static_cast<size_t>(Index);
+  const size_t start = text().LineStart(line);
+  const size_t end = line + 1 < text().LineCount() ? text().LineStart(line + 1) : start + text().LineLength(line);
+  view_->ReplaceRange(start, end, "");
+}
+
+void TMemoTextStrings::Clear() { memo_->Clear(); }
+
+void TMemoTextStrings::SetTextStr(const std::string& Value) {
+  std::string value = AdjustLineBreaks(Value);
+  if (value != text().Text()) {
+    memo_->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
+    memo_->Perform(CM_TEXTCHANGED, 0, 0);
+  }
+}
+
+std::string TMemoTextStrings::GetTextStr() const {
+  std::string value = text().Text();
+  if (!value.empty() && (value.size() < 2 || value.compare(value.size() - 2, 2, "\r\n") != 0)) value += "\r\n";
+  return value;
+}
+
+void TMemoTextStrings::SetUpdateState(bool Updating) { view_->SetUpdating(Updating); }
+
+const MemoText& TMemoTextStrings::text() const { return view_->Text(); }
 
 namespace {
 
@@ -1019,15 +1009,16 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
 void TCustomMemo::SetDrawsOwnLines(bool Value) {
   if (Value == DrawsOwnLines()) return;
   const std::string text = Text();
-  if (Value) {
-    view_ = std::make_unique<MemoTextView>([this] { Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0); });
-    lines_ = std::make_unique<TMemoTextStrings>(this, view_.get());
-  } else {
-    view_.reset();
-    lines_ = std::make_unique<TMemoStrings>(this);
-  }
+  if (Value) view_ = std::make_unique<MemoTextView>([this] { Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0); });
+  else view_.reset();
+  lines_ = CreateLines();
   RecreateWnd();
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::unique_ptr<TStrings> TCustomMemo::CreateLines() {
+  if (view_) return std::make_unique<TMemoTextStrings>(this, view_.get());
+  return std::make_unique<TMemoStrings>(this);
 }
 
 void TCustomMemo::WMGetDlgCode(TWMGetDlgCode& Message) {

@@ -272,6 +272,11 @@ protected:
 
   // The lines' list; a memo over another window class (rich edit) puts its own here.
   std::unique_ptr<TStrings> lines_;
+  // A new lines' list for the memo's present way of keeping its lines (its own text, or the
+  // window's); a memo over another window class gives its own.
+  virtual std::unique_ptr<TStrings> CreateLines();
+  // The memo's own text and its drawing while it draws its own lines, else null.
+  MemoTextView* OwnLinesView() const { return view_.get(); }
 
   void WMGetDlgCode(TWMGetDlgCode& Message);
 

@@ -3,6 +3,7 @@
 // settings left by an earlier window), shown and active, and freed at the test's end; and
 // the same window beside a temporary folder for the files a test makes or copies; and that
 // window with nwind's orders open.
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -66,6 +67,25 @@ class ShownErrors : public TObject {
 
  private:
   void OnException(TObject*, const Exception& E) { Seen.push_back(E.Message()); }
+};
+
+// The characters of text handed to a window in the messages that put text in an edit control.
+class TextHandedToWindow : public TWindowMessageObserver {
+public:
+  explicit TextHandedToWindow(HWND Window) : window_(Window) { AddWindowMessageObserver(this); }
+  ~TextHandedToWindow() override { RemoveWindowMessageObserver(this); }
+  TextHandedToWindow(const TextHandedToWindow&) = delete;
+  TextHandedToWindow& operator=(const TextHandedToWindow&) = delete;
+
+  void WindowMessage(HWND Window, const TMessage& Message, bool) override {
+    if (Window != window_ || (Message.Msg != WM_SETTEXT && Message.Msg != EM_REPLACESEL)) return;
+    if (const auto* text = reinterpret_cast<const char*>(Message.LParam)) Characters += std::strlen(text);
+  }
+
+  size_t Characters = 0;
+
+private:
+  HWND window_;
 };
 
 }  // namespace mainwindowtest

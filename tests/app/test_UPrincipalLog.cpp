@@ -54,25 +54,6 @@ Integer inkInClient(TWinControl* Control, const TRect& Client) {
 
 Integer topLine(TMemo* Memo) { return static_cast<Integer>(SendMessageA(Memo->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
 
-// The characters of text handed to a window in the messages that put text in an edit control.
-class TextHandedToWindow : public TWindowMessageObserver {
-public:
-  explicit TextHandedToWindow(HWND Window) : window_(Window) { AddWindowMessageObserver(this); }
-  ~TextHandedToWindow() override { RemoveWindowMessageObserver(this); }
-  TextHandedToWindow(const TextHandedToWindow&) = delete;
-  TextHandedToWindow& operator=(const TextHandedToWindow&) = delete;
-
-  void WindowMessage(HWND Window, const TMessage& Message, bool) override {
-    if (Window != window_ || (Message.Msg != WM_SETTEXT && Message.Msg != EM_REPLACESEL)) return;
-    if (const auto* text = reinterpret_cast<const char*>(Message.LParam)) Characters += std::strlen(text);
-  }
-
-  size_t Characters = 0;
-
-private:
-  HWND window_;
-};
-
 // A log of 300 000 lines written as a run writes it, while another page shows: line by line, in
 // one update. The page is then shown by a click on its tab and read with real keys.
 TEST_F(MainWindowLogTest, ALargeLogShowsAtOnceAndKeysReachItsFirstAndLastLines) {
@@ -80,7 +61,7 @@ TEST_F(MainWindowLogTest, ALargeLogShowsAtOnceAndKeysReachItsFirstAndLastLines) 
   TMemo* log = form->mm1;
   form->Paginas->SetActivePage(form->Dados);
   ASSERT_TRUE(guitest::pumpUntil([&] { return form->Paginas->ActivePage() == form->Dados && guitest::pumpUntilIdle(); }));
-  TextHandedToWindow handed(log->Handle());
+  mainwindowtest::TextHandedToWindow handed(log->Handle());
   {
     UpdateLock lock(log->Lines());
     for (int i = 0; i < kLines; ++i)

@@ -469,8 +469,8 @@ TEST_F(StrataTest, ANodeWithoutTargetValuesIsLeftWholeWithOneLogLine) {
 // Under a user locale that groups thousands with '.' (pt-BR), the window writes its numbers
 // with '.' before the decimals and so groups thousands with ',': the grid's money reads
 // "R$ 2,520.66", never "R$ 2.520.66"; the report's figures and the strata's SQL, written with
-// the same settings, read back as the numbers they are. (This runs in such a locale in a run of
-// its own.)
+// the same settings, read back as the numbers they are, also after the system has told of a change
+// of its settings. (This runs in such a locale in a run of its own.)
 TEST_F(StrataTest, MoneyShowsOneMarkForThousandsAndAnotherForDecimalsInABrazilianLocale) {
   TFormatSettings locale;
   GetLocaleFormatSettings(GetUserDefaultLCID(), locale);
@@ -483,6 +483,11 @@ TEST_F(StrataTest, MoneyShowsOneMarkForThousandsAndAnotherForDecimalsInABrazilia
     db.execute("insert into gastos values (1, 2520.66, 2520.66), (2, 1234567.5, 1234567.5), (3, -1500, -1500), "
                "(4, 80, 80), (5, 2520.66, 999.99)");
   }
+  // The regional settings changed, as the system tells every window.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"), SMTO_NORMAL, 10000,
+                      &answer);
+  ASSERT_TRUE(guitest::pumpUntilIdle());
   openTable(file, "gastos");
   form->Paginas->SetActivePage(form->Dados);
   ASSERT_TRUE(guitest::pumpUntil([&] { return form->GradeDBTableView1->ViewData()->RecordCount() == 5; }));

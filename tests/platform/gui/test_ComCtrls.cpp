@@ -1,7 +1,8 @@
 // The common controls under real windows: tree view (navigation, saving and loading,
-// selection), page control (pages and their tabs, switching), rich edit (rich-text
-// files) and progress bar.
+// selection), page control (pages and their tabs, switching, the controls of a page out of
+// sight), rich edit (rich-text files, also while it draws its own lines) and progress bar.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "TestFramework.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 
 using namespace guitest;
@@ -436,6 +438,84 @@ TEST_F(ComCtrlsTest, PagesFillTheAreaBelowTheTabs) {
   EXPECT_TRUE(EqualRect(&sheet, &bottom));
 }
 
+namespace {
+
+// A panel that counts the new sizes its window is given (the system also tells a window's size
+// when it first shows, which is no new one).
+class TSizeCountingPanel : public TPanel {
+public:
+  explicit TSizeCountingPanel(TComponent* AOwner) : TPanel(AOwner) {}
+  int Sizes = 0;
+  // Counts from now on, from the size the window has.
+  void Restart() {
+    RECT r;
+    ::GetClientRect(Handle(), &r);
+    Sizes = 0;
+    last_ = MAKELPARAM(r.right, r.bottom);
+  }
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_SIZE && Message.LParam != last_) {
+      ++Sizes;
+      last_ = Message.LParam;
+    }
+    TPanel::WndProc(Message);
+  }
+
+private:
+  LPARAM last_ = -1;
+};
+
+}  // namespace
+
+// The window resized by dragging its right border while the first page is in front: the
+// controls of the pages out of sight are not laid out again at each new width (a rich edit
+// lays out its whole text for each), and a page shown by a click on its tab places its control
+// once, at the page's present size.
+TEST_F(ComCtrlsTest, AHiddenPagesControlIsSizedWhenThePageShowsAndNotAtEachResize) {
+  TForm* form = own(newForm(400, 300));
+  ThreePages p = makePages(form);
+  p.control->SetAlign(alClient);
+  std::vector<TSizeCountingPanel*> panels;
+  for (TTabSheet* sheet : p.sheets) {
+    auto* panel = New<TSizeCountingPanel>(form);
+    panel->SetParent(sheet);
+    panel->SetAlign(alClient);
+    panels.push_back(panel);
+  }
+  showAndActivate(form);
+  ASSERT_EQ(p.control->ActivePage(), p.sheets[0]);
+  ASSERT_TRUE(pumpUntilIdle());
+  for (TSizeCountingPanel* panel : panels) panel->Restart();
+
+  for (int step : {120, -60}) {
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    const TPoint border{frame.right - 2, (frame.top + frame.bottom) / 2};
+    ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(border.x, border.y)), HTRIGHT);
+    const Integer width = form->Width();
+    dragWithOwnInput(border, TPoint{border.x + step, border.y});
+    ASSERT_TRUE(pumpUntil([&] { return form->Width() == width + step; })) << "the window takes the drag";
+    ASSERT_TRUE(pumpUntilIdle());
+  }
+  EXPECT_GT(panels[0]->Sizes, 0) << "the page in front follows the window";
+  EXPECT_EQ(panels[1]->Sizes, 0) << "a page out of sight";
+  EXPECT_EQ(panels[2]->Sizes, 0) << "a page out of sight";
+
+  clickAt(p.control, centreOf(p.control->TabRect(p.sheets[2]->TabIndex())));
+  ASSERT_EQ(p.control->ActivePage(), p.sheets[2]);
+  ASSERT_TRUE(pumpUntilIdle());
+  EXPECT_EQ(panels[2]->Sizes, 1) << "sized once when its page shows";
+  RECT page, shown;
+  GetClientRect(p.sheets[2]->Handle(), &page);
+  GetClientRect(panels[2]->Handle(), &shown);
+  EXPECT_EQ(rectText(shown), rectText(page)) << "the control fills its page";
+  const TRect bounds = panels[2]->BoundsRect();
+  EXPECT_EQ(rectText(bounds), rectText(page));
+  EXPECT_EQ(panels[1]->Sizes, 0) << "the other page is still out of sight";
+}
+
 // ---------------------------------------------------------------------------------------
 // Rich edit.
 
@@ -547,6 +627,139 @@ TEST_F(ComCtrlsTest, RichEditClearsALongTextAndTakesNewLines) {
   EXPECT_TRUE(IsWindowVisible(rich->Handle()));
   rich->SetHideScrollBars(false);  // a new window
   EXPECT_EQ(linesOf(rich->Lines()), std::vector<std::string>{"RESUMO"});
+}
+
+namespace {
+
+// The bytes Lines.SaveToStream writes.
+std::string savedBytes(TRichEdit* Rich) {
+  TMemoryStream stream;
+  Rich->Lines()->SaveToStream(&stream);
+  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// The longest text this thread hands to a window of the system's rich edit class while it lives.
+class RichEditTextWatch {
+public:
+  RichEditTextWatch() : hook_(SetWindowsHookExA(WH_CALLWNDPROC, &RichEditTextWatch::seen, nullptr, GetCurrentThreadId())) {
+    longest_ = 0;
+  }
+  ~RichEditTextWatch() { UnhookWindowsHookEx(hook_); }
+  size_t Longest() const { return longest_; }
+
+private:
+  static LRESULT CALLBACK seen(int Code, WPARAM WParam, LPARAM LParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(LParam);
+    char name[32] = "";
+    if (Code == HC_ACTION && (message->message == EM_REPLACESEL || message->message == WM_SETTEXT) &&
+        message->lParam && GetClassNameA(message->hwnd, name, sizeof name) && lstrcmpiA(name, "RICHEDIT20A") == 0)
+      longest_ = std::max(longest_, strlen(reinterpret_cast<const char*>(message->lParam)));
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+  }
+  static inline size_t longest_ = 0;
+  HHOOK hook_;
+};
+
+}  // namespace
+
+// A rich edit that draws its own lines takes text as the system's rich edit does (at the end of
+// the text, and line by line), and writes the same file for it, byte for byte: the RTF, or the
+// plain text with PlainText; an RTF file loads as its text; a search finds what the system's
+// finds.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsFiles) {
+  TForm* form = own(newForm(400, 300));
+  auto make = [&](Integer Top, bool Own) {
+    TRichEdit* rich = New<TRichEdit>(form);
+    rich->SetParent(form);
+    rich->SetBounds(5, Top, 380, 120);
+    rich->SetDrawsOwnLines(Own);
+    return rich;
+  };
+  TRichEdit* system = make(5, false);
+  TRichEdit* drawn = make(130, true);
+  showAndActivate(form);
+  ASSERT_TRUE(drawn->DrawsOwnLines());
+  std::string everyCharacter;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\r' && c != '\n') everyCharacter += static_cast<char>(c);
+  std::string longLine = "   ";
+  for (int i = 1; i <= 300; ++i) longLine += " and (moradores <= " + std::to_string(i) + ")";
+  std::string manyLines;
+  for (int i = 1; i <= 1000; ++i)
+    manyLines += "\r\nEstrato: " + std::to_string(i) + "\r\n    and (moradores <= " + std::to_string(i) + ")\r\n";
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"one paragraph", "RESUMO"},
+      {"a report's head", "RESUMO\r\nAtributo meta :  média 1234.5678, Casos  5000, variância 98.7654 \r\n"},
+      {"tabs, braces and backslashes", "\tEstrato {1}\r\n  C:\\pasta\\arquivo.rtf } {\r\nfim"},
+      {"only tabs", "\t\t"},
+      {"tabs opening a later line", "Estrato\r\n\t\tfim\t"},
+      {"accents and empty lines", "Seleção\r\n\r\n\r\nÓtima: ÁÉÍÓÚ çãõ ÿ ñ\r\n"},
+      {"thousands of lines", "RESUMO\r\n" + manyLines},
+      {"every character", "RESUMO\r\n" + everyCharacter + "\r\n" + everyCharacter},
+      {"a line of thousands of characters", "Estrato: 1\r\n" + longLine + "\r\n"},
+      {"lone line breaks", "a\rb\nc\r\n\rd"},
+  };
+  for (const auto& [name, text] : texts) {
+    SCOPED_TRACE(name);
+    for (TRichEdit* rich : {system, drawn}) {
+      rich->Lines()->Clear();
+      rich->SetSelStart(std::numeric_limits<Integer>::max());
+      rich->SetSelText(text);
+    }
+    // The system's lines are its rows, which it wraps at its width: the text is compared.
+    EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text());
+    const std::string rtf = savedBytes(system);
+    ASSERT_EQ(rtf.compare(0, 6, "{\\rtf1"), 0) << rtf.substr(0, 40);
+    {
+      // The system's control lays out a long text it holds: the drawn one's text is not handed to it.
+      RichEditTextWatch watch;
+      EXPECT_EQ(savedBytes(drawn), rtf);
+      EXPECT_LT(watch.Longest(), 1000u) << "the text handed to the system's rich edit";
+    }
+    for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(true);
+    EXPECT_EQ(savedBytes(drawn), savedBytes(system)) << "as plain text";
+    for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(false);
+
+    // The same lines added one by one write the same file (a short text: the system's control
+    // counts its lines again for each line added).
+    std::vector<std::string> each = linesOf(system->Lines());
+    if (each.size() < 100) {
+      for (TRichEdit* rich : {system, drawn}) {
+        rich->Lines()->Clear();
+        for (const std::string& line : each) rich->Lines()->Add(line);
+      }
+      EXPECT_EQ(savedBytes(drawn), savedBytes(system)) << "lines added one by one";
+    }
+
+    // The RTF file read back gives its text.
+    drawn->Lines()->Clear();
+    TStringStream file(rtf);
+    drawn->Lines()->LoadFromStream(&file);
+    system->Lines()->Clear();
+    system->SetSelText(text);
+    EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text()) << "loaded from the RTF";
+  }
+
+  const std::string line = "Estrato: 1 e estratos; ESTRATO_2 estrato";
+  for (TRichEdit* rich : {system, drawn}) {
+    rich->Lines()->Clear();
+    rich->SetSelText(line);
+  }
+  struct Search {
+    const char* What;
+    Integer From, Length;
+    bool MatchCase, WholeWord;
+  };
+  for (const Search& search : std::vector<Search>{{"estrato", 0, 40, false, false},
+                                                  {"estrato", 0, 40, true, false},
+                                                  {"estrato", 1, 40, false, true},
+                                                  {"estratos", 0, 40, false, true},
+                                                  {"estrato", 0, 9, true, false},
+                                                  {"ausente", 0, 40, false, false}}) {
+    SCOPED_TRACE(std::string(search.What) + " from " + std::to_string(search.From));
+    EXPECT_EQ(drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord),
+              system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord));
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The standard controls under real windows: edits and memos, buttons, check and radio
 // boxes, list and combo boxes, labels, scroll bars, static texts.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "GuiTestSupport.h"
 #include "TestFramework.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/MemoTextView.h"
 #include "platform/gui/StdCtrls.h"
 
 using namespace guitest;
@@ -277,6 +279,42 @@ TEST_F(StdCtrlsTest, MemoTextOrLinesSetInCodeFireOnChangeOnce) {
   log->Events.clear();
   memo->Lines()->Add("quatro");
   EXPECT_EQ(log->Events, std::vector<std::string>{"Change memo"});
+}
+
+namespace {
+
+// A memo drawing its own lines, with the storage its text holds in sight.
+class TStorageMemo : public TMemo {
+public:
+  explicit TStorageMemo(TComponent* AOwner) : TMemo(AOwner) {}
+  size_t Storage() const { return OwnLinesView()->Text().Text().capacity(); }
+};
+
+}  // namespace
+
+// A long log written as a run writes it, then emptied (its lines cleared, or its text set empty):
+// the memo drawing its own lines lets go of the text's storage, which the emptied memo would
+// otherwise hold as long as it lives.
+TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesLetsGoOfAnEmptiedTextsStorage) {
+  TForm* form = own(newForm());
+  auto* memo = New<TStorageMemo>(form);
+  memo->SetParent(form);
+  memo->SetDrawsOwnLines(true);
+  const std::vector<std::pair<const char*, std::function<void()>>> empties = {
+      {"lines cleared", [&] { memo->Lines()->Clear(); }},
+      {"text set empty", [&] { memo->SetText(""); }},
+  };
+  for (const auto& [how, empty] : empties) {
+    SCOPED_TRACE(how);
+    {
+      UpdateLock lock(memo->Lines());
+      for (int i = 0; i < 20000; ++i) memo->Lines()->Add("   [ and (regiao = 'Sul')] renda <= " + std::to_string(i));
+    }
+    ASSERT_GT(memo->Storage(), 500000u);
+    empty();
+    EXPECT_EQ(memo->Lines()->Count(), 0);
+    EXPECT_LT(memo->Storage(), 64u) << "the emptied text still holds its storage";
+  }
 }
 
 TEST_F(StdCtrlsTest, EnterBreaksTheMemoLineOnlyWithWantReturnsOtherwiseItClicksTheDefaultButton) {
