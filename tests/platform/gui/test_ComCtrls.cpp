@@ -763,3 +763,82 @@ TEST_F(ComCtrlsTest, ProgressBarKeepsPositionWithinItsRangeAndStepItWraps) {
   EXPECT_EQ(bar->Position(), 40) << "a narrower range takes the position with it";
   EXPECT_EQ(SendMessageA(bar->Handle(), PBM_GETPOS, 0, 0), 40);
 }
+
+namespace {
+
+// Where a control's rows start, as EM_GETLINECOUNT and EM_LINEINDEX tell.
+std::vector<LRESULT> rowStarts(TWinControl* Control) {
+  std::vector<LRESULT> starts;
+  const LRESULT count = SendMessageA(Control->Handle(), EM_GETLINECOUNT, 0, 0);
+  for (LRESULT row = 0; row < count; ++row) starts.push_back(SendMessageA(Control->Handle(), EM_LINEINDEX, row, 0));
+  return starts;
+}
+
+std::string repeated(const std::string& S, int Times) {
+  std::string out;
+  for (int i = 0; i < Times; ++i) out += S;
+  return out;
+}
+
+std::string listed(const std::vector<LRESULT>& Values) {
+  std::string out;
+  for (LRESULT v : Values) out += " " + std::to_string(v);
+  return out;
+}
+
+}  // namespace
+
+// A rich edit that draws its own lines breaks each line into the rows the system's rich edit
+// makes of it at the same text width and in the same font (one whose size in points is whole
+// pixels, which the system's control draws at the control's height): after the last run of blanks that starts
+// within the width, inside a word longer than a row, with tabs at their stops; an empty line is
+// one row. Without WordWrap each line is one row.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) {
+  TForm* form = own(newForm(700, 400));
+  constexpr Integer FontHeight = -12;  // nine points: whole pixels, as the system control draws it
+  auto make = [&](Integer Top, bool Own) {
+    TRichEdit* rich = New<TRichEdit>(form);
+    rich->SetParent(form);
+    rich->SetBounds(5, Top, 300, 150);
+    rich->SetScrollBars(ssBoth);
+    rich->SetHideScrollBars(false);
+    rich->Font()->SetName("Tahoma");
+    rich->Font()->SetHeight(FontHeight);
+    rich->SetDrawsOwnLines(Own);
+    return rich;
+  };
+  TRichEdit* system = make(5, false);
+  TRichEdit* drawn = make(200, true);
+  showAndActivate(form);
+  std::string condition = "   and (regiao = 'Norte')";
+  for (int i = 1; i <= 14; ++i)
+    condition += " and (estado" + std::to_string(i) + " = 'Pará') and (renda <= " + std::to_string(1000 * i) + ".25)";
+  const std::vector<std::pair<const char*, std::string>> lines = {
+      {"a stratum's condition", condition},
+      {"a word longer than a row", repeated("abcdefghij", 25) + " fim"},
+      {"words after a long word", "início " + repeated("XYZ", 60) + " e o resto " + repeated("m", 90)},
+      {"runs of blanks", repeated("palavra" + std::string(37, ' '), 9) + "fim"},
+      {"blanks reaching past the width", "ab" + std::string(200, ' ') + "cd ef"},
+      {"tabs", repeated("\tcoluna\tvalor 12.5\t\tmédia", 8)},
+      {"an empty line", ""},
+      {"a short line", "RESUMO"},
+  };
+  for (Integer width : {300, 173, 251, 407, 512}) {
+    // The system's control keeps one pixel either side of its text, the one drawing its lines
+    // two: the system's is made two pixels narrower, for rows of the same width.
+    system->SetWidth(width - 2);
+    drawn->SetWidth(width);
+    for (const auto& [name, line] : lines) {
+      SCOPED_TRACE(std::string(name) + " at width " + std::to_string(width));
+      for (TRichEdit* rich : {system, drawn}) rich->SetText(line);
+      const std::vector<LRESULT> expected = rowStarts(system);
+      EXPECT_EQ(listed(rowStarts(drawn)), listed(expected));
+    }
+  }
+  for (TRichEdit* rich : {system, drawn}) {
+    rich->SetWordWrap(false);
+    rich->SetText(condition);
+  }
+  EXPECT_EQ(listed(rowStarts(drawn)), " 0");
+  EXPECT_EQ(listed(rowStarts(system)), " 0");
+}
