@@ -842,3 +842,150 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
   EXPECT_EQ(listed(rowStarts(drawn)), " 0");
   EXPECT_EQ(listed(rowStarts(system)), " 0");
 }
+
+namespace {
+
+LRESULT send(TWinControl* Control, UINT Msg, WPARAM W = 0, LPARAM L = 0) {
+  return SendMessageA(Control->Handle(), Msg, W, L);
+}
+
+// The caret's place in the control's client area, as the system shows it.
+TPoint caretAt() {
+  POINT p{};
+  GetCaretPos(&p);
+  return TPoint{p.x, p.y};
+}
+
+// Which columns of a screen band show ink (text darker than mid-grey), as a string of '#' and
+// '.': the shape of what a row shows, wherever in the band its glyphs stand.
+std::string inkColumns(const TRect& ScreenRect) {
+  TBitmap shot;
+  captureScreen(ScreenRect, shot);
+  std::string columns;
+  for (Integer x = 0; x < ScreenRect.right - ScreenRect.left; ++x) {
+    bool ink = false;
+    for (Integer y = 0; y < ScreenRect.bottom - ScreenRect.top && !ink; ++y) ink = (pixelAt(shot, x, y) & 0xFF) < 0x80;
+    columns += ink ? '#' : '.';
+  }
+  return columns;
+}
+
+}  // namespace
+
+// A user reads, moves in and selects a wrapped text by rows, in a rich edit and in a memo that
+// draw their own lines: End on a long line's first row stops at that row's end, Down goes to
+// the next row of the same line, a click and a drag on the second row take the characters
+// under the mouse, the window resized by its border lays the rows out again where the system's
+// rich edit breaks them (as the display shows them), and nothing scrolls sideways.
+TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
+  std::string condition = "   and (regiao = 'Norte')";
+  for (int i = 1; i <= 8; ++i)
+    condition += " and (estado" + std::to_string(i) + " = 'Pará') and (renda <= " + std::to_string(1000 * i) + ".25)";
+  const std::string text = "RESUMO\r\n" + condition + "\r\nfim";
+  const auto conditionStart = static_cast<LRESULT>(8), conditionEnd = conditionStart + static_cast<LRESULT>(condition.size());
+  for (bool rich : {true, false}) {
+    SCOPED_TRACE(rich ? "rich edit" : "memo");
+    TForm* form = own(newForm(420, 300));
+    TCustomMemo* control;
+    if (rich) {
+      control = New<TRichEdit>(form);
+      control->SetScrollBars(ssBoth);
+    } else {
+      control = New<TMemo>(form);
+      control->SetScrollBars(ssVertical);
+    }
+    control->SetParent(form);
+    control->SetAlign(alClient);
+    control->Font()->SetName("Tahoma");
+    control->Font()->SetHeight(-12);
+    control->SetDrawsOwnLines(true);
+    control->SetText(text);
+    showAndActivate(form);
+    control->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == control->Handle(); }));
+    const Integer rowHeight = rowHeightOf(control->Font());
+
+    // Rows: the condition's first row is row 1, its second row 2.
+    ASSERT_GT(send(control, EM_GETLINECOUNT), 4) << "the condition takes several rows";
+    const LRESULT secondRow = send(control, EM_LINEINDEX, 2);
+    ASSERT_GT(secondRow, conditionStart) << "the second row is the condition's";
+    ASSERT_LT(secondRow, conditionEnd);
+    EXPECT_EQ(send(control, EM_LINEFROMCHAR, secondRow), 2);
+
+    pressWith({VK_CONTROL}, VK_HOME);
+    pressKey(VK_DOWN);
+    pressKey(VK_END);
+    EXPECT_EQ(control->SelStart(), secondRow) << "End stops at the first row's end";
+    EXPECT_EQ(caretAt().y, rowHeight) << "the caret stays on the first row";
+    pressKey(VK_HOME);
+    EXPECT_EQ(control->SelStart(), conditionStart) << "Home goes to the row's start";
+    pressKey(VK_DOWN);
+    EXPECT_EQ(control->SelStart(), secondRow) << "Down goes to the next row of the same line";
+    EXPECT_EQ(caretAt().y, 2 * rowHeight);
+
+    // A click on the second row, in the middle of its sixth character.
+    const LRESULT target = secondRow + 5;
+    const LRESULT where = send(control, EM_POSFROMCHAR, target);
+    const TPoint at{static_cast<short>(LOWORD(where)) + 1, static_cast<short>(HIWORD(where)) + rowHeight / 2};
+    EXPECT_EQ(at.y / rowHeight, 2) << "the character shows on the second row";
+    clickAt(control, at);
+    EXPECT_EQ(control->SelStart(), target) << "the click takes the character under the mouse";
+    EXPECT_EQ(control->SelLength(), 0);
+
+    // A drag from the first row's fourth character to the click's place.
+    waitPastDoubleClickTime();
+    const LRESULT from = conditionStart + 3;
+    const LRESULT fromWhere = send(control, EM_POSFROMCHAR, from);
+    pressAndDrag(control, TPoint{static_cast<short>(LOWORD(fromWhere)) + 1, static_cast<short>(HIWORD(fromWhere)) + rowHeight / 2}, at);
+    releaseMouse();
+    EXPECT_EQ(control->SelStart(), from) << "the drag selects from where it starts";
+    EXPECT_EQ(control->SelLength(), target - from) << "to where it ends, across the rows";
+
+    if (rich) {
+      SCROLLINFO bar{sizeof(bar), SIF_RANGE | SIF_PAGE};
+      GetScrollInfo(control->Handle(), SB_HORZ, &bar);
+      EXPECT_EQ(bar.nMax, 0) << "nothing to scroll sideways";
+    }
+
+    // The window made narrower by a drag of its border: the rows are laid out again, the second
+    // row starting where the system's rich edit starts it at the same text width.
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    const TPoint border{frame.right - 2, (frame.top + frame.bottom) / 2};
+    ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(border.x, border.y)), HTRIGHT);
+    const Integer width = form->Width();
+    dragWithOwnInput(border, TPoint{border.x - 130, border.y});
+    ASSERT_TRUE(pumpUntil([&] { return form->Width() == width - 130; })) << "the window takes the drag";
+    ASSERT_TRUE(pumpUntilIdle());
+
+    TForm* other = own(newForm(420, 300));
+    other->SetLeft(form->Left());
+    other->SetTop(form->Top() + form->Height() + 10);
+    auto* system = New<TRichEdit>(other);
+    system->SetParent(other);
+    system->SetScrollBars(ssBoth);
+    system->SetHideScrollBars(false);
+    system->Font()->SetName("Tahoma");
+    system->Font()->SetHeight(-12);
+    system->SetText(condition);
+    showAndActivate(other);
+    // The system's control keeps one pixel either side of its text, ours two. (Sized once it
+    // shows: it lays its text out for the scroll bar it shows only when resized.)
+    system->SetBounds(0, 0, control->Width() - 2, control->Height());
+    ASSERT_TRUE(pumpUntilIdle());
+    const LRESULT systemSecondRow = send(system, EM_LINEINDEX, 1);
+    ASSERT_GT(systemSecondRow, 0);
+    EXPECT_EQ(send(control, EM_LINEINDEX, 2), conditionStart + systemSecondRow);
+    // On the display: the control's second row of the condition and the system's second row
+    // begin with the same glyphs.
+    const TPoint ownRow = control->ClientToScreen(TPoint{2, 2 * rowHeight});
+    POINTL systemAt{};
+    SendMessageA(system->Handle(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&systemAt), systemSecondRow);
+    const TPoint systemRow = system->ClientToScreen(TPoint{systemAt.x, systemAt.y});
+    const std::string shown = inkColumns(TRect{ownRow.x, ownRow.y, ownRow.x + 120, ownRow.y + rowHeight});
+    EXPECT_NE(shown.find('#'), std::string::npos) << "the second row shows text";
+    EXPECT_EQ(shown, inkColumns(TRect{systemRow.x, systemRow.y, systemRow.x + 120, systemRow.y + rowHeight}));
+    other->Close();
+    form->Close();
+  }
+}
