@@ -270,8 +270,9 @@ void MemoTextView::moveCaret(size_t Pos, bool Extend, bool AfterWrap) {
 void MemoTextView::fontChanged(HFONT Font) {
   font_ = Font;
   if (!window_) return;
-  const auto caretLine = static_cast<long>(caretRow());
-  const bool caretShown = caretLine >= top_ && caretLine < top_ + visibleLines();
+  // (Rows not laid out yet are not laid out for this: they are laid out again in the new font.)
+  const auto caretLine = static_cast<long>(rowsValid_ || !wrapping() ? caretRow() : 0);
+  const bool caretShown = (rowsValid_ || !wrapping()) && caretLine >= top_ && caretLine < top_ + visibleLines();
   MeasureDC dc(window_, fontOr(font_));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
@@ -1117,7 +1118,7 @@ bool MemoTextView::handleWindowMessage(TMessage& Message) {
       return false;
     case WM_SIZE:
       if (wrapping() && rowsValid_ && wrapWidth() != rowsWidth_) invalidateRows();
-      if (!IsWindowVisible(window_)) {
+      if (wrapping() && !IsWindowVisible(window_)) {
         // Out of sight: the rows are laid out, and the bars set, when it shows.
         deferred_ = true;
         return false;
