@@ -178,7 +178,7 @@ size_t MemoTextView::replaceText(size_t From, size_t To, const std::string& S) {
     std::vector<uint32_t> made;
     for (size_t line = firstLine; line <= newLastLine; ++line) {
       made.push_back(static_cast<uint32_t>(text_.LineStart(line)));
-      WrapLine(text_.LineData(line), text_.LineLength(line), rowsWidth_, widths_, tabWidth_, text_.LineStart(line), made);
+      wrapLine(line, made);
     }
     const auto delta = static_cast<int64_t>(text_.Size()) - static_cast<int64_t>(oldSize);
     for (size_t r = endRow; r < rows_.size(); ++r) rows_[r] = static_cast<uint32_t>(rows_[r] + delta);
@@ -280,6 +280,12 @@ void MemoTextView::fontChanged(HFONT Font) {
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440)) : 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
+  // An outline font's characters may draw short of their width or past it; a bitmap font's are
+  // taken to fill it.
+  std::array<ABC, 256> abc{};
+  const bool scalable = (metrics.tmPitchAndFamily & TMPF_TRUETYPE) && GetCharABCWidthsA(dc, 0, 255, abc.data());
+  for (size_t c = 0; c < reach_.size(); ++c)
+    reach_[c] = scalable ? abc[c].abcA + static_cast<int>(abc[c].abcB) + 1 : widths_[c];
   widestKnown_ = false;
   invalidateRows();
   if (focused_) {
@@ -353,38 +359,53 @@ size_t MemoTextView::posAt(POINT Client, bool* AfterWrap) const {
 // ---------------------------------------------------------------------------------------
 // Rows.
 
-void MemoTextView::WrapLine(const char* S, size_t Length, long Width, const std::array<int, 256>& Widths,
-                            int TabWidth, size_t Offset, std::vector<uint32_t>& RowStarts) {
+void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  const char* s = text_.LineData(Line);
+  const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
+  const long width = rowsWidth_;
+  // Whether the text from From to the next tab or the line's end, at x, ends within the width.
+  const auto restFits = [&](size_t From, long X) {
+    for (size_t k = From; k < length && s[k] != '\t' && X <= width; ++k) X += widths_[static_cast<unsigned char>(s[k])];
+    return X <= width;
+  };
   size_t start = 0;
-  while (start < Length) {
+  while (start < length) {
     long x = 0;
-    size_t afterBlanks = start;  // where the row may end: after its last run of spaces, or before a tab
+    size_t breakAt = start;  // where the row may end: after its last run of spaces, or before a tab
     size_t i = start;
-    for (; i < Length; ++i) {
-      const auto c = static_cast<unsigned char>(S[i]);
-      if (c == ' ') {
-        // Spaces stay on the row, however far they reach.
-        while (i < Length && S[i] == ' ') x += Widths[static_cast<unsigned char>(S[i++])];
-        afterBlanks = i--;
-        continue;
-      }
+    // Text that ends within the width up to a tab or the line's end stays whole; text that does
+    // not breaks where its characters stop drawing within the width.
+    bool fits = restFits(i, x);
+    for (; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
       if (c == '\t') {
-        // A row may end before a tab; a tab reaching past the width starts the next row.
-        const long next = (x / TabWidth + 1) * TabWidth;
-        if (i > start) afterBlanks = i;
-        if (next > Width && i > start) break;
+        // A tab reaching past the width starts the next row.
+        const long next = (x / tabWidth_ + 1) * tabWidth_;
+        if (i > start) breakAt = i;
+        if (next > width && i > start) break;
         x = next;
+        fits = restFits(i + 1, x);
         continue;
       }
-      if (x + Widths[c] > Width) break;
-      x += Widths[c];
+      if (fits) {
+        x += widths_[c];
+        continue;
+      }
+      if (c == ' ') {
+        for (; i < length && s[i] == ' '; ++i) x += widths_[' '];
+        breakAt = i--;
+        continue;
+      }
+      if (x + reach_[c] > width) break;
+      x += widths_[c];
     }
-    if (i >= Length) return;
-    // The row ends after its last blanks; a row without any ends at the last character that fits,
-    // and holds one character at least.
-    size_t next = afterBlanks > start ? afterBlanks : std::max(i, start + 1);
-    if (next >= Length) return;
-    RowStarts.push_back(static_cast<uint32_t>(Offset + next));
+    if (i >= length) return;
+    // A row without a place to break ends at the last character whose width fits (what it draws
+    // may reach the last pixel), and holds one at least.
+    size_t next = breakAt;
+    if (next == start) next = std::max(x + widths_[static_cast<unsigned char>(s[i])] <= width ? i + 1 : i, start + 1);
+    if (next >= length) return;
+    RowStarts.push_back(static_cast<uint32_t>(offset + next));
     start = next;
   }
 }
@@ -402,7 +423,7 @@ void MemoTextView::ensureRows() const {
   for (size_t line = 0; line < text_.LineCount(); ++line) {
     const size_t start = text_.LineStart(line);
     rows_.push_back(static_cast<uint32_t>(start));
-    WrapLine(text_.LineData(line), text_.LineLength(line), rowsWidth_, widths_, tabWidth_, start, rows_);
+    wrapLine(line, rows_);
   }
   rowsValid_ = true;
   top_ = static_cast<long>(rowOf(topPos_));

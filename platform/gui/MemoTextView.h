@@ -83,13 +83,6 @@ public:
   // The tabs' spacing in twips; 0 for the edit control's, eight average characters.
   void SetTabStop(int Twips);
 
-  // Where a line of Length characters at S breaks into rows Width pixels wide, given each
-  // character's width and the tab stops' spacing: the start of each row after the first. A row
-  // ends after the last blank (or run of blanks) that begins within the width, the blanks staying
-  // at its end; a word longer than a row breaks after the last character that fits.
-  static void WrapLine(const char* S, size_t Length, long Width, const std::array<int, 256>& Widths, int TabWidth,
-                       size_t Offset, std::vector<uint32_t>& RowStarts);
-
   // Handles a message the edit control would answer; false for any other.
   bool Handle(TMessage& Message);
 
@@ -124,6 +117,11 @@ private:
   // Rows: the lines as drawn. Unwrapped, each line is one row; wrapped, rows_ holds where each
   // row starts, laid out when first needed.
   bool wrapping() const { return wraps_ && window_; }
+  // Adds where the line breaks into rows rowsWidth_ wide: the start of each row after its first.
+  // A row ends after its last run of spaces (which stay on it, however far they reach) or before
+  // a tab, where the characters before end within the width; a word longer than a row breaks
+  // after the last character that fits.
+  void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
   void ensureRows() const;
   // Forgets the rows (the width or the font changed); the row at the top stays at the top.
   void invalidateRows();
@@ -192,6 +190,10 @@ private:
   int tabWidth_ = 56;
   int tabTwips_ = 0;
   std::array<int, 256> widths_{};  // each character's width in the font
+  // How far each character reaches from where it starts, to fit in a row: one pixel past what it
+  // draws in an outline font, its width in a bitmap font, as the system's rich edit measures a
+  // row's end.
+  std::array<int, 256> reach_{};
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_
   mutable bool widestKnown_ = true;
   bool wraps_ = false;

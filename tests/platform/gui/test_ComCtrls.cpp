@@ -789,21 +789,18 @@ std::string listed(const std::vector<LRESULT>& Values) {
 }  // namespace
 
 // A rich edit that draws its own lines breaks each line into the rows the system's rich edit
-// makes of it at the same text width and in the same font (one whose size in points is whole
-// pixels, which the system's control draws at the control's height): after the last run of blanks that starts
-// within the width, inside a word longer than a row, with tabs at their stops; an empty line is
-// one row. Without WordWrap each line is one row.
+// makes of it at the same text width and in the same font, an outline one and a bitmap one (of a
+// size in points that is whole pixels, which the system's control draws at the control's height): after the last run of blanks that starts
+// within the width, inside a word longer than a row, with tabs at their stops and accents at
+// their widths; an empty line is one row. Without WordWrap each line is one row.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) {
   TForm* form = own(newForm(700, 400));
-  constexpr Integer FontHeight = -12;  // nine points: whole pixels, as the system control draws it
   auto make = [&](Integer Top, bool Own) {
     TRichEdit* rich = New<TRichEdit>(form);
     rich->SetParent(form);
     rich->SetBounds(5, Top, 300, 150);
     rich->SetScrollBars(ssBoth);
     rich->SetHideScrollBars(false);
-    rich->Font()->SetName("Tahoma");
-    rich->Font()->SetHeight(FontHeight);
     rich->SetDrawsOwnLines(Own);
     return rich;
   };
@@ -820,19 +817,34 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
       {"runs of blanks", repeated("palavra" + std::string(37, ' '), 9) + "fim"},
       {"blanks reaching past the width", "ab" + std::string(200, ' ') + "cd ef"},
       {"tabs", repeated("\tcoluna\tvalor 12.5\t\tmédia", 8)},
+      {"accents", repeated("Seleção ótima: ÁÉÍÓÚ çãõ ÿ ñ àèìòù ", 8)},
       {"an empty line", ""},
       {"a short line", "RESUMO"},
   };
-  for (Integer width : {300, 173, 251, 407, 512}) {
-    // The system's control keeps one pixel either side of its text, the one drawing its lines
-    // two: the system's is made two pixels narrower, for rows of the same width.
-    system->SetWidth(width - 2);
-    drawn->SetWidth(width);
-    for (const auto& [name, line] : lines) {
-      SCOPED_TRACE(std::string(name) + " at width " + std::to_string(width));
-      for (TRichEdit* rich : {system, drawn}) rich->SetText(line);
-      const std::vector<LRESULT> expected = rowStarts(system);
-      EXPECT_EQ(listed(rowStarts(drawn)), listed(expected));
+  struct Font {
+    const char* name;
+    Integer height;  // nine and ten points
+    // The system's control draws accented letters of the bitmap font from another font, at
+    // other widths.
+    bool accents;
+  };
+  for (const Font& font : {Font{"Tahoma", -12, true}, Font{"MS Sans Serif", -13, false}}) {
+    for (TRichEdit* rich : {system, drawn}) {
+      rich->Font()->SetName(font.name);
+      rich->Font()->SetHeight(font.height);
+    }
+    for (Integer width : {300, 173, 251, 407, 512}) {
+      // The system's control keeps one pixel either side of its text, the one drawing its lines
+      // two: the system's is made two pixels narrower, for rows of the same width.
+      system->SetWidth(width - 2);
+      drawn->SetWidth(width);
+      for (const auto& [name, line] : lines) {
+        if (!font.accents && std::string(name) == "accents") continue;
+        SCOPED_TRACE(std::string(name) + " at width " + std::to_string(width) + " in " + font.name);
+        for (TRichEdit* rich : {system, drawn}) rich->SetText(line);
+        const std::vector<LRESULT> expected = rowStarts(system);
+        EXPECT_EQ(listed(rowStarts(drawn)), listed(expected));
+      }
     }
   }
   for (TRichEdit* rich : {system, drawn}) {
