@@ -638,6 +638,15 @@ std::string savedBytes(TRichEdit* Rich) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
 }
 
+// A rich edit on Form at Bounds, over the system's control or drawing its own lines (Own).
+TRichEdit* placeRichEdit(TForm* Form, const TRect& Bounds, bool Own) {
+  TRichEdit* rich = New<TRichEdit>(Form);
+  rich->SetParent(Form);
+  rich->SetBounds(Bounds.left, Bounds.top, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
+  rich->SetDrawsOwnLines(Own);
+  return rich;
+}
+
 }  // namespace
 
 // A rich edit that draws its own lines takes text as the system's rich edit does (at the end of
@@ -646,15 +655,8 @@ std::string savedBytes(TRichEdit* Rich) {
 // finds.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsFiles) {
   TForm* form = own(newForm(400, 300));
-  auto make = [&](Integer Top, bool Own) {
-    TRichEdit* rich = New<TRichEdit>(form);
-    rich->SetParent(form);
-    rich->SetBounds(5, Top, 380, 120);
-    rich->SetDrawsOwnLines(Own);
-    return rich;
-  };
-  TRichEdit* system = make(5, false);
-  TRichEdit* drawn = make(130, true);
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 385, 125}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 130, 385, 250}, true);
   showAndActivate(form);
   ASSERT_TRUE(drawn->DrawsOwnLines());
   std::string manyLines;
@@ -789,23 +791,21 @@ std::string listed(const std::vector<LRESULT>& Values) {
 }  // namespace
 
 // A rich edit that draws its own lines breaks each line into the rows the system's rich edit
-// makes of it at the same text width and in the same font, an outline one and a bitmap one (of a
-// size in points that is whole pixels, which the system's control draws at the control's height): after the last run of blanks that starts
-// within the width, inside a word longer than a row, with tabs at their stops and accents at
-// their widths; an empty line is one row. Without WordWrap each line is one row.
+// makes of it at the same text width and in the same font, an outline one and a bitmap one (of
+// a size in points that is whole pixels, which the system's control draws at the control's
+// height): after the last run of blanks whose text before ends within the width, before a tab,
+// inside a word longer than a row, with tabs at their stops and accents at their widths; an
+// empty line is one row. Without WordWrap each line is one row.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) {
   TForm* form = own(newForm(700, 400));
-  auto make = [&](Integer Top, bool Own) {
-    TRichEdit* rich = New<TRichEdit>(form);
-    rich->SetParent(form);
-    rich->SetBounds(5, Top, 300, 150);
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 305, 155}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 200, 305, 350}, true);
+  for (TRichEdit* rich : {system, drawn}) {
+    // The system's control lays its text out for the bar only when resized: the bar is there
+    // from the start, and the control is resized below.
     rich->SetScrollBars(ssBoth);
     rich->SetHideScrollBars(false);
-    rich->SetDrawsOwnLines(Own);
-    return rich;
-  };
-  TRichEdit* system = make(5, false);
-  TRichEdit* drawn = make(200, true);
+  }
   showAndActivate(form);
   std::string condition = "   and (regiao = 'Norte')";
   for (int i = 1; i <= 14; ++i)
