@@ -118,9 +118,10 @@ private:
   // row starts, laid out when first needed.
   bool wrapping() const { return wraps_ && window_; }
   // Adds where the line breaks into rows rowsWidth_ wide: the start of each row after its first.
-  // A row ends after its last run of spaces (which stay on it, however far they reach) or before
-  // a tab, where the characters before end within the width; a word longer than a row breaks
-  // after the last character that fits.
+  // Text up to a tab or the line's end that ends within the width stays whole; other text ends
+  // its row after its last run of spaces (which stay on the row, however far they reach) or
+  // before a tab, where what the characters before draw ends within the width; a word longer
+  // than a row breaks after the last character whose width fits.
   void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
   void ensureRows() const;
   // Forgets the rows (the width or the font changed); the row at the top stays at the top.
