@@ -745,6 +745,10 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   std::unique_ptr<TStrings> CreateLines() override;
+  // The system's rich edit wraps with WordWrap whatever its scroll bars.
+  bool OwnLinesWrap() const override { return WordWrap(); }
+  // Its tabs stand every half inch.
+  int OwnLinesTabStop() const override { return 720; }
 
   void CNNotify(TWMNotify& Message);
   void CMFontChanged(TMessage& Message);

@@ -105,6 +105,7 @@ HFONT fontOr(HFONT Font) { return Font ? Font : static_cast<HFONT>(GetStockObjec
 }  // namespace
 
 void MemoTextView::Attach(HWND Window) {
+  invalidateRows();
   window_ = Window;
   focused_ = Window && GetFocus() == Window;
   if (!Window) return;
@@ -134,9 +135,12 @@ void MemoTextView::setText(const std::string& S) {
   MemoText old;
   std::swap(text_, old);
   widestKnown_ = false;
+  rowsValid_ = false;
   text_.Replace(0, 0, S);
   anchor_ = caret_ = 0;
+  caretAfterWrap_ = false;
   top_ = left_ = 0;
+  topPos_ = 0;
   goalX_ = -1;
   modified_ = false;
   undo_ = UndoStep{};
@@ -146,18 +150,41 @@ void MemoTextView::setText(const std::string& S) {
 }
 
 size_t MemoTextView::replaceText(size_t From, size_t To, const std::string& S) {
-  if (!widestKnown_) return text_.Replace(From, To, S);
   const size_t firstLine = text_.LineOf(From), lastLine = text_.LineOf(std::max(From, To));
+  const size_t oldSize = text_.Size();
   // Only the lines touched change width. When one of them was the widest and none of them is
   // as wide now, the widest is another line, found when next asked.
   long before = 0;
-  for (size_t line = firstLine; line <= lastLine; ++line) before = std::max(before, lineWidth(line));
+  if (widestKnown_)
+    for (size_t line = firstLine; line <= lastLine; ++line) before = std::max(before, lineWidth(line));
+  // Only the touched lines' rows change: those after them move by the change of length.
+  size_t firstRow = 0, endRow = 0;
+  if (rowsValid_) {
+    const auto rowAt = [&](size_t Pos) {
+      return static_cast<size_t>(std::lower_bound(rows_.begin(), rows_.end(), static_cast<uint32_t>(Pos)) - rows_.begin());
+    };
+    firstRow = rowAt(text_.LineStart(firstLine));
+    endRow = lastLine + 1 < text_.LineCount() ? rowAt(text_.LineStart(lastLine + 1)) : rows_.size();
+  }
   const size_t end = text_.Replace(From, To, S);
-  long after = 0;
-  for (size_t line = firstLine, last = text_.LineOf(end); line <= last; ++line)
-    after = std::max(after, lineWidth(line));
-  if (after >= widest_ || before < widest_) widest_ = std::max(widest_, after);
-  else widestKnown_ = false;
+  const size_t newLastLine = text_.LineOf(end);
+  if (widestKnown_) {
+    long after = 0;
+    for (size_t line = firstLine; line <= newLastLine; ++line) after = std::max(after, lineWidth(line));
+    if (after >= widest_ || before < widest_) widest_ = std::max(widest_, after);
+    else widestKnown_ = false;
+  }
+  if (rowsValid_) {
+    std::vector<uint32_t> made;
+    for (size_t line = firstLine; line <= newLastLine; ++line) {
+      made.push_back(static_cast<uint32_t>(text_.LineStart(line)));
+      wrapLine(line, made);
+    }
+    const auto delta = static_cast<int64_t>(text_.Size()) - static_cast<int64_t>(oldSize);
+    for (size_t r = endRow; r < rows_.size(); ++r) rows_[r] = static_cast<uint32_t>(rows_[r] + delta);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(firstRow), rows_.begin() + static_cast<std::ptrdiff_t>(endRow));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(firstRow), made.begin(), made.end());
+  }
   return end;
 }
 
@@ -172,6 +199,7 @@ long MemoTextView::widestLine() const {
 
 void MemoTextView::ReplaceRange(size_t From, size_t To, const std::string& S) {
   caret_ = anchor_ = replaceText(From, To, S);
+  caretAfterWrap_ = false;
   goalX_ = -1;
   modified_ = true;
   undo_ = UndoStep{};
@@ -217,6 +245,7 @@ void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool Sele
     undo_.insertedLength = put.size();
   }
   caret_ = anchor_ = replaceText(from, to, put);
+  caretAfterWrap_ = false;
   if (SelectPut) anchor_ = from;
   goalX_ = -1;
   modified_ = true;
@@ -225,9 +254,10 @@ void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool Sele
   changed();
 }
 
-void MemoTextView::moveCaret(size_t Pos, bool Extend) {
+void MemoTextView::moveCaret(size_t Pos, bool Extend, bool AfterWrap) {
   const size_t oldStart = selStart(), oldEnd = selEnd();
   caret_ = text_.Clamp(Pos);
+  caretAfterWrap_ = AfterWrap && isWrapPoint(caret_);
   if (!Extend) anchor_ = caret_;
   scrollCaretIntoView();
   if (oldStart != selStart() || oldEnd != selEnd()) redraw();
@@ -240,16 +270,24 @@ void MemoTextView::moveCaret(size_t Pos, bool Extend) {
 void MemoTextView::fontChanged(HFONT Font) {
   font_ = Font;
   if (!window_) return;
-  const auto caretLine = static_cast<long>(text_.LineOf(caret_));
-  const bool caretShown = caretLine >= top_ && caretLine < top_ + visibleLines();
+  // (Rows not laid out yet are not laid out for this: they are laid out again in the new font.)
+  const auto caretLine = static_cast<long>(rowsValid_ || !wrapping() ? caretRow() : 0);
+  const bool caretShown = (rowsValid_ || !wrapping()) && caretLine >= top_ && caretLine < top_ + visibleLines();
   MeasureDC dc(window_, fontOr(font_));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   lineHeight_ = std::max<int>(1, metrics.tmHeight);
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
-  tabWidth_ = 8 * charWidth_;
+  tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440)) : 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
+  // An outline font's characters may draw short of their width or past it; a bitmap font's are
+  // taken to fill it.
+  std::array<ABC, 256> abc{};
+  const bool scalable = (metrics.tmPitchAndFamily & TMPF_TRUETYPE) && GetCharABCWidthsA(dc, 0, 255, abc.data());
+  for (size_t c = 0; c < reach_.size(); ++c)
+    reach_[c] = scalable ? abc[c].abcA + static_cast<int>(abc[c].abcB) + 1 : widths_[c];
   widestKnown_ = false;
+  invalidateRows();
   if (focused_) {
     DestroyCaret();
     CreateCaret(window_, nullptr, 1, lineHeight_);
@@ -277,51 +315,193 @@ int MemoTextView::visibleLines() const {
   return std::max(1, static_cast<int>((r.bottom - r.top) / lineHeight_));
 }
 
-int MemoTextView::lineTop(size_t Line) const {
-  return textArea().top + static_cast<int>((static_cast<long>(Line) - top_) * lineHeight_);
+int MemoTextView::rowTop(size_t Row) const {
+  return textArea().top + static_cast<int>((static_cast<long>(Row) - top_) * lineHeight_);
 }
 
-long MemoTextView::advance(size_t Line, size_t Column) const {
-  const char* s = text_.LineData(Line);
+long MemoTextView::advance(size_t From, size_t To) const {
+  const char* s = text_.Text().data();
   long x = 0;
-  for (size_t i = 0; i < Column; ++i) {
+  for (size_t i = From; i < To; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     x = c == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + widths_[c];
   }
   return x;
 }
 
-long MemoTextView::xOf(size_t Line, size_t Column) const { return textArea().left - left_ + advance(Line, Column); }
+long MemoTextView::xOf(size_t Row, size_t Pos) const { return textArea().left - left_ + advance(rowStart(Row), Pos); }
 
-size_t MemoTextView::columnAt(size_t Line, long X) const {
-  // The column whose left edge is nearest to X.
-  const char* s = text_.LineData(Line);
-  const size_t length = text_.LineLength(Line);
-  long x = textArea().left - left_;
-  const long origin = x;
-  for (size_t i = 0; i < length; ++i) {
+size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap) const {
+  // The position whose left edge is nearest to X.
+  const char* s = text_.Text().data();
+  const size_t start = rowStart(Row), end = rowEnd(Row);
+  if (AfterWrap) *AfterWrap = false;
+  long a = 0;
+  const long origin = textArea().left - left_;
+  for (size_t i = start; i < end; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const long next = c == '\t' ? ((x - origin) / tabWidth_ + 1) * tabWidth_ + origin : x + widths_[c];
-    if (X - x <= next - X) return i;
-    x = next;
+    const long next = c == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + widths_[c];
+    if (X - (origin + a) <= (origin + next) - X) return i;
+    a = next;
   }
-  return length;
+  if (AfterWrap) *AfterWrap = isWrapPoint(end);
+  return end;
 }
 
-size_t MemoTextView::posAt(POINT Client) const {
+size_t MemoTextView::posAt(POINT Client, bool* AfterWrap) const {
   const RECT area = textArea();
-  long line = top_ + (Client.y - area.top) / lineHeight_;
-  if (Client.y < area.top) line = top_ - 1;
-  line = std::clamp<long>(line, 0, static_cast<long>(text_.LineCount()) - 1);
-  return text_.LineStart(static_cast<size_t>(line)) + columnAt(static_cast<size_t>(line), Client.x);
+  long row = top_ + (Client.y - area.top) / lineHeight_;
+  if (Client.y < area.top) row = top_ - 1;
+  row = std::clamp<long>(row, 0, static_cast<long>(rowCount()) - 1);
+  return posInRow(static_cast<size_t>(row), Client.x, AfterWrap);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows.
+
+void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  const char* s = text_.LineData(Line);
+  const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
+  const long width = rowsWidth_;
+  // Whether the text from From to the next tab or the line's end, at x, ends within the width.
+  const auto restFits = [&](size_t From, long X) {
+    for (size_t k = From; k < length && s[k] != '\t' && X <= width; ++k) X += widths_[static_cast<unsigned char>(s[k])];
+    return X <= width;
+  };
+  size_t start = 0;
+  while (start < length) {
+    long x = 0;
+    size_t breakAt = start;  // where the row may end: after its last run of spaces, or before a tab
+    size_t i = start;
+    // Text that ends within the width up to a tab or the line's end stays whole; text that does
+    // not breaks where its characters stop drawing within the width.
+    bool fits = restFits(i, x);
+    for (; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c == '\t') {
+        // A tab reaching past the width starts the next row.
+        const long next = (x / tabWidth_ + 1) * tabWidth_;
+        if (i > start) breakAt = i;
+        if (next > width && i > start) break;
+        x = next;
+        fits = restFits(i + 1, x);
+        continue;
+      }
+      if (fits) {
+        x += widths_[c];
+        continue;
+      }
+      if (c == ' ') {
+        for (; i < length && s[i] == ' '; ++i) x += widths_[' '];
+        breakAt = i--;
+        continue;
+      }
+      if (x + reach_[c] > width) break;
+      x += widths_[c];
+    }
+    if (i >= length) return;
+    // A row without a place to break ends at the last character whose width fits (what it draws
+    // may reach the last pixel), and holds one at least.
+    size_t next = breakAt;
+    if (next == start) next = std::max(x + widths_[static_cast<unsigned char>(s[i])] <= width ? i + 1 : i, start + 1);
+    if (next >= length) return;
+    RowStarts.push_back(static_cast<uint32_t>(offset + next));
+    start = next;
+  }
+}
+
+long MemoTextView::wrapWidth() const {
+  const RECT area = textArea();
+  return std::max<long>(1, area.right - area.left);
+}
+
+void MemoTextView::ensureRows() const {
+  if (rowsValid_ || !wrapping()) return;
+  rowsWidth_ = wrapWidth();
+  rows_.clear();
+  rows_.reserve(text_.LineCount() + text_.Size() / 64);
+  for (size_t line = 0; line < text_.LineCount(); ++line) {
+    const size_t start = text_.LineStart(line);
+    rows_.push_back(static_cast<uint32_t>(start));
+    wrapLine(line, rows_);
+  }
+  rowsValid_ = true;
+  top_ = static_cast<long>(rowOf(topPos_));
+}
+
+void MemoTextView::invalidateRows() {
+  // Without rows laid out, top_ is a line unless the view wraps, when topPos_ already holds it.
+  if (rowsValid_) topPos_ = rows_[static_cast<size_t>(std::clamp<long>(top_, 0, static_cast<long>(rows_.size()) - 1))];
+  else if (!wrapping()) topPos_ = text_.LineStart(static_cast<size_t>(std::clamp<long>(top_, 0, static_cast<long>(text_.LineCount()) - 1)));
+  rowsValid_ = false;
+  rows_.clear();
+  rows_.shrink_to_fit();
+}
+
+void MemoTextView::SetWraps(bool Wraps) {
+  if (Wraps == wraps_) return;
+  invalidateRows();
+  wraps_ = Wraps;
+  if (!Wraps) top_ = static_cast<long>(text_.LineOf(topPos_));
+  if (!window_) return;
+  ensureRows();
+  scrollTo(top_, left_);
+  updateBars();
+  placeCaret();
+  redraw();
+}
+
+void MemoTextView::SetTabStop(int Twips) {
+  if (Twips == tabTwips_) return;
+  tabTwips_ = Twips;
+  if (window_) fontChanged(font_);
+}
+
+size_t MemoTextView::rowCount() const {
+  if (!wrapping()) return text_.LineCount();
+  ensureRows();
+  return rows_.size();
+}
+
+size_t MemoTextView::rowStart(size_t Row) const {
+  if (!wrapping()) return text_.LineStart(Row);
+  ensureRows();
+  return rows_[Row];
+}
+
+size_t MemoTextView::rowEnd(size_t Row) const {
+  if (!wrapping()) return text_.LineStart(Row) + text_.LineLength(Row);
+  ensureRows();
+  if (Row + 1 >= rows_.size()) return text_.Size();
+  const size_t next = rows_[Row + 1];
+  return isWrapPoint(next) ? next : next - 2;
+}
+
+bool MemoTextView::isWrapPoint(size_t Pos) const {
+  if (!wrapping() || Pos == 0 || Pos >= text_.Size() || text_.Text()[Pos - 1] == '\n') return false;
+  ensureRows();
+  return std::binary_search(rows_.begin(), rows_.end(), static_cast<uint32_t>(Pos));
+}
+
+size_t MemoTextView::rowOf(size_t Pos, bool AfterWrap) const {
+  if (!wrapping()) return text_.LineOf(Pos);
+  ensureRows();
+  Pos = std::min(Pos, text_.Size());
+  auto row = static_cast<size_t>(std::upper_bound(rows_.begin(), rows_.end(), static_cast<uint32_t>(Pos)) - rows_.begin()) - 1;
+  if (AfterWrap && row > 0 && rows_[row] == Pos && isWrapPoint(Pos)) --row;
+  return row;
 }
 
 void MemoTextView::scrollTo(long Top, long Left, bool Free) {
-  const long maxTop = std::max<long>(0, static_cast<long>(text_.LineCount()) - visibleLines());
+  const long maxTop = std::max<long>(0, static_cast<long>(rowCount()) - visibleLines());
   Top = std::clamp<long>(Top, 0, maxTop);
   const RECT area = textArea();
-  const long widest = std::max<long>(left_, widestLine() - (area.right - area.left));
-  Left = std::max<long>(0, Free ? Left : std::min<long>(Left, widest));
+  if (wrapping()) {
+    Left = 0;  // the rows fit the width: nothing lies to the side
+  } else {
+    const long widest = std::max<long>(left_, widestLine() - (area.right - area.left));
+    Left = std::max<long>(0, Free ? Left : std::min<long>(Left, widest));
+  }
   if (Top == top_ && Left == left_) return;
   top_ = Top;
   left_ = Left;
@@ -332,13 +512,13 @@ void MemoTextView::scrollTo(long Top, long Left, bool Free) {
 
 void MemoTextView::scrollCaretIntoView() {
   if (!window_) return;
-  const auto line = static_cast<long>(text_.LineOf(caret_));
+  const auto row = static_cast<long>(caretRow());
   long top = top_;
-  if (line < top) top = line;
-  else if (line >= top + visibleLines()) top = line - visibleLines() + 1;
+  if (row < top) top = row;
+  else if (row >= top + visibleLines()) top = row - visibleLines() + 1;
   long left = left_;
   const RECT area = textArea();
-  const long x = xOf(static_cast<size_t>(line), caret_ - text_.LineStart(static_cast<size_t>(line))) + left_;
+  const long x = xOf(static_cast<size_t>(row), caret_) + left_;
   const long width = area.right - area.left;
   if (x - area.left < left) left = std::max<long>(0, x - area.left - width / 4);
   else if (x - area.left >= left + width) left = x - area.left - width * 3 / 4;
@@ -354,11 +534,15 @@ void MemoTextView::updateBars() {
   const LONG style = GetWindowLongA(window_, GWL_STYLE);
   const RECT area = textArea();
   if (style & WS_VSCROLL) {
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, static_cast<int>(text_.LineCount()) - 1,
+    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, static_cast<int>(rowCount()) - 1,
                   static_cast<UINT>(visibleLines()), static_cast<int>(top_), 0};
     SetScrollInfo(window_, SB_VERT, &si, TRUE);
   }
-  if (style & WS_HSCROLL) {
+  if ((style & WS_HSCROLL) && wrapping()) {
+    // Nothing to scroll to the side: the bar has no range.
+    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    SetScrollInfo(window_, SB_HORZ, &si, TRUE);
+  } else if (style & WS_HSCROLL) {
     SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0,
                   static_cast<int>(std::max<long>(widestLine(), left_ + (area.right - area.left))) - 1,
                   static_cast<UINT>(std::max<long>(1, area.right - area.left)), static_cast<int>(left_), 0};
@@ -368,9 +552,9 @@ void MemoTextView::updateBars() {
 
 void MemoTextView::placeCaret() {
   if (!window_ || !focused_) return;
-  const size_t line = text_.LineOf(caret_);
-  const long x = std::clamp<long>(xOf(line, caret_ - text_.LineStart(line)), -0x4000, 0x4000);
-  SetCaretPos(static_cast<int>(x), lineTop(line));
+  const size_t row = caretRow();
+  const long x = std::clamp<long>(xOf(row, caret_), -0x4000, 0x4000);
+  SetCaretPos(static_cast<int>(x), rowTop(row));
 }
 
 void MemoTextView::redraw() {
@@ -400,43 +584,48 @@ void MemoTextView::paint(HDC Dc, const RECT& Update) {
   SetBkMode(Dc, TRANSPARENT);
   FillRect(Dc, &Update, background);
 
+  if (deferred_) {
+    deferred_ = false;
+    scrollTo(top_, left_);
+    updateBars();
+    placeCaret();
+  }
   const RECT area = textArea();
   const int saved = SaveDC(Dc);
   IntersectClipRect(Dc, area.left, area.top, area.right, area.bottom);
   const bool showSelection = focused_ || (style & ES_NOHIDESEL);
   const size_t from = selStart(), to = selEnd();
   const long first = top_ + std::max<long>(0, (Update.top - area.top) / lineHeight_);
-  const long last = std::min<long>(static_cast<long>(text_.LineCount()) - 1,
+  const long last = std::min<long>(static_cast<long>(rowCount()) - 1,
                                    top_ + (Update.bottom - area.top + lineHeight_ - 1) / lineHeight_);
-  for (long line = first; line <= last; ++line) {
-    const auto l = static_cast<size_t>(line);
-    const int y = lineTop(l);
-    const size_t length = text_.LineLength(l);
+  for (long row = first; row <= last; ++row) {
+    const auto r = static_cast<size_t>(row);
+    const int y = rowTop(r);
+    const size_t start = rowStart(r), end = rowEnd(r);
     SetTextColor(Dc, textColor);
-    drawColumns(Dc, l, 0, length, y, area);
-    const size_t start = text_.LineStart(l), end = start + length;
+    drawColumns(Dc, start, start, end, y, area);
     if (!showSelection || from == to || to < start || from > end) continue;
     // The selected part drawn again over the highlight.
-    const size_t a = std::max(from, start) - start, b = std::min(to, end) - start;
-    const long x1 = xOf(l, a);
-    long x2 = xOf(l, b);
-    if (to > end) x2 += charWidth_ / 2;  // the line break is selected too
+    const size_t a = std::max(from, start), b = std::min(to, end);
+    const long x1 = xOf(r, a);
+    long x2 = xOf(r, b);
+    if (to > end && !isWrapPoint(end)) x2 += charWidth_ / 2;  // the line break is selected too
     if (x2 <= x1 || x2 <= area.left || x1 >= area.right) continue;
     const RECT band{static_cast<int>(std::max<long>(x1, area.left)), y,
                     static_cast<int>(std::min<long>(x2, area.right)), y + lineHeight_};
     FillRect(Dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(Dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    drawColumns(Dc, l, a, b, y, area);
+    drawColumns(Dc, start, a, b, y, area);
   }
   RestoreDC(Dc, saved);
 }
 
-void MemoTextView::drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const {
+void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, int Y, const RECT& Area) const {
   // Only what lies in the area is handed to the system: a line may be far wider than a
   // coordinate can reach. Each character is placed at the width it was measured with, where
   // the caret, the selection and the bars take it to be: the system's own spacing of a
   // scalable font drifts from the sum of its characters' widths along a long line.
-  const char* s = text_.LineData(Line);
+  const char* s = text_.Text().data();
   const long origin = Area.left - left_;
   long a = 0;
   size_t run = From;
@@ -451,7 +640,7 @@ void MemoTextView::drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int 
     }
     inRun = false;
   };
-  size_t i = 0;
+  size_t i = RowStart;
   for (; i < To; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     const long next = c == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + widths_[c];
@@ -542,13 +731,14 @@ void MemoTextView::keyDown(WPARAM Key) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const std::string& s = text_.Text();
-  const size_t line = text_.LineOf(caret_);
-  auto toLine = [&](long Target) {
-    Target = std::clamp<long>(Target, 0, static_cast<long>(text_.LineCount()) - 1);
-    if (goalX_ < 0) goalX_ = xOf(line, caret_ - text_.LineStart(line)) + left_;
+  const size_t row = caretRow();
+  auto toRow = [&](long Target) {
+    Target = std::clamp<long>(Target, 0, static_cast<long>(rowCount()) - 1);
+    if (goalX_ < 0) goalX_ = xOf(row, caret_) + left_;
     const long keep = goalX_;
-    const auto t = static_cast<size_t>(Target);
-    moveCaret(text_.LineStart(t) + columnAt(t, goalX_ - left_), shift);
+    bool afterWrap = false;
+    const size_t pos = posInRow(static_cast<size_t>(Target), goalX_ - left_, &afterWrap);
+    moveCaret(pos, shift, afterWrap);
     goalX_ = keep;
   };
   switch (Key) {
@@ -566,23 +756,24 @@ void MemoTextView::keyDown(WPARAM Key) {
       else if (caret_ < s.size()) moveCaret(s[caret_] == '\r' ? caret_ + 2 : caret_ + 1, shift);
       else moveCaret(caret_, shift);
       break;
-    case VK_UP: toLine(static_cast<long>(line) - 1); break;
-    case VK_DOWN: toLine(static_cast<long>(line) + 1); break;
+    case VK_UP: toRow(static_cast<long>(row) - 1); break;
+    case VK_DOWN: toRow(static_cast<long>(row) + 1); break;
     case VK_PRIOR:
     case VK_NEXT: {
       // The text moves a page and the caret with it, keeping its row while the text can move.
       const long page = std::max(1, visibleLines() - 1) * (Key == VK_PRIOR ? -1 : 1);
       scrollTo(top_ + page, left_);
-      toLine(static_cast<long>(line) + page);
+      toRow(static_cast<long>(row) + page);
       break;
     }
     case VK_HOME:
       goalX_ = -1;
-      moveCaret(ctrl ? 0 : text_.LineStart(line), shift);
+      moveCaret(ctrl ? 0 : rowStart(row), shift);
       break;
     case VK_END:
       goalX_ = -1;
-      moveCaret(ctrl ? s.size() : text_.LineStart(line) + text_.LineLength(line), shift);
+      if (ctrl) moveCaret(s.size(), shift);
+      else moveCaret(rowEnd(row), shift, true);
       break;
     case VK_DELETE:
       if (readOnly()) break;
@@ -635,7 +826,8 @@ void MemoTextView::charTyped(WPARAM Char) {
 void MemoTextView::mouseDown(WPARAM Keys, LPARAM Where, bool Double) {
   if (GetFocus() != window_) SetFocus(window_);
   const POINT p{static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))};
-  const size_t pos = posAt(p);
+  bool afterWrap = false;
+  const size_t pos = posAt(p, &afterWrap);
   goalX_ = -1;
   if (Double) {
     const auto [from, to] = wordAround(pos);
@@ -643,7 +835,7 @@ void MemoTextView::mouseDown(WPARAM Keys, LPARAM Where, bool Double) {
     moveCaret(to, true);
     return;
   }
-  moveCaret(pos, (Keys & MK_SHIFT) != 0);
+  moveCaret(pos, (Keys & MK_SHIFT) != 0, afterWrap);
   dragging_ = true;
   SetCapture(window_);
 }
@@ -655,7 +847,9 @@ void MemoTextView::mouseMove(LPARAM Where) {
   // Past the top or the bottom the text scrolls a line toward the mouse.
   if (p.y < area.top) p.y = area.top - 1;
   else if (p.y >= area.bottom) p.y = area.top + visibleLines() * lineHeight_;
-  moveCaret(posAt(p), true);
+  bool afterWrap = false;
+  const size_t pos = posAt(p, &afterWrap);
+  moveCaret(pos, true, afterWrap);
 }
 
 void MemoTextView::scrollMessage(int Bar, WPARAM Request) {
@@ -675,7 +869,7 @@ void MemoTextView::scrollMessage(int Bar, WPARAM Request) {
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: at = si.nTrackPos; break;
     case SB_TOP: at = 0; break;
-    case SB_BOTTOM: at = vertical ? static_cast<long>(text_.LineCount()) : si.nMax; break;
+    case SB_BOTTOM: at = vertical ? static_cast<long>(rowCount()) : si.nMax; break;
     default: return;
   }
   if (vertical) scrollTo(at, left_);
@@ -781,6 +975,7 @@ void MemoTextView::selectRange(int Start, int End) {
   }
   anchor_ = text_.Clamp(static_cast<size_t>(std::max(0, Start)));
   caret_ = text_.Clamp(End < 0 ? text_.Size() : static_cast<size_t>(End));
+  caretAfterWrap_ = false;
   placeCaret();
   redraw();
 }
@@ -833,27 +1028,29 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
   return true;
 }
 
-LRESULT MemoTextView::copyLine(size_t Line, char* Buffer) const {
-  // The buffer's first word holds its size; the line is copied without a terminating zero.
-  if (!Buffer || Line >= text_.LineCount()) return 0;
+LRESULT MemoTextView::copyRow(size_t Row, char* Buffer) const {
+  // The buffer's first word holds its size; the row is copied without a terminating zero.
+  if (!Buffer || Row >= rowCount()) return 0;
   WORD size = 0;
   std::memcpy(&size, Buffer, sizeof(size));
-  const size_t n = std::min<size_t>(size, text_.LineLength(Line));
-  std::memcpy(Buffer, text_.LineData(Line), n);
+  const size_t start = rowStart(Row);
+  const size_t n = std::min<size_t>(size, rowEnd(Row) - start);
+  std::memcpy(Buffer, text_.Text().data() + start, n);
   return static_cast<LRESULT>(n);
 }
 
 LRESULT MemoTextView::posFromChar(size_t Pos) const {
   if (!window_) return -1;
   Pos = std::min(Pos, text_.Size());
-  const size_t line = text_.LineOf(Pos);
-  return MAKELRESULT(static_cast<WORD>(xOf(line, Pos - text_.LineStart(line))), static_cast<WORD>(lineTop(line)));
+  const size_t row = rowOf(Pos);
+  return MAKELRESULT(static_cast<WORD>(xOf(row, Pos)), static_cast<WORD>(rowTop(row)));
 }
 
 LRESULT MemoTextView::charFromPos(LPARAM Where) const {
   if (!window_) return -1;
-  const size_t pos = posAt({static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))});
-  return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(text_.LineOf(pos)));
+  bool afterWrap = false;
+  const size_t pos = posAt({static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))}, &afterWrap);
+  return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(rowOf(pos, afterWrap)));
 }
 
 bool MemoTextView::handleLinesMessage(TMessage& Message) {
@@ -861,24 +1058,26 @@ bool MemoTextView::handleLinesMessage(TMessage& Message) {
   const LPARAM l = Message.LParam;
   LRESULT result = 0;
   switch (Message.Msg) {
-    case EM_GETLINECOUNT: result = static_cast<LRESULT>(text_.LineCount()); break;
+    // Lines here are rows, as the edit control counts them when it wraps.
+    case EM_GETLINECOUNT: result = static_cast<LRESULT>(rowCount()); break;
     case EM_LINEINDEX: {
-      const auto line = static_cast<int>(w);
-      if (line < 0) result = static_cast<LRESULT>(text_.LineStart(text_.LineOf(caret_)));
-      else result = static_cast<size_t>(line) < text_.LineCount() ? static_cast<LRESULT>(text_.LineStart(static_cast<size_t>(line))) : -1;
+      const auto row = static_cast<int>(w);
+      if (row < 0) result = static_cast<LRESULT>(rowStart(caretRow()));
+      else result = static_cast<size_t>(row) < rowCount() ? static_cast<LRESULT>(rowStart(static_cast<size_t>(row))) : -1;
       break;
     }
     case EM_LINELENGTH: {
       const auto pos = static_cast<int>(w);
-      result = static_cast<LRESULT>(text_.LineLength(text_.LineOf(pos < 0 ? caret_ : static_cast<size_t>(pos))));
+      const size_t row = pos < 0 ? caretRow() : rowOf(static_cast<size_t>(pos));
+      result = static_cast<LRESULT>(rowEnd(row) - rowStart(row));
       break;
     }
     case EM_LINEFROMCHAR: {
       const auto pos = static_cast<int>(w);
-      result = static_cast<LRESULT>(text_.LineOf(pos < 0 ? selStart() : static_cast<size_t>(pos)));
+      result = static_cast<LRESULT>(pos < 0 ? rowOf(selStart()) : rowOf(static_cast<size_t>(pos)));
       break;
     }
-    case EM_GETLINE: result = copyLine(static_cast<size_t>(w), reinterpret_cast<char*>(l)); break;
+    case EM_GETLINE: result = copyRow(static_cast<size_t>(w), reinterpret_cast<char*>(l)); break;
     case EM_GETFIRSTVISIBLELINE: result = top_; break;
     case EM_SCROLLCARET: scrollCaretIntoView(); result = TRUE; break;
     case EM_LINESCROLL:
@@ -934,10 +1133,17 @@ bool MemoTextView::handleWindowMessage(TMessage& Message) {
     case WM_ERASEBKGND: result = 1; return true;
     case WM_NCDESTROY:
       // The window's last message: nothing is drawn or measured in it any more.
+      invalidateRows();
       window_ = nullptr;
       focused_ = dragging_ = false;
       return false;
     case WM_SIZE:
+      if (wrapping() && rowsValid_ && wrapWidth() != rowsWidth_) invalidateRows();
+      if (wrapping() && !IsWindowVisible(window_)) {
+        // Out of sight: the rows are laid out, and the bars set, when it shows.
+        deferred_ = true;
+        return false;
+      }
       scrollTo(top_, left_);
       updateBars();
       InvalidateRect(window_, nullptr, FALSE);

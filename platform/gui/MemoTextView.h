@@ -9,7 +9,11 @@
 // control's meaning, so the memo's interface works unchanged; character positions count a line
 // break as its two characters. It draws, scrolls (keys, wheel, both bars), moves the caret,
 // selects (mouse, Shift with the keys, Ctrl+A), copies, cuts, pastes, types, deletes and undoes
-// the last edit as a memo does. Lines are not wrapped: a long line scrolls sideways.
+// the last edit as a memo does. Without wrapping a long line scrolls sideways; with it (SetWraps)
+// each line is laid out in rows at the text area's width, as the system's wrapped edit controls
+// do, and everything on screen goes by rows: drawing, scrolling, the caret, the mouse and the
+// keys, and the messages about lines and where they show (EM_GETLINECOUNT, EM_LINEINDEX ...),
+// which then answer rows as the wrapped edit control does. The text itself keeps its own lines.
 #include <windows.h>
 
 #include <array>
@@ -72,6 +76,13 @@ public:
   void ReplaceRange(size_t From, size_t To, const std::string& S);
   void SetUpdating(bool Updating);
 
+  // Whether the lines are wrapped at the text area's width. Rows are laid out only while the view
+  // has a window, from the characters' widths it keeps, and again only for what changes.
+  void SetWraps(bool Wraps);
+  bool Wraps() const { return wraps_; }
+  // The tabs' spacing in twips; 0 for the edit control's, eight average characters.
+  void SetTabStop(int Twips);
+
   // Handles a message the edit control would answer; false for any other.
   bool Handle(TMessage& Message);
 
@@ -83,8 +94,8 @@ private:
   bool handleWindowMessage(TMessage& Message);
   bool handleInputMessage(TMessage& Message);
   LRESULT copyText(char* Buffer, size_t Size) const;
-  LRESULT copyLine(size_t Line, char* Buffer) const;
   void selectRange(int Start, int End);
+  LRESULT copyRow(size_t Row, char* Buffer) const;
   LRESULT posFromChar(size_t Pos) const;
   LRESULT charFromPos(LPARAM Where) const;
 
@@ -98,23 +109,49 @@ private:
   size_t replaceText(size_t From, size_t To, const std::string& S);
   // Puts S in place of the selection; SelectPut leaves what was put selected (an undo does).
   void replaceSelection(const std::string& S, bool ByUser, bool SelectPut = false);
-  void moveCaret(size_t Pos, bool Extend);
+  // AfterWrap: a position where a line wraps stands at the end of the row before (End puts the
+  // caret there) rather than at the start of the next.
+  void moveCaret(size_t Pos, bool Extend, bool AfterWrap = false);
   void changed();
+
+  // Rows: the lines as drawn. Unwrapped, each line is one row; wrapped, rows_ holds where each
+  // row starts, laid out when first needed.
+  bool wrapping() const { return wraps_ && window_; }
+  // Adds where the line breaks into rows rowsWidth_ wide: the start of each row after its first.
+  // Text up to a tab or the line's end that ends within the width stays whole; other text ends
+  // its row after its last run of spaces (which stay on the row, however far they reach) or
+  // before a tab, where what the characters before draw ends within the width; a word longer
+  // than a row breaks after the last character whose width fits.
+  void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
+  void ensureRows() const;
+  // Forgets the rows (the width or the font changed); the row at the top stays at the top.
+  void invalidateRows();
+  size_t rowCount() const;
+  size_t rowStart(size_t Row) const;
+  // Where the row's characters end: at its line's end, or where the next row of its line starts.
+  size_t rowEnd(size_t Row) const;
+  size_t rowOf(size_t Pos, bool AfterWrap = false) const;
+  size_t caretRow() const { return rowOf(caret_, caretAfterWrap_); }
+  // Whether Pos is where a line wraps: the start of a row that is not its line's first.
+  bool isWrapPoint(size_t Pos) const;
+  long wrapWidth() const;
 
   // Geometry.
   void fontChanged(HFONT Font);
   RECT textArea() const;
   int visibleLines() const;
-  int lineTop(size_t Line) const;
-  // Pixels from a line's start to its column: each character its width in the font, a tab up to
-  // the next stop. Measured here rather than by the system, whose extents stop at 16 bits.
-  long advance(size_t Line, size_t Column) const;
-  long xOf(size_t Line, size_t Column) const;
+  int rowTop(size_t Row) const;
+  // Pixels from position From to To of one line: each character its width in the font, a tab up to
+  // the next stop counted from From. Measured here rather than by the system, whose extents stop
+  // at 16 bits.
+  long advance(size_t From, size_t To) const;
+  long xOf(size_t Row, size_t Pos) const;
   // A line's drawn width, and the widest line's: what the horizontal bar spans.
-  long lineWidth(size_t Line) const { return advance(Line, text_.LineLength(Line)); }
+  long lineWidth(size_t Line) const { return advance(text_.LineStart(Line), text_.LineStart(Line) + text_.LineLength(Line)); }
   long widestLine() const;
-  size_t columnAt(size_t Line, long X) const;
-  size_t posAt(POINT Client) const;
+  // The position in the row nearest to X; AfterWrap tells that it is the row's end where it wraps.
+  size_t posInRow(size_t Row, long X, bool* AfterWrap = nullptr) const;
+  size_t posAt(POINT Client, bool* AfterWrap = nullptr) const;
   // Left may go past the widest line's end only where the caret needs it (Free).
   void scrollTo(long Top, long Left, bool Free = false);
   void scrollCaretIntoView();
@@ -142,8 +179,8 @@ private:
   void undo();
 
   void paint(HDC Dc, const RECT& Update);
-  // Draws the columns [From, To) of a line that fall within the area, at the line's row.
-  void drawColumns(HDC Dc, size_t Line, size_t From, size_t To, int Y, const RECT& Area) const;
+  // Draws the characters [From, To) of the row starting at RowStart that fall within the area.
+  void drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, int Y, const RECT& Area) const;
 
   MemoText text_;
   std::function<void()> changed_;
@@ -152,13 +189,25 @@ private:
   int lineHeight_ = 16;
   int charWidth_ = 7;
   int tabWidth_ = 56;
+  int tabTwips_ = 0;
   std::array<int, 256> widths_{};  // each character's width in the font
+  // How far each character reaches from where it starts, to fit in a row: one pixel past what it
+  // draws in an outline font, its width in a bitmap font, as the system's rich edit measures a
+  // row's end.
+  std::array<int, 256> reach_{};
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_
   mutable bool widestKnown_ = true;
+  bool wraps_ = false;
+  mutable std::vector<uint32_t> rows_;  // each row's start while wrapping and rowsValid_
+  mutable bool rowsValid_ = false;
+  mutable long rowsWidth_ = 0;          // the width the rows were laid out at
+  mutable size_t topPos_ = 0;           // the top row's start, kept while the rows are laid out again
+  bool deferred_ = false;               // a resize out of sight, whose bars and scrolling wait for a paint
   size_t anchor_ = 0;
   size_t caret_ = 0;
+  bool caretAfterWrap_ = false;
   long goalX_ = -1;  // the column's x that Up and Down keep, -1 for the caret's own
-  long top_ = 0;    // the first line in view
+  mutable long top_ = 0;  // the first row in view
   long left_ = 0;   // the pixels scrolled sideways
   bool modified_ = false;
   bool focused_ = false;

@@ -988,7 +988,11 @@ void TCustomMemo::CreateParams(TCreateParams& Params) {
 
 void TCustomMemo::DefaultHandler(TMessage& Message) {
   if (view_) {
-    if (view_->Window() != WindowHandle()) view_->Attach(WindowHandle());
+    if (view_->Window() != WindowHandle()) {
+      view_->SetWraps(OwnLinesWrap());
+      view_->SetTabStop(OwnLinesTabStop());
+      view_->Attach(WindowHandle());
+    }
     // A control's popup menu, or its parent's answer, comes before the view's own menu.
     if (Message.Msg == WM_CONTEXTMENU && Parent()) {
       Message.Result = Parent()->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
@@ -1014,6 +1018,10 @@ void TCustomMemo::SetDrawsOwnLines(bool Value) {
   lines_ = CreateLines();
   RecreateWnd();
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool TCustomMemo::OwnLinesWrap() const {
+  return wordWrap_ && scrollBars_ != ssHorizontal && scrollBars_ != ssBoth;
 }
 
 std::unique_ptr<TStrings> TCustomMemo::CreateLines() {

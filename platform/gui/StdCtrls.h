@@ -258,8 +258,8 @@ public:
   // Whether the memo keeps its lines itself and draws only those in view, instead of handing
   // them to the system's edit control, which lays out and measures every line whenever the text
   // reaches it: for a memo that may hold hundreds of thousands of lines, such as a log. The memo
-  // answers the same messages and keys; its lines are not wrapped (WordWrap does not apply) and a
-  // long line scrolls sideways. The text stays when this changes.
+  // answers the same messages and keys, and wraps its lines where the system's control would
+  // (OwnLinesWrap). The text stays when this changes.
   bool DrawsOwnLines() const { return view_ != nullptr; }
   void SetDrawsOwnLines(bool Value);
 
@@ -277,6 +277,11 @@ protected:
   virtual std::unique_ptr<TStrings> CreateLines();
   // The memo's own text and its drawing while it draws its own lines, else null.
   MemoTextView* OwnLinesView() const { return view_.get(); }
+  // Whether the lines it draws itself wrap at its width: with WordWrap, unless it has a horizontal
+  // scroll bar, as the system's edit control.
+  virtual bool OwnLinesWrap() const;
+  // The tabs' spacing in the lines it draws itself, in twips; 0 for the edit control's.
+  virtual int OwnLinesTabStop() const { return 0; }
 
   void WMGetDlgCode(TWMGetDlgCode& Message);
 

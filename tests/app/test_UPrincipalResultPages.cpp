@@ -200,4 +200,84 @@ TEST_F(ResultPagesTest, AReportOutOfSightIsNotLaidOutOnMaximiseAndRestoreAndSave
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
+// A stratum's condition in the report, longer than the page is wide, shows wrapped at the page's
+// width: its rows follow one another within the page, each drawn on the display.
+TEST_F(ResultPagesTest, AStratumsConditionInTheReportWrapsAtThePagesWidth) {
+  run();
+  TRichEdit* report = form->Redit1;
+  showPage(form->TabSheet2, report);
+  // The longest line of the report, a stratum's condition, and where it starts in the text.
+  std::vector<std::string> lines;
+  for (Integer i = 0; i < report->Lines()->Count(); ++i) lines.push_back(report->Lines()->Strings(i));
+  size_t longest = 0, start = 0, at = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() > lines[longest].size()) {
+      longest = i;
+      start = at;
+    }
+    at += lines[i].size() + 2;
+  }
+  const std::string& condition = lines[longest];
+  ASSERT_NE(condition.find(" and ("), std::string::npos) << condition;
+  SIZE extent{};
+  {
+    HDC dc = GetDC(report->Handle());
+    ScopeExit release([&] { ReleaseDC(report->Handle(), dc); });
+    SelectObject(dc, report->Font()->Handle());
+    GetTextExtentPoint32A(dc, condition.c_str(), static_cast<int>(condition.size()), &extent);
+  }
+  // The window made narrower by a drag of its border, until the condition is half again as wide
+  // as the page.
+  RECT client;
+  GetClientRect(report->Handle(), &client);
+  const Integer narrower = client.right - extent.cx * 2 / 3;
+  if (narrower > 0) {
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    const TPoint border{frame.right - 2, (frame.top + frame.bottom) / 2};
+    ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(border.x, border.y)), HTRIGHT);
+    const Integer width = form->Width();
+    guitest::dragWithOwnInput(border, TPoint{border.x - narrower, border.y});
+    ASSERT_TRUE(guitest::pumpUntil([&] { return form->Width() < width && guitest::pumpUntilIdle(); }))
+        << "the window takes the drag";
+    GetClientRect(report->Handle(), &client);
+  }
+  ASSERT_GT(extent.cx, client.right) << "the condition is wider than the page";
+
+  const auto send = [&](UINT Msg, WPARAM W) { return SendMessageA(report->Handle(), Msg, W, 0); };
+  const LRESULT first = send(EM_LINEFROMCHAR, start);
+  const LRESULT end = static_cast<LRESULT>(start + condition.size());
+  std::vector<LRESULT> rows;
+  for (LRESULT row = first; send(EM_LINEINDEX, row) >= 0 && send(EM_LINEINDEX, row) < end; ++row)
+    rows.push_back(send(EM_LINEINDEX, row));
+  ASSERT_GE(rows.size(), 2u) << "the condition takes rows";
+  EXPECT_EQ(rows.front(), static_cast<LRESULT>(start));
+  POINT corner{0, 0};
+  ClientToScreen(report->Handle(), &corner);
+  const Integer rowHeight = guitest::rowHeightOf(report->Font());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const LRESULT rowEnd = r + 1 < rows.size() ? rows[r + 1] : end;
+    // Its last character that is not a blank ends within the page.
+    LRESULT last = rowEnd - 1;
+    while (last > rows[r] && condition[static_cast<size_t>(last) - start] == ' ') --last;
+    const LRESULT where = send(EM_POSFROMCHAR, static_cast<WPARAM>(last));
+    const auto x = static_cast<short>(LOWORD(where));
+    const auto y = static_cast<short>(HIWORD(where));
+    EXPECT_LT(x, client.right) << "the row ends within the page";
+    EXPECT_EQ(y, static_cast<short>(HIWORD(send(EM_POSFROMCHAR, static_cast<WPARAM>(rows[r]))))) << "on one row";
+    if (r > 0) {
+      EXPECT_EQ(y - static_cast<short>(HIWORD(send(EM_POSFROMCHAR, static_cast<WPARAM>(rows[r - 1])))), rowHeight)
+          << "under the row before";
+      if (y + rowHeight <= client.bottom)
+        EXPECT_GT(guitest::inkOnScreen(TRect{corner.x, corner.y + y, corner.x + client.right, corner.y + y + rowHeight}), 20)
+            << "the display shows the row";
+    }
+  }
+  SCROLLINFO bar{sizeof(bar), SIF_RANGE};
+  GetScrollInfo(report->Handle(), SB_HORZ, &bar);
+  EXPECT_EQ(bar.nMax, 0) << "nothing to scroll sideways";
+  EXPECT_TRUE(boxes().Calls().empty());
+}
+
 }  // namespace

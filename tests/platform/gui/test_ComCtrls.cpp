@@ -660,6 +660,15 @@ private:
   HHOOK hook_;
 };
 
+// A rich edit on Form at Bounds, over the system's control or drawing its own lines (Own).
+TRichEdit* placeRichEdit(TForm* Form, const TRect& Bounds, bool Own) {
+  TRichEdit* rich = New<TRichEdit>(Form);
+  rich->SetParent(Form);
+  rich->SetBounds(Bounds.left, Bounds.top, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
+  rich->SetDrawsOwnLines(Own);
+  return rich;
+}
+
 }  // namespace
 
 // A rich edit that draws its own lines takes text as the system's rich edit does (at the end of
@@ -668,15 +677,8 @@ private:
 // finds.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsFiles) {
   TForm* form = own(newForm(400, 300));
-  auto make = [&](Integer Top, bool Own) {
-    TRichEdit* rich = New<TRichEdit>(form);
-    rich->SetParent(form);
-    rich->SetBounds(5, Top, 380, 120);
-    rich->SetDrawsOwnLines(Own);
-    return rich;
-  };
-  TRichEdit* system = make(5, false);
-  TRichEdit* drawn = make(130, true);
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 385, 125}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 130, 385, 250}, true);
   showAndActivate(form);
   ASSERT_TRUE(drawn->DrawsOwnLines());
   std::string everyCharacter;
@@ -800,4 +802,240 @@ TEST_F(ComCtrlsTest, ProgressBarKeepsPositionWithinItsRangeAndStepItWraps) {
   bar->SetMax(40);
   EXPECT_EQ(bar->Position(), 40) << "a narrower range takes the position with it";
   EXPECT_EQ(SendMessageA(bar->Handle(), PBM_GETPOS, 0, 0), 40);
+}
+
+namespace {
+
+// Where a control's rows start, as EM_GETLINECOUNT and EM_LINEINDEX tell.
+std::vector<LRESULT> rowStarts(TWinControl* Control) {
+  std::vector<LRESULT> starts;
+  const LRESULT count = SendMessageA(Control->Handle(), EM_GETLINECOUNT, 0, 0);
+  for (LRESULT row = 0; row < count; ++row) starts.push_back(SendMessageA(Control->Handle(), EM_LINEINDEX, row, 0));
+  return starts;
+}
+
+std::string repeated(const std::string& S, int Times) {
+  std::string out;
+  for (int i = 0; i < Times; ++i) out += S;
+  return out;
+}
+
+std::string listed(const std::vector<LRESULT>& Values) {
+  std::string out;
+  for (LRESULT v : Values) out += " " + std::to_string(v);
+  return out;
+}
+
+}  // namespace
+
+// A rich edit that draws its own lines breaks each line into the rows the system's rich edit
+// makes of it at the same text width and in the same font, an outline one and a bitmap one (of
+// a size in points that is whole pixels, which the system's control draws at the control's
+// height): after the last run of blanks whose text before ends within the width, before a tab,
+// inside a word longer than a row, with tabs at their stops and accents at their widths; an
+// empty line is one row. Without WordWrap each line is one row.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) {
+  TForm* form = own(newForm(700, 400));
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 305, 155}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 200, 305, 350}, true);
+  for (TRichEdit* rich : {system, drawn}) {
+    // The system's control lays its text out for the bar only when resized: the bar is there
+    // from the start, and the control is resized below.
+    rich->SetScrollBars(ssBoth);
+    rich->SetHideScrollBars(false);
+  }
+  showAndActivate(form);
+  std::string condition = "   and (regiao = 'Norte')";
+  for (int i = 1; i <= 14; ++i)
+    condition += " and (estado" + std::to_string(i) + " = 'Pará') and (renda <= " + std::to_string(1000 * i) + ".25)";
+  const std::vector<std::pair<const char*, std::string>> lines = {
+      {"a stratum's condition", condition},
+      {"a word longer than a row", repeated("abcdefghij", 25) + " fim"},
+      {"words after a long word", "início " + repeated("XYZ", 60) + " e o resto " + repeated("m", 90)},
+      {"runs of blanks", repeated("palavra" + std::string(37, ' '), 9) + "fim"},
+      {"blanks reaching past the width", "ab" + std::string(200, ' ') + "cd ef"},
+      {"tabs", repeated("\tcoluna\tvalor 12.5\t\tmédia", 8)},
+      {"accents", repeated("Seleção ótima: ÁÉÍÓÚ çãõ ÿ ñ àèìòù ", 8)},
+      {"an empty line", ""},
+      {"a short line", "RESUMO"},
+  };
+  struct Font {
+    const char* name;
+    Integer height;  // nine and ten points
+    // The system's control draws accented letters of the bitmap font from another font, at
+    // other widths.
+    bool accents;
+  };
+  for (const Font& font : {Font{"Tahoma", -12, true}, Font{"MS Sans Serif", -13, false}}) {
+    for (TRichEdit* rich : {system, drawn}) {
+      rich->Font()->SetName(font.name);
+      rich->Font()->SetHeight(font.height);
+    }
+    for (Integer width : {300, 173, 251, 407, 512}) {
+      // The system's control keeps one pixel either side of its text, the one drawing its lines
+      // two: the system's is made two pixels narrower, for rows of the same width.
+      system->SetWidth(width - 2);
+      drawn->SetWidth(width);
+      for (const auto& [name, line] : lines) {
+        if (!font.accents && std::string(name) == "accents") continue;
+        SCOPED_TRACE(std::string(name) + " at width " + std::to_string(width) + " in " + font.name);
+        for (TRichEdit* rich : {system, drawn}) rich->SetText(line);
+        const std::vector<LRESULT> expected = rowStarts(system);
+        EXPECT_EQ(listed(rowStarts(drawn)), listed(expected));
+      }
+    }
+  }
+  for (TRichEdit* rich : {system, drawn}) {
+    rich->SetWordWrap(false);
+    rich->SetText(condition);
+  }
+  EXPECT_EQ(listed(rowStarts(drawn)), " 0");
+  EXPECT_EQ(listed(rowStarts(system)), " 0");
+}
+
+namespace {
+
+LRESULT send(TWinControl* Control, UINT Msg, WPARAM W = 0, LPARAM L = 0) {
+  return SendMessageA(Control->Handle(), Msg, W, L);
+}
+
+// The caret's place in the control's client area, as the system shows it.
+TPoint caretAt() {
+  POINT p{};
+  GetCaretPos(&p);
+  return TPoint{p.x, p.y};
+}
+
+// Which columns of a screen band show ink (text darker than mid-grey), as a string of '#' and
+// '.': the shape of what a row shows, wherever in the band its glyphs stand.
+std::string inkColumns(const TRect& ScreenRect) {
+  TBitmap shot;
+  captureScreen(ScreenRect, shot);
+  std::string columns;
+  for (Integer x = 0; x < ScreenRect.right - ScreenRect.left; ++x) {
+    bool ink = false;
+    for (Integer y = 0; y < ScreenRect.bottom - ScreenRect.top && !ink; ++y) ink = (pixelAt(shot, x, y) & 0xFF) < 0x80;
+    columns += ink ? '#' : '.';
+  }
+  return columns;
+}
+
+}  // namespace
+
+// A user reads, moves in and selects a wrapped text by rows, in a rich edit and in a memo that
+// draw their own lines: End on a long line's first row stops at that row's end, Down goes to
+// the next row of the same line, a click and a drag on the second row take the characters
+// under the mouse, the window resized by its border lays the rows out again where the system's
+// rich edit breaks them (as the display shows them), and nothing scrolls sideways.
+TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
+  std::string condition = "   and (regiao = 'Norte')";
+  for (int i = 1; i <= 8; ++i)
+    condition += " and (estado" + std::to_string(i) + " = 'Pará') and (renda <= " + std::to_string(1000 * i) + ".25)";
+  const std::string text = "RESUMO\r\n" + condition + "\r\nfim";
+  const auto conditionStart = static_cast<LRESULT>(8), conditionEnd = conditionStart + static_cast<LRESULT>(condition.size());
+  for (bool rich : {true, false}) {
+    SCOPED_TRACE(rich ? "rich edit" : "memo");
+    TForm* form = own(newForm(420, 300));
+    TCustomMemo* control;
+    if (rich) {
+      control = New<TRichEdit>(form);
+      control->SetScrollBars(ssBoth);
+    } else {
+      control = New<TMemo>(form);
+      control->SetScrollBars(ssVertical);
+    }
+    control->SetParent(form);
+    control->SetAlign(alClient);
+    control->Font()->SetName("Tahoma");
+    control->Font()->SetHeight(-12);
+    control->SetDrawsOwnLines(true);
+    control->SetText(text);
+    showAndActivate(form);
+    control->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == control->Handle(); }));
+    const Integer rowHeight = rowHeightOf(control->Font());
+
+    // Rows: the condition's first row is row 1, its second row 2.
+    ASSERT_GT(send(control, EM_GETLINECOUNT), 4) << "the condition takes several rows";
+    const LRESULT secondRow = send(control, EM_LINEINDEX, 2);
+    ASSERT_GT(secondRow, conditionStart) << "the second row is the condition's";
+    ASSERT_LT(secondRow, conditionEnd);
+    EXPECT_EQ(send(control, EM_LINEFROMCHAR, secondRow), 2);
+
+    pressWith({VK_CONTROL}, VK_HOME);
+    pressKey(VK_DOWN);
+    pressKey(VK_END);
+    EXPECT_EQ(control->SelStart(), secondRow) << "End stops at the first row's end";
+    EXPECT_EQ(caretAt().y, rowHeight) << "the caret stays on the first row";
+    pressKey(VK_HOME);
+    EXPECT_EQ(control->SelStart(), conditionStart) << "Home goes to the row's start";
+    pressKey(VK_DOWN);
+    EXPECT_EQ(control->SelStart(), secondRow) << "Down goes to the next row of the same line";
+    EXPECT_EQ(caretAt().y, 2 * rowHeight);
+
+    // A click on the second row, in the middle of its sixth character.
+    const LRESULT target = secondRow + 5;
+    const LRESULT where = send(control, EM_POSFROMCHAR, target);
+    const TPoint at{static_cast<short>(LOWORD(where)) + 1, static_cast<short>(HIWORD(where)) + rowHeight / 2};
+    EXPECT_EQ(at.y / rowHeight, 2) << "the character shows on the second row";
+    clickAt(control, at);
+    EXPECT_EQ(control->SelStart(), target) << "the click takes the character under the mouse";
+    EXPECT_EQ(control->SelLength(), 0);
+
+    // A drag from the first row's fourth character to the click's place.
+    waitPastDoubleClickTime();
+    const LRESULT from = conditionStart + 3;
+    const LRESULT fromWhere = send(control, EM_POSFROMCHAR, from);
+    pressAndDrag(control, TPoint{static_cast<short>(LOWORD(fromWhere)) + 1, static_cast<short>(HIWORD(fromWhere)) + rowHeight / 2}, at);
+    releaseMouse();
+    EXPECT_EQ(control->SelStart(), from) << "the drag selects from where it starts";
+    EXPECT_EQ(control->SelLength(), target - from) << "to where it ends, across the rows";
+
+    if (rich) {
+      SCROLLINFO bar{sizeof(bar), SIF_RANGE | SIF_PAGE};
+      GetScrollInfo(control->Handle(), SB_HORZ, &bar);
+      EXPECT_EQ(bar.nMax, 0) << "nothing to scroll sideways";
+    }
+
+    // The window made narrower by a drag of its border: the rows are laid out again, the second
+    // row starting where the system's rich edit starts it at the same text width.
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    const TPoint border{frame.right - 2, (frame.top + frame.bottom) / 2};
+    ASSERT_EQ(SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(border.x, border.y)), HTRIGHT);
+    const Integer width = form->Width();
+    dragWithOwnInput(border, TPoint{border.x - 130, border.y});
+    ASSERT_TRUE(pumpUntil([&] { return form->Width() == width - 130; })) << "the window takes the drag";
+    ASSERT_TRUE(pumpUntilIdle());
+
+    TForm* other = own(newForm(420, 300));
+    other->SetLeft(form->Left());
+    other->SetTop(form->Top() + form->Height() + 10);
+    auto* system = New<TRichEdit>(other);
+    system->SetParent(other);
+    system->SetScrollBars(ssBoth);
+    system->SetHideScrollBars(false);
+    system->Font()->SetName("Tahoma");
+    system->Font()->SetHeight(-12);
+    system->SetText(condition);
+    showAndActivate(other);
+    // The system's control keeps one pixel either side of its text, ours two. (Sized once it
+    // shows: it lays its text out for the scroll bar it shows only when resized.)
+    system->SetBounds(0, 0, control->Width() - 2, control->Height());
+    ASSERT_TRUE(pumpUntilIdle());
+    const LRESULT systemSecondRow = send(system, EM_LINEINDEX, 1);
+    ASSERT_GT(systemSecondRow, 0);
+    EXPECT_EQ(send(control, EM_LINEINDEX, 2), conditionStart + systemSecondRow);
+    // On the display: the control's second row of the condition and the system's second row
+    // begin with the same glyphs.
+    const TPoint ownRow = control->ClientToScreen(TPoint{2, 2 * rowHeight});
+    POINTL systemAt{};
+    SendMessageA(system->Handle(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&systemAt), systemSecondRow);
+    const TPoint systemRow = system->ClientToScreen(TPoint{systemAt.x, systemAt.y});
+    const std::string shown = inkColumns(TRect{ownRow.x, ownRow.y, ownRow.x + 120, ownRow.y + rowHeight});
+    EXPECT_NE(shown.find('#'), std::string::npos) << "the second row shows text";
+    EXPECT_EQ(shown, inkColumns(TRect{systemRow.x, systemRow.y, systemRow.x + 120, systemRow.y + rowHeight}));
+    other->Close();
+    form->Close();
+  }
 }

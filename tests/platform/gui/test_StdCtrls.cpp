@@ -317,6 +317,61 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesLetsGoOfAnEmptiedTextsStorage) {
   }
 }
 
+// A memo drawing its own lines wraps them as the system's edit control does with the same
+// settings, changed while it shows: with WordWrap, unless it has a horizontal scroll bar. Where
+// it wraps, End from the long line's start stops at its first row's end and nothing scrolls
+// sideways; where it does not, End goes to the line's end and the bar spans the line.
+TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesWrapsAsTheEditControlWithTheSameSettings) {
+  TForm* form = own(newForm(700, 300));
+  std::string line = "   and (regiao = 'Norte')";
+  for (int i = 1; i <= 10; ++i) line += " and (estado" + std::to_string(i) + " = 'Pará')";
+  auto make = [&](Integer Left) {
+    TMemo* memo = New<TMemo>(form);
+    memo->SetParent(form);
+    memo->SetBounds(Left, 10, 300, 200);
+    memo->SetText(line);
+    return memo;
+  };
+  TMemo* system = make(10);
+  TMemo* own = make(350);
+  showAndActivate(form);
+  own->SetDrawsOwnLines(true);  // while it shows
+  struct Setting {
+    bool wordWrap;
+    TScrollStyle bars;
+  };
+  const std::vector<Setting> settings = {
+      {true, ssNone}, {true, ssHorizontal}, {true, ssVertical}, {true, ssBoth}, {false, ssVertical}, {true, ssNone}};
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE("WordWrap " + std::to_string(setting.wordWrap) + ", bars " + std::to_string(setting.bars));
+    for (TMemo* memo : {system, own}) {
+      memo->SetWordWrap(setting.wordWrap);
+      memo->SetScrollBars(setting.bars);
+    }
+    ASSERT_TRUE(pumpUntilIdle());
+    const bool wraps = SendMessageA(system->Handle(), EM_GETLINECOUNT, 0, 0) > 1;
+    EXPECT_EQ(wraps, setting.wordWrap && setting.bars != ssHorizontal && setting.bars != ssBoth)
+        << "the system's edit control";
+    EXPECT_EQ(SendMessageA(own->Handle(), EM_GETLINECOUNT, 0, 0) > 1, wraps);
+
+    own->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == own->Handle(); }));
+    pressWith({VK_CONTROL}, VK_HOME);
+    pressKey(VK_END);
+    if (wraps) {
+      EXPECT_EQ(own->SelStart(), SendMessageA(own->Handle(), EM_LINEINDEX, 1, 0)) << "End stops at the row's end";
+      EXPECT_LT(own->SelStart(), static_cast<Integer>(line.size()));
+    } else {
+      EXPECT_EQ(own->SelStart(), static_cast<Integer>(line.size())) << "End goes to the line's end";
+    }
+    if (setting.bars == ssHorizontal || setting.bars == ssBoth) {
+      SCROLLINFO bar{sizeof(bar), SIF_RANGE | SIF_PAGE};
+      GetScrollInfo(own->Handle(), SB_HORZ, &bar);
+      EXPECT_GT(bar.nMax, static_cast<int>(bar.nPage)) << "the bar spans the long line";
+    }
+  }
+}
+
 TEST_F(StdCtrlsTest, EnterBreaksTheMemoLineOnlyWithWantReturnsOtherwiseItClicksTheDefaultButton) {
   TForm* form = own(newForm());
   TObjectPtr<TStdLog> log(new TStdLog());
