@@ -500,7 +500,7 @@ void closeAfterLog(TFrmPrincipal* Form) {
 }
 
 
-// Part 8: the window after a large result, page by page, maximised and restored, then closed
+// 8. The window after a large result, page by page, maximised and restored, then closed
 // (or its results freed one by one).
 void largeResult(TFrmPrincipal* Form, const std::string& File) {
   auto memory = [](const char* What) {
