@@ -1122,10 +1122,14 @@ TEST_F(StoredFloatingBarTest, AskingTheBarsPlaceLeavesOtherConnectionsErrorsToTh
   witness.Start(asker);
   // The witness holds the display until its own failing request has been answered.
   const std::optional<bool> above = display.StacksAbove(window(), form->Handle());
-  const xserver::ErrorWitness::Outcome outcome = witness.Finish();
-  EXPECT_NE(outcome, xserver::ErrorWitness::Outcome::WaiterNeverWaited) << "the question waits for the display";
-  EXPECT_EQ(outcome, xserver::ErrorWitness::Outcome::ErrorReachedHandler)
-      << "the other connection's error went to a handler put in place of the process's";
+  auto described = [](xserver::ErrorWitness::Outcome Outcome) {
+    switch (Outcome) {
+      case xserver::ErrorWitness::Outcome::ErrorReachedHandler: return "the error reached the process's handler";
+      case xserver::ErrorWitness::Outcome::ErrorMissedHandler: return "the error went to another handler";
+      default: return "the question never waited for the display";
+    }
+  };
+  EXPECT_STREQ(described(witness.Finish()), "the error reached the process's handler");
   EXPECT_EQ(above, std::optional<bool>(true)) << "the display stacks the bar above its form";
 }
 
