@@ -753,27 +753,29 @@ std::string varianceExpression(Integer tipo, const std::string& Meta) {
 }
 
 // The criterion of allocation types 0-2 (the one that every candidate computes); fills the
-// weighted terms. A node without target values (N = 0) cannot be evaluated: false.
+// weighted terms. Each weight is worked out in extended precision and kept as a double, as the
+// node's context keeps it for the children; the criterion is computed in extended precision
+// from those doubles. A node without target values (N = 0) cannot be evaluated: false.
 bool criterion012(Integer tipo, Integer q1, double s1, Integer q2, double s2, const tRegContexto& ctx,
-                  long double& c, long double& w1, long double& w2) {
+                  long double& c, double& w1, double& w2) {
   long double n = static_cast<long double>(q1) + q2 + ctx.QtdeIrmao;
   long double t = ctx.PesoIrmao;
   if (n == 0) return false;
   switch (tipo) {
     case 0:
-      w1 = static_cast<long double>(q1) * q1 * s1;
-      w2 = static_cast<long double>(q2) * q2 * s2;
-      c = (ctx.Estratos / (n * n)) * (w1 + w2 + t);
+      w1 = static_cast<double>(static_cast<long double>(q1) * q1 * s1);
+      w2 = static_cast<double>(static_cast<long double>(q2) * q2 * s2);
+      c = (ctx.Estratos / (n * n)) * (static_cast<long double>(w1) + w2 + t);
       break;
     case 1:
-      w1 = static_cast<long double>(q1) * s1;
-      w2 = static_cast<long double>(q2) * s2;
-      c = (w1 + w2 + t) * (1 / n);
+      w1 = static_cast<double>(static_cast<long double>(q1) * s1);
+      w2 = static_cast<double>(static_cast<long double>(q2) * s2);
+      c = (static_cast<long double>(w1) + w2 + t) * (1 / n);
       break;
     default: {
-      w1 = q1 * std::sqrt(static_cast<long double>(s1));
-      w2 = q2 * std::sqrt(static_cast<long double>(s2));
-      const long double root = (w1 + w2 + t) * (1 / n);
+      w1 = static_cast<double>(q1 * std::sqrt(static_cast<long double>(s1)));
+      w2 = static_cast<double>(q2 * std::sqrt(static_cast<long double>(s2)));
+      const long double root = (static_cast<long double>(w1) + w2 + t) * (1 / n);
       c = root * root;
     }
   }
@@ -831,14 +833,16 @@ bool TFrmPrincipal::targetStatistic(TField* Field, Integer Count, double& Value)
 }
 
 bool TFrmPrincipal::partsCriterion(Integer tipo, const PartTotals& First, const PartTotals& Second,
-                                   const tRegContexto& Contexto, long double& Criterion, long double& FirstWeight,
-                                   long double& SecondWeight) {
+                                   const tRegContexto& Contexto, long double& Criterion, double& FirstWeight,
+                                   double& SecondWeight) {
   if (!First.VarianceKnown || !Second.VarianceKnown) return false;
   if (!criterion012(tipo, First.Count, First.Variance, Second.Count, Second.Variance, Contexto, Criterion,
                     FirstWeight, SecondWeight))
     return false;
-  if (!std::isfinite(static_cast<double>(Criterion))) {
-    // Finite variances whose weighted sum lies beyond a double: the target's values again.
+  if (!std::isfinite(FirstWeight) || !std::isfinite(SecondWeight) ||
+      !std::isfinite(static_cast<double>(Criterion))) {
+    // Finite variances whose weights, or whose weighted sum, lie beyond a double: the target's
+    // values again. A weight a double cannot hold is no weight the children could start from.
     targetTooLarge_ = true;
     return false;
   }
@@ -877,8 +881,8 @@ TFrmPrincipal::PartTotals TFrmPrincipal::firstPartTotals(const std::string& Sql)
 }
 
 tRegVar TFrmPrincipal::evaluatedCut(const std::string& Campo, long double Criterion, bool Computed,
-                                    const PartTotals& First, const PartTotals& Second, long double FirstWeight,
-                                    long double SecondWeight, const tRegContexto& Contexto) {
+                                    const PartTotals& First, const PartTotals& Second, double FirstWeight,
+                                    double SecondWeight, const tRegContexto& Contexto) {
   tRegVar r;
   r.Campo = Variant(Campo);
   r.Valid = First.Count != 0 && Second.Count != 0 && First.VarianceKnown && Second.VarianceKnown && Computed &&
@@ -889,8 +893,8 @@ tRegVar TFrmPrincipal::evaluatedCut(const std::string& Campo, long double Criter
     r.Variancia2 = Second.Variance;
     r.Qtde1 = First.Count;
     r.Qtde2 = Second.Count;
-    r.Peso1 = static_cast<double>(FirstWeight);
-    r.Peso2 = static_cast<double>(SecondWeight);
+    r.Peso1 = FirstWeight;
+    r.Peso2 = SecondWeight;
     r.Estratos = Contexto.Estratos + 1;
   } else {
     r.Criterio = r.Variancia1 = r.Variancia2 = r.Peso1 = r.Peso2 = kNoCriterion;
@@ -938,14 +942,15 @@ tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant&
     log("   [" + Clausula + "] " + Campo + " > " + plain(((vd + 1) * (max - min)) / k) + "  Qtde = " + IntToStr(q2) +
         " Variância = " + varianceText(p2));
   }
-  long double c = kNoCriterion, w1 = 0, w2 = 0;
+  long double c = kNoCriterion;
+  double w1 = 0, w2 = 0;
   bool computed = false;
   if (tipo >= 0 && tipo <= 2) {
     computed = partsCriterion(tipo, p1, p2, Contexto, c, w1, w2);
   } else if (tipo == 3 && q1 != 0 && q2 != 0) {
     c = grd(q1, q2, TotalRegistros);
     computed = true;
-    w1 = c;
+    w1 = static_cast<double>(c);
     w2 = 0.0;
     log("GRD " + plain(static_cast<double>(c)));
   }
@@ -994,7 +999,8 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
       log("   [" + Clausula + "] " + Campo + " > " + vText + "  Qtde = " + IntToStr(q2) + " Variância = " + s2);
     }
   }
-  long double c = kNoCriterion, w1 = 0, w2 = 0;
+  long double c = kNoCriterion;
+  double w1 = 0, w2 = 0;
   bool computed = false;
   if (tipo >= 0 && tipo <= 2) {
     computed = partsCriterion(tipo, p1, p2, Contexto, c, w1, w2);
@@ -1002,7 +1008,7 @@ tRegVar TFrmPrincipal::AvaliaCorteValor(const std::string& Campo, const Variant&
     try {
       c = grd(q1, q2, TotalRegistros);
       computed = true;
-      w1 = c;
+      w1 = static_cast<double>(c);
       w2 = 0.0;
       log("GRD " + plain(static_cast<double>(c)));
     } catch (Exception&) {

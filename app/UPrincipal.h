@@ -194,7 +194,7 @@ public:
   // (Computed) as a number, else no criterion and the sizes the node inherited. The caller
   // sets its value and bound.
   tRegVar evaluatedCut(const std::string& Campo, long double Criterion, bool Computed, const PartTotals& First,
-                       const PartTotals& Second, long double FirstWeight, long double SecondWeight,
+                       const PartTotals& Second, double FirstWeight, double SecondWeight,
                        const tRegContexto& Contexto);
   double ConsultaMinimo(const std::string& Campo);
   double ConsultaMaximo(const std::string& Campo);
@@ -278,9 +278,9 @@ private:
   void tellTargetTooLarge();
   // The criterion of allocation types 0-2 for a cut's two parts, with its weighted terms,
   // logged; false when it cannot be computed (a part's variance unknown, no target value in
-  // the node, or a result beyond a double).
+  // the node, or a weight or the result beyond a double).
   bool partsCriterion(Integer tipo, const PartTotals& First, const PartTotals& Second, const tRegContexto& Contexto,
-                      long double& Criterion, long double& FirstWeight, long double& SecondWeight);
+                      long double& Criterion, double& FirstWeight, double& SecondWeight);
   std::string NomeTabela;
   Integer TotalRegistros = 0;
   std::string CampoMeta;

@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-wine
   # native layer: SQL engine, Access import, JPEG codec
   libsqlite3-dev sqlite3 mdbtools-dev libglib2.0-dev libjpeg-dev
+  # native layer: the display's stacking, read through the X server's C binding
+  libxcb1-dev
 )
 
 missing=()

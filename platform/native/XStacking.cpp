@@ -1,67 +1,91 @@
 #include "platform/native/XStacking.h"
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace native {
 
 namespace {
 
-// The children of Child's parent, bottom first (Child among them); false when Child is gone.
-bool siblingsOf(Display* D, Window Child, std::vector<Window>& Siblings) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(D, Child, &root, &parent, &children, &count)) return false;
-  if (children) XFree(children);
-  children = nullptr;
-  if (!XQueryTree(D, parent, &root, &parent, &children, &count)) return false;
-  Siblings.assign(children, children + count);
-  if (children) XFree(children);
-  return true;
+// The X server's C binding hands each request's error back with its reply (or as an event of
+// the connection that made it), never to Xlib's error handler: that handler is one for the
+// whole process, and the system's X11 driver traps its own connection's errors through it.
+// These connections therefore never touch it.
+
+// A reply or an error the binding allocated, released with free().
+struct FreeDeleter {
+  void operator()(void* Block) const { std::free(Block); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// A connection to the display named by DISPLAY and the number of its default screen; null when
+// it cannot be opened.
+xcb_connection_t* connectToDisplay(int& Screen) {
+  xcb_connection_t* c = xcb_connect(nullptr, &Screen);
+  if (c && xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    c = nullptr;
+  }
+  return c;
 }
 
-// An error about a window that went away meanwhile is an answer, not a failure: the handler
-// in place (Xlib's, or the X11 driver's, which hands unexpected errors to Xlib's) would end
-// the program. It stands in only for the two questions of a comparison.
-int ignoreError(Display*, XErrorEvent*) { return 0; }
+// The tree around Window (its parent and its children, bottom first); null when Window is
+// gone, which is an answer rather than a failure: a window may go away meanwhile.
+Reply<xcb_query_tree_reply_t> treeOf(xcb_connection_t* C, xcb_window_t Window) {
+  xcb_generic_error_t* error = nullptr;
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(C, xcb_query_tree(C, Window), &error));
+  Reply<xcb_generic_error_t> dropped(error);
+  return tree;
+}
+
+// The children of Child's parent, bottom first (Child among them); false when Child is gone.
+bool siblingsOf(xcb_connection_t* C, xcb_window_t Child, std::vector<xcb_window_t>& Siblings) {
+  Reply<xcb_query_tree_reply_t> own = treeOf(C, Child);
+  if (!own) return false;
+  Reply<xcb_query_tree_reply_t> parents = treeOf(C, own->parent);
+  if (!parents) return false;
+  const xcb_window_t* children = xcb_query_tree_children(parents.get());
+  Siblings.assign(children, children + xcb_query_tree_children_length(parents.get()));
+  return true;
+}
 
 }  // namespace
 
 struct XStackingReader::Connection {
-  Display* display = nullptr;
+  xcb_connection_t* connection = nullptr;
 };
 
 XStackingReader::XStackingReader() : connection_(std::make_unique<Connection>()) {
-  connection_->display = XOpenDisplay(nullptr);
+  int screen = 0;
+  connection_->connection = connectToDisplay(screen);
 }
 
 XStackingReader::~XStackingReader() {
-  if (connection_->display) XCloseDisplay(connection_->display);
+  if (connection_->connection) xcb_disconnect(connection_->connection);
 }
 
-bool XStackingReader::Connected() const { return connection_->display != nullptr; }
+bool XStackingReader::Connected() const { return connection_->connection != nullptr; }
 
 XStackingReader::Order XStackingReader::Compare(uint64_t First, uint64_t Second) {
-  Display* d = connection_->display;
-  if (!d || !First || !Second) return Order::Unknown;
-  XErrorHandler previous = XSetErrorHandler(ignoreError);
-  std::vector<Window> siblings;
-  bool known = siblingsOf(d, static_cast<Window>(Second), siblings);
-  XSetErrorHandler(previous);
-  if (!known) return Order::Unknown;
-  auto first = std::find(siblings.begin(), siblings.end(), static_cast<Window>(First));
-  auto second = std::find(siblings.begin(), siblings.end(), static_cast<Window>(Second));
+  xcb_connection_t* c = connection_->connection;
+  if (!c || !First || !Second) return Order::Unknown;
+  std::vector<xcb_window_t> siblings;
+  if (!siblingsOf(c, static_cast<xcb_window_t>(Second), siblings)) return Order::Unknown;
+  auto first = std::find(siblings.begin(), siblings.end(), static_cast<xcb_window_t>(First));
+  auto second = std::find(siblings.begin(), siblings.end(), static_cast<xcb_window_t>(Second));
   if (first == siblings.end() || second == siblings.end()) return Order::Unknown;
   return first > second ? Order::FirstOnTop : Order::SecondOnTop;
 }
 
 struct XStackingEvents::Connection {
-  Display* display = nullptr;
+  xcb_connection_t* connection = nullptr;
   // Written to by Stop; the waiting thread polls it with the display's socket.
   int wake[2] = {-1, -1};
 };
@@ -70,32 +94,42 @@ XStackingEvents::XStackingEvents() : connection_(std::make_unique<Connection>())
   Connection& c = *connection_;
   if (pipe2(c.wake, O_CLOEXEC | O_NONBLOCK) != 0) c.wake[0] = c.wake[1] = -1;
   if (c.wake[0] < 0) return;
-  c.display = XOpenDisplay(nullptr);
-  if (!c.display) return;
-  XSelectInput(c.display, DefaultRootWindow(c.display), SubstructureNotifyMask);
-  XFlush(c.display);
+  int screen = 0;
+  c.connection = connectToDisplay(screen);
+  if (!c.connection) return;
+  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c.connection));
+  for (int i = 0; i < screen && roots.rem; ++i) xcb_screen_next(&roots);
+  if (!roots.rem) {
+    xcb_disconnect(c.connection);
+    c.connection = nullptr;
+    return;
+  }
+  const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c.connection, roots.data->root, XCB_CW_EVENT_MASK, &events);
+  xcb_flush(c.connection);
 }
 
 XStackingEvents::~XStackingEvents() {
   Connection& c = *connection_;
-  if (c.display) XCloseDisplay(c.display);
+  if (c.connection) xcb_disconnect(c.connection);
   for (int fd : c.wake)
     if (fd >= 0) close(fd);
 }
 
-bool XStackingEvents::Connected() const { return connection_->display != nullptr; }
+bool XStackingEvents::Connected() const { return connection_->connection != nullptr; }
 
 bool XStackingEvents::Wait() {
   Connection& c = *connection_;
-  if (!c.display) return false;
+  if (!c.connection) return false;
   for (;;) {
     bool changed = false;
-    while (XPending(c.display)) {
-      XEvent event;
-      XNextEvent(c.display, &event);
-      changed = changed || event.type == MapNotify || event.type == ConfigureNotify || event.type == CirculateNotify;
+    // An error of this connection comes as an event too (type 0), and is no change.
+    while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c.connection)}) {
+      const uint8_t type = event->response_type & 0x7F;
+      changed = changed || type == XCB_MAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY;
     }
-    pollfd fds[2] = {{ConnectionNumber(c.display), POLLIN, 0}, {c.wake[0], POLLIN, 0}};
+    if (xcb_connection_has_error(c.connection)) return false;
+    pollfd fds[2] = {{xcb_get_file_descriptor(c.connection), POLLIN, 0}, {c.wake[0], POLLIN, 0}};
     if (poll(fds + 1, 1, 0) > 0) return false;
     if (changed) return true;
     if (poll(fds, 2, -1) < 0) continue;

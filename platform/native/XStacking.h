@@ -5,7 +5,9 @@
 // above another on the screen asks the display itself here.
 //
 // This header is shared by host-compiled and Winelib code, so it includes neither the
-// Win32 headers nor Xlib's and passes no long or wchar_t: X window ids cross it as uint64_t.
+// Win32 headers nor the X binding's and passes no long or wchar_t: X window ids cross it as
+// uint64_t. Its connections leave Xlib's process-wide error handler alone: each question's
+// error comes back with its answer.
 
 #include <cstdint>
 #include <memory>

@@ -347,9 +347,21 @@ const char* const kTooLargeBands =
     "afastados demais para que as suas faixas de categorias sejam calculadas, e os cortes nessas faixas foram "
     "descartados.";
 
-// A target whose values are too large for their variance (squares beyond a double) or even for
-// their mean (a sum beyond a double), and an attribute whose bands lie beyond a double: no cut
-// is chosen on a variance that could not be computed (it is never 0), the report shows such a
+// The rows of grandes for a weight beyond a double (below): group A, ±3.9e152 on both sides of
+// faixa 1, and group C, 1 to 30 on both sides.
+std::vector<std::string> largeWeightRows() {
+  std::vector<std::string> rows;
+  for (int side = 1; side <= 2; ++side) {
+    for (int i = 0; i < 20; ++i) rows.push_back("'A', " + std::to_string(side) + (i % 2 ? ", 3.9e152" : ", -3.9e152"));
+    for (int i = 1; i <= 30; ++i) rows.push_back("'C', " + std::to_string(side) + ", " + std::to_string(i));
+  }
+  return rows;
+}
+
+// A target whose values are too large for their variance (squares beyond a double), for their
+// mean (a sum beyond a double) or for a part's weight, and an attribute whose bands lie beyond
+// a double: no cut is chosen on a variance or a weight that could not be computed (neither is
+// ever 0, nor kept beyond a double for the children to start from), the report shows such a
 // figure as not computed, and the run says once, in one sentence, why; no message speaks of a
 // column or a field the user does not have.
 TEST_F(StrataTest, ValuesTooLargeToComputeWithAreToldOnceAndNeverReadAsZero) {
@@ -361,6 +373,7 @@ TEST_F(StrataTest, ValuesTooLargeToComputeWithAreToldOnceAndNeverReadAsZero) {
     std::string tree;
     std::vector<std::string> reportHas;  // lines the report holds
     std::string box;
+    Integer type = 1;  // the allocation type: Proporcional unless named
   };
   const Case cases[] = {
       {"squares beyond a double",
@@ -396,11 +409,28 @@ TEST_F(StrataTest, ValuesTooLargeToComputeWithAreToldOnceAndNeverReadAsZero) {
        "Início\n\t(grupo = 'A')\n\t(grupo <> 'A')\n",
        {"Atributo meta :  média   7.0000, Casos  6, variância  26.6667 "},
        kTooLargeBands},
+      // Uniforme weighs a part by its count squared times its variance, and that weight is kept
+      // as a double. Group A holds 40 values of ±3.9e152 (variance x² = 1.521e305), 20 on each
+      // side of faixa 1; group C 60 values 1 to 30, 30 on each side. Setting A apart weighs
+      // 40² x² = 2.43e308, beyond a double: that cut (and C's, whose second part is A) cannot
+      // be computed, although its criterion would be the smallest. Cutting at faixa 1 weighs
+      // each side 50² · 0.4 x² = 1.52e308, within a double; the children start from their
+      // sibling's weight and set A apart on their side (20² x² = 6.1e307).
+      {"weights beyond a double",
+       largeWeightRows(),
+       {"faixa", "grupo"},
+       false,
+       "Início\n\t(faixa <= 1)\n\t\t(grupo = 'A')\n\t\t(grupo <> 'A')\n\t(faixa > 1)\n\t\t(grupo = 'A')\n"
+       "\t\t(grupo <> 'A')\n",
+       {"   Variância  74.9167, Média   15.5000, Quantidade 30 "},
+       kTooLargeTarget,
+       0},
   };
   int file = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openTable(makeLarge(dir, "grandes" + std::to_string(++file) + ".db", c.rows), "grandes");
+    allocationType = c.type;
     run("valor", c.attributes, c.categories);
     EXPECT_EQ(boxTexts(boxes()), std::string(c.box) + "\n") << "one message, said once";
     expectBoxes();
@@ -418,6 +448,48 @@ TEST_F(StrataTest, ValuesTooLargeToComputeWithAreToldOnceAndNeverReadAsZero) {
       }
     }
     EXPECT_EQ(log->Strings(log->Count() - 1), "FIM");
+  }
+}
+
+// A cut's two weights are kept as doubles, and its criterion is computed in extended precision
+// from them: the 15th digit of the logged criterion shows where the rounding is. Two groups of
+// three values, worked apart from the program (N = 6, the root's 2 strata, t = 0):
+//   Uniforme:     A 36 31 15, s1 = 722/9; B 38 40 60, s2 = 888/9; w = q² s rounds to 722 and
+//                 888, c = (2/36)(722 + 888) = 89.4444444444444 (from the unrounded weights
+//                 the criterion would end in 5).
+//   Proporcional: A 11 21 29, s1 = 488/9; B 3 29 26, s2 = 1214/9; w = q s rounds to
+//                 162.66666666666666 and 404.66666666666663, c = (w1 + w2) / 6 = 94.5555555555555.
+//   Ótima:        A 37 30 25, s1 = 218/9; B 19 8 7, s2 = 266/9; w = q √s rounds to
+//                 14.7648230602334 and 16.30950643030009, c = ((w1 + w2) / 6)² = 26.8226098135066.
+TEST_F(StrataTest, TheCriterionIsComputedFromWeightsKeptAsDoubles) {
+  struct Case {
+    const char* name;
+    Integer type;
+    int first[3], second[3];
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Uniforme", 0, {36, 31, 15}, {38, 40, 60}, "Uniforme 89.4444444444444 /n"},
+      {"Proporcional", 1, {11, 21, 29}, {3, 29, 26}, "Proporcional 94.5555555555555/n"},
+      {"Ótima", 2, {37, 30, 25}, {19, 8, 7}, "Ótima 26.8226098135066/n"},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> rows;
+    for (int v : c.first) rows.push_back("'A', 1, " + std::to_string(v));
+    for (int v : c.second) rows.push_back("'B', 2, " + std::to_string(v));
+    openTable(makeLarge(dir, "pesos" + std::to_string(++file) + ".db", rows), "grandes");
+    allocationType = c.type;
+    run("valor", {"grupo"}, false);
+    EXPECT_TRUE(boxes().Calls().empty()) << boxTexts(boxes());
+    const std::string log = lines(form->mm1->Lines());
+    // Both cuts (A apart, B apart) weigh the same two parts.
+    const std::string expected = std::string(c.line) + "\n";
+    const size_t at = log.find(expected);
+    EXPECT_NE(at, std::string::npos) << log;
+    if (at != std::string::npos) EXPECT_NE(log.find(expected, at + 1), std::string::npos) << log;
+    EXPECT_EQ(treeText(form->tvArvore), "Início\n\t(grupo = 'A')\n\t(grupo <> 'A')\n");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@
 #include "dx/bars/dxBarPainter.h"
 #include "dx/bars/dxBarShadows.h"
 #include "dx/bars/dxBarTypes.h"
+#include "platform/gui/DisplayStacking.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/native/XErrorWitness.h"
 #include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1103,6 +1106,31 @@ TEST_F(StoredFloatingBarTest, TheBarIsAboveItsFormOnTheDisplayFromTheMomentTheFo
     expectBarOnTopTakingAClick(form.get(), bar, button);
   }
   DeleteFileA(layout.c_str());
+}
+
+// The bar's place above its form is asked of the display itself, over a connection of the
+// program's own, while the system's X11 driver goes on with its own connection on other
+// threads. An X error of another connection that comes while the question waits for its answer
+// reaches the handler the process has in place (the driver's, whose error trapping relies on
+// it), and the answer is still the display's order: the bar above the form.
+TEST_F(StoredFloatingBarTest, AskingTheBarsPlaceLeavesOtherConnectionsErrorsToTheProcesssHandler) {
+  ASSERT_TRUE(windowOnTop(window()));
+  const int asker = xserver::currentThread();
+  xserver::ErrorWitness witness;
+  ASSERT_TRUE(witness.Connected());
+  DisplayStackingWatch display(nullptr);
+  witness.Start(asker);
+  // The witness holds the display until its own failing request has been answered.
+  const std::optional<bool> above = display.StacksAbove(window(), form->Handle());
+  auto described = [](xserver::ErrorWitness::Outcome Outcome) {
+    switch (Outcome) {
+      case xserver::ErrorWitness::Outcome::ErrorReachedHandler: return "the error reached the process's handler";
+      case xserver::ErrorWitness::Outcome::ErrorMissedHandler: return "the error went to another handler";
+      default: return "the question never waited for the display";
+    }
+  };
+  EXPECT_STREQ(described(witness.Finish()), "the error reached the process's handler");
+  EXPECT_EQ(above, std::optional<bool>(true)) << "the display stacks the bar above its form";
 }
 
 // A form made in code whose bar floats over it before it first shows.
