@@ -1,6 +1,7 @@
 // "Abrir" of a large table as the user meets it: the window answers while the table loads (its
 // messages are handled, it paints, the wait box stays), the user's input waits meanwhile (a
-// second click on "Abrir", a click on the wait box's "Cancel"), and the table opens whole.
+// second click on "Abrir", a click on the wait box's "Cancel" or on the window's close box), and
+// the table opens whole.
 #include <string>
 
 #include "app/UPrincipal.h"
@@ -60,6 +61,11 @@ bool clickQueued(TWinControl* Control) {
   return PeekMessageA(&m, Control->Handle(), WM_LBUTTONDOWN, WM_LBUTTONUP, PM_NOREMOVE) != FALSE;
 }
 
+bool closeBoxQueued(TFrmPrincipal* Form) {
+  MSG m;
+  return PeekMessageA(&m, Form->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE) != FALSE;
+}
+
 void CALLBACK watchLoad(HWND, UINT, UINT_PTR, DWORD) {
   if (!loading()) return;
   ++during.ticks;
@@ -67,9 +73,12 @@ void CALLBACK watchLoad(HWND, UINT, UINT_PTR, DWORD) {
   if (!during.inputPosted) {
     postClick(form->BtnAbrirBanco);
     postClick(form->Aguarde->Form()->btnCancel);
+    // The title bar's close box: the window would close, and the program end, mid-load.
+    const TPoint corner = form->ClientToScreen(TPoint{form->ClientWidth() - 8, -8});
+    PostMessageA(form->Handle(), WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(corner.x, corner.y));
     during.inputPosted = true;
   } else if (!during.inputHandled && !clickQueued(form->BtnAbrirBanco) &&
-             !clickQueued(form->Aguarde->Form()->btnCancel)) {
+             !clickQueued(form->Aguarde->Form()->btnCancel) && !closeBoxQueued(form)) {
     during.inputHandled = true;
   } else if (during.inputHandled) {
     during.waitBoxKept = true;
@@ -105,8 +114,9 @@ protected:
 
 // While a table of a quarter of a million rows loads after a real click on "Abrir", a timer of
 // the window's thread keeps running (its messages are handled), the window paints, and the
-// wait box stays up; a click on "Abrir" and one on the wait box's "Cancel" made meanwhile are
-// dropped: the table is opened once, whole, and its grid holds every row.
+// wait box stays up; a click on "Abrir", one on the wait box's "Cancel" and one on the window's
+// close box made meanwhile are dropped: the table is opened once, whole, its grid holds every
+// row, and the window stays.
 TEST_F(AbrirLoadTest, TheWindowAnswersWhileALargeTableLoadsAndHoldsTheUserInputOff) {
   const std::string path = dir + "\\pesquisa.db";
   makeSurvey(path);
@@ -130,6 +140,8 @@ TEST_F(AbrirLoadTest, TheWindowAnswersWhileALargeTableLoadsAndHoldsTheUserInputO
   EXPECT_TRUE(during.inputHandled) << "the clicks were taken from the queue while the table loaded";
   EXPECT_TRUE(during.waitBoxKept) << "the click on Cancel left the wait box up";
   EXPECT_EQ(openings.count, 1) << "the click on Abrir during the load opened nothing more";
+  EXPECT_FALSE(Application->Terminated()) << "the click on the close box during the load ended nothing";
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
   EXPECT_EQ(form->Aguarde->Form(), nullptr) << "the wait box closes at the end";
   EXPECT_EQ(form->Tabela->RecordCount(), kRows);
