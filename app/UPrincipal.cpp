@@ -1,5 +1,6 @@
 #include "app/UPrincipal.h"
 
+#include "app/AnsweringWhileBusy.h"
 #include "app/FileRefusal.h"
 
 #include <algorithm>
@@ -1275,6 +1276,11 @@ void TFrmPrincipal::clearResults() {
 
 void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
   if (running_) return;
+  // A large table takes seconds to read: meanwhile the window answers (it paints, moves, draws
+  // the wait box) and the user's input waits, so that no command runs in the middle of the
+  // load (another "Abrir", a run, a click on the half-made grid).
+  RunGuard busy(running_);
+  AnsweringWhileBusy answering;
   // The results of a run belong to the table as it was read then: opening a table, another or
   // the same one read again, starts without them.
   clearResults();
@@ -1301,9 +1307,19 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
   bool fileOpened = false;
   try {
     {
+      // The table's rows and then the grid's records are read in pieces, the window
+      // answering between them. The grid shows no rows until its load ends: painting it
+      // meanwhile reads none of the records being read.
+      TcxCustomDataController* grid = GradeDBTableView1->GetDataController();
+      Tabela->SetOnFetchProgress(TFetchProgressEvent(&answering, &AnsweringWhileBusy::FetchProgress));
+      grid->SetLoadProgress([&answering](Integer) { answering.Answer(); });
+      ScopeExit loaded([this, grid] {
+        Tabela->SetOnFetchProgress(nullptr);
+        grid->SetLoadProgress(nullptr);
+      });
       // The grid reads the table's records once, when its columns are made and the lock
       // ends, instead of once as the table opens and again for the new columns.
-      UpdateLock<TcxCustomDataController> gridLoad(GradeDBTableView1->GetDataController());
+      UpdateLock<TcxCustomDataController> gridLoad(grid);
       Aguarde->SetPosition(30);
       Aguarde->ShowModeless();
       Con->Open();

@@ -209,7 +209,8 @@ public:
   const std::string& NomeTabelaAtual() const { return NomeTabela; }
   Integer TotalRegistrosAtual() const { return TotalRegistros; }
   const std::string& CampoMetaAtual() const { return CampoMeta; }
-  // Whether a run is in progress (commands that would re-enter it are refused meanwhile).
+  // Whether a run or an "Abrir" is in progress (commands that would re-enter it are refused
+  // meanwhile).
   bool Running() const { return running_; }
 
 private:

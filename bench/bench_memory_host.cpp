@@ -60,6 +60,16 @@ void ensureSampleDatabase(const std::string& path, int32_t rows) {
   native::sample::writeSurveyDatabase(path, rows);
 }
 
+void ensureSurveyDatabaseWithTowns(const std::string& path, int32_t rows) {
+  if (fileSize(path) > 0) return;
+  native::sample::writeSurveyDatabase(path, rows);
+  native::JetDatabase db(path, native::OpenOptions{});
+  db.execute(std::string("alter table ") + native::sample::kTableName + " add column cidade " +
+             native::jetTypeDeclaration(native::JetType::Text, 20));
+  db.execute(std::string("update ") + native::sample::kTableName + " set cidade = 'cidade ' || (id % 3000)");
+  db.execute("vacuum");
+}
+
 std::string drivePath(const std::string& unixPath) {
   std::string out = "Z:";
   for (char c : unixPath) out += c == '/' ? '\\' : c;

@@ -20,6 +20,10 @@ void ensureSampleDatabase(const std::string& path, int32_t rows);
 // Adds to the sample database at path, once, the table "agrupar": the sample's id and income
 // and a text column "cidade" of 3 000 values ("cidade 0" .. "cidade 2999").
 void ensureGroupingTable(const std::string& path);
+// Writes at path, unless a file is there, the sample table with this many rows and a text column
+// "cidade" of 3 000 values ("cidade 0" .. "cidade 2999") after its own, as a survey extract
+// holds the household's town.
+void ensureSurveyDatabaseWithTowns(const std::string& path, int32_t rows);
 // The drive-letter path Wine gives a host path ("Z:\\tmp\\x.db" for "/tmp/x.db").
 std::string drivePath(const std::string& unixPath);
 // Runs "select * from" the sample table through the engine alone; returns the row count.

@@ -917,9 +917,10 @@ void TcxCustomDataController::LoadData() {
       FDataStorage->BeginLoad();
       std::unique_ptr<TcxValueDefReader, TObjectDeleter> reader(
           static_cast<TcxValueDefReader*>(FProvider->GetValueDefReaderClass()->CreateInstance()));
-      while (!FProvider->IsEOF()) {
+      for (Integer read = 1; !FProvider->IsEOF(); ++read) {
         AppendRecordFromReader(reader.get());
         FProvider->Next();
+        if (FLoadProgress && read % kLoadProgressRecords == 0) FLoadProgress(read);
       }
       FDataStorage->EndLoad();
       FLoaded = true;

@@ -372,6 +372,14 @@ public:
   TcxDataDetailExpandingEvent OnDetailExpanding, OnDetailCollapsing;
   TcxDataDetailExpandedEvent OnDetailExpanded, OnDetailCollapsed;
 
+  // Called every kLoadProgressRecords records while the records are read from the provider
+  // (with the count read so far), so that a window can answer during a long load. It must
+  // neither change nor read this controller's data: the records are half read.
+  using LoadProgressHandler = std::function<void(Integer ARecordsRead)>;
+  const LoadProgressHandler& LoadProgress() const { return FLoadProgress; }
+  void SetLoadProgress(LoadProgressHandler AHandler) { FLoadProgress = std::move(AHandler); }
+  static constexpr Integer kLoadProgressRecords = 4096;
+
   // --- Change notifications and update locking.
   void BeginUpdate();
   void EndUpdate();
@@ -488,6 +496,7 @@ protected:
   bool FInCheckStructure = false;
   bool FStructureRebuilt = false;
   bool FLoaded = false;
+  LoadProgressHandler FLoadProgress;
   bool FDestroying = false;
   bool FActive = false;
   Integer FPrevSelectedCount = 0;

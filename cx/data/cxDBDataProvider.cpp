@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "cx/data/cxCustomDataController.h"
@@ -285,7 +286,11 @@ void TcxDBDataField::ClearFields() {
 
 namespace {
 TField* linkedField(TcxValueDef* AValueDef) {
-  auto* field = dynamic_cast<TcxDBDataField*>(AValueDef->LinkObject());
+  // Asked for every value a load reads: an item's own field (the usual link) is told by its
+  // exact class, which costs less than the cast that also finds the classes derived from it.
+  TObject* link = AValueDef->LinkObject();
+  auto* field = link && typeid(*link) == typeid(TcxDBDataField) ? static_cast<TcxDBDataField*>(link)
+                                                                 : dynamic_cast<TcxDBDataField*>(link);
   return field ? field->Field() : nullptr;
 }
 }  // namespace

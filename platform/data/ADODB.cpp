@@ -1003,6 +1003,11 @@ void TCustomADODataSet::loadRows(bool Widen) {
       for (size_t k : FTarget->identity) original.push_back(std::move(row[k]));
       FOriginals->Set(key, original);
     }
+    if (FOnFetchProgress && (i + 1) % static_cast<size_t>(kFetchProgressRows) == 0) {
+      TEventStatus status = esOK;
+      FOnFetchProgress(this, static_cast<Integer>(std::min<size_t>(i + 1, INT32_MAX)), -1, status);
+      if (status == esCancel) Fail("Operation cancelled");
+    }
   }
 }
 

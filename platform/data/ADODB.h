@@ -44,6 +44,13 @@ RTL_ENUM(TCursorType, ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctS
 RTL_ENUM(TADOLockType, ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic)
 RTL_ENUM(TCommandType, cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect)
 RTL_ENUM(TParameterDirection, pdUnknown, pdInput, pdOutput, pdInputOutput, pdReturnValue)
+RTL_ENUM(TEventStatus, esOK, esErrorsOccured, esCantDeny, esCancel, esUnwantedEvent)
+
+// Told now and then while a data set reads its rows: Progress rows read so far, MaxProgress
+// the rows to read (-1 when unknown). Setting EventStatus to esCancel stops the reading, and
+// the opening fails with "Operation cancelled".
+using TFetchProgressEvent =
+    TEvent<void(TCustomADODataSet* DataSet, Integer Progress, Integer MaxProgress, TEventStatus& EventStatus)>;
 
 // The value of a setting of a connection string ("Key=Value;..."; keys without regard to
 // case; a value may be enclosed in " or ', the enclosing quote doubled inside it); "" when
@@ -261,6 +268,11 @@ public:
   Integer RowsAffected() const { return FRowsAffected; }
   // Runs the data set again (Close and Open), keeping the current position when it can.
   void Requery();
+  // Called every kFetchProgressRows rows while the rows are read (opening, refreshing), so
+  // that a window can answer during a long read.
+  const TFetchProgressEvent& OnFetchProgress() const { return FOnFetchProgress; }
+  void SetOnFetchProgress(const TFetchProgressEvent& Value) { FOnFetchProgress = Value; }
+  static constexpr Integer kFetchProgressRows = 4096;
 
 protected:
   void InternalOpen() override;
@@ -333,6 +345,7 @@ private:
   std::unique_ptr<OriginalValues> FOriginals;
   std::vector<native::Value> FPendingOriginal;
   ParsedSQL FParsedSQL;  // of "" until a text is read
+  TFetchProgressEvent FOnFetchProgress;
 };
 
 // A data set for SQL text: SELECT statements open (Open/Active), others run with ExecSQL.

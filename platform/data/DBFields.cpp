@@ -316,8 +316,8 @@ bool TStringField::GetAsBoolean() const {
 }
 
 Variant TStringField::GetAsVariant() const {
-  Variant v = GetData();
-  if (isNullish(v)) return Null();
+  // Asked for every record a grid loads: the stored value is looked at in place, not copied.
+  if (IsNull()) return Null();
   return MakeText(GetAsString());
 }
 

@@ -566,7 +566,10 @@ void JetDatabase::Impl::checkSchema() {
 }
 
 void JetDatabase::Impl::openSqlite(const std::string& utf8Path, const OpenOptions& options, bool exists) {
-  int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+  // A connection is used from one thread at a time (see JetDatabase): SQLite need not lock it
+  // around every call, which, for each value of each row read, cost as much as reading it.
+  int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE |
+              SQLITE_OPEN_NOMUTEX;
   if (!exists && options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK)
@@ -585,7 +588,9 @@ void JetDatabase::Impl::openSqlite(const std::string& utf8Path, const OpenOption
 }
 
 void JetDatabase::Impl::openAccess(const std::string& utf8Path, const OpenOptions& options) {
-  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+  int rc = sqlite3_open_v2(":memory:", &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) throw DatabaseError("cannot create the in-memory database: " + std::string(sqlite3_errstr(rc)));
   jetfunc::registerAll(db);
   kind = DatabaseKind::Access;

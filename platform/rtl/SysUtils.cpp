@@ -1449,7 +1449,7 @@ bool TextToFloat(const char* text, void* value, TFloatValue valueType, const TFo
     long double scaled;
     if (!decimalToExtended(mantissa, exponent + 4, scaled)) return false;
     if (negative) scaled = -scaled;
-    long double r = std::nearbyintl(scaled);  // half to even, as the FPU stores it
+    long double r = std::rintl(scaled);  // half to even, as the FPU stores it
     if (r < kInt64Low || r >= kInt64High) return false;
     *static_cast<Currency*>(value) = Currency::FromScaled(static_cast<Int64>(r));
     return true;
@@ -1526,7 +1526,11 @@ Currency StrToCurrDef(const std::string& s, Currency def) { return StrToCurrDef(
 bool TryFloatToCurr(Extended value, Currency& result) {
   long double scaled = value * 10000.0L;
   if (std::isnan(scaled)) return false;
-  long double r = std::nearbyintl(scaled);
+  // rintl rounds as nearbyintl does (the current mode: half to even) but leaves the floating
+  // point environment alone instead of saving and restoring it, which made this conversion,
+  // done for every currency value a table loads, several times slower. Nothing here reads the
+  // inexact flag it may raise.
+  long double r = std::rintl(scaled);
   if (r < kInt64Low || r >= kInt64High) return false;
   result = Currency::FromScaled(static_cast<Int64>(r));
   return true;

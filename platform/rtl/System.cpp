@@ -342,7 +342,7 @@ Currency Currency::FromDouble(long double d) {
   long double scaled = d * 10000.0L;
   if (std::isnan(scaled) || scaled >= 9223372036854775807.0L || scaled < -9223372036854775808.0L)
     throw EInvalidOp("Invalid floating point operation");
-  return FromScaled(static_cast<Int64>(std::nearbyintl(scaled)));  // default mode: half to even
+  return FromScaled(static_cast<Int64>(std::rintl(scaled)));  // default mode: half to even
 }
 
 Currency operator/(Currency a, Currency b) {

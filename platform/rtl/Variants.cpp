@@ -139,7 +139,7 @@ bool sameText(const std::string& a, const std::string& b) { return SameText(a, b
 // the target's range.
 Int64 roundToInt64(long double x, TVarType from, TVarType to) {
   if (std::isnan(x)) overflowError(from, to);
-  long double r = std::nearbyintl(x);
+  long double r = std::rintl(x);  // as TryFloatToCurr: the same rounding, without the slow environment save
   if (r < -9223372036854775808.0L || r >= 9223372036854775808.0L) overflowError(from, to);
   return static_cast<Int64>(r);
 }
@@ -304,7 +304,12 @@ Variant& Variant::operator=(const Variant& other) {
   return *this;
 }
 Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
+  if (this != &other && !arr_ && !custom_) {
+    // Nothing this variant holds can contain other: it is taken over directly (rows of values
+    // are filled this way, one value after another).
+    Clear();
+    moveFrom(other);
+  } else if (this != &other) {
     Variant tmp(std::move(other));
     Clear();
     moveFrom(tmp);

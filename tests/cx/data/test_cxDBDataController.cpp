@@ -881,3 +881,43 @@ TEST_F(DBSummaryTest, ItemsCopyTheirNameAndFreeTheirInternalFieldWhenTheyGo) {
 }
 
 }  // namespace
+
+// The load progress handler hears of every kLoadProgressRecords records read, counting up, on
+// every load (opening, a reload after a refresh); the records all arrive, in order, and the
+// controller stands on the data set's record afterwards as without a handler.
+TEST_F(PeopleFile, TheLoadProgressHandlerCountsTheRecordsReadOnEveryLoad) {
+  const Integer step = TcxCustomDataController::kLoadProgressRecords;
+  const Integer records = 2 * step + 3;
+  {
+    native::JetDatabase db(UnixPath(path));
+    db.execute("create table Muitas (Id INTEGER PRIMARY KEY, Nome " +
+               native::jetTypeDeclaration(native::JetType::Text, 10) + ", Idade " +
+               native::jetTypeDeclaration(native::JetType::Integer) + ")");
+    db.execute("BEGIN");
+    for (Integer i = 1; i <= records; ++i)
+      db.execute("insert into Muitas values (?, ?, ?)",
+                 {native::Value::integer(i), native::Value::text("n" + std::to_string(i)), native::Value::integer(i % 90)});
+    db.execute("COMMIT");
+  }
+  q->SQL()->SetText("select * from Muitas order by Id");
+  for (bool keyed : {true, false}) {
+    SCOPED_TRACE(modeName(keyed));
+    Controller dc = controller(keyed);
+    std::vector<Integer> heard;
+    dc->SetLoadProgress([&heard](Integer ARead) { heard.push_back(ARead); });
+    q->Open();
+    EXPECT_EQ(heard, (std::vector<Integer>{step, 2 * step}));
+    ASSERT_EQ(dc->GetRecordCount(), records);
+    EXPECT_EQ(dc->RowText(0, 1), "n1");
+    EXPECT_EQ(dc->RowText(records - 1, 1), "n" + std::to_string(records));
+    EXPECT_EQ(dc->RowText(step, 2), std::to_string((step + 1) % 90));
+    EXPECT_EQ(dc->GetFocusedRowIndex(), 0) << "the data set stands on its first record";
+    q->Last();
+    heard.clear();
+    q->Refresh();
+    EXPECT_EQ(heard, (std::vector<Integer>{step, 2 * step})) << "a reload is told as well";
+    EXPECT_EQ(dc->GetFocusedRowIndex(), records - 1) << "the focus stays on the data set's record";
+    dc->SetLoadProgress(nullptr);
+    q->Close();
+  }
+}

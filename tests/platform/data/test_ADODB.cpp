@@ -1062,3 +1062,58 @@ TEST_F(SqliteFile, AFailureAfterTheFirstRowsLeavesTheQueryClosed) {
   open("select Nome from Pessoas order by Id");
   EXPECT_EQ(q->RecordCount(), 3);
 }
+
+namespace {
+// What a query's fetch progress handler was told, and whether it cancels at a given count.
+struct FetchWatch : public TObject {
+  std::vector<Integer> progress;
+  std::vector<Integer> maxProgress;
+  Integer cancelAt = -1;
+  void Progress(TCustomADODataSet*, Integer Progress, Integer MaxProgress, TEventStatus& EventStatus) {
+    progress.push_back(Progress);
+    maxProgress.push_back(MaxProgress);
+    if (Progress == cancelAt) EventStatus = esCancel;
+  }
+};
+}  // namespace
+
+// The fetch progress handler hears of every kFetchProgressRows rows read, counting up, as the
+// query opens and as it is refreshed; the rows are all read and in order. Cancelled at a count,
+// the opening fails and leaves the query closed, with no rows of the part read.
+TEST_F(SqliteFile, FetchProgressCountsTheRowsReadAndCancelStopsTheOpening) {
+  const Integer step = TCustomADODataSet::kFetchProgressRows;
+  const Integer rows = 3 * step + 5;
+  {
+    native::JetDatabase db(UnixPath(path));
+    db.execute("create table Muitas (N " + native::jetTypeDeclaration(native::JetType::Long) + ")");
+    db.execute("BEGIN");
+    for (Integer i = 1; i <= rows; ++i) db.execute("insert into Muitas values (?)", {native::Value::integer(i)});
+    db.execute("COMMIT");
+  }
+  FetchWatch watch;
+  q->SetOnFetchProgress(TFetchProgressEvent(&watch, &FetchWatch::Progress));
+  open("select N from Muitas order by N");
+  EXPECT_EQ(watch.progress, (std::vector<Integer>{step, 2 * step, 3 * step}));
+  EXPECT_EQ(watch.maxProgress, (std::vector<Integer>{-1, -1, -1})) << "the total is not known while reading";
+  ASSERT_EQ(q->RecordCount(), rows);
+  Integer expected = 1;
+  bool inOrder = true;
+  for (q->First(); !q->Eof(); q->Next()) inOrder = inOrder && q->FieldByName("N")->AsInteger() == expected++;
+  EXPECT_TRUE(inOrder);
+  watch.progress.clear();
+  q->Refresh();
+  EXPECT_EQ(watch.progress, (std::vector<Integer>{step, 2 * step, 3 * step})) << "a refresh reads the rows again";
+
+  watch.progress.clear();
+  watch.cancelAt = 2 * step;
+  q->Close();
+  std::string message = RaisedMessage<EADOError>([&] { q->Open(); });
+  EXPECT_NE(message.find("Operation cancelled"), std::string::npos) << message;
+  EXPECT_EQ(watch.progress, (std::vector<Integer>{step, 2 * step})) << "no row is read after the cancel";
+  EXPECT_FALSE(q->Active());
+  EXPECT_EQ(q->RecordCount(), 0);
+
+  q->SetOnFetchProgress(nullptr);
+  open("select N from Muitas");
+  EXPECT_EQ(q->RecordCount(), rows) << "the next opening reads every row";
+}

@@ -1,0 +1,151 @@
+// "Abrir" of a large table as the user meets it: the window answers while the table loads (its
+// messages are handled, it paints, the wait box stays), the user's input waits meanwhile (a
+// second click on "Abrir", a click on the wait box's "Cancel" or on the window's close box), and
+// the table opens whole.
+#include <string>
+
+#include "app/UPrincipal.h"
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "tests/app/MainWindowTestSupport.h"
+
+using namespace datatest;
+
+namespace {
+
+constexpr Integer kRows = 250000;
+
+// A table of kRows survey rows: an id, a town among 3 000 and an income.
+void makeSurvey(const std::string& Path) {
+  native::JetDatabase db = mainwindowtest::createDatabase(Path);
+  using native::JetType;
+  using native::jetTypeDeclaration;
+  db.execute("create table pesquisa (id " + jetTypeDeclaration(JetType::Long) + ", cidade " +
+             jetTypeDeclaration(JetType::Text, 20) + ", renda " + jetTypeDeclaration(JetType::Double) + ")");
+  db.execute("BEGIN");
+  for (Integer i = 1; i <= kRows; ++i)
+    db.execute("insert into pesquisa values (?, ?, ?)",
+               {native::Value::integer(i), native::Value::text("cidade " + std::to_string(i % 3000)),
+                native::Value::real(1000.0 + i % 977)});
+  db.execute("COMMIT");
+}
+
+// What a timer that the load's own message handling calls saw and did: it runs only when the
+// window handles its messages, and acts as a user would in the middle of the load.
+struct DuringLoad {
+  TFrmPrincipal* form = nullptr;
+  Integer ticks = 0;              // calls while the table was loading
+  bool inputPosted = false;       // the clicks on "Abrir" and "Cancel" are in the queue
+  bool inputHandled = false;      // and were taken from it while the table still loaded
+  bool invalidated = false;       // the main window was marked for painting
+  bool painted = false;           // and painted while the table still loaded
+  bool waitBoxKept = false;       // the wait box was still open after the clicks were taken
+};
+DuringLoad during;
+
+// The wait box is up and the grid does not hold the table's rows yet.
+bool loading() {
+  return during.form->Aguarde->Form() != nullptr &&
+         during.form->GradeDBTableView1->DataController()->GetRecordCount() < kRows;
+}
+
+// A click as a button's window receives it, put in the thread's queue.
+void postClick(TWinControl* Control) {
+  const LPARAM at = MAKELPARAM(Control->Width() / 2, Control->Height() / 2);
+  PostMessageA(Control->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(Control->Handle(), WM_LBUTTONUP, 0, at);
+}
+
+bool clickQueued(TWinControl* Control) {
+  MSG m;
+  return PeekMessageA(&m, Control->Handle(), WM_LBUTTONDOWN, WM_LBUTTONUP, PM_NOREMOVE) != FALSE;
+}
+
+bool closeBoxQueued(TFrmPrincipal* Form) {
+  MSG m;
+  return PeekMessageA(&m, Form->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE) != FALSE;
+}
+
+void CALLBACK watchLoad(HWND, UINT, UINT_PTR, DWORD) {
+  if (!loading()) return;
+  ++during.ticks;
+  TFrmPrincipal* form = during.form;
+  if (!during.inputPosted) {
+    postClick(form->BtnAbrirBanco);
+    postClick(form->Aguarde->Form()->btnCancel);
+    // The title bar's close box: the window would close, and the program end, mid-load.
+    const TPoint corner = form->ClientToScreen(TPoint{form->ClientWidth() - 8, -8});
+    PostMessageA(form->Handle(), WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(corner.x, corner.y));
+    during.inputPosted = true;
+  } else if (!during.inputHandled && !clickQueued(form->BtnAbrirBanco) &&
+             !clickQueued(form->Aguarde->Form()->btnCancel) && !closeBoxQueued(form)) {
+    during.inputHandled = true;
+  } else if (during.inputHandled) {
+    during.waitBoxKept = true;
+  }
+  if (!during.invalidated) {
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    during.invalidated = true;
+  } else if (!during.painted && !GetUpdateRect(form->Handle(), nullptr, FALSE)) {
+    during.painted = true;
+  }
+}
+
+// Counts the openings of the window's table.
+struct Openings : public TObject {
+  Integer count = 0;
+  void Opened(TDataSet*) { ++count; }
+};
+
+class AbrirLoadTest : public MainWindowTestBase {
+protected:
+  void SetUp() override {
+    MainWindowTestBase::SetUp();
+    dir = MakeTempDir();
+  }
+  void TearDown() override {
+    MainWindowTestBase::TearDown();
+    RemoveTree(dir);
+  }
+  std::string dir;
+};
+
+}  // namespace
+
+// While a table of a quarter of a million rows loads after a real click on "Abrir", a timer of
+// the window's thread keeps running (its messages are handled), the window paints, and the
+// wait box stays up; a click on "Abrir", one on the wait box's "Cancel" and one on the window's
+// close box made meanwhile are dropped: the table is opened once, whole, its grid holds every
+// row, and the window stays.
+TEST_F(AbrirLoadTest, TheWindowAnswersWhileALargeTableLoadsAndHoldsTheUserInputOff) {
+  const std::string path = dir + "\\pesquisa.db";
+  makeSurvey(path);
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("pesquisa");
+  Openings openings;
+  form->Tabela->SetAfterOpen(TDataSetNotifyEvent(&openings, &Openings::Opened));
+  during = DuringLoad{};
+  during.form = form;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, watchLoad);
+  ScopeExit stopTimer([timer] { KillTimer(nullptr, timer); });
+  guitest::clickAt(form->BtnAbrirBanco, guitest::centreOf(form->BtnAbrirBanco));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active() && !form->Running(); }, 120000))
+      << "the table should open";
+  guitest::pumpUntilIdle();
+  KillTimer(nullptr, timer);
+
+  EXPECT_GT(during.ticks, 1) << "the window's messages were handled while the table loaded";
+  EXPECT_TRUE(during.painted) << "the window painted while the table loaded";
+  ASSERT_TRUE(during.inputPosted);
+  EXPECT_TRUE(during.inputHandled) << "the clicks were taken from the queue while the table loaded";
+  EXPECT_TRUE(during.waitBoxKept) << "the click on Cancel left the wait box up";
+  EXPECT_EQ(openings.count, 1) << "the click on Abrir during the load opened nothing more";
+  EXPECT_FALSE(Application->Terminated()) << "the click on the close box during the load ended nothing";
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_EQ(form->Aguarde->Form(), nullptr) << "the wait box closes at the end";
+  EXPECT_EQ(form->Tabela->RecordCount(), kRows);
+  EXPECT_EQ(form->GradeDBTableView1->DataController()->GetRecordCount(), kRows) << "the grid holds every row";
+  EXPECT_TRUE(form->BtnGerarEstrato->Enabled());
+  EXPECT_EQ(form->CamposDependentes->Items()->Count(), 3);
+}
