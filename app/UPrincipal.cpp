@@ -309,6 +309,7 @@ std::string engineReason(TComponent* Owner, const std::string& Message, const st
   }
   if (m.find("incomplete input") != std::string::npos) return "o texto termina antes de se completar";
   if (m.rfind("a coluna \"", 0) == 0) return m.back() == '.' ? m.substr(0, m.size() - 1) : m;
+  if (const std::string cause = damagedFileCause(m); !cause.empty()) return cause;
   if (m.rfind("Row cannot be located", 0) == 0)
     return "o registro não está mais no arquivo como foi lido (outro programa o alterou ou apagou)";
   return std::string();
@@ -421,7 +422,7 @@ std::string TFrmPrincipal::extraCondition() {
 // The run.
 
 void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
-  if (running_) return;
+  if (running_ || opening_) return;
   std::string refusal = runRefusal();
   if (!refusal.empty()) {
     if (!typeChosen()) showTypeChoice();
@@ -1132,6 +1133,10 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   Mestrato->InnerMemo()->SetDrawsOwnLines(true);
   Redit1->SetDrawsOwnLines(true);
   Application->SetOnException(TExceptionEvent(this, &TFrmPrincipal::applicationException));
+  // An Access file is read for seconds (a large or damaged one up to the read's time limit):
+  // meanwhile the window and the progress box paint and can be moved, and what the user types
+  // or clicks waits for the read's end.
+  Con->SetWhileOpening([] { Application->ProcessMessagesExceptInput(); });
 }
 
 void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
@@ -1143,8 +1148,10 @@ void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
     const std::string& m = E.Message();
     const size_t at = m.find("\". ");
     const std::string reason = at == std::string::npos ? std::string() : TrimRight(m.substr(at + 3));
+    const std::string words =
+        systemReasonInWords(!reason.empty() && reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason);
     cause = "o sistema não deixou gravá-lo";
-    if (!reason.empty()) cause += " (" + (reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason) + ")";
+    if (!words.empty()) cause += " (" + words + ")";
   }
   if (cause.empty()) {
     Application->ShowException(E);
@@ -1241,7 +1248,7 @@ std::string TFrmPrincipal::databaseFile() {
 }
 
 void TFrmPrincipal::BtnAbrirBancoClick(TObject* Sender) {
-  if (running_) return;
+  if (running_ || opening_) return;
   const std::string file = databaseFile();
   if (FileExists(file))
     EdArquivoExit(Sender);
@@ -1268,7 +1275,10 @@ void TFrmPrincipal::clearResults() {
 }
 
 void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
-  if (running_) return;
+  // One read at a time: the window answers while a file is read, and a second one would close
+  // the connection the first still fills.
+  if (running_ || opening_) return;
+  RunGuard opening(opening_);
   // The results of a run belong to the table as it was read then: opening a table, another or
   // the same one read again, starts without them.
   clearResults();
@@ -1330,6 +1340,10 @@ std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   const std::string table = "\"" + Trim(NomeTabela) + "\": ";
   const std::string file = "\"" + databaseFile() + "\"";
   if (!FileOpened) {
+    // A file the system would not let the program read may be a good database: it is not
+    // called something it is not.
+    if (const std::string cause = unreadableFileCause(E.Message(), databaseFile()); !cause.empty())
+      return table + "o arquivo " + file + " não pôde ser lido: " + cause + ".";
     const std::string cause = fileRefusalCause(E.Message(), databaseFile());
     return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler" +
            (cause.empty() ? "" : ": " + cause) + ".";
@@ -1337,6 +1351,10 @@ std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   if (Trim(NomeTabela).empty())
     return "do arquivo " + file + ": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das "
            "tabelas do arquivo.";
+  // A file damaged in its data pages opens and fails only as its rows are read: the cause is
+  // the one its open would have given.
+  if (const std::string cause = damagedFileCause(E.Message()); !cause.empty())
+    return table + "o banco de dados do arquivo " + file + " não conseguiu ler os seus dados: " + cause + ".";
   const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
   if (reason.rfind("o arquivo não tem uma tabela", 0) == 0)
     return table + "o arquivo " + file + " não tem uma tabela com esse nome.";

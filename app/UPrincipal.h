@@ -285,6 +285,9 @@ private:
   Integer TotalRegistros = 0;
   std::string CampoMeta;
   bool running_ = false;
+  // Whether a database file is being opened ("Abrir"): the window answers meanwhile, but no
+  // second opening or run starts.
+  bool opening_ = false;
   // The searches of an attribute's best cut during the present run that ended, and that failed.
   Integer searchesDone_ = 0;
   Integer searchesFailed_ = 0;

@@ -2234,8 +2234,10 @@ void TApplication::adoptMainForm(TComponent* Instance) {
 // ---------------------------------------------------------------------------------------
 // The message loop.
 
-bool TApplication::ProcessMessage(MSG& Msg) {
-  if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+bool TApplication::ProcessMessage(MSG& Msg) { return processMessageIn(Msg, 0, 0); }
+
+bool TApplication::processMessageIn(MSG& Msg, UINT First, UINT Last) {
+  if (!PeekMessageA(&Msg, nullptr, First, Last, PM_REMOVE)) return false;
   if (Msg.message == WM_QUIT) {
     terminated_ = true;
     return true;
@@ -2259,6 +2261,17 @@ void TApplication::ProcessMessages() {
   while (ProcessMessage(msg)) {
   }
   queueFoundEmptyAt = counterNow();
+}
+
+void TApplication::ProcessMessagesExceptInput() {
+  // The queue is asked for the numbers around the keys' and the client mouse's: the system
+  // hands out the messages of those ranges and leaves the input where it is.
+  static const UINT ranges[][2] = {
+      {0, WM_KEYFIRST - 1}, {WM_KEYLAST + 1, WM_MOUSEFIRST - 1}, {WM_MOUSELAST + 1, 0xFFFFFFFF}};
+  MSG msg;
+  for (const auto& range : ranges)
+    while (processMessageIn(msg, range[0], range[1])) {
+    }
 }
 
 void TApplication::HandleMessage() {

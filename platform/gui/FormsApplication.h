@@ -204,6 +204,11 @@ public:
   // Input still gets through within those few milliseconds; a form's Release makes the next
   // call look again, so Release followed by ProcessMessages still frees the form.
   void ProcessMessages();
+  // Handles every message waiting in the queue except the user's keys and mouse input in the
+  // windows' client areas, which stay queued: while the program is busy its windows paint,
+  // timers run and a window can still be moved by its frame, and what the user typed or clicked
+  // meanwhile acts once it is done, in the order it came.
+  void ProcessMessagesExceptInput();
   // Handles one message; when there is none, does the idle work and waits for one.
   void HandleMessage();
   // Ends Run (posts WM_QUIT).
@@ -341,6 +346,8 @@ private:
   friend class TCustomForm;
   void adoptMainForm(TComponent* Instance);
   bool ProcessMessage(MSG& Msg);
+  // ProcessMessage for the messages numbered First to Last only.
+  bool processMessageIn(MSG& Msg, UINT First, UINT Last);
   void Idle(const MSG& Msg);
   bool idleWork();
   bool IsKeyMsg(MSG& Msg);
