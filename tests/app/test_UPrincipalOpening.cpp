@@ -52,11 +52,11 @@ DWORD WINAPI dragCaption(LPVOID) {
     SendInput(1, &in, sizeof in);
   };
   mouse(MOUSEEVENTF_LEFTDOWN);
-  Sleep(100);
+  Sleep(60);
   for (int i = 1; i <= 6; ++i) {
     guitest::pointerTo(TPoint{drag.From.x + (drag.To.x - drag.From.x) * i / 6, drag.From.y + (drag.To.y - drag.From.y) * i / 6});
     mouse(MOUSEEVENTF_MOVE);
-    Sleep(40);
+    Sleep(25);
   }
   mouse(MOUSEEVENTF_LEFTUP);
   return 0;
@@ -132,10 +132,10 @@ protected:
   }
 };
 
-// Page 736 of nwind zeroed: its reader grows for seconds until it stops (or the read's time
-// limit stops it on a loaded machine).
+// Page 747 of nwind zeroed: its reader grows for a second or more until it stops (or the read's
+// time limit stops it on a loaded machine).
 TEST_F(OpeningTest, TheWindowAnswersWhileALongReadRunsAndTheUsersClicksWaitForItsEnd) {
-  const std::string file = damagedCopy("danificado.mdb", 736);
+  const std::string file = damagedCopy("danificado.mdb", 747);
   form->EdArquivo->SetFileName(file);
   form->edTabela->SetText("orders");
   seen = DuringRead{};
