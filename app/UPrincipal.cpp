@@ -1139,20 +1139,29 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   Con->SetWhileOpening([] { Application->ProcessMessagesExceptInput(); });
 }
 
+namespace {
+
+// Why a file could not be written, when E is the class library's refusal to create it: its text
+// names the file and then gives the system's reason, a sentence, told here in Portuguese. ""
+// for any other failure.
+std::string writeRefusal(const Exception& E) {
+  if (!dynamic_cast<const EFCreateError*>(&E)) return std::string();
+  const std::string& m = E.Message();
+  const size_t at = m.find("\". ");
+  const std::string reason = at == std::string::npos ? std::string() : TrimRight(m.substr(at + 3));
+  const std::string words =
+      systemReasonInWords(!reason.empty() && reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason);
+  return "o sistema não deixou gravá-lo" + (words.empty() ? std::string() : " (" + words + ")");
+}
+
+}  // namespace
+
 void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
   std::string cause;
-  if (Sender == IniSave && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly()) {
+  if (Sender == IniSave && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly())
     cause = "o arquivo está marcado como somente leitura";
-  } else if (Sender == IniSave && dynamic_cast<const EFCreateError*>(&E)) {
-    // The class library's text names the file and then gives the system's reason, a sentence.
-    const std::string& m = E.Message();
-    const size_t at = m.find("\". ");
-    const std::string reason = at == std::string::npos ? std::string() : TrimRight(m.substr(at + 3));
-    const std::string words =
-        systemReasonInWords(!reason.empty() && reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason);
-    cause = "o sistema não deixou gravá-lo";
-    if (!words.empty()) cause += " (" + words + ")";
-  }
+  else if (Sender == IniSave)
+    cause = writeRefusal(E);
   if (cause.empty()) {
     Application->ShowException(E);
     return;
@@ -1408,7 +1417,9 @@ void TFrmPrincipal::saveFile(const std::string& FileName, const std::function<vo
   try {
     Save(FileName);
   } catch (Exception& e) {
-    Application->MessageBox("Não foi possível salvar o arquivo \"" + FileName + "\". " + e.Message());
+    const std::string cause = writeRefusal(e);
+    Application->MessageBox("Não foi possível salvar o arquivo \"" + FileName + "\"" +
+                            (cause.empty() ? ". " + e.Message() : ": " + cause + "."));
   }
 }
 
