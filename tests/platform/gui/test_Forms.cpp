@@ -9,6 +9,7 @@
 #include "TestFramework.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Scoped.h"
 
 using namespace guitest;
@@ -351,6 +352,39 @@ TEST_F(FormsTest, ProcessMessagesRightAfterAnEmptyQueueLosesNothing) {
   form->Close();
   Application->ProcessMessages();
   EXPECT_TRUE(destroyed) << "the released form outlived the next ProcessMessages";
+}
+
+// While the program is busy it may hand out every message but the user's input: what was
+// posted is handled and the windows paint, while the keys typed meanwhile wait in the queue and
+// reach the edit, in order, once the messages are handled as usual again.
+TEST_F(FormsTest, ProcessMessagesExceptInputLeavesTheUsersKeysWaiting) {
+  TObjectPtr<TPingCounter> counter(new TPingCounter());
+  Application->SetOnMessage(TMessageEvent(counter.get(), &TPingCounter::Message));
+  ScopeExit noHandler([] { Application->SetOnMessage(TMessageEvent()); });
+  TForm* form = own(newForm());
+  TEdit* edit = new TEdit(form);
+  edit->SetParent(form);
+  showAndActivate(form);
+  edit->SetFocus();
+  pumpUntilIdle();
+
+  for (WORD vk : {WORD('A'), WORD('B')})
+    for (bool up : {false, true}) {
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wVk = vk;
+      in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      SendInput(1, &in, sizeof in);
+    }
+  PostMessageA(Application->Handle(), counter->ping, 0, 0);
+  InvalidateRect(form->Handle(), nullptr, TRUE);
+  const DWORD start = GetTickCount();
+  while (counter->pings == 0 && GetTickCount() - start < 5000) Application->ProcessMessagesExceptInput();
+  EXPECT_EQ(counter->pings, 1) << "the posted message was handled";
+  EXPECT_FALSE(GetUpdateRect(form->Handle(), nullptr, FALSE)) << "the form painted";
+  Application->ProcessMessagesExceptInput();
+  EXPECT_EQ(edit->Text(), "") << "the keys wait";
+  EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "ab"; })) << "the keys reach the edit afterwards: " << edit->Text();
 }
 
 TEST_F(FormsTest, RefusedCloseQueryKeepsTheFormOpen) {
