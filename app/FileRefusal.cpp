@@ -87,8 +87,11 @@ std::string sqliteCause(const std::string& Why) {
   if (Why.find("malformed") != npos) return "o arquivo SQLite está danificado (a sua estrutura interna está corrompida)";
   if (Why.find("file is not a database") != npos)
     return "ele começa como um arquivo SQLite, mas o seu cabeçalho está danificado";
-  if (Why.find("locked") != npos) return "outro programa o mantém bloqueado";
-  return "o SQLite não conseguiu abri-lo (" + Why + ")";
+  if (Why.find("locked") != npos || Why.find("busy") != npos) return "outro programa o mantém bloqueado";
+  if (Why.find("disk I/O error") != npos) return "o disco falhou ao lê-lo";
+  if (Why.find("out of memory") != npos) return "falta memória para abri-lo";
+  // SQLite's other reasons are its own English words, which say nothing more to the user.
+  return "o SQLite não conseguiu abri-lo";
 }
 
 }  // namespace
