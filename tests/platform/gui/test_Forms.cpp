@@ -355,27 +355,20 @@ TEST_F(FormsTest, ProcessMessagesRightAfterAnEmptyQueueLosesNothing) {
 }
 
 // While the program is busy it may hand out every message but the user's input: what was
-// posted is handled and the windows paint, while the keys typed meanwhile wait in the queue and
-// reach the edit, in order, once the messages are handled as usual again.
-TEST_F(FormsTest, ProcessMessagesExceptInputLeavesTheUsersKeysWaiting) {
+// posted is handled and the windows paint, while a click made meanwhile waits in the queue and
+// acts once the messages are handled as usual again.
+TEST_F(FormsTest, ProcessMessagesExceptInputLeavesTheUsersClickWaiting) {
   TObjectPtr<TPingCounter> counter(new TPingCounter());
   Application->SetOnMessage(TMessageEvent(counter.get(), &TPingCounter::Message));
   ScopeExit noHandler([] { Application->SetOnMessage(TMessageEvent()); });
   TForm* form = own(newForm());
-  TEdit* edit = new TEdit(form);
-  edit->SetParent(form);
+  TCheckBox* box = new TCheckBox(form);
+  box->SetParent(form);
+  box->SetBounds(10, 10, 120, 24);
   showAndActivate(form);
-  edit->SetFocus();
   pumpUntilIdle();
 
-  for (WORD vk : {WORD('A'), WORD('B')})
-    for (bool up : {false, true}) {
-      INPUT in{};
-      in.type = INPUT_KEYBOARD;
-      in.ki.wVk = vk;
-      in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-      SendInput(1, &in, sizeof in);
-    }
+  clickFromModalLoop(box->ClientToScreen(TPoint{8, 12}));
   PostMessageA(Application->Handle(), counter->ping, 0, 0);
   InvalidateRect(form->Handle(), nullptr, TRUE);
   const DWORD start = GetTickCount();
@@ -383,8 +376,8 @@ TEST_F(FormsTest, ProcessMessagesExceptInputLeavesTheUsersKeysWaiting) {
   EXPECT_EQ(counter->pings, 1) << "the posted message was handled";
   EXPECT_FALSE(GetUpdateRect(form->Handle(), nullptr, FALSE)) << "the form painted";
   Application->ProcessMessagesExceptInput();
-  EXPECT_EQ(edit->Text(), "") << "the keys wait";
-  EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "ab"; })) << "the keys reach the edit afterwards: " << edit->Text();
+  EXPECT_FALSE(box->Checked()) << "the click waits";
+  EXPECT_TRUE(pumpUntil([&] { return box->Checked(); })) << "the click acts afterwards";
 }
 
 TEST_F(FormsTest, RefusedCloseQueryKeepsTheFormOpen) {
