@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace {
 
 constexpr size_t npos = std::string::npos;
@@ -85,8 +87,11 @@ std::string sqliteCause(const std::string& Why) {
   if (Why.find("malformed") != npos) return "o arquivo SQLite está danificado (a sua estrutura interna está corrompida)";
   if (Why.find("file is not a database") != npos)
     return "ele começa como um arquivo SQLite, mas o seu cabeçalho está danificado";
-  if (Why.find("locked") != npos) return "outro programa o mantém bloqueado";
-  return "o SQLite não conseguiu abri-lo (" + Why + ")";
+  if (Why.find("locked") != npos || Why.find("busy") != npos) return "outro programa o mantém bloqueado";
+  if (Why.find("disk I/O error") != npos) return "o disco falhou ao lê-lo";
+  if (Why.find("out of memory") != npos) return "falta memória para abri-lo";
+  // SQLite's other reasons are its own English words, which say nothing more to the user.
+  return "o SQLite não conseguiu abri-lo";
 }
 
 }  // namespace
@@ -96,7 +101,7 @@ std::string fileRefusalCause(const std::string& Message, const std::string& File
   std::string rest;
   if (textAfter(Message, "cannot open the Access file " + named + ": ", rest)) return accessCause(rest);
   if (textAfter(Message, "cannot open the SQLite file " + named + ": ", rest)) return sqliteCause(rest);
-  if (Message.find("database disk image is malformed") != npos) return sqliteCause("malformed");
+  if (const std::string cause = damagedFileCause(Message); !cause.empty()) return cause;
   if (Message.find("the Access file " + named + " was read but its tables could not be loaded") != npos)
     return "as tabelas lidas do arquivo não puderam ser carregadas na memória";
   if (Message.find("cannot create a temporary folder for the Access import") != npos)
@@ -106,8 +111,68 @@ std::string fileRefusalCause(const std::string& Message, const std::string& File
   if (Message.find(named + " is neither an Access database") != npos)
     return "o seu conteúdo não começa como o de um arquivo Access (.mdb, .accdb) ou SQLite";
   if (Message.find("the database file " + named + " does not exist") != npos) return "o arquivo não foi encontrado";
-  if (textAfter(Message, "the database file " + named + " cannot be read: ", rest))
-    return rest == "Permission denied" ? "o usuário não tem permissão para lê-lo"
-                                       : "o sistema não deixa lê-lo (" + rest + ")";
+  if (const std::string cause = unreadableFileCause(Message, File); !cause.empty()) return cause;
+  return std::string();
+}
+
+std::string damagedFileCause(const std::string& Message) {
+  if (Message.find("database disk image is malformed") != npos) return sqliteCause("malformed");
+  if (Message.find("file is not a database") != npos) return sqliteCause("file is not a database");
+  return std::string();
+}
+
+std::string unreadableFileCause(const std::string& Message, const std::string& File) {
+  std::string rest;
+  if (!textAfter(Message, "the database file '" + File + "' cannot be read: ", rest)) return std::string();
+  // The system's reasons (the C library's texts) a user can act on; any other is a fault of the
+  // disk or of the system, told without the system's English words.
+  struct Reason {
+    const char* Text;
+    const char* Cause;
+  };
+  static const Reason reasons[] = {
+      {"Permission denied", "o usuário não tem permissão para lê-lo"},
+      {"Operation not permitted", "o usuário não tem permissão para lê-lo"},
+      {"Input/output error", "o disco falhou ao lê-lo"},
+      {"Too many levels of symbolic links", "o seu nome leva a um ciclo de atalhos (links simbólicos)"},
+      {"File name too long", "o seu nome é longo demais"},
+      {"Too many open files", "o programa tem arquivos abertos demais"},
+      {"Cannot allocate memory", "falta memória"},
+  };
+  for (const Reason& r : reasons)
+    if (rest == r.Text) return r.Cause;
+  return "o sistema não deixa lê-lo";
+}
+
+std::string systemReasonInWords(const std::string& Reason) {
+  // The system's sentences are matched against its own texts for each code, so the words it
+  // uses do not matter.
+  struct Known {
+    DWORD Code;
+    const char* Words;
+  };
+  static const Known known[] = {
+      {ERROR_ACCESS_DENIED, "o acesso foi negado"},
+      {ERROR_DISK_FULL, "o disco está cheio"},
+      {ERROR_HANDLE_DISK_FULL, "o disco está cheio"},
+      {ERROR_DISK_QUOTA_EXCEEDED, "a cota de disco do usuário acabou"},
+      {ERROR_WRITE_PROTECT, "o disco está protegido contra gravação"},
+      {ERROR_SHARING_VIOLATION, "outro programa está usando o arquivo"},
+      {ERROR_LOCK_VIOLATION, "outro programa bloqueou o arquivo"},
+      {ERROR_PATH_NOT_FOUND, "a pasta do arquivo não existe"},
+      {ERROR_FILE_NOT_FOUND, "a pasta do arquivo não existe"},
+      {ERROR_INVALID_NAME, "o nome do arquivo não é válido"},
+      {ERROR_FILENAME_EXCED_RANGE, "o nome do arquivo é longo demais"},
+      {ERROR_NOT_READY, "o disco não está pronto"},
+      {ERROR_WRITE_FAULT, "o disco falhou ao gravá-lo"},
+      {ERROR_IO_DEVICE, "o disco falhou ao gravá-lo"},
+      {ERROR_NETWORK_ACCESS_DENIED, "o acesso pela rede foi negado"},
+  };
+  const std::string reason = Trim(Reason);
+  for (const Known& k : known) {
+    std::string text = Trim(SysErrorMessage(k.Code));
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (!text.empty() && SameText(text, reason)) return k.Words;
+  }
   return std::string();
 }

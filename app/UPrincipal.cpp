@@ -310,6 +310,7 @@ std::string engineReason(TComponent* Owner, const std::string& Message, const st
   }
   if (m.find("incomplete input") != std::string::npos) return "o texto termina antes de se completar";
   if (m.rfind("a coluna \"", 0) == 0) return m.back() == '.' ? m.substr(0, m.size() - 1) : m;
+  if (const std::string cause = damagedFileCause(m); !cause.empty()) return cause;
   if (m.rfind("Row cannot be located", 0) == 0)
     return "o registro não está mais no arquivo como foi lido (outro programa o alterou ou apagou)";
   return std::string();
@@ -1141,18 +1142,29 @@ void TFrmPrincipal::FormCreate(TObject* Sender) {
   Application->SetOnException(TExceptionEvent(this, &TFrmPrincipal::applicationException));
 }
 
+namespace {
+
+// Why a file could not be written, when E is the class library's refusal to create it: its text
+// names the file and then gives the system's reason, a sentence, told here in Portuguese. ""
+// for any other failure.
+std::string writeRefusal(const Exception& E) {
+  if (!dynamic_cast<const EFCreateError*>(&E)) return std::string();
+  const std::string& m = E.Message();
+  const size_t at = m.find("\". ");
+  const std::string reason = at == std::string::npos ? std::string() : TrimRight(m.substr(at + 3));
+  const std::string words =
+      systemReasonInWords(!reason.empty() && reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason);
+  return "o sistema não deixou gravá-lo" + (words.empty() ? std::string() : " (" + words + ")");
+}
+
+}  // namespace
+
 void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
   std::string cause;
-  if (Sender == IniSave && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly()) {
+  if (Sender == IniSave && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly())
     cause = "o arquivo está marcado como somente leitura";
-  } else if (Sender == IniSave && dynamic_cast<const EFCreateError*>(&E)) {
-    // The class library's text names the file and then gives the system's reason, a sentence.
-    const std::string& m = E.Message();
-    const size_t at = m.find("\". ");
-    const std::string reason = at == std::string::npos ? std::string() : TrimRight(m.substr(at + 3));
-    cause = "o sistema não deixou gravá-lo";
-    if (!reason.empty()) cause += " (" + (reason.back() == '.' ? reason.substr(0, reason.size() - 1) : reason) + ")";
-  }
+  else if (Sender == IniSave)
+    cause = writeRefusal(E);
   if (cause.empty()) {
     Application->ShowException(E);
     return;
@@ -1276,11 +1288,14 @@ void TFrmPrincipal::clearResults() {
 
 void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
   if (running_) return;
-  // A large table takes seconds to read: meanwhile the window answers (it paints, moves, draws
-  // the wait box) and the user's input waits, so that no command runs in the middle of the
-  // load (another "Abrir", a run, a click on the half-made grid).
+  // A large table, or an Access file, takes seconds to read: meanwhile the window answers (it
+  // paints, moves, draws the wait box) and the user's input is dropped, as a busy window's is,
+  // so that no command runs in the middle of the read (another "Abrir", a run, a click on the
+  // half-made grid).
   RunGuard busy(running_);
   AnsweringWhileBusy answering;
+  Con->SetWhileOpening([&answering] { answering.Answer(); });
+  ScopeExit readDone([this] { Con->SetWhileOpening(nullptr); });
   // The results of a run belong to the table as it was read then: opening a table, another or
   // the same one read again, starts without them.
   clearResults();
@@ -1352,6 +1367,10 @@ std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   const std::string table = "\"" + Trim(NomeTabela) + "\": ";
   const std::string file = "\"" + databaseFile() + "\"";
   if (!FileOpened) {
+    // A file the system would not let the program read may be a good database: it is not
+    // called something it is not.
+    if (const std::string cause = unreadableFileCause(E.Message(), databaseFile()); !cause.empty())
+      return table + "o arquivo " + file + " não pôde ser lido: " + cause + ".";
     const std::string cause = fileRefusalCause(E.Message(), databaseFile());
     return table + "o arquivo " + file + " não é um banco de dados Access ou SQLite que o programa consiga ler" +
            (cause.empty() ? "" : ": " + cause) + ".";
@@ -1359,6 +1378,10 @@ std::string TFrmPrincipal::openFailure(const Exception& E, bool FileOpened) {
   if (Trim(NomeTabela).empty())
     return "do arquivo " + file + ": o nome da tabela está vazio; escreva no campo \"Tabela:\" o nome de uma das "
            "tabelas do arquivo.";
+  // A file damaged in its data pages opens and fails only as its rows are read: the cause is
+  // the one its open would have given.
+  if (const std::string cause = damagedFileCause(E.Message()); !cause.empty())
+    return table + "o banco de dados do arquivo " + file + " não conseguiu ler os seus dados: " + cause + ".";
   const std::string reason = engineReason(this, E.Message(), Trim(NomeTabela));
   if (reason.rfind("o arquivo não tem uma tabela", 0) == 0)
     return table + "o arquivo " + file + " não tem uma tabela com esse nome.";
@@ -1412,7 +1435,9 @@ void TFrmPrincipal::saveFile(const std::string& FileName, const std::function<vo
   try {
     Save(FileName);
   } catch (Exception& e) {
-    Application->MessageBox("Não foi possível salvar o arquivo \"" + FileName + "\". " + e.Message());
+    const std::string cause = writeRefusal(e);
+    Application->MessageBox("Não foi possível salvar o arquivo \"" + FileName + "\"" +
+                            (cause.empty() ? ". " + e.Message() : ": " + cause + "."));
   }
 }
 

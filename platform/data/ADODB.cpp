@@ -380,6 +380,7 @@ void TADOConnection::Open() {
   native::OpenOptions options;
   options.readOnly = FMode == cmRead;
   options.pathIsUtf8 = utf8;
+  options.whileWaiting = FWhileOpening;
   try {
     db_ = std::make_unique<native::JetDatabase>(path, options);
   } catch (const native::DatabaseError& e) {

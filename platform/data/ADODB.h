@@ -25,6 +25,7 @@
 // Every engine failure (missing file, a file that is no database, an SQL error, a refused
 // change) raises EADOError with the engine's message, prefixed with the component's name.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -118,6 +119,10 @@ public:
 
   Integer DataSetCount() const { return static_cast<Integer>(dataSets_.size()); }
   TCustomADODataSet* DataSets(Integer Index) const { return dataSets_[static_cast<size_t>(Index)]; }
+  // Called again and again on the opening thread while Open waits for a long read of the file
+  // (an Access file is read whole by a helper process: seconds for a large or damaged one), so
+  // that the program keeps its windows answering meanwhile. It must not use this connection.
+  void SetWhileOpening(std::function<void()> Value) { FWhileOpening = std::move(Value); }
   // The engine's database while connected (null otherwise).
   native::JetDatabase* Database() const { return db_.get(); }
   // Whether the open file refuses changes.
@@ -148,6 +153,7 @@ private:
   void unregisterDataSet(TCustomADODataSet* ds);
 
   std::unique_ptr<native::JetDatabase> db_;
+  std::function<void()> FWhileOpening;
   std::vector<TCustomADODataSet*> dataSets_;
   std::string FConnectionString;
   bool FLoginPrompt = true;

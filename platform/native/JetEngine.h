@@ -20,6 +20,7 @@
 // and passes no wchar_t or long.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -177,6 +178,11 @@ struct OpenOptions {
   int32_t importTimeoutSeconds = 0;
   // The import helper to run; empty: the one beside the program's binary, else the build's.
   std::string importHelper;
+  // Called again and again on the opening thread while an Access file is read (every 20 ms at
+  // most, however long the read lasts), so that a program keeps its windows answering. It must
+  // not use the database being opened; an exception it raises ends the read (the reader is
+  // stopped) and leaves the constructor.
+  std::function<void()> whileWaiting;
 };
 
 // Diagnostics: sees every statement of the program's SQL that the engine hands to SQLite (through

@@ -86,12 +86,38 @@ std::string helperMessage(const std::string& errFile) {
 
 enum class Outcome { Finished, TimedOut };
 
-// Waits for the helper until the deadline; kills it when the deadline passes.
-Outcome waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status, bool& statusKnown) {
+// The helper's process until it has been waited for: on any other way out (the caller's
+// whileWaiting raised) it is stopped and reaped, so no reader is left running.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (reaped_) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t pid() const { return pid_; }
+  void reaped() { reaped_ = true; }
+
+ private:
+  pid_t pid_;
+  bool reaped_ = false;
+};
+
+// Waits for the helper until the deadline; kills it when the deadline passes. whileWaiting,
+// when given, runs between the looks.
+Outcome waitFor(Child& child, std::chrono::steady_clock::time_point deadline, int& status, bool& statusKnown,
+                const std::function<void()>& whileWaiting) {
+  const pid_t pid = child.pid();
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) {
+      child.reaped();
       statusKnown = true;
       return Outcome::Finished;
     }
@@ -100,6 +126,7 @@ Outcome waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline, int& 
       // Someone else reaped the child (a host process that ignores SIGCHLD): it is gone when
       // it can no longer be signalled; its output decides the result.
       if (::kill(pid, 0) != 0 && errno == ESRCH) {
+        child.reaped();
         statusKnown = false;
         return Outcome::Finished;
       }
@@ -108,8 +135,10 @@ Outcome waitFor(pid_t pid, std::chrono::steady_clock::time_point deadline, int& 
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
+      child.reaped();
       return Outcome::TimedOut;
     }
+    if (whileWaiting) whileWaiting();
     std::this_thread::sleep_for(pause);
     if (pause < std::chrono::milliseconds(20)) pause *= 2;
   }
@@ -206,9 +235,11 @@ void importInto(sqlite3* memoryDb, const std::string& utf8Path, const std::strin
     throw DatabaseError("cannot open the Access file '" + shownPath + "': the import helper " +
                         text::utf8ToCp1252(helper) + " could not be started (" + std::strerror(rc) + ")");
 
+  Child child(pid);
   int status = 0;
   bool statusKnown = false;
-  Outcome outcome = waitFor(pid, std::chrono::steady_clock::now() + std::chrono::seconds(limit), status, statusKnown);
+  Outcome outcome = waitFor(child, std::chrono::steady_clock::now() + std::chrono::seconds(limit), status, statusKnown,
+                            options.whileWaiting);
   std::string prefix = "cannot open the Access file '" + shownPath + "': ";
   if (outcome == Outcome::TimedOut)
     throw DatabaseError(prefix + "reading it took longer than " + std::to_string(limit) +

@@ -1,6 +1,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <algorithm>
+#include "platform/native/JetText.h"
 #include "platform/rtl/Scoped.h"
 
 RTL_IMPLEMENT_CLASS(EIniFileException)
@@ -11,6 +12,9 @@ RTL_IMPLEMENT_CLASS(TMemIniFile)
 namespace {
 
 const char kIniHexDigits[] = "0123456789ABCDEF";
+
+// The byte-order mark that begins a UTF-8 text file.
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -290,6 +294,7 @@ int TMemIniFile::findKey(const Section& section, const std::string& ident) const
 }
 
 void TMemIniFile::loadValues() {
+  utf8_ = false;
   if (fileName_.empty() || !FileExists(fileName_)) {
     Clear();
     return;
@@ -300,11 +305,22 @@ void TMemIniFile::loadValues() {
   stream.LoadFromFile(fileName_);
   const char* bytes = static_cast<const char*>(stream.Memory());
   auto size = static_cast<size_t>(stream.Size());
+  // Editors on Windows begin a UTF-8 file with a byte-order mark: the mark is no part of the
+  // first line (else the first section's name would not be recognised), and the lines are
+  // UTF-8, held here in the program's code page.
+  utf8_ = size >= sizeof kUtf8Mark - 1 && std::equal(kUtf8Mark, kUtf8Mark + sizeof kUtf8Mark - 1, bytes);
+  if (utf8_) {
+    bytes += sizeof kUtf8Mark - 1;
+    size -= sizeof kUtf8Mark - 1;
+  }
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i <= size; ++i) {
     if (i < size && bytes[i] != '\r' && bytes[i] != '\n') continue;
-    if (i < size || i > start) lines.emplace_back(bytes + start, i - start);
+    if (i < size || i > start) {
+      lines.emplace_back(bytes + start, i - start);
+      if (utf8_) lines.back() = native::text::utf8ToCp1252(lines.back());
+    }
     if (i + 1 < size && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
@@ -415,5 +431,13 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident
 void TMemIniFile::UpdateFile() {
   TStringList list;
   GetStrings(&list);
-  list.SaveToFile(fileName_);
+  if (!utf8_) {
+    list.SaveToFile(fileName_);
+    return;
+  }
+  // Back in the encoding the file was read in, mark included.
+  const std::string text = kUtf8Mark + native::text::cp1252ToUtf8(list.Text());
+  SaveFileWhole(fileName_, [&text](TStream* stream) {
+    stream->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+  });
 }

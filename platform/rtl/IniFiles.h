@@ -114,6 +114,12 @@ public:
 // and the reads do not see it. Lines may end with CR LF, LF or CR; a null byte is an
 // ordinary character. Values are kept exactly, quotes included.
 //
+// Encoding: a file that begins with the UTF-8 byte-order mark is read as UTF-8 and held in the
+// program's code page (a character the code page lacks is held as the escape the database
+// layer uses, so it is written back unchanged); UpdateFile writes such a file back as UTF-8
+// with its mark. Any other file is read and written byte for byte. A file read anew (on
+// creation, Rename with reload) sets the encoding; a missing file gives the plain one.
+//
 // Order: sections keep the order they were read or created in, keys the order they were
 // added in. Writing an existing key rewrites its line in place; a new key is appended to
 // its section; a new section is appended at the end.
@@ -170,4 +176,6 @@ private:
 
   std::vector<std::unique_ptr<Section>> sections_;
   bool caseSensitive_ = false;
+  // Whether the file was read as UTF-8 (it began with the byte-order mark).
+  bool utf8_ = false;
 };

@@ -3,6 +3,10 @@
 // settings left by an earlier window), shown and active, and freed at the test's end; and
 // the same window beside a temporary folder for the files a test makes or copies; and that
 // window with nwind's orders open.
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -86,6 +90,31 @@ public:
 
 private:
   HWND window_;
+};
+
+// While it lives, the calling thread reads files as an ordinary user does: the super-user's
+// right to read past a file's permissions (the tests run as root) is set aside, and given back
+// at its end. For a test run by an ordinary user nothing changes.
+class WithoutReadOverride {
+public:
+  WithoutReadOverride() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    changed_ = syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutReadOverride() {
+    if (changed_) syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutReadOverride(const WithoutReadOverride&) = delete;
+  WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool changed_ = false;
 };
 
 }  // namespace mainwindowtest

@@ -216,12 +216,6 @@ BOOL CALLBACK answerBox(HWND Window, LPARAM) {
 
 void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), answerBox, 0); }
 
-// The system's sentence without its full stop, as a cause in parentheses shows it.
-std::string withoutFullStop(const std::string& Sentence) {
-  const std::string s = TrimRight(Sentence);
-  return !s.empty() && s.back() == '.' ? s.substr(0, s.size() - 1) : s;
-}
-
 // Settings that cannot be saved are told in one box, in the program's words, when the user
 // closes the window, saying why; none at the start, where the window writes back what it has
 // just read; the window still closes, and goes without a second box. The file is made
@@ -241,7 +235,7 @@ TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
          CreateDirectoryA(iniPath.c_str(), nullptr);
        },
        [&] { RemoveDirectoryA(iniPath.c_str()); },
-       "o sistema não deixou gravá-lo (" + withoutFullStop(SysErrorMessage(ERROR_ACCESS_DENIED)) + ")"},
+       "o sistema não deixou gravá-lo (o acesso foi negado)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -270,6 +264,40 @@ TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
     answerBoxes(nullptr, 0, 0, 0);
     EXPECT_EQ(shownBoxes.texts.size(), 1u) << (shownBoxes.texts.size() > 1 ? shownBoxes.texts[1] : std::string());
   }
+}
+
+// A settings file an editor on Windows saved as UTF-8, beginning with a byte-order mark: the
+// window starts from the user's values, accented ones included, and at the close the file goes
+// back in UTF-8 with its mark, the user's values kept and the one changed written; the next
+// start reads it again.
+TEST_F(SettingsTest, ASettingsFileWithAUtf8MarkKeepsTheUsersValues) {
+  {
+    TFileStream file(iniPath, fmCreate);
+    const std::string bytes =
+        "\xEF\xBB\xBF[Principal]\r\nEdArquivo_FileName=C:\\Pesquisas\\Regi\xC3\xA3o Sul.db\r\n"
+        "edTabela_Text=domic\xC3\xADlios\r\nQtdeCategorias=7\r\n";
+    file.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  }
+  TFrmPrincipal* form = start();
+  EXPECT_EQ(form->EdArquivo->FileName(), "C:\\Pesquisas\\Região Sul.db");
+  EXPECT_EQ(form->edTabela->Text(), "domicílios");
+  EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 7);
+  form->edTabela->SetText("situação");
+  quit(form);
+
+  TMemoryStream written;
+  written.LoadFromFile(iniPath);
+  const std::string bytes(static_cast<const char*>(written.Memory()), static_cast<size_t>(written.Size()));
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF[Principal]\r\n", 0), 0u) << bytes;
+  for (const char* line : {"EdArquivo_FileName=C:\\Pesquisas\\Regi\xC3\xA3o Sul.db\r\n",
+                           "edTabela_Text=situa\xC3\xA7\xC3\xA3o\r\n", "QtdeCategorias=7\r\n"})
+    EXPECT_NE(bytes.find(line), std::string::npos) << line << " in " << bytes;
+
+  form = start();
+  EXPECT_EQ(form->EdArquivo->FileName(), "C:\\Pesquisas\\Região Sul.db");
+  EXPECT_EQ(form->edTabela->Text(), "situação");
+  EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 7);
+  quit(form);
 }
 
 // A program ended from the system while it saves its settings leaves nothing beside them; the

@@ -1066,7 +1066,7 @@ TEST_F(MainWindowTest, TheProgressDialogClosesWhenOpeningOrARunFails) {
 }
 
 // A save that cannot replace its file (read-only here) keeps the old file whole and says so,
-// naming the file; the tree and the report alike.
+// naming the file and the system's reason in Portuguese; the tree and the report alike.
 TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndNamesIt) {
   openCasas();
   run("renda", {"regiao"}, 1);
@@ -1091,8 +1091,8 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndNamesIt) {
     (form->*c.save)(nullptr);
     SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_EQ(boxes().Calls().size(), 1u) << c.name;
-    EXPECT_EQ(boxes().Calls()[0].Text.rfind("Não foi possível salvar o arquivo \"" + file + "\". ", 0), 0u)
-        << boxes().Calls()[0].Text;
+    EXPECT_EQ(boxes().Calls()[0].Text,
+              "Não foi possível salvar o arquivo \"" + file + "\": o sistema não deixou gravá-lo (o acesso foi negado).");
     expectBoxes();
     EXPECT_EQ(readFile(file), "conte\xFA" "do anterior\r\n") << c.name;
   }

@@ -5,6 +5,7 @@
 // Driven as a user does: names and conditions typed into their controls, "Abrir" and
 // "Gerar Estrato" clicked.
 #include <fstream>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -224,6 +225,72 @@ TEST_F(MessagesTest, ARefusedFileSaysWhyItCannotBeRead) {
   for (form->Tabela->First(); !form->Tabela->Eof(); form->Tabela->Next())
     characters += form->Tabela->FieldByName("Notes")->AsString().size();
   EXPECT_EQ(characters, 2383u) << "the nine Notes, 95 to 448 characters each";
+}
+
+// A SQLite file damaged in its data pages opens (its first page is whole) and fails only as the
+// table's rows are read: the message still says why, as for a file refused at once. The copies
+// have one of the table's pages overwritten: with zeros, and with bytes that are no page.
+TEST_F(MessagesTest, ATableWhoseRowsCannotBeReadSaysTheFileIsDamaged) {
+  const std::string path = dir + "\\linhas.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(path);
+    db.execute("create table casas (regiao TEXT(200), renda DOUBLE)");
+    for (int i = 0; i < 400; ++i)
+      db.execute("insert into casas values ('" + std::string(150, static_cast<char>('a' + i % 26)) + "', " +
+                 std::to_string(i) + ")");
+  }
+  const std::string whole = mainwindowtest::readFile(path);
+  const size_t pageSize = 4096;
+  ASSERT_GT(whole.size(), 8 * pageSize) << "the table spans many pages";
+  const size_t lastPage = whole.size() / pageSize - 1;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {{"zeros", std::string(pageSize, '\0')}, {"bytes that are no page", std::string(pageSize, '\x5A')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = whole;
+    damaged.replace(lastPage * pageSize, pageSize, c.bytes);
+    const std::string file = dir + "\\danificado-" + std::to_string(&c - cases) + ".db";
+    datatest::WriteFile(file, damaged);
+    expectBoxes();
+    openTable(file, "casas");
+    guitest::pumpUntilIdle();
+    ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+    EXPECT_EQ(boxes().Calls()[0].Text,
+              "Não foi possível abrir a tabela \"casas\": o banco de dados do arquivo \"" + file +
+                  "\" não conseguiu ler os seus dados: o arquivo SQLite está danificado (a sua estrutura interna está "
+                  "corrompida).");
+    EXPECT_FALSE(form->Tabela->Active());
+  }
+  expectBoxes();
+}
+
+// A good database file the user may not read is told as such: the message does not call it a
+// file that is no database. The tests run as the super-user, who reads past a file's
+// permissions: while the file is opened, the window's thread gives that right up.
+TEST_F(MessagesTest, AFileTheUserMayNotReadIsNotCalledSomethingItIsNot) {
+  const std::string file = dir + "\\fechado.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(file);
+    db.execute("create table casas (regiao TEXT(20), renda DOUBLE)");
+    db.execute("insert into casas values ('a', 10)");
+  }
+  ASSERT_EQ(::chmod(UnixPath(file).c_str(), 0), 0);
+  ScopeExit readable([&] { ::chmod(UnixPath(file).c_str(), 0644); });
+  {
+    mainwindowtest::WithoutReadOverride asUser;
+    openTable(file, "casas");
+  }
+  guitest::pumpUntilIdle();
+  ASSERT_EQ(boxes().Calls().size(), 1u) << "one message";
+  EXPECT_EQ(boxes().Calls()[0].Text, "Não foi possível abrir a tabela \"casas\": o arquivo \"" + file +
+                                         "\" não pôde ser lido: o usuário não tem permissão para lê-lo.");
+  expectBoxes();
+  // Readable again, it opens.
+  openTable(file, "casas");
+  EXPECT_TRUE(form->Tabela->Active()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
 }
 
 // Once another file or table name is typed, the table still open is not the one the boxes name:

@@ -5,6 +5,9 @@
 #include "NativeTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -673,6 +676,48 @@ TEST(BadInput, TemporaryFilesAreRemovedWhateverTheOutcome) {
     setenv("TMPDIR", saved.c_str(), 1);
   else
     unsetenv("TMPDIR");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The caller's whileWaiting runs again and again while the reader works, on the opening thread;
+// when it raises (the program leaves the read), the reader is stopped at once and leaves no
+// process and no temporary file behind.
+TEST(ImportHelper, WhileWaitingRunsDuringTheReadAndItsFailureStopsTheReader) {
+  OpenOptions counted;
+  int calls = 0;
+  counted.whileWaiting = [&] { ++calls; };
+  {
+    JetDatabase db(nwind(), counted);
+    EXPECT_EQ(scalar(db, "select count(*) from Shippers"), Value::integer(3));
+  }
+  EXPECT_GT(calls, 0) << "called while nwind was read";
+
+  TempDir dir;
+  const char* previous = std::getenv("TMPDIR");
+  std::string saved = previous ? previous : "";
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  OpenOptions leaving = withHelper(fixture("hanging-helper.sh"), 60);
+  int looks = 0;
+  leaving.whileWaiting = [&] {
+    if (++looks == 5) throw std::runtime_error("the program left the read");
+  };
+  const auto start = std::chrono::steady_clock::now();
+  std::string what;
+  try {
+    JetDatabase db(nwind(), leaving);
+  } catch (const std::runtime_error& e) {
+    what = e.what();
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  if (previous)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(what, "the program left the read");
+  EXPECT_LT(took, std::chrono::seconds(30)) << "the hanging reader was not waited for";
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no reader process is left";
+  EXPECT_EQ(errno, ECHILD);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

@@ -326,6 +326,39 @@ TEST(MemIniFile, AccentedTextIsWrittenAsSingleBytesAndReadBack) {
   EXPECT_EQ(ini.ReadString("SEÇÃO", "DESCRIÇÃO", ""), value);
 }
 
+// A file an editor saved as UTF-8 with a byte-order mark: its first section is found, its
+// accented values read in the program's code page, and the file goes back as UTF-8 with its
+// mark, a character the code page lacks (the emoji) included. A file without the mark stays
+// single bytes.
+TEST(MemIniFile, AFileWithAUtf8MarkIsReadAndWrittenBackAsUtf8) {
+  ScratchDir dir;
+  const std::string path = dir.File("marked.ini");
+  writeFileBytes(path, "\xEF\xBB\xBF[Principal]\r\nEdArquivo_FileName=C:\\Pesquisas\\Regi\xC3\xA3o.db\r\n"
+                       "edTabela_Text=domic\xC3\xADlios\r\nNota=\xF0\x9F\x98\x80 ok\r\n");
+  {
+    TMemIniFile ini(path);
+    EXPECT_EQ(sectionNames(ini), (std::vector<std::string>{"Principal"}));
+    EXPECT_EQ(ini.ReadString("Principal", "EdArquivo_FileName", "?"), "C:\\Pesquisas\\Região.db");
+    EXPECT_EQ(ini.ReadString("Principal", "edTabela_Text", "?"), "domicílios");
+    ini.WriteString("Principal", "edTabela_Text", "situação");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(readFileBytes(path), "\xEF\xBB\xBF[Principal]\r\nEdArquivo_FileName=C:\\Pesquisas\\Regi\xC3\xA3o.db\r\n"
+                                 "edTabela_Text=situa\xC3\xA7\xC3\xA3o\r\nNota=\xF0\x9F\x98\x80 ok\r\n\r\n");
+  TMemIniFile again(path);
+  EXPECT_EQ(again.ReadString("Principal", "edTabela_Text", "?"), "situação");
+
+  // The same text without the mark is the code page's, byte for byte, as before.
+  const std::string plain = dir.File("plain.ini");
+  writeFileBytes(plain, "[Principal]\r\nedTabela_Text=domic\xC3\xADlios\r\n");
+  {
+    TMemIniFile ini(plain);
+    EXPECT_EQ(ini.ReadString("Principal", "edTabela_Text", "?"), "domic\xC3\xADlios");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(readFileBytes(plain), "[Principal]\r\nedTabela_Text=domic\xC3\xADlios\r\n\r\n");
+}
+
 // ---------------------------------------------------------------------------------------
 // Typed reads and writes (through TMemIniFile)
 
