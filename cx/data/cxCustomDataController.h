@@ -309,6 +309,19 @@ public:
   Integer CompareStoredFieldValues(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
   // The comparison of two texts under dcoAnsiSort and dcoCaseInsensitive.
   Integer CompareTexts(const std::string& A, const std::string& B);
+  // Two values a field is compared by (GetComparedValue) when no OnCompare handler decides:
+  // two texts by CompareTexts, anything else by cxCompareVariants.
+  Integer CompareComparedValues(const Variant& V1, const Variant& V2);
+  // For a sorting or grouping pass over many records: the rank of each record's compared
+  // value of a field prepared to compare values (CompareMode 1 or 2), so that two records
+  // compare on the field as their ranks do. ARanks is indexed by record index. The values are
+  // read once per record and compared once per distinct value, not once per pair of records.
+  // False, with nothing ranked, when the comparison is not one of values alone (stored
+  // values, an OnCompare handler, a record index below 0, a value without a rank such as an
+  // array), or when the values are so varied that ranking them would cost more memory than
+  // it saves comparisons. A controller that compares a field by rules of its own answers false.
+  virtual bool RankComparedValues(TcxCustomDataField* AField, const std::vector<Integer>& ARecords,
+                                  std::vector<Integer>& ARanks);
 
   // --- Master-detail.
   // The relations of this controller as a master, made on first use.
