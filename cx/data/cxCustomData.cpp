@@ -836,6 +836,14 @@ void TcxCustomDataController::GetFieldDisplayText(Integer ARecordIndex, TcxCusto
   else FDataStorage->GetDisplayText(ARecordIndex, def, S);
 }
 
+bool TcxCustomDataController::DisplayTextIsTextValue(Integer AItemIndex) {
+  TcxCustomDataField* field = ItemField(AItemIndex);
+  if (IsGridMode() && IsProviderField(field)) return false;
+  TcxValueDef* def = field->ValueDef();
+  TcxValueTypeClass type = field->ValueTypeClass();
+  return def && !def->HasTextSlot() && type && type->IsStringType();
+}
+
 void TcxCustomDataController::GetKeyValue(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields,
                                           Variant& V) {
   if (AFields.empty()) {

@@ -84,6 +84,15 @@ public:
   virtual void GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex, std::string& S) {
     GetDisplayText(ARecordIndex, AItemIndex, S);
   }
+  // Whether an item's filter display text is made from its filter value alone, so that two
+  // records with the same value show the same text and a pass over many records may take the
+  // text of a value it has met from the first record. False unless a controller knows how
+  // its texts are made (texts stored per record may differ for the same value).
+  virtual bool FilterDisplayTextFollowsValue(Integer AItemIndex) { return false; }
+  // Whether this class's own GetDisplayText of an item is its value itself: a text item
+  // whose texts are not stored per record, outside grid mode. For a descendant that makes
+  // its texts this way to answer FilterDisplayTextFollowsValue.
+  bool DisplayTextIsTextValue(Integer AItemIndex);
   virtual TcxDataEditValueSource CanInitEditingItem(Integer AItemIndex) { return TcxDataEditValueSource::Text; }
   // The view puts the focus on the item's editor and answers whether it did; nothing here.
   virtual bool FocusItemControl(Integer AItemIndex) { return false; }
