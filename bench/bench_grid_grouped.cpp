@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
       TcxGridColumn* column = sortCell->Column();
       TPoint at = site->ClientToScreen(TPoint{(sortCell->Bounds.left + sortCell->Bounds.right) / 2,
                                               (sortCell->Bounds.top + sortCell->Bounds.bottom) / 2});
+      // A second click on the same header within the double-click time would be a double click.
+      Sleep(GetDoubleClickTime() + 100);
+      pump();
       auto sortStart = std::chrono::steady_clock::now();
       sendMouse(MOUSEEVENTF_LEFTDOWN, at);
       sendMouse(MOUSEEVENTF_LEFTUP, at);

@@ -1341,7 +1341,12 @@ Integer TcxCustomDataController::CompareComparedValues(const Variant& V1, const 
 bool TcxCustomDataController::RankComparedValues(TcxCustomDataField* AField, const std::vector<Integer>& ARecords,
                                                  std::vector<Integer>& ARanks) {
   ARanks.clear();
-  if (AField->CompareMode <= 0 || (OnCompare.Assigned() && !AField->IsInternal())) return false;
+  if (AField->CompareMode == 0 || (OnCompare.Assigned() && !AField->IsInternal())) return false;
+  if (AField->CompareMode < 0) {
+    // Stored values, ranked by the storage in the order CompareStoredFieldValues gives.
+    TcxValueDef* def = AField->ValueDef();
+    return def && FDataStorage->RankRecords(ARecords, def, ARanks);
+  }
   Integer top = -1;
   for (Integer record : ARecords) {
     if (record < 0) return false;

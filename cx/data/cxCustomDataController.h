@@ -321,14 +321,15 @@ public:
   // Two values a field is compared by (GetComparedValue) when no OnCompare handler decides:
   // two texts by CompareTexts, anything else by cxCompareVariants.
   Integer CompareComparedValues(const Variant& V1, const Variant& V2);
-  // For a sorting or grouping pass over many records: the rank of each record's compared
-  // value of a field prepared to compare values (CompareMode 1 or 2), so that two records
-  // compare on the field as their ranks do. ARanks is indexed by record index. The values are
-  // read once per record and compared once per distinct value, not once per pair of records.
-  // False, with nothing ranked, when the comparison is not one of values alone (stored
-  // values, an OnCompare handler, a record index below 0, a value without a rank such as an
-  // array), or when the values are so varied that ranking them would cost more memory than
-  // it saves comparisons. A controller that compares a field by rules of its own answers false.
+  // For a sorting or grouping pass over many records: the rank of each record's value of a
+  // field prepared for the pass, so that two records compare on the field (CompareByField) as
+  // their ranks do. ARanks is indexed by record index. Values compared as values or texts
+  // (CompareMode 1 or 2) are read once per record and compared once per distinct value, not
+  // once per pair of records; stored values (CompareMode -1) are ranked by the storage.
+  // False, with nothing ranked, when an OnCompare handler decides, a record index is below 0,
+  // a value has no rank (an array; a stored type without order keys), or the compared values
+  // are so varied that ranking them would cost more memory than it saves comparisons. A
+  // controller that compares a field by rules of its own answers false.
   virtual bool RankComparedValues(TcxCustomDataField* AField, const std::vector<Integer>& ARecords,
                                   std::vector<Integer>& ARanks);
 

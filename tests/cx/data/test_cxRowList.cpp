@@ -4,6 +4,7 @@
 // records while rows are rebuilt.
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <map>
 #include <string>
@@ -282,6 +283,55 @@ TEST_F(RowListTest, ManyDistinctTextsSortAsFewDo) {
     DC->ChangeSortOrder(Name, soDescending);
     EXPECT_EQ(recordList(), pairwiseOrder(DC, {{DC->Fields()->Items(Name), soDescending}}))
         << distinct << " distinct texts";
+  }
+}
+
+// Numbers, dates and booleans compared by their stored values: negative and positive,
+// -0 and 0 (equal), the extremes, repeats, Nulls and a record never written; each item
+// sorted both ways gives the order of the pairwise comparison.
+TEST_F(RowListTest, StoredNumbersSortInTheOrderOfThePairwiseComparison) {
+  struct Column {
+    const char* Name;
+    TcxValueTypeClass Type;
+    std::vector<Variant> Values;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Column columns[] = {
+      {"float", TcxFloatValueType::Instance(), {2.5, -0.0, 0.0, -1e300, inf, -inf, 2.5, -3.25, 1e-300, -1e-300}},
+      {"currency", TcxCurrencyValueType::Instance(),
+       {Variant(Currency::FromDouble(1.5)), Variant(Currency::FromDouble(-922337203685477.0)),
+        Variant(Currency::FromDouble(0.0001)), Variant(Currency::FromDouble(-0.0001)),
+        Variant(Currency::FromDouble(1.5))}},
+      {"date", TcxDateTimeValueType::Instance(),
+       {VarFromDateTime(45000.5), VarFromDateTime(-1.25), VarFromDateTime(0), VarFromDateTime(45000.25),
+        VarFromDateTime(45000.5)}},
+      {"integer", TcxIntegerValueType::Instance(), {Variant(2147483647), Variant(-2147483647 - 1), Variant(0), Variant(-1)}},
+      {"large", TcxLargeIntValueType::Instance(),
+       {Variant(static_cast<long long>(9223372036854775807LL)), Variant(static_cast<long long>(-9223372036854775807LL - 1)),
+        Variant(static_cast<long long>(-5)), Variant(static_cast<long long>(5))}},
+      {"smallint", TcxSmallintValueType::Instance(), {Variant(short(-32768)), Variant(short(32767)), Variant(short(0))}},
+      {"word", TcxWordValueType::Instance(), {Variant(static_cast<unsigned short>(65535)), Variant(static_cast<unsigned short>(0)), Variant(static_cast<unsigned short>(7))}},
+      {"boolean", TcxBooleanValueType::Instance(), {Variant(true), Variant(false)}},
+  };
+  for (const Column& column : columns) {
+    SCOPED_TRACE(column.Name);
+    Integer item = DC->AddTestItem(column.Type);
+    {
+      UpdateLock<TcxCustomDataController> lock(DC);
+      DC->SetRecordCount(0);
+      DC->SetRecordCount(300);
+      for (Integer r = 0; r < 299; ++r) {
+        size_t k = static_cast<size_t>((r * 37) % (static_cast<Integer>(column.Values.size()) + 1));
+        DC->SetValue(r, item, k == column.Values.size() ? Null() : column.Values[k]);
+      }
+    }
+    for (TcxDataSortOrder order : {soAscending, soDescending}) {
+      DC->ClearSorting(false);
+      DC->ChangeSortOrder(item, order);
+      EXPECT_EQ(recordList(), pairwiseOrder(DC, {{DC->Fields()->Items(item), order}}))
+          << (order == soAscending ? "ascending" : "descending");
+    }
+    DC->ClearSorting(false);
   }
 }
 
