@@ -559,12 +559,13 @@ void TcxCustomDataControllerInfo::sortRecords() {
 }
 
 // The order compareRecords defines is total (it ends in the record indexes), so any correct
-// sort gives it. Here the fields compared through values are ranked first, each value read
-// once per record and compared once per distinct value (a text comparison by the locale is
-// what a sort of many records spends its time on), and the list is sorted on the ranks and
-// the stored values. Not while a record is edited in place, whose comparison keeps it where
-// it stood, nor when a field compared through values cannot be ranked: then each pair of
-// records is compared as before.
+// sort gives it. Here each field is ranked first (RankComparedValues): a value compared as a
+// value or a text is read once per record and compared once per distinct value (a text
+// comparison by the locale is what a sort of many records spends its time on), stored numbers
+// are ranked by their order keys; the list is then sorted on the ranks, and on the stored
+// values of a field without ranks. Not while a record is edited in place, whose comparison
+// keeps it where it stood, nor when a field compared through values or by an OnCompare
+// handler has no ranks: then each pair of records is compared as before, by the quicksort.
 bool TcxCustomDataControllerInfo::sortByRanks() {
   TcxCustomDataProvider* provider = FDataController->Provider();
   if (provider->IsEditing() &&
@@ -573,7 +574,9 @@ bool TcxCustomDataControllerInfo::sortByRanks() {
   FRanks.assign(FTotalSortingFields.size(), {});
   for (size_t i = 0; i < FTotalSortingFields.size(); ++i) {
     TcxCustomDataField* field = FTotalSortingFields[i].Field;
-    if (!FDataController->RankComparedValues(field, FRecordList, FRanks[i]) && field->CompareMode > 0) {
+    if (FDataController->RankComparedValues(field, FRecordList, FRanks[i])) continue;
+    bool handler = FDataController->OnCompare.Assigned() && !field->IsInternal();
+    if (field->CompareMode > 0 || handler) {
       FRanks.clear();
       return false;
     }
