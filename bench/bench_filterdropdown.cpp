@@ -1,12 +1,14 @@
-// bench_filterdropdown: the main window's "Dados" page on the sample's 100 000 households with
-// a text column of about 3 000 values: the time from a real click on that column's header
+// bench_filterdropdown: the main window's "Dados" page on the sample's households (100 000 unless
+// given) with a text column of about 3 000 values: the time from a real click on that column's header
 // filter button to its drop-down open with every value listed, over several openings.
 //
 //   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 //   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_filterdropdown.exe [rows] [file]
 //
 // It opens the table "agrupar" that bench_grid_grouped makes beside the sample table (the
-// sample's id and income, and "cidade" of 3 000 values).
+// sample's id and income, and "cidade" of 3 000 values), making it when it is not there. The
+// million-row case is "bench_filterdropdown.exe 1000000": the file and its tables are made at
+// the first run and kept for the next ones.
 #include <windows.h>
 
 #include <algorithm>

@@ -1,13 +1,18 @@
-// bench_grid_grouped: the main window's "Dados" page grouped by a text column of about 3 000
-// values: the time from dropping the column's header in the group-by box (a real drag) to the
-// grouped grid painted, against the sqlite3 command line's ORDER BY of the same column; then
-// Page Down from the first row to the last over the collapsed group rows, timed per page.
+// bench_grid_grouped: the main window's "Dados" page on a text column of about 3 000 values:
+// first the sorts by real clicks on a header (that column ascending, then descending, then
+// the income column), each timed from the click to the painted grid; then, with the rows back
+// in their own order, the grouping by that column: the time from dropping the column's header
+// in the group-by box (a real drag) to the grouped grid painted, against the sqlite3 command
+// line's ORDER BY of the same column; then Page Down from the first row to the last over the
+// collapsed group rows, timed per page.
 //
 //   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 //   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_grid_grouped.exe [rows] [file]
 //
 // Beside the sample table of the file (written as bench_grid writes it) it makes the table
-// "agrupar" once: the sample's id and income and a text column "cidade" of 3 000 values.
+// "agrupar" once: the sample's id and income and a text column "cidade" of 3 000 values. The
+// million-row case is "bench_grid_grouped.exe 1000000": the file and both tables are made at
+// the first run (a minute or two) and kept for the next ones.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/UPrincipal.h"
@@ -35,6 +41,15 @@ using window_bench::pump;
 using window_bench::seconds;
 using window_bench::sendMouse;
 
+// The header cell of the column with this caption, as the grid lays it out now.
+TcxGridColumnHeaderViewInfo* headerCell(TcxGridDBTableView* AView, const std::string& ACaption) {
+  auto* viewInfo = static_cast<TcxGridTableViewInfo*>(AView->ViewInfo());
+  auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo->HeaderViewInfo());
+  for (Integer i = 0; i < header->GetItemCount(); ++i)
+    if (header->GetItem(i)->Column()->Caption() == ACaption) return header->GetItem(i);
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,13 +65,34 @@ int main(int argc, char** argv) {
     TcxGridSite* site = view->Site();
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     pump();
-    auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
-    auto* header = static_cast<TcxGridColumnContainerViewInfo*>(viewInfo->HeaderViewInfo());
-    TcxGridColumnHeaderViewInfo* cell = nullptr;
-    for (Integer i = 0; i < header->GetItemCount(); ++i)
-      if (header->GetItem(i)->Column()->Caption() == "cidade") cell = header->GetItem(i);
-    if (!cell || !viewInfo->GroupByBoxViewInfo()) throw std::runtime_error("no cidade header or no group-by box");
     Integer records = view->ViewData()->RecordCount();
+    // The sorts, each by a click on a header, as the user sorts.
+    for (const auto& [caption, order] : {std::pair<const char*, TcxDataSortOrder>{"cidade", soAscending},
+                                         {"cidade", soDescending}, {"renda", soAscending}}) {
+      TcxGridColumnHeaderViewInfo* sortCell = headerCell(view, caption);
+      if (!sortCell) throw std::runtime_error(std::string("no header ") + caption);
+      TcxGridColumn* column = sortCell->Column();
+      TPoint at = site->ClientToScreen(TPoint{(sortCell->Bounds.left + sortCell->Bounds.right) / 2,
+                                              (sortCell->Bounds.top + sortCell->Bounds.bottom) / 2});
+      // A second click on the same header within the double-click time would be a double click.
+      Sleep(GetDoubleClickTime() + 100);
+      pump();
+      auto sortStart = std::chrono::steady_clock::now();
+      sendMouse(MOUSEEVENTF_LEFTDOWN, at);
+      sendMouse(MOUSEEVENTF_LEFTUP, at);
+      UpdateWindow(site->Handle());
+      double sorted = seconds(std::chrono::steady_clock::now() - sortStart);
+      if (column->SortOrder() != order) throw std::runtime_error(std::string("the click did not sort ") + caption);
+      std::printf("%d records sorted by a click on the %s header (%s): click to painted %.3f s\n",
+                  static_cast<int>(records), caption, order == soAscending ? "ascending" : "descending", sorted);
+    }
+    view->DataController()->ClearSorting(false);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+
+    auto* viewInfo = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+    TcxGridColumnHeaderViewInfo* cell = headerCell(view, "cidade");
+    if (!cell || !viewInfo->GroupByBoxViewInfo()) throw std::runtime_error("no cidade header or no group-by box");
     TPoint from = site->ClientToScreen(TPoint{(cell->Bounds.left + cell->Bounds.right) / 2, (cell->Bounds.top + cell->Bounds.bottom) / 2});
     TRect box = viewInfo->GroupByBoxViewInfo()->Bounds;
     TPoint to = site->ClientToScreen(TPoint{box.left + 60, box.top + 10});

@@ -14,6 +14,7 @@
 #include "cx/data/cxCustomDataSummary.h"
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxDataStorage.h"
+#include "cx/data/DistinctValues.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
 #include "cx/foundation/cxDataUtils.h"
@@ -835,6 +836,14 @@ void TcxCustomDataController::GetFieldDisplayText(Integer ARecordIndex, TcxCusto
   else FDataStorage->GetDisplayText(ARecordIndex, def, S);
 }
 
+bool TcxCustomDataController::DisplayTextIsTextValue(Integer AItemIndex) {
+  TcxCustomDataField* field = ItemField(AItemIndex);
+  if (IsGridMode() && IsProviderField(field)) return false;
+  TcxValueDef* def = field->ValueDef();
+  TcxValueTypeClass type = field->ValueTypeClass();
+  return def && !def->HasTextSlot() && type && type->IsStringType();
+}
+
 void TcxCustomDataController::GetKeyValue(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AFields,
                                           Variant& V) {
   if (AFields.empty()) {
@@ -1322,8 +1331,62 @@ Integer TcxCustomDataController::CompareByField(Integer ARecordIndex1, Integer A
     OnCompare(this, ARecordIndex1, ARecordIndex2, AField->Index(), V1, V2, compare);
     return compare;
   }
+  return CompareComparedValues(V1, V2);
+}
+
+Integer TcxCustomDataController::CompareComparedValues(const Variant& V1, const Variant& V2) {
   if (VarIsStr(V1) && VarIsStr(V2)) return CompareTexts(V1.AsString(), V2.AsString());
   return cxCompareVariants(V1, V2);
+}
+
+bool TcxCustomDataController::RankComparedValues(TcxCustomDataField* AField, const std::vector<Integer>& ARecords,
+                                                 std::vector<Integer>& ARanks) {
+  ARanks.clear();
+  if (AField->CompareMode == 0 || (OnCompare.Assigned() && !AField->IsInternal())) return false;
+  if (AField->CompareMode < 0) {
+    // Stored values, ranked by the storage in the order CompareStoredFieldValues gives.
+    TcxValueDef* def = AField->ValueDef();
+    return def && FDataStorage->RankRecords(ARecords, def, ARanks);
+  }
+  Integer top = -1;
+  for (Integer record : ARecords) {
+    if (record < 0) return false;
+    top = std::max(top, record);
+  }
+  // Each distinct value is held once; past a quarter of the records (and a few thousand
+  // values) the values are too varied for ranks to pay for their memory.
+  const size_t most = std::max<size_t>(4096, ARecords.size() / 4);
+  DistinctValues distinct;
+  ARanks.assign(static_cast<size_t>(top + 1), 0);
+  Variant value;
+  for (Integer record : ARecords) {
+    GetComparedValue(record, AField, value);
+    if (!DistinctValues::CanHold(value)) {
+      ARanks.clear();
+      return false;
+    }
+    bool added;
+    ARanks[static_cast<size_t>(record)] = distinct.Add(value, added);
+    if (added && static_cast<size_t>(distinct.Count()) > most) {
+      ARanks.clear();
+      return false;
+    }
+  }
+  // The distinct values in their order; values comparing equal share the rank of the first.
+  // A merge sort, which stays within its range whatever the comparison answers.
+  std::vector<Integer> order(static_cast<size_t>(distinct.Count()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
+  std::stable_sort(order.begin(), order.end(), [&](Integer A, Integer B) {
+    return CompareComparedValues(distinct.Value(A), distinct.Value(B)) < 0;
+  });
+  std::vector<Integer> rankOf(order.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    bool tie = k > 0 && CompareComparedValues(distinct.Value(order[k - 1]), distinct.Value(order[k])) == 0;
+    rankOf[static_cast<size_t>(order[k])] = tie ? rankOf[static_cast<size_t>(order[k - 1])] : static_cast<Integer>(k);
+  }
+  // Every slot holds a value's number (0 for records not in the pass), each turned once.
+  for (Integer& rank : ARanks) rank = rankOf[static_cast<size_t>(rank)];
+  return true;
 }
 
 Integer TcxCustomDataController::CompareTexts(const std::string& A, const std::string& B) {

@@ -84,6 +84,15 @@ public:
   virtual void GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex, std::string& S) {
     GetDisplayText(ARecordIndex, AItemIndex, S);
   }
+  // Whether an item's filter display text is made from its filter value alone, so that two
+  // records with the same value show the same text and a pass over many records may take the
+  // text of a value it has met from the first record. False unless a controller knows how
+  // its texts are made (texts stored per record may differ for the same value).
+  virtual bool FilterDisplayTextFollowsValue(Integer AItemIndex) { return false; }
+  // Whether this class's own GetDisplayText of an item is its value itself: a text item
+  // whose texts are not stored per record, outside grid mode. For a descendant that makes
+  // its texts this way to answer FilterDisplayTextFollowsValue.
+  bool DisplayTextIsTextValue(Integer AItemIndex);
   virtual TcxDataEditValueSource CanInitEditingItem(Integer AItemIndex) { return TcxDataEditValueSource::Text; }
   // The view puts the focus on the item's editor and answers whether it did; nothing here.
   virtual bool FocusItemControl(Integer AItemIndex) { return false; }
@@ -309,6 +318,20 @@ public:
   Integer CompareStoredFieldValues(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
   // The comparison of two texts under dcoAnsiSort and dcoCaseInsensitive.
   Integer CompareTexts(const std::string& A, const std::string& B);
+  // Two values a field is compared by (GetComparedValue) when no OnCompare handler decides:
+  // two texts by CompareTexts, anything else by cxCompareVariants.
+  Integer CompareComparedValues(const Variant& V1, const Variant& V2);
+  // For a sorting or grouping pass over many records: the rank of each record's value of a
+  // field prepared for the pass, so that two records compare on the field (CompareByField) as
+  // their ranks do. ARanks is indexed by record index. Values compared as values or texts
+  // (CompareMode 1 or 2) are read once per record and compared once per distinct value, not
+  // once per pair of records; stored values (CompareMode -1) are ranked by the storage.
+  // False, with nothing ranked, when an OnCompare handler decides, a record index is below 0,
+  // a value has no rank (an array; a stored type without order keys), or the compared values
+  // are so varied that ranking them would cost more memory than it saves comparisons. A
+  // controller that compares a field by rules of its own answers false.
+  virtual bool RankComparedValues(TcxCustomDataField* AField, const std::vector<Integer>& ARecords,
+                                  std::vector<Integer>& ARanks);
 
   // --- Master-detail.
   // The relations of this controller as a master, made on first use.

@@ -530,9 +530,11 @@ void TcxCustomDataControllerInfo::sortRecords() {
   FTotalSortingFields = FGroupingFields;
   for (const TcxDataSortInfo& entry : FSortingFields)
     if (findField(FTotalSortingFields, entry.Field) == -1) FTotalSortingFields.push_back(entry);
+  FRanks.clear();
   if (FDataController->IsGridMode() || FRecordList.empty()) return;
   PrepareComparisonModes();
   ScopeExit reset([this] { ResetComparisonModes(); });
+  if (sortByRanks()) return;
   // Quicksort with the middle element as pivot; the comparison ends in the record indexes,
   // so the order is total and equal keys keep record order.
   std::vector<Integer>& list = FRecordList;
@@ -554,6 +556,51 @@ void TcxCustomDataControllerInfo::sortRecords() {
     } while (low < high);
   };
   sortRange(0, static_cast<Integer>(list.size()) - 1);
+}
+
+// The order compareRecords defines is total (it ends in the record indexes), so any correct
+// sort gives it. Here each field is ranked first (RankComparedValues): a value compared as a
+// value or a text is read once per record and compared once per distinct value (a text
+// comparison by the locale is what a sort of many records spends its time on), stored numbers
+// are ranked by their order keys; the list is then sorted on the ranks, and on the stored
+// values of a field without ranks. Not while a record is edited in place, whose comparison
+// keeps it where it stood, nor when a field compared through values or by an OnCompare
+// handler has no ranks: then each pair of records is compared as before, by the quicksort.
+bool TcxCustomDataControllerInfo::sortByRanks() {
+  TcxCustomDataProvider* provider = FDataController->Provider();
+  if (provider->IsEditing() &&
+      (provider->PrevRecordIndex() != cxNoRecordIndex || provider->NextRecordIndex() != cxNoRecordIndex))
+    return false;
+  FRanks.assign(FTotalSortingFields.size(), {});
+  for (size_t i = 0; i < FTotalSortingFields.size(); ++i) {
+    TcxCustomDataField* field = FTotalSortingFields[i].Field;
+    if (FDataController->RankComparedValues(field, FRecordList, FRanks[i])) continue;
+    bool handler = FDataController->OnCompare.Assigned() && !field->IsInternal();
+    if (field->CompareMode > 0 || handler) {
+      FRanks.clear();
+      return false;
+    }
+  }
+  std::sort(FRecordList.begin(), FRecordList.end(),
+            [this](Integer R1, Integer R2) { return compareRanked(R1, R2) < 0; });
+  return true;
+}
+
+Integer TcxCustomDataControllerInfo::compareRanked(Integer R1, Integer R2) {
+  for (size_t i = 0; i < FTotalSortingFields.size(); ++i) {
+    const TcxDataSortInfo& entry = FTotalSortingFields[i];
+    const std::vector<Integer>& ranks = FRanks[i];
+    Integer result;
+    if (ranks.empty()) {
+      result = FDataController->CompareRecordsByItem(R1, R2, entry);
+    } else {
+      Integer a = ranks[static_cast<size_t>(R1)], b = ranks[static_cast<size_t>(R2)];
+      result = a < b ? -1 : (a > b ? 1 : 0);
+      if (entry.SortOrder == soDescending) result = -result;
+    }
+    if (result != 0) return result;
+  }
+  return FDataController->CompareEqualRecords(R1, R2);
 }
 
 void TcxCustomDataControllerInfo::buildGroups() {
@@ -584,7 +631,7 @@ void TcxCustomDataControllerInfo::buildGroups() {
     Integer record = GetRecordListItem(p);
     Integer differs = levels;
     for (Integer level = 0; level < levels; ++level)
-      if (CompareGroupingValues(firstRecord[static_cast<size_t>(level)], record, level) != 0) {
+      if (groupingValuesDiffer(firstRecord[static_cast<size_t>(level)], record, level)) {
         differs = level;
         break;
       }
@@ -601,6 +648,16 @@ void TcxCustomDataControllerInfo::buildGroups() {
   for (Integer level = levels - 3; level >= 0; --level)
     items[static_cast<size_t>(open[static_cast<size_t>(level)])].LastIndex = open[static_cast<size_t>(level + 1)];
   FGroups->FRowCount = topRow + 1;
+}
+
+// The ranks of the sort that just ran answer for the levels it ranked (the grouping levels
+// lead its fields).
+bool TcxCustomDataControllerInfo::groupingValuesDiffer(Integer ARecordIndex1, Integer ARecordIndex2, Integer ALevel) {
+  if (static_cast<size_t>(ALevel) < FRanks.size() && !FRanks[static_cast<size_t>(ALevel)].empty()) {
+    const std::vector<Integer>& ranks = FRanks[static_cast<size_t>(ALevel)];
+    return ranks[static_cast<size_t>(ARecordIndex1)] != ranks[static_cast<size_t>(ARecordIndex2)];
+  }
+  return CompareGroupingValues(ARecordIndex1, ARecordIndex2, ALevel) != 0;
 }
 
 std::vector<Variant> TcxCustomDataControllerInfo::groupPath(Integer AItemIndex) {
@@ -797,9 +854,13 @@ void TcxCustomDataControllerInfo::Update() {
     for (Integer i = 0; i < count; ++i) FRecordList[static_cast<size_t>(i)] = i;
     filterRecords();
   }
-  if (work & (ciGrouping | ciSorting)) sortRecords();
-  if (work & (ciRefresh | ciGrouping | ciSorting)) updatePositions();
-  if (work & ciGrouping) buildGroups();
+  {
+    // The sort's ranks serve the groups built right after it, and hold for nothing else.
+    ScopeExit dropRanks([this] { FRanks = {}; });
+    if (work & (ciGrouping | ciSorting)) sortRecords();
+    if (work & (ciRefresh | ciGrouping | ciSorting)) updatePositions();
+    if (work & ciGrouping) buildGroups();
+  }
   if ((work & (ciGrouping | ciSorting)) && FDataController->Options().Contains(dcoFocusTopRowAfterSorting) &&
       (FDataController->FGroupingChanged || FDataController->FSortingChanged ||
        FDataController->FFocusTopRowRequested)) {

@@ -254,6 +254,9 @@ private:
   void sortRecords();
   void buildGroups();
   Integer compareRecords(Integer R1, Integer R2);
+  bool sortByRanks();
+  Integer compareRanked(Integer R1, Integer R2);
+  bool groupingValuesDiffer(Integer ARecordIndex1, Integer ARecordIndex2, Integer ALevel);
   void deriveGroupingOrders();
   void updatePositions();
   void sortingListChanged() { FChanges |= ciSorting; }
@@ -275,6 +278,9 @@ private:
   std::vector<TcxDataSortInfo> FSortingFields;
   std::vector<TcxDataSortInfo> FGroupingFields;
   std::vector<TcxDataSortInfo> FTotalSortingFields;
+  // Per entry of FTotalSortingFields, the ranks of its values by record index while a
+  // rebuild sorts and groups (RankComparedValues); empty for an entry compared pair by pair.
+  std::vector<std::vector<Integer>> FRanks;
   std::unique_ptr<TcxDataGroups, TObjectDeleter> FGroups;
   std::unique_ptr<TcxDataSelection, TObjectDeleter> FSelection;
   Memory FMemory;

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataControllerInfo.h"
 #include "cx/data/cxCustomDataFields.h"
 #include "cx/data/cxCustomDataProvider.h"
 #include "cx/data/cxCustomDataTypes.h"
+#include "cx/data/DistinctValues.h"
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataUtils.h"
 #include "cx/foundation/cxFilterConsts.h"
@@ -284,18 +288,42 @@ void TcxDataFilterValueList::Load(Integer AItemIndex) {
   Add(fviCustom, Null(), cxGetFilterResourceString(&scxFilterBoxCustomCaption));
   bool blanks = dc->IsGridMode();
   if (!blanks) {
+    // A value (or, compared by text, a text) met before adds nothing: it was either listed
+    // or refused when the list was full, and the list only grows. So only the first record
+    // of each value is looked at further, and its text is made only when it may be needed.
+    const bool byText = SortByDisplayText();
+    const bool textFollowsValue = dc->FilterDisplayTextFollowsValue(AItemIndex);
+    DistinctValues values;
+    std::unordered_set<std::string> texts;
+    struct Entry {
+      Variant Value;
+      std::string Text;
+    };
+    std::vector<Entry> entries;
     Integer count = dc->GetRecordCount();
+    Variant v;
     for (Integer record = 0; record < count; ++record) {
-      Variant v;
       dc->GetItemValueForFilter(record, field, v);
       if (criteria->IsNullValue(v)) {
         blanks = true;
         continue;
       }
+      bool added = true;
+      if ((!byText || textFollowsValue) && DistinctValues::CanHold(v)) values.Add(v, added);
+      if (!added) continue;
       std::string text;
       dc->GetFilterDisplayText(record, AItemIndex, text);
-      Add(fviValue, v, text);
+      if (byText && !textFollowsValue && !texts.insert(text).second) continue;
+      entries.push_back({v, std::move(text)});
     }
+    // Without a limit the entries are added in their sorted order (equal ones in record
+    // order, so the first met stays), each then lands after the last: no insert moves the
+    // entries already listed. With a limit the order met decides which values fit.
+    if (criteria->MaxValueListCount() == 0)
+      std::stable_sort(entries.begin(), entries.end(), [this](const Entry& A, const Entry& B) {
+        return compareValues(A.Value, A.Text, B.Value, B.Text) < 0;
+      });
+    for (const Entry& entry : entries) Add(fviValue, entry.Value, entry.Text);
   }
   if (blanks) {
     Add(fviBlanks, Null(), cxGetFilterResourceString(&scxFilterBoxBlanksCaption));

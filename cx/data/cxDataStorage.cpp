@@ -8,6 +8,8 @@
 #include <new>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "cx/foundation/cxVariants.h"
 #include "platform/data/FMTBcd.h"
@@ -53,6 +55,20 @@ template <class T> T load(const void* p) {
 template <class T> void store(void* p, T v) { std::memcpy(p, &v, sizeof(T)); }
 
 template <class T> Integer sign3(T a, T b) { return a == b ? 0 : (a < b ? -1 : 1); }
+
+// The order key of a signed whole number: its unsigned order is the signed one.
+UInt64 signedOrderKey(Int64 A) { return static_cast<UInt64>(A) ^ (UInt64(1) << 63); }
+
+// The order key of a double under compareDoubles: -0 and +0 are one value; a NaN, which
+// compareDoubles orders against nothing, has no key.
+bool doubleOrderKey(double A, UInt64& AKey) {
+  if (A != A) return false;
+  if (A == 0) A = 0;
+  UInt64 bits;
+  std::memcpy(&bits, &A, sizeof bits);
+  AKey = (bits >> 63) ? ~bits : bits | (UInt64(1) << 63);
+  return true;
+}
 
 [[noreturn]] void listIndexError(Integer AIndex) {
   throw EListError(Format("List index out of bounds (%d)", {AIndex}));
@@ -267,6 +283,8 @@ std::string TcxValueType::GetCaption() {
   return s;
 }
 
+bool TcxValueType::GetOrderKey(const void*, UInt64&) { return false; }
+
 Integer TcxValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   Variant v1, v2;
   StoredValueToVariant(AValuePtr1, v1);
@@ -413,6 +431,10 @@ void TcxSmallintValueType::WriteValue(const void* ASlot, TStream* AStream) {
 Integer TcxSmallintValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   return Integer(load<SmallInt>(AValuePtr1)) - Integer(load<SmallInt>(AValuePtr2));
 }
+bool TcxSmallintValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  AKey = signedOrderKey(load<SmallInt>(AValuePtr));
+  return true;
+}
 TVarType TcxSmallintValueType::GetVariantType() { return varSmallint; }
 
 TcxIntegerValueType* TcxIntegerValueType::Instance() {
@@ -430,6 +452,10 @@ Integer TcxIntegerValueType::CompareDataValues(const void* AValuePtr1, const voi
   // By order, not by difference: the difference of two Integers can overflow.
   return sign3(load<Integer>(AValuePtr1), load<Integer>(AValuePtr2));
 }
+bool TcxIntegerValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  AKey = signedOrderKey(load<Integer>(AValuePtr));
+  return true;
+}
 TVarType TcxIntegerValueType::GetVariantType() { return varInteger; }
 
 TcxWordValueType* TcxWordValueType::Instance() {
@@ -443,6 +469,10 @@ void TcxWordValueType::VariantToData(void* ASlot, const Variant& V) { store(ASlo
 void TcxWordValueType::WriteValue(const void* ASlot, TStream* AStream) { cxStreamWriteWord(AStream, load<Word>(ASlot)); }
 Integer TcxWordValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   return Integer(load<Word>(AValuePtr1)) - Integer(load<Word>(AValuePtr2));
+}
+bool TcxWordValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  AKey = load<Word>(AValuePtr);
+  return true;
 }
 TVarType TcxWordValueType::GetVariantType() { return varWord; }
 
@@ -467,6 +497,10 @@ void TcxBooleanValueType::WriteValue(const void* ASlot, TStream* AStream) {
 }
 Integer TcxBooleanValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   return Integer(load<Byte>(AValuePtr1)) - Integer(load<Byte>(AValuePtr2));
+}
+bool TcxBooleanValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  AKey = load<Byte>(AValuePtr);
+  return true;
 }
 TVarType TcxBooleanValueType::GetVariantType() { return varBoolean; }
 
@@ -500,6 +534,9 @@ void TcxFloatValueType::WriteValue(const void* ASlot, TStream* AStream) {
 Integer TcxFloatValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   return compareDoubles(load<double>(AValuePtr1), load<double>(AValuePtr2));
 }
+bool TcxFloatValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  return doubleOrderKey(load<double>(AValuePtr), AKey);
+}
 TVarType TcxFloatValueType::GetVariantType() { return varDouble; }
 
 TcxCurrencyValueType* TcxCurrencyValueType::Instance() {
@@ -520,6 +557,10 @@ void TcxCurrencyValueType::WriteValue(const void* ASlot, TStream* AStream) {
 Integer TcxCurrencyValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   return sign3(load<Int64>(AValuePtr1), load<Int64>(AValuePtr2));
 }
+bool TcxCurrencyValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  AKey = signedOrderKey(load<Int64>(AValuePtr));
+  return true;
+}
 TVarType TcxCurrencyValueType::GetVariantType() { return varCurrency; }
 
 TcxDateTimeValueType* TcxDateTimeValueType::Instance() {
@@ -538,6 +579,9 @@ void TcxDateTimeValueType::WriteValue(const void* ASlot, TStream* AStream) {
 Integer TcxDateTimeValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   return compareDoubles(load<TDateTime>(AValuePtr1), load<TDateTime>(AValuePtr2));
 }
+bool TcxDateTimeValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  return doubleOrderKey(load<TDateTime>(AValuePtr), AKey);
+}
 TVarType TcxDateTimeValueType::GetVariantType() { return varDate; }
 
 TcxLargeIntValueType* TcxLargeIntValueType::Instance() {
@@ -553,6 +597,10 @@ void TcxLargeIntValueType::WriteValue(const void* ASlot, TStream* AStream) {
 }
 Integer TcxLargeIntValueType::CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) {
   return sign3(load<Int64>(AValuePtr1), load<Int64>(AValuePtr2));
+}
+bool TcxLargeIntValueType::GetOrderKey(const void* AValuePtr, UInt64& AKey) {
+  AKey = signedOrderKey(load<Int64>(AValuePtr));
+  return true;
 }
 TVarType TcxLargeIntValueType::GetVariantType() { return varInt64; }
 
@@ -1213,6 +1261,49 @@ Integer TcxDataStorage::CompareRecords(Integer ARecordIndex1, Integer ARecordInd
   bool null2 = def2->IsNullIn(b2);
   return def1->CompareValues(null1, null2, null1 ? nullptr : def1->ValuePointerIn(b1),
                              null2 ? nullptr : def2->ValuePointerIn(b2));
+}
+
+bool TcxDataStorage::RankRecords(const std::vector<Integer>& ARecords, TcxValueDef* AValueDef,
+                                 std::vector<Integer>& ARanks) {
+  ARanks.clear();
+  TcxValueTypeClass type = AValueDef->ValueTypeClass();
+  if (!type) return false;
+  Integer top = -1;
+  for (Integer record : ARecords) {
+    if (record < 0) return false;
+    top = std::max(top, record);
+  }
+  // Rank 0: no buffer; 1: Null; from 2 on: the values in their order.
+  ARanks.assign(static_cast<size_t>(top + 1), 0);
+  std::vector<std::pair<UInt64, Integer>> keyed;
+  keyed.reserve(ARecords.size());
+  for (Integer record : ARecords) {
+    Byte* b = buffer(record);
+    if (!b) continue;
+    TcxValueDef* def = ValueDefFor(record, AValueDef);
+    if (def != AValueDef) {
+      ARanks.clear();
+      return false;
+    }
+    if (def->IsNullIn(b)) {
+      ARanks[static_cast<size_t>(record)] = 1;
+      continue;
+    }
+    const void* value = def->ValuePointerIn(b);
+    UInt64 key;
+    if (!type->GetOrderKey(value, key)) {
+      ARanks.clear();
+      return false;
+    }
+    keyed.emplace_back(key, record);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  Integer rank = 1;
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (i == 0 || keyed[i].first != keyed[i - 1].first) ++rank;
+    ARanks[static_cast<size_t>(keyed[i].second)] = rank;
+  }
+  return true;
 }
 
 bool TcxDataStorage::GetValuePointer(Integer ARecordIndex, TcxValueDef* AValueDef, const void*& APtr) {

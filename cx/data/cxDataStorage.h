@@ -68,6 +68,10 @@ public:
   virtual std::string GetCaption();
   // Negative, zero or positive for two value pointers.
   virtual Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2);
+  // A number for a value pointer whose unsigned order is the order CompareDataValues gives
+  // (equal numbers for values it finds equal), so many values can be ordered without a call
+  // per pair. False for a type without such numbers, or a value without one (a NaN).
+  virtual bool GetOrderKey(const void* AValuePtr, UInt64& AKey);
   virtual void StoredValueToVariant(const void* AValuePtr, Variant& V);
   virtual TVarType GetVariantType();
   // Null is valid; otherwise whether the value converts to GetVariantType.
@@ -126,6 +130,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -142,6 +147,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -158,6 +164,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -176,6 +183,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -192,6 +200,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -208,6 +217,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -224,6 +234,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -240,6 +251,7 @@ public:
   void VariantToData(void* ASlot, const Variant& V) override;
   void WriteValue(const void* ASlot, TStream* AStream) override;
   Integer CompareDataValues(const void* AValuePtr1, const void* AValuePtr2) override;
+  bool GetOrderKey(const void* AValuePtr, UInt64& AKey) override;
   TVarType GetVariantType() override;
 
 protected:
@@ -548,6 +560,12 @@ public:
   void ForEachValueDef(Integer ARecordIndex, const TcxValueDefProc& AProc);
   // A record without a buffer comes before one with a buffer (even a Null value).
   Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2, TcxValueDef* AValueDef);
+  // For a sort of many records on one value: each record's rank among ARecords (ordinary
+  // records, ARanks indexed by record index), so that two records compare by CompareRecords
+  // as their ranks do. Read through the value type's order keys, one pass over the buffers
+  // and one sort of numbers; false, with nothing ranked, when the type has no order keys (or
+  // a value has none) or a record index is below 0.
+  bool RankRecords(const std::vector<Integer>& ARecords, TcxValueDef* AValueDef, std::vector<Integer>& ARanks);
   // True when the value is Null; otherwise APtr designates the value.
   bool GetValuePointer(Integer ARecordIndex, TcxValueDef* AValueDef, const void*& APtr);
 

@@ -1058,7 +1058,13 @@ const TcxFilterValueItem& TcxFilterValueList::Items(Integer AIndex) const {
 
 void TcxFilterValueList::Delete(Integer AIndex) {
   checkIndex(AIndex);
+  if (FItems[static_cast<size_t>(AIndex)]->Kind == fviTopSeparator) --FSeparatorCount;
   FItems.erase(FItems.begin() + AIndex);
+}
+
+void TcxFilterValueList::insertItem(Integer APosition, TObjectPtr<TcxFilterValueItem> AItem) {
+  if (AItem->Kind == fviTopSeparator) ++FSeparatorCount;
+  FItems.insert(FItems.begin() + APosition, std::move(AItem));
 }
 
 void TcxFilterValueList::Move(Integer ACurIndex, Integer ANewIndex) {
@@ -1075,21 +1081,29 @@ Integer TcxFilterValueList::indexOfKind(TcxFilterValueItemKind AKind) const {
   return -1;
 }
 
-void TcxFilterValueList::Clear() { FItems.clear(); }
+void TcxFilterValueList::Clear() {
+  FItems.clear();
+  FSeparatorCount = 0;
+}
 
 Integer TcxFilterValueList::Compare(Integer APosition, const Variant& AValue, const std::string& ADisplayText) {
   const TcxFilterValueItem& item = Items(APosition);
+  return compareValues(item.Value, item.DisplayText, AValue, ADisplayText);
+}
+
+Integer TcxFilterValueList::compareValues(const Variant& AValue1, const std::string& AText1, const Variant& AValue2,
+                                          const std::string& AText2) {
   if (FSortByDisplayText) {
     if (FCriteria && FCriteria->Options().Contains(fcoCaseInsensitive))
-      return AnsiCompareStr(AnsiUpperCase(item.DisplayText), AnsiUpperCase(ADisplayText));
-    return AnsiCompareStr(item.DisplayText, ADisplayText);
+      return AnsiCompareStr(AnsiUpperCase(AText1), AnsiUpperCase(AText2));
+    return AnsiCompareStr(AText1, AText2);
   }
-  if (FCriteria) return cxCompareVariants(FCriteria->PrepareValue(item.Value), FCriteria->PrepareValue(AValue));
-  return cxCompareVariants(item.Value, AValue);
+  if (FCriteria) return cxCompareVariants(FCriteria->PrepareValue(AValue1), FCriteria->PrepareValue(AValue2));
+  return cxCompareVariants(AValue1, AValue2);
 }
 
 bool TcxFilterValueList::Find(const Variant& AValue, const std::string& ADisplayText, Integer& AIndex) {
-  Integer separator = indexOfKind(fviTopSeparator);
+  Integer separator = FSeparatorCount > 0 ? indexOfKind(fviTopSeparator) : -1;
   for (Integer i = 0; i < separator; ++i)
     if (Compare(i, AValue, ADisplayText) == 0) {
       AIndex = i;
@@ -1116,28 +1130,27 @@ bool TcxFilterValueList::Find(const Variant& AValue, const std::string& ADisplay
 
 void TcxFilterValueList::Add(TcxFilterValueItemKind AKind, const Variant& AValue, const std::string& ADisplayText,
                              bool AAppend) {
-  TObjectPtr<TcxFilterValueItem> item(New<TcxFilterValueItem>(AKind, AValue, ADisplayText));
   Integer position;
   if (AKind == fviTop) {
     position = 0;
     while (position < Count() && FItems[static_cast<size_t>(position)]->Kind == fviTop) ++position;
     if (position == Count() || FItems[static_cast<size_t>(position)]->Kind != fviTopSeparator) {
-      FItems.insert(FItems.begin(), TObjectPtr<TcxFilterValueItem>(New<TcxFilterValueItem>(fviTopSeparator, Null(), std::string())));
+      insertItem(0, TObjectPtr<TcxFilterValueItem>(New<TcxFilterValueItem>(fviTopSeparator, Null(), std::string())));
       position = 0;
     }
   } else if (AKind == fviValue) {
     if (AAppend) {
-      FItems.push_back(std::move(item));
-      return;
+      position = Count();
+    } else {
+      Integer limit = FCriteria ? FCriteria->MaxValueListCount() : 0;
+      if (limit != 0 && Count() >= limit) return;
+      if (Find(AValue, ADisplayText, position)) return;
     }
-    Integer limit = FCriteria ? FCriteria->MaxValueListCount() : 0;
-    if (limit != 0 && Count() >= limit) return;
-    if (Find(AValue, ADisplayText, position)) return;
   } else {
     position = indexOfKind(fviValue);
     if (position == -1) position = Count();
   }
-  FItems.insert(FItems.begin() + position, std::move(item));
+  insertItem(position, TObjectPtr<TcxFilterValueItem>(New<TcxFilterValueItem>(AKind, AValue, ADisplayText)));
 }
 
 Integer TcxFilterValueList::GetIndexByCriteriaItem(TcxFilterCriteriaItem* AItem) {

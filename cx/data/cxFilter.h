@@ -668,12 +668,19 @@ public:
 protected:
   // The first entry of AKind; -1 when none.
   Integer indexOfKind(TcxFilterValueItemKind AKind) const;
+  // Two values with their display texts, by the rule Compare applies to an entry and a value.
+  Integer compareValues(const Variant& AValue1, const std::string& AText1, const Variant& AValue2,
+                        const std::string& AText2);
 
 private:
   void checkIndex(Integer AIndex) const;
+  void insertItem(Integer APosition, TObjectPtr<TcxFilterValueItem> AItem);
 
   TcxFilterCriteria* FCriteria;
   std::vector<TObjectPtr<TcxFilterValueItem>> FItems;
+  // How many entries are top-entry separators: a search over a list without one skips the
+  // look for it.
+  Integer FSeparatorCount = 0;
   bool FSortByDisplayText = false;
 };
 

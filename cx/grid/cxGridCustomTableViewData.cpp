@@ -113,12 +113,17 @@ TcxDataEditValueSource GridViewAnswers::EditValueSource(TcxCustomDataController*
   return static_cast<TcxDataEditValueSource>(properties->GetEditValueKind(true));
 }
 
-bool GridViewAnswers::DisplayText(TcxCustomDataController* ADataController, Integer ARecordIndex, Integer AItemIndex,
-                                  std::string& S) {
+bool GridViewAnswers::DisplayTextFollowsValue(TcxCustomDataController* ADataController, Integer AItemIndex) {
   TcxCustomGridTableView* view = View(ADataController);
   if (!view || AItemIndex < 0 || AItemIndex >= view->ItemCount()) return false;
   TcxCustomEditProperties* properties = view->Items(AItemIndex)->GetProperties();
-  if (!properties || properties->GetEditValueKind(false) != evsValue) return false;
+  return properties && properties->GetEditValueKind(false) == evsValue;
+}
+
+bool GridViewAnswers::DisplayText(TcxCustomDataController* ADataController, Integer ARecordIndex, Integer AItemIndex,
+                                  std::string& S) {
+  if (!DisplayTextFollowsValue(ADataController, AItemIndex)) return false;
+  TcxCustomEditProperties* properties = View(ADataController)->Items(AItemIndex)->GetProperties();
   Variant value;
   ADataController->GetValue(ARecordIndex, AItemIndex, value);
   properties->GetDisplayText(value, S);
@@ -231,6 +236,12 @@ TcxDataEditValueSource TcxGridDataController::CanInitEditingItem(Integer AItemIn
 void TcxGridDataController::GetDisplayText(Integer ARecordIndex, Integer AItemIndex, std::string& S) {
   if (!GridViewAnswers::DisplayText(this, ARecordIndex, AItemIndex, S))
     inherited::GetDisplayText(ARecordIndex, AItemIndex, S);
+}
+
+// The filter value is the item's own value here; its text is made from it by the item's
+// properties, or else is the value itself for a text item.
+bool TcxGridDataController::FilterDisplayTextFollowsValue(Integer AItemIndex) {
+  return GridViewAnswers::DisplayTextFollowsValue(this, AItemIndex) || DisplayTextIsTextValue(AItemIndex);
 }
 
 // ---------------------------------------------------------------------------------------

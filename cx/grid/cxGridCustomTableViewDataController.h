@@ -67,6 +67,8 @@ struct GridViewAnswers {
   // True when the item's properties turned the record's value into the text.
   static bool DisplayText(TcxCustomDataController* ADataController, Integer ARecordIndex, Integer AItemIndex,
                           std::string& S);
+  // Whether DisplayText answers for the item (its text is then made from the value alone).
+  static bool DisplayTextFollowsValue(TcxCustomDataController* ADataController, Integer AItemIndex);
   // No record before (after) the focused row.
   static bool IsBOF(TcxCustomDataController* ADataController);
   static bool IsEOF(TcxCustomDataController* ADataController);
@@ -116,6 +118,7 @@ public:
   bool GetItemSortByDisplayText(Integer AItemIndex, bool ASortByDisplayText) override;
   TcxDataEditValueSource CanInitEditingItem(Integer AItemIndex) override;
   void GetDisplayText(Integer ARecordIndex, Integer AItemIndex, std::string& S) override;
+  bool FilterDisplayTextFollowsValue(Integer AItemIndex) override;
   TClass GetSummaryItemClass() override;
   TClass GetSummaryGroupItemLinkClass() override;
   void UpdateEditorValue() override;

@@ -228,6 +228,14 @@ void TcxGridDBDataController::GetDisplayText(Integer ARecordIndex, Integer AItem
     inherited::GetDisplayText(ARecordIndex, AItemIndex, S);
 }
 
+// As for the unbound view's controller; but a lookup item's filter value is its key, not
+// the value its text is made from.
+bool TcxGridDBDataController::FilterDisplayTextFollowsValue(Integer AItemIndex) {
+  TField* field = GetItemField(AItemIndex);
+  if (field && field->Lookup()) return false;
+  return GridViewAnswers::DisplayTextFollowsValue(this, AItemIndex) || DisplayTextIsTextValue(AItemIndex);
+}
+
 // =======================================================================================
 // The item binding.
 

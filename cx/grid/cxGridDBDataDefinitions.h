@@ -84,6 +84,7 @@ public:
   TClass GetSummaryItemClass() override;
   TClass GetSummaryGroupItemLinkClass() override;
   void GetDisplayText(Integer ARecordIndex, Integer AItemIndex, std::string& S) override;
+  bool FilterDisplayTextFollowsValue(Integer AItemIndex) override;
   void UpdateEditorValue() override;
   bool FocusItemControl(Integer AItemIndex) override;
 

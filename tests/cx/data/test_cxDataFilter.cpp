@@ -160,6 +160,76 @@ TEST_F(DataFilterTest, AColumnListsItsDistinctValuesSortedAfterTheSpecialEntries
   }
 }
 
+namespace {
+
+// The list a column's records give when each record's value and text are added one by one,
+// in record order, after the two leading entries (blanks noted along the way).
+std::string addedOneByOne(TcxCustomDataController* ADC, Integer AItem) {
+  TObjectPtr<TcxDataFilterValueList> list(ADC->Filter()->CreateValueList());
+  list->SetSortByDisplayText(ADC->IsItemTextCompared(AItem));
+  list->Add(fviAll, Null(), "(All)");
+  list->Add(fviCustom, Null(), "(Custom...)");
+  bool blanks = false;
+  for (Integer r = 0; r < ADC->GetRecordCount(); ++r) {
+    Variant v;
+    ADC->GetItemValueForFilter(r, ADC->Fields()->Items(AItem), v);
+    if (ADC->Filter()->IsNullValue(v)) {
+      blanks = true;
+      continue;
+    }
+    std::string text;
+    ADC->GetFilterDisplayText(r, AItem, text);
+    list->Add(fviValue, v, text);
+  }
+  if (blanks) {
+    list->Add(fviBlanks, Null(), "(Blanks)");
+    list->Add(fviNonBlanks, Null(), "(NonBlanks)");
+  }
+  return listed(*list);
+}
+
+}  // namespace
+
+// Thousands of records of a few hundred values in scattered order, spellings that differ
+// only in case or accents, blanks: the list holds what adding the records one by one holds
+// (the first spelling met of values that compare equal, the first values met when a limit
+// stops the list), by values or by texts, with case or without.
+TEST_F(DataFilterTest, ALongColumnListsWhatAddingItsRecordsOneByOneLists) {
+  const std::vector<std::string> stems = {"ana", "Ana", "ANA", "ána", "bento", "Bento", "ção", "cao", "Zé", "ze"};
+  std::vector<Variant> texts, numbers;
+  for (Integer r = 0; r < 4000; ++r) {
+    Integer k = (r * 7919) % 733;
+    texts.push_back(k % 97 == 0 ? N : S((stems[static_cast<size_t>(k % stems.size())] + " " + IntToStr(k / 3)).c_str()));
+    numbers.push_back(k % 101 == 0 ? N : I(k % 2 ? k : -k));
+  }
+  for (bool ansiSort : {false, true})
+    for (TcxFilterCriteriaOptions options : {TcxFilterCriteriaOptions{}, TcxFilterCriteriaOptions{fcoCaseInsensitive}})
+      for (Integer limit : {0, 60}) {
+        SCOPED_TRACE(std::string(ansiSort ? "by text" : "by value") +
+                     (options.Contains(fcoCaseInsensitive) ? ", case ignored" : "") + ", limit " + IntToStr(limit));
+        DC->SetOptions(ansiSort ? TcxDataControllerOptions{dcoAnsiSort} : TcxDataControllerOptions{});
+        DC->Filter()->SetOptions(options);
+        DC->Filter()->SetMaxValueListCount(limit);
+        fill(Name, texts);
+        EXPECT_EQ(load(Name), addedOneByOne(DC, Name));
+        fill(Amount, numbers);
+        EXPECT_EQ(load(Amount), addedOneByOne(DC, Amount));
+      }
+}
+
+// Texts kept per record: a value shown under two texts is listed under both when the list
+// compares texts, and once, under the text of its first record, when it compares values.
+TEST_F(DataFilterTest, TextsKeptPerRecordAreListedByTheirOwnText) {
+  DC->SetItemTextStored(Name, true);
+  fill(Name, {S("x"), S("x"), S("y"), S("x")});
+  const char* shown[] = {"um", "dois", "um", "três"};
+  for (Integer r = 0; r < 4; ++r) DC->SetDisplayText(r, Name, shown[r]);
+  DC->SetOptions({dcoAnsiSort});
+  EXPECT_EQ(load(Name), "(All)|(Custom...)|dois|três|um");
+  DC->SetOptions({});
+  EXPECT_EQ(load(Name), "(All)|(Custom...)|um|um");
+}
+
 TEST_F(DataFilterTest, ValuesOfRecordsTheFilterHidesAreListedAndAnInactiveFilterHidesNothing) {
   fill(Name, {S("c"), S("a"), S("b")});
   DC->Filter()->AddItem(nullptr, DC->GetItem(Name), foEqual, S("a"), "a");

@@ -4,6 +4,7 @@
 // records while rows are rebuilt.
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <map>
 #include <string>
@@ -179,6 +180,191 @@ TEST_F(RowListTest, EqualKeysKeepRecordOrderInBothDirections) {
   EXPECT_EQ(recordList(), (std::vector<Integer>{1, 3, 0, 2, 4}));
   DC->ChangeSortOrder(Name, soDescending);
   EXPECT_EQ(recordList(), (std::vector<Integer>{0, 2, 4, 1, 3}));
+}
+
+namespace {
+
+// The order a row list must give its records: the items' comparisons one pair of records at
+// a time, in sorting order, then the record indexes.
+std::vector<Integer> pairwiseOrder(TcxCustomDataController* ADC, const std::vector<TcxDataSortInfo>& AEntries) {
+  std::vector<Integer> records(static_cast<size_t>(ADC->GetRecordCount()));
+  for (size_t i = 0; i < records.size(); ++i) records[i] = static_cast<Integer>(i);
+  std::stable_sort(records.begin(), records.end(), [&](Integer a, Integer b) {
+    for (const TcxDataSortInfo& entry : AEntries)
+      if (Integer c = ADC->CompareRecordsByItem(a, b, entry)) return c < 0;
+    return ADC->CompareEqualRecords(a, b) < 0;
+  });
+  return records;
+}
+
+struct SortCase {
+  const char* Name;
+  TcxDataControllerOptions Options;
+  bool AmountByValue;  // the integer item compared through its values, not its stored ones
+  std::vector<std::pair<char, TcxDataSortOrder>> Sorting;  // 'N'ame, 'A'mount, 'I'd
+};
+
+}  // namespace
+
+// Texts that differ only in case or accents, repeated, with Nulls among them, sorted on
+// their own and before or after a number: the record list is the order of the pairwise
+// comparison (ties by record index), whatever options decide how texts compare.
+TEST_F(RowListTest, TheSortedRecordListIsTheOrderOfThePairwiseComparison) {
+  const std::vector<const char*> names = {"b", "A", nullptr, "a", "B", "á", "Ana", "ANA", "ana", "ação",
+                                          "Ação", "acao", nullptr, "zé", "Zé", "ze", "", " a", "a "};
+  {
+    UpdateLock<TcxCustomDataController> lock(DC);
+    DC->SetRecordCount(600);
+    for (Integer r = 0; r < 600; ++r) {
+      const char* n = names[static_cast<size_t>((r * 7) % names.size())];
+      DC->SetValue(r, Id, r);
+      DC->SetValue(r, Name, n ? Variant(std::string(n)) : Null());
+      DC->SetValue(r, Amount, r % 5 == 0 ? Null() : Variant(r % 3));
+    }
+  }
+  const SortCase cases[] = {
+      {"locale, no case", {dcoAnsiSort, dcoCaseInsensitive}, false, {{'N', soAscending}}},
+      {"locale, no case, descending", {dcoAnsiSort, dcoCaseInsensitive}, false, {{'N', soDescending}}},
+      {"locale with case", {dcoAnsiSort}, false, {{'N', soAscending}}},
+      {"locale with case, descending", {dcoAnsiSort}, false, {{'N', soDescending}}},
+      {"upper-cased bytes", {dcoCaseInsensitive}, false, {{'N', soAscending}}},
+      {"bytes", {}, false, {{'N', soDescending}}},
+      {"text then number", {dcoAnsiSort, dcoCaseInsensitive}, false, {{'N', soAscending}, {'A', soDescending}}},
+      {"number by value then text", {dcoAnsiSort}, true, {{'A', soDescending}, {'N', soAscending}}},
+      {"number by value alone", {}, true, {{'A', soAscending}}},
+      {"stored number then text", {dcoAnsiSort}, false, {{'A', soAscending}, {'N', soDescending}}},
+  };
+  for (const SortCase& c : cases) {
+    DC->SetOptions(c.Options + TcxDataControllerOptions{dcoSaveExpanding});
+    DC->SetItemCompareByValue(Amount, c.AmountByValue);
+    std::vector<TcxDataSortInfo> entries;
+    {
+      UpdateLock<TcxCustomDataController> lock(DC);
+      DC->ClearSorting(false);
+      for (const auto& [item, order] : c.Sorting) {
+        Integer index = item == 'N' ? Name : item == 'A' ? Amount : Id;
+        DC->ChangeSortOrder(index, order);
+        entries.push_back({DC->Fields()->Items(index), order});
+      }
+    }
+    EXPECT_EQ(recordList(), pairwiseOrder(DC, entries)) << c.Name;
+  }
+  // A few orders written out: "A" and "a" tie without case and keep record order; with case
+  // the small letter comes first; the accented letter follows its base letter; Null first.
+  FillPairs({{"b", 0}, {"A", 0}, {"", 0}, {"a", 0}, {"B", 0}, {"á", 0}});
+  DC->SetValue(2, Name, Null());
+  DC->SetOptions({dcoAnsiSort, dcoCaseInsensitive});
+  DC->ClearSorting(false);
+  DC->ChangeSortOrder(Name, soAscending);
+  EXPECT_EQ(recordList(), (std::vector<Integer>{2, 1, 3, 5, 0, 4}));
+  DC->ChangeSortOrder(Name, soDescending);
+  EXPECT_EQ(recordList(), (std::vector<Integer>{0, 4, 5, 1, 3, 2}));
+  DC->SetOptions({dcoAnsiSort});
+  DC->ChangeSortOrder(Name, soAscending);
+  EXPECT_EQ(recordList(), (std::vector<Integer>{2, 3, 1, 5, 0, 4}));
+}
+
+// Thousands of distinct texts, more than a pass ranks, and a few hundred repeated ones:
+// both sort in the order of the pairwise comparison.
+TEST_F(RowListTest, ManyDistinctTextsSortAsFewDo) {
+  for (Integer distinct : {6000, 300}) {
+    {
+      UpdateLock<TcxCustomDataController> lock(DC);
+      DC->SetRecordCount(0);
+      DC->SetRecordCount(6000);
+      for (Integer r = 0; r < 6000; ++r) {
+        Integer k = (r * 7919) % distinct;
+        std::string text = (k % 2 ? "Nome " : "nome ") + IntToStr(k / 2) + (k % 3 ? "é" : "e");
+        DC->SetValue(r, Id, r);
+        DC->SetValue(r, Name, text);
+      }
+    }
+    DC->ClearSorting(false);
+    DC->ChangeSortOrder(Name, soDescending);
+    EXPECT_EQ(recordList(), pairwiseOrder(DC, {{DC->Fields()->Items(Name), soDescending}}))
+        << distinct << " distinct texts";
+  }
+}
+
+// Numbers, dates and booleans compared by their stored values: negative and positive,
+// -0 and 0 (equal), the extremes, repeats, Nulls and a record never written; each item
+// sorted both ways gives the order of the pairwise comparison.
+TEST_F(RowListTest, StoredNumbersSortInTheOrderOfThePairwiseComparison) {
+  struct Column {
+    const char* Name;
+    TcxValueTypeClass Type;
+    std::vector<Variant> Values;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Column columns[] = {
+      {"float", TcxFloatValueType::Instance(), {2.5, -0.0, 0.0, -1e300, inf, -inf, 2.5, -3.25, 1e-300, -1e-300}},
+      {"currency", TcxCurrencyValueType::Instance(),
+       {Variant(Currency::FromDouble(1.5)), Variant(Currency::FromDouble(-922337203685477.0)),
+        Variant(Currency::FromDouble(0.0001)), Variant(Currency::FromDouble(-0.0001)),
+        Variant(Currency::FromDouble(1.5))}},
+      {"date", TcxDateTimeValueType::Instance(),
+       {VarFromDateTime(45000.5), VarFromDateTime(-1.25), VarFromDateTime(0), VarFromDateTime(45000.25),
+        VarFromDateTime(45000.5)}},
+      {"integer", TcxIntegerValueType::Instance(), {Variant(2147483647), Variant(-2147483647 - 1), Variant(0), Variant(-1)}},
+      {"large", TcxLargeIntValueType::Instance(),
+       {Variant(static_cast<long long>(9223372036854775807LL)), Variant(static_cast<long long>(-9223372036854775807LL - 1)),
+        Variant(static_cast<long long>(-5)), Variant(static_cast<long long>(5))}},
+      {"smallint", TcxSmallintValueType::Instance(), {Variant(short(-32768)), Variant(short(32767)), Variant(short(0))}},
+      {"word", TcxWordValueType::Instance(), {Variant(static_cast<unsigned short>(65535)), Variant(static_cast<unsigned short>(0)), Variant(static_cast<unsigned short>(7))}},
+      {"boolean", TcxBooleanValueType::Instance(), {Variant(true), Variant(false)}},
+  };
+  for (const Column& column : columns) {
+    SCOPED_TRACE(column.Name);
+    Integer item = DC->AddTestItem(column.Type);
+    {
+      UpdateLock<TcxCustomDataController> lock(DC);
+      DC->SetRecordCount(0);
+      DC->SetRecordCount(300);
+      for (Integer r = 0; r < 299; ++r) {
+        size_t k = static_cast<size_t>((r * 37) % (static_cast<Integer>(column.Values.size()) + 1));
+        DC->SetValue(r, item, k == column.Values.size() ? Null() : column.Values[k]);
+      }
+    }
+    for (TcxDataSortOrder order : {soAscending, soDescending}) {
+      DC->ClearSorting(false);
+      DC->ChangeSortOrder(item, order);
+      EXPECT_EQ(recordList(), pairwiseOrder(DC, {{DC->Fields()->Items(item), order}}))
+          << (order == soAscending ? "ascending" : "descending");
+    }
+    DC->ClearSorting(false);
+  }
+}
+
+// Group rows over texts that compare equal without being the same: one group per run of
+// records whose grouping values compare equal, its row showing the first record's text.
+TEST_F(RowListTest, GroupsJoinTextsThatCompareEqual) {
+  FillPairs({{"b", 1}, {"ANA", 1}, {"", 2}, {"ana", 2}, {"B", 1}, {"Ana", 2}, {"ána", 1}, {"b", 2}});
+  DC->SetValue(2, Name, Null());
+  {
+    UpdateLock<TcxCustomDataController> lock(DC);
+    DC->Groups()->ChangeGroupIndex(Name, 0);
+    DC->Groups()->ChangeGroupIndex(Amount, 1);
+  }
+  std::vector<std::string> texts;
+  for (Integer row = 0; row < DC->GetRowCount(); ++row) texts.push_back(rowText(row, Name));
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "ANA", "ána", "b"}));
+  // The inner groups: Amount 1 and 2 under "ANA" (records 1 / 3, 5), one under "ána", two under "b".
+  TcxDataControllerGroups* groups = DC->Groups();
+  std::vector<std::vector<Integer>> inner;
+  for (Integer top = 0; top < groups->GetChildCount(-1); ++top) {
+    Integer g = groups->GetChildDataGroupIndex(-1, top);
+    for (Integer c = 0; c < groups->GetChildCount(g); ++c) {
+      std::vector<Integer> records;
+      groups->LoadRecordIndexes(records, groups->GetChildDataGroupIndex(g, c));
+      inner.push_back(records);
+    }
+  }
+  EXPECT_EQ(inner, (std::vector<std::vector<Integer>>{{2}, {1}, {3, 5}, {6}, {0, 4}, {7}}));
+  // With case the three spellings of "ana" are groups of their own.
+  DC->SetOptions(DC->Options() - TcxDataControllerOptions{dcoCaseInsensitive});
+  texts.clear();
+  for (Integer row = 0; row < DC->GetRowCount(); ++row) texts.push_back(rowText(row, Name));
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "ana", "Ana", "ANA", "ána", "b", "B"}));
 }
 
 TEST_F(RowListTest, SortingChangesAreReportedOnceAfterTheBracket) {

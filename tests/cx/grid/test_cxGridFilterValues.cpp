@@ -85,6 +85,25 @@ TEST_F(GridFilterValuesTest, AColumnsFilterLinesAreItsValuesAsTheColumnShowsThem
   EXPECT_EQ(list->GetIndexByCriteriaItem(view->DataController()->Filter()->FindItemByItemLink(idade)), 6);
 }
 
+// A text column of a data set compared by the locale, as the program's grid compares it:
+// each spelling is a line of its own, once however many records hold it, in the locale's
+// order (small letters before capitals, an accent after its plain letter).
+TEST_F(GridFilterValuesTest, EachSpellingOfATextIsOneLineInTheLocalesOrder) {
+  execute("insert into Pessoas values (6, 'ana', 1), (7, 'ANA', 2), (8, 'ána', 3), (9, 'ana', 4), "
+          "(10, null, 5), (11, 'Ana', 6), (12, 'eva', 7)");
+  view->DataController()->SetOptions(view->DataController()->Options() + TcxDataControllerOptions{dcoAnsiSort});
+  TcxGridColumn* nome = column("Nome");
+  ASSERT_NE(nome, nullptr);
+  TStringList lines;
+  TObjectPtr<TcxDataFilterValueList> list(view->DataController()->Filter()->CreateValueList());
+  nome->DataBinding()->GetFilterStrings(&lines, list.get());
+  EXPECT_EQ(lines.CommaText(), "(All),(Custom...),(Blanks),(NonBlanks),ana,Ana,ANA,ána,Bruno,Carla,Duarte,eva,Eva");
+  // Without case, the first spelling met of each name stands for all of them.
+  view->DataController()->Filter()->SetOptions({fcoCaseInsensitive});
+  nome->DataBinding()->GetFilterStrings(&lines, list.get());
+  EXPECT_EQ(lines.CommaText(), "(All),(Custom...),(Blanks),(NonBlanks),Ana,ána,Bruno,Carla,Duarte,Eva");
+}
+
 TEST_F(GridFilterValuesTest, TheDataControllerNamesItsViewAsItsOwner) {
   IcxGridDataControllerOwner* owner = cxGridDataControllerOwner(view->DataController());
   ASSERT_NE(owner, nullptr);
