@@ -189,6 +189,11 @@ void TcxGridEditingController::FollowFocusedRecord() {
   UpdateEdit();
 }
 
+void TcxGridEditingController::RefreshEditValue() {
+  if (!FEdit || FEdit->ModifiedAfterEnter()) return;
+  UpdateEditValue();
+}
+
 void TcxGridEditingController::UpdateValue() {
   if (!FEditingItem || !FEdit || !FEdit->ModifiedAfterEnter()) return;
   FEdit->ValidateInput(true);
@@ -259,6 +264,10 @@ void TcxGridEditingController::EditExit(TObject*) {
   });
   HideEdit(!FController->IsNewRecordCancelledOnExit());
   failed = false;
+  // The keyboard may have gone to the grid itself (a click on a column header or on the view's
+  // empty part), which the view does not count as a focus change: an always-shown editor opens
+  // again over the focused cell after the grid's next paint.
+  if (GridView()->OptionsBehavior()->AlwaysShowEditor()) FController->PostRefreshEditor();
 }
 
 void TcxGridEditingController::EditFocusChanged(TObject*) { FController->Site()->FocusChanged(); }
@@ -1595,6 +1604,14 @@ void TcxCustomGridTableController::BeforeLayoutCalculate() { FEditingController-
 void TcxCustomGridTableController::LayoutCalculated() {
   FEditingController->HideUnplacedEditor();
   UpdateScrollBars();
+  // An always-shown editor cannot open while its cell is out of view (no row fits, say): it
+  // opens once a layout brings the cell back, after the paint that shows the cell.
+  TRect bounds;
+  bool inView = FFocusedItem && GetFocusedCellEditBounds(FFocusedItem, bounds) && !FFocusedItem->IsEditPartClipped();
+  if (inView && !FFocusedCellInView && !FEditingController->IsEditing() &&
+      GridView()->OptionsBehavior()->AlwaysShowEditor())
+    PostRefreshEditor();
+  FFocusedCellInView = inView;
 }
 
 void TcxCustomGridTableController::BeginScroll() { FEditingController->BeforeLayoutCalculate(); }
