@@ -1467,6 +1467,11 @@ TcxCustomGridRecord* TcxCustomGridTableController::GetRecordAt(Integer X, Intege
 
 void TcxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FEditingController->StopEditingTimer();
+  // The press could not take the keyboard from the editor: its value was refused (and the
+  // refusal shown), so the editor took the keyboard back with the value. The click ends there,
+  // as on any control that cannot take the focus; focusing another record would meet the
+  // same refusal again.
+  if (FEditingController->IsErrorOnExit() && !Site()->Focused()) return;
   ViewDestroyGuard guard(GridView());
   inherited::MouseDown(Button, Shift, X, Y);
   if (!guard.Alive()) return;

@@ -350,6 +350,58 @@ TEST_F(MainWindowGridTest, AValueTheTableRefusesStaysToBeWrittenWhenTheUserLeave
   EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
 }
 
+// A number the table refuses, and one click of the user's elsewhere: on another row's cell, on
+// another page's tab, on the table-name field. Each click meets the refusal once: one box, and
+// the editor keeps the value and the keyboard, on the same row and page.
+TEST_F(MainWindowGridTest, OneClickAwayFromARefusedValueShowsTheRefusalOnce) {
+  openRows(5);
+  focusValor();
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  auto clickOnRowsName = [&](Integer ARow) {
+    TcxGridTableDataCellViewInfo* cell = view->ViewData()->Records(ARow)->ViewInfo()->GetCellViewInfoByItem(view->Items(0));
+    ASSERT_NE(cell, nullptr);
+    guitest::clickAt(view->Site(), guitest::centreOf(cell->Bounds));
+  };
+  auto clickOnTabOf = [&](TTabSheet* APage) {
+    RECT r;
+    ASSERT_TRUE(SendMessageA(form->Paginas->Handle(), TCM_GETITEMRECT, APage->TabIndex(), reinterpret_cast<LPARAM>(&r)));
+    guitest::clickAt(form->Paginas, guitest::centreOf(r));
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Click;
+  };
+  const Case cases[] = {
+      {"another row's cell", [&] { clickOnRowsName(2); }},
+      {"another page's tab", [&] { clickOnTabOf(form->Detalhes); }},
+      {"the table-name field", [&] { guitest::clickAt(form->edTabela, guitest::centreOf(form->edTabela)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    guitest::pressKey(VK_F2);
+    ASSERT_TRUE(editing()->IsEditing());
+    guitest::typeText("1-2");
+    ASSERT_EQ(editText(), "1-2");
+    guitest::waitPastDoubleClickTime();
+    c.Click();
+    guitest::pumpUntilIdle();
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{"'1-2' is not a valid floating point value for field 'valor'"})
+        << "one box for the one click";
+    EXPECT_TRUE(editing()->IsEditing()) << "the editor stays";
+    EXPECT_TRUE(editing()->Edit() && editing()->Edit()->IsFocused()) << "with the keyboard";
+    EXPECT_EQ(editText(), "1-2") << "and the value";
+    EXPECT_EQ(current(), "n1") << "on the same row";
+    EXPECT_EQ(form->Paginas->ActivePage(), form->Dados) << "on the same page";
+    EXPECT_EQ(valor(), "1");
+    guitest::pressKey(VK_ESCAPE);
+    guitest::pressKey(VK_ESCAPE);
+    guitest::pumpUntilIdle();
+    ASSERT_FALSE(editing()->IsEditing());
+    ASSERT_EQ(valor(), "1");
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+  }
+}
+
 // The sample survey database the build writes (build/data), seen from the test program in
 // build/tests.
 
