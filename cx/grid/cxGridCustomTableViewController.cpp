@@ -180,6 +180,7 @@ void TcxGridEditingController::UpdateEditValue() {
   Variant value;
   FEditingItem->GetEditValue(value);
   FEdit->SetEditValue(value);
+  FRecordValue = value;
   FEdit->SelectAllText();
 }
 
@@ -189,8 +190,22 @@ void TcxGridEditingController::FollowFocusedRecord() {
   UpdateEdit();
 }
 
+namespace {
+// The same value of the same kind; texts compared exactly, case included.
+bool sameRecordValue(const Variant& A, const Variant& B) {
+  if (VarType(A) != VarType(B)) return false;
+  if (VarIsStr(A)) return VarToStr(A) == VarToStr(B);
+  return VarSameValue(A, B);
+}
+}  // namespace
+
 void TcxGridEditingController::RefreshEditValue() {
-  if (!FEdit || FEdit->ModifiedAfterEnter()) return;
+  if (!FEditingItem || !FEdit || FEdit->ModifiedAfterEnter()) return;
+  // A change that left the record's value as it was (rows scrolled, repainted, another record
+  // changed) leaves the editor as the user has it, caret and selection included.
+  Variant value;
+  FEditingItem->GetEditValue(value);
+  if (sameRecordValue(value, FRecordValue)) return;
   UpdateEditValue();
 }
 
@@ -199,6 +214,8 @@ void TcxGridEditingController::UpdateValue() {
   FEdit->ValidateInput(true);
   FEditingItem->SetEditValue(FEdit->EditValue());
   FEdit->SetModifiedAfterEnterFlag(false);
+  // The editor shows what it wrote: that is the record's value now.
+  FEditingItem->GetEditValue(FRecordValue);
 }
 
 void TcxGridEditingController::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {

@@ -128,6 +128,8 @@ private:
   bool FEditHidden = false;
   bool FErrorOnExit = false;
   TRect FCellEditBounds{0, 0, 0, 0};
+  // The record's value as the editor was last given it (or wrote it).
+  Variant FRecordValue;
   TNotifyEvent FSavedChange;
   TNotifyEvent FSavedValueChanged;
   TObjectPtr<TTimer> FEditingTimer;

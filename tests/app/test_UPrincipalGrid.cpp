@@ -15,6 +15,7 @@
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
+#include "platform/gui/FreedMemoryPoison.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
 #include "cx/grid/cxGridTableViewController.h"
@@ -348,6 +349,44 @@ TEST_F(MainWindowGridTest, AValueTheTableRefusesStaysToBeWrittenWhenTheUserLeave
   guitest::pumpUntilIdle();
   EXPECT_EQ(valor(), "1") << "Esc discards the refused value";
   EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+}
+
+// The number being typed in row 2, then the grid paged down twice by its bar, out of the row's
+// sight, and one more digit typed: the digit brings the row back and reaches its editor, each
+// time. Freed memory is poisoned meanwhile: a read of a layout the paging replaced fails at once.
+TEST_F(MainWindowGridTest, ADigitTypedAfterPagingByTheBarReachesTheEditedNumber) {
+  openRows(60);
+  guitest::FreedMemoryPoison poison;
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  auto* controller = static_cast<TcxGridTableController*>(view->Controller());
+  TcxControlScrollBar* bar = view->Site()->VScrollBar();
+  ASSERT_TRUE(bar && bar->Visible()) << "60 rows do not fit";
+  TcxGridTableDataCellViewInfo* cell = view->ViewData()->Records(1)->ViewInfo()->GetCellViewInfoByItem(view->Items(1));
+  ASSERT_NE(cell, nullptr);
+  guitest::clickAt(view->Site(), guitest::centreOf(cell->Bounds));
+  if (!editing()->IsEditing()) guitest::pressKey(VK_F2);
+  ASSERT_TRUE(editing()->IsEditing());
+  ASSERT_EQ(current(), "n2");
+  guitest::pressKey(VK_END);
+  std::string expected = editText();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int page = 0; page < 2; ++page) {
+      Integer top = controller->TopRecordIndex();
+      guitest::clickAt(bar, TPoint{bar->Width() / 2, bar->Height() - bar->Width() - 4});
+      ASSERT_GT(controller->TopRecordIndex(), top) << "the click on the bar paged the rows down";
+    }
+    ASSERT_TRUE(editorOutOfSight()) << "row 2 left the view";
+    guitest::typeText("5");
+    expected += "5";
+    ASSERT_TRUE(editing()->IsEditing());
+    EXPECT_FALSE(editorOutOfSight()) << "the digit brought row 2 back into view";
+    EXPECT_EQ(editText(), expected) << "and reached its editor";
+  }
+  guitest::pressKey(VK_RETURN);
+  guitest::pumpUntilIdle();
+  EXPECT_EQ(current(), "n2");
+  EXPECT_EQ(valor(), expected) << "the typed number reached row 2";
 }
 
 // A number the table refuses, and one click of the user's elsewhere: on another row's cell, on
