@@ -543,11 +543,20 @@ void TcxCustomGridTableView::DataChanged() {
   if (Controller()) Controller()->SetDragHighlightedRecord(nullptr);
   for (TcxCustomGridTableItem* item : FItems) item->DataChanged();
   Changed(new TcxGridDataChange(this));
+  refreshEditValue();
 }
 
 void TcxCustomGridTableView::LayoutChanged() {
   ViewData()->RefreshRecords();
   SizeChanged();
+  refreshEditValue();
+}
+
+// An in-place editor open over the focused record shows what the record holds after the
+// change, not what it held when the editor opened.
+void TcxCustomGridTableView::refreshEditValue() {
+  if (TcxCustomGridTableController* controller = Controller())
+    if (TcxGridEditingController* editing = controller->EditingController()) editing->RefreshEditValue();
 }
 
 void TcxCustomGridTableView::RecordCountChanged() {
@@ -600,6 +609,7 @@ void TcxCustomGridTableView::RecordChanged(Integer ARecordIndex) {
     record->Invalidate();
   else
     inherited::LayoutChanged(true);
+  refreshEditValue();
 }
 
 void TcxCustomGridTableView::SearchChanged() {

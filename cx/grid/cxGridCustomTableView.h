@@ -509,6 +509,7 @@ protected:
   void DoAssign(TcxCustomGridView* ASource) override;
 
 private:
+  void refreshEditValue();
   bool getStoredFilterValue(const std::string& AName, Variant& AValue);
   bool setStoredFilterValue(const std::string& AName, const Variant& AValue);
   TObject* createStoredSummaryChild(const std::string& AObjectName);

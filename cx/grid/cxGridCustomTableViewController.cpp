@@ -180,6 +180,7 @@ void TcxGridEditingController::UpdateEditValue() {
   Variant value;
   FEditingItem->GetEditValue(value);
   FEdit->SetEditValue(value);
+  FRecordValue = value;
   FEdit->SelectAllText();
 }
 
@@ -189,11 +190,32 @@ void TcxGridEditingController::FollowFocusedRecord() {
   UpdateEdit();
 }
 
+namespace {
+// The same value of the same kind; texts compared exactly, case included.
+bool sameRecordValue(const Variant& A, const Variant& B) {
+  if (VarType(A) != VarType(B)) return false;
+  if (VarIsStr(A)) return VarToStr(A) == VarToStr(B);
+  return VarSameValue(A, B);
+}
+}  // namespace
+
+void TcxGridEditingController::RefreshEditValue() {
+  if (!FEditingItem || !FEdit || FEdit->ModifiedAfterEnter()) return;
+  // A change that left the record's value as it was (rows scrolled, repainted, another record
+  // changed) leaves the editor as the user has it, caret and selection included.
+  Variant value;
+  FEditingItem->GetEditValue(value);
+  if (sameRecordValue(value, FRecordValue)) return;
+  UpdateEditValue();
+}
+
 void TcxGridEditingController::UpdateValue() {
   if (!FEditingItem || !FEdit || !FEdit->ModifiedAfterEnter()) return;
   FEdit->ValidateInput(true);
   FEditingItem->SetEditValue(FEdit->EditValue());
   FEdit->SetModifiedAfterEnterFlag(false);
+  // The editor shows what it wrote: that is the record's value now.
+  FEditingItem->GetEditValue(FRecordValue);
 }
 
 void TcxGridEditingController::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
@@ -259,6 +281,10 @@ void TcxGridEditingController::EditExit(TObject*) {
   });
   HideEdit(!FController->IsNewRecordCancelledOnExit());
   failed = false;
+  // The keyboard may have gone to the grid itself (a click on a column header or on the view's
+  // empty part), which the view does not count as a focus change: an always-shown editor opens
+  // again over the focused cell after the grid's next paint.
+  if (GridView()->OptionsBehavior()->AlwaysShowEditor()) FController->PostRefreshEditor();
 }
 
 void TcxGridEditingController::EditFocusChanged(TObject*) { FController->Site()->FocusChanged(); }
@@ -1458,6 +1484,11 @@ TcxCustomGridRecord* TcxCustomGridTableController::GetRecordAt(Integer X, Intege
 
 void TcxCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FEditingController->StopEditingTimer();
+  // The press could not take the keyboard from the editor: its value was refused (and the
+  // refusal shown), so the editor took the keyboard back with the value. The click ends there,
+  // as on any control that cannot take the focus; focusing another record would meet the
+  // same refusal again.
+  if (FEditingController->IsErrorOnExit() && !Site()->Focused()) return;
   ViewDestroyGuard guard(GridView());
   inherited::MouseDown(Button, Shift, X, Y);
   if (!guard.Alive()) return;
@@ -1595,6 +1626,14 @@ void TcxCustomGridTableController::BeforeLayoutCalculate() { FEditingController-
 void TcxCustomGridTableController::LayoutCalculated() {
   FEditingController->HideUnplacedEditor();
   UpdateScrollBars();
+  // An always-shown editor cannot open while its cell is out of view (no row fits, say): it
+  // opens once a layout brings the cell back, after the paint that shows the cell.
+  TRect bounds;
+  bool inView = FFocusedItem && GetFocusedCellEditBounds(FFocusedItem, bounds) && !FFocusedItem->IsEditPartClipped();
+  if (inView && !FFocusedCellInView && !FEditingController->IsEditing() &&
+      GridView()->OptionsBehavior()->AlwaysShowEditor())
+    PostRefreshEditor();
+  FFocusedCellInView = inView;
 }
 
 void TcxCustomGridTableController::BeginScroll() { FEditingController->BeforeLayoutCalculate(); }

@@ -88,6 +88,9 @@ public:
   // After a change of the focused record: an open editor takes the value of the newly
   // focused record and moves over its cell (or out of sight when the cell is not in view).
   void FollowFocusedRecord();
+  // After a change of the data or of the view's layout: an open editor shows the value the
+  // record holds now, unless the user has begun an edit there, which stays to be written.
+  void RefreshEditValue();
   void UpdateValue();
   // A cell laid out the editing item: the editor follows its bounds.
   void UpdateEditPosition(const TRect& ACellEditBounds);
@@ -125,6 +128,8 @@ private:
   bool FEditHidden = false;
   bool FErrorOnExit = false;
   TRect FCellEditBounds{0, 0, 0, 0};
+  // The record's value as the editor was last given it (or wrote it).
+  Variant FRecordValue;
   TNotifyEvent FSavedChange;
   TNotifyEvent FSavedValueChanged;
   TObjectPtr<TTimer> FEditingTimer;
@@ -365,6 +370,9 @@ private:
   bool FAllowFocusCheck = true;
   bool FKeyFromEditor = false;
   bool FEditorRefreshPending = false;
+  // Whether the last layout showed the focused cell whole: a layout that shows it again opens
+  // the always-shown editor over it.
+  bool FFocusedCellInView = false;
   bool FCheckingTopRecordIndex = false;
   bool FSkipSpaceChar = false;
   bool FDeferredSelection = false;

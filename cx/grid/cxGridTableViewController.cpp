@@ -187,11 +187,7 @@ void TcxGridTableController::LayoutCalculated() {
 // --- The pressed column.
 
 void TcxGridTableController::invalidateHeaderOf(TcxGridColumn* AColumn) {
-  TcxGridTableViewInfo* viewInfo = tableViewInfo();
-  auto* header = viewInfo ? dynamic_cast<TcxGridHeaderViewInfo*>(viewInfo->HeaderViewInfo()) : nullptr;
-  if (!AColumn || !header) return;
-  Integer index = AColumn->VisibleIndex();
-  if (index >= 0 && index < header->GetItemCount()) header->GetItem(index)->Invalidate();
+  if (TcxGridColumnHeaderViewInfo* cell = headerCellOf(AColumn)) cell->Invalidate();
 }
 
 void TcxGridTableController::SetPressedColumn(TcxGridColumn* Value) {
@@ -269,17 +265,27 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 
 // --- Scrolling.
 
-void TcxGridTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
-  auto* column = dynamic_cast<TcxGridColumn*>(AItem);
+// The header cell of a visible column in the view's present layout; null when there is none.
+TcxGridColumnHeaderViewInfo* TcxGridTableController::headerCellOf(TcxGridColumn* AColumn) const {
   TcxGridTableViewInfo* viewInfo = tableViewInfo();
   auto* header = viewInfo ? dynamic_cast<TcxGridHeaderViewInfo*>(viewInfo->HeaderViewInfo()) : nullptr;
-  if (!column || !column->Visible() || !header) return;
-  Integer index = column->VisibleIndex();
-  if (index < 0 || index >= header->GetItemCount()) return;
+  if (!AColumn || !AColumn->Visible() || !header) return nullptr;
+  Integer index = AColumn->VisibleIndex();
+  return index >= 0 && index < header->GetItemCount() ? header->GetItem(index) : nullptr;
+}
+
+void TcxGridTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
+  auto* column = dynamic_cast<TcxGridColumn*>(AItem);
+  if (!headerCellOf(column)) return;
+  // Bringing the record into view may lay the view out anew, which replaces every part of
+  // the layout: the header cell is looked up after it.
   MakeFocusedRecordVisible();
+  TcxGridColumnHeaderViewInfo* cell = headerCellOf(column);
+  TcxGridTableViewInfo* viewInfo = tableViewInfo();
+  if (!cell || !viewInfo) return;
   // Where the header lies in the data (independent of the present position), and the
   // position that shows it.
-  TRect bounds = header->GetItem(index)->Bounds;
+  TRect bounds = cell->Bounds;
   TRect area = viewInfo->ClientBounds();
   Integer areaWidth = area.right - area.left;
   Integer dataLeft = bounds.left - area.left + FLeftPos;

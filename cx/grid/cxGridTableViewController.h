@@ -96,6 +96,9 @@ private:
   Integer clampedLeftPos(Integer Value) const;
   // Left or right when the point lies near that edge of the scrolling area, else none.
   TcxGridDirection horzDragScrollDirection(const TPoint& P) const;
+  // The column's header cell in the present layout; null when it has none. A layout
+  // calculated after the call replaces it.
+  TcxGridColumnHeaderViewInfo* headerCellOf(TcxGridColumn* AColumn) const;
   void invalidateHeaderOf(TcxGridColumn* AColumn);
   // The sorting a click on AColumn's header asks for, with the keys held.
   void sortByHeaderClick(TcxGridColumn* AColumn, TShiftState AShift);

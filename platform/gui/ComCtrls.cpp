@@ -144,6 +144,7 @@ RTL_BEGIN_CLASS(TCustomTabControl)
   b.Message(CM_FONTCHANGED, &TCustomTabControl::CMFontChanged);
   b.Message(CM_TABSTOPCHANGED, &TCustomTabControl::CMTabStopChanged);
   b.Message(WM_SIZE, &TCustomTabControl::WMSize);
+  b.Message(WM_LBUTTONDOWN, &TCustomTabControl::WMLButtonDown);
   b.Message(WM_LBUTTONDBLCLK, &TCustomTabControl::WMLButtonDblClk);
 RTL_END_CLASS
 
@@ -435,8 +436,10 @@ void TCustomTabControl::CNNotify(TWMNotify& Message) {
       Change();
       break;
     case TCN_SELCHANGING:
-      // A non-zero result keeps the current tab.
-      Message.Result = CanChange() ? 0 : 1;
+      // A non-zero result keeps the current tab. A press that could not take the focus (the
+      // control holding it refused to give it up, and said why) changes nothing either: the
+      // page would try to take the focus again and meet the same refusal a second time.
+      Message.Result = pressFocusRefused() || !CanChange() ? 1 : 0;
       break;
   }
 }
@@ -464,12 +467,31 @@ void TCustomTabControl::CMTabStopChanged(TMessage&) {
   if (!ComponentState().Contains(csDesigning)) RecreateWnd();
 }
 
+void TCustomTabControl::pressTab(TMessage& Message) {
+  ScopedRestore<bool> restore(pressing_);
+  pressing_ = true;
+  DefaultHandler(Message);
+}
+
+bool TCustomTabControl::pressFocusRefused() {
+  if (!pressing_ || !HandleAllocated()) return false;
+  // The system's control takes the focus on a press unless told never to.
+  if (GetWindowLongA(WindowHandle(), GWL_STYLE) & TCS_FOCUSNEVER) return false;
+  return GetFocus() != WindowHandle();
+}
+
+void TCustomTabControl::WMLButtonDown(TWMMouse& Message) {
+  ScopedRestore<bool> restore(pressing_);
+  pressing_ = true;
+  INHERITED_MESSAGE(Message);
+}
+
 void TCustomTabControl::WMLButtonDblClk(TWMMouse& Message) {
   // The system's tab control knows no double click: a quick second press on another tab
   // selects it as a first press does.
   TMessage press = reinterpret_cast<TMessage&>(Message);
   press.Msg = WM_LBUTTONDOWN;
-  DefaultHandler(press);
+  pressTab(press);
   INHERITED_MESSAGE(Message);
 }
 

@@ -120,10 +120,16 @@ protected:
   void CMFontChanged(TMessage& Message);
   void CMTabStopChanged(TMessage& Message);
   void WMSize(TWMSize& Message);
+  void WMLButtonDown(TWMMouse& Message);
   void WMLButtonDblClk(TWMMouse& Message);
 
 private:
   friend class TTabStrings;
+  // The system's control handles a press of the left button: the press given to it as such.
+  void pressTab(TMessage& Message);
+  // Inside a press that should have given the control the focus but did not: the control
+  // that held the focus kept it.
+  bool pressFocusRefused();
   void imageListChange(TObject* Sender);
   void applyTabSize();
   // Marks the selected tab (and only it) pressed in the window.
@@ -145,6 +151,7 @@ private:
   SmallInt tabWidth_ = 0;
   TTabPosition tabPosition_ = tpTop;
   bool updating_ = false;
+  bool pressing_ = false;
   TNotifyEvent onChange_;
   TTabChangingEvent onChanging_;
   TDrawTabEvent onDrawTab_;

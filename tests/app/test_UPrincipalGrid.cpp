@@ -15,6 +15,7 @@
 #include "cx/editors/cxTextEdit.h"
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
+#include "platform/gui/FreedMemoryPoison.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/native/JetEngine.h"
 #include "cx/grid/cxGridTableViewController.h"
@@ -348,6 +349,96 @@ TEST_F(MainWindowGridTest, AValueTheTableRefusesStaysToBeWrittenWhenTheUserLeave
   guitest::pumpUntilIdle();
   EXPECT_EQ(valor(), "1") << "Esc discards the refused value";
   EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+}
+
+// The number being typed in row 2, then the grid paged down twice by its bar, out of the row's
+// sight, and one more digit typed: the digit brings the row back and reaches its editor, each
+// time. Freed memory is poisoned meanwhile: a read of a layout the paging replaced fails at once.
+TEST_F(MainWindowGridTest, ADigitTypedAfterPagingByTheBarReachesTheEditedNumber) {
+  openRows(60);
+  guitest::FreedMemoryPoison poison;
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  auto* controller = static_cast<TcxGridTableController*>(view->Controller());
+  TcxControlScrollBar* bar = view->Site()->VScrollBar();
+  ASSERT_TRUE(bar && bar->Visible()) << "60 rows do not fit";
+  TcxGridTableDataCellViewInfo* cell = view->ViewData()->Records(1)->ViewInfo()->GetCellViewInfoByItem(view->Items(1));
+  ASSERT_NE(cell, nullptr);
+  guitest::clickAt(view->Site(), guitest::centreOf(cell->Bounds));
+  if (!editing()->IsEditing()) guitest::pressKey(VK_F2);
+  ASSERT_TRUE(editing()->IsEditing());
+  ASSERT_EQ(current(), "n2");
+  guitest::pressKey(VK_END);
+  std::string expected = editText();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int page = 0; page < 2; ++page) {
+      Integer top = controller->TopRecordIndex();
+      guitest::clickAt(bar, TPoint{bar->Width() / 2, bar->Height() - bar->Width() - 4});
+      ASSERT_GT(controller->TopRecordIndex(), top) << "the click on the bar paged the rows down";
+    }
+    ASSERT_TRUE(editorOutOfSight()) << "row 2 left the view";
+    guitest::typeText("5");
+    expected += "5";
+    ASSERT_TRUE(editing()->IsEditing());
+    EXPECT_FALSE(editorOutOfSight()) << "the digit brought row 2 back into view";
+    EXPECT_EQ(editText(), expected) << "and reached its editor";
+  }
+  guitest::pressKey(VK_RETURN);
+  guitest::pumpUntilIdle();
+  EXPECT_EQ(current(), "n2");
+  EXPECT_EQ(valor(), expected) << "the typed number reached row 2";
+}
+
+// A number the table refuses, and one click of the user's elsewhere: on another row's cell, on
+// another page's tab, on the table-name field. Each click meets the refusal once: one box, and
+// the editor keeps the value and the keyboard, on the same row and page.
+TEST_F(MainWindowGridTest, OneClickAwayFromARefusedValueShowsTheRefusalOnce) {
+  openRows(5);
+  focusValor();
+  TcxGridDBTableView* view = form->GradeDBTableView1;
+  auto clickOnRowsName = [&](Integer ARow) {
+    TcxGridTableDataCellViewInfo* cell = view->ViewData()->Records(ARow)->ViewInfo()->GetCellViewInfoByItem(view->Items(0));
+    ASSERT_NE(cell, nullptr);
+    guitest::clickAt(view->Site(), guitest::centreOf(cell->Bounds));
+  };
+  auto clickOnTabOf = [&](TTabSheet* APage) {
+    RECT r;
+    ASSERT_TRUE(SendMessageA(form->Paginas->Handle(), TCM_GETITEMRECT, APage->TabIndex(), reinterpret_cast<LPARAM>(&r)));
+    guitest::clickAt(form->Paginas, guitest::centreOf(r));
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Click;
+  };
+  const Case cases[] = {
+      {"another row's cell", [&] { clickOnRowsName(2); }},
+      {"another page's tab", [&] { clickOnTabOf(form->Detalhes); }},
+      {"the table-name field", [&] { guitest::clickAt(form->edTabela, guitest::centreOf(form->edTabela)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    guitest::pressKey(VK_F2);
+    ASSERT_TRUE(editing()->IsEditing());
+    guitest::typeText("1-2");
+    ASSERT_EQ(editText(), "1-2");
+    guitest::waitPastDoubleClickTime();
+    c.Click();
+    guitest::pumpUntilIdle();
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{"'1-2' is not a valid floating point value for field 'valor'"})
+        << "one box for the one click";
+    EXPECT_TRUE(editing()->IsEditing()) << "the editor stays";
+    EXPECT_TRUE(editing()->Edit() && editing()->Edit()->IsFocused()) << "with the keyboard";
+    EXPECT_EQ(editText(), "1-2") << "and the value";
+    EXPECT_EQ(current(), "n1") << "on the same row";
+    EXPECT_EQ(form->Paginas->ActivePage(), form->Dados) << "on the same page";
+    EXPECT_EQ(valor(), "1");
+    guitest::pressKey(VK_ESCAPE);
+    guitest::pressKey(VK_ESCAPE);
+    guitest::pumpUntilIdle();
+    ASSERT_FALSE(editing()->IsEditing());
+    ASSERT_EQ(valor(), "1");
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+  }
 }
 
 // The sample survey database the build writes (build/data), seen from the test program in

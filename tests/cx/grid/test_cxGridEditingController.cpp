@@ -11,8 +11,11 @@
 #include "cx/grid/cxGridCustomTableView.h"
 #include "cx/grid/cxGridCustomTableViewData.h"
 #include "cx/grid/cxGridCustomTableViewInfo.h"
+#include "cx/grid/cxGridTableViewHeaderInfo.h"
+#include "cx/grid/cxGridTableViewInfo.h"
 #include "cx/editors/cxSpinEdit.h"
 #include "cx/editors/cxTextEdit.h"
+#include "platform/gui/FreedMemoryPoison.h"
 
 using namespace controllertest;
 using namespace guitest;
@@ -289,6 +292,94 @@ TEST_F(AlwaysShownEditorTest, TheEditorGoesWithTheFocusedRecordAndTypingWritesTh
   EXPECT_EQ(editText(), "Q");
 }
 
+// The program changes the record under the editor: the editor shows the value the record
+// holds now, and what the user types next goes on from it. An edit the user has begun is
+// his: it stays in the editor, to be written by Enter.
+TEST_F(AlwaysShownEditorTest, TheEditorShowsTheValueTheProgramGivesItsRecordAndKeepsABegunEdit) {
+  TcxCustomDataController* dc = view->DataController();
+  struct Case {
+    const char* Name;
+    std::function<void(const char*)> Change;
+  };
+  const Case cases[] = {
+      {"the record's value set", [&](const char* AValue) { dc->SetValue(0, 0, AValue); }},
+      {"the record edited and posted",
+       [&](const char* AValue) {
+         dc->Edit();
+         dc->SetEditValue(0, AValue, TcxDataEditValueSource::Value);
+         dc->Post();
+       }},
+  };
+  clickCell(0, nome);
+  ASSERT_TRUE(nome->Editing()) << "the click opens the editor on Ana's name";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dc->SetValue(0, 0, "Ana");
+    pumpUntilIdle();
+    ASSERT_EQ(editText(), "Ana");
+    c.Change("Zed");
+    pumpUntilIdle();
+    ASSERT_TRUE(nome->Editing());
+    EXPECT_EQ(editText(), "Zed") << "the editor shows what the record holds";
+    pressKey(VK_END);
+    typeText("x");
+    pressKey(VK_RETURN);
+    EXPECT_EQ(valueAt(0, 0), "Zedx");
+
+    // Begun by the user before the program's change: kept.
+    pressKey(VK_END);
+    typeText("y");
+    ASSERT_EQ(editText(), "Zedxy");
+    c.Change("Ivo");
+    pumpUntilIdle();
+    EXPECT_EQ(editText(), "Zedxy") << "the user's edit stays in the editor";
+    pressKey(VK_RETURN);
+    EXPECT_EQ(valueAt(0, 0), "Zedxy") << "and Enter writes it";
+    EXPECT_EQ(columnTextsOf(0), "Zedxy,Bruno,Carla,Carlos,Eva");
+  }
+}
+
+// A click on a column header, whether it sorts the rows or not: the editor shows again over
+// the focused cell, with the keyboard, as after a sorting made by the program.
+TEST_F(AlwaysShownEditorTest, AClickOnAColumnHeaderKeepsTheEditorOnTheFocusedCell) {
+  idade->Options()->SetSorting(false);
+  auto clickHeaderOf = [&](TcxCustomGridTableItem* AItem) {
+    auto* header = dynamic_cast<TcxGridHeaderViewInfo*>(
+        static_cast<TcxGridTableViewInfo*>(view->ViewInfo())->HeaderViewInfo());
+    ASSERT_NE(header, nullptr);
+    clickAt(view->Site(), centreOf(header->GetItem(AItem->VisibleIndex())->Bounds));
+  };
+  clickCell(0, nome);
+  ASSERT_TRUE(nome->Editing());
+  struct Case {
+    const char* Name;
+    TcxCustomGridTableItem* Header;
+    const char* Names;
+  };
+  const Case cases[] = {{"a header that sorts", cidade, "Ana,Bruno,Carla,Carlos,Eva"},
+                        {"the same header again", cidade, "Eva,Carlos,Carla,Bruno,Ana"},
+                        {"a header that does not sort", idade, "Eva,Carlos,Carla,Bruno,Ana"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    waitPastDoubleClickTime();
+    clickHeaderOf(c.Header);
+    pumpUntilIdle();
+    ASSERT_EQ(columnTextsOf(0), c.Names);
+    EXPECT_TRUE(pumpUntil([&] { return nome->Editing(); })) << "the editor shows again";
+    ASSERT_TRUE(edit());
+    EXPECT_TRUE(edit()->IsFocused()) << "with the keyboard";
+    Integer row = view->ViewData()->GetRecordByRecordIndex(0)->Index();
+    EXPECT_EQ(focusedRow(), row) << "on Ana's record";
+    EXPECT_EQ(editText(), "Ana");
+    EXPECT_TRUE(screenShowsEditorOver(row, nome));
+  }
+  typeText("Bia");
+  pressKey(VK_RETURN);
+  Variant name;
+  view->DataController()->GetValue(0, 0, name);
+  EXPECT_EQ(VarToStr(name), "Bia") << "the typed name reached Ana's record";
+}
+
 // ---------------------------------------------------------------------------------------
 // The editor while the rows scroll under it: it moves with its cell while the cell is
 // whole in view, and goes out of sight while the cell is out of view or cut by the view's
@@ -383,6 +474,58 @@ TEST_F(EditorScrollingTest, TheHorizontalBarsArrowsMoveTheEditorWithItsColumnAnd
   EXPECT_FALSE(editorOutOfSight());
   EXPECT_EQ(editorBounds(), cellEditBounds(0, idade)) << "the whole cell shows the editor again";
   pressKey(VK_ESCAPE);
+}
+
+// A key typed after the vertical bar paged the editor's row out of view: the key brings the
+// row back into view (which lays the view out anew) and then reaches the editor over it. Freed
+// memory is poisoned meanwhile, so that reading a part of the old layout fails every time.
+TEST_F(EditorScrollingTest, AKeyAfterPagingByTheBarBringsTheRowBackAndReachesItsEditor) {
+  fillMany(60);
+  FreedMemoryPoison poison;
+  struct Case {
+    const char* Name;
+    bool AlwaysShowEditor;
+  };
+  const Case cases[] = {{"AlwaysShowEditor, the click opens the editor", true},
+                        {"the editor opened by F2", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    view->OptionsBehavior()->SetAlwaysShowEditor(c.AlwaysShowEditor);
+    controller()->SetTopRecordIndex(0);
+    pumpUntilIdle();
+    clickCell(1, nome);
+    if (!c.AlwaysShowEditor && !nome->Editing()) pressKey(VK_F2);
+    ASSERT_TRUE(nome->Editing());
+    ASSERT_EQ(focusedRow(), 1);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      // Two clicks on the bar's page area below its thumb.
+      for (int page = 0; page < 2; ++page) {
+        Integer top = controller()->TopRecordIndex();
+        Integer w = vbar()->Width();
+        clickAt(vbar(), TPoint{w / 2, vbar()->Height() - w - 4});
+        ASSERT_GT(controller()->TopRecordIndex(), top) << "the click paged the rows down";
+      }
+      ASSERT_TRUE(nome->Editing());
+      ASSERT_TRUE(editorOutOfSight()) << "row 1 left the view";
+      ASSERT_TRUE(edit()->IsFocused()) << "the editor keeps the keyboard";
+
+      typeText("k");
+      ASSERT_TRUE(nome->Editing());
+      EXPECT_LE(controller()->TopRecordIndex(), 1) << "the key brought row 1 back into view";
+      EXPECT_EQ(editorBounds(), cellEditBounds(1, nome)) << "the editor stands over it";
+      EXPECT_EQ(editText(), std::string(round + 1, 'k')) << "and took the key";
+      pressKey(VK_END);
+    }
+    pressKey(VK_RETURN);
+    EXPECT_EQ(valueAt(1, 0), "kkk") << "the typed value reached row 1";
+    EXPECT_EQ(valueAt(0, 0), "P0");
+    EXPECT_EQ(valueAt(2, 0), "P2");
+    view->OptionsBehavior()->SetAlwaysShowEditor(false);
+    if (nome->Editing()) pressKey(VK_ESCAPE);
+    ASSERT_FALSE(nome->Editing());
+    view->DataController()->SetValue(1, 0, "P1");
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -566,6 +709,39 @@ TEST_F(EditorResizeTest, WhenNoRowFitsNoEditorOpensAndNoKeyReachesTheRecord) {
   EXPECT_EQ(editorBounds(), cellEditBounds(0, nome));
   EXPECT_EQ(editText(), "c");
   pressKey(VK_ESCAPE);
+}
+
+// AlwaysShowEditor in a window made so low that no row fits, then grown back: the editor shows
+// again over the focused cell, with its record's value and the keyboard.
+class AlwaysShownEditorResizeTest : public EditorResizeTest {
+protected:
+  void beforeShow() override { view->OptionsBehavior()->SetAlwaysShowEditor(true); }
+};
+
+TEST_F(AlwaysShownEditorResizeTest, TheEditorShowsAgainOnceTheFocusedRowFitsTheViewAgain) {
+  clickCell(0, nome);
+  ASSERT_TRUE(nome->Editing());
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 70);
+  ASSERT_TRUE(pumpUntil([&] { return !nome->Editing() || editorOutOfSight(); }));
+  // The first key out of sight gives the keyboard back to the grid; the next moves the focus.
+  pressKey(VK_DOWN);
+  ASSERT_FALSE(nome->Editing());
+  pressKey(VK_DOWN);
+  ASSERT_EQ(focusedRow(), 1);
+  ASSERT_FALSE(nome->Editing()) << "no editor shows while no row fits";
+
+  form->SetBounds(form->Left(), form->Top(), form->Width(), 320);
+  ASSERT_TRUE(pumpUntil([&] { return cellEditBounds(1, nome) != "(not laid out)" && !nome->IsEditPartClipped(); }));
+  EXPECT_TRUE(pumpUntil([&] { return nome->Editing() && !editorOutOfSight(); })) << "the editor shows again";
+  pumpUntilIdle();
+  ASSERT_TRUE(nome->Editing());
+  EXPECT_EQ(editorBounds(), cellEditBounds(1, nome)) << "over row 1's cell";
+  EXPECT_EQ(editText(), "Bruno");
+  EXPECT_TRUE(edit()->IsFocused());
+  typeText("z");
+  pressKey(VK_RETURN);
+  EXPECT_EQ(columnTextsOf(0), "Ana,z,Carla,Carlos,Eva") << "the key reached row 1 through its editor";
+  EXPECT_EQ(watcher.Unseen, "");
 }
 
 // The wheel over the grid while a spin editor's cell is out of view: it turns the editor
