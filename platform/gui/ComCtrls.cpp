@@ -2647,6 +2647,17 @@ Integer TCustomRichEdit::FindText(const std::string& SearchStr, Integer StartPos
   return static_cast<Integer>(SendMessageA(Handle(), EM_FINDTEXT, flags, reinterpret_cast<LPARAM>(&find)));
 }
 
+HFONT TCustomRichEdit::OwnLinesFont() {
+  if (!ownLinesFont_) ownLinesFont_ = std::make_unique<TFont>();
+  ownLinesFont_->Assign(Font());
+  // Its format keeps the size in twips (a twentieth of a point).
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  ownLinesFont_->SetHeight(-(Font()->Size() * 20 * dpi / 1440));
+  return ownLinesFont_->Handle();
+}
+
 void TCustomRichEdit::SelectionChange() {
   if (onSelectionChange_) onSelectionChange_(this);
 }

@@ -749,6 +749,11 @@ protected:
   bool OwnLinesWrap() const override { return WordWrap(); }
   // Its tabs stand every half inch.
   int OwnLinesTabStop() const override { return 720; }
+  // Its text starts one pixel in from either side.
+  int OwnLinesMargin() const override { return 1; }
+  // The font as the system's rich edit draws it: at the size in points its format keeps, made
+  // whole pixels by dropping the fraction (MS Sans Serif 8 draws 10 pixels high, not 11).
+  HFONT OwnLinesFont() override;
 
   void CNNotify(TWMNotify& Message);
   void CMFontChanged(TMessage& Message);
@@ -770,6 +775,7 @@ private:
   bool hideScrollBars_ = true;
   bool plainText_ = false;
   std::string savedRtf_;  // the content while the window is made again
+  std::unique_ptr<TFont> ownLinesFont_;  // OwnLinesFont's font
   TNotifyEvent onSelectionChange_;
   TRichEditResizeEvent onResizeRequest_;
   TRichEditProtectChange onProtectChange_;

@@ -78,8 +78,6 @@ size_t MemoText::Replace(size_t From, size_t To, const std::string& S) {
 
 namespace {
 
-constexpr int kMargin = 2;  // pixels between the border and the text
-
 bool isWordChar(char C) {
   auto u = static_cast<unsigned char>(C);
   return std::isalnum(u) || u == '_' || u >= 0xC0;
@@ -280,12 +278,6 @@ void MemoTextView::fontChanged(HFONT Font) {
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440)) : 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
-  // An outline font's characters may draw short of their width or past it; a bitmap font's are
-  // taken to fill it.
-  std::array<ABC, 256> abc{};
-  const bool scalable = (metrics.tmPitchAndFamily & TMPF_TRUETYPE) && GetCharABCWidthsA(dc, 0, 255, abc.data());
-  for (size_t c = 0; c < reach_.size(); ++c)
-    reach_[c] = scalable ? abc[c].abcA + static_cast<int>(abc[c].abcB) + 1 : widths_[c];
   widestKnown_ = false;
   invalidateRows();
   if (focused_) {
@@ -305,8 +297,8 @@ void MemoTextView::fontChanged(HFONT Font) {
 RECT MemoTextView::textArea() const {
   RECT r{};
   if (window_) GetClientRect(window_, &r);
-  r.left += kMargin;
-  r.right = std::max(r.left, r.right - kMargin);
+  r.left += margin_;
+  r.right = std::max(r.left, r.right - margin_);
   return r;
 }
 
@@ -374,7 +366,7 @@ void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const
     size_t breakAt = start;  // where the row may end: after its last run of spaces, or before a tab
     size_t i = start;
     // Text that ends within the width up to a tab or the line's end stays whole; text that does
-    // not breaks where its characters stop drawing within the width.
+    // not breaks where its characters' widths end within the width.
     bool fits = restFits(i, x);
     for (; i < length; ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
@@ -396,7 +388,7 @@ void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const
         breakAt = i--;
         continue;
       }
-      if (x + reach_[c] > width) break;
+      if (x + widths_[c] > width) break;
       x += widths_[c];
     }
     if (i >= length) return;
@@ -455,6 +447,17 @@ void MemoTextView::SetTabStop(int Twips) {
   if (Twips == tabTwips_) return;
   tabTwips_ = Twips;
   if (window_) fontChanged(font_);
+}
+
+void MemoTextView::SetMargin(int Pixels) {
+  if (Pixels == margin_) return;
+  margin_ = Pixels;
+  if (!window_) return;
+  invalidateRows();
+  scrollTo(top_, left_);
+  updateBars();
+  placeCaret();
+  redraw();
 }
 
 size_t MemoTextView::rowCount() const {

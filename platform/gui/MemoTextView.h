@@ -82,6 +82,9 @@ public:
   bool Wraps() const { return wraps_; }
   // The tabs' spacing in twips; 0 for the edit control's, eight average characters.
   void SetTabStop(int Twips);
+  // The pixels between each side of the window and the text: the edit control keeps two, the
+  // rich edit one.
+  void SetMargin(int Pixels);
 
   // Handles a message the edit control would answer; false for any other.
   bool Handle(TMessage& Message);
@@ -120,7 +123,7 @@ private:
   // Adds where the line breaks into rows rowsWidth_ wide: the start of each row after its first.
   // Text up to a tab or the line's end that ends within the width stays whole; other text ends
   // its row after its last run of spaces (which stay on the row, however far they reach) or
-  // before a tab, where what the characters before draw ends within the width; a word longer
+  // before a tab, where the widths of the characters before end within the width; a word longer
   // than a row breaks after the last character whose width fits.
   void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
   void ensureRows() const;
@@ -190,11 +193,8 @@ private:
   int charWidth_ = 7;
   int tabWidth_ = 56;
   int tabTwips_ = 0;
+  int margin_ = 2;
   std::array<int, 256> widths_{};  // each character's width in the font
-  // How far each character reaches from where it starts, to fit in a row: one pixel past what it
-  // draws in an outline font, its width in a bitmap font, as the system's rich edit measures a
-  // row's end.
-  std::array<int, 256> reach_{};
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_
   mutable bool widestKnown_ = true;
   bool wraps_ = false;

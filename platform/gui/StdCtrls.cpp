@@ -991,7 +991,15 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
     if (view_->Window() != WindowHandle()) {
       view_->SetWraps(OwnLinesWrap());
       view_->SetTabStop(OwnLinesTabStop());
+      view_->SetMargin(OwnLinesMargin());
       view_->Attach(WindowHandle());
+    }
+    if (Message.Msg == WM_SETFONT) {
+      TMessage font = Message;
+      font.WParam = reinterpret_cast<WPARAM>(OwnLinesFont());
+      view_->Handle(font);
+      Message.Result = font.Result;
+      return;
     }
     // A control's popup menu, or its parent's answer, comes before the view's own menu.
     if (Message.Msg == WM_CONTEXTMENU && Parent()) {

@@ -282,6 +282,10 @@ protected:
   virtual bool OwnLinesWrap() const;
   // The tabs' spacing in the lines it draws itself, in twips; 0 for the edit control's.
   virtual int OwnLinesTabStop() const { return 0; }
+  // The pixels between each side and the lines it draws itself: the edit control's two.
+  virtual int OwnLinesMargin() const { return 2; }
+  // The font the lines it draws itself are measured and drawn in: the memo's own.
+  virtual HFONT OwnLinesFont() { return Font()->Handle(); }
 
   void WMGetDlgCode(TWMGetDlgCode& Message);
 
