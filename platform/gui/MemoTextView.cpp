@@ -1,5 +1,6 @@
 #include "platform/gui/MemoTextView.h"
 
+#include <richedit.h>
 #include <usp10.h>
 
 #include <algorithm>
@@ -127,6 +128,14 @@ void MemoTextView::changed() {
   if (changed_) changed_();
 }
 
+std::string MemoTextView::taken(const std::string& S) const {
+  if (!breakCountsOne_ || S.find("\r\r\n") == std::string::npos) return MemoText::WithPairedBreaks(S);
+  std::string blanked = S;
+  for (size_t at = blanked.find("\r\r\n"); at != std::string::npos; at = blanked.find("\r\r\n", at + 1))
+    blanked.replace(at, 3, " ");
+  return MemoText::WithPairedBreaks(blanked);
+}
+
 void MemoTextView::setText(const std::string& S) {
   // A text of its own: the old one's storage (a long log's, when the log is cleared) goes. A
   // string given an empty one keeps its storage, so the old text is swapped out and freed here.
@@ -134,7 +143,7 @@ void MemoTextView::setText(const std::string& S) {
   std::swap(text_, old);
   widestKnown_ = false;
   rowsValid_ = false;
-  text_.Replace(0, 0, S);
+  text_.Replace(0, 0, taken(S));
   anchor_ = caret_ = 0;
   caretAfterWrap_ = false;
   top_ = left_ = 0;
@@ -164,7 +173,7 @@ size_t MemoTextView::replaceText(size_t From, size_t To, const std::string& S) {
     firstRow = rowAt(text_.LineStart(firstLine));
     endRow = lastLine + 1 < text_.LineCount() ? rowAt(text_.LineStart(lastLine + 1)) : rows_.size();
   }
-  const size_t end = text_.Replace(From, To, S);
+  const size_t end = text_.Replace(From, To, taken(S));
   const size_t newLastLine = text_.LineOf(end);
   if (widestKnown_) {
     long after = 0;
@@ -226,7 +235,7 @@ void MemoTextView::SetUpdating(bool Updating) {
 
 void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool SelectPut) {
   const size_t from = selStart(), to = selEnd();
-  const std::string put = MemoText::WithPairedBreaks(S);
+  const std::string put = taken(S);
   if (ByUser && limit_ > 0 && text_.Size() - (to - from) + put.size() > limit_) {
     MessageBeep(MB_OK);
     return;
@@ -447,6 +456,24 @@ void MemoTextView::SetTabStop(int Twips) {
   if (Twips == tabTwips_) return;
   tabTwips_ = Twips;
   if (window_) fontChanged(font_);
+}
+
+size_t MemoTextView::OuterPos(size_t Pos) const {
+  if (!breakCountsOne_) return Pos;
+  Pos = text_.Clamp(Pos);
+  return Pos - text_.LineOf(Pos);
+}
+
+size_t MemoTextView::InnerPos(size_t Outer) const {
+  if (!breakCountsOne_) return Outer;
+  // The last line whose start, counted with one character per break, is at or before Outer.
+  size_t low = 0, high = text_.LineCount() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (text_.LineStart(middle) - middle <= Outer) low = middle;
+    else high = middle - 1;
+  }
+  return std::min(Outer + low, text_.LineStart(low) + text_.LineLength(low));
 }
 
 void MemoTextView::SetMargin(int Pixels) {
@@ -994,12 +1021,29 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
       setText(l ? reinterpret_cast<const char*>(l) : "");
       result = TRUE;
       break;
-    case EM_GETSEL:
-      if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(selStart());
-      if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(selEnd());
-      result = MAKELRESULT(std::min<size_t>(selStart(), 0xFFFF), std::min<size_t>(selEnd(), 0xFFFF));
+    case EM_GETSEL: {
+      const size_t start = OuterPos(selStart()), end = OuterPos(selEnd());
+      if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(start);
+      if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(end);
+      result = MAKELRESULT(std::min<size_t>(start, 0xFFFF), std::min<size_t>(end, 0xFFFF));
       break;
-    case EM_SETSEL: selectRange(static_cast<int>(w), static_cast<int>(l)); break;
+    }
+    case EM_SETSEL: {
+      const auto start = static_cast<int>(w), end = static_cast<int>(l);
+      selectRange(start < 0 ? start : static_cast<int>(InnerPos(static_cast<size_t>(start))),
+                  end < 0 ? end : static_cast<int>(InnerPos(static_cast<size_t>(end))));
+      break;
+    }
+    case EM_GETSELTEXT: {
+      // The rich edit's: the selection with each line break one CR.
+      std::string selected = text_.Text().substr(selStart(), selEnd() - selStart());
+      if (breakCountsOne_)
+        for (size_t at = selected.find("\r\n"); at != std::string::npos; at = selected.find("\r\n", at + 1))
+          selected.erase(at + 1, 1);
+      if (l) std::memcpy(reinterpret_cast<char*>(l), selected.c_str(), selected.size() + 1);
+      result = static_cast<LRESULT>(selected.size());
+      break;
+    }
     case EM_REPLACESEL:
       replaceSelection(l ? reinterpret_cast<const char*>(l) : "", false);
       if (!w) undo_ = UndoStep{};
@@ -1053,7 +1097,7 @@ LRESULT MemoTextView::charFromPos(LPARAM Where) const {
   if (!window_) return -1;
   bool afterWrap = false;
   const size_t pos = posAt({static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))}, &afterWrap);
-  return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(rowOf(pos, afterWrap)));
+  return MAKELRESULT(static_cast<WORD>(OuterPos(pos)), static_cast<WORD>(rowOf(pos, afterWrap)));
 }
 
 bool MemoTextView::handleLinesMessage(TMessage& Message) {
@@ -1065,19 +1109,19 @@ bool MemoTextView::handleLinesMessage(TMessage& Message) {
     case EM_GETLINECOUNT: result = static_cast<LRESULT>(rowCount()); break;
     case EM_LINEINDEX: {
       const auto row = static_cast<int>(w);
-      if (row < 0) result = static_cast<LRESULT>(rowStart(caretRow()));
-      else result = static_cast<size_t>(row) < rowCount() ? static_cast<LRESULT>(rowStart(static_cast<size_t>(row))) : -1;
+      if (row < 0) result = static_cast<LRESULT>(OuterPos(rowStart(caretRow())));
+      else result = static_cast<size_t>(row) < rowCount() ? static_cast<LRESULT>(OuterPos(rowStart(static_cast<size_t>(row)))) : -1;
       break;
     }
     case EM_LINELENGTH: {
       const auto pos = static_cast<int>(w);
-      const size_t row = pos < 0 ? caretRow() : rowOf(static_cast<size_t>(pos));
+      const size_t row = pos < 0 ? caretRow() : rowOf(InnerPos(static_cast<size_t>(pos)));
       result = static_cast<LRESULT>(rowEnd(row) - rowStart(row));
       break;
     }
     case EM_LINEFROMCHAR: {
       const auto pos = static_cast<int>(w);
-      result = static_cast<LRESULT>(pos < 0 ? rowOf(selStart()) : rowOf(static_cast<size_t>(pos)));
+      result = static_cast<LRESULT>(pos < 0 ? rowOf(selStart()) : rowOf(InnerPos(static_cast<size_t>(pos))));
       break;
     }
     case EM_GETLINE: result = copyRow(static_cast<size_t>(w), reinterpret_cast<char*>(l)); break;
@@ -1097,7 +1141,7 @@ bool MemoTextView::handleLinesMessage(TMessage& Message) {
       result = MAKELRESULT(static_cast<WORD>(top_ - before), TRUE);
       break;
     }
-    case EM_POSFROMCHAR: result = posFromChar(static_cast<size_t>(w)); break;
+    case EM_POSFROMCHAR: result = posFromChar(InnerPos(static_cast<size_t>(w))); break;
     case EM_CHARFROMPOS: result = charFromPos(l); break;
     case EM_GETRECT:
       if (l) *reinterpret_cast<RECT*>(l) = textArea();

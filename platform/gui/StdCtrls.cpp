@@ -1021,8 +1021,12 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
 void TCustomMemo::SetDrawsOwnLines(bool Value) {
   if (Value == DrawsOwnLines()) return;
   const std::string text = Text();
-  if (Value) view_ = std::make_unique<MemoTextView>([this] { Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0); });
-  else view_.reset();
+  if (Value) {
+    view_ = std::make_unique<MemoTextView>([this] { Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0); });
+    view_->SetRichEditRules(OwnLinesRichEditRules());
+  } else {
+    view_.reset();
+  }
   lines_ = CreateLines();
   RecreateWnd();
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));

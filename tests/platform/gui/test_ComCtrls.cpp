@@ -700,6 +700,7 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
       {"every character", "RESUMO\r\n" + everyCharacter + "\r\n" + everyCharacter},
       {"a line of thousands of characters", "Estrato: 1\r\n" + longLine + "\r\n"},
       {"lone line breaks", "a\rb\nc\r\n\rd"},
+      {"CR CR LF, which reads as a blank", "a\r\r\nb\r\r\r\nc\r\n\r\r\n"},
   };
   for (const auto& [name, text] : texts) {
     SCOPED_TRACE(name);
@@ -741,26 +742,54 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
     system->SetSelText(text);
     EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text()) << "loaded from the RTF";
   }
+}
 
-  const std::string line = "Estrato: 1 e estratos; ESTRATO_2 estrato";
+// A search in a rich edit that draws its own lines answers what the system's rich edit answers for
+// the same text, over several paragraphs and with accents: positions count a paragraph's end as
+// one character, and without MatchCase only A to Z match their other case. Given to SelStart, the
+// answer selects the match in either.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesFindsAndSelectsWhatTheSystemRichEditDoes) {
+  TForm* form = own(newForm(400, 300));
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 385, 125}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 130, 385, 250}, true);
+  showAndActivate(form);
+  const std::string text = "RESUMO\r\nEstrato: 1 e estratos; ESTRATO_2 estrato\r\n\r\nSELEÇÃO ótima\r\nseleção Ótima fim";
   for (TRichEdit* rich : {system, drawn}) {
     rich->Lines()->Clear();
-    rich->SetSelText(line);
+    rich->SetSelText(text);
   }
   struct Search {
     const char* What;
     Integer From, Length;
     bool MatchCase, WholeWord;
   };
-  for (const Search& search : std::vector<Search>{{"estrato", 0, 40, false, false},
-                                                  {"estrato", 0, 40, true, false},
-                                                  {"estrato", 1, 40, false, true},
-                                                  {"estratos", 0, 40, false, true},
-                                                  {"estrato", 0, 9, true, false},
-                                                  {"ausente", 0, 40, false, false}}) {
+  for (const Search& search : std::vector<Search>{{"estrato", 0, 100, false, false},
+                                                  {"estrato", 0, 100, true, false},
+                                                  {"estrato", 9, 100, false, true},
+                                                  {"estratos", 0, 100, false, true},
+                                                  {"estrato", 0, 15, true, false},
+                                                  {"ausente", 0, 100, false, false},
+                                                  {"seleção", 0, 100, false, false},
+                                                  {"SELEÇÃO", 0, 100, false, false},
+                                                  {"seleção", 0, 100, true, false},
+                                                  {"ótima", 0, 100, false, false},
+                                                  {"ÓTIMA", 0, 100, false, true},
+                                                  {"fim", 0, 100, false, true},
+                                                  {"Ótima fim", 50, 100, false, false},
+                                                  {"RESUMO", 1, 100, false, false}}) {
     SCOPED_TRACE(std::string(search.What) + " from " + std::to_string(search.From));
-    EXPECT_EQ(drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord),
-              system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord));
+    const Integer expected = system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
+    const Integer found = drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
+    EXPECT_EQ(found, expected);
+    if (expected < 0) continue;
+    for (TRichEdit* rich : {system, drawn}) {
+      rich->SetSelStart(rich->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord));
+      rich->SetSelLength(static_cast<Integer>(strlen(search.What)));
+      EXPECT_EQ(AnsiUpperCase(rich->SelText()), AnsiUpperCase(search.What))
+          << (rich == system ? "the system's" : "the drawn one's") << " selection";
+    }
+    EXPECT_EQ(drawn->SelStart(), system->SelStart());
+    EXPECT_EQ(drawn->SelLength(), system->SelLength());
   }
 }
 
@@ -938,9 +967,11 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
   for (int i = 1; i <= 8; ++i)
     condition += " and (estado" + std::to_string(i) + " = 'Pará') and (renda <= " + std::to_string(1000 * i) + ".25)";
   const std::string text = "RESUMO\r\n" + condition + "\r\nfim";
-  const auto conditionStart = static_cast<LRESULT>(8), conditionEnd = conditionStart + static_cast<LRESULT>(condition.size());
   for (bool rich : {true, false}) {
     SCOPED_TRACE(rich ? "rich edit" : "memo");
+    // After "RESUMO" and its line break, which a rich edit counts as one character, a memo as two.
+    const auto conditionStart = static_cast<LRESULT>(rich ? 7 : 8);
+    const LRESULT conditionEnd = conditionStart + static_cast<LRESULT>(condition.size());
     TForm* form = own(newForm(420, 300));
     TCustomMemo* control;
     if (rich) {
