@@ -79,11 +79,6 @@ size_t MemoText::Replace(size_t From, size_t To, const std::string& S) {
 
 namespace {
 
-bool isWordChar(char C) {
-  auto u = static_cast<unsigned char>(C);
-  return std::isalnum(u) || u == '_' || u >= 0xC0;
-}
-
 // A DC of the view's window with its font selected, for measuring.
 class MeasureDC {
 public:
@@ -692,20 +687,6 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
 // ---------------------------------------------------------------------------------------
 // Input.
 
-size_t MemoTextView::wordStartBefore(size_t Pos) const {
-  const std::string& s = text_.Text();
-  while (Pos > 0 && !isWordChar(s[Pos - 1])) Pos = text_.Clamp(Pos - 1);
-  while (Pos > 0 && isWordChar(s[Pos - 1])) --Pos;
-  return Pos;
-}
-
-size_t MemoTextView::wordEndAfter(size_t Pos) const {
-  const std::string& s = text_.Text();
-  while (Pos < s.size() && isWordChar(s[Pos])) ++Pos;
-  while (Pos < s.size() && !isWordChar(s[Pos]) && s[Pos] != '\r') ++Pos;
-  return Pos;
-}
-
 namespace {
 
 // Where the system's line breaking lets the line S break: Breaks[i] when a line may break before
@@ -732,6 +713,45 @@ size_t breakAtOrBefore(const std::vector<char>& Breaks, size_t Column) {
 }
 
 }  // namespace
+
+size_t MemoTextView::wordStartBefore(size_t Pos) const {
+  const size_t line = text_.LineOf(Pos), start = text_.LineStart(line);
+  if (breakCountsOne_) {
+    // The rich edit's words are runs of characters other than blanks; a line's start goes to the
+    // end of the line before, its break standing as a word of its own.
+    if (Pos == start) return line > 0 ? text_.LineStart(line - 1) + text_.LineLength(line - 1) : Pos;
+    const std::string& s = text_.Text();
+    while (Pos > start && static_cast<unsigned char>(s[Pos - 1]) <= ' ') --Pos;
+    while (Pos > start && static_cast<unsigned char>(s[Pos - 1]) > ' ') --Pos;
+    return Pos;
+  }
+  // The edit control's: the break before, by the system's line-breaking rules, within the row;
+  // from a row's start, the end of the row before.
+  const size_t row = rowOf(Pos);
+  if (Pos == rowStart(row)) return row > 0 ? rowEnd(row - 1) : Pos;
+  const std::vector<char> breaks = lineBreaks(text_.LineData(line), text_.LineLength(line));
+  return start + breakAtOrBefore(breaks, Pos - start - 1);
+}
+
+size_t MemoTextView::wordEndAfter(size_t Pos) const {
+  const size_t line = text_.LineOf(Pos), start = text_.LineStart(line), end = start + text_.LineLength(line);
+  if (breakCountsOne_) {
+    // Past the word and the blanks after it; from the line's last word or its end, to the next
+    // line's start.
+    const std::string& s = text_.Text();
+    while (Pos < end && static_cast<unsigned char>(s[Pos]) > ' ') ++Pos;
+    while (Pos < end && static_cast<unsigned char>(s[Pos]) <= ' ') ++Pos;
+    return Pos == end && line + 1 < text_.LineCount() ? text_.LineStart(line + 1) : Pos;
+  }
+  // The edit control's: the next break after the character after Pos, within the row; from a
+  // row's end, the next row's start.
+  const size_t row = rowOf(Pos), rowFinish = rowEnd(row);
+  if (Pos == rowFinish) return row + 1 < rowCount() ? rowStart(row + 1) : Pos;
+  const std::vector<char> breaks = lineBreaks(text_.LineData(line), text_.LineLength(line));
+  size_t at = Pos + 1;
+  while (at < rowFinish && !breaks[at - start]) ++at;
+  return at;
+}
 
 std::pair<size_t, size_t> MemoTextView::wordAround(size_t Pos) const {
   // As the system's edit control: the word runs from the break before Pos, sought from the
@@ -764,7 +784,9 @@ void MemoTextView::keyDown(WPARAM Key) {
   const size_t row = caretRow();
   auto toRow = [&](long Target) {
     Target = std::clamp<long>(Target, 0, static_cast<long>(rowCount()) - 1);
-    if (goalX_ < 0) goalX_ = xOf(row, caret_) + left_;
+    // The rich edit keeps the column the caret had when Up or Down began; the edit control goes
+    // from where the caret stands (on an empty line, its start).
+    if (goalX_ < 0 || !breakCountsOne_) goalX_ = xOf(row, caret_) + left_;
     const long keep = goalX_;
     bool afterWrap = false;
     const size_t pos = posInRow(static_cast<size_t>(Target), goalX_ - left_, &afterWrap);
@@ -774,15 +796,14 @@ void MemoTextView::keyDown(WPARAM Key) {
   switch (Key) {
     case VK_LEFT:
       goalX_ = -1;
-      if (!shift && anchor_ != caret_) moveCaret(selStart(), false);
-      else if (ctrl) moveCaret(wordStartBefore(caret_), shift);
+      // From the caret, with a selection too, as the system's controls move.
+      if (ctrl) moveCaret(wordStartBefore(caret_), shift);
       else if (caret_ > 0) moveCaret(caret_ >= 2 && s.compare(caret_ - 2, 2, "\r\n") == 0 ? caret_ - 2 : caret_ - 1, shift);
       else moveCaret(caret_, shift);
       break;
     case VK_RIGHT:
       goalX_ = -1;
-      if (!shift && anchor_ != caret_) moveCaret(selEnd(), false);
-      else if (ctrl) moveCaret(wordEndAfter(caret_ < s.size() && s[caret_] == '\r' ? caret_ + 2 : caret_), shift);
+      if (ctrl) moveCaret(wordEndAfter(caret_), shift);
       else if (caret_ < s.size()) moveCaret(s[caret_] == '\r' ? caret_ + 2 : caret_ + 1, shift);
       else moveCaret(caret_, shift);
       break;

@@ -178,6 +178,8 @@ private:
   void mouseMove(LPARAM Where);
   void scrollMessage(int Bar, WPARAM Request);
   void contextMenu(LPARAM Where);
+  // Where Ctrl+Left and Ctrl+Right go from Pos: by the system's line-breaking rules within a row,
+  // as the edit control, or by blanks within a line, as the rich edit.
   size_t wordStartBefore(size_t Pos) const;
   size_t wordEndAfter(size_t Pos) const;
   // The word a double click at Pos selects, as [first, second).

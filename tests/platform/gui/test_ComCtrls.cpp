@@ -1077,3 +1077,97 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     form->Close();
   }
 }
+
+namespace {
+
+// Where the selection of Control stands after each key of Keys (Shift and Ctrl as each asks),
+// from the text's start: "start+length" for each.
+struct KeyStep {
+  WORD Key;
+  bool Ctrl, Shift;
+};
+std::string selectionsAfter(TCustomMemo* Control, const std::vector<KeyStep>& Keys) {
+  Control->SetFocus();
+  pumpUntil([&] { return GetFocus() == Control->Handle(); });
+  pressWith({VK_CONTROL}, VK_HOME);
+  std::string seen;
+  for (const KeyStep& step : Keys) {
+    std::vector<WORD> modifiers;
+    if (step.Ctrl) modifiers.push_back(VK_CONTROL);
+    if (step.Shift) modifiers.push_back(VK_SHIFT);
+    if (modifiers.empty()) pressKey(step.Key);
+    else if (modifiers.size() == 1) pressWith({modifiers[0]}, step.Key);
+    else pressWith({modifiers[0], modifiers[1]}, step.Key);
+    seen += " " + std::to_string(Control->SelStart()) + "+" + std::to_string(Control->SelLength());
+  }
+  return seen;
+}
+
+}  // namespace
+
+// A user moves by words with Ctrl+Right and Ctrl+Left, selects words with Shift+Ctrl, and goes
+// down and up through an empty line, in a memo and in a rich edit that draw their own lines: the
+// caret stops where it stops in the system's control of the same class, font and text, beside it.
+TEST_F(ComCtrlsTest, WordKeysAndUpDownStopWhereTheSystemControlsStop) {
+  // The memo's text holds what the system's line-breaking rules stop at (a currency sign, a
+  // hyphen, a slash); the rich edit's words are the characters between blanks. Where a word's
+  // move crosses a paragraph's end, the system's rich edit answers positions past its text's end
+  // (85 of 84 here): the rich edit is compared within a paragraph, and its moves across the
+  // paragraphs' ends stop at each end and each start.
+  const std::string memoText =
+      "Renda média: R$ 2,520.66 (moradores <= 10) and e-mail\r\n"
+      "\r\n"
+      "Estrato: 1  x/y fim.\r\n"
+      "   and (estado = 'Pará')\tok";
+  const std::string richText =
+      "Renda media em reais e moradores and email\r\n"
+      "\r\n"
+      "Estrato um  xy fim\r\n"
+      "   and estado Para\tok";
+  // Words right and back, Shift+Ctrl+Right from the start, Right, and down and up through the
+  // empty line with a word selected backwards on the way.
+  auto keysFor = [](bool Rich) {
+    std::vector<KeyStep> keys;
+    const int words = Rich ? 7 : 16;
+    for (int i = 0; i < words; ++i) keys.push_back({VK_RIGHT, true, false});
+    for (int i = 0; i < words; ++i) keys.push_back({VK_LEFT, true, false});
+    keys.push_back({VK_HOME, true, false});
+    for (int i = 0; i < 4; ++i) keys.push_back({VK_RIGHT, true, true});
+    keys.push_back({VK_RIGHT, false, false});
+    for (int i = 0; i < 3; ++i) keys.push_back({VK_DOWN, false, false});
+    keys.push_back({VK_LEFT, true, true});
+    keys.push_back({VK_LEFT, false, false});
+    for (int i = 0; i < 3; ++i) keys.push_back({VK_UP, false, false});
+    return keys;
+  };
+  for (bool rich : {false, true}) {
+    SCOPED_TRACE(rich ? "rich edit" : "memo");
+    TForm* form = own(newForm(900, 300));
+    TCustomMemo* controls[2];
+    for (int i = 0; i < 2; ++i) {
+      TCustomMemo* control = rich ? static_cast<TCustomMemo*>(New<TRichEdit>(form)) : New<TMemo>(form);
+      control->SetParent(form);
+      control->SetBounds(5 + 445 * i, 5, 430, 200);
+      control->SetScrollBars(ssVertical);
+      control->Font()->SetName("Tahoma");
+      control->Font()->SetHeight(-12);
+      control->SetDrawsOwnLines(i == 1);
+      control->SetText(rich ? richText : memoText);
+      controls[i] = control;
+    }
+    showAndActivate(form);
+    const std::string expected = selectionsAfter(controls[0], keysFor(rich));
+    EXPECT_EQ(selectionsAfter(controls[1], keysFor(rich)), expected);
+    if (rich) {
+      // From the first paragraph's last word ("email", at 37): the next paragraph's start (the
+      // empty one, 43), the third's (44), its second word (52); back, its start, the end of the
+      // paragraph before each (43, 42), then the last word's start.
+      std::vector<KeyStep> across(7, KeyStep{VK_RIGHT, true, false});
+      for (int i = 0; i < 3; ++i) across.push_back({VK_RIGHT, true, false});
+      for (int i = 0; i < 4; ++i) across.push_back({VK_LEFT, true, false});
+      const std::string seen = selectionsAfter(controls[1], across);
+      EXPECT_EQ(seen.substr(seen.size() - 35), " 43+0 44+0 52+0 44+0 43+0 42+0 37+0") << seen;
+    }
+    form->Close();
+  }
+}
