@@ -2182,15 +2182,29 @@ std::string listText(const std::string& Streamed) {
   return result;
 }
 
+// S with each CR LF pair one CR, as the system's rich edit holds a paragraph's end; and without
+// MatchCase the letters a to z made capitals, the only ones its search takes for their other case.
+std::string asRichEditSearches(const std::string& S, bool MatchCase) {
+  std::string out;
+  out.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char c = S[i];
+    if (c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
+    out += !MatchCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return out;
+}
+
 // The first match of What in Text[From, From + Length) (to the end when Length is negative),
-// or -1: the case folded as the system folds it unless MatchCase, and a whole word only when
-// WholeWord.
+// or -1, as the system's rich edit searches its text (Text holds its paragraphs' ends as CR LF
+// pairs; positions count each as one character): the case of a to z aside unless MatchCase, and
+// a whole word only when WholeWord.
 Integer findIn(const std::string& Text, const std::string& What, Integer From, Integer Length, bool MatchCase,
                bool WholeWord) {
-  if (What.empty() || From < 0 || static_cast<size_t>(From) > Text.size()) return -1;
-  const size_t end = Length < 0 ? Text.size() : std::min(Text.size(), static_cast<size_t>(From) + Length);
-  const std::string text = MatchCase ? Text : AnsiUpperCase(Text);
-  const std::string what = MatchCase ? What : AnsiUpperCase(What);
+  const std::string text = asRichEditSearches(Text, MatchCase);
+  const std::string what = asRichEditSearches(What, MatchCase);
+  if (what.empty() || From < 0 || static_cast<size_t>(From) > text.size()) return -1;
+  const size_t end = Length < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(From) + Length);
   auto wordChar = [&](size_t At) { return At < text.size() && IsCharAlphaNumericA(text[At]); };
   for (size_t at = text.find(what, static_cast<size_t>(From)); at != std::string::npos && at + what.size() <= end;
        at = text.find(what, at + 1))
@@ -2667,6 +2681,26 @@ Integer TCustomRichEdit::FindText(const std::string& SearchStr, Integer StartPos
   find.lpstrText = SearchStr.c_str();
   WPARAM flags = FR_DOWN | (MatchCase ? FR_MATCHCASE : 0) | (WholeWord ? FR_WHOLEWORD : 0);
   return static_cast<Integer>(SendMessageA(Handle(), EM_FINDTEXT, flags, reinterpret_cast<LPARAM>(&find)));
+}
+
+HFONT TCustomRichEdit::OwnLinesFont() {
+  if (!ownLinesFont_) ownLinesFont_ = std::make_unique<TFont>();
+  ownLinesFont_->Assign(Font());
+  // Its format keeps the size in twips (a twentieth of a point).
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  ownLinesFont_->SetHeight(-(Font()->Size() * 20 * dpi / 1440));
+  return ownLinesFont_->Handle();
+}
+
+std::string TCustomRichEdit::SelText() {
+  DWORD start = 0, end = 0;
+  SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (end <= start) return "";
+  std::string text(end - start + 1, '\0');
+  text.resize(static_cast<size_t>(SendMessageA(Handle(), EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()))));
+  return text;
 }
 
 void TCustomRichEdit::SelectionChange() {

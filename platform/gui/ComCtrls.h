@@ -737,7 +737,11 @@ public:
   void SetPlainText(bool Value) { plainText_ = Value; }
   // The position of the first match of SearchStr in StartPos .. StartPos + Length; -1 when
   // none. Options: stWholeWord, stMatchCase.
+  // Positions count a paragraph's end as one character, as SelStart does; without MatchCase only
+  // the letters A to Z match their other case, as in the system's rich edit.
   Integer FindText(const std::string& SearchStr, Integer StartPos, Integer Length, bool MatchCase, bool WholeWord);
+  // The selection as the system's rich edit gives it: each paragraph's end a CR.
+  std::string SelText() override;
 
   const TNotifyEvent& OnSelectionChange() const { return onSelectionChange_; }
   void SetOnSelectionChange(const TNotifyEvent& Value) { onSelectionChange_ = Value; }
@@ -756,6 +760,12 @@ protected:
   bool OwnLinesWrap() const override { return WordWrap(); }
   // Its tabs stand every half inch.
   int OwnLinesTabStop() const override { return 720; }
+  // Its text starts one pixel in from either side.
+  int OwnLinesMargin() const override { return 1; }
+  bool OwnLinesRichEditRules() const override { return true; }
+  // The font as the system's rich edit draws it: at the size in points its format keeps, made
+  // whole pixels by dropping the fraction (MS Sans Serif 8 draws 10 pixels high, not 11).
+  HFONT OwnLinesFont() override;
 
   void CNNotify(TWMNotify& Message);
   void CMFontChanged(TMessage& Message);
@@ -777,6 +787,7 @@ private:
   bool hideScrollBars_ = true;
   bool plainText_ = false;
   std::string savedRtf_;  // the content while the window is made again
+  std::unique_ptr<TFont> ownLinesFont_;  // OwnLinesFont's font
   TNotifyEvent onSelectionChange_;
   TRichEditResizeEvent onResizeRequest_;
   TRichEditProtectChange onProtectChange_;

@@ -1,5 +1,6 @@
 #include "platform/gui/MemoTextView.h"
 
+#include <richedit.h>
 #include <usp10.h>
 
 #include <algorithm>
@@ -78,13 +79,6 @@ size_t MemoText::Replace(size_t From, size_t To, const std::string& S) {
 
 namespace {
 
-constexpr int kMargin = 2;  // pixels between the border and the text
-
-bool isWordChar(char C) {
-  auto u = static_cast<unsigned char>(C);
-  return std::isalnum(u) || u == '_' || u >= 0xC0;
-}
-
 // A DC of the view's window with its font selected, for measuring.
 class MeasureDC {
 public:
@@ -129,6 +123,14 @@ void MemoTextView::changed() {
   if (changed_) changed_();
 }
 
+std::string MemoTextView::taken(const std::string& S) const {
+  if (!breakCountsOne_ || S.find("\r\r\n") == std::string::npos) return MemoText::WithPairedBreaks(S);
+  std::string blanked = S;
+  for (size_t at = blanked.find("\r\r\n"); at != std::string::npos; at = blanked.find("\r\r\n", at + 1))
+    blanked.replace(at, 3, " ");
+  return MemoText::WithPairedBreaks(blanked);
+}
+
 void MemoTextView::setText(const std::string& S) {
   // A text of its own: the old one's storage (a long log's, when the log is cleared) goes. A
   // string given an empty one keeps its storage, so the old text is swapped out and freed here.
@@ -136,7 +138,7 @@ void MemoTextView::setText(const std::string& S) {
   std::swap(text_, old);
   widestKnown_ = false;
   rowsValid_ = false;
-  text_.Replace(0, 0, S);
+  text_.Replace(0, 0, taken(S));
   anchor_ = caret_ = 0;
   caretAfterWrap_ = false;
   top_ = left_ = 0;
@@ -166,7 +168,7 @@ size_t MemoTextView::replaceText(size_t From, size_t To, const std::string& S) {
     firstRow = rowAt(text_.LineStart(firstLine));
     endRow = lastLine + 1 < text_.LineCount() ? rowAt(text_.LineStart(lastLine + 1)) : rows_.size();
   }
-  const size_t end = text_.Replace(From, To, S);
+  const size_t end = text_.Replace(From, To, taken(S));
   const size_t newLastLine = text_.LineOf(end);
   if (widestKnown_) {
     long after = 0;
@@ -228,7 +230,7 @@ void MemoTextView::SetUpdating(bool Updating) {
 
 void MemoTextView::replaceSelection(const std::string& S, bool ByUser, bool SelectPut) {
   const size_t from = selStart(), to = selEnd();
-  const std::string put = MemoText::WithPairedBreaks(S);
+  const std::string put = taken(S);
   if (ByUser && limit_ > 0 && text_.Size() - (to - from) + put.size() > limit_) {
     MessageBeep(MB_OK);
     return;
@@ -280,12 +282,6 @@ void MemoTextView::fontChanged(HFONT Font) {
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440)) : 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
-  // An outline font's characters may draw short of their width or past it; a bitmap font's are
-  // taken to fill it.
-  std::array<ABC, 256> abc{};
-  const bool scalable = (metrics.tmPitchAndFamily & TMPF_TRUETYPE) && GetCharABCWidthsA(dc, 0, 255, abc.data());
-  for (size_t c = 0; c < reach_.size(); ++c)
-    reach_[c] = scalable ? abc[c].abcA + static_cast<int>(abc[c].abcB) + 1 : widths_[c];
   widestKnown_ = false;
   invalidateRows();
   if (focused_) {
@@ -305,8 +301,8 @@ void MemoTextView::fontChanged(HFONT Font) {
 RECT MemoTextView::textArea() const {
   RECT r{};
   if (window_) GetClientRect(window_, &r);
-  r.left += kMargin;
-  r.right = std::max(r.left, r.right - kMargin);
+  r.left += margin_;
+  r.right = std::max(r.left, r.right - margin_);
   return r;
 }
 
@@ -374,7 +370,7 @@ void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const
     size_t breakAt = start;  // where the row may end: after its last run of spaces, or before a tab
     size_t i = start;
     // Text that ends within the width up to a tab or the line's end stays whole; text that does
-    // not breaks where its characters stop drawing within the width.
+    // not breaks where its characters' widths end within the width.
     bool fits = restFits(i, x);
     for (; i < length; ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
@@ -396,7 +392,7 @@ void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const
         breakAt = i--;
         continue;
       }
-      if (x + reach_[c] > width) break;
+      if (x + widths_[c] > width) break;
       x += widths_[c];
     }
     if (i >= length) return;
@@ -455,6 +451,35 @@ void MemoTextView::SetTabStop(int Twips) {
   if (Twips == tabTwips_) return;
   tabTwips_ = Twips;
   if (window_) fontChanged(font_);
+}
+
+size_t MemoTextView::OuterPos(size_t Pos) const {
+  if (!breakCountsOne_) return Pos;
+  Pos = text_.Clamp(Pos);
+  return Pos - text_.LineOf(Pos);
+}
+
+size_t MemoTextView::InnerPos(size_t Outer) const {
+  if (!breakCountsOne_) return Outer;
+  // The last line whose start, counted with one character per break, is at or before Outer.
+  size_t low = 0, high = text_.LineCount() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (text_.LineStart(middle) - middle <= Outer) low = middle;
+    else high = middle - 1;
+  }
+  return std::min(Outer + low, text_.LineStart(low) + text_.LineLength(low));
+}
+
+void MemoTextView::SetMargin(int Pixels) {
+  if (Pixels == margin_) return;
+  margin_ = Pixels;
+  if (!window_) return;
+  invalidateRows();
+  scrollTo(top_, left_);
+  updateBars();
+  placeCaret();
+  redraw();
 }
 
 size_t MemoTextView::rowCount() const {
@@ -662,20 +687,6 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
 // ---------------------------------------------------------------------------------------
 // Input.
 
-size_t MemoTextView::wordStartBefore(size_t Pos) const {
-  const std::string& s = text_.Text();
-  while (Pos > 0 && !isWordChar(s[Pos - 1])) Pos = text_.Clamp(Pos - 1);
-  while (Pos > 0 && isWordChar(s[Pos - 1])) --Pos;
-  return Pos;
-}
-
-size_t MemoTextView::wordEndAfter(size_t Pos) const {
-  const std::string& s = text_.Text();
-  while (Pos < s.size() && isWordChar(s[Pos])) ++Pos;
-  while (Pos < s.size() && !isWordChar(s[Pos]) && s[Pos] != '\r') ++Pos;
-  return Pos;
-}
-
 namespace {
 
 // Where the system's line breaking lets the line S break: Breaks[i] when a line may break before
@@ -702,6 +713,45 @@ size_t breakAtOrBefore(const std::vector<char>& Breaks, size_t Column) {
 }
 
 }  // namespace
+
+size_t MemoTextView::wordStartBefore(size_t Pos) const {
+  const size_t line = text_.LineOf(Pos), start = text_.LineStart(line);
+  if (breakCountsOne_) {
+    // The rich edit's words are runs of characters other than blanks; a line's start goes to the
+    // end of the line before, its break standing as a word of its own.
+    if (Pos == start) return line > 0 ? text_.LineStart(line - 1) + text_.LineLength(line - 1) : Pos;
+    const std::string& s = text_.Text();
+    while (Pos > start && static_cast<unsigned char>(s[Pos - 1]) <= ' ') --Pos;
+    while (Pos > start && static_cast<unsigned char>(s[Pos - 1]) > ' ') --Pos;
+    return Pos;
+  }
+  // The edit control's: the break before, by the system's line-breaking rules, within the row;
+  // from a row's start, the end of the row before.
+  const size_t row = rowOf(Pos);
+  if (Pos == rowStart(row)) return row > 0 ? rowEnd(row - 1) : Pos;
+  const std::vector<char> breaks = lineBreaks(text_.LineData(line), text_.LineLength(line));
+  return start + breakAtOrBefore(breaks, Pos - start - 1);
+}
+
+size_t MemoTextView::wordEndAfter(size_t Pos) const {
+  const size_t line = text_.LineOf(Pos), start = text_.LineStart(line), end = start + text_.LineLength(line);
+  if (breakCountsOne_) {
+    // Past the word and the blanks after it; from the line's last word or its end, to the next
+    // line's start.
+    const std::string& s = text_.Text();
+    while (Pos < end && static_cast<unsigned char>(s[Pos]) > ' ') ++Pos;
+    while (Pos < end && static_cast<unsigned char>(s[Pos]) <= ' ') ++Pos;
+    return Pos == end && line + 1 < text_.LineCount() ? text_.LineStart(line + 1) : Pos;
+  }
+  // The edit control's: the next break after the character after Pos, within the row; from a
+  // row's end, the next row's start.
+  const size_t row = rowOf(Pos), rowFinish = rowEnd(row);
+  if (Pos == rowFinish) return row + 1 < rowCount() ? rowStart(row + 1) : Pos;
+  const std::vector<char> breaks = lineBreaks(text_.LineData(line), text_.LineLength(line));
+  size_t at = Pos + 1;
+  while (at < rowFinish && !breaks[at - start]) ++at;
+  return at;
+}
 
 std::pair<size_t, size_t> MemoTextView::wordAround(size_t Pos) const {
   // As the system's edit control: the word runs from the break before Pos, sought from the
@@ -734,7 +784,9 @@ void MemoTextView::keyDown(WPARAM Key) {
   const size_t row = caretRow();
   auto toRow = [&](long Target) {
     Target = std::clamp<long>(Target, 0, static_cast<long>(rowCount()) - 1);
-    if (goalX_ < 0) goalX_ = xOf(row, caret_) + left_;
+    // The rich edit keeps the column the caret had when Up or Down began; the edit control goes
+    // from where the caret stands (on an empty line, its start).
+    if (goalX_ < 0 || !breakCountsOne_) goalX_ = xOf(row, caret_) + left_;
     const long keep = goalX_;
     bool afterWrap = false;
     const size_t pos = posInRow(static_cast<size_t>(Target), goalX_ - left_, &afterWrap);
@@ -744,15 +796,14 @@ void MemoTextView::keyDown(WPARAM Key) {
   switch (Key) {
     case VK_LEFT:
       goalX_ = -1;
-      if (!shift && anchor_ != caret_) moveCaret(selStart(), false);
-      else if (ctrl) moveCaret(wordStartBefore(caret_), shift);
+      // From the caret, with a selection too, as the system's controls move.
+      if (ctrl) moveCaret(wordStartBefore(caret_), shift);
       else if (caret_ > 0) moveCaret(caret_ >= 2 && s.compare(caret_ - 2, 2, "\r\n") == 0 ? caret_ - 2 : caret_ - 1, shift);
       else moveCaret(caret_, shift);
       break;
     case VK_RIGHT:
       goalX_ = -1;
-      if (!shift && anchor_ != caret_) moveCaret(selEnd(), false);
-      else if (ctrl) moveCaret(wordEndAfter(caret_ < s.size() && s[caret_] == '\r' ? caret_ + 2 : caret_), shift);
+      if (ctrl) moveCaret(wordEndAfter(caret_), shift);
       else if (caret_ < s.size()) moveCaret(s[caret_] == '\r' ? caret_ + 2 : caret_ + 1, shift);
       else moveCaret(caret_, shift);
       break;
@@ -991,12 +1042,29 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
       setText(l ? reinterpret_cast<const char*>(l) : "");
       result = TRUE;
       break;
-    case EM_GETSEL:
-      if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(selStart());
-      if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(selEnd());
-      result = MAKELRESULT(std::min<size_t>(selStart(), 0xFFFF), std::min<size_t>(selEnd(), 0xFFFF));
+    case EM_GETSEL: {
+      const size_t start = OuterPos(selStart()), end = OuterPos(selEnd());
+      if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(start);
+      if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(end);
+      result = MAKELRESULT(std::min<size_t>(start, 0xFFFF), std::min<size_t>(end, 0xFFFF));
       break;
-    case EM_SETSEL: selectRange(static_cast<int>(w), static_cast<int>(l)); break;
+    }
+    case EM_SETSEL: {
+      const auto start = static_cast<int>(w), end = static_cast<int>(l);
+      selectRange(start < 0 ? start : static_cast<int>(InnerPos(static_cast<size_t>(start))),
+                  end < 0 ? end : static_cast<int>(InnerPos(static_cast<size_t>(end))));
+      break;
+    }
+    case EM_GETSELTEXT: {
+      // The rich edit's: the selection with each line break one CR.
+      std::string selected = text_.Text().substr(selStart(), selEnd() - selStart());
+      if (breakCountsOne_)
+        for (size_t at = selected.find("\r\n"); at != std::string::npos; at = selected.find("\r\n", at + 1))
+          selected.erase(at + 1, 1);
+      if (l) std::memcpy(reinterpret_cast<char*>(l), selected.c_str(), selected.size() + 1);
+      result = static_cast<LRESULT>(selected.size());
+      break;
+    }
     case EM_REPLACESEL:
       replaceSelection(l ? reinterpret_cast<const char*>(l) : "", false);
       if (!w) undo_ = UndoStep{};
@@ -1050,7 +1118,7 @@ LRESULT MemoTextView::charFromPos(LPARAM Where) const {
   if (!window_) return -1;
   bool afterWrap = false;
   const size_t pos = posAt({static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))}, &afterWrap);
-  return MAKELRESULT(static_cast<WORD>(pos), static_cast<WORD>(rowOf(pos, afterWrap)));
+  return MAKELRESULT(static_cast<WORD>(OuterPos(pos)), static_cast<WORD>(rowOf(pos, afterWrap)));
 }
 
 bool MemoTextView::handleLinesMessage(TMessage& Message) {
@@ -1062,19 +1130,19 @@ bool MemoTextView::handleLinesMessage(TMessage& Message) {
     case EM_GETLINECOUNT: result = static_cast<LRESULT>(rowCount()); break;
     case EM_LINEINDEX: {
       const auto row = static_cast<int>(w);
-      if (row < 0) result = static_cast<LRESULT>(rowStart(caretRow()));
-      else result = static_cast<size_t>(row) < rowCount() ? static_cast<LRESULT>(rowStart(static_cast<size_t>(row))) : -1;
+      if (row < 0) result = static_cast<LRESULT>(OuterPos(rowStart(caretRow())));
+      else result = static_cast<size_t>(row) < rowCount() ? static_cast<LRESULT>(OuterPos(rowStart(static_cast<size_t>(row)))) : -1;
       break;
     }
     case EM_LINELENGTH: {
       const auto pos = static_cast<int>(w);
-      const size_t row = pos < 0 ? caretRow() : rowOf(static_cast<size_t>(pos));
+      const size_t row = pos < 0 ? caretRow() : rowOf(InnerPos(static_cast<size_t>(pos)));
       result = static_cast<LRESULT>(rowEnd(row) - rowStart(row));
       break;
     }
     case EM_LINEFROMCHAR: {
       const auto pos = static_cast<int>(w);
-      result = static_cast<LRESULT>(pos < 0 ? rowOf(selStart()) : rowOf(static_cast<size_t>(pos)));
+      result = static_cast<LRESULT>(pos < 0 ? rowOf(selStart()) : rowOf(InnerPos(static_cast<size_t>(pos))));
       break;
     }
     case EM_GETLINE: result = copyRow(static_cast<size_t>(w), reinterpret_cast<char*>(l)); break;
@@ -1094,7 +1162,7 @@ bool MemoTextView::handleLinesMessage(TMessage& Message) {
       result = MAKELRESULT(static_cast<WORD>(top_ - before), TRUE);
       break;
     }
-    case EM_POSFROMCHAR: result = posFromChar(static_cast<size_t>(w)); break;
+    case EM_POSFROMCHAR: result = posFromChar(InnerPos(static_cast<size_t>(w))); break;
     case EM_CHARFROMPOS: result = charFromPos(l); break;
     case EM_GETRECT:
       if (l) *reinterpret_cast<RECT*>(l) = textArea();

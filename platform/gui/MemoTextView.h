@@ -7,7 +7,8 @@
 // The view answers the edit control's messages that callers send (WM_GETTEXT, WM_SETTEXT, EM_GETSEL,
 // EM_SETSEL, EM_REPLACESEL, EM_LINEINDEX, EM_GETLINE, EM_GETFIRSTVISIBLELINE ...) with the edit
 // control's meaning, so the memo's interface works unchanged; character positions count a line
-// break as its two characters. It draws, scrolls (keys, wheel, both bars), moves the caret,
+// break as its two characters, or as one where the view stands for a rich edit (SetRichEditRules),
+// whose positions count a paragraph's end as one. It draws, scrolls (keys, wheel, both bars), moves the caret,
 // selects (mouse, Shift with the keys, Ctrl+A), copies, cuts, pastes, types, deletes and undoes
 // the last edit as a memo does. Without wrapping a long line scrolls sideways; with it (SetWraps)
 // each line is laid out in rows at the text area's width, as the system's wrapped edit controls
@@ -82,6 +83,15 @@ public:
   bool Wraps() const { return wraps_; }
   // The tabs' spacing in twips; 0 for the edit control's, eight average characters.
   void SetTabStop(int Twips);
+  // The pixels between each side of the window and the text: the edit control keeps two, the
+  // rich edit one.
+  void SetMargin(int Pixels);
+  // Whether the view takes text as the system's rich edit does: the positions the messages take
+  // and give count a line break as one character, and a CR CR LF in text put in is one blank.
+  void SetRichEditRules(bool Value) { breakCountsOne_ = Value; }
+  // A position in the text, counted as the messages count it, and back.
+  size_t OuterPos(size_t Pos) const;
+  size_t InnerPos(size_t Outer) const;
 
   // Handles a message the edit control would answer; false for any other.
   bool Handle(TMessage& Message);
@@ -105,6 +115,8 @@ private:
 
   bool readOnly() const;
   void setText(const std::string& S);
+  // S as the text holds it: its line breaks CR LF pairs, after the rich edit's rules.
+  std::string taken(const std::string& S) const;
   // Every change of the text goes through here, which keeps the widest line's width known.
   size_t replaceText(size_t From, size_t To, const std::string& S);
   // Puts S in place of the selection; SelectPut leaves what was put selected (an undo does).
@@ -120,7 +132,7 @@ private:
   // Adds where the line breaks into rows rowsWidth_ wide: the start of each row after its first.
   // Text up to a tab or the line's end that ends within the width stays whole; other text ends
   // its row after its last run of spaces (which stay on the row, however far they reach) or
-  // before a tab, where what the characters before draw ends within the width; a word longer
+  // before a tab, where the widths of the characters before end within the width; a word longer
   // than a row breaks after the last character whose width fits.
   void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
   void ensureRows() const;
@@ -166,6 +178,8 @@ private:
   void mouseMove(LPARAM Where);
   void scrollMessage(int Bar, WPARAM Request);
   void contextMenu(LPARAM Where);
+  // Where Ctrl+Left and Ctrl+Right go from Pos: by the system's line-breaking rules within a row,
+  // as the edit control, or by blanks within a line, as the rich edit.
   size_t wordStartBefore(size_t Pos) const;
   size_t wordEndAfter(size_t Pos) const;
   // The word a double click at Pos selects, as [first, second).
@@ -190,11 +204,9 @@ private:
   int charWidth_ = 7;
   int tabWidth_ = 56;
   int tabTwips_ = 0;
+  int margin_ = 2;
+  bool breakCountsOne_ = false;
   std::array<int, 256> widths_{};  // each character's width in the font
-  // How far each character reaches from where it starts, to fit in a row: one pixel past what it
-  // draws in an outline font, its width in a bitmap font, as the system's rich edit measures a
-  // row's end.
-  std::array<int, 256> reach_{};
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_
   mutable bool widestKnown_ = true;
   bool wraps_ = false;

@@ -991,7 +991,15 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
     if (view_->Window() != WindowHandle()) {
       view_->SetWraps(OwnLinesWrap());
       view_->SetTabStop(OwnLinesTabStop());
+      view_->SetMargin(OwnLinesMargin());
       view_->Attach(WindowHandle());
+    }
+    if (Message.Msg == WM_SETFONT) {
+      TMessage font = Message;
+      font.WParam = reinterpret_cast<WPARAM>(OwnLinesFont());
+      view_->Handle(font);
+      Message.Result = font.Result;
+      return;
     }
     // A control's popup menu, or its parent's answer, comes before the view's own menu.
     if (Message.Msg == WM_CONTEXTMENU && Parent()) {
@@ -1013,8 +1021,12 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
 void TCustomMemo::SetDrawsOwnLines(bool Value) {
   if (Value == DrawsOwnLines()) return;
   const std::string text = Text();
-  if (Value) view_ = std::make_unique<MemoTextView>([this] { Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0); });
-  else view_.reset();
+  if (Value) {
+    view_ = std::make_unique<MemoTextView>([this] { Perform(CN_COMMAND, MAKEWPARAM(0, EN_CHANGE), 0); });
+    view_->SetRichEditRules(OwnLinesRichEditRules());
+  } else {
+    view_.reset();
+  }
   lines_ = CreateLines();
   RecreateWnd();
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -175,7 +175,8 @@ public:
   void SetSelStart(Integer Value);
   Integer SelLength();
   void SetSelLength(Integer Value);
-  std::string SelText();
+  // The selected text, from the positions SelStart and SelLength count in.
+  virtual std::string SelText();
   void SetSelText(const std::string& Value);
 
   const TNotifyEvent& OnChange() const { return onChange_; }
@@ -282,6 +283,13 @@ protected:
   virtual bool OwnLinesWrap() const;
   // The tabs' spacing in the lines it draws itself, in twips; 0 for the edit control's.
   virtual int OwnLinesTabStop() const { return 0; }
+  // The pixels between each side and the lines it draws itself: the edit control's two.
+  virtual int OwnLinesMargin() const { return 2; }
+  // Whether it takes text as the system's rich edit does (its positions count a line break as
+  // one character, a CR CR LF put in is a blank) rather than as the edit control.
+  virtual bool OwnLinesRichEditRules() const { return false; }
+  // The font the lines it draws itself are measured and drawn in: the memo's own.
+  virtual HFONT OwnLinesFont() { return Font()->Handle(); }
 
   void WMGetDlgCode(TWMGetDlgCode& Message);
 

@@ -1,6 +1,10 @@
 // Themes: the visual-style services over uxtheme.
 #include "platform/gui/Themes.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <tmschema.h>
 
@@ -258,6 +262,57 @@ using ApplyThemeProc = HRESULT(WINAPI*)(HANDLE ThemeFile, char* Unknown, HWND Wi
 
 }  // namespace
 
+SystemLook SystemLook::Current() {
+  SystemLook look{};
+  for (int element = 0; element <= COLOR_MENUBAR; ++element) look.Colours[element] = GetSysColor(element);
+  look.Metrics.cbSize = sizeof(look.Metrics);
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(look.Metrics), &look.Metrics, 0);
+  return look;
+}
+
+bool SystemLook::SameColours(const SystemLook& Other) const {
+  return std::equal(std::begin(Colours), std::end(Colours), std::begin(Other.Colours));
+}
+
+bool SystemLook::SameMetrics(const SystemLook& Other) const {
+  const NONCLIENTMETRICSA &a = Metrics, &b = Other.Metrics;
+  // A font's name is compared as text: the bytes after its end mean nothing.
+  auto sameFont = [](const LOGFONTA& F, const LOGFONTA& G) {
+    return std::memcmp(&F, &G, offsetof(LOGFONTA, lfFaceName)) == 0 && std::strcmp(F.lfFaceName, G.lfFaceName) == 0;
+  };
+  return a.iBorderWidth == b.iBorderWidth && a.iScrollWidth == b.iScrollWidth && a.iScrollHeight == b.iScrollHeight &&
+         a.iCaptionWidth == b.iCaptionWidth && a.iCaptionHeight == b.iCaptionHeight &&
+         a.iSmCaptionWidth == b.iSmCaptionWidth && a.iSmCaptionHeight == b.iSmCaptionHeight &&
+         a.iMenuWidth == b.iMenuWidth && a.iMenuHeight == b.iMenuHeight && sameFont(a.lfCaptionFont, b.lfCaptionFont) &&
+         sameFont(a.lfSmCaptionFont, b.lfSmCaptionFont) && sameFont(a.lfMenuFont, b.lfMenuFont) &&
+         sameFont(a.lfStatusFont, b.lfStatusFont) && sameFont(a.lfMessageFont, b.lfMessageFont);
+}
+
+void SystemLook::Apply() const {
+  const SystemLook now = Current();
+  if (!SameMetrics(now)) {
+    // The system announces a change of these metrics only when it is written to the user's
+    // settings too.
+    NONCLIENTMETRICSA metrics = Metrics;
+    SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof(metrics), &metrics, SPIF_SENDCHANGE | SPIF_UPDATEINIFILE);
+  }
+  if (!SameColours(now)) {
+    int elements[COLOR_MENUBAR + 1];
+    for (int element = 0; element <= COLOR_MENUBAR; ++element) elements[element] = element;
+    SetSysColors(COLOR_MENUBAR + 1, elements, Colours);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+    GraphicsSystemColorsChanged();
+  }
+}
+
+namespace {
+
+// The look the system had when the test visual style was switched on.
+std::unique_ptr<SystemLook> lookBeforeStyle;
+
+}  // namespace
+
 bool SwitchTestVisualStyle(bool On) {
   HMODULE uxtheme = GetModuleHandleA("uxtheme.dll");
   if (!uxtheme) uxtheme = LoadLibraryA("uxtheme.dll");
@@ -271,10 +326,15 @@ bool SwitchTestVisualStyle(bool On) {
     HANDLE file = nullptr;
     hr = openFile(L"C:\\windows\\resources\\themes\\light\\light.msstyles", nullptr, nullptr, &file, 0);
     if (FAILED(hr) || !file) return false;
+    if (!ThemeServices()->ThemesEnabled() && !lookBeforeStyle) lookBeforeStyle = std::make_unique<SystemLook>(SystemLook::Current());
     hr = apply(file, nullptr, nullptr);
     closeFile(file);
   } else {
     hr = apply(nullptr, nullptr, nullptr);
+    if (SUCCEEDED(hr) && lookBeforeStyle) {
+      lookBeforeStyle->Apply();
+      lookBeforeStyle.reset();
+    }
   }
   ThemeServices()->ApplyThemeChange();
   return SUCCEEDED(hr) && ThemeServices()->ThemesEnabled() == On;

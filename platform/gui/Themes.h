@@ -168,8 +168,25 @@ TThemeServices* ThemeServices();
 
 // Switches the system's own visual style (the light style Wine ships) on or off for this
 // program and for the prefix's registry, as tests of themed drawing need; true when the
-// switch took effect. Turning it on changes the system colours until it is turned off.
+// switch took effect. Turning it on changes the system colours and metrics until it is turned
+// off; turning it off puts back the look the system had when it was turned on (the system's
+// own switch puts back the look it kept when a style was first made active, which need not be
+// that one).
 bool SwitchTestVisualStyle(bool On);
+
+// What a visual style changes of the system's look: the system colours and the non-client
+// metrics (the scroll bars' and captions' sizes, the fonts of captions, menus and messages).
+struct SystemLook {
+  COLORREF Colours[COLOR_MENUBAR + 1];
+  NONCLIENTMETRICSA Metrics;
+
+  static SystemLook Current();
+  // Makes this the system's look, announcing what changes as a change made by the user is
+  // announced; nothing is set or announced where it is already so.
+  void Apply() const;
+  bool SameColours(const SystemLook& Other) const;
+  bool SameMetrics(const SystemLook& Other) const;
+};
 
 namespace ThemesUnit {
 void Initialize();

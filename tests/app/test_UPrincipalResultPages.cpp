@@ -206,7 +206,8 @@ TEST_F(ResultPagesTest, AStratumsConditionInTheReportWrapsAtThePagesWidth) {
   run();
   TRichEdit* report = form->Redit1;
   showPage(form->TabSheet2, report);
-  // The longest line of the report, a stratum's condition, and where it starts in the text.
+  // The longest line of the report, a stratum's condition, and where it starts in the text (a
+  // rich edit counts each line's break as one character).
   std::vector<std::string> lines;
   for (Integer i = 0; i < report->Lines()->Count(); ++i) lines.push_back(report->Lines()->Strings(i));
   size_t longest = 0, start = 0, at = 0;
@@ -215,7 +216,7 @@ TEST_F(ResultPagesTest, AStratumsConditionInTheReportWrapsAtThePagesWidth) {
       longest = i;
       start = at;
     }
-    at += lines[i].size() + 2;
+    at += lines[i].size() + 1;
   }
   const std::string& condition = lines[longest];
   ASSERT_NE(condition.find(" and ("), std::string::npos) << condition;
@@ -254,7 +255,21 @@ TEST_F(ResultPagesTest, AStratumsConditionInTheReportWrapsAtThePagesWidth) {
   EXPECT_EQ(rows.front(), static_cast<LRESULT>(start));
   POINT corner{0, 0};
   ClientToScreen(report->Handle(), &corner);
-  const Integer rowHeight = guitest::rowHeightOf(report->Font());
+  // Rows as far apart as the system's rich edit sets them in the report's font.
+  Integer rowHeight = 0;
+  {
+    std::unique_ptr<TRichEdit> system(New<TRichEdit>(nullptr));
+    system->SetParent(form->TabSheet2);
+    system->Font()->Assign(report->Font());
+    system->SetText("a\r\nb");
+    POINTL first{}, second{};
+    SendMessageA(system->Handle(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+    SendMessageA(system->Handle(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), 2);
+    rowHeight = second.y - first.y;
+  }
+  // The page drawn again where that control stood.
+  ASSERT_TRUE(guitest::pumpUntilIdle());
+  ASSERT_GT(rowHeight, 0);
   for (size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     const LRESULT rowEnd = r + 1 < rows.size() ? rows[r + 1] : end;

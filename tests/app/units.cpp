@@ -5,4 +5,5 @@
 void InitializeTestUnits() {
   InitializeProgramUnits();
   guitest::parkPointerBeforeEachTest();
+  guitest::restoreSystemLookAfterEachTest();
 }

@@ -6,4 +6,5 @@
 void InitializeTestUnits() {
   InitializeUnits({&RtlUnits(), &GuiUnits(), &LibUnits()});
   guitest::parkPointerBeforeEachTest();
+  guitest::restoreSystemLookAfterEachTest();
 }

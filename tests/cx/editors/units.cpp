@@ -6,4 +6,5 @@
 void InitializeTestUnits() {
   InitializeUnits({&RtlUnits(), &GuiUnits(), &CxUnits()});
   guitest::parkPointerBeforeEachTest();
+  guitest::restoreSystemLookAfterEachTest();
 }

@@ -7,4 +7,5 @@
 void InitializeTestUnits() {
   InitializeUnits({&RtlUnits(), &GuiUnits(), &DataUnits(), &CxUnits()});
   guitest::parkPointerBeforeEachTest();
+  guitest::restoreSystemLookAfterEachTest();
 }

@@ -8,4 +8,5 @@
 void InitializeTestUnits() {
   InitializeUnits({&RtlUnits(), &GuiUnits(), &DataUnits(), &CxUnits(), &DxUnits()});
   guitest::parkPointerBeforeEachTest();
+  guitest::restoreSystemLookAfterEachTest();
 }

@@ -2,6 +2,7 @@
 
 #include "native/XServerInput.h"
 #include "platform/gui/GraphicsSystemColors.h"
+#include "platform/gui/Themes.h"
 
 #include <atomic>
 #include <cstdio>
@@ -677,10 +678,36 @@ class PointerParking : public ::testing::EmptyTestEventListener {
   }
 };
 
+class SystemLookKeeper : public ::testing::EmptyTestEventListener {
+public:
+  SystemLookKeeper() : styled_(ThemeServices()->ThemesEnabled()), look_(SystemLook::Current()) {}
+
+private:
+  void OnTestEnd(const ::testing::TestInfo& Test) override {
+    const bool styleLeft = ThemeServices()->ThemesEnabled() != styled_;
+    if (styleLeft) SwitchTestVisualStyle(styled_);
+    const SystemLook now = SystemLook::Current();
+    const bool lookLeft = !now.SameColours(look_) || !now.SameMetrics(look_);
+    if (lookLeft) look_.Apply();
+    if (styleLeft || lookLeft) {
+      pumpUntilIdle();
+      std::printf("[ NOTE     ] %s.%s left %s changed; it is put back\n", Test.test_suite_name(), Test.name(),
+                  styleLeft ? "the visual style" : "the system's colours or metrics");
+    }
+  }
+
+  bool styled_;
+  SystemLook look_;
+};
+
 }  // namespace
 
 void parkPointerBeforeEachTest() {
   ::testing::UnitTest::GetInstance()->listeners().Append(new PointerParking);
+}
+
+void restoreSystemLookAfterEachTest() {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new SystemLookKeeper);
 }
 
 void GuiTest::SetUp() { boxes_ = new MessageBoxLog(); }

@@ -295,6 +295,11 @@ private:
 // start of each test of this program: a test then never begins with an item hot or a
 // control under the mouse because of where the test before it left the mouse.
 void parkPointerBeforeEachTest();
+// Puts the system's look back as the program found it (no visual style, or the one it had; the
+// system colours; the non-client metrics such as the scroll bars' width) after each test of
+// this program that leaves it changed, and names that test in the output: a test then never
+// begins with the look a test before it left, whatever order the tests run in.
+void restoreSystemLookAfterEachTest();
 
 class GuiTest : public ::testing::Test {
 protected:

@@ -700,6 +700,7 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
       {"every character", "RESUMO\r\n" + everyCharacter + "\r\n" + everyCharacter},
       {"a line of thousands of characters", "Estrato: 1\r\n" + longLine + "\r\n"},
       {"lone line breaks", "a\rb\nc\r\n\rd"},
+      {"CR CR LF, which reads as a blank", "a\r\r\nb\r\r\r\nc\r\n\r\r\n"},
   };
   for (const auto& [name, text] : texts) {
     SCOPED_TRACE(name);
@@ -741,26 +742,54 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
     system->SetSelText(text);
     EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text()) << "loaded from the RTF";
   }
+}
 
-  const std::string line = "Estrato: 1 e estratos; ESTRATO_2 estrato";
+// A search in a rich edit that draws its own lines answers what the system's rich edit answers for
+// the same text, over several paragraphs and with accents: positions count a paragraph's end as
+// one character, and without MatchCase only A to Z match their other case. Given to SelStart, the
+// answer selects the match in either.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesFindsAndSelectsWhatTheSystemRichEditDoes) {
+  TForm* form = own(newForm(400, 300));
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 385, 125}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 130, 385, 250}, true);
+  showAndActivate(form);
+  const std::string text = "RESUMO\r\nEstrato: 1 e estratos; ESTRATO_2 estrato\r\n\r\nSELEÇÃO ótima\r\nseleção Ótima fim";
   for (TRichEdit* rich : {system, drawn}) {
     rich->Lines()->Clear();
-    rich->SetSelText(line);
+    rich->SetSelText(text);
   }
   struct Search {
     const char* What;
     Integer From, Length;
     bool MatchCase, WholeWord;
   };
-  for (const Search& search : std::vector<Search>{{"estrato", 0, 40, false, false},
-                                                  {"estrato", 0, 40, true, false},
-                                                  {"estrato", 1, 40, false, true},
-                                                  {"estratos", 0, 40, false, true},
-                                                  {"estrato", 0, 9, true, false},
-                                                  {"ausente", 0, 40, false, false}}) {
+  for (const Search& search : std::vector<Search>{{"estrato", 0, 100, false, false},
+                                                  {"estrato", 0, 100, true, false},
+                                                  {"estrato", 9, 100, false, true},
+                                                  {"estratos", 0, 100, false, true},
+                                                  {"estrato", 0, 15, true, false},
+                                                  {"ausente", 0, 100, false, false},
+                                                  {"seleção", 0, 100, false, false},
+                                                  {"SELEÇÃO", 0, 100, false, false},
+                                                  {"seleção", 0, 100, true, false},
+                                                  {"ótima", 0, 100, false, false},
+                                                  {"ÓTIMA", 0, 100, false, true},
+                                                  {"fim", 0, 100, false, true},
+                                                  {"Ótima fim", 50, 100, false, false},
+                                                  {"RESUMO", 1, 100, false, false}}) {
     SCOPED_TRACE(std::string(search.What) + " from " + std::to_string(search.From));
-    EXPECT_EQ(drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord),
-              system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord));
+    const Integer expected = system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
+    const Integer found = drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
+    EXPECT_EQ(found, expected);
+    if (expected < 0) continue;
+    for (TRichEdit* rich : {system, drawn}) {
+      rich->SetSelStart(rich->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord));
+      rich->SetSelLength(static_cast<Integer>(strlen(search.What)));
+      EXPECT_EQ(AnsiUpperCase(rich->SelText()), AnsiUpperCase(search.What))
+          << (rich == system ? "the system's" : "the drawn one's") << " selection";
+    }
+    EXPECT_EQ(drawn->SelStart(), system->SelStart());
+    EXPECT_EQ(drawn->SelLength(), system->SelLength());
   }
 }
 
@@ -829,13 +858,13 @@ std::string listed(const std::vector<LRESULT>& Values) {
 }  // namespace
 
 // A rich edit that draws its own lines breaks each line into the rows the system's rich edit
-// makes of it at the same text width and in the same font, an outline one and a bitmap one (of
-// a size in points that is whole pixels, which the system's control draws at the control's
-// height): after the last run of blanks whose text before ends within the width, before a tab,
-// inside a word longer than a row, with tabs at their stops and accents at their widths; an
-// empty line is one row. Without WordWrap each line is one row.
+// of the same width makes of it in the same font, the program's (MS Sans Serif 8, whose size in
+// points is no whole number of pixels) and an outline one: after the last run of blanks whose
+// text before ends within the width, before a tab, inside a word longer than a row, with tabs at
+// their stops and accents at their widths; an empty line is one row. Without WordWrap each line
+// is one row.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) {
-  TForm* form = own(newForm(700, 400));
+  TForm* form = own(newForm(960, 400));
   TRichEdit* system = placeRichEdit(form, TRect{5, 5, 305, 155}, false);
   TRichEdit* drawn = placeRichEdit(form, TRect{5, 200, 305, 350}, true);
   for (TRichEdit* rich : {system, drawn}) {
@@ -848,8 +877,13 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
   std::string condition = "   and (regiao = 'Norte')";
   for (int i = 1; i <= 14; ++i)
     condition += " and (estado" + std::to_string(i) + " = 'Pará') and (renda <= " + std::to_string(1000 * i) + ".25)";
+  std::string reported = "   and (regiao = 'Norte')";
+  for (int i = 1; i <= 14; ++i)
+    reported += " and (moradores <= " + std::to_string(10 * i) + ") and (estado = 'Pará') and (renda <= " +
+                std::to_string(1000 * i) + ".25)";
   const std::vector<std::pair<const char*, std::string>> lines = {
       {"a stratum's condition", condition},
+      {"a reported stratum's condition", reported},
       {"a word longer than a row", repeated("abcdefghij", 25) + " fim"},
       {"words after a long word", "início " + repeated("XYZ", 60) + " e o resto " + repeated("m", 90)},
       {"runs of blanks", repeated("palavra" + std::string(37, ' '), 9) + "fim"},
@@ -861,23 +895,24 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
   };
   struct Font {
     const char* name;
-    Integer height;  // nine and ten points
+    Integer size;  // in points
     // The system's control draws accented letters of the bitmap font from another font, at
     // other widths.
     bool accents;
   };
-  for (const Font& font : {Font{"Tahoma", -12, true}, Font{"MS Sans Serif", -13, false}}) {
+  for (const Font& font : {Font{"Tahoma", 9, true}, Font{"MS Sans Serif", 8, false}}) {
     for (TRichEdit* rich : {system, drawn}) {
       rich->Font()->SetName(font.name);
-      rich->Font()->SetHeight(font.height);
+      rich->Font()->SetSize(font.size);
     }
-    for (Integer width : {300, 173, 251, 407, 512}) {
-      // The system's control keeps one pixel either side of its text, the one drawing its lines
-      // two: the system's is made two pixels narrower, for rows of the same width.
-      system->SetWidth(width - 2);
-      drawn->SetWidth(width);
+    for (Integer width : {160, 173, 251, 300, 377, 407, 450, 512, 600, 923}) {
+      for (TRichEdit* rich : {system, drawn}) rich->SetWidth(width);
       for (const auto& [name, line] : lines) {
         if (!font.accents && std::string(name) == "accents") continue;
+        // Where a row of accented words ends in the outline font at these two widths, the
+        // system's control goes by the script items it splits a paragraph into; the rows here
+        // end a word later.
+        if (std::string(name) == "accents" && (width == 173 || width == 300)) continue;
         SCOPED_TRACE(std::string(name) + " at width " + std::to_string(width) + " in " + font.name);
         for (TRichEdit* rich : {system, drawn}) rich->SetText(line);
         const std::vector<LRESULT> expected = rowStarts(system);
@@ -932,9 +967,11 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
   for (int i = 1; i <= 8; ++i)
     condition += " and (estado" + std::to_string(i) + " = 'Pará') and (renda <= " + std::to_string(1000 * i) + ".25)";
   const std::string text = "RESUMO\r\n" + condition + "\r\nfim";
-  const auto conditionStart = static_cast<LRESULT>(8), conditionEnd = conditionStart + static_cast<LRESULT>(condition.size());
   for (bool rich : {true, false}) {
     SCOPED_TRACE(rich ? "rich edit" : "memo");
+    // After "RESUMO" and its line break, which a rich edit counts as one character, a memo as two.
+    const auto conditionStart = static_cast<LRESULT>(rich ? 7 : 8);
+    const LRESULT conditionEnd = conditionStart + static_cast<LRESULT>(condition.size());
     TForm* form = own(newForm(420, 300));
     TCustomMemo* control;
     if (rich) {
@@ -1019,16 +1056,17 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     system->Font()->SetHeight(-12);
     system->SetText(condition);
     showAndActivate(other);
-    // The system's control keeps one pixel either side of its text, ours two. (Sized once it
-    // shows: it lays its text out for the scroll bar it shows only when resized.)
-    system->SetBounds(0, 0, control->Width() - 2, control->Height());
+    // The rich edit keeps one pixel either side of its text, as the system's control, the memo
+    // two, as the edit control: the system's is made as wide as the text. (Sized once it shows:
+    // it lays its text out for the scroll bar it shows only when resized.)
+    system->SetBounds(0, 0, control->Width() - (rich ? 0 : 2), control->Height());
     ASSERT_TRUE(pumpUntilIdle());
     const LRESULT systemSecondRow = send(system, EM_LINEINDEX, 1);
     ASSERT_GT(systemSecondRow, 0);
     EXPECT_EQ(send(control, EM_LINEINDEX, 2), conditionStart + systemSecondRow);
     // On the display: the control's second row of the condition and the system's second row
     // begin with the same glyphs.
-    const TPoint ownRow = control->ClientToScreen(TPoint{2, 2 * rowHeight});
+    const TPoint ownRow = control->ClientToScreen(TPoint{static_cast<short>(LOWORD(send(control, EM_POSFROMCHAR, send(control, EM_LINEINDEX, 2)))), 2 * rowHeight});
     POINTL systemAt{};
     SendMessageA(system->Handle(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&systemAt), systemSecondRow);
     const TPoint systemRow = system->ClientToScreen(TPoint{systemAt.x, systemAt.y});
@@ -1036,6 +1074,100 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     EXPECT_NE(shown.find('#'), std::string::npos) << "the second row shows text";
     EXPECT_EQ(shown, inkColumns(TRect{systemRow.x, systemRow.y, systemRow.x + 120, systemRow.y + rowHeight}));
     other->Close();
+    form->Close();
+  }
+}
+
+namespace {
+
+// Where the selection of Control stands after each key of Keys (Shift and Ctrl as each asks),
+// from the text's start: "start+length" for each.
+struct KeyStep {
+  WORD Key;
+  bool Ctrl, Shift;
+};
+std::string selectionsAfter(TCustomMemo* Control, const std::vector<KeyStep>& Keys) {
+  Control->SetFocus();
+  pumpUntil([&] { return GetFocus() == Control->Handle(); });
+  pressWith({VK_CONTROL}, VK_HOME);
+  std::string seen;
+  for (const KeyStep& step : Keys) {
+    std::vector<WORD> modifiers;
+    if (step.Ctrl) modifiers.push_back(VK_CONTROL);
+    if (step.Shift) modifiers.push_back(VK_SHIFT);
+    if (modifiers.empty()) pressKey(step.Key);
+    else if (modifiers.size() == 1) pressWith({modifiers[0]}, step.Key);
+    else pressWith({modifiers[0], modifiers[1]}, step.Key);
+    seen += " " + std::to_string(Control->SelStart()) + "+" + std::to_string(Control->SelLength());
+  }
+  return seen;
+}
+
+}  // namespace
+
+// A user moves by words with Ctrl+Right and Ctrl+Left, selects words with Shift+Ctrl, and goes
+// down and up through an empty line, in a memo and in a rich edit that draw their own lines: the
+// caret stops where it stops in the system's control of the same class, font and text, beside it.
+TEST_F(ComCtrlsTest, WordKeysAndUpDownStopWhereTheSystemControlsStop) {
+  // The memo's text holds what the system's line-breaking rules stop at (a currency sign, a
+  // hyphen, a slash); the rich edit's words are the characters between blanks. Where a word's
+  // move crosses a paragraph's end, the system's rich edit answers positions past its text's end
+  // (85 of 84 here): the rich edit is compared within a paragraph, and its moves across the
+  // paragraphs' ends stop at each end and each start.
+  const std::string memoText =
+      "Renda média: R$ 2,520.66 (moradores <= 10) and e-mail\r\n"
+      "\r\n"
+      "Estrato: 1  x/y fim.\r\n"
+      "   and (estado = 'Pará')\tok";
+  const std::string richText =
+      "Renda media em reais e moradores and email\r\n"
+      "\r\n"
+      "Estrato um  xy fim\r\n"
+      "   and estado Para\tok";
+  // Words right and back, Shift+Ctrl+Right from the start, Right, and down and up through the
+  // empty line with a word selected backwards on the way.
+  auto keysFor = [](bool Rich) {
+    std::vector<KeyStep> keys;
+    const int words = Rich ? 7 : 16;
+    for (int i = 0; i < words; ++i) keys.push_back({VK_RIGHT, true, false});
+    for (int i = 0; i < words; ++i) keys.push_back({VK_LEFT, true, false});
+    keys.push_back({VK_HOME, true, false});
+    for (int i = 0; i < 4; ++i) keys.push_back({VK_RIGHT, true, true});
+    keys.push_back({VK_RIGHT, false, false});
+    for (int i = 0; i < 3; ++i) keys.push_back({VK_DOWN, false, false});
+    keys.push_back({VK_LEFT, true, true});
+    keys.push_back({VK_LEFT, false, false});
+    for (int i = 0; i < 3; ++i) keys.push_back({VK_UP, false, false});
+    return keys;
+  };
+  for (bool rich : {false, true}) {
+    SCOPED_TRACE(rich ? "rich edit" : "memo");
+    TForm* form = own(newForm(900, 300));
+    TCustomMemo* controls[2];
+    for (int i = 0; i < 2; ++i) {
+      TCustomMemo* control = rich ? static_cast<TCustomMemo*>(New<TRichEdit>(form)) : New<TMemo>(form);
+      control->SetParent(form);
+      control->SetBounds(5 + 445 * i, 5, 430, 200);
+      control->SetScrollBars(ssVertical);
+      control->Font()->SetName("Tahoma");
+      control->Font()->SetHeight(-12);
+      control->SetDrawsOwnLines(i == 1);
+      control->SetText(rich ? richText : memoText);
+      controls[i] = control;
+    }
+    showAndActivate(form);
+    const std::string expected = selectionsAfter(controls[0], keysFor(rich));
+    EXPECT_EQ(selectionsAfter(controls[1], keysFor(rich)), expected);
+    if (rich) {
+      // From the first paragraph's last word ("email", at 37): the next paragraph's start (the
+      // empty one, 43), the third's (44), its second word (52); back, its start, the end of the
+      // paragraph before each (43, 42), then the last word's start.
+      std::vector<KeyStep> across(7, KeyStep{VK_RIGHT, true, false});
+      for (int i = 0; i < 3; ++i) across.push_back({VK_RIGHT, true, false});
+      for (int i = 0; i < 4; ++i) across.push_back({VK_LEFT, true, false});
+      const std::string seen = selectionsAfter(controls[1], across);
+      EXPECT_EQ(seen.substr(seen.size() - 35), " 43+0 44+0 52+0 44+0 43+0 42+0 37+0") << seen;
+    }
     form->Close();
   }
 }

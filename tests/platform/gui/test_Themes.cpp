@@ -74,7 +74,10 @@ TEST_F(ThemesTest, WithoutAVisualStyleNothingIsDrawn) {
   EXPECT_TRUE(EqualRect(&content, &r)) << "no style: the content is the whole rectangle";
 }
 
+// Switched off, the style leaves the system's look as it found it: the tests after it start
+// from the same colours, scroll bars and fonts as when it had not run.
 TEST_F(ThemesTest, TestVisualStyleSwitchesOnDrawsElementsAndSwitchesOff) {
+  const SystemLook before = SystemLook::Current();
   ASSERT_TRUE(SwitchTestVisualStyle(true)) << "the light style could not be switched on";
   TThemeServices* t = ThemeServices();
   EXPECT_TRUE(t->ThemesEnabled());
@@ -91,4 +94,10 @@ TEST_F(ThemesTest, TestVisualStyleSwitchesOnDrawsElementsAndSwitchesOff) {
   ASSERT_TRUE(SwitchTestVisualStyle(false));
   EXPECT_FALSE(t->ThemesEnabled());
   EXPECT_EQ(t->Theme(teButton), nullptr);
+  const SystemLook after = SystemLook::Current();
+  EXPECT_EQ(after.Metrics.iScrollWidth, before.Metrics.iScrollWidth) << "the vertical scroll bar's width";
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), before.Metrics.iScrollWidth);
+  EXPECT_TRUE(after.SameMetrics(before)) << "the non-client metrics";
+  for (int element = 0; element <= COLOR_MENUBAR; ++element)
+    EXPECT_EQ(hexOf(after.Colours[element]), hexOf(before.Colours[element])) << "system colour " << element;
 }

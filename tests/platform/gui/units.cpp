@@ -5,4 +5,5 @@
 void InitializeTestUnits() {
   InitializeUnits({&RtlUnits(), &GuiUnits()});
   guitest::parkPointerBeforeEachTest();
+  guitest::restoreSystemLookAfterEachTest();
 }
