@@ -11,9 +11,11 @@
 // itself and then waits, as long as it must, for the desktop to be whole: its window carries
 // the display device the desktop process loaded, and it answers a message.
 //
-// It prints "ready" once the desktop answers, then keeps the prefix's server in use until its
-// standard input closes, so that the server cannot end between this wait and the program's
-// start. When the desktop does not answer in time it says so and ends with code 1.
+// It prints "ready" once the desktop answers and a window can be made on its display, then
+// keeps the prefix's server in use until its standard input closes, so that the server cannot
+// end between this wait and the program's start. When the desktop does not answer in time it
+// says so and ends with code 1; when it answers without its display (the desktop process could
+// not open it, and never will), with code 2: the desktop needs a new server.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,6 +32,16 @@ bool desktopAnswers() {
   DWORD_PTR result = 0;
   return SendMessageTimeoutA(desktop, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
 }
+
+// Whether this process can make a window: only with the display driver, which it loaded from
+// what the desktop names. A desktop process that could not open its display names none.
+bool windowCanBeMade() {
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  if (!window) return false;
+  DestroyWindow(window);
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +53,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     Sleep(50);
+  }
+  if (!windowCanBeMade()) {
+    std::fprintf(stderr, "desktop-ready: the Wine desktop answers, but no window can be made on its display\n");
+    return 2;
   }
   std::printf("ready\n");
   std::fflush(stdout);
