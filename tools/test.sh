@@ -11,7 +11,9 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 BUILD_DIR="$BUILD" "$ROOT/tools/build.sh"
 
 export WINEDEBUG=-all
-# The template prefix's server, left from an earlier run, keeps the display it started on.
+# The template prefix's server, left from an earlier run, keeps the display it started on; it
+# is gone before the tests start.
 WINEPREFIX="$BUILD/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+WINEPREFIX="$BUILD/wineprefix" /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"

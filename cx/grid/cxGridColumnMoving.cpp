@@ -165,10 +165,11 @@ void TcxCustomGridMovingObject::FeedbackWindow::Reset(HWND AWindow) {
 namespace {
 
 HWND createFeedbackWindow(const TRect& R, HBITMAP APicture) {
+  SetLastError(ERROR_SUCCESS);
   HWND window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, "STATIC", "",
                                 WS_POPUP | SS_BITMAP, R.left, R.top, R.right - R.left, R.bottom - R.top, nullptr,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (!window) RaiseLastOSError();
+  if (!window) RaiseOSError("CreateWindowExA (drag feedback window)", GetLastError());
   SendMessageA(window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(APicture));
   return window;
 }

@@ -110,9 +110,12 @@ void TClipboard::SetBuffer(Word Format, const void* Buffer, Integer Size) {
     void* p = GlobalLock(data);
     if (Size > 0) std::memcpy(p, Buffer, static_cast<size_t>(Size));
     GlobalUnlock(data);
+    SetLastError(ERROR_SUCCESS);
     if (!SetClipboardData(Format, data)) {
+      // The failure's code, before freeing the data can replace it.
+      const DWORD error = GetLastError();
       GlobalFree(data);
-      RaiseLastOSError();
+      RaiseOSError("SetClipboardData", error);
     }
   }
 }

@@ -2603,11 +2603,12 @@ TCustomRichEdit::OwnedWindow TCustomRichEdit::systemWindow(const std::string& Te
   // The control's own window's style, out of sight and without a parent.
   TCreateParams params;
   CreateParams(params);
+  SetLastError(ERROR_SUCCESS);
   OwnedWindow window(CreateWindowExA(0, "RICHEDIT20A", "", (params.Style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP, 0,
                                      0, std::max(1, Width()), std::max(1, Height()), nullptr, nullptr,
                                      GetModuleHandleA(nullptr), nullptr),
                      &DestroyWindow);
-  if (!window) RaiseLastOSError();
+  if (!window) RaiseOSError("CreateWindowExA (rich edit measuring window)", GetLastError());
   // As the control's window gets its font when it is made, then its set-up.
   SendMessageA(window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
   setUpWindow(window.get());

@@ -45,7 +45,8 @@ void registerControlClass(TCreateParams& Params) {
   WNDCLASSA wc = Params.WindowClass;
   wc.lpfnWndProc = controlWindowProc;
   wc.lpszClassName = Params.WinClassName.c_str();
-  if (!RegisterClassA(&wc)) RaiseLastOSError();
+  SetLastError(ERROR_SUCCESS);
+  if (!RegisterClassA(&wc)) RaiseOSError("RegisterClassA (" + Params.WinClassName + ")", GetLastError());
 }
 
 }  // namespace
@@ -254,7 +255,7 @@ void TWinControl::CreateWnd() {
     CreateWindowHandle(params);
     creationError = GetLastError();
   }
-  if (!handle_) RaiseLastOSError(creationError);
+  if (!handle_) RaiseOSError("CreateWindowExA (" + params.WinClassName + " of " + Name() + ")", creationError);
   if ((GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD) && GetWindowLongPtrA(handle_, GWLP_ID) == 0)
     SetWindowLongPtrA(handle_, GWLP_ID, reinterpret_cast<LONG_PTR>(handle_));
   // The window holds the text from now on.
@@ -301,7 +302,7 @@ void TWinControl::DestroyWindowHandle() {
     windowControls().erase(h);
     detachHandle();
   }
-  if (!ok && IsWindow(h)) RaiseLastOSError(error);
+  if (!ok && IsWindow(h)) RaiseOSError("DestroyWindow (" + Name() + ")", error);
 }
 
 void TWinControl::DestroyHandle() {

@@ -2189,11 +2189,12 @@ void TApplication::createHandle() {
     wc.lpszClassName = kApplicationWindowClass;
     RegisterClassA(&wc);
   }
+  SetLastError(ERROR_SUCCESS);
   handle_ = CreateWindowExA(0, kApplicationWindowClass, title_.c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                             nullptr, programInstance(), nullptr);
-  if (!handle_) RaiseLastOSError();
+  if (!handle_) RaiseOSError("CreateWindowExA (application window)", GetLastError());
 }
 
 void TApplication::Initialize() {

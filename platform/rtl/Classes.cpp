@@ -981,13 +981,18 @@ RTL_IMPLEMENT_CLASS(THandleStream)
 
 Integer THandleStream::Read(void* Buffer, Integer Count) {
   if (Count <= 0) return 0;
+  SetLastError(ERROR_SUCCESS);
   Integer result = FileRead(handle_, Buffer, static_cast<Cardinal>(Count));
+  if (result < 0) transferError_ = GetLastError();
   return result < 0 ? 0 : result;
 }
 
 Integer THandleStream::Write(const void* Buffer, Integer Count) {
   if (Count <= 0) return 0;
+  SetLastError(ERROR_SUCCESS);
   Integer result = FileWrite(handle_, Buffer, static_cast<Cardinal>(Count));
+  // A write that stops short without failing is a full disk, which the system reports so.
+  if (result < Count) transferError_ = result < 0 ? GetLastError() : ERROR_DISK_FULL;
   return result < 0 ? 0 : result;
 }
 
@@ -997,7 +1002,8 @@ Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
 
 void THandleStream::SetSize(Int64 NewSize) {
   Seek(NewSize, soBeginning);
-  if (!SetEndOfFile(ToWin32Handle(handle_))) RaiseLastOSError();
+  SetLastError(ERROR_SUCCESS);
+  if (!SetEndOfFile(ToWin32Handle(handle_))) RaiseOSError("SetEndOfFile", GetLastError());
 }
 
 RTL_IMPLEMENT_CLASS(TFileStream)
@@ -1006,13 +1012,18 @@ namespace {
 THandle openOrCreate(const std::string& fileName, Cardinal mode) {
   if (mode == fmCreate) {
     THandle h = FileCreate(fileName);
-    if (h == InvalidHandle)
-      throw EFCreateError(Format(SFCreateErrorEx, ExpandFileName(fileName), SysErrorMessage(GetLastError())));
+    if (h == InvalidHandle) {
+      // The failure's code, before expanding the name can replace it.
+      const DWORD error = GetLastError();
+      throw EFCreateError(Format(SFCreateErrorEx, ExpandFileName(fileName), SysErrorMessage(error)));
+    }
     return h;
   }
   THandle h = FileOpen(fileName, mode);
-  if (h == InvalidHandle)
-    throw EFOpenError(Format(SFOpenErrorEx, ExpandFileName(fileName), SysErrorMessage(GetLastError())));
+  if (h == InvalidHandle) {
+    const DWORD error = GetLastError();
+    throw EFOpenError(Format(SFOpenErrorEx, ExpandFileName(fileName), SysErrorMessage(error)));
+  }
   return h;
 }
 }  // namespace
@@ -1088,7 +1099,7 @@ std::string recordedCopy(const std::string& Target, THandle File) {
     try {
       to.CopyFrom(&from, 0);
     } catch (const EStreamError&) {
-      raiseCreateError(Target, GetLastError());
+      raiseCreateError(Target, from.LastTransferError() ? from.LastTransferError() : to.LastTransferError());
     }
     if (!FlushFileBuffers(ToWin32Handle(copy))) raiseCreateError(Target, GetLastError());
     markWrittenNow(copy);
@@ -1132,7 +1143,7 @@ void SaveFileWhole(const std::string& FileName, const std::function<void(TStream
       Write(&stream);
     } catch (const EWriteError&) {
       // A short write (a full disk): say which file could not be saved and why.
-      raiseCreateError(target, GetLastError());
+      raiseCreateError(target, stream.LastTransferError());
     }
     if (!FlushFileBuffers(ToWin32Handle(handle))) raiseCreateError(target, GetLastError());
     lasting = lastingTemporary(target, working, handle);

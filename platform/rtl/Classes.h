@@ -620,9 +620,15 @@ public:
   // Moves the end of the file to NewSize; EOSError when the system refuses.
   void SetSize(Int64 NewSize) override;
   THandle Handle() const { return handle_; }
+  // The system's code of the last read or write that failed (0 when none did), taken as it
+  // failed: the exception a short transfer raises makes other calls before a caller sees it.
+  DWORD LastTransferError() const { return transferError_; }
 
 protected:
   THandle handle_;
+
+private:
+  DWORD transferError_ = ERROR_SUCCESS;
 };
 
 // A stream over a named file, closed when the stream is freed. Mode is fmCreate (create or

@@ -2652,7 +2652,11 @@ void registerUtilClass() {
   wc.lpfnWndProc = utilWindowProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = kUtilWindowClass;
-  if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) RaiseLastOSError();
+  SetLastError(ERROR_SUCCESS);
+  if (!RegisterClassA(&wc)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_CLASS_ALREADY_EXISTS) RaiseOSError("RegisterClassA (utility window class)", error);
+  }
   utilClassRegistered = true;
 }
 
@@ -2660,9 +2664,10 @@ void registerUtilClass() {
 
 HWND AllocateHWnd(TWndMethod Method) {
   registerUtilClass();
+  SetLastError(ERROR_SUCCESS);
   HWND wnd = CreateWindowExA(WS_EX_TOOLWINDOW, kUtilWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                              GetModuleHandleA(nullptr), nullptr);
-  if (!wnd) RaiseLastOSError();
+  if (!wnd) RaiseOSError("CreateWindowExA (utility window)", GetLastError());
   if (Method) SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWndMethod(Method)));
   return wnd;
 }

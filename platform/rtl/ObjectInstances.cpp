@@ -123,7 +123,7 @@ WNDPROC SubclassWindow(HWND Wnd, TWndMethod Method) {
   std::lock_guard<std::mutex> guard(instanceLock());
   if (!previous && error) {
     freeSlot(i);
-    RaiseLastOSError(error);
+    RaiseOSError("SetWindowLongPtrA (window procedure)", error);
   }
   instanceSlots()[i].Wnd = Wnd;
   instanceSlots()[i].Previous = previous;

@@ -328,11 +328,20 @@ std::string SysErrorMessage(DWORD code) {
 
 void RaiseLastOSError() { RaiseLastOSError(GetLastError()); }
 
+namespace {
+std::string systemErrorText(DWORD code) {
+  return "System Error.  Code: " + std::to_string(code) + ".\r\n" + SysErrorMessage(code);
+}
+}  // namespace
+
 void RaiseLastOSError(DWORD code) {
-  if (code == 0) throw EOSError("A call to an OS function failed");
-  std::string msg = "System Error.  Code: " + std::to_string(code) + ".\r\n" + SysErrorMessage(code);
-  EOSError e(msg);
-  throw e;
+  if (code == 0) throw EOSError("A call to an OS function failed", 0);
+  throw EOSError(systemErrorText(code), code);
+}
+
+void RaiseOSError(const std::string& what, DWORD code) {
+  if (code == 0) throw EOSError(what + " failed, and the system gave no error code", 0);
+  throw EOSError(what + " failed.\r\n" + systemErrorText(code), code);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -590,7 +590,17 @@ RTL_EXCEPTION(EUnderflow, EMathError)
 RTL_EXCEPTION(EOutOfMemory, Exception)
 RTL_EXCEPTION(EExternal, Exception)
 RTL_EXCEPTION(EAccessViolation, EExternal)
-RTL_EXCEPTION(EOSError, Exception)
+// A call to the system failed: ErrorCode is that call's own code (0 when it gave none).
+class EOSError : public Exception {
+  RTL_DECLARE_CLASS(EOSError, Exception)
+public:
+  using Exception::Exception;
+  EOSError(std::string message, DWORD code) : Exception(std::move(message)), errorCode_(code) {}
+  DWORD ErrorCode() const { return errorCode_; }
+
+private:
+  DWORD errorCode_ = 0;
+};
 RTL_EXCEPTION(EInOutError, Exception)
 RTL_EXCEPTION(EPropertyError, Exception)
 RTL_EXCEPTION(EPropertyConvertError, Exception)
@@ -617,9 +627,15 @@ RTL_EXCEPTION(EThread, Exception)
 // Raises the silent exception: the application's handler shows nothing for it.
 [[noreturn]] void Abort();
 
-// Raises EOSError for the calling thread's last Win32 error (or the given code).
+// Raises EOSError for the calling thread's last Win32 error (or the given code). Only right
+// after the failed call is the last error that call's own: a caller with other calls between
+// reads it first and passes it on.
 [[noreturn]] void RaiseLastOSError();
 [[noreturn]] void RaiseLastOSError(DWORD code);
+// Raises EOSError naming what failed (the call, and what it was for: "CreateWindowExA (utility
+// window)"), with the call's own code. A failing call that sets no code is said to have given
+// none: the caller clears the last error before the call, so no earlier call's code can show.
+[[noreturn]] void RaiseOSError(const std::string& what, DWORD code);
 // The system's text for a Win32 error code.
 std::string SysErrorMessage(DWORD code);
 

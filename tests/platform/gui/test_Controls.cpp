@@ -624,6 +624,7 @@ TEST_F(ControlsTest, WindowCreationFailsOnlyWithoutAWindowAndWithItsOwnErrorCode
     EXPECT_EQ(pad->HandleAllocated(), !c.Fails);
     if (!c.Fails) continue;
     EXPECT_EQ(failure.find("Code: 203."), std::string::npos) << "a stale error code was reported: " << failure;
+    EXPECT_NE(failure.find("CreateWindowExA ("), std::string::npos) << "the failure does not say what failed: " << failure;
     if (*c.Code) EXPECT_NE(failure.find(c.Code), std::string::npos) << failure;
     if (c.OnForm) pad->SetParent(nullptr);
   }
