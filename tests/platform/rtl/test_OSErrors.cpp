@@ -35,8 +35,12 @@ TEST(OSErrorReport, NamesWhatFailedAndGivesTheCallsOwnCode) {
       EXPECT_EQ(e.ErrorCode(), c.Code);
       EXPECT_TRUE(contains(e.Message(), "CreateWindowExA (a test window) failed")) << e.Message();
       EXPECT_TRUE(contains(e.Message(), c.Present)) << e.Message();
-      if (*c.Absent) EXPECT_FALSE(contains(e.Message(), c.Absent)) << e.Message();
-      if (c.Code) EXPECT_TRUE(contains(e.Message(), SysErrorMessage(c.Code))) << e.Message();
+      if (*c.Absent) {
+        EXPECT_FALSE(contains(e.Message(), c.Absent)) << e.Message();
+      }
+      if (c.Code) {
+        EXPECT_TRUE(contains(e.Message(), SysErrorMessage(c.Code))) << e.Message();
+      }
     }
   }
 }
