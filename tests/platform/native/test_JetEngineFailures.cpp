@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -692,29 +692,37 @@ TEST(ImportHelper, WhileWaitingRunsDuringTheReadAndItsFailureStopsTheReader) {
   }
   EXPECT_GT(calls, 0) << "called while nwind was read";
 
+  // A reader that never ends by itself, under a time limit no test run reaches: a read that
+  // waited for the reader after the program left would never return (and the run's own time
+  // limit would fail it), whatever the machine's load.
+  TempDir helperDir;
+  const std::string forever = helperDir.file("never-ending-helper.sh");
+  {
+    std::ofstream script(forever);
+    script << "#!/bin/sh\nexec sleep 1000000\n";
+  }
+  std::filesystem::permissions(forever, std::filesystem::perms::owner_all);
   TempDir dir;
   const char* previous = std::getenv("TMPDIR");
   std::string saved = previous ? previous : "";
   setenv("TMPDIR", dir.path().c_str(), 1);
-  OpenOptions leaving = withHelper(fixture("hanging-helper.sh"), 60);
+  OpenOptions leaving = withHelper(forever, 1000000);
   int looks = 0;
   leaving.whileWaiting = [&] {
     if (++looks == 5) throw std::runtime_error("the program left the read");
   };
-  const auto start = std::chrono::steady_clock::now();
   std::string what;
   try {
     JetDatabase db(nwind(), leaving);
   } catch (const std::runtime_error& e) {
     what = e.what();
   }
-  const auto took = std::chrono::steady_clock::now() - start;
   if (previous)
     setenv("TMPDIR", saved.c_str(), 1);
   else
     unsetenv("TMPDIR");
   EXPECT_EQ(what, "the program left the read");
-  EXPECT_LT(took, std::chrono::seconds(30)) << "the hanging reader was not waited for";
+  EXPECT_EQ(looks, 5) << "the read went on waiting after the program left it";
   errno = 0;
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no reader process is left";
   EXPECT_EQ(errno, ECHILD);

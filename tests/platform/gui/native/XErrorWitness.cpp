@@ -47,6 +47,8 @@ struct ErrorWitness::State {
   bool grabbed = false;
   std::thread thread;
   Outcome outcome = Outcome::WaiterNeverWaited;
+  // Set once the waiter's question has returned.
+  std::atomic<bool> finishing{false};
 };
 
 ErrorWitness::ErrorWitness() : state_(std::make_unique<State>()) {
@@ -58,6 +60,7 @@ ErrorWitness::ErrorWitness() : state_(std::make_unique<State>()) {
 }
 
 ErrorWitness::~ErrorWitness() {
+  state_->finishing = true;
   if (state_->thread.joinable()) state_->thread.join();
   if (!state_->display) return;
   if (state_->grabbed) XUngrabServer(state_->display);
@@ -77,10 +80,10 @@ void ErrorWitness::Start(int Waiter) {
   XSync(s.display, False);
   s.grabbed = true;
   s.thread = std::thread([&s, Waiter] {
-    // The waiter's question is on its way to a display that answers only the witness.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The waiter's question is on its way to a display that answers only the witness. A waiter
+    // that asked nothing (it could not connect) never waits: its Finish ends the look.
     bool waiting = false;
-    while (!(waiting = waitsInPoll(Waiter)) && std::chrono::steady_clock::now() < end)
+    while (!(waiting = waitsInPoll(Waiter)) && !s.finishing)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (waiting) {
       const int before = errorsSeen;
@@ -97,6 +100,7 @@ void ErrorWitness::Start(int Waiter) {
 }
 
 ErrorWitness::Outcome ErrorWitness::Finish() {
+  state_->finishing = true;
   if (state_->thread.joinable()) state_->thread.join();
   return state_->outcome;
 }

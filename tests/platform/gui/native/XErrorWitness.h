@@ -29,7 +29,8 @@ public:
   // answer and releases the display.
   void Start(int Waiter);
   enum class Outcome { ErrorReachedHandler, ErrorMissedHandler, WaiterNeverWaited };
-  // Waits for the thread to end: whether the failing request's error reached the handler.
+  // Called once the waiter's question has returned (a waiter that asked nothing ends the look):
+  // waits for the thread to end; whether the failing request's error reached the handler.
   Outcome Finish();
 
 private:
