@@ -7,6 +7,12 @@
 
 namespace {
 
+// A text of the reader or the system, and the cause it tells the user.
+struct Worded {
+  const char* Text;
+  const char* Cause;
+};
+
 constexpr size_t npos = std::string::npos;
 
 bool startsWith(const std::string& Text, const std::string& Head) { return Text.compare(0, Head.size(), Head) == 0; }
@@ -62,11 +68,7 @@ std::string accessCause(const std::string& Why) {
     return "a leitura demorou mais de " + Why.substr(tooLong.size(), Why.find(' ', tooLong.size()) - tooLong.size()) +
            " segundos e foi interrompida; o arquivo provavelmente está danificado";
   // The reader's other causes, in fixed words; the first whose start matches.
-  struct Fixed {
-    const char* Head;
-    const char* Cause;
-  };
-  static const Fixed fixed[] = {
+  static const Worded fixed[] = {
       {"the file is truncated", "o arquivo Access está truncado (o seu tamanho não é um número inteiro de páginas)"},
       {"it is not an Access database", "ele começa como um arquivo Access, mas está danificado demais para ser lido"},
       {"its list of tables (MSysObjects) is damaged: its data page ",
@@ -77,8 +79,8 @@ std::string accessCause(const std::string& Why) {
        "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não foi encontrado"},
       {"the import helper", "o leitor de arquivos Access que acompanha o programa (mdb2sqlite) não pôde ser iniciado"},
   };
-  for (const Fixed& f : fixed)
-    if (startsWith(Why, f.Head)) return f.Cause;
+  for (const Worded& f : fixed)
+    if (startsWith(Why, f.Text)) return f.Cause;
   return std::string();
 }
 
@@ -126,11 +128,7 @@ std::string unreadableFileCause(const std::string& Message, const std::string& F
   if (!textAfter(Message, "the database file '" + File + "' cannot be read: ", rest)) return std::string();
   // The system's reasons (the C library's texts) a user can act on; any other is a fault of the
   // disk or of the system, told without the system's English words.
-  struct Reason {
-    const char* Text;
-    const char* Cause;
-  };
-  static const Reason reasons[] = {
+  static const Worded reasons[] = {
       {"Permission denied", "o usuário não tem permissão para lê-lo"},
       {"Operation not permitted", "o usuário não tem permissão para lê-lo"},
       {"Input/output error", "o disco falhou ao lê-lo"},
@@ -139,7 +137,7 @@ std::string unreadableFileCause(const std::string& Message, const std::string& F
       {"Too many open files", "o programa tem arquivos abertos demais"},
       {"Cannot allocate memory", "falta memória"},
   };
-  for (const Reason& r : reasons)
+  for (const Worded& r : reasons)
     if (rest == r.Text) return r.Cause;
   return "o sistema não deixa lê-lo";
 }
