@@ -919,28 +919,10 @@ void TcxCustomDataController::LoadData() {
     } else {
       FProvider->LockNotify();
       ScopeExit unlock([this] { FProvider->UnlockNotify(); });
-      FProvider->SavePosition();
-      ScopeExit restoreAfterFailure([this] { FProvider->RestorePosition(); });
-      FProvider->First();
-      if (FProvider->FieldsRecreatedAfterFirst()) UpdateFields();
-      FDataStorage->BeginLoad();
-      std::unique_ptr<TcxValueDefReader, TObjectDeleter> reader(
-          static_cast<TcxValueDefReader*>(FProvider->GetValueDefReaderClass()->CreateInstance()));
-      for (Integer read = 1; !FProvider->IsEOF(); ++read) {
-        AppendRecordFromReader(reader.get());
-        FProvider->Next();
-        if (FLoadProgress && read % kLoadProgressRecords == 0) FLoadProgress(read);
-      }
-      FDataStorage->EndLoad();
+      const Integer inPlace = FProvider->RecordsInPlaceCount();
+      if (inPlace >= 0) loadInPlace(inPlace);
+      else restoreError = loadByMoving();
       FLoaded = true;
-      // The records are read: a source that cannot put its position back must not leave
-      // them half shown. The load is finished first and the failure is raised afterwards.
-      restoreAfterFailure.Dismiss();
-      try {
-        FProvider->RestorePosition();
-      } catch (...) {
-        restoreError = std::current_exception();
-      }
     }
   }
   FDataControllerInfo->Refresh();
@@ -949,6 +931,47 @@ void TcxCustomDataController::LoadData() {
   Change(dccData);
   DataLoaded();
   if (restoreError) std::rethrow_exception(restoreError);
+}
+
+// The records read by moving the provider from the first to the last and back to where it
+// stood. A source that cannot put its position back must not leave the records half shown:
+// the load is finished first and that failure is answered, to be raised afterwards.
+std::exception_ptr TcxCustomDataController::loadByMoving() {
+  FProvider->SavePosition();
+  ScopeExit restoreAfterFailure([this] { FProvider->RestorePosition(); });
+  FProvider->First();
+  if (FProvider->FieldsRecreatedAfterFirst()) UpdateFields();
+  FDataStorage->BeginLoad();
+  std::unique_ptr<TcxValueDefReader, TObjectDeleter> reader(
+      static_cast<TcxValueDefReader*>(FProvider->GetValueDefReaderClass()->CreateInstance()));
+  for (Integer read = 1; !FProvider->IsEOF(); ++read) {
+    AppendRecordFromReader(reader.get());
+    FProvider->Next();
+    if (FLoadProgress && read % kLoadProgressRecords == 0) FLoadProgress(read);
+  }
+  FDataStorage->EndLoad();
+  restoreAfterFailure.Dismiss();
+  try {
+    FProvider->RestorePosition();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+// The records read where the provider keeps them, piece by piece: the progress handler runs
+// between pieces, with the source as it always is.
+void TcxCustomDataController::loadInPlace(Integer ACount) {
+  FDataStorage->BeginLoad();
+  ScopeExit loaded([this] { FDataStorage->EndLoad(); });
+  std::unique_ptr<TcxValueDefReader, TObjectDeleter> reader(
+      static_cast<TcxValueDefReader*>(FProvider->GetValueDefReaderClass()->CreateInstance()));
+  const auto read = [this, &reader] { return AppendRecordFromReader(reader.get()); };
+  for (Integer from = 0; from == 0 || from < ACount; from += kLoadProgressRecords) {
+    const Integer to = std::min(ACount, from + kLoadProgressRecords);
+    FProvider->ReadRecordsInPlace(from, to, read);
+    if (FLoadProgress && to - from == kLoadProgressRecords) FLoadProgress(to);
+  }
 }
 
 void TcxCustomDataController::DataLoaded() {

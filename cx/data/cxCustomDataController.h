@@ -472,6 +472,8 @@ protected:
   void notifyDataChanged();
   void sendInfo(TcxUpdateControlInfo* AInfo);
   void checkStructure(bool ALoad);
+  void loadInPlace(Integer ACount);
+  std::exception_ptr loadByMoving();
   void doUpdateStructure(bool ALoad);
 
   TComponent* FOwner;

@@ -43,6 +43,13 @@ public:
   virtual void Scroll(Integer ADistance) {}
   virtual void SavePosition() {}
   virtual void RestorePosition() {}
+  // A load reads the records where the source keeps them, without moving its position, when
+  // this answers how many there are; -1 (the default) makes it move from record to record.
+  virtual Integer RecordsInPlaceCount() { return -1; }
+  // Reads the records at positions AFrom up to ATo (excluded) in order: ARead is called with
+  // each while the provider's value reader sees that record, and answers the record index
+  // it filled. A read from position 0 starts a load: it takes the place of First.
+  virtual void ReadRecordsInPlace(Integer AFrom, Integer ATo, const std::function<Integer()>& ARead) {}
   virtual bool CanAppend() { return CanModify(); }
   virtual bool CanDelete();
   virtual bool EditRecord(Integer ARecordIndex);

@@ -305,6 +305,11 @@ void TcxValueDefDBReader::GetValue(TcxValueDef* AValueDef, Variant& V) {
   else inherited::GetValue(AValueDef, V);
 }
 
+const Variant* TcxValueDefDBReader::ValueInPlace(TcxValueDef* AValueDef) {
+  TField* field = linkedField(AValueDef);
+  return field ? field->ValueInPlace() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // TcxDBDataProvider
 
@@ -408,7 +413,7 @@ bool TcxDBDataProvider::IsInserting() {
 bool TcxDBDataProvider::IsModified() { return DataSet() ? DataSet()->Modified() : inherited::IsModified(); }
 
 void TcxDBDataProvider::DoRecordLoaded(Integer ARecordIndex) {
-  if (IsKeyNavigation() || FSavedBookmark.empty()) return;
+  if (FSavedBookmark.empty() || IsKeyNavigation()) return;
   TDataSet* ds = DataSet();
   if (ds->CompareBookmarks(ds->Bookmark(), FSavedBookmark) == 0) FCurrentRecordIndex = ARecordIndex;
 }
@@ -498,6 +503,33 @@ void TcxDBDataProvider::RestorePosition() {
   }
   if (FSavedBOF && !ds->BOF()) ds->Prior();
   if (FSavedEOF && !ds->Eof()) ds->Next();
+}
+
+Integer TcxDBDataProvider::RecordsInPlaceCount() {
+  TDataSet* ds = DataSet();
+  // A detail clone reads its master's records by moving the shared data set to them; where
+  // someone handles the data set's scroll events, the load moves too, so that each record
+  // reaches the handlers as before.
+  if (!ds || !ds->Active() || ds->State() != dsBrowse || DBDataController()->GetDetailMode() == 2 || IsGridMode() ||
+      ds->BeforeScroll().Assigned() || ds->AfterScroll().Assigned())
+    return -1;
+  return ds->RecordCount();
+}
+
+void TcxDBDataProvider::ReadRecordsInPlace(Integer AFrom, Integer ATo, const std::function<Integer()>& ARead) {
+  TDataSet* ds = DataSet();
+  if (AFrom == 0) {
+    inherited::First();
+    FCurrentRecordIndex = 0;
+  }
+  if (!ds || !ds->Active() || ds->State() != dsBrowse) return;
+  // The data set's current record becomes the current record index, as a load that moves
+  // notes it by its bookmark.
+  const Integer current = ds->IsEmpty() || IsKeyNavigation() ? -1 : ds->RecNo() - 1;
+  ds->ReadRecords(AFrom, ATo, [&](Integer APos) {
+    const Integer index = ARead();
+    if (APos == current) FCurrentRecordIndex = index;
+  });
 }
 
 bool TcxDBDataProvider::CanDelete() {

@@ -146,6 +146,7 @@ public:
   TcxValueDefDBReader() = default;
   void GetDisplayText(TcxValueDef* AValueDef, std::string& S) override;
   void GetValue(TcxValueDef* AValueDef, Variant& V) override;
+  const Variant* ValueInPlace(TcxValueDef* AValueDef) override;
 };
 
 // The provider of a data-set controller: reads records from the data set, turns the
@@ -176,6 +177,8 @@ public:
   void MoveBy(Integer ADistance) override;
   void SavePosition() override;
   void RestorePosition() override;
+  Integer RecordsInPlaceCount() override;
+  void ReadRecordsInPlace(Integer AFrom, Integer ATo, const std::function<Integer()>& ARead) override;
   bool CanDelete() override;
   bool EditRecord(Integer ARecordIndex) override;
   bool CanModify() override;

@@ -1232,9 +1232,13 @@ void TcxDataStorage::ReadRecord(Integer ARecordIndex, TcxValueDefReader* AReader
   for (Integer i = 0; i < defs->Count(); ++i) {
     TcxValueDef* def = defs->Items(i);
     if (ASkipInternalFields && AReader->IsInternal(def)) continue;
-    Variant v;
-    AReader->GetValue(def, v);
-    SetValue(ARecordIndex, def, v);
+    if (const Variant* inPlace = AReader->ValueInPlace(def)) {
+      SetValue(ARecordIndex, def, *inPlace);
+    } else {
+      Variant v;
+      AReader->GetValue(def, v);
+      SetValue(ARecordIndex, def, v);
+    }
     if (def->IsTextStored()) {
       std::string s;
       AReader->GetDisplayText(def, s);

@@ -482,6 +482,9 @@ public:
   TcxValueDefReader() = default;
   virtual void GetDisplayText(TcxValueDef* AValueDef, std::string& S);
   virtual void GetValue(TcxValueDef* AValueDef, Variant& V);
+  // The value GetValue would give, where the source holds it as it is (read without a copy);
+  // null where GetValue must be asked.
+  virtual const Variant* ValueInPlace(TcxValueDef* AValueDef) { return nullptr; }
   virtual bool IsInternal(TcxValueDef* AValueDef);
 };
 

@@ -48,17 +48,20 @@ std::string quoteName(const std::string& name) { return "[" + name + "]"; }
 // ---------------------------------------------------------------------------------------
 // Values between the engine and the fields.
 
-Variant ownKind(const native::Value& v) {
+// The value's own kind, given to a sink (see convertValue).
+template <typename Sink>
+void ownKind(const native::Value& v, Sink& sink) {
   switch (v.kind()) {
     case native::Value::Kind::Integer: {
       Int64 i = v.integerValue();
-      if (i >= INT32_MIN && i <= INT32_MAX) return Variant(static_cast<Integer>(i));
-      return Variant(static_cast<long long>(i));
+      if (i >= INT32_MIN && i <= INT32_MAX) sink.Ordinal(varInteger, i);
+      else sink.Ordinal(varInt64, i);
+      return;
     }
-    case native::Value::Kind::Float: return Variant(v.realValue());
+    case native::Value::Kind::Float: sink.Float(varDouble, v.realValue()); return;
     case native::Value::Kind::Text:
-    case native::Value::Kind::Blob: return Variant(v.bytes());
-    default: return Null();
+    case native::Value::Kind::Blob: sink.Text(varString, v.bytes()); return;
+    default: sink.Null(); return;
   }
 }
 
@@ -70,49 +73,91 @@ std::string numberText(const native::Value& v) {
   return v.kind() == native::Value::Kind::Integer ? IntToStr(v.integerValue()) : FloatToStr(v.realValue());
 }
 
-// The value of a column in the kind of its field class. A value that cannot take that kind
-// keeps its own (SQLite lets any column hold anything).
-Variant toVariant(const native::Value& v, TFieldType type) {
-  if (v.isNull()) return Null();
+// The value of a column in the kind of its field class, given to a sink: Null(),
+// Ordinal(kind, value) for the integer kinds, varBoolean (-1 or 0) and varCurrency (scaled),
+// Float(kind, value) for varDouble and varDate, Text(kind, bytes) for varString and varOleStr,
+// Other(variant) for any other kind. A value that cannot take its field's kind keeps its own
+// (SQLite lets any column hold anything).
+template <typename Sink>
+void convertValue(const native::Value& v, TFieldType type, Sink& sink) {
+  if (v.isNull()) return sink.Null();
   switch (type) {
     case ftWideString: case ftGuid:
-      if (v.kind() == native::Value::Kind::Text) return Variant::MakeOleStr(v.bytes());
-      if (isNumber(v)) return Variant::MakeOleStr(numberText(v));
-      return ownKind(v);
+      if (v.kind() == native::Value::Kind::Text) return sink.Text(varOleStr, v.bytes());
+      if (isNumber(v)) return sink.Text(varOleStr, numberText(v));
+      return ownKind(v, sink);
     case ftString: case ftFixedChar: case ftMemo: case ftFmtMemo:
-      if (isNumber(v)) return Variant(numberText(v));
-      return Variant(v.bytes());
+      if (isNumber(v)) return sink.Text(varString, numberText(v));
+      return sink.Text(varString, v.bytes());
     case ftBlob: case ftGraphic: case ftVarBytes: case ftBytes: case ftOraBlob: case ftTypedBinary:
-      return isNumber(v) ? ownKind(v) : Variant(v.bytes());
+      if (isNumber(v)) return ownKind(v, sink);
+      return sink.Text(varString, v.bytes());
     case ftSmallint: case ftWord: case ftInteger: case ftAutoInc:
       if (v.kind() == native::Value::Kind::Integer && v.integerValue() >= INT32_MIN && v.integerValue() <= INT32_MAX)
-        return Variant(static_cast<Integer>(v.integerValue()));
-      return ownKind(v);
+        return sink.Ordinal(varInteger, v.integerValue());
+      return ownKind(v, sink);
     case ftLargeint:
-      if (v.kind() == native::Value::Kind::Integer) return Variant(static_cast<long long>(v.integerValue()));
-      return ownKind(v);
+      if (v.kind() == native::Value::Kind::Integer) return sink.Ordinal(varInt64, v.integerValue());
+      return ownKind(v, sink);
     case ftBoolean:
-      if (isNumber(v)) return Variant(v.toDouble() != 0);
-      return ownKind(v);
+      if (isNumber(v)) return sink.Ordinal(varBoolean, v.toDouble() != 0 ? -1 : 0);
+      return ownKind(v, sink);
     case ftFloat: case ftCurrency:
-      if (isNumber(v)) return Variant(v.toDouble());
-      return ownKind(v);
+      if (isNumber(v)) return sink.Float(varDouble, v.toDouble());
+      return ownKind(v, sink);
     case ftBCD:
       if (isNumber(v)) {
         Currency c;
-        if (TryFloatToCurr(v.toDouble(), c)) return Variant(c);
+        if (TryFloatToCurr(v.toDouble(), c)) return sink.Ordinal(varCurrency, c.Value);
       }
-      return ownKind(v);
+      return ownKind(v, sink);
     case ftFMTBcd:
-      if (isNumber(v)) return VarFMTBcdCreate(DoubleToBcd(v.toDouble()));
-      return ownKind(v);
+      if (isNumber(v)) return sink.Other(VarFMTBcdCreate(DoubleToBcd(v.toDouble())));
+      return ownKind(v, sink);
     case ftDateTime: case ftDate: case ftTime:
-      if (isNumber(v)) return VarFromDateTime(v.toDouble());
-      return ownKind(v);
+      if (isNumber(v)) return sink.Float(varDate, v.toDouble());
+      return ownKind(v, sink);
     default:
-      return ownKind(v);
+      return ownKind(v, sink);
   }
 }
+
+// Makes the Variant of a converted value.
+struct VariantSink {
+  Variant value;
+  void Null() { value = ::Null(); }
+  void Ordinal(TVarType kind, Int64 i) {
+    switch (kind) {
+      case varInteger: value = Variant(static_cast<Integer>(i)); break;
+      case varBoolean: value = Variant(i != 0); break;
+      case varCurrency: value = Variant(Currency::FromScaled(i)); break;
+      default: value = Variant(static_cast<long long>(i)); break;
+    }
+  }
+  void Float(TVarType kind, double d) { value = kind == varDate ? VarFromDateTime(d) : Variant(d); }
+  void Text(TVarType kind, std::string_view bytes) {
+    value = kind == varOleStr ? Variant::MakeOleStr(std::string(bytes)) : Variant(std::string(bytes));
+  }
+  void Other(Variant v) { value = std::move(v); }
+};
+
+Variant toVariant(const native::Value& v, TFieldType type) {
+  VariantSink sink;
+  convertValue(v, type, sink);
+  return std::move(sink.value);
+}
+
+// Writes a converted value straight into a row of the data set's rows; a kind the rows keep
+// only as a Variant leaves the row unfinished (packed false).
+struct RowSink {
+  TDataRows& rows;
+  bool packed = true;
+  void Null() { rows.PutNull(); }
+  void Ordinal(TVarType kind, Int64 i) { rows.PutOrdinal(kind, i); }
+  void Float(TVarType kind, double d) { rows.PutFloat(kind, d); }
+  void Text(TVarType kind, std::string_view bytes) { rows.PutText(kind, bytes); }
+  void Other(const Variant& v) { packed = packed && rows.PutVariant(v); }
+};
 
 // What keeps a stored value from being shown as it is in a field of its column's class (a
 // number outside the class's range, a fraction in a whole-number column, a text in a number
@@ -978,6 +1023,10 @@ void TCustomADODataSet::loadRows(bool Widen) {
   std::vector<native::Value> original;
   std::vector<Variant> values(columns);
   for (size_t i = 0; i < limit && FConnection->guarded(this, [&] { return reader.next(row); }); ++i) {
+    // Each value goes straight into the row's stored form; a row holding a kind the rows
+    // keep only as Variants is appended from its Variants.
+    Rows().BeginRow(static_cast<Integer>(columns));
+    RowSink sink{Rows()};
     for (size_t c = 0; c < columns; ++c) {
       // A value the field would show changed refuses the table, naming where it is.
       std::string fault = storedValueFault(row[c], types[c]);
@@ -996,9 +1045,15 @@ void TCustomADODataSet::loadRows(bool Widen) {
         const size_t shown = std::min<size_t>(row[c].bytes().size(), kFittedWidthLimit);
         FFittedWidths[c] = std::max(FFittedWidths[c], static_cast<Integer>(shown));
       }
-      values[c] = toVariant(row[c], types[c]);
+      convertValue(row[c], types[c], sink);
     }
-    Int64 key = Rows().AppendCopy(values);
+    Int64 key = 0;
+    if (sink.packed) {
+      key = Rows().EndRow();
+    } else {
+      for (size_t c = 0; c < columns; ++c) values[c] = toVariant(row[c], types[c]);
+      key = Rows().AppendCopy(values);
+    }
     if (FTarget) {
       original.clear();
       for (size_t k : FTarget->identity) original.push_back(std::move(row[k]));

@@ -384,6 +384,21 @@ T getRaw(const unsigned char*& p) {
   return v;
 }
 
+void packOrdinal(std::string& out, TVarType vt, Int64 v) {
+  out += static_cast<char>(vt);
+  putSigned(out, v);
+}
+void packFloat(std::string& out, TVarType vt, double v) {
+  out += static_cast<char>(vt);
+  if (vt == varSingle) putRaw(out, static_cast<float>(v));
+  else putRaw(out, v);
+}
+void packText(std::string& out, TVarType vt, std::string_view text) {
+  out += static_cast<char>(vt == varString ? kPackedString : varOleStr);
+  putNumber(out, text.size());
+  out += text;
+}
+
 // Appends the encoding of v; false for a kind the encoding does not hold.
 bool packValue(std::string& out, const Variant& v) {
   if (v.IsArray() || v.Payload()) return false;
@@ -392,43 +407,38 @@ bool packValue(std::string& out, const Variant& v) {
     case varEmpty: case varNull: out += static_cast<char>(vt); return true;
     case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
     case varInt64: case varBoolean: case varCurrency: case varError:
-      out += static_cast<char>(vt);
-      putSigned(out, v.RawOrdinal());
+      packOrdinal(out, vt, v.RawOrdinal());
       return true;
-    case varSingle: out += static_cast<char>(vt); putRaw(out, static_cast<float>(v.RawDouble())); return true;
-    case varDouble: case varDate: out += static_cast<char>(vt); putRaw(out, v.RawDouble()); return true;
-    case varOleStr: case varString:
-      out += static_cast<char>(vt == varString ? kPackedString : varOleStr);
-      putNumber(out, v.RawString().size());
-      out += v.RawString();
-      return true;
+    case varSingle: case varDouble: case varDate: packFloat(out, vt, v.RawDouble()); return true;
+    case varOleStr: case varString: packText(out, vt, v.RawString()); return true;
     default: return false;
   }
 }
 
-Variant unpackValue(const unsigned char*& p) {
+// Decodes the next value into v, which keeps its text's room for the next row read into it.
+void unpackInto(const unsigned char*& p, Variant& v) {
   unsigned char kind = *p++;
   switch (kind) {
-    case varEmpty: return Variant();
-    case varNull: return Null();
-    case varSmallint: return Variant(static_cast<short>(getSigned(p)));
-    case varInteger: return Variant(static_cast<int>(getSigned(p)));
-    case varShortInt: return Variant(static_cast<signed char>(getSigned(p)));
-    case varByte: return Variant(static_cast<unsigned char>(getSigned(p)));
-    case varWord: return Variant(static_cast<unsigned short>(getSigned(p)));
-    case varLongWord: return Variant(static_cast<unsigned int>(getSigned(p)));
-    case varInt64: return Variant(static_cast<long long>(getSigned(p)));
-    case varBoolean: return Variant(getSigned(p) != 0);
-    case varCurrency: return Variant(Currency::FromScaled(getSigned(p)));
-    case varError: return Variant::MakeError(static_cast<Integer>(getSigned(p)));
-    case varSingle: return Variant(getRaw<float>(p));
-    case varDouble: return Variant(getRaw<double>(p));
-    case varDate: return Variant::MakeDate(getRaw<double>(p));
+    case varEmpty: v.Clear(); return;
+    case varNull: v.SetNull(); return;
+    case varSmallint: v.SetOrdinal(varSmallint, static_cast<short>(getSigned(p))); return;
+    case varInteger: v.SetOrdinal(varInteger, static_cast<int>(getSigned(p))); return;
+    case varShortInt: v.SetOrdinal(varShortInt, static_cast<signed char>(getSigned(p))); return;
+    case varByte: v.SetOrdinal(varByte, static_cast<unsigned char>(getSigned(p))); return;
+    case varWord: v.SetOrdinal(varWord, static_cast<unsigned short>(getSigned(p))); return;
+    case varLongWord: v.SetOrdinal(varLongWord, static_cast<unsigned int>(getSigned(p))); return;
+    case varInt64: v.SetOrdinal(varInt64, getSigned(p)); return;
+    case varBoolean: v.SetOrdinal(varBoolean, getSigned(p) != 0 ? -1 : 0); return;
+    case varCurrency: v.SetOrdinal(varCurrency, getSigned(p)); return;
+    case varError: v.SetOrdinal(varError, static_cast<Integer>(getSigned(p))); return;
+    case varSingle: v.SetReal(varSingle, getRaw<float>(p)); return;
+    case varDouble: v.SetReal(varDouble, getRaw<double>(p)); return;
+    case varDate: v.SetReal(varDate, getRaw<double>(p)); return;
     default: {  // varOleStr, kPackedString
       size_t n = static_cast<size_t>(getNumber(p));
-      std::string text(reinterpret_cast<const char*>(p), n);
+      v.SetText(kind == varOleStr ? varOleStr : varString, std::string_view(reinterpret_cast<const char*>(p), n));
       p += n;
-      return kind == varOleStr ? Variant::MakeOleStr(std::move(text)) : Variant(std::move(text));
+      return;
     }
   }
 }
@@ -521,7 +531,7 @@ void TDataRows::ReadRow(Integer Index, std::vector<Variant>& Values) const {
   const unsigned char* p = ByteArena::Data(e.packed);
   const auto n = static_cast<size_t>(getNumber(p));
   Values.resize(n);
-  for (size_t i = 0; i < n; ++i) Values[i] = unpackValue(p);
+  for (size_t i = 0; i < n; ++i) unpackInto(p, Values[i]);
 }
 
 void TDataRows::SetRow(Integer Index, std::vector<Variant> Values) {
@@ -564,6 +574,25 @@ Int64 TDataRows::AppendCopy(const std::vector<Variant>& Values) {
   spilled_[key] = Values;
   return appendEntry(key, nullptr);
 }
+
+void TDataRows::BeginRow(Integer ValueCount) {
+  packBuffer_.clear();
+  putNumber(packBuffer_, static_cast<uint64_t>(ValueCount));
+}
+
+void TDataRows::PutNull() { packBuffer_ += static_cast<char>(varNull); }
+void TDataRows::PutOrdinal(TVarType Kind, Int64 Value) { packOrdinal(packBuffer_, Kind, Value); }
+void TDataRows::PutFloat(TVarType Kind, double Value) { packFloat(packBuffer_, Kind, Value); }
+void TDataRows::PutText(TVarType Kind, std::string_view Text) { packText(packBuffer_, Kind, Text); }
+
+bool TDataRows::PutVariant(const Variant& Value) {
+  const size_t before = packBuffer_.size();
+  if (packValue(packBuffer_, Value)) return true;
+  packBuffer_.resize(before);
+  return false;
+}
+
+Int64 TDataRows::EndRow() { return appendEntry(nextKey_++, arena_.Add(packBuffer_)); }
 
 Int64 TDataRows::Insert(Integer Index, std::vector<Variant> Values) {
   Int64 key = nextKey_++;
@@ -957,7 +986,7 @@ TRecordBuffer* TDataSet::ActiveBuffer() {
 const TRecordBuffer* TDataSet::ActiveBuffer() const {
   switch (state_) {
     case dsInactive: return nullptr;
-    case dsCalcFields: case dsFilter: case dsInternalCalc: return tempBuffer_;
+    case dsCalcFields: case dsFilter: case dsInternalCalc: case dsBlockRead: return tempBuffer_;
     default: return recordCount_ > 0 ? &buffers_[static_cast<size_t>(activeRecord_)] : nullptr;
   }
 }
@@ -1133,6 +1162,18 @@ void TDataSet::removeDataSource(TDataSource* source) {
 bool TDataSet::IsEmpty() const { return recordCount_ == 0; }
 
 Integer TDataSet::RecordCount() const { return Active() ? viewCount() : 0; }
+
+void TDataSet::ReadRecords(Integer From, Integer To, const std::function<void(Integer Pos)>& Read) {
+  CheckActive();
+  if (state_ != dsBrowse) DatabaseError(SNotBrowsing, this);
+  To = std::min(To, viewCount());
+  TRecordBuffer record;
+  TempRecord shown(this, record, dsBlockRead);
+  for (Integer pos = std::max<Integer>(From, 0); pos < To; ++pos) {
+    readRecord(viewRow(pos), record);
+    Read(pos);
+  }
+}
 
 Integer TDataSet::RecNo() const {
   if (!Active() || recordCount_ == 0) return 0;

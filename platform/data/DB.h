@@ -78,6 +78,7 @@ inline constexpr const char SFieldIndexError[] = "Field index out of range";
 inline constexpr const char SDataSetOpen[] = "Cannot perform this operation on an open dataset";
 inline constexpr const char SDataSetClosed[] = "Cannot perform this operation on a closed dataset";
 inline constexpr const char SNotEditing[] = "Dataset not in edit or insert mode";
+inline constexpr const char SNotBrowsing[] = "Dataset not in browse mode";
 inline constexpr const char SDataSetReadOnly[] = "Cannot modify a read-only dataset";
 inline constexpr const char SDataSetEmpty[] = "Cannot perform this operation on an empty dataset";
 inline constexpr const char SFieldRequired[] = "Field '%s' must have a value";
@@ -342,6 +343,10 @@ public:
   Variant Value() const { return GetAsVariant(); }
   void SetValue(const Variant& V) { SetAsVariant(V); }
   Variant AsVariant() const { return GetAsVariant(); }
+  // The record's value itself where Value would answer an equal variant of the same kind
+  // without converting it, for reading many records without copying each value; null where
+  // the value is null or the field's class converts it.
+  const Variant* ValueInPlace() const;
   // Null or Empty clears the field.
   void SetAsVariant(const Variant& V);
   std::string AsString() const { return GetAsString(); }
@@ -490,6 +495,9 @@ protected:
   virtual void SetAsSQLTimeStampValue(const TSQLTimeStamp& V);
   // The value in the class's own variant kind (Null when null).
   virtual Variant GetAsVariant() const;
+  // Whether GetAsVariant answers the stored value V (not null) as it is. A class that
+  // changes how it converts its value changes this with it.
+  virtual bool KeepsValueAsIs(const Variant& V) const { return false; }
   // A non-null variant converted to the class's kind and stored.
   virtual void SetVarValue(const Variant& V);
   // Text and DisplayText without OnGetText.
@@ -577,6 +585,7 @@ protected:
   TBcd GetAsBCD() const override { return StrToBcd(GetAsString()); }
   void SetAsBCDValue(const TBcd& V) override { SetAsStringValue(BcdToStr(V)); }
   Variant GetAsVariant() const override;
+  bool KeepsValueAsIs(const Variant& V) const override { return !FFixedChar && V.VType() == varString; }
   void SetVarValue(const Variant& V) override { SetAsStringValue(V.AsString()); }
   void GetText(std::string& Text, bool DisplayText) const override { Text = GetAsString(); }
   Integer GetDefaultWidth() const override { return Size(); }
@@ -596,6 +605,7 @@ public:
 
 protected:
   Variant MakeText(const std::string& S) const override { return Variant::MakeOleStr(S); }
+  bool KeepsValueAsIs(const Variant& V) const override { return !FixedChar() && V.VType() == varOleStr; }
 };
 
 // A GUID as text "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" (Size 38).
@@ -656,6 +666,7 @@ protected:
   Currency GetAsCurrency() const override { return Currency::FromInt(GetAsInteger()); }
   void SetAsCurrencyValue(Currency V) override { SetAsFloatValue(V.ToDouble()); }
   Variant GetAsVariant() const override;
+  bool KeepsValueAsIs(const Variant& V) const override { return V.VType() == varInteger; }
   void SetVarValue(const Variant& V) override { SetAsIntegerValue(V.AsInteger()); }
   void GetText(std::string& Text, bool DisplayText) const override;
   Integer GetDefaultWidth() const override { return 11; }
@@ -714,6 +725,7 @@ protected:
   double GetAsFloat() const override { return static_cast<double>(GetAsLargeInt()); }
   void SetAsFloatValue(double V) override;
   Variant GetAsVariant() const override;
+  bool KeepsValueAsIs(const Variant& V) const override { return V.VType() == varInt64; }
   void SetVarValue(const Variant& V) override { SetAsLargeIntValue(V.AsInt64()); }
   void GetText(std::string& Text, bool DisplayText) const override;
   Integer GetDefaultWidth() const override { return 15; }
@@ -754,6 +766,7 @@ protected:
   TBcd GetAsBCD() const override { return DoubleToBcd(GetAsFloat()); }
   void SetAsBCDValue(const TBcd& V) override { SetAsFloatValue(BcdToDouble(V)); }
   Variant GetAsVariant() const override;
+  bool KeepsValueAsIs(const Variant& V) const override { return V.VType() == varDouble; }
   void SetVarValue(const Variant& V) override { SetAsFloatValue(V.AsDouble()); }
   void GetText(std::string& Text, bool DisplayText) const override;
 
@@ -802,6 +815,7 @@ protected:
   TBcd GetAsBCD() const override;
   void SetAsBCDValue(const TBcd& V) override;
   Variant GetAsVariant() const override;
+  bool KeepsValueAsIs(const Variant& V) const override { return V.VType() == varCurrency; }
   void SetVarValue(const Variant& V) override { SetAsCurrencyValue(V.AsCurrency()); }
   void GetText(std::string& Text, bool DisplayText) const override;
   Integer GetDefaultWidth() const override;
@@ -907,6 +921,7 @@ protected:
   bool GetAsBoolean() const override;
   void SetAsBooleanValue(bool V) override;
   Variant GetAsVariant() const override;
+  bool KeepsValueAsIs(const Variant& V) const override { return V.VType() == varBoolean; }
   void SetVarValue(const Variant& V) override { SetAsBooleanValue(V.AsBoolean()); }
   void GetText(std::string& Text, bool DisplayText) const override { Text = GetAsString(); }
   Integer GetDefaultWidth() const override;
@@ -936,6 +951,7 @@ protected:
   TSQLTimeStamp GetAsSQLTimeStamp() const override { return DateTimeToSQLTimeStamp(GetAsDateTime()); }
   void SetAsSQLTimeStampValue(const TSQLTimeStamp& V) override { SetAsDateTimeValue(SQLTimeStampToDateTime(V)); }
   Variant GetAsVariant() const override;
+  bool KeepsValueAsIs(const Variant& V) const override { return V.VType() == varDate; }
   void SetVarValue(const Variant& V) override { SetAsDateTimeValue(VarToDateTime(V)); }
   void GetText(std::string& Text, bool DisplayText) const override;
   Integer GetDefaultWidth() const override { return 18; }
@@ -1209,6 +1225,21 @@ public:
   Int64 Append(std::vector<Variant> Values) { return Insert(Count(), std::move(Values)); }
   // Appends a copy of the values, leaving Values as it was for the caller to fill again.
   Int64 AppendCopy(const std::vector<Variant>& Values);
+  // A row appended value by value, for a reader whose values are not Variants: each Put
+  // stores what AppendCopy stores of a Variant of that kind and content. BeginRow, one Put
+  // per value, then EndRow appends the row and answers its key.
+  void BeginRow(Integer ValueCount);
+  void PutNull();
+  // varInteger, varInt64, varBoolean (-1 or 0), varCurrency (its scaled value).
+  void PutOrdinal(TVarType Kind, Int64 Value);
+  // varDouble, varDate.
+  void PutFloat(TVarType Kind, double Value);
+  // varString, varOleStr.
+  void PutText(TVarType Kind, std::string_view Text);
+  // Any other value: false (nothing stored) for a kind only AppendCopy keeps, which the
+  // row must then be appended with.
+  bool PutVariant(const Variant& Value);
+  Int64 EndRow();
   void Delete(Integer Index);
   void Clear();
   void Reserve(Integer Count) { rows_.reserve(static_cast<size_t>(Count)); }
@@ -1375,6 +1406,13 @@ public:
   virtual void DataEvent(TDataEvent Event, NativeInt Info);
   // Re-reads the records of the window from the rows; deDataSetChange.
   void Resync(TResyncMode Mode);
+
+  // --- Reading many records. Shows the visible records from position From (0-based) up to
+  // To (excluded, clamped to RecordCount()) one after another, calling Read with each
+  // position while the fields read that record (state dsBlockRead, calculated fields worked
+  // out as for any record). The current record does not move: no scroll event runs and no
+  // data source hears of it. In browse state only.
+  void ReadRecords(Integer From, Integer To, const std::function<void(Integer Pos)>& Read);
 
   // --- Filter: an expression in the filter language ("(Country = 'Brazil') AND NOT
   // (Freight < 10)"): comparisons = <> < > <= >=, AND, OR, NOT, parentheses, LIKE and

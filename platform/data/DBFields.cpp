@@ -178,6 +178,12 @@ bool TField::IsNull() const {
   return !slot || isNullish(*slot);
 }
 
+const Variant* TField::ValueInPlace() const {
+  if (FValidating || !FDataSet) return nullptr;
+  const Variant* slot = FDataSet->fieldSlot(this);
+  return slot && !isNullish(*slot) && KeepsValueAsIs(*slot) ? slot : nullptr;
+}
+
 void TField::Clear() { SetData(Null()); }
 
 Variant TField::OldValue() const { return FDataSet ? FDataSet->oldFieldValue(this) : Null(); }

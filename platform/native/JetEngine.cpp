@@ -150,80 +150,84 @@ struct ValueSurvey {
   }
 };
 
-std::string columnText(sqlite3_stmt* st, int col) {
-  const unsigned char* t = sqlite3_column_text(st, col);
+// The values of a result row are read through the column's sqlite3_value: one look-up of the
+// column instead of one for each of type, bytes and content. The connections are opened
+// without a mutex (SQLITE_OPEN_NOMUTEX), where such a value may be read as any other.
+std::string columnText(sqlite3_value* v) {
+  const unsigned char* t = sqlite3_value_text(v);
   return text::utf8ToCp1252(std::string_view(reinterpret_cast<const char*>(t ? t : reinterpret_cast<const unsigned char*>("")),
-                                             static_cast<size_t>(sqlite3_column_bytes(st, col))));
+                                             static_cast<size_t>(sqlite3_value_bytes(v))));
 }
 
-std::string columnBlob(sqlite3_stmt* st, int col) {
-  const void* b = sqlite3_column_blob(st, col);
-  int n = sqlite3_column_bytes(st, col);
+std::string columnBlob(sqlite3_value* v) {
+  const void* b = sqlite3_value_blob(v);
+  int n = sqlite3_value_bytes(v);
   return b && n > 0 ? std::string(static_cast<const char*>(b), static_cast<size_t>(n)) : std::string();
 }
 
-// The value as SQLite stores it (text converted to cp1252).
-Value rawValue(sqlite3_stmt* st, int col) {
-  switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return Value::integer(sqlite3_column_int64(st, col));
-    case SQLITE_FLOAT: return Value::real(sqlite3_column_double(st, col));
-    case SQLITE_TEXT: return Value::text(columnText(st, col));
-    case SQLITE_BLOB: return Value::blob(columnBlob(st, col));
+// The value as SQLite stores it (text converted to cp1252); storage is the column's type
+// (sqlite3_value_type), asked once by the caller.
+Value rawValue(sqlite3_value* v, int storage) {
+  switch (storage) {
+    case SQLITE_INTEGER: return Value::integer(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Value::real(sqlite3_value_double(v));
+    case SQLITE_TEXT: return Value::text(columnText(v));
+    case SQLITE_BLOB: return Value::blob(columnBlob(v));
     default: return Value();
   }
 }
 
 // The value in the kind its column's Jet type calls for (see ColumnInfo).
-Value typedValue(sqlite3_stmt* st, int col, JetType type) {
-  int storage = sqlite3_column_type(st, col);
+Value typedValue(sqlite3_value* v, JetType type) {
+  int storage = sqlite3_value_type(v);
   if (storage == SQLITE_NULL) return Value();
   switch (type) {
     case JetType::Text:
     case JetType::Memo:
     case JetType::Guid:
-      return storage == SQLITE_BLOB ? Value::blob(columnBlob(st, col)) : Value::text(columnText(st, col));
+      return storage == SQLITE_BLOB ? Value::blob(columnBlob(v)) : Value::text(columnText(v));
     case JetType::Byte:
     case JetType::Integer:
     case JetType::Long:
     case JetType::BigInt:
       if (storage == SQLITE_FLOAT) {
-        double d = sqlite3_column_double(st, col);
+        double d = sqlite3_value_double(v);
         if (d == std::trunc(d) && std::fabs(d) < 9.2e18) return Value::integer(static_cast<int64_t>(d));
       }
-      return rawValue(st, col);
+      return rawValue(v, storage);
     case JetType::Boolean:
       if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-        return Value::integer(sqlite3_column_double(st, col) != 0 ? -1 : 0);
+        return Value::integer(sqlite3_value_double(v) != 0 ? -1 : 0);
       if (storage == SQLITE_TEXT) {
-        std::string t = columnText(st, col);
+        std::string t = columnText(v);
         for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (t == "true" || t == "yes" || t == "on" || t == "-1" || t == "1") return Value::integer(-1);
         if (t == "false" || t == "no" || t == "off" || t == "0") return Value::integer(0);
       }
-      return rawValue(st, col);
+      return rawValue(v, storage);
     case JetType::Single:
     case JetType::Double:
     case JetType::Currency:
     case JetType::Decimal:
-      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Value::real(sqlite3_column_double(st, col));
-      return rawValue(st, col);
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Value::real(sqlite3_value_double(v));
+      return rawValue(v, storage);
     case JetType::DateTime:
-      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Value::real(sqlite3_column_double(st, col));
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return Value::real(sqlite3_value_double(v));
       if (storage == SQLITE_TEXT) {
-        const unsigned char* t = sqlite3_column_text(st, col);
+        const unsigned char* t = sqlite3_value_text(v);
         double date;
         if (oledate::parseIso(std::string_view(reinterpret_cast<const char*>(t),
-                                               static_cast<size_t>(sqlite3_column_bytes(st, col))),
+                                               static_cast<size_t>(sqlite3_value_bytes(v))),
                               date))
           return Value::real(date);
       }
-      return rawValue(st, col);
+      return rawValue(v, storage);
     case JetType::Binary:
     case JetType::OleObject:
-      if (storage == SQLITE_TEXT) return Value::blob(columnBlob(st, col));
-      return rawValue(st, col);
+      if (storage == SQLITE_TEXT) return Value::blob(columnBlob(v));
+      return rawValue(v, storage);
   }
-  return rawValue(st, col);
+  return rawValue(v, storage);
 }
 
 std::string quoteName(const std::string& utf8) {
@@ -705,7 +709,9 @@ void describeColumns(sqlite3_stmt* st, std::vector<ColumnInfo>& columns, std::ve
 
 // The current row's value of column c.
 Value columnValue(sqlite3_stmt* st, const std::vector<ColumnInfo>& columns, const std::vector<bool>& typed, int c) {
-  return typed[static_cast<size_t>(c)] ? typedValue(st, c, columns[static_cast<size_t>(c)].type) : rawValue(st, c);
+  sqlite3_value* v = sqlite3_column_value(st, c);
+  return typed[static_cast<size_t>(c)] ? typedValue(v, columns[static_cast<size_t>(c)].type)
+                                        : rawValue(v, sqlite3_value_type(v));
 }
 
 // Describes the columns whose type their values tell, from every row of the result.
@@ -843,7 +849,10 @@ std::vector<FieldInfo> JetDatabase::fields(const std::string& table) const {
       std::string sql = "SELECT " + quoteName(utf8Name) + " FROM " + quoteName(utf8Table) + " LIMIT 1000";
       impl_->prepareRaw(sql, values, nullptr);
       ValueSurvey survey;
-      while (impl_->step(values)) survey.add(rawValue(values.st, 0));
+      while (impl_->step(values)) {
+        sqlite3_value* v = sqlite3_column_value(values.st, 0);
+        survey.add(rawValue(v, sqlite3_value_type(v)));
+      }
       ColumnInfo c;
       survey.describe(c);
       f.type = c.type, f.size = c.size;

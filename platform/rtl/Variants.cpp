@@ -347,6 +347,41 @@ void Variant::Clear() {
   custom_.reset();
 }
 
+void Variant::releaseHeld() {
+  if ((vt_ == varUnknown || vt_ == varDispatch) && u_.unk) u_.unk->Release();
+  if (arr_) arr_.reset();
+  if (custom_) custom_.reset();
+}
+
+void Variant::SetNull() {
+  releaseHeld();
+  vt_ = varNull;
+  u_.i = 0;
+  str_.clear();
+}
+
+void Variant::SetOrdinal(TVarType Kind, Int64 Value) {
+  releaseHeld();
+  setInt(Kind, Value);
+  str_.clear();
+}
+
+void Variant::SetReal(TVarType Kind, double Value) {
+  releaseHeld();
+  vt_ = Kind;
+  u_.i = 0;
+  if (Kind == varSingle) u_.f = static_cast<float>(Value);
+  else u_.d = Value;
+  str_.clear();
+}
+
+void Variant::SetText(TVarType Kind, std::string_view Text) {
+  releaseHeld();
+  vt_ = Kind;
+  u_.i = 0;
+  str_.assign(Text);
+}
+
 Variant::Variant(bool v) { setInt(varBoolean, v ? -1 : 0); }
 Variant::Variant(char v) : vt_(varString), str_(1, v) {}
 Variant::Variant(signed char v) { setInt(varShortInt, v); }

@@ -41,6 +41,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -208,6 +209,15 @@ public:
   // The error code of a varError value.
   Integer ErrorCode() const;
 
+  // A simple value set in place, for filling many values one after another: the same value
+  // as assigning a new Variant of that kind, keeping the text's room for the next text.
+  // SetOrdinal: the integer kinds, varBoolean (-1/0), varCurrency (scaled), varError;
+  // SetReal: varSingle, varDouble, varDate; SetText: varString, varOleStr.
+  void SetNull();
+  void SetOrdinal(TVarType Kind, Int64 Value);
+  void SetReal(TVarType Kind, double Value);
+  void SetText(TVarType Kind, std::string_view Text);
+
   // The raw value of an integer kind (varSmallint .. varInt64, varBoolean as -1/0,
   // varError); for operations that already checked the kind.
   Int64 RawOrdinal() const { return u_.i; }
@@ -221,6 +231,8 @@ private:
 
   void assignFrom(const Variant& other);
   void moveFrom(Variant& other) noexcept;
+  // Lets go of what only an interface, an array or a custom kind holds.
+  void releaseHeld();
   void setInt(TVarType vt, Int64 v) {
     vt_ = vt;
     u_.i = v;

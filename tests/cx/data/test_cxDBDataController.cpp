@@ -921,3 +921,80 @@ TEST_F(PeopleFile, TheLoadProgressHandlerCountsTheRecordsReadOnEveryLoad) {
     q->Close();
   }
 }
+
+namespace {
+
+struct ScrollCount : TObject {
+  int count = 0;
+  void After(TDataSet*) { ++count; }
+};
+
+// Each record's values (kind and value) and display texts, item by item, and the focus.
+std::string loaded(TTestDBController* dc) {
+  std::string s;
+  for (Integer record = 0; record < dc->GetRecordCount(); ++record) {
+    for (Integer item = 0; item < dc->GetItemCount(); ++item) {
+      Variant v;
+      dc->GetValue(record, item, v);
+      std::string text;
+      dc->GetDisplayText(record, item, text);
+      s += VarTypeAsText(VarType(v)) + ":" + VarToStr(v) + "=" + text + (item + 1 < dc->GetItemCount() ? " " : "\n");
+    }
+  }
+  return s + "focused " + std::to_string(dc->GetFocusedRecordIndex());
+}
+
+}  // namespace
+
+// A load reads the data set's records where it keeps them, without moving it: the records,
+// their values in their kinds and their display texts, and the record focused are those a
+// load that moves from record to record gives (the one taken where someone handles the data
+// set's scroll events); the data set stays on its record throughout. Every column kind, nulls,
+// numbers in text columns, and a filter.
+TEST_F(PeopleFile, ALoadInPlaceGivesWhatALoadThatMovesGives) {
+  {
+    native::JetDatabase db(UnixPath(path));
+    using native::JetType;
+    using native::jetTypeDeclaration;
+    db.execute("create table Tipos (Id INTEGER PRIMARY KEY, Nome " + jetTypeDeclaration(JetType::Text, 20) +
+               ", Nota " + jetTypeDeclaration(JetType::Memo) + ", Pequeno " + jetTypeDeclaration(JetType::Integer) +
+               ", Grande " + jetTypeDeclaration(JetType::BigInt) + ", Razao " + jetTypeDeclaration(JetType::Double) +
+               ", Valor " + jetTypeDeclaration(JetType::Currency) + ", Dia " + jetTypeDeclaration(JetType::DateTime) +
+               ", Ativo " + jetTypeDeclaration(JetType::Boolean) + ", Decimal " +
+               jetTypeDeclaration(JetType::Decimal) + ", Codigo " + jetTypeDeclaration(JetType::Guid) + ")");
+    db.execute("insert into Tipos values "
+               "(1, 'Ana', 'uma nota longa o bastante para n\xC3\xA3o caber', 3, 9000000000, 0.1, 1234.5678, 45000.25, -1, "
+               "12.5, '{00000000-0000-0000-0000-000000000001}'), "
+               "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+               "(3, 'S\xC3\xA3o Jo\xC3\xA3o', '', 7, -1, -0.0, -0.0001, 0, 0, -3, NULL), "
+               "(4, 42, 3.5, 2, 7, 8, 9, 10, 0, 11, NULL), "
+               "(5, 'Eva', 'y', 9, 2, 1e300, 92233720368547.25, 2958465.99, 1, 99999999.125, NULL), "
+               "(6, 'Filipe', 'z', 1, 3, 2.5, 10, 1, -1, 1, NULL)");
+  }
+  q->SQL()->SetText("select * from Tipos order by Id");
+  q->Open();
+  q->SetFilter("Id <> 6");
+  q->SetFiltered(true);
+  q->SetRecNo(3);
+  ASSERT_EQ(q->FieldByName("Id")->AsInteger(), 3);
+  for (bool keyed : {true, false}) {
+    SCOPED_TRACE(modeName(keyed));
+    TObjectPtr<TTestDBController> dc(New<TTestDBController>(nullptr));
+    for (Integer i = 0; i < q->FieldCount(); ++i) dc->AddColumn(q->Fields()->Fields(i)->FieldName());
+    if (keyed) dc->SetKeyFieldNames("Id");
+    dc->SetDataSource(source.get());
+    const std::string inPlace = loaded(dc.get());
+    EXPECT_EQ(dc->GetRecordCount(), 5);
+    EXPECT_EQ(q->RecNo(), 3) << "the data set did not move";
+    EXPECT_EQ(dc->Focused(0), "3");
+
+    ScrollCount scrolls;
+    q->SetAfterScroll(TDataSetNotifyEvent(&scrolls, &ScrollCount::After));
+    dc->SetDataSource(nullptr);
+    dc->SetDataSource(source.get());
+    q->SetAfterScroll(nullptr);
+    EXPECT_GT(scrolls.count, 5) << "the second load moved through the records";
+    EXPECT_EQ(loaded(dc.get()), inPlace);
+    EXPECT_EQ(q->RecNo(), 3);
+  }
+}

@@ -855,6 +855,63 @@ TEST(DataSetCalcFields, CalculatedFieldsAreComputedPerRecordAndAfterEachChange) 
   EXPECT_GT(handler.calls, 0);
 }
 
+// Reading many records in place: the visible records from a position, each with its
+// calculated fields, while nothing moves and no one hears of it; the fields read the
+// current record again afterwards, also when the reader fails; refused while editing.
+TEST(DataSetReadRecords, ReadsTheVisibleRecordsInPlaceWithoutMovingOrTelling) {
+  FormatGuard formats;
+  TTestDataSet ds;
+  ds.SetName("People");
+  FillPeople(ds);
+  addPersistentFields(ds);
+  auto* label = new TStringField(&ds);
+  label->SetFieldName("Label");
+  label->SetSize(40);
+  label->SetFieldKind(fkCalculated);
+  label->SetDataSet(&ds);
+  CalcHandler handler;
+  ds.SetOnCalcFields(TDataSetNotifyEvent(&handler, &CalcHandler::Calc));
+  ds.Open();
+  ds.SetFilter("Age >= 30");
+  ds.SetFiltered(true);
+  ds.SetRecNo(3);
+  ASSERT_EQ(ds.FieldByName("ID")->AsInteger(), 4);
+  Watched watched(&ds, 3);
+  std::vector<std::string> read;
+  std::vector<Integer> positions;
+  ds.ReadRecords(1, 100, [&](Integer pos) {
+    positions.push_back(pos);
+    EXPECT_EQ(ds.State(), dsBlockRead);
+    read.push_back(ds.FieldByName("ID")->AsString() + " " + label->AsString() + " " +
+                   ds.FieldByName("Salary")->DisplayText());
+  });
+  EXPECT_EQ(positions, (std::vector<Integer>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(read, (std::vector<std::string>{"2 bruno/Porto 2200", "4 Duarte/? 3100", "5 D'Ávila/Faro 1800",
+                                            "6 Eva/Porto 2500", "7 Filipe/Braga 4000.25"}));
+  EXPECT_EQ(watched.journal, Journal{}) << "no link or event hears of a read in place";
+  EXPECT_EQ(ds.State(), dsBrowse);
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 4);
+  EXPECT_EQ(label->AsString(), "Duarte/?");
+
+  // A part of the records, and a reader that fails on the second.
+  read.clear();
+  EXPECT_THROW(ds.ReadRecords(0, 3,
+                              [&](Integer pos) {
+                                read.push_back(ds.FieldByName("Name")->AsString());
+                                if (pos == 1) throw EDatabaseError("stop");
+                              }),
+               EDatabaseError);
+  EXPECT_EQ(read, (std::vector<std::string>{"Ana", "bruno"}));
+  EXPECT_EQ(ds.State(), dsBrowse);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Duarte");
+
+  ds.Edit();
+  EXPECT_EQ(RaisedMessage<EDatabaseError>([&] { ds.ReadRecords(0, 1, [](Integer) {}); }),
+            "People: Dataset not in browse mode");
+  ds.Cancel();
+}
+
 TEST(DataSetLookupFields, LookupFieldsReadTheOtherDataSet) {
   TTestDataSet cities;
   cities.SetName("Cities");

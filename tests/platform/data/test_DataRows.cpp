@@ -1,6 +1,7 @@
 // The rows a data set holds, kept encoded: every kind of value comes back as it went in, and
 // keys, replacements, insertions and deletions behave as on plain vectors.
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ namespace {
 // Same kind and same value (NaN-free values only).
 void expectSame(const Variant& got, const Variant& expected, const std::string& what) {
   EXPECT_EQ(got.VType(), expected.VType()) << what;
+  EXPECT_EQ(got.IsArray(), expected.IsArray()) << what;
+  EXPECT_EQ(got.Payload() != nullptr, expected.Payload() != nullptr) << what;
   if (got.VType() == expected.VType() && !expected.IsArray()) {
     EXPECT_TRUE(VarSameValue(got, expected)) << what;
   }
@@ -174,13 +177,13 @@ TEST(DataRows, ReadingIntoAUsedVectorGivesExactlyTheRow) {
   const std::vector<Variant> narrow = {Null(), Variant(7)};
   Variant array = VarArrayCreate({0, 1}, varVariant);
   array.PutElement({1}, Variant(42));
-  const std::vector<Variant> aside = {Variant::MakeOleStr("a"), array, Variant(-1)};
+  const std::vector<Variant> aside = {VarFMTBcdCreate("12.5", 18, 4), array, Variant(-1)};
   rows.AppendCopy(wide);
   rows.AppendCopy(narrow);
   std::vector<Variant> caller = aside;
   rows.AppendCopy(caller);
   ASSERT_EQ(caller.size(), aside.size()) << "the caller's values stay";
-  EXPECT_EQ(caller[0].AsString(), "a");
+  EXPECT_EQ(caller[0].AsString(), "12.5");
   EXPECT_EQ(caller[1][1].AsInteger(), 42);
 
   std::vector<Variant> into;
@@ -197,4 +200,59 @@ TEST(DataRows, ReadingIntoAUsedVectorGivesExactlyTheRow) {
     }
   }
   EXPECT_EQ(rows.Row(0)[0].AsString(), std::string(300, 'x'));
+}
+
+// A row written value by value is the row appended from Variants of the same kinds and
+// contents; a kind kept only as Variants is refused, and the row written so far stays whole.
+TEST(DataRows, ARowWrittenValueByValueIsTheRowAppendedFromItsVariants) {
+  Variant array = VarArrayCreate({0, 1}, varVariant);
+  struct Case {
+    const char* what;
+    Variant value;
+    std::function<void(TDataRows&)> put;
+  } cases[] = {
+      {"null", Null(), [](TDataRows& r) { r.PutNull(); }},
+      {"integer", Variant(-2147483647 - 1), [](TDataRows& r) { r.PutOrdinal(varInteger, -2147483647LL - 1); }},
+      {"int64", Variant(static_cast<long long>(-9223372036854775807LL - 1)),
+       [](TDataRows& r) { r.PutOrdinal(varInt64, -9223372036854775807LL - 1); }},
+      {"true", Variant(true), [](TDataRows& r) { r.PutOrdinal(varBoolean, -1); }},
+      {"false", Variant(false), [](TDataRows& r) { r.PutOrdinal(varBoolean, 0); }},
+      {"currency", Variant(Currency::FromScaled(-123456789012345LL)),
+       [](TDataRows& r) { r.PutOrdinal(varCurrency, -123456789012345LL); }},
+      {"double", Variant(-1.2345678901234567e-300), [](TDataRows& r) { r.PutFloat(varDouble, -1.2345678901234567e-300); }},
+      {"negative zero", Variant(-0.0), [](TDataRows& r) { r.PutFloat(varDouble, -0.0); }},
+      {"date", Variant::MakeDate(45000.75), [](TDataRows& r) { r.PutFloat(varDate, 45000.75); }},
+      {"string", Variant(std::string("S\xE3o Paulo")), [](TDataRows& r) { r.PutText(varString, "S\xE3o Paulo"); }},
+      {"empty string", Variant(std::string()), [](TDataRows& r) { r.PutText(varString, ""); }},
+      {"OLE string with a zero byte", Variant::MakeOleStr(std::string("a\0b", 3)),
+       [](TDataRows& r) { r.PutText(varOleStr, std::string_view("a\0b", 3)); }},
+      {"long OLE string", Variant::MakeOleStr(std::string(5000, 'x')),
+       [](TDataRows& r) { r.PutText(varOleStr, std::string(5000, 'x')); }},
+      {"single through PutVariant", Variant(0.15f), [](TDataRows& r) { EXPECT_TRUE(r.PutVariant(Variant(0.15f))); }},
+  };
+  TDataRows rows;
+  std::vector<Variant> values;
+  for (const Case& c : cases) values.push_back(c.value);
+  const Int64 appended = rows.AppendCopy(values);
+  rows.BeginRow(static_cast<Integer>(values.size()));
+  for (const Case& c : cases) c.put(rows);
+  const Int64 written = rows.EndRow();
+  EXPECT_EQ(written, appended + 1);
+  EXPECT_EQ(rows.IndexOfKey(written), 1);
+  const std::vector<Variant> back = rows.Row(1);
+  ASSERT_EQ(back.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i) expectSame(back[i], values[i], cases[i].what);
+  EXPECT_TRUE(std::signbit(back[7].AsDouble())) << "negative zero keeps its sign";
+  EXPECT_EQ(back[11].RawString(), std::string("a\0b", 3));
+
+  rows.BeginRow(2);
+  rows.PutOrdinal(varInteger, 5);
+  EXPECT_FALSE(rows.PutVariant(VarFMTBcdCreate("1.5", 18, 4)));
+  EXPECT_FALSE(rows.PutVariant(array));
+  rows.PutText(varString, "fim");
+  rows.EndRow();
+  const std::vector<Variant> partial = rows.Row(2);
+  ASSERT_EQ(partial.size(), 2u);
+  EXPECT_EQ(partial[0].AsInteger(), 5);
+  EXPECT_EQ(partial[1].AsString(), "fim");
 }

@@ -583,6 +583,52 @@ protected:
   TFractionVariantType fractions;
 };
 
+// A simple value set in place over whatever a variant held (a long text, an array, a custom
+// kind, an interface) is the value a fresh variant of that kind has, and lets go of the rest.
+TEST_F(CustomVariantTest, ASimpleValueSetInPlaceIsTheValueAFreshVariantHas) {
+  CountedUnknown obj;
+  const std::vector<std::pair<const char*, Variant>> before = {
+      {"a long text", Variant(std::string(300, 'y'))},
+      {"an array", VarArrayOf({1, "dois"})},
+      {"a custom kind", fractions.Make(1, 3)},
+      {"an interface", Variant(static_cast<IInterface*>(&obj))},
+      {"an integer", Variant(5)},
+      {"nothing", Variant()},
+  };
+  struct Setting {
+    Variant expected;
+    std::function<void(Variant&)> set;
+  };
+  const std::vector<Setting> settings = {
+      {Null(), [](Variant& v) { v.SetNull(); }},
+      {Variant(-7), [](Variant& v) { v.SetOrdinal(varInteger, -7); }},
+      {Variant(static_cast<short>(-300)), [](Variant& v) { v.SetOrdinal(varSmallint, -300); }},
+      {Variant(static_cast<long long>(1) << 40), [](Variant& v) { v.SetOrdinal(varInt64, Int64{1} << 40); }},
+      {Variant(true), [](Variant& v) { v.SetOrdinal(varBoolean, -1); }},
+      {Variant(Currency::FromScaled(12345)), [](Variant& v) { v.SetOrdinal(varCurrency, 12345); }},
+      {Variant::MakeError(-5), [](Variant& v) { v.SetOrdinal(varError, -5); }},
+      {Variant(0.15f), [](Variant& v) { v.SetReal(varSingle, 0.15f); }},
+      {Variant(-0.0), [](Variant& v) { v.SetReal(varDouble, -0.0); }},
+      {Variant::MakeDate(45000.5), [](Variant& v) { v.SetReal(varDate, 45000.5); }},
+      {Variant::MakeOleStr("S\xE3o Paulo"), [](Variant& v) { v.SetText(varOleStr, "S\xE3o Paulo"); }},
+      {Variant(std::string()), [](Variant& v) { v.SetText(varString, ""); }},
+  };
+  for (const auto& [what, previous] : before) {
+    for (const Setting& setting : settings) {
+      Variant v = previous;
+      setting.set(v);
+      const Variant& expected = setting.expected;
+      SCOPED_TRACE(std::string(what) + " set to " + Describe(expected));
+      EXPECT_EQ(Describe(v), Describe(expected));
+      EXPECT_FALSE(v.IsArray());
+      EXPECT_EQ(v.Payload(), nullptr);
+      EXPECT_EQ(v.RawString(), expected.RawString());
+      EXPECT_EQ(v.RawOrdinal(), expected.RawOrdinal()) << "the same bits";
+    }
+  }
+  EXPECT_EQ(obj.refs, 2u) << "only the list's own variant holds the interface";
+}
+
 TEST_F(CustomVariantTest, RegistrationGivesCodesFromTheFirstCustomCode) {
   EXPECT_GE(fractions.VarType(), varFirstCustom);
   EXPECT_LE(fractions.VarType(), varTypeMask);
