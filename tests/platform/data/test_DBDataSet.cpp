@@ -821,11 +821,9 @@ TStringField* addRegionLookup(TTestDataSet& people, TTestDataSet& cities, bool c
   return region;
 }
 
-}  // namespace
-
-TEST(DataSetCalcFields, CalculatedFieldsAreComputedPerRecordAndAfterEachChange) {
-  FormatGuard formats;
-  TTestDataSet ds;
+// The people with a persistent field per column and a calculated "Label" (name/city) that
+// the handler works out.
+TStringField* addLabel(TTestDataSet& ds, CalcHandler& handler) {
   FillPeople(ds);
   addPersistentFields(ds);
   auto* label = new TStringField(&ds);
@@ -833,8 +831,17 @@ TEST(DataSetCalcFields, CalculatedFieldsAreComputedPerRecordAndAfterEachChange) 
   label->SetSize(40);
   label->SetFieldKind(fkCalculated);
   label->SetDataSet(&ds);
-  CalcHandler handler;
   ds.SetOnCalcFields(TDataSetNotifyEvent(&handler, &CalcHandler::Calc));
+  return label;
+}
+
+}  // namespace
+
+TEST(DataSetCalcFields, CalculatedFieldsAreComputedPerRecordAndAfterEachChange) {
+  FormatGuard formats;
+  TTestDataSet ds;
+  CalcHandler handler;
+  TStringField* label = addLabel(ds, handler);
   ds.Open();
   EXPECT_FALSE(ds.DefaultFields());
   EXPECT_EQ(label->AsString(), "Ana/Lisboa");
@@ -862,15 +869,8 @@ TEST(DataSetReadRecords, ReadsTheVisibleRecordsInPlaceWithoutMovingOrTelling) {
   FormatGuard formats;
   TTestDataSet ds;
   ds.SetName("People");
-  FillPeople(ds);
-  addPersistentFields(ds);
-  auto* label = new TStringField(&ds);
-  label->SetFieldName("Label");
-  label->SetSize(40);
-  label->SetFieldKind(fkCalculated);
-  label->SetDataSet(&ds);
   CalcHandler handler;
-  ds.SetOnCalcFields(TDataSetNotifyEvent(&handler, &CalcHandler::Calc));
+  TStringField* label = addLabel(ds, handler);
   ds.Open();
   ds.SetFilter("Age >= 30");
   ds.SetFiltered(true);
