@@ -300,6 +300,7 @@ TEST(cxSolidBrushCache, SystemColoursAnswerTheSystemBrushesOutsideTheCache) {
   const int element = COLOR_BTNFACE;
   const COLORREF old = GetSysColor(element);
   const COLORREF changed = old == RGB(10, 200, 30) ? RGB(30, 20, 10) : RGB(10, 200, 30);
+  ScopeExit restore([&] { SetSysColors(1, &element, &old); });
   SetSysColors(1, &element, &changed);
   const HBRUSH afterChange = cxGetSolidBrush(clBtnFace);
   LOGBRUSH painted{};
@@ -312,3 +313,4 @@ TEST(cxSolidBrushCache, SystemColoursAnswerTheSystemBrushesOutsideTheCache) {
   makeFilled(bmp, 4, 4);
   EXPECT_EQ(cxGetSolidBrushForCanvas(bmp.Canvas(), TColor(0x123456)), cxGetSolidBrush(TColor(0x123456)));
 }
+#include "platform/rtl/Scoped.h"

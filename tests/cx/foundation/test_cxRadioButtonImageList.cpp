@@ -121,6 +121,10 @@ TEST_F(GlyphFixture, SystemColourChangeTakesEffectAfterClearing) {
   const COLORREF changed = old == RGB(10, 200, 30) ? RGB(30, 20, 10) : RGB(10, 200, 30);
   draw(radioButtonImageIndex(0, cxbsNormal, false, false, false));
   ASSERT_EQ(classPixel(rpcInside), uint32_t(old & 0xFFFFFF));
+  ScopeExit restore([&] {
+    SetSysColors(1, &element, &old);
+    list->Clear();
+  });
   SetSysColors(1, &element, &changed);
   list->Clear();  // what the system-colour listener does
   draw(radioButtonImageIndex(0, cxbsNormal, false, false, false));
@@ -129,3 +133,4 @@ TEST_F(GlyphFixture, SystemColourChangeTakesEffectAfterClearing) {
   list->Clear();
   EXPECT_EQ(after, uint32_t(changed)) << "the next glyph uses the new window colour";
 }
+#include "platform/rtl/Scoped.h"

@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/gui/GraphicsSystemColors.h"
+#include "platform/rtl/Scoped.h"
 
 namespace {
 
@@ -357,6 +358,11 @@ TEST(GraphicsBrush, SystemColourBrushesAndPensFollowAChangeOfTheSystemsColours) 
   const COLORREF saved = GetSysColor(element);
   const COLORREF first = saved == RGB(10, 20, 30) ? RGB(40, 50, 60) : RGB(10, 20, 30);
   const COLORREF second = RGB(200, 100, 50);
+  // The system's colour comes back however the test ends.
+  ScopeExit restore([&] {
+    SetSysColors(1, &element, &saved);
+    GraphicsSystemColorsChanged();
+  });
   TBrush brush;
   brush.SetColor(clBtnFace);
   TPen pen;
