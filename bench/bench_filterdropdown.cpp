@@ -1,6 +1,7 @@
 // bench_filterdropdown: the main window's "Dados" page on the sample's households (100 000 unless
 // given) with a text column of about 3 000 values: the time from a real click on that column's header
-// filter button to its drop-down open with every value listed, over several openings.
+// filter button to its drop-down open with every value listed, over several openings; then the
+// time from a click on one value of the drop-down to the grid painted with that value's rows.
 //
 //   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 //   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_filterdropdown.exe [rows] [file]
@@ -20,7 +21,9 @@
 
 #include "app/UPrincipal.h"
 #include "bench/bench_memory_host.h"
+#include "bench/bench_strata_host.h"
 #include "bench/bench_window.h"
+#include "cx/data/cxCustomDataController.h"
 #include "cx/editors/choices/cxListBox.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridDBTableView.h"
@@ -86,7 +89,35 @@ int main(int argc, char** argv) {
       popup->CloseDropDown();
       pump();
     }
+    // A value chosen as a user does: the drop-down opened, a click on a value's line; until the
+    // grid shows the records of that value.
+    const Integer before = view->DataController()->GetRowCount();
+    TcxGridColumnHeaderAreaViewInfo* button = filterButtonOf(view, "cidade");
+    const TRect r = button->Bounds;
+    const TPoint at = view->Site()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    sendMouse(MOUSEEVENTF_LEFTDOWN, at);
+    sendMouse(MOUSEEVENTF_LEFTUP, at);
+    while (!controller->IsFilterPopupOpen()) pump();
+    TcxListBox* list = controller->ExistingFilterPopup()->ListBox();
+    const Integer height = list->ItemHeight();
+    const TPoint item = list->ClientToScreen(TPoint{list->Width() / 2, 8 * height + height / 2});
+    sendMouse(MOUSEEVENTF_MOVE, item);
+    auto chosen = std::chrono::steady_clock::now();
+    const strata_bench::CpuTimes cpuBefore = strata_bench::cpuTimes();
+    sendMouse(MOUSEEVENTF_LEFTDOWN, item);
+    sendMouse(MOUSEEVENTF_LEFTUP, item);
+    while (controller->IsFilterPopupOpen() || view->DataController()->GetRowCount() == before) {
+      pump();
+      if (seconds(std::chrono::steady_clock::now() - chosen) > 120) throw std::runtime_error("no value was applied");
+    }
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double applied = seconds(std::chrono::steady_clock::now() - chosen);
+    const strata_bench::CpuTimes cpuAfter = strata_bench::cpuTimes();
     std::sort(times.begin(), times.end());
+    std::printf("a value chosen by a click to the grid painted with its %d rows: %.3f s (CPU %.3f s user, %.3f s "
+                "system)\n",
+                static_cast<int>(view->DataController()->GetRowCount()), applied, cpuAfter.user - cpuBefore.user,
+                cpuAfter.system - cpuBefore.system);
     std::printf("%d records, drop-down of cidade with %d lines: click to open and painted, %d openings: "
                 "min %.3f s, median %.3f s, max %.3f s\n",
                 static_cast<int>(form->Tabela->RecordCount()), static_cast<int>(lines), openings, times.front(),

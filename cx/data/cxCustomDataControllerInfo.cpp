@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataFields.h"
@@ -511,6 +513,8 @@ void TcxCustomDataControllerInfo::filterRecords() {
   size_t before = FRecordList.size();
   std::vector<Integer> kept;
   kept.reserve(before);
+  std::optional<TcxFilterCriteria::EvaluationScope> pass;
+  if (criteria) pass.emplace(filter);
   for (Integer record : FRecordList) {
     bool drop = record != editing && ((incremental && !FDataController->DoIncrementalFilterRecord(record)) ||
                                       (criteria && !filter->EvaluateRecord(record)));

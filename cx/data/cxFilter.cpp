@@ -1,6 +1,8 @@
 #include "cx/data/cxFilter.h"
 
 #include <algorithm>
+#include <string>
+#include <typeinfo>
 
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxDataConsts.h"
@@ -824,11 +826,48 @@ bool TcxFilterCriteria::evaluateList(TcxFilterCriteriaItemList* AList, Integer A
   return result;
 }
 
+TcxFilterCriteria::EvaluationScope::EvaluationScope(TcxFilterCriteria* ACriteria) : FCriteria(ACriteria) {
+  ++FCriteria->FEvaluationScopes;
+}
+
+TcxFilterCriteria::EvaluationScope::~EvaluationScope() {
+  if (--FCriteria->FEvaluationScopes == 0) FCriteria->FTextAnswers.clear();
+}
+
+namespace {
+
+// Whether the operator's answer follows from the two prepared values alone (the built-in
+// comparisons and LIKE), so that equal record values get equal answers.
+bool answersFromValues(TcxFilterOperator* AOperator) {
+  const std::type_info& type = typeid(*AOperator);
+  return type == typeid(TcxFilterEqualOperator) || type == typeid(TcxFilterNotEqualOperator) ||
+         type == typeid(TcxFilterLessOperator) || type == typeid(TcxFilterLessEqualOperator) ||
+         type == typeid(TcxFilterGreaterOperator) || type == typeid(TcxFilterGreaterEqualOperator) ||
+         type == typeid(TcxFilterLikeOperator) || type == typeid(TcxFilterNotLikeOperator);
+}
+
+}  // namespace
+
 bool TcxFilterCriteria::evaluateItem(TcxFilterCriteriaItem* AItem, Integer ARecordIndex) {
   try {
-    Variant r = PrepareValue(AItem->GetDataValue(ARecordIndex));
+    Variant r = AItem->GetDataValue(ARecordIndex);
+    // A text already answered in this pass: the same answer (comparing texts by the locale
+    // is what costs, once per distinct text instead of once per record).
+    std::unordered_map<std::string, bool>* answers = nullptr;
+    std::string key;
+    if (FEvaluationScopes > 0 && VarIsStr(r) && !VarIsArray(r) && answersFromValues(AItem->Operator())) {
+      answers = &FTextAnswers[AItem];
+      key.reserve(r.RawString().size() + 1);
+      key += static_cast<char>(r.VType());
+      key += r.RawString();
+      auto found = answers->find(key);
+      if (found != answers->end()) return found->second;
+    }
+    r = PrepareValue(r);
     Variant v = PrepareValue(AItem->Value());
-    return AItem->Operator()->Evaluate(r, v);
+    const bool result = AItem->Operator()->Evaluate(r, v);
+    if (answers && answers->size() < kMaxRememberedTexts) answers->emplace(std::move(key), result);
+    return result;
   } catch (const EVariantError&) {
     if (FOptions.Contains(fcoSoftCompare)) return false;
     throw;
@@ -883,6 +922,8 @@ void TcxFilterCriteria::SetDateTimeFormat(const std::string& Value) {
 }
 
 void TcxFilterCriteria::Changed() {
+  // A condition, its value or an option changed: no answer given before holds any more.
+  FTextAnswers.clear();
   FChanged = true;
   CheckChanges();
 }

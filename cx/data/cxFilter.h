@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cx/data/Forward.h"
@@ -507,6 +508,21 @@ public:
   // Whether the record meets the whole tree. An EVariantError raised by a condition makes
   // that condition false under fcoSoftCompare and leaves the evaluation otherwise.
   bool EvaluateRecord(Integer ARecordIndex);
+  // While one lives, records are evaluated as a pass over many: a condition of the built-in
+  // comparison and LIKE operators answers each distinct text of its item once and gives
+  // that answer to every record holding the same text (the record's value is still read
+  // for each record). The answers go when the last scope ends, and whenever the criteria
+  // change.
+  class EvaluationScope {
+  public:
+    explicit EvaluationScope(TcxFilterCriteria* ACriteria);
+    ~EvaluationScope();
+    EvaluationScope(const EvaluationScope&) = delete;
+    EvaluationScope& operator=(const EvaluationScope&) = delete;
+
+  private:
+    TcxFilterCriteria* FCriteria;
+  };
   // Null; with fcoSoftNull also an empty text.
   virtual bool IsNullValue(const Variant& AValue);
   // What both sides of a comparison become: a Currency a Double, a text its upper-case
@@ -590,6 +606,11 @@ private:
   void readNodes(TStream* AStream, TcxFilterCriteriaItemList* AList, Integer ACount, Integer ADepth);
 
   TObjectPtr<TcxFilterCriteriaItemList> FRoot;
+  Integer FEvaluationScopes = 0;
+  // Within evaluation scopes: per condition, the answer for each text met (its kind byte
+  // first), up to kMaxRememberedTexts texts per condition.
+  static constexpr size_t kMaxRememberedTexts = 65536;
+  std::unordered_map<const TcxFilterCriteriaItem*, std::unordered_map<std::string, bool>> FTextAnswers;
   Integer FLockCount = 0;
   bool FChanged = false;
   Integer FMaxValueListCount = 0;

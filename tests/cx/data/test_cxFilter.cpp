@@ -283,6 +283,51 @@ TEST_F(FilterCriteriaTest, CaseInsensitiveWithAccentedLetters) {
   EXPECT_EQ(recordsText({}), recordsText(only(&name, foLike, "aç%")));
 }
 
+// Evaluated as one pass over the records (an evaluation scope), a record holding a text met
+// before gets the answer that text got, which is the answer the record gets alone: every
+// operator on text, with and without case, texts repeated in other cases and kinds (an OLE
+// text beside the same 8-bit one), nulls and numbers among them. The answers go with the
+// criteria's change: a new value, option or condition inside the same pass is answered anew.
+TEST_F(FilterCriteriaTest, APassOverTheRecordsAnswersEachRecordAsItIsAnsweredAlone) {
+  criteria.Rows.clear();
+  const Variant texts[] = {"Ana", "ana", Variant::MakeOleStr("Ana"), "ANA", "bruno", "Ana", Null(), "Bruno",
+                           "A\xE7\xE3o", "a\xE7\xE3o", "", "Ana ", Variant::MakeOleStr("ana"), "bruno", 7, "12"};
+  for (const Variant& text : texts) criteria.Rows.push_back({text, 0, 0, Null(), false});
+  struct Case {
+    TcxFilterOperatorKind kind;
+    Variant value;
+  } cases[] = {
+      {foEqual, "Ana"}, {foEqual, "ana"}, {foNotEqual, "Ana"}, {foLess, "b"}, {foLessEqual, "Ana"},
+      {foGreater, "ana"}, {foGreaterEqual, "Bruno"}, {foLike, "a%"}, {foLike, "%o"}, {foNotLike, "_n_"},
+      {foInList, VarArrayOf({"ana", "A\xC7\xC3O"})}, {foEqual, "A\xC7\xC3O"},
+  };
+  for (bool caseless : {false, true}) {
+    criteria.SetOptions(caseless ? TcxFilterCriteriaOptions{fcoCaseInsensitive, fcoSoftCompare}
+                                  : TcxFilterCriteriaOptions{fcoSoftCompare});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE("case " + std::to_string(i) + (caseless ? " caseless" : ""));
+      const Records alone = only(&name, c.kind, c.value);
+      TcxFilterCriteria::EvaluationScope pass(&criteria);
+      EXPECT_EQ(recordsText(criteria.Visible()), recordsText(alone));
+      EXPECT_EQ(recordsText(criteria.Visible()), recordsText(alone)) << "a second look in the same pass";
+    }
+  }
+  criteria.SetOptions(TcxFilterCriteriaOptions{});
+  const Records ana = only(&name, foEqual, "Ana");
+  const Records bruno = only(&name, foEqual, "bruno");
+  criteria.SetOptions(TcxFilterCriteriaOptions{fcoCaseInsensitive});
+  const Records brunoCaseless = criteria.Visible();
+  criteria.SetOptions(TcxFilterCriteriaOptions{});
+  EXPECT_EQ(recordsText(bruno), "{4,13}");
+  EXPECT_EQ(recordsText(brunoCaseless), "{4,7,13}");
+  TcxFilterCriteria::EvaluationScope pass(&criteria);
+  EXPECT_EQ(recordsText(only(&name, foEqual, "Ana")), recordsText(ana));
+  EXPECT_EQ(recordsText(only(&name, foEqual, "bruno")), recordsText(bruno)) << "a condition put in its place";
+  criteria.SetOptions(TcxFilterCriteriaOptions{fcoCaseInsensitive});
+  EXPECT_EQ(recordsText(criteria.Visible()), recordsText(brunoCaseless)) << "a new option";
+}
+
 // A record value that has no order against the condition's value (a text that is no number
 // against a number) is never "less" or "greater": the comparison fails, and fcoSoftCompare
 // decides whether that makes the condition false or reaches the caller. Equality stays
