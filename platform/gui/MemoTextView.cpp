@@ -282,6 +282,7 @@ void MemoTextView::fontChanged(HFONT Font) {
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440)) : 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
+  shapedPairs_.clear();
   widestKnown_ = false;
   invalidateRows();
   if (focused_) {
@@ -356,6 +357,10 @@ size_t MemoTextView::posAt(POINT Client, bool* AfterWrap) const {
 // Rows.
 
 void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  if (breakCountsOne_) {
+    wrapLineAsRichEdit(Line, RowStarts);
+    return;
+  }
   const char* s = text_.LineData(Line);
   const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
   const long width = rowsWidth_;
@@ -400,6 +405,215 @@ void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const
     // may reach the last pixel), and holds one at least.
     size_t next = breakAt;
     if (next == start) next = std::max(x + widths_[static_cast<unsigned char>(s[i])] <= width ? i + 1 : i, start + 1);
+    if (next >= length) return;
+    RowStarts.push_back(static_cast<uint32_t>(offset + next));
+    start = next;
+  }
+}
+
+namespace {
+
+// The wide characters of the 8-bit text S, one for each of its characters.
+std::vector<WCHAR> widened(const char* S, size_t Length) {
+  std::vector<WCHAR> wide(Length);
+  if (Length > 0 && MultiByteToWideChar(CP_ACP, 0, S, static_cast<int>(Length), wide.data(), static_cast<int>(Length)) !=
+                        static_cast<int>(Length))
+    for (size_t i = 0; i < Length; ++i) wide[i] = static_cast<unsigned char>(S[i]);
+  return wide;
+}
+
+// The script items of a text, as the system splits a paragraph into them: runs of letters, of
+// digits, of one kind of punctuation ..., a blank mostly going with the item before it. One entry
+// more than the items holds the text's length as its start.
+std::vector<SCRIPT_ITEM> scriptItems(const std::vector<WCHAR>& Wide) {
+  const int length = static_cast<int>(Wide.size());
+  std::vector<SCRIPT_ITEM> items(Wide.size() + 2);
+  int count = 0;
+  if (length == 0 || FAILED(ScriptItemize(Wide.data(), length, length + 1, nullptr, nullptr, items.data(), &count))) {
+    count = 1;
+    items[0] = SCRIPT_ITEM{};
+  }
+  items.resize(static_cast<size_t>(count) + 1);
+  items.back().iCharPos = length;
+  return items;
+}
+
+// Shapes text in the view's font as the system's rich edit does, through the script items'
+// shaping: the DC and the shaping cache are made when first needed and kept for the layout.
+// What each pair of characters does when shaped (kerned nearer or farther, or drawn as one
+// glyph) is measured once per font and kept by the caller.
+class ItemShaper {
+public:
+  // Widths: each character's width in Font; Pairs: what shaping does to each pair, as far as known.
+  ItemShaper(HWND Window, HFONT Font, const std::array<int, 256>& Widths, std::vector<ShapedPair>& Pairs)
+      : window_(Window), font_(Font), widths_(Widths), pairs_(Pairs) {}
+  ~ItemShaper() {
+    if (cache_) ScriptFreeCache(&cache_);
+  }
+  ItemShaper(const ItemShaper&) = delete;
+  ItemShaper& operator=(const ItemShaper&) = delete;
+
+  // The pixels the pair C D, shaped alone, takes beyond the two characters' widths; 0 for a pair
+  // the system splits into two items, which it never shapes together.
+  int Excess(unsigned char C, unsigned char D) { return pair(C, D).excess; }
+  // Whether shaping changes the pair's widths or glyphs.
+  bool Shaped(unsigned char C, unsigned char D) {
+    const ShapedPair& effect = pair(C, D);
+    return effect.excess != 0 || effect.joined;
+  }
+  // Each character's advance in the item [From, To) of the line, shaped as one: a glyph's advance
+  // goes to its character; a glyph made of several characters is shared out equally, the last
+  // taking what the division leaves; GlyphCount, when asked, the glyphs it makes. False, with
+  // nothing set, where shaping fails.
+  bool Place(const std::vector<WCHAR>& Wide, size_t From, size_t To, SCRIPT_ANALYSIS Analysis, long* Advances,
+             int* GlyphCount = nullptr) {
+    const int length = static_cast<int>(To - From);
+    std::vector<WORD> glyphs(static_cast<size_t>(length) * 3 / 2 + 16), clusters(static_cast<size_t>(length));
+    std::vector<SCRIPT_VISATTR> attributes(glyphs.size());
+    int glyphCount = 0;
+    if (!shape(Wide.data() + From, length, Analysis, glyphs, clusters, attributes, glyphCount)) return false;
+    std::vector<int> glyphAdvances(static_cast<size_t>(glyphCount));
+    std::vector<GOFFSET> offsets(static_cast<size_t>(glyphCount));
+    ABC whole{};
+    if (FAILED(ScriptPlace(dc(), &cache_, glyphs.data(), glyphCount, attributes.data(), &Analysis, glyphAdvances.data(),
+                           offsets.data(), &whole)))
+      return false;
+    for (int i = 0; i < length;) {
+      int end = i + 1;
+      while (end < length && clusters[static_cast<size_t>(end)] == clusters[static_cast<size_t>(i)]) ++end;
+      const int firstGlyph = clusters[static_cast<size_t>(i)];
+      const int endGlyph = end < length ? clusters[static_cast<size_t>(end)] : glyphCount;
+      long cluster = 0;
+      for (int g = firstGlyph; g < endGlyph; ++g) cluster += glyphAdvances[static_cast<size_t>(g)];
+      const long share = cluster / (end - i);
+      for (int k = i; k < end; ++k) Advances[k] = k + 1 < end ? share : cluster - share * (end - 1 - i);
+      i = end;
+    }
+    if (GlyphCount) *GlyphCount = glyphCount;
+    return true;
+  }
+
+private:
+  const ShapedPair& pair(unsigned char C, unsigned char D) {
+    if (pairs_.empty()) pairs_.assign(256 * 256, ShapedPair{});
+    ShapedPair& known = pairs_[C * 256 + D];
+    if (!known.known) known = measure(C, D);
+    return known;
+  }
+
+  ShapedPair measure(unsigned char C, unsigned char D) {
+    const ShapedPair alone{true, false, 0};
+    if (C < 0x20 || D < 0x20) return alone;
+    const char text[2] = {static_cast<char>(C), static_cast<char>(D)};
+    const std::vector<WCHAR> wide = widened(text, 2);
+    const std::vector<SCRIPT_ITEM> items = scriptItems(wide);
+    if (items.size() != 2) return alone;
+    long advances[2];
+    int glyphCount = 0;
+    if (!Place(wide, 0, 2, items[0].a, advances, &glyphCount)) return alone;
+    const bool joined = glyphCount < 2;
+    const long excess = advances[0] + advances[1] - widths_[C] - widths_[D];
+    return ShapedPair{true, joined, static_cast<int8_t>(std::clamp<long>(excess, -127, 127))};
+  }
+
+  bool shape(const WCHAR* Chars, int Length, SCRIPT_ANALYSIS& Analysis, std::vector<WORD>& Glyphs,
+             std::vector<WORD>& Clusters, std::vector<SCRIPT_VISATTR>& Attributes, int& GlyphCount) {
+    for (;;) {
+      const HRESULT result = ScriptShape(dc(), &cache_, Chars, Length, static_cast<int>(Glyphs.size()), &Analysis,
+                                         Glyphs.data(), Clusters.data(), Attributes.data(), &GlyphCount);
+      if (result != E_OUTOFMEMORY) return SUCCEEDED(result) && GlyphCount > 0;
+      Glyphs.resize(Glyphs.size() * 2);
+      Attributes.resize(Glyphs.size());
+    }
+  }
+
+  HDC dc() {
+    if (!dc_) dc_ = std::make_unique<MeasureDC>(window_, fontOr(font_));
+    return *dc_;
+  }
+
+  HWND window_;
+  HFONT font_;
+  const std::array<int, 256>& widths_;
+  std::vector<ShapedPair>& pairs_;
+  std::unique_ptr<MeasureDC> dc_;
+  SCRIPT_CACHE cache_ = nullptr;
+};
+
+}  // namespace
+
+void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  const char* s = text_.LineData(Line);
+  const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
+  const long width = rowsWidth_;
+  ItemShaper shaper(window_, font_, widths_, shapedPairs_);
+  // A line without tabs that ends within the width, however its pairs are shaped, is one row.
+  {
+    long most = 0;
+    size_t i = 0;
+    for (; i < length && s[i] != '\t'; ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      most += widths_[c];
+      if (i + 1 < length) most += std::max(0, shaper.Excess(c, static_cast<unsigned char>(s[i + 1])));
+    }
+    if (i == length && most <= width) return;
+  }
+  // Each character's advance: its width, but in an item where the font shapes a pair of its
+  // characters, what the item's shaping gives.
+  const std::vector<WCHAR> wide = widened(s, length);
+  const std::vector<SCRIPT_ITEM> items = scriptItems(wide);
+  std::vector<uint32_t> itemEnds;
+  std::vector<long> advances(length);
+  for (size_t it = 0; it + 1 < items.size(); ++it) {
+    const auto from = static_cast<size_t>(items[it].iCharPos), to = static_cast<size_t>(items[it + 1].iCharPos);
+    itemEnds.push_back(static_cast<uint32_t>(to));
+    bool shaped = false;
+    for (size_t i = from; i + 1 < to && !shaped; ++i)
+      shaped = shaper.Shaped(static_cast<unsigned char>(s[i]), static_cast<unsigned char>(s[i + 1]));
+    if (!shaped || !shaper.Place(wide, from, to, items[it].a, advances.data() + from))
+      for (size_t i = from; i < to; ++i) advances[i] = widths_[static_cast<unsigned char>(s[i])];
+  }
+  const auto afterBlanks = [&](size_t At) {
+    while (At < length && s[At] == ' ') ++At;
+    return At;
+  };
+  size_t start = 0, item = 0;
+  while (start < length) {
+    while (itemEnds[item] <= start) ++item;
+    // The items (the first from the row's start) go on the row while they end within the width.
+    long x = 0;
+    size_t runEnd = length, over = length;  // the item that reaches past the width, and its first character that does
+    for (size_t it = item; it < itemEnds.size() && over == length; ++it) {
+      size_t k = it == item ? start : itemEnds[it - 1];
+      for (; k < itemEnds[it]; ++k) {
+        const long next = s[k] == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + advances[k];
+        if (next > width) break;
+        x = next;
+      }
+      if (k < itemEnds[it]) {
+        runEnd = itemEnds[it];
+        over = k;
+      }
+    }
+    if (over == length) return;
+    size_t next = length + 1;
+    if (std::all_of(s + over, s + runEnd, [](char c) { return c == ' '; })) {
+      // Only blanks that end their item reach past the width: they stay on the row.
+      next = afterBlanks(runEnd);
+    } else if (s[over] == '\t' && over > start) {
+      next = over;
+    } else {
+      // Within an item, a word stays on the row only with the blank after it: the row ends
+      // after the last blanks (or before the last tab) before the first character past the
+      // width.
+      for (size_t j = over; j-- > start && next > length;) {
+        if (s[j] == ' ') next = afterBlanks(j);
+        else if (s[j] == '\t' && j > start) next = j;
+      }
+      // A word longer than the row ends it after the blanks that follow it, or breaks before
+      // its first character past the width; a row holds one character at least.
+      if (next > length) next = s[over] == ' ' ? afterBlanks(over) : std::max(over, start + 1);
+    }
     if (next >= length) return;
     RowStarts.push_back(static_cast<uint32_t>(offset + next));
     start = next;
