@@ -438,98 +438,69 @@ std::vector<SCRIPT_ITEM> scriptItems(const std::vector<WCHAR>& Wide) {
   return items;
 }
 
-// Shapes text in the view's font as the system's rich edit does, through the script items'
-// shaping: the DC and the shaping cache are made when first needed and kept for the layout.
-// What each pair of characters does when shaped (kerned nearer or farther, or drawn as one
-// glyph) is measured once per font and kept by the caller.
-class ItemShaper {
+// Whether the system's script items of the line S split it before At (0 < At < the line's
+// length). The characters from the second one before At that is no blank decide it: the item of
+// blanks goes by the character before them, and of that one by the one before it.
+bool itemBoundaryAt(const char* S, size_t At) {
+  size_t from = At - 1;
+  while (from > 0 && S[from] == ' ') --from;
+  if (from > 0) {
+    --from;
+    while (from > 0 && S[from] == ' ') --from;
+  }
+  const std::vector<SCRIPT_ITEM> items = scriptItems(widened(S + from, At + 1 - from));
+  for (size_t i = 1; i + 1 < items.size(); ++i)
+    if (static_cast<size_t>(items[i].iCharPos) == At - from) return true;
+  return false;
+}
+
+// Measures what the system's shaping does to pairs of characters in the view's font (kerns them
+// nearer or farther, or draws them as one glyph), once per font: the caller keeps what was
+// measured. The DC and the shaping cache are made at the first pair not yet known.
+class PairShaper {
 public:
-  // Widths: each character's width in Font; Pairs: what shaping does to each pair, as far as known.
-  ItemShaper(HWND Window, HFONT Font, const std::array<int, 256>& Widths, std::vector<ShapedPair>& Pairs)
+  // Widths: each character's width in Font; Pairs: each pair's shaping, as far as known.
+  PairShaper(HWND Window, HFONT Font, const std::array<int, 256>& Widths, std::vector<ShapedPair>& Pairs)
       : window_(Window), font_(Font), widths_(Widths), pairs_(Pairs) {}
-  ~ItemShaper() {
+  ~PairShaper() {
     if (cache_) ScriptFreeCache(&cache_);
   }
-  ItemShaper(const ItemShaper&) = delete;
-  ItemShaper& operator=(const ItemShaper&) = delete;
+  PairShaper(const PairShaper&) = delete;
+  PairShaper& operator=(const PairShaper&) = delete;
 
-  // The pixels the pair C D, shaped alone, takes beyond the two characters' widths; 0 for a pair
-  // the system splits into two items, which it never shapes together.
-  int Excess(unsigned char C, unsigned char D) { return pair(C, D).excess; }
-  // Whether shaping changes the pair's widths or glyphs.
-  bool Shaped(unsigned char C, unsigned char D) {
-    const ShapedPair& effect = pair(C, D);
-    return effect.excess != 0 || effect.joined;
-  }
-  // Each character's advance in the item [From, To) of the line, shaped as one: a glyph's advance
-  // goes to its character; a glyph made of several characters is shared out equally, the last
-  // taking what the division leaves; GlyphCount, when asked, the glyphs it makes. False, with
-  // nothing set, where shaping fails.
-  bool Place(const std::vector<WCHAR>& Wide, size_t From, size_t To, SCRIPT_ANALYSIS Analysis, long* Advances,
-             int* GlyphCount = nullptr) {
-    const int length = static_cast<int>(To - From);
-    std::vector<WORD> glyphs(static_cast<size_t>(length) * 3 / 2 + 16), clusters(static_cast<size_t>(length));
-    std::vector<SCRIPT_VISATTR> attributes(glyphs.size());
-    int glyphCount = 0;
-    if (!shape(Wide.data() + From, length, Analysis, glyphs, clusters, attributes, glyphCount)) return false;
-    std::vector<int> glyphAdvances(static_cast<size_t>(glyphCount));
-    std::vector<GOFFSET> offsets(static_cast<size_t>(glyphCount));
-    ABC whole{};
-    if (FAILED(ScriptPlace(dc(), &cache_, glyphs.data(), glyphCount, attributes.data(), &Analysis, glyphAdvances.data(),
-                           offsets.data(), &whole)))
-      return false;
-    for (int i = 0; i < length;) {
-      int end = i + 1;
-      while (end < length && clusters[static_cast<size_t>(end)] == clusters[static_cast<size_t>(i)]) ++end;
-      const int firstGlyph = clusters[static_cast<size_t>(i)];
-      const int endGlyph = end < length ? clusters[static_cast<size_t>(end)] : glyphCount;
-      long cluster = 0;
-      for (int g = firstGlyph; g < endGlyph; ++g) cluster += glyphAdvances[static_cast<size_t>(g)];
-      const long share = cluster / (end - i);
-      for (int k = i; k < end; ++k) Advances[k] = k + 1 < end ? share : cluster - share * (end - 1 - i);
-      i = end;
-    }
-    if (GlyphCount) *GlyphCount = glyphCount;
-    return true;
-  }
-
-private:
-  const ShapedPair& pair(unsigned char C, unsigned char D) {
+  // What shaping does to the pair C D standing alone; nothing for a pair the system splits into
+  // two items, which it never shapes together.
+  ShapedPair Pair(unsigned char C, unsigned char D) {
     if (pairs_.empty()) pairs_.assign(256 * 256, ShapedPair{});
     ShapedPair& known = pairs_[C * 256 + D];
     if (!known.known) known = measure(C, D);
     return known;
   }
 
+private:
   ShapedPair measure(unsigned char C, unsigned char D) {
     const ShapedPair alone{true, false, 0};
     if (C < 0x20 || D < 0x20) return alone;
     const char text[2] = {static_cast<char>(C), static_cast<char>(D)};
     const std::vector<WCHAR> wide = widened(text, 2);
-    const std::vector<SCRIPT_ITEM> items = scriptItems(wide);
+    std::vector<SCRIPT_ITEM> items = scriptItems(wide);
     if (items.size() != 2) return alone;
-    long advances[2];
-    int glyphCount = 0;
-    if (!Place(wide, 0, 2, items[0].a, advances, &glyphCount)) return alone;
-    const bool joined = glyphCount < 2;
-    const long excess = advances[0] + advances[1] - widths_[C] - widths_[D];
-    return ShapedPair{true, joined, static_cast<int8_t>(std::clamp<long>(excess, -127, 127))};
-  }
-
-  bool shape(const WCHAR* Chars, int Length, SCRIPT_ANALYSIS& Analysis, std::vector<WORD>& Glyphs,
-             std::vector<WORD>& Clusters, std::vector<SCRIPT_VISATTR>& Attributes, int& GlyphCount) {
-    for (;;) {
-      const HRESULT result = ScriptShape(dc(), &cache_, Chars, Length, static_cast<int>(Glyphs.size()), &Analysis,
-                                         Glyphs.data(), Clusters.data(), Attributes.data(), &GlyphCount);
-      if (result != E_OUTOFMEMORY) return SUCCEEDED(result) && GlyphCount > 0;
-      Glyphs.resize(Glyphs.size() * 2);
-      Attributes.resize(Glyphs.size());
-    }
-  }
-
-  HDC dc() {
     if (!dc_) dc_ = std::make_unique<MeasureDC>(window_, fontOr(font_));
-    return *dc_;
+    WORD glyphs[8], clusters[2];
+    SCRIPT_VISATTR attributes[8];
+    int glyphCount = 0;
+    if (FAILED(ScriptShape(*dc_, &cache_, wide.data(), 2, 8, &items[0].a, glyphs, clusters, attributes, &glyphCount)) ||
+        glyphCount < 1)
+      return alone;
+    int advances[8];
+    GOFFSET offsets[8];
+    ABC whole{};
+    if (FAILED(ScriptPlace(*dc_, &cache_, glyphs, glyphCount, attributes, &items[0].a, advances, offsets, &whole)))
+      return alone;
+    long shaped = 0;
+    for (int g = 0; g < glyphCount; ++g) shaped += advances[g];
+    const long excess = shaped - widths_[C] - widths_[D];
+    return ShapedPair{true, glyphCount < 2, static_cast<int8_t>(std::clamp<long>(excess, -127, 127))};
   }
 
   HWND window_;
@@ -546,61 +517,76 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
   const char* s = text_.LineData(Line);
   const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
   const long width = rowsWidth_;
-  ItemShaper shaper(window_, font_, widths_, shapedPairs_);
+  PairShaper shaper(window_, font_, widths_, shapedPairs_);
+  const auto pairAt = [&](size_t At) {
+    return shaper.Pair(static_cast<unsigned char>(s[At]), static_cast<unsigned char>(s[At + 1]));
+  };
   // A line without tabs that ends within the width, however its pairs are shaped, is one row.
   {
     long most = 0;
     size_t i = 0;
     for (; i < length && s[i] != '\t'; ++i) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      most += widths_[c];
-      if (i + 1 < length) most += std::max(0, shaper.Excess(c, static_cast<unsigned char>(s[i + 1])));
+      most += widths_[static_cast<unsigned char>(s[i])];
+      if (i + 1 < length) most += std::max<long>(0, pairAt(i).excess);
     }
     if (i == length && most <= width) return;
   }
-  // Each character's advance: its width, but in an item where the font shapes a pair of its
-  // characters, what the item's shaping gives.
-  const std::vector<WCHAR> wide = widened(s, length);
-  const std::vector<SCRIPT_ITEM> items = scriptItems(wide);
-  std::vector<uint32_t> itemEnds;
+  // Each character's advance: its width, but a pair the font shapes takes its shaped widths where
+  // the system's items keep the pair together (a glyph made of both is shared out equally, the
+  // second taking what the division leaves).
   std::vector<long> advances(length);
-  for (size_t it = 0; it + 1 < items.size(); ++it) {
-    const auto from = static_cast<size_t>(items[it].iCharPos), to = static_cast<size_t>(items[it + 1].iCharPos);
-    itemEnds.push_back(static_cast<uint32_t>(to));
-    bool shaped = false;
-    for (size_t i = from; i + 1 < to && !shaped; ++i)
-      shaped = shaper.Shaped(static_cast<unsigned char>(s[i]), static_cast<unsigned char>(s[i + 1]));
-    if (!shaped || !shaper.Place(wide, from, to, items[it].a, advances.data() + from))
-      for (size_t i = from; i < to; ++i) advances[i] = widths_[static_cast<unsigned char>(s[i])];
+  for (size_t i = 0; i < length; ++i) advances[i] = widths_[static_cast<unsigned char>(s[i])];
+  for (size_t i = 0; i + 1 < length; ++i) {
+    const ShapedPair pair = pairAt(i);
+    if ((pair.excess == 0 && !pair.joined) || itemBoundaryAt(s, i + 1)) continue;
+    if (pair.joined) {
+      const long joined = advances[i] + advances[i + 1] + pair.excess;
+      advances[i] = joined / 2;
+      advances[i + 1] = joined - joined / 2;
+      ++i;
+    } else {
+      advances[i] += pair.excess;
+    }
   }
   const auto afterBlanks = [&](size_t At) {
     while (At < length && s[At] == ' ') ++At;
     return At;
   };
-  size_t start = 0, item = 0;
+  size_t start = 0;
   while (start < length) {
-    while (itemEnds[item] <= start) ++item;
-    // The items (the first from the row's start) go on the row while they end within the width.
+    // The first character from the row's start that reaches past the width, and where it starts.
+    size_t over = start;
     long x = 0;
-    size_t runEnd = length, over = length;  // the item that reaches past the width, and its first character that does
-    for (size_t it = item; it < itemEnds.size() && over == length; ++it) {
-      size_t k = it == item ? start : itemEnds[it - 1];
-      for (; k < itemEnds[it]; ++k) {
-        const long next = s[k] == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + advances[k];
-        if (next > width) break;
-        x = next;
-      }
-      if (k < itemEnds[it]) {
-        runEnd = itemEnds[it];
-        over = k;
-      }
+    for (; over < length; ++over) {
+      const long next = s[over] == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + advances[over];
+      if (next > width) break;
+      x = next;
     }
     if (over == length) return;
     size_t next = length + 1;
-    if (std::all_of(s + over, s + runEnd, [](char c) { return c == ' '; })) {
-      // Only blanks that end their item reach past the width: they stay on the row.
-      next = afterBlanks(runEnd);
+    // Blanks that end their item stay on the row, however far they reach.
+    const size_t blanksEnd = afterBlanks(over);
+    bool blanksEndItem = s[over] == ' ' && blanksEnd == length;
+    for (size_t at = over + 1; s[over] == ' ' && at <= blanksEnd && at < length && !blanksEndItem; ++at)
+      blanksEndItem = itemBoundaryAt(s, at);
+    if (blanksEndItem && over > start && s[over - 1] != '\t') {
+      // The system splits such blanks off their item: the character before them, no longer
+      // shaped with the first, takes its own width from then on, and may itself reach past the
+      // width.
+      const long own = widths_[static_cast<unsigned char>(s[over - 1])];
+      if (own != advances[over - 1]) {
+        const long before = x - advances[over - 1];
+        advances[over - 1] = own;
+        if (before + own > width) {
+          --over;
+          blanksEndItem = false;
+        }
+      }
+    }
+    if (blanksEndItem) {
+      next = blanksEnd;
     } else if (s[over] == '\t' && over > start) {
+      // A tab reaching past the width starts the next row.
       next = over;
     } else {
       // Within an item, a word stays on the row only with the blank after it: the row ends
@@ -612,7 +598,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
       }
       // A word longer than the row ends it after the blanks that follow it, or breaks before
       // its first character past the width; a row holds one character at least.
-      if (next > length) next = s[over] == ' ' ? afterBlanks(over) : std::max(over, start + 1);
+      if (next > length) next = s[over] == ' ' ? blanksEnd : std::max(over, start + 1);
     }
     if (next >= length) return;
     RowStarts.push_back(static_cast<uint32_t>(offset + next));
