@@ -602,6 +602,9 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
     }
     if (next >= length) return;
     RowStarts.push_back(static_cast<uint32_t>(offset + next));
+    // A glyph the row's end splits is shaped again in two: the next row's first character
+    // takes its own width.
+    if (pairAt(next - 1).joined) advances[next] = widths_[static_cast<unsigned char>(s[next])];
     start = next;
   }
 }
