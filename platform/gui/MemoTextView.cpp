@@ -454,14 +454,14 @@ bool itemBoundaryAt(const char* S, size_t At) {
   return false;
 }
 
-// Measures what the system's shaping does to pairs of characters in the view's font (kerns them
-// nearer or farther, or draws them as one glyph), once per font: the caller keeps what was
-// measured. The DC and the shaping cache are made at the first pair not yet known.
+// Measures what the system's shaping does to pairs of characters in a font (kerns them nearer
+// or farther, or draws them as one glyph). The DC and the shaping cache are made at the first
+// pair measured.
 class PairShaper {
 public:
-  // Widths: each character's width in Font; Pairs: each pair's shaping, as far as known.
-  PairShaper(HWND Window, HFONT Font, const std::array<int, 256>& Widths, std::vector<ShapedPair>& Pairs)
-      : window_(Window), font_(Font), widths_(Widths), pairs_(Pairs) {}
+  // Widths: each character's width in Font.
+  PairShaper(HWND Window, HFONT Font, const std::array<int, 256>& Widths)
+      : window_(Window), font_(Font), widths_(Widths) {}
   ~PairShaper() {
     if (cache_) ScriptFreeCache(&cache_);
   }
@@ -470,15 +470,7 @@ public:
 
   // What shaping does to the pair C D standing alone; nothing for a pair the system splits into
   // two items, which it never shapes together.
-  ShapedPair Pair(unsigned char C, unsigned char D) {
-    if (pairs_.empty()) pairs_.assign(256 * 256, ShapedPair{});
-    ShapedPair& known = pairs_[C * 256 + D];
-    if (!known.known) known = measure(C, D);
-    return known;
-  }
-
-private:
-  ShapedPair measure(unsigned char C, unsigned char D) {
+  ShapedPair Measure(unsigned char C, unsigned char D) {
     const ShapedPair alone{true, false, 0};
     if (C < 0x20 || D < 0x20) return alone;
     const char text[2] = {static_cast<char>(C), static_cast<char>(D)};
@@ -503,10 +495,10 @@ private:
     return ShapedPair{true, glyphCount < 2, static_cast<int8_t>(std::clamp<long>(excess, -127, 127))};
   }
 
+private:
   HWND window_;
   HFONT font_;
   const std::array<int, 256>& widths_;
-  std::vector<ShapedPair>& pairs_;
   std::unique_ptr<MeasureDC> dc_;
   SCRIPT_CACHE cache_ = nullptr;
 };
@@ -517,9 +509,15 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
   const char* s = text_.LineData(Line);
   const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
   const long width = rowsWidth_;
-  PairShaper shaper(window_, font_, widths_, shapedPairs_);
-  const auto pairAt = [&](size_t At) {
-    return shaper.Pair(static_cast<unsigned char>(s[At]), static_cast<unsigned char>(s[At + 1]));
+  // What shaping does to the pair at At and the character after it, measured once per font.
+  PairShaper shaper(window_, font_, widths_);
+  if (shapedPairs_.empty()) shapedPairs_.assign(256 * 256, ShapedPair{});
+  ShapedPair* const pairs = shapedPairs_.data();
+  const auto pairAt = [&](size_t At) -> const ShapedPair& {
+    const auto c = static_cast<unsigned char>(s[At]), d = static_cast<unsigned char>(s[At + 1]);
+    ShapedPair& pair = pairs[c * 256 + d];
+    if (!pair.known) pair = shaper.Measure(c, d);
+    return pair;
   };
   // A line without tabs that ends within the width, however its pairs are shaped, is one row.
   {
