@@ -533,6 +533,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
   // the system's items keep the pair together (a glyph made of both is shared out equally, the
   // second taking what the division leaves).
   std::vector<long> advances(length);
+  std::vector<bool> joinedToBefore(length);
   for (size_t i = 0; i < length; ++i) advances[i] = widths_[static_cast<unsigned char>(s[i])];
   for (size_t i = 0; i + 1 < length; ++i) {
     const ShapedPair pair = pairAt(i);
@@ -541,6 +542,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
       const long joined = advances[i] + advances[i + 1] + pair.excess;
       advances[i] = joined / 2;
       advances[i + 1] = joined - joined / 2;
+      joinedToBefore[i + 1] = true;
       ++i;
     } else {
       advances[i] += pair.excess;
@@ -602,7 +604,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
     RowStarts.push_back(static_cast<uint32_t>(offset + next));
     // A glyph the row's end splits is shaped again in two: the next row's first character
     // takes its own width.
-    if (pairAt(next - 1).joined) advances[next] = widths_[static_cast<unsigned char>(s[next])];
+    if (joinedToBefore[next]) advances[next] = widths_[static_cast<unsigned char>(s[next])];
     start = next;
   }
 }

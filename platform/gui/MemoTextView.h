@@ -148,11 +148,13 @@ private:
   // before a tab, where the widths of the characters before end within the width; a word longer
   // than a row breaks after the last character whose width fits.
   void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
-  // The same as the system's rich edit lays the line out, in the script items it splits a
-  // paragraph into (ScriptItemize's), each pair in an item kerned: the items go on a row while
-  // they end within the width. In the item that reaches past it, a word stays on the row only if
-  // the blank after it fits too, unless only blanks that end the item reach past the width
-  // (those stay on the row); a tab reaching past the width starts the next row.
+  // The same as the system's rich edit lays the line out, by the script items it splits a
+  // paragraph into (ScriptItemize's: letters, digits, kinds of punctuation, each blank mostly
+  // with the item before it), with the widths its shaping gives pairs in one item (kerned, or
+  // joined in one glyph). Within an item, a word at the row's end stays on the row only if the
+  // blank after it fits too; blanks that end their item stay on the row however far they reach;
+  // a tab reaching past the width starts the next row; a word longer than a row breaks before
+  // its first character past the width.
   void wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowStarts) const;
   void ensureRows() const;
   // Forgets the rows (the width or the font changed); the row at the top stays at the top.
