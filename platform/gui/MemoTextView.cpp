@@ -282,6 +282,7 @@ void MemoTextView::fontChanged(HFONT Font) {
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440)) : 8 * charWidth_;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
+  shapedPairs_.clear();
   widestKnown_ = false;
   invalidateRows();
   if (focused_) {
@@ -356,6 +357,10 @@ size_t MemoTextView::posAt(POINT Client, bool* AfterWrap) const {
 // Rows.
 
 void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  if (breakCountsOne_) {
+    wrapLineAsRichEdit(Line, RowStarts);
+    return;
+  }
   const char* s = text_.LineData(Line);
   const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
   const long width = rowsWidth_;
@@ -402,6 +407,204 @@ void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const
     if (next == start) next = std::max(x + widths_[static_cast<unsigned char>(s[i])] <= width ? i + 1 : i, start + 1);
     if (next >= length) return;
     RowStarts.push_back(static_cast<uint32_t>(offset + next));
+    start = next;
+  }
+}
+
+namespace {
+
+// The wide characters of the 8-bit text S, one for each of its characters.
+std::vector<WCHAR> widened(const char* S, size_t Length) {
+  std::vector<WCHAR> wide(Length);
+  if (Length > 0 && MultiByteToWideChar(CP_ACP, 0, S, static_cast<int>(Length), wide.data(), static_cast<int>(Length)) !=
+                        static_cast<int>(Length))
+    for (size_t i = 0; i < Length; ++i) wide[i] = static_cast<unsigned char>(S[i]);
+  return wide;
+}
+
+// The script items of a text, as the system splits a paragraph into them: runs of letters, of
+// digits, of one kind of punctuation ..., a blank mostly going with the item before it. One entry
+// more than the items holds the text's length as its start.
+std::vector<SCRIPT_ITEM> scriptItems(const std::vector<WCHAR>& Wide) {
+  const int length = static_cast<int>(Wide.size());
+  std::vector<SCRIPT_ITEM> items(Wide.size() + 2);
+  int count = 0;
+  if (length == 0 || FAILED(ScriptItemize(Wide.data(), length, length + 1, nullptr, nullptr, items.data(), &count))) {
+    count = 1;
+    items[0] = SCRIPT_ITEM{};
+  }
+  items.resize(static_cast<size_t>(count) + 1);
+  items.back().iCharPos = length;
+  return items;
+}
+
+// Whether the system's script items of the line S split it before At (0 < At < the line's
+// length). The characters from the second one before At that is no blank decide it: the item of
+// blanks goes by the character before them, and of that one by the one before it.
+bool itemBoundaryAt(const char* S, size_t At) {
+  size_t from = At - 1;
+  while (from > 0 && S[from] == ' ') --from;
+  if (from > 0) {
+    --from;
+    while (from > 0 && S[from] == ' ') --from;
+  }
+  const std::vector<SCRIPT_ITEM> items = scriptItems(widened(S + from, At + 1 - from));
+  for (size_t i = 1; i + 1 < items.size(); ++i)
+    if (static_cast<size_t>(items[i].iCharPos) == At - from) return true;
+  return false;
+}
+
+// Measures what the system's shaping does to pairs of characters in a font (kerns them nearer
+// or farther, or draws them as one glyph). The DC and the shaping cache are made at the first
+// pair measured.
+class PairShaper {
+public:
+  // Widths: each character's width in Font.
+  PairShaper(HWND Window, HFONT Font, const std::array<int, 256>& Widths)
+      : window_(Window), font_(Font), widths_(Widths) {}
+  ~PairShaper() {
+    if (cache_) ScriptFreeCache(&cache_);
+  }
+  PairShaper(const PairShaper&) = delete;
+  PairShaper& operator=(const PairShaper&) = delete;
+
+  // What shaping does to the pair C D standing alone; nothing for a pair the system splits into
+  // two items, which it never shapes together.
+  ShapedPair Measure(unsigned char C, unsigned char D) {
+    const ShapedPair alone{true, false, 0};
+    if (C < 0x20 || D < 0x20) return alone;
+    const char text[2] = {static_cast<char>(C), static_cast<char>(D)};
+    const std::vector<WCHAR> wide = widened(text, 2);
+    std::vector<SCRIPT_ITEM> items = scriptItems(wide);
+    if (items.size() != 2) return alone;
+    if (!dc_) dc_ = std::make_unique<MeasureDC>(window_, fontOr(font_));
+    WORD glyphs[8], clusters[2];
+    SCRIPT_VISATTR attributes[8];
+    int glyphCount = 0;
+    if (FAILED(ScriptShape(*dc_, &cache_, wide.data(), 2, 8, &items[0].a, glyphs, clusters, attributes, &glyphCount)) ||
+        glyphCount < 1)
+      return alone;
+    int advances[8];
+    GOFFSET offsets[8];
+    ABC whole{};
+    if (FAILED(ScriptPlace(*dc_, &cache_, glyphs, glyphCount, attributes, &items[0].a, advances, offsets, &whole)))
+      return alone;
+    long shaped = 0;
+    for (int g = 0; g < glyphCount; ++g) shaped += advances[g];
+    const long excess = shaped - widths_[C] - widths_[D];
+    return ShapedPair{true, glyphCount < 2, static_cast<int8_t>(std::clamp<long>(excess, -127, 127))};
+  }
+
+private:
+  HWND window_;
+  HFONT font_;
+  const std::array<int, 256>& widths_;
+  std::unique_ptr<MeasureDC> dc_;
+  SCRIPT_CACHE cache_ = nullptr;
+};
+
+}  // namespace
+
+void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  const char* s = text_.LineData(Line);
+  const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
+  const long width = rowsWidth_;
+  // What shaping does to the pair at At and the character after it, measured once per font.
+  PairShaper shaper(window_, font_, widths_);
+  if (shapedPairs_.empty()) shapedPairs_.assign(256 * 256, ShapedPair{});
+  ShapedPair* const pairs = shapedPairs_.data();
+  const auto pairAt = [&](size_t At) -> const ShapedPair& {
+    const auto c = static_cast<unsigned char>(s[At]), d = static_cast<unsigned char>(s[At + 1]);
+    ShapedPair& pair = pairs[c * 256 + d];
+    if (!pair.known) pair = shaper.Measure(c, d);
+    return pair;
+  };
+  // A line without tabs that ends within the width, however its pairs are shaped, is one row.
+  {
+    long most = 0;
+    size_t i = 0;
+    for (; i < length && s[i] != '\t'; ++i) {
+      most += widths_[static_cast<unsigned char>(s[i])];
+      if (i + 1 < length) most += std::max<long>(0, pairAt(i).excess);
+    }
+    if (i == length && most <= width) return;
+  }
+  // Each character's advance: its width, but a pair the font shapes takes its shaped widths where
+  // the system's items keep the pair together (a glyph made of both is shared out equally, the
+  // second taking what the division leaves).
+  std::vector<long> advances(length);
+  std::vector<bool> joinedToBefore(length);
+  for (size_t i = 0; i < length; ++i) advances[i] = widths_[static_cast<unsigned char>(s[i])];
+  for (size_t i = 0; i + 1 < length; ++i) {
+    const ShapedPair pair = pairAt(i);
+    if ((pair.excess == 0 && !pair.joined) || itemBoundaryAt(s, i + 1)) continue;
+    if (pair.joined) {
+      const long joined = advances[i] + advances[i + 1] + pair.excess;
+      advances[i] = joined / 2;
+      advances[i + 1] = joined - joined / 2;
+      joinedToBefore[i + 1] = true;
+      ++i;
+    } else {
+      advances[i] += pair.excess;
+    }
+  }
+  const auto afterBlanks = [&](size_t At) {
+    while (At < length && s[At] == ' ') ++At;
+    return At;
+  };
+  size_t start = 0;
+  while (start < length) {
+    // The first character from the row's start that reaches past the width, and where it starts.
+    size_t over = start;
+    long x = 0;
+    for (; over < length; ++over) {
+      const long next = s[over] == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + advances[over];
+      if (next > width) break;
+      x = next;
+    }
+    if (over == length) return;
+    size_t next = length + 1;
+    // Blanks that end their item stay on the row, however far they reach.
+    const size_t blanksEnd = afterBlanks(over);
+    bool blanksEndItem = s[over] == ' ' && blanksEnd == length;
+    for (size_t at = over + 1; s[over] == ' ' && at <= blanksEnd && at < length && !blanksEndItem; ++at)
+      blanksEndItem = itemBoundaryAt(s, at);
+    if (blanksEndItem && over > start && s[over - 1] != '\t') {
+      // The system splits such blanks off their item: the character before them, no longer
+      // shaped with the first, takes its own width from then on, and may itself reach past the
+      // width.
+      const long own = widths_[static_cast<unsigned char>(s[over - 1])];
+      if (own != advances[over - 1]) {
+        const long before = x - advances[over - 1];
+        advances[over - 1] = own;
+        if (before + own > width) {
+          --over;
+          blanksEndItem = false;
+        }
+      }
+    }
+    if (blanksEndItem) {
+      next = blanksEnd;
+    } else if (s[over] == '\t' && over > start) {
+      // A tab reaching past the width starts the next row.
+      next = over;
+    } else {
+      // Within an item, a word stays on the row only with the blank after it: the row ends
+      // after the last blanks (or before the last tab) before the first character past the
+      // width.
+      for (size_t j = over; j-- > start && next > length;) {
+        if (s[j] == ' ') next = afterBlanks(j);
+        else if (s[j] == '\t' && j > start) next = j;
+      }
+      // A word longer than the row ends it after the blanks that follow it, or breaks before
+      // its first character past the width; a row holds one character at least.
+      if (next > length) next = s[over] == ' ' ? blanksEnd : std::max(over, start + 1);
+    }
+    if (next >= length) return;
+    RowStarts.push_back(static_cast<uint32_t>(offset + next));
+    // A glyph the row's end splits is shaped again in two: the next row's first character
+    // takes its own width.
+    if (joinedToBefore[next]) advances[next] = widths_[static_cast<unsigned char>(s[next])];
     start = next;
   }
 }

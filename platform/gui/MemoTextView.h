@@ -59,6 +59,15 @@ private:
   std::vector<uint32_t> starts_;
 };
 
+// What the system's shaping does to a pair of characters standing in one script item, in a font:
+// the pixels it takes beyond the two characters' widths (kerned nearer or farther), and whether
+// they become one glyph.
+struct ShapedPair {
+  bool known = false;  // measured
+  bool joined = false;
+  int8_t excess = 0;
+};
+
 class MemoTextView {
 public:
   // Changed is called after each change of the text that the edit control reports (EN_CHANGE).
@@ -87,8 +96,12 @@ public:
   // rich edit one.
   void SetMargin(int Pixels);
   // Whether the view takes text as the system's rich edit does: the positions the messages take
-  // and give count a line break as one character, and a CR CR LF in text put in is one blank.
-  void SetRichEditRules(bool Value) { breakCountsOne_ = Value; }
+  // and give count a line break as one character, a CR CR LF in text put in is one blank, and
+  // wrapped lines break into the rich edit's rows.
+  void SetRichEditRules(bool Value) {
+    breakCountsOne_ = Value;
+    invalidateRows();
+  }
   // A position in the text, counted as the messages count it, and back.
   size_t OuterPos(size_t Pos) const;
   size_t InnerPos(size_t Outer) const;
@@ -135,6 +148,14 @@ private:
   // before a tab, where the widths of the characters before end within the width; a word longer
   // than a row breaks after the last character whose width fits.
   void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
+  // The same as the system's rich edit lays the line out, by the script items it splits a
+  // paragraph into (ScriptItemize's: letters, digits, kinds of punctuation, each blank mostly
+  // with the item before it), with the widths its shaping gives pairs in one item (kerned, or
+  // joined in one glyph). Within an item, a word at the row's end stays on the row only if the
+  // blank after it fits too; blanks that end their item stay on the row however far they reach;
+  // a tab reaching past the width starts the next row; a word longer than a row breaks before
+  // its first character past the width.
+  void wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowStarts) const;
   void ensureRows() const;
   // Forgets the rows (the width or the font changed); the row at the top stays at the top.
   void invalidateRows();
@@ -207,6 +228,7 @@ private:
   int margin_ = 2;
   bool breakCountsOne_ = false;
   std::array<int, 256> widths_{};  // each character's width in the font
+  mutable std::vector<ShapedPair> shapedPairs_;  // by the pair's two characters, filled as pairs are met
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_
   mutable bool widestKnown_ = true;
   bool wraps_ = false;

@@ -3,6 +3,7 @@
 // sight), rich edit (rich-text files, also while it draws its own lines) and progress bar.
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -859,20 +860,15 @@ std::string listed(const std::vector<LRESULT>& Values) {
 
 // A rich edit that draws its own lines breaks each line into the rows the system's rich edit
 // of the same width makes of it in the same font, the program's (MS Sans Serif 8, whose size in
-// points is no whole number of pixels) and an outline one: after the last run of blanks whose
-// text before ends within the width, before a tab, inside a word longer than a row, with tabs at
-// their stops and accents at their widths; an empty line is one row. Without WordWrap each line
-// is one row.
+// points is no whole number of pixels) and an outline one at two sizes: after the last run of
+// blanks whose text before ends within the width, before a tab, inside a word longer than a row,
+// with tabs at their stops and accents at their widths; an empty line is one row. The system
+// goes by the script items it splits a line into (letters, digits, punctuation): inside an item
+// a word stays on the row only with the blank after it, while blanks that end an item may reach
+// past the width; pairs it kerns ("Va") or joins ("fi") take their shaped widths. Without
+// WordWrap each line is one row.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) {
   TForm* form = own(newForm(960, 400));
-  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 305, 155}, false);
-  TRichEdit* drawn = placeRichEdit(form, TRect{5, 200, 305, 350}, true);
-  for (TRichEdit* rich : {system, drawn}) {
-    // The system's control lays its text out for the bar only when resized: the bar is there
-    // from the start, and the control is resized below.
-    rich->SetScrollBars(ssBoth);
-    rich->SetHideScrollBars(false);
-  }
   showAndActivate(form);
   std::string condition = "   and (regiao = 'Norte')";
   for (int i = 1; i <= 14; ++i)
@@ -881,7 +877,7 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
   for (int i = 1; i <= 14; ++i)
     reported += " and (moradores <= " + std::to_string(10 * i) + ") and (estado = 'Pará') and (renda <= " +
                 std::to_string(1000 * i) + ".25)";
-  const std::vector<std::pair<const char*, std::string>> lines = {
+  const std::map<std::string, std::string> lines = {
       {"a stratum's condition", condition},
       {"a reported stratum's condition", reported},
       {"a word longer than a row", repeated("abcdefghij", 25) + " fim"},
@@ -890,42 +886,70 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
       {"blanks reaching past the width", "ab" + std::string(200, ' ') + "cd ef"},
       {"tabs", repeated("\tcoluna\tvalor 12.5\t\tmédia", 8)},
       {"accents", repeated("Seleção ótima: ÁÉÍÓÚ çãõ ÿ ñ àèìòù ", 8)},
+      {"runs of blanks between accented words", repeated("açúcar   é    ótimo ", 10)},
+      {"a stratum's figures", repeated("   Variância 12345.6789, Média  432.1000, Quantidade 17 ", 5)},
+      {"punctuation and blanks", repeated("fim.   Início,  (ação)  [x]  ótimo!  ", 8)},
       {"an empty line", ""},
       {"a short line", "RESUMO"},
   };
   struct Font {
     const char* name;
     Integer size;  // in points
-    // The system's control draws accented letters of the bitmap font from another font, at
-    // other widths.
-    bool accents;
   };
-  for (const Font& font : {Font{"Tahoma", 9, true}, Font{"MS Sans Serif", 8, false}}) {
-    for (TRichEdit* rich : {system, drawn}) {
-      rich->Font()->SetName(font.name);
-      rich->Font()->SetSize(font.size);
+  const auto compare = [&](const Font& Face, const std::vector<Integer>& Widths, const std::vector<std::string>& Names) {
+    // Both controls are made in the font, as the program's report is: the system's control,
+    // once it has drawn in another font, draws accented letters of this one wider.
+    std::unique_ptr<TRichEdit> system(New<TRichEdit>(nullptr)), drawn(New<TRichEdit>(nullptr));
+    for (TRichEdit* rich : {system.get(), drawn.get()}) {
+      rich->Font()->SetName(Face.name);
+      rich->Font()->SetSize(Face.size);
+      rich->SetBounds(5, rich == system.get() ? 5 : 200, 300, 150);
+      rich->SetDrawsOwnLines(rich == drawn.get());
+      // The system's control lays its text out for the bar only when resized: the bar is there
+      // from the start, and the control is resized below.
+      rich->SetScrollBars(ssBoth);
+      rich->SetHideScrollBars(false);
+      rich->SetParent(form);
     }
-    for (Integer width : {160, 173, 251, 300, 377, 407, 450, 512, 600, 923}) {
-      for (TRichEdit* rich : {system, drawn}) rich->SetWidth(width);
-      for (const auto& [name, line] : lines) {
-        if (!font.accents && std::string(name) == "accents") continue;
-        // Where a row of accented words ends in the outline font at these two widths, the
-        // system's control goes by the script items it splits a paragraph into; the rows here
-        // end a word later.
-        if (std::string(name) == "accents" && (width == 173 || width == 300)) continue;
-        SCOPED_TRACE(std::string(name) + " at width " + std::to_string(width) + " in " + font.name);
-        for (TRichEdit* rich : {system, drawn}) rich->SetText(line);
-        const std::vector<LRESULT> expected = rowStarts(system);
-        EXPECT_EQ(listed(rowStarts(drawn)), listed(expected));
+    for (Integer width : Widths) {
+      for (TRichEdit* rich : {system.get(), drawn.get()}) rich->SetWidth(width);
+      for (const std::string& name : Names) {
+        SCOPED_TRACE(name + " at width " + std::to_string(width) + " in " + Face.name + " " + std::to_string(Face.size));
+        for (TRichEdit* rich : {system.get(), drawn.get()}) rich->SetText(lines.at(name));
+        const std::vector<LRESULT> expected = rowStarts(system.get());
+        EXPECT_EQ(listed(rowStarts(drawn.get())), listed(expected));
       }
     }
-  }
-  for (TRichEdit* rich : {system, drawn}) {
-    rich->SetWordWrap(false);
-    rich->SetText(condition);
-  }
-  EXPECT_EQ(listed(rowStarts(drawn)), " 0");
-  EXPECT_EQ(listed(rowStarts(system)), " 0");
+    for (TRichEdit* rich : {system.get(), drawn.get()}) {
+      rich->SetWordWrap(false);
+      rich->SetText(lines.at("a stratum's condition"));
+    }
+    EXPECT_EQ(listed(rowStarts(drawn.get())), " 0");
+    EXPECT_EQ(listed(rowStarts(system.get())), " 0");
+  };
+  std::vector<std::string> all;
+  for (const auto& [name, line] : lines) all.push_back(name);
+  for (const Font& font : {Font{"Tahoma", 9}, Font{"Tahoma", 12}, Font{"MS Sans Serif", 8}})
+    compare(font, {160, 173, 251, 300, 377, 407, 450, 512, 600, 923}, all);
+  // Widths at the edges of the item rule: the row of accented words that ends a word earlier
+  // than the word's letters alone would, from the first width where the word no longer fits
+  // with its blank to the last; blanks inside an item; a kerned pair ("Va") and a joined one
+  // ("fi") deciding whether a word fits.
+  struct Edge {
+    const char* line;
+    Font font;
+    std::vector<Integer> widths;
+  };
+  const std::vector<Edge> edges = {
+      {"accents", {"MS Sans Serif", 8}, {121, 122, 124, 125}},
+      {"accents", {"Tahoma", 9}, {122, 123, 126, 127, 170, 171, 174, 175}},
+      {"accents", {"Tahoma", 12}, {124, 125, 129, 130}},
+      {"runs of blanks between accented words", {"Tahoma", 9}, {126, 127, 130, 131}},
+      {"a stratum's figures", {"Tahoma", 9}, {145, 146, 147}},
+      {"a stratum's figures", {"MS Sans Serif", 8}, {127, 128, 129}},
+      {"punctuation and blanks", {"Tahoma", 9}, {133, 134, 136, 137}},
+  };
+  for (const Edge& edge : edges) compare(edge.font, edge.widths, {edge.line});
 }
 
 namespace {
