@@ -60,6 +60,11 @@ size_t DistinctValues::KeyHash::operator()(const Key& A) const {
   return h ^ (static_cast<size_t>(A.Type) << 1);
 }
 
+Integer DistinctValues::Find(const Variant& AValue) const {
+  auto found = FNumbers.find(keyOf(AValue));
+  return found == FNumbers.end() ? -1 : found->second;
+}
+
 Integer DistinctValues::Add(const Variant& AValue, bool& AAdded) {
   auto found = FNumbers.find(keyOf(AValue));
   AAdded = found == FNumbers.end();

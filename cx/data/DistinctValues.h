@@ -21,6 +21,8 @@ public:
   // The number of AValue (0, 1, 2 ... in the order the values were first met); AAdded tells
   // whether it was met now for the first time. AValue must be one CanHold accepts.
   Integer Add(const Variant& AValue, bool& AAdded);
+  // The number of AValue when it was met; -1 when not. AValue must be one CanHold accepts.
+  Integer Find(const Variant& AValue) const;
   // The value first met under a number.
   const Variant& Value(Integer ANumber) const { return FValues[static_cast<size_t>(ANumber)]; }
   Integer Count() const { return static_cast<Integer>(FValues.size()); }

@@ -1371,16 +1371,13 @@ bool TcxCustomDataController::RankComparedValues(TcxCustomDataField* AField, con
     TcxValueDef* def = AField->ValueDef();
     return def && FDataStorage->RankRecords(ARecords, def, ARanks);
   }
-  Integer top = -1;
-  for (Integer record : ARecords) {
-    if (record < 0) return false;
-    top = std::max(top, record);
-  }
+  const Integer size = cxRecordTableSize(ARecords);
+  if (size < 0) return false;
   // Each distinct value is held once; past a quarter of the records (and a few thousand
   // values) the values are too varied for ranks to pay for their memory.
   const size_t most = std::max<size_t>(4096, ARecords.size() / 4);
   DistinctValues distinct;
-  ARanks.assign(static_cast<size_t>(top + 1), 0);
+  ARanks.assign(static_cast<size_t>(size), 0);
   Variant value;
   for (Integer record : ARecords) {
     GetComparedValue(record, AField, value);

@@ -1267,18 +1267,24 @@ Integer TcxDataStorage::CompareRecords(Integer ARecordIndex1, Integer ARecordInd
                              null2 ? nullptr : def2->ValuePointerIn(b2));
 }
 
+Integer cxRecordTableSize(const std::vector<Integer>& ARecords) {
+  Integer top = -1;
+  for (Integer record : ARecords) {
+    if (record < 0) return -1;
+    top = std::max(top, record);
+  }
+  return top + 1;
+}
+
 bool TcxDataStorage::RankRecords(const std::vector<Integer>& ARecords, TcxValueDef* AValueDef,
                                  std::vector<Integer>& ARanks) {
   ARanks.clear();
   TcxValueTypeClass type = AValueDef->ValueTypeClass();
   if (!type) return false;
-  Integer top = -1;
-  for (Integer record : ARecords) {
-    if (record < 0) return false;
-    top = std::max(top, record);
-  }
+  const Integer size = cxRecordTableSize(ARecords);
+  if (size < 0) return false;
   // Rank 0: no buffer; 1: Null; from 2 on: the values in their order.
-  ARanks.assign(static_cast<size_t>(top + 1), 0);
+  ARanks.assign(static_cast<size_t>(size), 0);
   std::vector<std::pair<UInt64, Integer>> keyed;
   keyed.reserve(ARecords.size());
   for (Integer record : ARecords) {

@@ -525,6 +525,10 @@ private:
 // ---------------------------------------------------------------------------------------
 // The record storage. Ordinary records have indexes 0 .. RecordCount-1; internal records
 // have indexes -1, -2, ... An index outside the records raises EListError.
+// The size of a table by record index that has a place for every record of ARecords (its
+// highest index + 1); -1 when one of them is no ordinary record (an index below 0).
+Integer cxRecordTableSize(const std::vector<Integer>& ARecords);
+
 class TcxDataStorage : public TObject {
   RTL_DECLARE_CLASS(TcxDataStorage, TObject)
 public:

@@ -853,20 +853,26 @@ bool TcxFilterCriteria::evaluateItem(TcxFilterCriteriaItem* AItem, Integer AReco
     Variant r = AItem->GetDataValue(ARecordIndex);
     // A text already answered in this pass: the same answer (comparing texts by the locale
     // is what costs, once per distinct text instead of once per record).
-    std::unordered_map<std::string, bool>* answers = nullptr;
-    std::string key;
-    if (FEvaluationScopes > 0 && VarIsStr(r) && !VarIsArray(r) && answersFromValues(AItem->Operator())) {
-      answers = &FTextAnswers[AItem];
-      key.reserve(r.RawString().size() + 1);
-      key += static_cast<char>(r.VType());
-      key += r.RawString();
-      auto found = answers->find(key);
-      if (found != answers->end()) return found->second;
+    Integer number = -1;
+    if (FEvaluationScopes > 0 && VarIsStr(r) && DistinctValues::CanHold(r) && answersFromValues(AItem->Operator())) {
+      TextAnswers& answers = FTextAnswers[AItem];
+      number = answers.Texts.Find(r);
+      if (number >= 0 && answers.Answers[static_cast<size_t>(number)] >= 0)
+        return answers.Answers[static_cast<size_t>(number)] != 0;
+      if (number < 0 && answers.Texts.Count() < kMaxRememberedTexts) {
+        bool added;
+        number = answers.Texts.Add(r, added);
+        answers.Answers.push_back(-1);
+      }
     }
     r = PrepareValue(r);
     Variant v = PrepareValue(AItem->Value());
     const bool result = AItem->Operator()->Evaluate(r, v);
-    if (answers && answers->size() < kMaxRememberedTexts) answers->emplace(std::move(key), result);
+    // Looked up again: preparing and evaluating may have changed the criteria (which forgets).
+    if (number >= 0)
+      if (auto found = FTextAnswers.find(AItem);
+          found != FTextAnswers.end() && static_cast<size_t>(number) < found->second.Answers.size())
+        found->second.Answers[static_cast<size_t>(number)] = result ? 1 : 0;
     return result;
   } catch (const EVariantError&) {
     if (FOptions.Contains(fcoSoftCompare)) return false;

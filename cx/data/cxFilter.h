@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cx/data/DistinctValues.h"
 #include "cx/data/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
@@ -607,10 +608,14 @@ private:
 
   TObjectPtr<TcxFilterCriteriaItemList> FRoot;
   Integer FEvaluationScopes = 0;
-  // Within evaluation scopes: per condition, the answer for each text met (its kind byte
-  // first), up to kMaxRememberedTexts texts per condition.
-  static constexpr size_t kMaxRememberedTexts = 65536;
-  std::unordered_map<const TcxFilterCriteriaItem*, std::unordered_map<std::string, bool>> FTextAnswers;
+  // Within evaluation scopes: per condition, the texts met and each one's answer (-1 while
+  // it has none), up to kMaxRememberedTexts texts per condition.
+  struct TextAnswers {
+    DistinctValues Texts;
+    std::vector<signed char> Answers;
+  };
+  static constexpr Integer kMaxRememberedTexts = 65536;
+  std::unordered_map<const TcxFilterCriteriaItem*, TextAnswers> FTextAnswers;
   Integer FLockCount = 0;
   bool FChanged = false;
   Integer FMaxValueListCount = 0;
