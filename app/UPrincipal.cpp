@@ -232,11 +232,6 @@ bool hasSqlComment(const std::string& Sql) {
 
 std::string plain(double d) { return FloatToStr(d); }
 
-Integer asInteger(const Variant& v) {
-  if (VarIsEmpty(v) || VarIsNull(v)) return 0;
-  return static_cast<Integer>(std::lround(static_cast<double>(v)));
-}
-
 // The condition's term that gives the rows whose attribute is null to a cut's second part
 // (" or A IS NULL"): no comparison holds for a null, so without it those rows would be in
 // neither part. Empty when the attribute holds no null.
@@ -398,7 +393,9 @@ std::unique_ptr<TADOQuery> TFrmPrincipal::openQuery(const std::string& Sql) {
 void TFrmPrincipal::log(const std::string& Line) { mm1->Lines()->Add(Line); }
 
 void TFrmPrincipal::stopWhenCancelled() {
-  if (Aguarde->Cancelled()) throw RunInterrupted();
+  // A close of the program during the run ends the application's loop: the run stops at once,
+  // so that the program ends with its window instead of running on without it.
+  if (Aguarde->Cancelled() || Application->Terminated()) throw RunInterrupted();
 }
 
 std::string TFrmPrincipal::extraCondition() {
@@ -419,17 +416,54 @@ std::string TFrmPrincipal::extraCondition() {
   return condition;
 }
 
+namespace {
+
+// The checked items of a check list, in list order.
+std::vector<std::string> checkedItems(TCheckListBox* List) {
+  std::vector<std::string> items;
+  for (Integer i = 0; i < List->Items()->Count(); ++i)
+    if (List->Checked(i)) items.push_back(List->Items()->Strings(i));
+  return items;
+}
+
+std::optional<Integer> spinValue(TcxSpinEdit* Edit) {
+  Integer n = 0;
+  if (!spinInteger(Edit, n)) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+RunOptions TFrmPrincipal::readRunOptions() {
+  RunOptions o;
+  // The last checked target wins.
+  for (const std::string& target : checkedItems(CamposDependentes)) o.Target = target;
+  o.Attributes = checkedItems(CamposIndependentes);
+  o.Mandatory = checkedItems(CamposObrigatorios);
+  o.Type = GrTipo->ItemIndex();
+  o.Categories = ckCategoria->Checked();
+  o.CategoryCount = spinValue(cxCatValoresContinuos);
+  o.Levels = spinValue(cxNiveis);
+  o.Minimum = spinValue(cxQtdeMinCasos);
+  o.Condition = extraCondition();
+  return o;
+}
+
 // ---------------------------------------------------------------------------------------
 // The run.
 
 void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   if (running_) return;
-  std::string refusal = runRefusal();
+  // Every option is read here, once: the run hands the window its messages as it goes, and
+  // what the user changes meanwhile is for the next run.
+  RunOptions options = readRunOptions();
+  std::string refusal = runRefusal(options);
   if (!refusal.empty()) {
-    if (!typeChosen()) showTypeChoice();
+    if (!typeChosen(options.Type)) showTypeChoice();
     Application->MessageBox(refusal);
     return;
   }
+  run_ = std::move(options);
   RunGuard guard(running_);
   // The run scans the table again and again: its pages stay in a 64 MB cache from now on.
   // ("Abrir" reads the table once and keeps the engine's small cache.)
@@ -441,9 +475,9 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   targetTooLarge_ = false;
   attributesTooLarge_.clear();
   // Told after everything else of the run (its pages filled, its progress closed), unless the
-  // run ends in a failure, which is told instead.
+  // run ends in a failure, which is told instead, or the program is closing.
   ScopeExit tellAtEnd([this] {
-    if (std::uncaught_exceptions() == 0) tellTargetTooLarge();
+    if (std::uncaught_exceptions() == 0 && !Application->Terminated()) tellTargetTooLarge();
   });
   // A run that makes no report (mandatory fields, a target without numbers, a failure) leaves
   // no earlier run's strata and report beside its tree, as if they were its own.
@@ -451,6 +485,10 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
     Mestrato->Lines()->Clear();
     Redit1->Lines()->Clear();
   });
+  // While the run works, the window answers (it paints, moves and sizes) but takes none of the
+  // user's keys and clicks; only the progress box does (its Cancel stops the run), and the
+  // window's close, which ends the run and the program.
+  AnsweringWhileBusy answering(this, Aguarde, AnsweringWhileBusy::Steering::ProgressBoxAndClose);
   Aguarde->ShowModeless();
   ScopeExit closeProgress([this] { Aguarde->CloseModeless(); });
   // A run writes tens of thousands of log lines: they reach the memo's window in pieces
@@ -458,21 +496,15 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   UpdateLock logUpdate(mm1->Lines());
   Aguarde->SetPosition(0);
   ContaRegistros();
-  for (Integer i = 0; i < CamposDependentes->Items()->Count(); ++i)
-    if (CamposDependentes->Checked(i)) CampoMeta = CamposDependentes->Items()->Strings(i);
+  CampoMeta = run_.Target;
   if (!targetIsNumeric()) return;
   TTreeNode* root = tvArvore->Items()->Add(nullptr, "Início");
   Aguarde->SetPosition(1);
   try {
-    Integer mandatory = 0;
-    for (Integer i = 0; i < CamposObrigatorios->Items()->Count(); ++i) {
-      if (!CamposObrigatorios->Checked(i)) continue;
-      ++mandatory;
-      DivideObrigatorio(root, CamposObrigatorios->Items()->Strings(i), "", rootContext());
-    }
-    if (mandatory == 0) {
+    for (const std::string& field : run_.Mandatory) DivideObrigatorio(root, field, "", rootContext());
+    if (run_.Mandatory.empty()) {
       Aguarde->SetPosition(1);
-      CresceNo(extraCondition(), root, rootContext());
+      CresceNo(run_.Condition, root, rootContext());
       if (searchesDone_ == 0 && searchesFailed_ > 0) {
         // No attribute could be searched: the root alone would read as one stratum of the whole
         // table, a failure shown as a result.
@@ -497,38 +529,31 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   }
 }
 
-std::string TFrmPrincipal::runRefusal() {
+std::string TFrmPrincipal::runRefusal(const RunOptions& Options) {
   // What to choose first: without a target or an allocation type no query of the run can be
   // built.
-  bool target = false;
-  for (Integer i = 0; i < CamposDependentes->Items()->Count(); ++i) target = target || CamposDependentes->Checked(i);
-  const bool type = typeChosen();
+  const bool target = !Options.Target.empty();
+  const bool type = typeChosen(Options.Type);
   if (!target && !type) return "Escolha o atributo meta e o tipo de amostragem.";
   if (!target) return "Escolha o atributo meta.";
   if (!type) return "Escolha o tipo de amostragem.";
   // The numbers the run reads as 32-bit counts. The number of categories matters only when
   // continuous values are cut into categories.
-  Integer n = 0;
-  if (ckCategoria->Checked() && (!spinInteger(cxCatValoresContinuos, n) || n < 1))
+  if (Options.Categories && (!Options.CategoryCount || *Options.CategoryCount < 1))
     return "A Quantidade de Categorias deve ser um número inteiro de 1 a 2147483647.";
-  if (!spinInteger(cxNiveis, n) || n < 0)
+  if (!Options.Levels || *Options.Levels < 0)
     return "A Quantidade de Caracteristicas deve ser um número inteiro de 0 a 2147483647.";
-  if (!spinInteger(cxQtdeMinCasos, n))
+  if (!Options.Minimum)
     return "A Quantidade Mínima de Casos deve ser um número inteiro de -2147483648 a 2147483647.";
   // The extra condition is used only when no mandatory field is checked.
-  bool mandatory = false;
-  for (Integer i = 0; i < CamposObrigatorios->Items()->Count(); ++i)
-    mandatory = mandatory || CamposObrigatorios->Checked(i);
-  if (!mandatory && hasSqlComment(extraCondition()))
-    return "A condição adicional não pode conter comentários SQL (-- ou /*).";
-  if (!mandatory) return conditionRefusal();
-  return std::string();
+  if (!Options.Mandatory.empty()) return std::string();
+  if (hasSqlComment(Options.Condition)) return "A condição adicional não pode conter comentários SQL (-- ou /*).";
+  return conditionRefusal(Options.Condition);
 }
 
-std::string TFrmPrincipal::conditionRefusal() {
+std::string TFrmPrincipal::conditionRefusal(const std::string& condition) {
   // Tried once on the whole table before the run: a condition the engine refuses would fail
   // every query of the run, each attribute reporting it again.
-  const std::string condition = extraCondition();
   if (Trim(condition).empty()) return std::string();
   const std::string table = sqlTableName(NomeTabela);
   const std::string head = "A condição adicional \"" + Trim(condition) + "\" não pôde ser usada na tabela \"" +
@@ -569,7 +594,7 @@ bool TFrmPrincipal::targetIsNumeric() {
   return false;
 }
 
-bool TFrmPrincipal::typeChosen() { return GrTipo->ItemIndex() >= 0 && GrTipo->ItemIndex() <= 3; }
+bool TFrmPrincipal::typeChosen(Integer Type) { return Type >= 0 && Type <= 3; }
 
 void TFrmPrincipal::showTypeChoice() {
   // The group itself takes the focus: a focused radio button would choose its type.
@@ -628,14 +653,12 @@ void TFrmPrincipal::CresceNo(const std::string& Clausula, TTreeNode* No, tRegCon
   best.Criterio = kNodeStart;
   const Integer level = No->Level();
   try {
-    for (Integer i = 0; i < CamposIndependentes->Items()->Count(); ++i) {
-      if (!CamposIndependentes->Checked(i)) continue;
+    for (const std::string& attribute : run_.Attributes) {
       stopWhenCancelled();
-      std::string attribute = CamposIndependentes->Items()->Strings(i);
       Aguarde->SetPosition(Aguarde->Position() + 5);
       Aguarde->SetText("Calculando campo: " + attribute);
       tRegVar r = BuscaMelhorCorte(attribute, Clausula, Contexto);
-      Integer minimum = asInteger(cxQtdeMinCasos->Value());
+      const Integer minimum = run_.Minimum.value_or(0);
       if (minimum != 0 && (r.Qtde2 < minimum - level || r.Qtde1 < minimum - level)) continue;
       if (betterCut(r, best)) best = r;
     }
@@ -646,7 +669,7 @@ void TFrmPrincipal::CresceNo(const std::string& Clausula, TTreeNode* No, tRegCon
   }
   // The level limit is applied only now, so the candidates of a node past it are still
   // evaluated and logged.
-  if (level > asInteger(cxNiveis->Value())) return;
+  if (level > run_.Levels.value_or(0)) return;
   if (!best.Valid) return;
 
   tRegContexto first{best.Qtde2, best.Qtde1, best.Peso2, best.Peso1, best.Criterio, best.Estratos};
@@ -686,11 +709,11 @@ tRegVar TFrmPrincipal::BuscaMelhorCorte(const std::string& Campo, const std::str
   try {
     Variant probe;
     PrimeiroValor(Campo, Clausula, probe);
-    const Integer tipo = GrTipo->ItemIndex();
-    if (isNumeric(probe) && ckCategoria->Checked()) {
+    const Integer tipo = run_.Type;
+    if (isNumeric(probe) && run_.Categories) {
       double max = ConsultaMaximo(Campo);
       double min = ConsultaMinimo(Campo);
-      Integer k = asInteger(cxCatValoresContinuos->Value());
+      const Integer k = run_.CategoryCount.value_or(1);
       double step = (max - min) / k;
       if (!std::isfinite(step)) {
         // No band of values so far apart can be written: the attribute cannot be searched.
@@ -909,7 +932,7 @@ tRegVar TFrmPrincipal::evaluatedCut(const std::string& Campo, long double Criter
 
 tRegVar TFrmPrincipal::AvaliaCorteFaixa(const std::string& Campo, const Variant& v, const std::string& Clausula,
                                         Integer tipo, tRegContexto Contexto) {
-  Integer k = asInteger(cxCatValoresContinuos->Value());
+  const Integer k = run_.CategoryCount.value_or(1);
   double min = ConsultaMinimo(Campo);
   double max = ConsultaMaximo(Campo);
   log(Campo);
@@ -1293,7 +1316,7 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
   // so that no command runs in the middle of the read (another "Abrir", a run, a click on the
   // half-made grid).
   RunGuard busy(running_);
-  AnsweringWhileBusy answering;
+  AnsweringWhileBusy answering(this, Aguarde, AnsweringWhileBusy::Steering::None);
   Con->SetWhileOpening([&answering] { answering.Answer(); });
   ScopeExit readDone([this] { Con->SetWhileOpening(nullptr); });
   // The results of a run belong to the table as it was read then: opening a table, another or

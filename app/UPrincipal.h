@@ -10,6 +10,7 @@
 // stratum (its SQL in Mestrato, its variance, mean and size in Redit1).
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,24 @@ struct tRegContexto {
   double CriterioPai = 0.0;
   Integer Estratos = 0;
 };
+
+// The options of one run, read from the window once as it starts: the whole tree is grown from
+// them, whatever the user changes on the window meanwhile (that is for the next run).
+struct RunOptions {
+  std::string Target;                   // the checked target attribute ("" when none)
+  std::vector<std::string> Attributes;  // the checked candidate attributes, in list order
+  std::vector<std::string> Mandatory;   // the checked mandatory fields, in list order
+  Integer Type = -1;                    // the allocation type's index (0-3 when chosen)
+  bool Categories = false;              // continuous values cut into categories
+  // The spin editors' values as 32-bit integers; empty when an editor holds no such number.
+  std::optional<Integer> CategoryCount;
+  std::optional<Integer> Levels;
+  std::optional<Integer> Minimum;
+  // The extra condition, each typed line break read as a blank.
+  std::string Condition;
+};
+
+class AnsweringWhileBusy;
 
 class TFrmPrincipal : public TForm {
   RTL_DECLARE_CLASS(TFrmPrincipal, TForm)
@@ -223,10 +242,13 @@ private:
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.
   std::unique_ptr<TADOQuery> openQuery(const std::string& Sql);
   void log(const std::string& Line);
-  // Leaves the run (to its own handler) once the user cancelled it in the progress dialog.
+  // Leaves the run (to its own handler) once the user cancelled it in the progress dialog or
+  // closed the program.
   void stopWhenCancelled();
   // The extra condition of the root as typed in clausula, each typed line break read as a blank.
   std::string extraCondition();
+  // The window's options of a run, as they stand now.
+  RunOptions readRunOptions();
   // Empties the four result pages alike: the log, the tree, the stratum list and the report.
   void clearResults();
   void saveTree();
@@ -236,7 +258,7 @@ private:
   void saveFile(const std::string& FileName, const std::function<void(const std::string&)>& Save);
   // Why the run cannot start with the window's present options ("" when it can): a choice
   // missing, a number out of range, an extra condition holding an SQL comment.
-  std::string runRefusal();
+  std::string runRefusal(const RunOptions& Options);
   // A change of the table's name in edTabela: the run waits for "Abrir".
   void tableNameChange(TObject* Sender);
   // "*" on the tree: every node under the selected one opened, the list painted once.
@@ -247,7 +269,7 @@ private:
   // A delete of the grid's row that the table refused, told in the same words.
   void tableDeleteError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
   // Why the extra condition cannot be used on the table ("" when it can), in one sentence.
-  std::string conditionRefusal();
+  std::string conditionRefusal(const std::string& Condition);
   // What follows "Não foi possível abrir a tabela " when opening failed (FileOpened: whether the
   // file itself opened), and when the search of one attribute failed: which table, file or
   // field, and what went wrong with it.
@@ -256,7 +278,7 @@ private:
   // What those messages say first when the search of Campo failed: the table and the field.
   std::string searchSubject(const std::string& Campo);
   // Whether GrTipo names one of the four allocation types.
-  bool typeChosen();
+  static bool typeChosen(Integer Type);
   // Brings the page holding GrTipo to the front and focuses the group, so that the type the
   // run asks for can be chosen at once.
   void showTypeChoice();
@@ -286,6 +308,8 @@ private:
   Integer TotalRegistros = 0;
   std::string CampoMeta;
   bool running_ = false;
+  // The options of the present run (of the last one, once it ended).
+  RunOptions run_;
   // The searches of an attribute's best cut during the present run that ended, and that failed.
   Integer searchesDone_ = 0;
   Integer searchesFailed_ = 0;
