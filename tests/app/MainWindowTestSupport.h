@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "cx/grid/cxGridDBTableView.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/native/XServerInput.h"
 #include "platform/native/JetEngine.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -116,6 +119,106 @@ private:
   __user_cap_data_struct saved_[2]{};
   bool changed_ = false;
 };
+
+// Things a user does while a long step of the window works (a run, "Abrir"), one after another,
+// each from a timer that the step's own message handling calls (the test's thread is inside the
+// step meanwhile). The first step comes once Ready() holds. A step is done once its input has
+// been taken from the queue and the step has handed out its messages a few more times (what the
+// input brought about has been carried out); Seen then reads the outcome, with the step's name.
+class UserDuringRun {
+public:
+  struct Step {
+    std::string What;
+    std::function<void()> Act;
+  };
+
+  UserDuringRun(std::function<bool()> Ready, std::vector<Step> Steps,
+                std::function<void(const std::string&)> Seen)
+      : ready_(std::move(Ready)), steps_(std::move(Steps)), seen_(std::move(Seen)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 10, tick);
+  }
+  ~UserDuringRun() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  UserDuringRun(const UserDuringRun&) = delete;
+  UserDuringRun& operator=(const UserDuringRun&) = delete;
+
+  // How many steps were carried out.
+  size_t Done() const { return next_; }
+
+private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    UserDuringRun* self = current_;
+    if (!self || self->inTick_ || self->next_ >= self->steps_.size() || !self->ready_()) return;
+    self->inTick_ = true;
+    self->step();
+    self->inTick_ = false;
+  }
+  void step() {
+    if (!acted_) {
+      steps_[next_].Act();
+      acted_ = true;
+      quietTicks_ = 0;
+      return;
+    }
+    if (HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) {
+      quietTicks_ = 0;
+      return;
+    }
+    if (++quietTicks_ < 3) return;
+    seen_(steps_[next_].What);
+    acted_ = false;
+    ++next_;
+  }
+
+  static inline UserDuringRun* current_ = nullptr;
+  std::function<bool()> ready_;
+  std::vector<Step> steps_;
+  std::function<void(const std::string&)> seen_;
+  UINT_PTR timer_ = 0;
+  size_t next_ = 0;
+  bool acted_ = false;
+  bool inTick_ = false;
+  Integer quietTicks_ = 0;
+};
+
+// Counts the shows of a progress dialog while it lives: a run or an "Abrir" started by a click
+// ends within the click's handling, so its start is known by its box.
+class ProgressShows : public TObject {
+public:
+  explicit ProgressShows(TJvProgressDialog* Dialog) : dialog_(Dialog) {
+    dialog_->SetOnShow(TNotifyEvent(this, &ProgressShows::shown));
+  }
+  ~ProgressShows() override { dialog_->SetOnShow(TNotifyEvent()); }
+  ProgressShows(const ProgressShows&) = delete;
+  ProgressShows& operator=(const ProgressShows&) = delete;
+  Integer Count() const { return count_; }
+
+private:
+  void shown(TObject*) { ++count_; }
+  TJvProgressDialog* dialog_;
+  Integer count_ = 0;
+};
+
+// The steps of a drag of Window's title bar by (By, By) on the display, as a user drags it: the
+// press, two moves and the release.
+inline std::vector<UserDuringRun::Step> titleBarDrag(HWND Window, Integer By) {
+  auto from = std::make_shared<TPoint>();
+  return {
+      {"the press on the title bar",
+       [=] {
+         *from = guitest::nonClientPoint(Window, HTCAPTION);
+         ASSERT_NE(from->x, -1) << "the window has a title bar";
+         xserver::movePointer(from->x, from->y);
+         xserver::leftButton(true);
+       }},
+      {"the title bar dragged", [=] { xserver::movePointer(from->x + By / 2, from->y + By / 2); }},
+      {"the title bar dragged further", [=] { xserver::movePointer(from->x + By, from->y + By); }},
+      {"the title bar released", [] { xserver::leftButton(false); }},
+  };
+}
 
 }  // namespace mainwindowtest
 

@@ -149,3 +149,65 @@ TEST_F(AbrirLoadTest, TheWindowAnswersWhileALargeTableLoadsAndHoldsTheUserInputO
   EXPECT_TRUE(form->BtnGerarEstrato->Enabled());
   EXPECT_EQ(form->CamposDependentes->Items()->Count(), 3);
 }
+
+// While the large table loads after a real click on "Abrir": a click on the window's grid and on
+// its list of attributes, and a drag of its title bar, all on the display. After each the
+// display stacks the wait box above the window and the box is the active window, and the
+// pointer over the window shows the busy shape; the window moved all the same, and the table
+// opens whole.
+TEST_F(AbrirLoadTest, TheWaitBoxStaysAboveTheWindowWhateverTheUserClicks) {
+  const std::string path = dir + "\\pesquisa.db";
+  makeSurvey(path);
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("pesquisa");
+  during = DuringLoad{};
+  during.form = form;
+  auto box = [this] { return form->Aguarde->Form() ? form->Aguarde->Form()->Handle() : nullptr; };
+  // A point of Control that the wait box does not cover.
+  auto uncovered = [&](TWinControl* Control) {
+    RECT r{};
+    if (box()) GetWindowRect(box(), &r);
+    for (Integer y = 10; y < Control->Height(); y += 10) {
+      const TPoint p = Control->ClientToScreen(TPoint{20, y});
+      if (!PtInRect(&r, p)) return p;
+    }
+    return Control->ClientToScreen(TPoint{20, 10});
+  };
+  const Integer drag = 30;
+  RECT before{}, moved{};
+  GetWindowRect(form->Handle(), &before);
+  std::vector<mainwindowtest::UserDuringRun::Step> steps = {
+      {"a click on the grid", [&] {
+         const TPoint p = uncovered(form->Grade);
+         xserver::click(p.x, p.y);
+       }},
+      {"a click on the list of attributes", [&] {
+         const TPoint p = uncovered(form->CamposIndependentes);
+         xserver::click(p.x, p.y);
+       }},
+  };
+  const auto titleBar = mainwindowtest::titleBarDrag(form->Handle(), drag);
+  steps.insert(steps.end(), titleBar.begin(), titleBar.end());
+  std::vector<std::string> below, inactive, notBusy;
+  mainwindowtest::UserDuringRun user(loading, steps, [&](const std::string& What) {
+    if (!guitest::xStackedAbove(box(), form->Handle())) below.push_back(What);
+    if (GetActiveWindow() != box()) inactive.push_back(What);
+    CURSORINFO cursor{};
+    cursor.cbSize = sizeof cursor;
+    if (!GetCursorInfo(&cursor) || cursor.hCursor != Screen->Cursors(crHourGlass)) notBusy.push_back(What);
+    if (What == "the title bar released") GetWindowRect(form->Handle(), &moved);
+  });
+  mainwindowtest::ProgressShows shows(form->Aguarde);
+  guitest::clickOnDisplay(form->BtnAbrirBanco->ClientToScreen(guitest::centreOf(form->BtnAbrirBanco)));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return shows.Count() > 0 && form->Tabela->Active() && !form->Running(); },
+                                 120000))
+      << "the table should open";
+  guitest::pumpUntilIdle();
+  ASSERT_EQ(user.Done(), steps.size()) << "every step was made during the load";
+  EXPECT_EQ(below, std::vector<std::string>{}) << "after these the display showed the window above the wait box";
+  EXPECT_EQ(inactive, std::vector<std::string>{}) << "after these the wait box was not the active window";
+  EXPECT_EQ(notBusy, std::vector<std::string>{}) << "after these the pointer was not the busy one";
+  EXPECT_EQ(moved.left - before.left, drag) << "the title bar moved the window";
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_EQ(form->GradeDBTableView1->DataController()->GetRecordCount(), kRows) << "the grid holds every row";
+}

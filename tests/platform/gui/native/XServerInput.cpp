@@ -42,6 +42,14 @@ bool click(int X, int Y) {
   return true;
 }
 
+bool leftButton(bool Down) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d || !XTestFakeButtonEvent(d, 1, Down ? True : False, CurrentTime)) return false;
+  XSync(d, False);
+  return true;
+}
+
 bool modifierKey(Modifier Key, bool Down) {
   std::lock_guard<std::mutex> guard(lock);
   Display* d = connection();
@@ -77,6 +85,24 @@ bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb) {
   return true;
 }
 
+namespace {
+
+// Whether Id is Parent or lies under it, at most Depth levels down. Only windows the server
+// has just listed are asked about, so no question names a window that is long gone.
+bool holds(Display* d, Window Parent, Window Id, int Depth) {
+  if (Parent == Id) return true;
+  if (Depth == 0) return false;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, Parent, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) found = holds(d, children[i], Id, Depth - 1);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
 int stackingPlace(unsigned long Id) {
   std::lock_guard<std::mutex> guard(lock);
   Display* d = connection();
@@ -84,9 +110,13 @@ int stackingPlace(unsigned long Id) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return -1;
+  // The root's child that holds the window: the window itself, or the frame a window manager
+  // put around it (a few levels deep).
   int place = -1;
-  for (unsigned i = 0; i < count; ++i)
+  for (unsigned i = 0; i < count && place < 0; ++i)
     if (children[i] == Id) place = static_cast<int>(i);
+  for (unsigned i = 0; i < count && place < 0; ++i)
+    if (holds(d, children[i], Id, 3)) place = static_cast<int>(i);
   if (children) XFree(children);
   return place;
 }

@@ -17,6 +17,10 @@ bool movePointer(int X, int Y);
 // and up. It reaches the window the server shows there.
 bool click(int X, int Y);
 
+// The left button going down (Down) or up where the pointer is: a drag is a press, pointer
+// moves and a release.
+bool leftButton(bool Down);
+
 enum class Modifier { Shift, Control, Alt };
 // Presses (Down) or releases a modifier key.
 bool modifierKey(Modifier Key, bool Down);
@@ -26,7 +30,8 @@ bool modifierKey(Modifier Key, bool Down);
 bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb);
 
 // Where the server stacks the X window Id among the root window's children: 0 for the
-// bottom one, counting up; -1 when it is none of them or no X display can be opened.
+// bottom one, counting up. A window a window manager framed has its frame's place. -1 when
+// the window is gone or no X display can be opened.
 int stackingPlace(unsigned long Id);
 
 }  // namespace xserver

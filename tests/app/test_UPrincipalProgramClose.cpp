@@ -1,0 +1,238 @@
+// The program closed in the middle of a run, as a user closes it: the real program started as a
+// process of its own, the sample opened and a run started with the mouse on the display, and
+// the window closed by its close box or by a window manager's close. The run stops, the
+// settings are saved, and the process ends with its window.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/data/DataTestSupport.h"
+#include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/native/XServerInput.h"
+#include "platform/rtl/Scoped.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/app/MainWindowTestSupport.h"
+
+namespace {
+
+// The strata generator as the build makes it (a launcher and its library), by drive-letter name.
+std::string builtProgram() {
+  std::string name = std::string("Z:") + GERADOR_PROGRAM;
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+// Whether Done() holds within Milliseconds, asked every few milliseconds.
+bool waitUntil(const std::function<bool()>& Done, DWORD Milliseconds) {
+  const ULONGLONG end = GetTickCount64() + Milliseconds;
+  while (!Done()) {
+    if (GetTickCount64() > end) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+// Windows of one class (and of one process, when given) found by an enumeration.
+struct WindowSearch {
+  const char* Class;
+  DWORD Process;
+  std::vector<HWND> Found;
+};
+
+BOOL CALLBACK collectWindow(HWND Window, LPARAM Search) {
+  auto* s = reinterpret_cast<WindowSearch*>(Search);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(Window, &owner);
+  char cls[64] = "";
+  GetClassNameA(Window, cls, sizeof cls);
+  if (std::string(cls) == s->Class && (!s->Process || owner == s->Process)) s->Found.push_back(Window);
+  return TRUE;
+}
+
+// A shown top-level window of class Class that process Process owns (null when none).
+HWND windowOf(DWORD Process, const char* Class) {
+  WindowSearch search{Class, Process, {}};
+  EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&search));
+  for (HWND w : search.Found)
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+// The child windows of class Class under Parent, left to right, then top to bottom.
+std::vector<HWND> childrenOf(HWND Parent, const char* Class) {
+  WindowSearch search{Class, 0, {}};
+  EnumChildWindows(Parent, collectWindow, reinterpret_cast<LPARAM>(&search));
+  std::sort(search.Found.begin(), search.Found.end(), [](HWND a, HWND b) {
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.left != rb.left ? ra.left < rb.left : ra.top < rb.top;
+  });
+  return search.Found;
+}
+
+// What process Process shows in its top-level windows: their captions and, for message boxes,
+// their texts; for the failure's message.
+std::string shownBy(DWORD Process) {
+  std::string all;
+  for (const char* cls : {"#32770", "TfrmProgress", "TFrmPrincipal"}) {
+    WindowSearch search{cls, Process, {}};
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&search));
+    for (HWND w : search.Found) {
+      if (!IsWindowVisible(w)) continue;
+      char text[512] = "";
+      GetWindowTextA(w, text, sizeof text);
+      all += std::string(cls) + " \"" + text + "\"";
+      WindowSearch statics{"Static", 0, {}};
+      EnumChildWindows(w, collectWindow, reinterpret_cast<LPARAM>(&statics));
+      for (HWND t : statics.Found) {
+        GetWindowTextA(t, text, sizeof text);
+        if (text[0]) all += std::string(": ") + text;
+      }
+      all += "\n";
+    }
+  }
+  return all;
+}
+
+void clickCentreOf(HWND Window) {
+  RECT r;
+  GetWindowRect(Window, &r);
+  xserver::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A click on the tick box of a check list's item, on the display.
+void clickTick(HWND List, Integer Item) {
+  const LRESULT height = SendMessageA(List, LB_GETITEMHEIGHT, 0, 0);
+  POINT p{7, static_cast<LONG>(height * Item + height / 2)};
+  ClientToScreen(List, &p);
+  xserver::click(p.x, p.y);
+}
+
+class ProgramCloseTest : public ::testing::Test {
+protected:
+  void SetUp() override { dir = datatest::MakeTempDir(); }
+  void TearDown() override {
+    if (process) {
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, 60000);
+      CloseHandle(process);
+    }
+    datatest::RemoveTree(dir);
+  }
+  std::string dir;
+  HANDLE process = nullptr;
+};
+
+}  // namespace
+
+// For each way of closing: the close box clicked on the display, and a window manager's close
+// (the system command it sends). The run started is one that would go on for hours (a level no
+// tree reaches, a continuous attribute cut into 200 categories).
+TEST_F(ProgramCloseTest, TheCloseDuringARunEndsTheRunAndTheProgram) {
+  struct Close {
+    const char* What;
+    std::function<void(HWND)> Make;
+  };
+  const std::vector<Close> closes = {
+      {"the close box", [](HWND w) {
+         const TPoint p = guitest::nonClientPoint(w, HTCLOSE);
+         ASSERT_NE(p.x, -1) << "the window has a close box";
+         xserver::click(p.x, p.y);
+       }},
+      {"a window manager's close", [](HWND w) { PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Close& close : closes) {
+    SCOPED_TRACE(close.What);
+    const std::string folder = dir + "\\" + std::to_string(&close - closes.data());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    // The program keeps its settings beside itself: it runs from a folder of its own.
+    for (const char* suffix : {"", ".so"}) {
+      const std::string from = builtProgram() + suffix, to = folder + "\\GeradorEstratos.exe" + suffix;
+      ASSERT_TRUE(CreateHardLinkA(to.c_str(), from.c_str(), nullptr) || CopyFileA(from.c_str(), to.c_str(), FALSE))
+          << from;
+    }
+    const std::string ini = folder + "\\Prj_Movandi.ini";
+    {
+      std::unique_ptr<TStringList, TObjectDeleter> settings(new TStringList());
+      settings->Add("[Principal]");
+      settings->Add("EdArquivo_FileName=" + mainwindowtest::sampleDatabase());
+      settings->Add("edTabela_Text=domicilios");
+      settings->Add("GrTipo_ItemIndex=1");
+      settings->Add("ckCategoria_Checked=TRUE");
+      settings->Add("QtdeCategorias=200");
+      settings->Add("QtdeNiveis=999999999");
+      settings->SaveToFile(ini);
+    }
+    std::string command = "\"" + folder + "\\GeradorEstratos.exe\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                               &started))
+        << command;
+    CloseHandle(started.hProcess);
+    CloseHandle(started.hThread);
+    // The launcher starts the program as a process of its own: it is found by its window.
+    HWND window = nullptr;
+    DWORD id = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          window = FindWindowA("TFrmPrincipal", nullptr);
+          if (!window || !IsWindowVisible(window)) return false;
+          GetWindowThreadProcessId(window, &id);
+          return id != GetCurrentProcessId();
+        },
+        120000))
+        << "the program's window should show";
+    process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+    ASSERT_NE(process, nullptr);
+
+    // "Abrir" (the upper of the two buttons), the target renda and the attributes regiao,
+    // estado, zona, moradores, comodos and area ticked (the sample's columns, in the order of
+    // its table), "Gerar Estrato".
+    const std::vector<HWND> buttons = childrenOf(window, "TcxButton");
+    const std::vector<HWND> lists = childrenOf(window, "TCheckListBox");
+    ASSERT_EQ(lists.size(), 3u);
+    HWND abrir = nullptr, gerar = nullptr;
+    for (HWND b : buttons) {
+      char text[64] = "";
+      GetWindowTextA(b, text, sizeof text);
+      if (std::string(text) == "Abrir") abrir = b;
+      if (std::string(text) == "Gerar Estrato") gerar = b;
+    }
+    ASSERT_TRUE(abrir && gerar);
+    clickCentreOf(abrir);
+    // "Abrir" is over once its box has gone: it drops the clicks given meanwhile.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return SendMessageA(lists[2], LB_GETCOUNT, 0, 0) == 10 && !windowOf(id, "TfrmProgress") &&
+                 IsWindowEnabled(gerar);
+        },
+        120000))
+        << "the sample's ten fields should be listed; the program shows:\n" << shownBy(id);
+    clickTick(lists[1], 6);
+    for (Integer item : {1, 2, 3, 4, 5, 7}) clickTick(lists[2], item);
+    clickCentreOf(gerar);
+    ASSERT_TRUE(waitUntil([&] { return windowOf(id, "TfrmProgress") != nullptr; }, 120000))
+        << "the run's progress box should show; the program shows:\n" << shownBy(id);
+    ASSERT_FALSE(waitUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 1000))
+        << "the program ended before it was closed";
+
+    close.Make(window);
+    const ULONGLONG closedAt = GetTickCount64();
+    ASSERT_EQ(WaitForSingleObject(process, 180000), WAIT_OBJECT_0) << "the program should end";
+    std::printf("[ close timing ] %s: the program ended %llu ms after the close\n", close.What,
+                static_cast<unsigned long long>(GetTickCount64() - closedAt));
+    CloseHandle(process);
+    process = nullptr;
+    std::unique_ptr<TStringList, TObjectDeleter> saved(new TStringList());
+    saved->LoadFromFile(ini);
+    EXPECT_NE(saved->Text().find("QtdeNiveis=999999999"), std::string::npos) << "the settings were saved:\n"
+                                                                              << saved->Text();
+    // The window's placement is written only as the window closes.
+    EXPECT_NE(saved->Text().find("ShowCmd="), std::string::npos) << "with the window's place:\n" << saved->Text();
+  }
+}
