@@ -236,12 +236,22 @@ protected:
   void SetUp() override {
     GuiTest::SetUp();
     DeleteFile(ExtractFilePath(ParamStr(0)) + "Prj_Movandi.ini");
-    form = own(New<TFrmPrincipal>(nullptr));
+    if (asMainForm) {
+      // As the program makes it: the application's main form, which its other forms (the
+      // progress box) belong to.
+      ASSERT_EQ(Application->MainForm(), nullptr);
+      Application->CreateForm(form);
+      own(form);
+    } else {
+      form = own(New<TFrmPrincipal>(nullptr));
+    }
     guitest::showAndActivate(form);
     guitest::pumpFor(100);
   }
 
   TFrmPrincipal* form = nullptr;
+  // Whether the window is made the application's main form.
+  bool asMainForm = false;
 };
 
 // The main window with the sample survey table (the build's sample database, read only) open

@@ -155,7 +155,12 @@ TEST_F(AbrirLoadTest, TheWindowAnswersWhileALargeTableLoadsAndHoldsTheUserInputO
 // display stacks the wait box above the window and the box is the active window, and the
 // pointer over the window shows the busy shape; the window moved all the same, and the table
 // opens whole.
-TEST_F(AbrirLoadTest, TheWaitBoxStaysAboveTheWindowWhateverTheUserClicks) {
+class AbrirLoadMainFormTest : public AbrirLoadTest {
+protected:
+  AbrirLoadMainFormTest() { asMainForm = true; }
+};
+
+TEST_F(AbrirLoadMainFormTest, TheWaitBoxStaysAboveTheWindowWhateverTheUserClicks) {
   const std::string path = dir + "\\pesquisa.db";
   makeSurvey(path);
   form->EdArquivo->SetFileName(path);

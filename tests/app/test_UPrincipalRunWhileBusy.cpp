@@ -47,6 +47,7 @@ bool inside(HWND Window, const TPoint& P) {
 
 class RunWhileBusyTest : public SampleWindowTestBase {
 protected:
+  RunWhileBusyTest() { asMainForm = true; }
   // The ordinary run: income by region, zone, dwellers and rooms, proportional allocation.
   void setOptions(Integer Levels) {
     check(form->CamposDependentes, {"renda"});
