@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain and Winelib
   cmake ninja-build g++ make pkg-config wine wine64 wine64-tools libwine-dev
   # tests and screens
-  libgtest-dev libgmock-dev xvfb xauth x11-utils libx11-dev libxtst-dev imagemagick fonts-liberation
+  libgtest-dev libgmock-dev xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev imagemagick fonts-liberation
   openbox metacity
   # Wine's own fonts: Tahoma, MS Sans Serif, and Marlett for the caption buttons
   fonts-wine

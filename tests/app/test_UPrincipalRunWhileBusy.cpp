@@ -1,7 +1,8 @@
 // The run against the user's clicks, as the user meets them: the run grows its tree from the
 // options it started with, whatever is clicked or changed on the window meanwhile; the window
 // takes none of the clicks and keys given to it during the run (the grid writes nothing), its
-// progress box stays above it on the display and keeps the keyboard (Esc reaches Cancel).
+// progress box stays above it on the display and keeps the keyboard (Esc reaches Cancel), and the
+// pointer over it shows the busy shape.
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,8 +148,9 @@ TEST_F(RunWhileBusyTest, EveryOptionChangedDuringTheRunIsForTheNextRun) {
 
 // Clicks on the window during the run (its grid, a result page's tab), a drag of its title bar
 // and sizing by its corner: after each the display stacks the progress box above the window and
-// the box is the active window; the window moved and sized all the same. Esc then reaches the
-// box's Cancel: the run stops there.
+// the box is the active window; the window moved and sized all the same. The display shows the
+// busy pointer over the window and the box's own over the box. Esc then reaches the box's
+// Cancel: the run stops there.
 TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
   setOptions(7);
   check(form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});
@@ -168,6 +170,10 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
          const TPoint p = form->Paginas->ClientToScreen(guitest::centreOf(r));
          xserver::click(p.x, p.y);
        }},
+      {"the pointer over the box", [this] {
+         const TPoint p = form->Aguarde->Form()->ClientToScreen(TPoint{10, 10});
+         xserver::movePointer(p.x, p.y);
+       }},
       {"the press on the bottom right corner", [&] {
          RECT r;
          GetWindowRect(form->Handle(), &r);
@@ -182,9 +188,17 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
   const std::vector<UserDuringRun::Step> titleBar = mainwindowtest::titleBarDrag(form->Handle(), drag);
   steps.insert(steps.begin() + 2, titleBar.begin(), titleBar.end());
   RECT moved{}, sized{};
+  // The pointer's shape on the display over the grid during the run, and over the box.
+  unsigned long long busyShape = 0, boxShape = 0;
+  TPoint gridAt{};
   UserDuringRun user([this] { return runUnderWay(form); }, steps, [&](const std::string& What) {
     if (!guitest::xStackedAbove(box(), form->Handle())) below.push_back(What);
     if (GetActiveWindow() != box()) inactive.push_back(What);
+    if (What == "a click on the grid") {
+      busyShape = xserver::pointerShape();
+      GetCursorPos(&gridAt);
+    }
+    if (What == "the pointer over the box") boxShape = xserver::pointerShape();
     if (What == "the title bar released") GetWindowRect(form->Handle(), &moved);
     if (What == "the corner released") {
       GetWindowRect(form->Handle(), &sized);
@@ -209,6 +223,12 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
   const std::string last = form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1);
   EXPECT_EQ(last.rfind("Execução interrompida pelo usuário", 0), 0u) << "Esc cancelled the run: " << last;
   EXPECT_EQ(form->Paginas->ActivePage(), form->Dados) << "the click on the tab changed no page";
+  // After the run the grid shows its own pointer again, the one the box showed meanwhile.
+  guitest::moveMouseTo(gridAt);
+  guitest::pumpUntilIdle();
+  const unsigned long long idleShape = xserver::pointerShape();
+  EXPECT_NE(busyShape, idleShape) << "the display showed the busy pointer over the grid during the run";
+  EXPECT_EQ(boxShape, idleShape) << "the box kept its own pointer";
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
 }
 

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <mutex>
@@ -83,6 +84,27 @@ bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb) {
     }
   XDestroyImage(image);
   return true;
+}
+
+unsigned long long pointerShape() {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return 0;
+  XFixesCursorImage* image = XFixesGetCursorImage(d);
+  if (!image) return 0;
+  // FNV-1a over the size, the hot spot and the pixels.
+  unsigned long long hash = 1469598103934665603ull;
+  auto mix = [&hash](unsigned long long Value) {
+    hash ^= Value;
+    hash *= 1099511628211ull;
+  };
+  mix(image->width);
+  mix(image->height);
+  mix(image->xhot);
+  mix(image->yhot);
+  for (int i = 0; i < image->width * image->height; ++i) mix(image->pixels[i] & 0xFFFFFFFFul);
+  XFree(image);
+  return hash;
 }
 
 namespace {

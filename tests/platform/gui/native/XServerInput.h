@@ -29,6 +29,10 @@ bool modifierKey(Modifier Key, bool Down);
 // row by row, each as 0xRRGGBB, into Rgb (Width * Height values).
 bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb);
 
+// The pointer's shape as the server shows it now, as a number that differs between shapes:
+// a hash of its image. 0 when it cannot be read.
+unsigned long long pointerShape();
+
 // Where the server stacks the X window Id among the root window's children: 0 for the
 // bottom one, counting up. A window a window manager framed has its frame's place. -1 when
 // the window is gone or no X display can be opened.
