@@ -197,6 +197,12 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
     if (What == "a click on the grid") {
       busyShape = xserver::pointerShape();
       GetCursorPos(&gridAt);
+      // What the display shows then, for a person to look at.
+      RECT r;
+      GetWindowRect(form->Handle(), &r);
+      TBitmap shot;
+      guitest::captureScreen(r, shot);
+      guitest::savePng(shot, "run-box-above-window-after-a-click");
     }
     if (What == "the pointer over the box") boxShape = xserver::pointerShape();
     if (What == "the title bar released") GetWindowRect(form->Handle(), &moved);
