@@ -108,6 +108,9 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
                                        "que as quatro do tipo da coluna.", ""},
       {"MONEY", {"0.12345"}, "a coluna \"valor\" tem na linha 1 o valor 0.12345, que tem mais casas decimais", ""},
       {"CURRENCY", {"0.30000000000000004"}, "o valor 0.30000000000000004, que tem mais casas decimais", ""},
+      // Four decimals are held as stored (the grid writes currency with two, as its format says).
+      {"CURRENCY", {"0.1234", "-2.5", "1234567.8901", "12"}, "", "$0.12|($2.50)|$1,234,567.89|$12.00"},
+      {"BOOLEAN", {"-1", "0", "1", "NULL"}, "", "Verdadeiro|Falso|Verdadeiro|"},
       // A Yes/No column holds -1 and 0 (1 is taken for yes); any other number is no such value.
       {"BOOLEAN", {"-1", "2"}, "a coluna \"valor\" tem na linha 2 o valor 2, que não é um valor Sim/Não (-1, 0 ou 1).",
        ""},
