@@ -472,7 +472,7 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   tvArvore->Items()->Clear();
   nullableAttributes_.clear();
   searchesDone_ = searchesFailed_ = 0;
-  targetTooLarge_ = false;
+  targetTooLarge_ = weightsTooLarge_ = false;
   attributesTooLarge_.clear();
   // Told after everything else of the run (its pages filled, its progress closed), unless the
   // run ends in a failure, which is told instead, or the program is closing.
@@ -866,9 +866,15 @@ bool TFrmPrincipal::partsCriterion(Integer tipo, const PartTotals& First, const 
     return false;
   if (!std::isfinite(FirstWeight) || !std::isfinite(SecondWeight) ||
       !std::isfinite(static_cast<double>(Criterion))) {
-    // Finite variances whose weights, or whose weighted sum, lie beyond a double: the target's
-    // values again. A weight a double cannot hold is no weight the children could start from.
-    targetTooLarge_ = true;
+    // Finite variances whose weights, or whose weighted sum, lie beyond a double. A weight a
+    // double cannot hold is no weight the children could start from. A cut with both parts
+    // (any other is no cut) is told dropped: the log says why in its criterion's place.
+    if (First.Count != 0 && Second.Count != 0) {
+      weightsTooLarge_ = true;
+      log(criterionLine(tipo) + std::string(kNotComputed) +
+          ": os pesos das partes (calculados dos seus tamanhos e variâncias) passam do maior número que o "
+          "programa calcula, e o corte foi descartado");
+    }
     return false;
   }
   if (First.Count != 0 && Second.Count != 0)
@@ -886,10 +892,19 @@ void TFrmPrincipal::noteAttributeTooLarge(const std::string& Campo) {
 }
 
 void TFrmPrincipal::tellTargetTooLarge() {
-  if (!targetTooLarge_) return;
-  Application->MessageBox("Os valores do atributo meta \"" + CampoMeta +
-                          "\" são grandes demais para que a sua variância seja calculada: os cortes em que ela não "
-                          "pôde ser calculada foram descartados.");
+  // What could not be computed, named as the log names it.
+  const char* what = nullptr;
+  if (targetTooLarge_ && weightsTooLarge_)
+    what = "a sua variância ou os pesos das partes dos cortes sejam calculados: os cortes em que eles não puderam ser "
+           "calculados foram descartados.";
+  else if (targetTooLarge_)
+    what = "a sua variância seja calculada: os cortes em que ela não pôde ser calculada foram descartados.";
+  else if (weightsTooLarge_)
+    what = "os pesos das partes dos cortes (calculados dos seus tamanhos e variâncias) sejam calculados: os cortes "
+           "em que eles não puderam ser calculados foram descartados.";
+  else
+    return;
+  Application->MessageBox("Os valores do atributo meta \"" + CampoMeta + "\" são grandes demais para que " + what);
 }
 
 TFrmPrincipal::PartTotals TFrmPrincipal::firstPartTotals(const std::string& Sql) {
@@ -1183,10 +1198,16 @@ std::string writeRefusal(const Exception& E) {
 }  // namespace
 
 void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
+  // A save of the settings fails alike from every path that saves them (the close, the
+  // toolbar's button, the bar's menu): known by the form storage as the sender, or by the
+  // failure naming the settings file.
+  const std::string& file = JvAppIniFileStorage1->FullFileName();
+  const bool settings =
+      Sender == IniSave || (!file.empty() && AnsiPos(AnsiUpperCase(file), AnsiUpperCase(E.Message())) > 0);
   std::string cause;
-  if (Sender == IniSave && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly())
+  if (settings && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly())
     cause = "o arquivo está marcado como somente leitura";
-  else if (Sender == IniSave)
+  else if (settings)
     cause = writeRefusal(E);
   if (cause.empty()) {
     Application->ShowException(E);
@@ -1508,6 +1529,7 @@ void TFrmPrincipal::IniSaveRestorePlacement(TObject* Sender) {
   if (auto* v = values->FindByName("QtdeCategorias")) cxCatValoresContinuos->SetValue(v->Value());
   if (auto* v = values->FindByName("QtdeNiveis")) cxNiveis->SetValue(v->Value());
   if (auto* v = values->FindByName("CxGanho")) cxGanho->SetValue(v->Value());
+  tellSettingsUnread();
   // The values just read are written back, so that a first start leaves a complete file. A file
   // that takes no writing (read-only, in a folder that takes no file) keeps what it holds: the
   // user is told when the window's settings are saved as it closes, not for this copy.
@@ -1516,6 +1538,22 @@ void TFrmPrincipal::IniSaveRestorePlacement(TObject* Sender) {
   } catch (const EJvAppStorageError&) {
   } catch (const EStreamError&) {
   }
+}
+
+void TFrmPrincipal::tellSettingsUnread() {
+  std::string cause;
+  switch (JvAppIniFileStorage1->IniFile()->ReadFault()) {
+    case TMemIniFile::ReadFaultKind::None: return;
+    case TMemIniFile::ReadFaultKind::UnmarkedWideText:
+      cause = "o texto não está na página de código do Windows, nem em UTF-8 ou UTF-16 com a marca que os identifica";
+      break;
+    case TMemIniFile::ReadFaultKind::NoSection: cause = "nenhuma das suas linhas abre uma seção, como [Principal]"; break;
+  }
+  Application->MessageBox("As configurações do programa no arquivo \"" + JvAppIniFileStorage1->FullFileName() +
+                              "\" não puderam ser lidas (" + cause +
+                              "): o programa começa com as configurações padrão, que tomam o lugar do conteúdo do "
+                              "arquivo quando são salvas.",
+                          nullptr, MB_OK | MB_ICONWARNING);
 }
 
 void TFrmPrincipal::AguardeCancel(TObject* Sender) {}

@@ -234,9 +234,13 @@ public:
 
 private:
   // The program's display of the errors that reach the application: a failure to save the
-  // window's settings (when it closes) is told in the program's words, naming the settings file
-  // and why; any other error is shown as the class library shows it.
+  // window's settings (as it closes, or from "Salvar Configuração") is told in the program's
+  // words, naming the settings file and why; any other error is shown as the class library
+  // shows it.
   void applicationException(TObject* Sender, const Exception& E);
+  // Tells the user, before the settings are written back, that the settings file held nothing
+  // the program could read as settings, so the defaults will replace it.
+  void tellSettingsUnread();
   // The probe value of BuscaMelhorCorte: the first distinct value of Campo under the node.
   void PrimeiroValor(const std::string& Campo, const std::string& Clausula, Variant& v);
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.
@@ -320,6 +324,9 @@ private:
   // Whether the present run met target values too large for their variance or mean, and the
   // attributes whose bands could not be computed for how far apart their values lie.
   bool targetTooLarge_ = false;
+  // A cut of finite variances was dropped because its parts' weights (or its criterion) lie
+  // beyond a double.
+  bool weightsTooLarge_ = false;
   std::vector<std::string> attributesTooLarge_;
 };
 

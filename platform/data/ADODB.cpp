@@ -1,6 +1,7 @@
 #include "platform/data/ADODB.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include "platform/rtl/Scoped.h"
@@ -71,6 +72,36 @@ bool isNumber(const native::Value& v) {
 
 std::string numberText(const native::Value& v) {
   return v.kind() == native::Value::Kind::Integer ? IntToStr(v.integerValue()) : FloatToStr(v.realValue());
+}
+
+// A stored float as the program writes numbers, or, where those 15 digits would read back as
+// another number, in the fewest digits that read back as it (3.0000000000000004, not "3").
+std::string storedFloatText(double d) {
+  const std::string usual = FloatToStr(d);
+  double back = 0;
+  if (!std::isfinite(d) || (TryStrToFloat(usual, back) && back == d)) return usual;
+  char text[64];
+  const double magnitude = std::fabs(d);
+  if (magnitude >= 1e-5 && magnitude < 1e15)
+    return std::string(text, std::to_chars(text, text + sizeof text, d, std::chars_format::fixed).ptr);
+  // "1.2345678901234567e+300" in the program's form, "1.2345678901234567E300".
+  std::string sci(text, std::to_chars(text, text + sizeof text, d, std::chars_format::scientific).ptr);
+  const size_t e = sci.find('e');
+  std::string exponent = sci.substr(e + 1);
+  if (exponent[0] == '+') exponent.erase(0, 1);
+  const bool negative = exponent[0] == '-';
+  if (negative) exponent.erase(0, 1);
+  exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+  return sci.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
+}
+
+// The number of decimals a stored float needs to be written exactly as it reads back.
+size_t storedDecimals(double d) {
+  char text[512];
+  const auto end = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed).ptr;
+  const std::string_view s(text, static_cast<size_t>(end - text));
+  const size_t point = s.find('.');
+  return point == std::string_view::npos ? 0 : s.size() - point - 1;
 }
 
 // The value of a column in the kind of its field class, given to a sink: Null(),
@@ -159,16 +190,20 @@ struct RowSink {
   void Other(const Variant& v) { packed = packed && rows.PutVariant(v); }
 };
 
-// What keeps a stored value from being shown as it is in a field of its column's class (a
-// number outside the class's range, a fraction in a whole-number column, a text in a number
-// column, an infinity in a float column, a number that is no date), in words that follow "tem na linha N "; empty when the
-// value fits. SQLite lets any column hold any value, and a field would show such a value
-// changed (wrapped, cut, or as no date) while queries read it as stored.
+// What keeps a stored value from being shown as it is in a field of its column's class, in
+// words that follow "tem na linha N "; empty when the value fits. SQLite lets any column hold
+// any value, and a field would show such a value changed (wrapped, cut, rounded, as another
+// kind, or as no date) while the run's queries read it as stored: a number outside the
+// class's range, a fraction in a whole-number column, a text in a number column, an infinity
+// in a float column, a currency value of more than four decimals, a number in a Yes/No column
+// that is not one of its values (-1, 0 or 1), bytes (a BLOB) in a text column, a number that is
+// no date. Numbers are written in the digits that show why.
 std::string storedValueFault(const native::Value& v, TFieldType type) {
   if (v.isNull()) return std::string();
   auto shown = [&v] {
     if (v.kind() == native::Value::Kind::Text) return "o valor \"" + v.bytes() + "\"";
     if (v.kind() == native::Value::Kind::Blob) return std::string("um valor binário");
+    if (v.kind() == native::Value::Kind::Float) return "o valor " + storedFloatText(v.realValue());
     return "o valor " + numberText(v);
   };
   auto range = [&](double lo, double hi) -> std::string {
@@ -188,12 +223,23 @@ std::string storedValueFault(const native::Value& v, TFieldType type) {
       // An infinity (a REAL column may hold one) has no mean or variance a run could report.
       return std::isfinite(v.toDouble()) ? std::string() : shown() + ", que não é um número finito";
     case ftBoolean:
-      return isNumber(v) ? std::string() : shown() + ", que não é um valor Sim/Não";
+      // The engine reads Yes/No values as -1 and 0; a number it keeps as stored is none.
+      if (!isNumber(v)) return shown() + ", que não é um valor Sim/Não";
+      return v.kind() == native::Value::Kind::Integer && (v.integerValue() == -1 || v.integerValue() == 0)
+                 ? std::string()
+                 : shown() + ", que não é um valor Sim/Não (-1, 0 ou 1)";
     case ftCurrency: case ftBCD: {
       if (!isNumber(v)) return shown() + ", que não é um número";
       Currency c;
-      return TryFloatToCurr(v.toDouble(), c) ? std::string() : shown() + ", fora da faixa do tipo da coluna";
+      if (!TryFloatToCurr(v.toDouble(), c)) return shown() + ", fora da faixa do tipo da coluna";
+      // A currency field holds four decimals: more would show rounded.
+      if (v.kind() == native::Value::Kind::Float && storedDecimals(v.realValue()) > 4)
+        return shown() + ", que tem mais casas decimais que as quatro do tipo da coluna";
+      return std::string();
     }
+    case ftWideString: case ftGuid: case ftString: case ftFixedChar: case ftMemo: case ftFmtMemo:
+      // Bytes would show as letters of the code page that no text of the column matches.
+      return v.kind() == native::Value::Kind::Blob ? shown() + ", que não é um texto" : std::string();
     case ftDateTime: case ftDate: case ftTime: {
       // The dates a date field shows: the years 100 to 9999.
       if (!isNumber(v) || !(v.toDouble() >= -657434.0 && v.toDouble() < 2958466.0))

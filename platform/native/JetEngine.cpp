@@ -196,8 +196,13 @@ Value typedValue(sqlite3_value* v, JetType type) {
       }
       return rawValue(v, storage);
     case JetType::Boolean:
-      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-        return Value::integer(sqlite3_value_double(v) != 0 ? -1 : 0);
+      // Yes is -1 and No 0, as Jet stores them; other programs write 1 for yes. Any other
+      // number is no Yes/No value and is kept as stored, so the data layer can refuse it
+      // rather than show it as one.
+      if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        if (d == 0 || d == 1 || d == -1) return Value::integer(d != 0 ? -1 : 0);
+      }
       if (storage == SQLITE_TEXT) {
         std::string t = columnText(v);
         for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

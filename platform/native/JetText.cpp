@@ -126,7 +126,9 @@ constexpr unsigned char kEscapeByte = 0x81;
 bool needsEscape(uint32_t cp) { return cp == kEscapeByte || codePointToCp1252(cp) < 0; }
 
 // Reads "{hex}" at s[pos] naming a character that leaves the engine escaped: its code point
-// and the escape's length in bytes.
+// and the escape's length in bytes. The hex digits are taken in either case: a text that went
+// through lower-casing (an edit box that lowers what it holds, a lower-cased name) still names
+// the same character.
 bool readEscape(std::string_view s, size_t pos, uint32_t& cp, size_t& length) {
   if (pos >= s.size() || s[pos] != '{') return false;
   uint32_t value = 0;
@@ -137,6 +139,8 @@ bool readEscape(std::string_view s, size_t pos, uint32_t& cp, size_t& length) {
       value = value * 16 + static_cast<uint32_t>(c - '0');
     else if (c >= 'A' && c <= 'F')
       value = value * 16 + static_cast<uint32_t>(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f')
+      value = value * 16 + static_cast<uint32_t>(c - 'a' + 10);
     else
       break;
   }

@@ -13,7 +13,8 @@ namespace native::text {
 
 // cp1252 bytes -> UTF-8. The five bytes cp1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 // become U+0081 ... as Windows maps them, so every byte string survives a round trip. The
-// escape utf8ToCp1252 writes for a character outside cp1252 becomes that character again.
+// escape utf8ToCp1252 writes for a character outside cp1252 becomes that character again, also
+// when its hex digits were lower-cased since ("\x81{1f600}").
 std::string cp1252ToUtf8(std::string_view cp1252);
 
 // UTF-8 -> cp1252. A character cp1252 cannot hold (an emoji, CJK, Greek ...) becomes the byte

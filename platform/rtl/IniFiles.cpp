@@ -1,6 +1,9 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
+
 #include "platform/native/JetText.h"
 #include "platform/rtl/Scoped.h"
 
@@ -13,8 +16,74 @@ namespace {
 
 const char kIniHexDigits[] = "0123456789ABCDEF";
 
-// The byte-order mark that begins a UTF-8 text file.
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
+// The byte-order marks that begin a UTF-8 and a UTF-16 text file.
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+const std::string kUtf16LEMark = "\xFF\xFE";
+const std::string kUtf16BEMark = "\xFE\xFF";
+// A UTF-32 file's marks: the little-endian one begins with the UTF-16 one.
+const std::string kUtf32LEMark = std::string("\xFF\xFE\0\0", 4);
+const std::string kUtf32BEMark = std::string("\0\0\xFE\xFF", 4);
+
+bool startsWith(std::string_view bytes, const std::string& mark) { return bytes.substr(0, mark.size()) == mark; }
+
+// UTF-16 bytes (without their mark) as UTF-8. A surrogate without its pair reads as U+FFFD; an
+// odd last byte is no character.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  auto unitAt = [&](size_t i) {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<uint32_t>(bigEndian ? a << 8 | b : b << 8 | a);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint32_t cp = unitAt(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const uint32_t low = unitAt(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+    native::text::appendUtf8(out, cp);
+  }
+  return out;
+}
+
+// UTF-8 text as UTF-16 bytes (without a mark).
+std::string utf8ToUtf16(std::string_view utf8, bool bigEndian) {
+  std::string out;
+  out.reserve(utf8.size() * 2);
+  auto put = [&](uint32_t unit) {
+    const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  };
+  for (size_t pos = 0; pos < utf8.size();) {
+    const uint32_t cp = native::text::decodeUtf8(utf8, pos);
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+// Whether bytes without a mark are text in a wide encoding (UTF-16 or UTF-32 saved without
+// its mark): a third or more of them are null, where a text file holds none or a stray one.
+bool looksLikeWideText(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const auto nulls = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+  return nulls * 3 >= bytes.size();
+}
+
+// Whether a line holds anything a settings file means (not blank, not a comment).
+bool meaningfulLine(const std::string& line) {
+  const std::string trimmed = Trim(line);
+  return !trimmed.empty() && trimmed[0] != ';';
+}
 
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -294,7 +363,8 @@ int TMemIniFile::findKey(const Section& section, const std::string& ident) const
 }
 
 void TMemIniFile::loadValues() {
-  utf8_ = false;
+  encoding_ = Encoding::CodePage;
+  readFault_ = ReadFaultKind::None;
   if (fileName_.empty() || !FileExists(fileName_)) {
     Clear();
     return;
@@ -303,28 +373,41 @@ void TMemIniFile::loadValues() {
   // first null byte: a stray null must not hide the rest of the file.
   TMemoryStream stream;
   stream.LoadFromFile(fileName_);
-  const char* bytes = static_cast<const char*>(stream.Memory());
-  auto size = static_cast<size_t>(stream.Size());
-  // Editors on Windows begin a UTF-8 file with a byte-order mark: the mark is no part of the
-  // first line (else the first section's name would not be recognised), and the lines are
-  // UTF-8, held here in the program's code page.
-  utf8_ = size >= sizeof kUtf8Mark - 1 && std::equal(kUtf8Mark, kUtf8Mark + sizeof kUtf8Mark - 1, bytes);
-  if (utf8_) {
-    bytes += sizeof kUtf8Mark - 1;
-    size -= sizeof kUtf8Mark - 1;
+  std::string_view bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  // Editors on Windows begin a UTF-8 or UTF-16 file with a byte-order mark: the mark is no
+  // part of the first line (else the first section's name would not be recognised), and the
+  // lines are held here in the program's code page. A UTF-32 mark, which begins with the
+  // UTF-16 one, is not taken for it.
+  std::string decoded;
+  if (startsWith(bytes, kUtf8Mark)) {
+    encoding_ = Encoding::Utf8;
+    bytes.remove_prefix(kUtf8Mark.size());
+  } else if (!startsWith(bytes, kUtf32LEMark) && !startsWith(bytes, kUtf32BEMark) &&
+             (startsWith(bytes, kUtf16LEMark) || startsWith(bytes, kUtf16BEMark))) {
+    encoding_ = startsWith(bytes, kUtf16LEMark) ? Encoding::Utf16LE : Encoding::Utf16BE;
+    decoded = utf16ToUtf8(bytes.substr(kUtf16LEMark.size()), encoding_ == Encoding::Utf16BE);
+    bytes = decoded;
+  } else if (looksLikeWideText(bytes)) {
+    // Nothing of it can be read line by line; reading it as bytes would make up sections.
+    readFault_ = ReadFaultKind::UnmarkedWideText;
+    Clear();
+    return;
   }
   std::vector<std::string> lines;
   size_t start = 0;
+  const size_t size = bytes.size();
   for (size_t i = 0; i <= size; ++i) {
     if (i < size && bytes[i] != '\r' && bytes[i] != '\n') continue;
     if (i < size || i > start) {
-      lines.emplace_back(bytes + start, i - start);
-      if (utf8_) lines.back() = native::text::utf8ToCp1252(lines.back());
+      lines.emplace_back(bytes.substr(start, i - start));
+      if (encoding_ != Encoding::CodePage) lines.back() = native::text::utf8ToCp1252(lines.back());
     }
     if (i + 1 < size && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
   setLines(lines);
+  if (sections_.empty() && std::any_of(lines.begin(), lines.end(), meaningfulLine))
+    readFault_ = ReadFaultKind::NoSection;
 }
 
 void TMemIniFile::Clear() { sections_.clear(); }
@@ -431,13 +514,19 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident
 void TMemIniFile::UpdateFile() {
   TStringList list;
   GetStrings(&list);
-  if (!utf8_) {
+  if (encoding_ == Encoding::CodePage) {
     list.SaveToFile(fileName_);
     return;
   }
   // Back in the encoding the file was read in, mark included.
-  const std::string text = kUtf8Mark + native::text::cp1252ToUtf8(list.Text());
-  SaveFileWhole(fileName_, [&text](TStream* stream) {
-    stream->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+  const std::string utf8 = native::text::cp1252ToUtf8(list.Text());
+  std::string bytes;
+  switch (encoding_) {
+    case Encoding::Utf8: bytes = kUtf8Mark + utf8; break;
+    case Encoding::Utf16LE: bytes = kUtf16LEMark + utf8ToUtf16(utf8, false); break;
+    default: bytes = kUtf16BEMark + utf8ToUtf16(utf8, true); break;
+  }
+  SaveFileWhole(fileName_, [&bytes](TStream* stream) {
+    stream->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
   });
 }

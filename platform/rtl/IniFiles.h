@@ -114,11 +114,18 @@ public:
 // and the reads do not see it. Lines may end with CR LF, LF or CR; a null byte is an
 // ordinary character. Values are kept exactly, quotes included.
 //
-// Encoding: a file that begins with the UTF-8 byte-order mark is read as UTF-8 and held in the
-// program's code page (a character the code page lacks is held as the escape the database
-// layer uses, so it is written back unchanged); UpdateFile writes such a file back as UTF-8
-// with its mark. Any other file is read and written byte for byte. A file read anew (on
-// creation, Rename with reload) sets the encoding; a missing file gives the plain one.
+// Encoding: a file that begins with the UTF-8 byte-order mark, or with a UTF-16 one (FF FE,
+// little-endian, as Windows editors save "Unicode"; FE FF, big-endian), is read in that
+// encoding and held in the program's code page (a character the code page lacks is held as the
+// escape the database layer uses, so it is written back unchanged); UpdateFile writes such a
+// file back in the same encoding with its mark. Any other file is read and written byte for
+// byte. A file read anew (on creation, Rename with reload) sets the encoding; a missing file
+// gives the plain one.
+//
+// A file that holds text but nothing of it reads as settings is read as empty, and ReadFault
+// says why: wide text without a mark (a third or more of its bytes are null: UTF-16 or UTF-32
+// saved without a mark, or a UTF-32 mark, which is not read), or lines of which none starts a
+// section. Writing such a store replaces what the file held; a caller tells its user first.
 //
 // Order: sections keep the order they were read or created in, keys the order they were
 // added in. Writing an existing key rewrites its line in place; a new key is appended to
@@ -132,6 +139,9 @@ public:
 class TMemIniFile : public TCustomIniFile {
   RTL_DECLARE_CLASS(TMemIniFile, TCustomIniFile)
 public:
+  // Why the file last read could not be read as settings.
+  enum class ReadFaultKind { None, UnmarkedWideText, NoSection };
+
   // Reads fileName when it exists; a missing file (or an empty name) gives an empty store.
   explicit TMemIniFile(const std::string& fileName);
 
@@ -147,6 +157,9 @@ public:
   // Takes a new file name; with reload, the content is read again from that file (empty
   // when it does not exist).
   void Rename(const std::string& fileName, bool reload);
+  // Why the file last read held nothing readable as settings; None when it was read (or was
+  // missing, or held nothing but blanks and comments).
+  ReadFaultKind ReadFault() const { return readFault_; }
 
   std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) override;
   void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
@@ -176,6 +189,8 @@ private:
 
   std::vector<std::unique_ptr<Section>> sections_;
   bool caseSensitive_ = false;
-  // Whether the file was read as UTF-8 (it began with the byte-order mark).
-  bool utf8_ = false;
+  // The encoding the file was read in, which UpdateFile writes back.
+  enum class Encoding { CodePage, Utf8, Utf16LE, Utf16BE };
+  Encoding encoding_ = Encoding::CodePage;
+  ReadFaultKind readFault_ = ReadFaultKind::None;
 };

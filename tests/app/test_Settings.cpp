@@ -2,16 +2,23 @@
 // written by the window's form storage when it is first shown and when it closes, and read
 // back on the next start. Each test starts without the file and removes it at the end, so
 // nothing leaks into the other window tests.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/UPrincipal.h"
+#include "dx/bars/dxBarBars.h"
+#include "dx/bars/dxBarControl.h"
+#include "dx/bars/dxBarCustomizing.h"
+#include "dx/bars/dxBarItem.h"
+#include "dx/bars/dxBarManager.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/rtl/InterruptedSave.h"
+#include "tests/platform/rtl/RtlTestHelpers.h"
 
 using guitest::GuiTest;
 
@@ -199,6 +206,9 @@ TEST_F(SettingsTest, AReadOnlySettingsFileDoesNotStopTheProgram) {
 struct ShownBoxes {
   std::vector<std::string> texts;
   HWND last = nullptr;
+  // When named, the bytes this file held while each box was shown.
+  std::string watched;
+  std::vector<std::string> watchedAtBox;
 };
 ShownBoxes shownBoxes;
 
@@ -210,6 +220,16 @@ BOOL CALLBACK answerBox(HWND Window, LPARAM) {
   char text[1024] = {};
   GetDlgItemTextA(Window, 0xFFFF, text, sizeof text);  // the box's text
   shownBoxes.texts.push_back(text);
+  if (!shownBoxes.watched.empty()) {
+    std::string bytes = "<not read>";
+    try {
+      TMemoryStream file;
+      file.LoadFromFile(shownBoxes.watched);
+      bytes.assign(static_cast<const char*>(file.Memory()), static_cast<size_t>(file.Size()));
+    } catch (const Exception&) {
+    }
+    shownBoxes.watchedAtBox.push_back(bytes);
+  }
   PostMessageA(Window, WM_COMMAND, IDOK, 0);
   return FALSE;
 }
@@ -266,6 +286,67 @@ TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
   }
 }
 
+// "Salvar Configuração" refused is told in the sentence the close gives for the same file,
+// naming the file and why, whether the user clicks the toolbar's button or, in a window too
+// narrow to show that button, picks it from the menu the toolbar's mark opens. The file is
+// made read-only, or a folder takes its name.
+TEST_F(SettingsTest, SavingTheSettingsRefusedIsToldInTheClosesSentenceFromTheButtonAndTheMenu) {
+  struct Cause {
+    const char* What;
+    std::function<void()> Make, Undo;
+    std::string Words;
+  };
+  const Cause causes[] = {
+      {"a read-only file", [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY); },
+       [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); }, "o arquivo está marcado como somente leitura"},
+      {"a folder in the file's place",
+       [&] {
+         DeleteFile(iniPath);
+         CreateDirectoryA(iniPath.c_str(), nullptr);
+       },
+       [&] { RemoveDirectoryA(iniPath.c_str()); }, "o sistema não deixou gravá-lo (o acesso foi negado)"},
+  };
+  for (const bool fromMenu : {false, true}) {
+    for (const Cause& c : causes) {
+      SCOPED_TRACE(std::string(fromMenu ? "the mark's menu, " : "the toolbar's button, ") + c.What);
+      quit(start());
+      c.Make();
+      ScopeExit undo([&c] { c.Undo(); });
+      TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
+      guitest::showAndActivate(form);
+      guitest::pumpUntilIdle();
+      expectBoxes();
+      TdxBar* bar = form->dxBarManager1->Bars()->Items(0);
+      TdxBarItemLink* salvar = bar->ItemLinks()->Items(1);
+      ASSERT_EQ(salvar->Item(), form->SalvarCFG);
+      if (!fromMenu) {
+        guitest::clickAt(bar->Control(), guitest::centreOf(salvar->ItemRect()));
+      } else {
+        // The user narrows the window until the button no longer fits on the toolbar.
+        form->SetWidth(160);
+        ASSERT_TRUE(guitest::pumpUntil([&] { return bar->Control()->HasMark(); })) << "the toolbar shows its mark";
+        guitest::clickAt(bar->Control(), guitest::centreOf(bar->Control()->MarkRect()));
+        TdxBarQuickControl* quick = nullptr;
+        ASSERT_TRUE(guitest::pumpUntil([&] { return (quick = TdxBarQuickControl::Current()) != nullptr; }))
+            << "the mark opens its menu";
+        guitest::pumpUntilIdle();
+        TdxBarItemLink* row = nullptr;
+        for (TdxBarItemLink* link : quick->ItemLinks()->ShownLinks())
+          if (link->Item() == form->SalvarCFG) row = link;
+        ASSERT_NE(row, nullptr) << "the menu lists the button that did not fit";
+        guitest::clickAt(quick, guitest::centreOf(row->ItemRect()));
+      }
+      ASSERT_TRUE(guitest::pumpUntil([&] { return !boxes().Calls().empty(); })) << "the refusal is told";
+      guitest::pumpUntilIdle();
+      ASSERT_EQ(boxes().Calls().size(), 1u) << "in one box";
+      EXPECT_EQ(boxes().Calls()[0].Text, "Não foi possível salvar as configurações do programa no arquivo \"" +
+                                             form->JvAppIniFileStorage1->FullFileName() + "\": " + c.Words + ".");
+      quit(form);
+      expectBoxes();  // the close tells it again, as the test of the close checks
+    }
+  }
+}
+
 // A settings file an editor on Windows saved as UTF-8, beginning with a byte-order mark: the
 // window starts from the user's values, accented ones included, and at the close the file goes
 // back in UTF-8 with its mark, the user's values kept and the one changed written; the next
@@ -297,6 +378,118 @@ TEST_F(SettingsTest, ASettingsFileWithAUtf8MarkKeepsTheUsersValues) {
   EXPECT_EQ(form->EdArquivo->FileName(), "C:\\Pesquisas\\Região Sul.db");
   EXPECT_EQ(form->edTabela->Text(), "situação");
   EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 7);
+  quit(form);
+}
+
+void writeBytes(const std::string& Path, const std::string& Bytes) {
+  TFileStream file(Path, fmCreate);
+  file.WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+}
+
+std::string fileBytes(const std::string& Path) {
+  TMemoryStream written;
+  written.LoadFromFile(Path);
+  return std::string(static_cast<const char*>(written.Memory()), static_cast<size_t>(written.Size()));
+}
+
+// A settings file saved as UTF-16 with its mark ("Unicode" in Notepad, little-endian, and the
+// big-endian form): the window starts from the user's values, and the close writes the file
+// back whole in the same encoding and byte order, mark first, the user's values kept (a
+// character the code page lacks among them); the next start reads it again.
+TEST_F(SettingsTest, ASettingsFileInUtf16KeepsTheUsersValuesAndItsEncoding) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "FE FF" : "FF FE");
+    const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    writeBytes(iniPath, mark + utf16Bytes(u"[Principal]\r\nEdArquivo_FileName=C:\\Pesquisas\\amostra.db\r\n"
+                                          u"edTabela_Text=domicílios\r\nQtdeCategorias=7\r\nNota=ok 😀\r\n",
+                                          bigEndian));
+    TFrmPrincipal* form = start();
+    EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    EXPECT_EQ(form->EdArquivo->FileName(), "C:\\Pesquisas\\amostra.db");
+    EXPECT_EQ(form->edTabela->Text(), "domicílios");
+    EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 7);
+    quit(form);
+
+    const std::string bytes = fileBytes(iniPath);
+    EXPECT_EQ(bytes.rfind(mark + utf16Bytes(u"[Principal]\r\n", bigEndian), 0), 0u) << "the mark, then UTF-16";
+    EXPECT_EQ(bytes.size() % 2, 0u) << "whole UTF-16 units";
+    for (const std::u16string& line : {std::u16string(u"EdArquivo_FileName=C:\\Pesquisas\\amostra.db\r\n"),
+                                       std::u16string(u"edTabela_Text=domicílios\r\n"),
+                                       std::u16string(u"QtdeCategorias=7\r\n"), std::u16string(u"Nota=ok 😀\r\n")})
+      EXPECT_NE(bytes.find(utf16Bytes(line, bigEndian)), std::string::npos) << "a line of the user's, kept";
+
+    form = start();
+    EXPECT_EQ(form->edTabela->Text(), "domicílios");
+    EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 7);
+    quit(form);
+    DeleteFile(iniPath);
+  }
+}
+
+// A file in the settings file's place that holds nothing the program can read as settings
+// (wide text without its mark, a UTF-32 file, lines none of which opens a section) is told in
+// one sentence as the window starts, which names the file and why; the window starts from the
+// defaults, and the file then holds readable settings.
+TEST_F(SettingsTest, AFileThatHoldsNoReadableSettingsIsToldBeforeTheDefaultsReplaceIt) {
+  const std::string wide = "o texto não está na página de código do Windows, nem em UTF-8 ou UTF-16 com a marca que "
+                           "os identifica";
+  std::string utf32 = std::string("\xFF\xFE\0\0", 4);
+  for (char16_t unit : std::u16string(u"[Principal]\r\nQtdeCategorias=7\r\n")) {
+    utf32 += static_cast<char>(unit);
+    utf32 += std::string(3, '\0');
+  }
+  struct Case {
+    const char* What;
+    std::string Bytes, Cause;
+  };
+  const Case cases[] = {
+      {"UTF-16 without its mark", utf16Bytes(u"[Principal]\r\nQtdeCategorias=7\r\n", false), wide},
+      {"UTF-32 with its mark", utf32, wide},
+      {"lines without a section", "QtdeCategorias=7\r\nedTabela_Text=domicilios\r\n",
+       "nenhuma das suas linhas abre uma seção, como [Principal]"},
+  };
+  // Real boxes, answered as they come, so the file can be read while the box is shown.
+  setMessageBoxHook(nullptr);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, answerBoxes);
+  ScopeExit stopTimer([timer] { KillTimer(nullptr, timer); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    writeBytes(iniPath, c.Bytes);
+    shownBoxes = ShownBoxes{};
+    shownBoxes.watched = iniPath;
+    TFrmPrincipal* form = start();
+    guitest::pumpUntilIdle();
+    ASSERT_EQ(shownBoxes.texts.size(), 1u) << "one sentence as the window starts";
+    EXPECT_EQ(shownBoxes.texts[0],
+              "As configurações do programa no arquivo \"" + form->JvAppIniFileStorage1->FullFileName() +
+                  "\" não puderam ser lidas (" + c.Cause +
+                  "): o programa começa com as configurações padrão, que tomam o lugar do conteúdo do arquivo "
+                  "quando são salvas.");
+    EXPECT_TRUE(shownBoxes.watchedAtBox[0] == c.Bytes) << "the file is as the user left it while he is told";
+    EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 20) << "the default";
+    quit(form);
+    guitest::pumpUntilIdle();
+    EXPECT_EQ(shownBoxes.texts.size(), 1u) << "said once: " << shownBoxes.texts.back();
+    EXPECT_EQ(valueOf(section(iniPath, "Principal"), "QtdeCategorias"), "20");
+    DeleteFile(iniPath);
+  }
+}
+
+// A character the code page lacks, in the table's box (which writes letters in lower case), in
+// the file name's box and in the settings' other keys, comes back from a UTF-8 settings file
+// as itself: the close writes it back as the same character, not as the escape's letters.
+TEST_F(SettingsTest, ACharacterTheCodePageLacksIsKeptInEveryBox) {
+  writeBytes(iniPath, "\xEF\xBB\xBF[Principal]\r\nEdArquivo_FileName=C:\\dados\\\xF0\x9F\x98\x80 Sul.db\r\n"
+                      "edTabela_Text=tabela\xF0\x9F\x98\x80x\xCE\xA9\r\nNota=\xF0\x9F\x98\x80\r\n");
+  TFrmPrincipal* form = start();
+  const std::string table = form->edTabela->Text();
+  quit(form);
+  const std::string bytes = fileBytes(iniPath);
+  for (const char* line : {"EdArquivo_FileName=C:\\dados\\\xF0\x9F\x98\x80 Sul.db\r\n",
+                           "edTabela_Text=tabela\xF0\x9F\x98\x80x\xCE\xA9\r\n", "Nota=\xF0\x9F\x98\x80\r\n"})
+    EXPECT_NE(bytes.find(line), std::string::npos) << line << " in " << bytes;
+  form = start();
+  EXPECT_EQ(form->edTabela->Text(), table) << "the table's name reads back as the box had it";
   quit(form);
 }
 

@@ -44,15 +44,17 @@ constexpr Integer kRows = static_cast<Integer>(std::size(kValues));
 
 struct Declared {
   const char* Type;
-  // Whether every value above can be shown in a column of the type: text, identifier and
-  // binary columns show any value; the others cannot show a text that is no value of theirs.
+  // Whether every value above can be shown in a column of the type: a binary column shows
+  // any value; a text or identifier column cannot show the bytes of a blob as the text the
+  // run's SQL would compare them with, and the others cannot show a text that is no value of
+  // theirs.
   bool ShowsAll;
 };
 const Declared kDeclared[] = {
     {"INTEGER", false}, {"NUM", false},      {"NUMERIC", false},    {"REAL", false},   {"DOUBLE", false},
     {"SMALLINT", false}, {"BIGINT", false},  {"BYTE", false},       {"CURRENCY", false}, {"DECIMAL(10,2)", false},
-    {"DATE", false},    {"DATETIME", false}, {"BOOLEAN", false},    {"GUID", true},    {"TEXT", true},
-    {"VARCHAR(5)", true}, {"MEMO", true},    {"BLOB", true},
+    {"DATE", false},    {"DATETIME", false}, {"BOOLEAN", false},    {"GUID", false},   {"TEXT", false},
+    {"VARCHAR(5)", false}, {"MEMO", false},  {"BLOB", true},
 };
 
 class MixedValuesTest : public MainWindowFilesTestBase {

@@ -100,6 +100,27 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
       // An infinity has no mean or variance: it refuses the table as a text there does.
       {"REAL", {"1.5", "9e999"}, "a coluna \"valor\" tem na linha 2 o valor INF, que não é um número finito.", ""},
       {"DOUBLE", {"-9e999", "2"}, "a coluna \"valor\" tem na linha 1 o valor -INF, que não é um número finito.", ""},
+      // A fraction written in the digits that show it is one.
+      {"INTEGER", {"3.0000000000000004"}, "a coluna \"valor\" tem na linha 1 o valor 3.0000000000000004, que não é um "
+                                          "número inteiro.", ""},
+      // A currency field holds four decimals: a fifth would show rounded while the run reads it.
+      {"CURRENCY", {"1.5", "0.00001"}, "a coluna \"valor\" tem na linha 2 o valor 1E-5, que tem mais casas decimais "
+                                       "que as quatro do tipo da coluna.", ""},
+      {"MONEY", {"0.12345"}, "a coluna \"valor\" tem na linha 1 o valor 0.12345, que tem mais casas decimais", ""},
+      {"CURRENCY", {"0.30000000000000004"}, "o valor 0.30000000000000004, que tem mais casas decimais", ""},
+      // Four decimals are held as stored (the grid writes currency with two, as its format says).
+      {"CURRENCY", {"0.1234", "-2.5", "1234567.8901", "12"}, "", "$0.12|($2.50)|$1,234,567.89|$12.00"},
+      {"BOOLEAN", {"-1", "0", "1", "NULL"}, "", "Verdadeiro|Falso|Verdadeiro|"},
+      // A Yes/No column holds -1 and 0 (1 is taken for yes); any other number is no such value.
+      {"BOOLEAN", {"-1", "2"}, "a coluna \"valor\" tem na linha 2 o valor 2, que não é um valor Sim/Não (-1, 0 ou 1).",
+       ""},
+      {"BOOLEAN", {"-2"}, "a coluna \"valor\" tem na linha 1 o valor -2, que não é um valor Sim/Não", ""},
+      {"BOOLEAN", {"0", "0.5"}, "a coluna \"valor\" tem na linha 2 o valor 0.5, que não é um valor Sim/Não", ""},
+      {"BIT", {"2147483648"}, "a coluna \"valor\" tem na linha 1 o valor 2147483648, que não é um valor Sim/Não", ""},
+      // Bytes in a text column would show as the code page's letters ("Ã§" for "ç").
+      {"TEXT", {"'a'", "x'c3a7'"}, "a coluna \"valor\" tem na linha 2 um valor binário, que não é um texto.", ""},
+      {"VARCHAR(10)", {"x'41'"}, "a coluna \"valor\" tem na linha 1 um valor binário, que não é um texto.", ""},
+      {"MEMO", {"'texto'", "x'00ff'"}, "a coluna \"valor\" tem na linha 2 um valor binário, que não é um texto.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declared + " " + c.values.back());

@@ -342,6 +342,14 @@ std::string boxTexts(const guitest::MessageBoxLog& Boxes) {
 const char* const kTooLargeTarget =
     "Os valores do atributo meta \"valor\" são grandes demais para que a sua variância seja calculada: os cortes "
     "em que ela não pôde ser calculada foram descartados.";
+const char* const kTooLargeWeights =
+    "Os valores do atributo meta \"valor\" são grandes demais para que os pesos das partes dos cortes (calculados "
+    "dos seus tamanhos e variâncias) sejam calculados: os cortes em que eles não puderam ser calculados foram "
+    "descartados.";
+// The log's line in the place of the criterion of a cut dropped for its weights.
+const char* const kWeightsLogLine =
+    "Uniforme não calculável: os pesos das partes (calculados dos seus tamanhos e variâncias) passam do maior número "
+    "que o programa calcula, e o corte foi descartado";
 const char* const kTooLargeBands =
     "Não foi possível abrir a tabela \"grandes\" para dividir pelo campo \"faixa\": os valores do campo estão "
     "afastados demais para que as suas faixas de categorias sejam calculadas, e os cortes nessas faixas foram "
@@ -423,7 +431,7 @@ TEST_F(StrataTest, ValuesTooLargeToComputeWithAreToldOnceAndNeverReadAsZero) {
        "Início\n\t(faixa <= 1)\n\t\t(grupo = 'A')\n\t\t(grupo <> 'A')\n\t(faixa > 1)\n\t\t(grupo = 'A')\n"
        "\t\t(grupo <> 'A')\n",
        {"   Variância  74.9167, Média   15.5000, Quantidade 30 "},
-       kTooLargeTarget,
+       kTooLargeWeights,
        0},
   };
   int file = 0;
@@ -448,6 +456,21 @@ TEST_F(StrataTest, ValuesTooLargeToComputeWithAreToldOnceAndNeverReadAsZero) {
       }
     }
     EXPECT_EQ(log->Strings(log->Count() - 1), "FIM");
+    // Each cut dropped for its weights has one line of the log saying so, after its two parts;
+    // no other run has such a line.
+    Integer weightLines = 0;
+    for (Integer i = 0; i < log->Count(); ++i) {
+      if (log->Strings(i) != kWeightsLogLine) continue;
+      ++weightLines;
+      EXPECT_TRUE(i >= 2 && log->Strings(i - 1).find(" Qtde = ") != std::string::npos &&
+                  log->Strings(i - 2).find(" Qtde = ") != std::string::npos)
+          << "after the cut's parts: " << log->Strings(i - 1);
+    }
+    if (c.box == kTooLargeWeights) {
+      EXPECT_GT(weightLines, 0) << lines(log);
+    } else {
+      EXPECT_EQ(weightLines, 0);
+    }
   }
 }
 

@@ -48,6 +48,22 @@ TEST(Cp1252Boundary, CharactersOutsideCp1252LeaveEscapedAndComeBackAsThemselves)
     EXPECT_EQ(cp1252ToUtf8(loose), "\xC2\x81" + std::string(loose + 1)) << loose;
 }
 
+// A text that went through lower-casing (an edit box that writes in lower case) or
+// upper-casing still names the characters its escapes name.
+TEST(Cp1252Boundary, AnEscapeInEitherCaseComesBackAsItsCharacter) {
+  struct Case {
+    std::string cp1252, utf8;
+  } cases[] = {
+      {"tabela\x81{1f600}x", "tabela😀x"},
+      {"\x81{3a9}mega \x81{6f22}", "Ωmega 漢"},
+      {"\x81{1F60a}", "\xF0\x9F\x98\x8A"},
+      {"\x81{81}{1f600}", "\xC2\x81{1f600}"},  // the text "{1f600}" after U+0081
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp1252ToUtf8(c.cp1252), c.utf8) << c.cp1252;
+  // U+0081 before a text that reads as an escape in either case is escaped itself.
+  EXPECT_EQ(utf8ToCp1252("\xC2\x81{1f600}"), "\x81{81}{1f600}");
+}
+
 TEST(Cp1252Boundary, StrayBytesPassThrough) {
   // Latin-1 bytes stored by another program are not valid UTF-8: they read as themselves.
   EXPECT_EQ(utf8ToCp1252("caf\xE9"), "caf\xE9");

@@ -17,6 +17,17 @@ inline std::vector<std::string> linesOf(const TStrings& list) {
   return lines;
 }
 
+// Text as the bytes of UTF-16 in either byte order, without a mark (as a file holds it).
+inline std::string utf16Bytes(const std::u16string& text, bool bigEndian) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? hi : lo;
+    bytes += bigEndian ? lo : hi;
+  }
+  return bytes;
+}
+
 // Runs action and returns the Message() of the exception E it raises; "" when it raises
 // nothing, so that comparing with the expected text fails and shows both.
 template <class E> std::string messageOf(const std::function<void()>& action) { return RaisedMessage<E>(action); }

@@ -359,6 +359,67 @@ TEST(MemIniFile, AFileWithAUtf8MarkIsReadAndWrittenBackAsUtf8) {
   EXPECT_EQ(readFileBytes(plain), "[Principal]\r\nedTabela_Text=domic\xC3\xADlios\r\n\r\n");
 }
 
+// A file with a UTF-16 mark, in either byte order, is read as UTF-16 (a pair of surrogates
+// as one character, a lone one as the replacement character) and written back whole in the
+// same byte order with its mark.
+TEST(MemIniFile, AFileWithAUtf16MarkIsReadAndWrittenBackInItsByteOrder) {
+  ScratchDir dir;
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "FE FF" : "FF FE");
+    const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    const std::string path = dir.File(bigEndian ? "be.ini" : "le.ini");
+    std::u16string lone = u"Solta=a";
+    lone += static_cast<char16_t>(0xD800);
+    lone += u"b\r\n";
+    writeFileBytes(path, mark + utf16Bytes(u"[Seção]\r\nNome=Região 😀\r\n" + lone, bigEndian));
+    {
+      TMemIniFile ini(path);
+      EXPECT_EQ(ini.ReadFault(), TMemIniFile::ReadFaultKind::None);
+      EXPECT_EQ(ini.ReadString("Seção", "Nome", "?"), "Região \x81{1F600}");
+      EXPECT_EQ(ini.ReadString("Seção", "Solta", "?"), "a\x81{FFFD}b");
+      ini.WriteString("Seção", "Nova", "ação");
+      ini.UpdateFile();
+    }
+    const std::u16string written = u"[Seção]\r\nNome=Região 😀\r\nSolta=a\uFFFDb\r\nNova=ação\r\n\r\n";
+    EXPECT_EQ(readFileBytes(path), mark + utf16Bytes(written, bigEndian));
+  }
+}
+
+// What a file held that the store could not read as settings: nothing of it is taken, and
+// ReadFault says why; a file of blanks and comments, or with a stray null byte, is no fault.
+TEST(MemIniFile, AFileThatHoldsNoSettingsIsReadAsEmptyWithItsFault) {
+  ScratchDir dir;
+  using K = TMemIniFile::ReadFaultKind;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    K fault;
+  };
+  const Case cases[] = {
+      {"empty", "", K::None},
+      {"blanks and comments", "\r\n; nada\r\n   \r\n", K::None},
+      {"a stray null", std::string("[S]\r\nk=a\0b\r\n", 12), K::None},
+      {"UTF-16 without its mark", std::string("[\0S\0]\0\r\0\n\0k\0=\0v\0", 16), K::UnmarkedWideText},
+      {"UTF-32 with its mark", std::string("\xFF\xFE\0\0[\0\0\0S\0\0\0]\0\0\0", 16), K::UnmarkedWideText},
+      {"keys without a section", "k=v\r\nw=x\r\n", K::NoSection},
+      {"a UTF-8 mark and no section", "\xEF\xBB\xBFtexto qualquer\r\n", K::NoSection},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("fault.ini");
+    writeFileBytes(path, c.bytes);
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadFault(), c.fault);
+    if (c.fault != K::None) {
+      EXPECT_TRUE(sectionNames(ini).empty());
+    }
+    // A file read anew that holds settings clears the fault.
+    writeFileBytes(path, "[S]\r\nk=v\r\n");
+    ini.Rename(path, true);
+    EXPECT_EQ(ini.ReadFault(), K::None);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Typed reads and writes (through TMemIniFile)
 
