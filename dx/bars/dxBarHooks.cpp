@@ -615,6 +615,8 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
 
 }  // namespace
 
+DisplayStackingWatch* dxBarDisplayWatch() { return state().display.get(); }
+
 TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
 
 const POINT* dxBarClosingPress() { return closingPress; }

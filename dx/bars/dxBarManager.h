@@ -562,6 +562,8 @@ private:
   void imageListChanged(TObject* Sender);
   void checkLinksResolved();
   std::vector<HWND> shownFloatingBarWindows() const;
+  void showFloatingBarsBeforeForm(const WINDOWPOS& Show);
+  void settleFormMap();
   void readDockControlHeights(TReader* Reader);
   void writeDockControlHeights(TWriter* Writer);
   static TComponent* ownerFor(TComponent* AOwner);
@@ -581,6 +583,8 @@ private:
   std::vector<TdxDockControl*> FDockControls;
   bool FFormActive = false;
   bool FUpdatingFloatingBars = false;
+  // The form has been shown and the system's driver has not yet heard of its map.
+  bool FFormMapPending = false;
   std::vector<TdxBar*> FBarsToReshow;
   // Options and events of the docking area.
   bool FAllowReset = true, FAutoHideEmptyBars = false, FShowCloseButton = false, FFlatCloseButton = false;

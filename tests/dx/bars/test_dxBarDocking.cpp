@@ -25,6 +25,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/native/XErrorWitness.h"
+#include "platform/gui/native/XShowWatch.h"
 #include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1106,6 +1107,104 @@ TEST_F(StoredFloatingBarTest, TheBarIsAboveItsFormOnTheDisplayFromTheMomentTheFo
     expectBarOnTopTakingAClick(form.get(), bar, button);
   }
   DeleteFileA(layout.c_str());
+}
+
+// The display's id of a top-level window.
+unsigned long xWindowOf(HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); }
+
+// One way of bringing the stored form on the screen, from where Prepare left it (hidden,
+// minimized): Show brings it, then runs Shown while it is up and returns once that is done.
+struct ShowingWay {
+  const char* What;
+  std::function<void()> Prepare;
+  std::function<void(const std::function<void()>& Shown)> Show;
+};
+
+// Runs Shown from the modal loop of Form->ShowModal() and then ends that loop.
+struct ModalRun {
+  static inline const std::function<void()>* pending = nullptr;
+  static inline TCustomForm* modal = nullptr;
+  static void CALLBACK tick(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    if (!pending) return;
+    const std::function<void()>* run = pending;
+    pending = nullptr;
+    (*run)();
+    modal->SetModalResult(mrOk);
+  }
+};
+void whileModal(TCustomForm* Form, const std::function<void()>& Shown) {
+  ModalRun::pending = &Shown;
+  ModalRun::modal = Form;
+  SetTimer(nullptr, 0, 0, ModalRun::tick);
+  Form->ShowModal();
+}
+
+// However the form comes on the screen, the display shows its floating bar above it from the
+// first moment: from before the show, the X server's own stacking is sampled again and again;
+// the first sample that finds the form mapped over the bar's place finds the bar mapped above
+// it, no sample finds the form there without the bar, and a click given to the display on the
+// bar's button at that first moment runs the button. The ways: Show, Visible set, the system's
+// ShowWindow, ShowModal, a restore from minimized (by the system command and by the minimized
+// caption's button), and rounds of hiding and showing again.
+TEST_F(StoredFloatingBarTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomentOfAShow) {
+  HWND f = form->Handle();
+  auto hide = [&] {
+    form->Hide();
+    if (IsWindowVisible(f)) ShowWindow(f, SW_HIDE);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(f) && !IsWindowVisible(window()); }));
+    pumpUntilIdle();
+  };
+  auto minimize = [&] {
+    SendMessageA(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(pumpUntil([&] { return IsIconic(f) && !IsWindowVisible(window()); }));
+    pumpUntilIdle();
+  };
+  auto plain = [](std::function<void()> Act) {
+    return [Act](const std::function<void()>& Shown) {
+      Act();
+      Shown();
+    };
+  };
+  std::vector<ShowingWay> ways = {
+      {"Show", hide, plain([&] { form->Show(); })},
+      {"Visible set", hide, plain([&] { form->SetVisible(true); })},
+      {"the system's ShowWindow", hide, plain([&] { ShowWindow(f, SW_SHOW); })},
+      {"ShowModal", hide, [&](const std::function<void()>& Shown) { whileModal(form.get(), Shown); }},
+      {"restored by the system command", minimize, plain([&] { SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0); })},
+      {"restored by the minimized caption's button", minimize,
+       plain([&] { ASSERT_TRUE(clickFrame(f, HTMINBUTTON)); })},
+  };
+  for (int round = 1; round <= 4; ++round)
+    ways.push_back({"hidden and shown again, a round of four", hide, plain([&] { form->Show(); })});
+
+  ClickCounter counter;
+  button->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Click));
+  for (const ShowingWay& way : ways) {
+    SCOPED_TRACE(way.What);
+    way.Prepare();
+    RECT b;
+    GetWindowRect(window(), &b);
+    const TPoint target = bartest::linkScreenCentre(bar->ItemLinks()->Items(0));
+    const Integer clicksBefore = counter.clicks;
+    xserver::ShowWatch watch(xWindowOf(window()), xWindowOf(f), {b.left, b.top, b.right - b.left, b.bottom - b.top},
+                             target.x, target.y);
+    ASSERT_TRUE(watch.Connected());
+    way.Show([&] {
+      ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }));
+      EXPECT_TRUE(windowOnTop(window()));
+      EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
+      pumpUntilIdle();
+      // Before a modal form closes.
+      watch.Stop();
+    });
+    const std::string found = "of " + std::to_string(watch.Samples()) + " samples:\n" + watch.States();
+    EXPECT_EQ(watch.FirstSeenWithUpperAbove(), std::optional<bool>(true))
+        << "the form first came over the bar's place with the bar above it; " << found;
+    EXPECT_EQ(watch.UpperMissing(), 0) << "samples found the form there without its bar; " << found;
+    EXPECT_EQ(counter.clicks, clicksBefore + 1) << "the click ran the button once";
+  }
+  button->SetOnClick(TNotifyEvent());
 }
 
 // The bar's place above its form is asked of the display itself, over a connection of the
