@@ -478,16 +478,32 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // the keyboard goes in (settleFormMap), and then raises nothing. DisplayRestacked answers any
 // raise that still comes (another program's), once the display has carried it out.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
-  std::vector<HWND> bars = shownFloatingBarWindows();
-  if (bars.empty()) return;
-  std::vector<HWND> bottomUp;
-  for (HWND w = GetWindow(FOwnerForm->WindowHandle(), GW_HWNDLAST); w; w = GetWindow(w, GW_HWNDPREV))
-    if (std::find(bars.begin(), bars.end(), w) != bars.end()) bottomUp.push_back(w);
   const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  for (HWND bar : bottomUp) {
-    SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  for (HWND bar : floatingBarWindowsBottomUp()) {
+    if (!(GetWindowLongA(bar, GWL_EXSTYLE) & WS_EX_TOPMOST)) SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
     SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
   }
+}
+
+// The keyboard is about to go into the form, and the driver will raise the form at once and
+// send the display nothing more until it has changed a window's position. The bars' first step
+// through the topmost band is taken now: it moves nothing on the display, so the step back,
+// the bars' raise, is the first position change after the form's raise and goes to the display
+// in the same sending. A window of the form that takes the keyboard calls
+// KeepFloatingBarsAboveForm, which then takes only that step back.
+void TdxBarManager::PrepareFloatingBarsRaise() {
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  for (HWND bar : floatingBarWindowsBottomUp())
+    if (!(GetWindowLongA(bar, GWL_EXSTYLE) & WS_EX_TOPMOST)) SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
+}
+
+// The shown floating bars' windows in the system's order, the lowest first.
+std::vector<HWND> TdxBarManager::floatingBarWindowsBottomUp() const {
+  std::vector<HWND> bars = shownFloatingBarWindows(), bottomUp;
+  if (bars.empty()) return bottomUp;
+  for (HWND w = GetWindow(FOwnerForm->WindowHandle(), GW_HWNDLAST); w; w = GetWindow(w, GW_HWNDPREV))
+    if (std::find(bars.begin(), bars.end(), w) != bars.end()) bottomUp.push_back(w);
+  return bottomUp;
 }
 
 void TdxBarManager::DisplayRestacked(DisplayStackingWatch& Display) {
@@ -562,7 +578,11 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
         }
       if (active) settleFormMap();
       SetFormActive(active, false, other);
-      if (active) KeepFloatingBarsAboveForm();
+      if (active) {
+        KeepFloatingBarsAboveForm();
+        // The form's activation moves the keyboard into it next.
+        PrepareFloatingBarsRaise();
+      }
       // The customizing form, which disabled this form, is activated with it.
       if (active && FCustomizing && form->HandleAllocated() && !IsWindowEnabled(form->WindowHandle()))
         if (HWND customizing = dxBarCustomizingFormWindow())

@@ -1202,6 +1202,7 @@ TEST_F(StoredFloatingBarTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomen
     EXPECT_EQ(watch.FirstSeenWithUpperAbove(), std::optional<bool>(true))
         << "the form first came over the bar's place with the bar above it; " << found;
     EXPECT_EQ(watch.UpperMissing(), 0) << "samples found the form there without its bar; " << found;
+    EXPECT_EQ(watch.UpperUnder(), 0) << "samples found the form there over its bar; " << found;
     EXPECT_EQ(counter.clicks, clicksBefore + 1) << "the click ran the button once";
   }
   button->SetOnClick(TNotifyEvent());
