@@ -26,6 +26,7 @@
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/native/XErrorWitness.h"
 #include "platform/gui/native/XShowWatch.h"
+#include "platform/gui/native/XWindowManager.h"
 #include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1140,49 +1141,47 @@ void whileModal(TCustomForm* Form, const std::function<void()>& Shown) {
   Form->ShowModal();
 }
 
-// However the form comes on the screen, the display shows its floating bar above it from the
-// first moment: from before the show, the X server's own stacking is sampled again and again;
-// the first sample that finds the form mapped over the bar's place finds the bar mapped above
-// it, no sample finds the form there without the bar, and a click given to the display on the
-// bar's button at that first moment runs the button. The ways: Show, Visible set, the system's
-// ShowWindow, ShowModal, a restore from minimized (by the system command and by the minimized
-// caption's button), and rounds of hiding and showing again.
-TEST_F(StoredFloatingBarTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomentOfAShow) {
-  HWND f = form->Handle();
-  auto hide = [&] {
+// The stored form with its floating bar, brought on the screen while the X server's own
+// stacking is sampled from before the show (xserver::ShowWatch), with a click given to the
+// display on the bar's button the moment the form first comes over the bar's place.
+class FloatingBarShowTest : public StoredFloatingBarTest {
+protected:
+  void SetUp() override {
+    StoredFloatingBarTest::SetUp();
+    button->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Click));
+  }
+  void TearDown() override {
+    button->SetOnClick(TNotifyEvent());
+    StoredFloatingBarTest::TearDown();
+  }
+  void hide() {
+    HWND f = form->Handle();
     form->Hide();
     if (IsWindowVisible(f)) ShowWindow(f, SW_HIDE);
     ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(f) && !IsWindowVisible(window()); }));
     pumpUntilIdle();
-  };
-  auto minimize = [&] {
+  }
+  void minimize() {
+    HWND f = form->Handle();
     SendMessageA(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(pumpUntil([&] { return IsIconic(f) && !IsWindowVisible(window()); }));
     pumpUntilIdle();
-  };
-  auto plain = [](std::function<void()> Act) {
+  }
+  // A way whose show is one call, Act.
+  static std::function<void(const std::function<void()>&)> plain(std::function<void()> Act) {
     return [Act](const std::function<void()>& Shown) {
       Act();
       Shown();
     };
-  };
-  std::vector<ShowingWay> ways = {
-      {"Show", hide, plain([&] { form->Show(); })},
-      {"Visible set", hide, plain([&] { form->SetVisible(true); })},
-      {"the system's ShowWindow", hide, plain([&] { ShowWindow(f, SW_SHOW); })},
-      {"ShowModal", hide, [&](const std::function<void()>& Shown) { whileModal(form.get(), Shown); }},
-      {"restored by the system command", minimize, plain([&] { SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0); })},
-      {"restored by the minimized caption's button", minimize,
-       plain([&] { ASSERT_TRUE(clickFrame(f, HTMINBUTTON)); })},
-  };
-  for (int round = 1; round <= 4; ++round)
-    ways.push_back({"hidden and shown again, a round of four", hide, plain([&] { form->Show(); })});
-
-  ClickCounter counter;
-  button->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Click));
-  for (const ShowingWay& way : ways) {
-    SCOPED_TRACE(way.What);
-    way.Prepare();
+  }
+  // From Way's Prepare on, the display shows the bar above the form from the first moment the
+  // form comes over the bar's place: the first sample that finds the form there finds the bar
+  // mapped above it, no sample finds the form there without the bar or over it, and the click
+  // given at that first moment runs the bar's button.
+  void expectBarAboveFromTheFirstMoment(const ShowingWay& Way) {
+    SCOPED_TRACE(Way.What);
+    HWND f = form->Handle();
+    Way.Prepare();
     RECT b;
     GetWindowRect(window(), &b);
     const TPoint target = bartest::linkScreenCentre(bar->ItemLinks()->Items(0));
@@ -1190,7 +1189,7 @@ TEST_F(StoredFloatingBarTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomen
     xserver::ShowWatch watch(xWindowOf(window()), xWindowOf(f), {b.left, b.top, b.right - b.left, b.bottom - b.top},
                              target.x, target.y);
     ASSERT_TRUE(watch.Connected());
-    way.Show([&] {
+    Way.Show([&] {
       ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }));
       EXPECT_TRUE(windowOnTop(window()));
       EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
@@ -1205,7 +1204,46 @@ TEST_F(StoredFloatingBarTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomen
     EXPECT_EQ(watch.UpperUnder(), 0) << "samples found the form there over its bar; " << found;
     EXPECT_EQ(counter.clicks, clicksBefore + 1) << "the click ran the button once";
   }
-  button->SetOnClick(TNotifyEvent());
+
+  ClickCounter counter;
+};
+
+// However the form comes on the screen, the display shows its floating bar above it from the
+// first moment. The ways: Show, Visible set, the system's ShowWindow, ShowModal, a restore from
+// minimized (by the system command and by the minimized caption's button), and rounds of hiding
+// and showing again.
+TEST_F(FloatingBarShowTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomentOfAShow) {
+  HWND f = form->Handle();
+  auto hidden = [&] { hide(); };
+  auto minimized = [&] { minimize(); };
+  std::vector<ShowingWay> ways = {
+      {"Show", hidden, plain([&] { form->Show(); })},
+      {"Visible set", hidden, plain([&] { form->SetVisible(true); })},
+      {"the system's ShowWindow", hidden, plain([&] { ShowWindow(f, SW_SHOW); })},
+      {"ShowModal", hidden, [&](const std::function<void()>& Shown) { whileModal(form.get(), Shown); }},
+      {"restored by the system command", minimized, plain([&] { SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0); })},
+      {"restored by the minimized caption's button", minimized,
+       plain([&] { ASSERT_TRUE(clickFrame(f, HTMINBUTTON)); })},
+  };
+  for (int round = 1; round <= 4; ++round)
+    ways.push_back({"hidden and shown again, a round of four", hidden, plain([&] { form->Show(); })});
+  for (const ShowingWay& way : ways) expectBarAboveFromTheFirstMoment(way);
+}
+
+// With a window manager running on the display, as on a user's desktop, rounds of hiding and
+// showing the form show the bar above it from the first moment each time.
+TEST_F(FloatingBarShowTest, UnderAWindowManagerHideAndShowRoundsKeepTheBarAbove) {
+  for (const char* program : {"openbox", "metacity"}) {
+    SCOPED_TRACE(program);
+    xserver::WindowManager manager(program);
+    ASSERT_TRUE(manager.Started()) << program << " is installed (tools/setup.sh installs it)";
+    // A bound for a manager that never comes up, not a wait for it.
+    ASSERT_TRUE(manager.WaitUntilManaging(120000)) << program << " manages the display";
+    showAndActivate(form.get());
+    for (int round = 1; round <= 4; ++round)
+      expectBarAboveFromTheFirstMoment({"hidden and shown again, a round of four", [&] { hide(); },
+                                        plain([&] { showAndActivate(form.get()); })});
+  }
 }
 
 // The bar's place above its form is asked of the display itself, over a connection of the
