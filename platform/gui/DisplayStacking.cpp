@@ -55,10 +55,13 @@ bool DisplayStackingWatch::SettleMap(HWND Window) {
   const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                     GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                     GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  // The driver maps no window that lies wholly off the screen.
-  if (!IsWindowVisible(Window) || !GetWindowRect(Window, &window) || !IntersectRect(&shown, &window, &screen))
+  // The driver maps no window that lies wholly off the screen, nor a layered one before its
+  // look is given.
+  if (!IsWindowVisible(Window) || (GetWindowLongA(Window, GWL_EXSTYLE) & WS_EX_LAYERED) ||
+      !GetWindowRect(Window, &window) || !IntersectRect(&shown, &window, &screen))
     return false;
-  if (!reader_->WaitUntilShown(xWindowOf(Window), 1000)) return false;
+  // The display maps a window as soon as it reads the request; a busy machine can delay that.
+  if (!reader_->WaitUntilShown(xWindowOf(Window), 5000)) return false;
   // Waits for nothing: the driver reads what the display sent, and no message is handled.
   MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
   return true;

@@ -38,7 +38,8 @@ public:
   // top-level window just shown on this thread): waits until the display shows it, then lets
   // the driver take what the display has sent. Settled before the keyboard goes into the form,
   // the map's notice raises nothing, and the form stays where the show stacked it. False when
-  // the display will not show the window (off the screen, no display) or did not within a second.
+  // the display will not show the window (off the screen, layered, no display) or did not
+  // within five seconds.
   bool SettleMap(HWND Window);
 
 private:

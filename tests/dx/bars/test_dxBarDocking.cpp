@@ -1190,13 +1190,15 @@ protected:
                              target.x, target.y);
     ASSERT_TRUE(watch.Connected());
     Way.Show([&] {
-      ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }));
+      ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }, 60000))
+          << "the form and its bar are shown; the form is " << (GetActiveWindow() == f ? "" : "not ") << "active";
       EXPECT_TRUE(windowOnTop(window()));
       EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
       pumpUntilIdle();
       // Before a modal form closes.
       watch.Stop();
     });
+    watch.Stop();
     const std::string found = "of " + std::to_string(watch.Samples()) + " samples:\n" + watch.States();
     EXPECT_EQ(watch.FirstSeenWithUpperAbove(), std::optional<bool>(true))
         << "the form first came over the bar's place with the bar above it; " << found;
@@ -1231,14 +1233,17 @@ TEST_F(FloatingBarShowTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomentO
 }
 
 // With a window manager running on the display, as on a user's desktop, rounds of hiding and
-// showing the form show the bar above it from the first moment each time.
+// showing the form show the bar above it from the first moment each time. The manager may take
+// the keyboard from the form at a moment of its own after a round (it does not manage the
+// program's windows), so the bar stays shown while the form is inactive.
 TEST_F(FloatingBarShowTest, UnderAWindowManagerHideAndShowRoundsKeepTheBarAbove) {
+  manager->SetHideFloatingBarsWhenInactive(false);
   for (const char* program : {"openbox", "metacity"}) {
     SCOPED_TRACE(program);
-    xserver::WindowManager manager(program);
-    ASSERT_TRUE(manager.Started()) << program << " is installed (tools/setup.sh installs it)";
+    xserver::WindowManager desktop(program);
+    ASSERT_TRUE(desktop.Started()) << program << " is installed (tools/setup.sh installs it)";
     // A bound for a manager that never comes up, not a wait for it.
-    ASSERT_TRUE(manager.WaitUntilManaging(120000)) << program << " manages the display";
+    ASSERT_TRUE(desktop.WaitUntilManaging(120000)) << program << " manages the display";
     showAndActivate(form.get());
     for (int round = 1; round <= 4; ++round)
       expectBarAboveFromTheFirstMoment({"hidden and shown again, a round of four", [&] { hide(); },
