@@ -478,11 +478,9 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // the keyboard goes in (settleFormMap), and then raises nothing. DisplayRestacked answers any
 // raise that still comes (another program's), once the display has carried it out.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
-  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  for (HWND bar : floatingBarWindowsBottomUp()) {
-    if (!(GetWindowLongA(bar, GWL_EXSTYLE) & WS_EX_TOPMOST)) SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-  }
+  PrepareFloatingBarsRaise();
+  for (HWND bar : floatingBarWindowsBottomUp())
+    SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The keyboard is about to go into the form, and the driver will raise the form at once and
