@@ -8,6 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ make pkg-config wine wine64 wine64-tools libwine-dev
   # tests and screens
   libgtest-dev libgmock-dev xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev imagemagick fonts-liberation
+  # window managers a test runs on its own display
   openbox metacity
   # Wine's own fonts: Tahoma, MS Sans Serif, and Marlett for the caption buttons
   fonts-wine

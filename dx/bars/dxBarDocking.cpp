@@ -468,20 +468,40 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // first in the system's order must still be moved for the display to hear of it: it passes
 // through the topmost band and back, which leaves it first among the ordinary windows. The
 // bars keep their order among themselves.
-// The form's own raise at its map follows all of these: the system's driver makes it when it
-// handles the display's notice of the map, after every message of the show, and no message
-// follows it. DisplayRestacked answers that one, once the display has carried it out.
+// The display must never hold the form over its bars, not even for the moment between a raise
+// of the form and the bars' raise: on one connection the display carries out both in one go,
+// but between two of the driver's sendings it may show (and hand a click to) what lies between.
+// So a form that shows has its bars shown first (showFloatingBarsBeforeForm), and the system's
+// driver maps the form under them. The driver would still raise the form when it handles the
+// display's notice of the map with the keyboard inside the form, after every message of the
+// show and with no message after it; the notice is handled when the form is activated, before
+// the keyboard goes in (settleFormMap), and then raises nothing. DisplayRestacked answers any
+// raise that still comes (another program's), once the display has carried it out.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
-  std::vector<HWND> bars = shownFloatingBarWindows();
-  if (bars.empty()) return;
-  std::vector<HWND> bottomUp;
+  PrepareFloatingBarsRaise();
+  for (HWND bar : floatingBarWindowsBottomUp())
+    SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The keyboard is about to go into the form, and the driver will raise the form at once and
+// send the display nothing more until it has changed a window's position. The bars' first step
+// through the topmost band is taken now: it moves nothing on the display, so the step back,
+// the bars' raise, is the first position change after the form's raise and goes to the display
+// in the same sending. A window of the form that takes the keyboard calls
+// KeepFloatingBarsAboveForm, which then takes only that step back.
+void TdxBarManager::PrepareFloatingBarsRaise() {
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  for (HWND bar : floatingBarWindowsBottomUp())
+    if (!(GetWindowLongA(bar, GWL_EXSTYLE) & WS_EX_TOPMOST)) SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
+}
+
+// The shown floating bars' windows in the system's order, the lowest first.
+std::vector<HWND> TdxBarManager::floatingBarWindowsBottomUp() const {
+  std::vector<HWND> bars = shownFloatingBarWindows(), bottomUp;
+  if (bars.empty()) return bottomUp;
   for (HWND w = GetWindow(FOwnerForm->WindowHandle(), GW_HWNDLAST); w; w = GetWindow(w, GW_HWNDPREV))
     if (std::find(bars.begin(), bars.end(), w) != bars.end()) bottomUp.push_back(w);
-  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  for (HWND bar : bottomUp) {
-    SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-  }
+  return bottomUp;
 }
 
 void TdxBarManager::DisplayRestacked(DisplayStackingWatch& Display) {
@@ -490,6 +510,33 @@ void TdxBarManager::DisplayRestacked(DisplayStackingWatch& Display) {
       KeepFloatingBarsAboveForm();
       return;
     }
+}
+
+// The form is about to show (Show: the form's position change): the floating bars that show
+// with it are shown first, at the top of the system's order, so the display maps each above
+// everything and then the form under them. They show with the form when it is (or becomes)
+// the active form, or always when inactive forms keep their bars; a minimized form shows none.
+void TdxBarManager::showFloatingBarsBeforeForm(const WINDOWPOS& Show) {
+  if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
+  HWND form = FOwnerForm->WindowHandle();
+  if (IsWindowVisible(form) || IsIconic(form)) return;
+  FFormMapPending = true;
+  if (FHideFloatingBarsWhenInactive && (Show.flags & SWP_NOACTIVATE) && !FFormActive) return;
+  for (Integer i = 0; i < FBars->Count(); ++i) {
+    TdxBarControl* window = FBars->Items(i)->Control();
+    if (window && window->IsFloating() && window->HandleAllocated() && FBars->Items(i)->Visible() &&
+        GetWindow(window->Handle(), GW_OWNER) == form)
+      SetWindowPos(window->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+// The form that has just shown is being activated: the driver hears of its map now, while
+// the keyboard is not yet inside it, so the notice raises nothing over the bars.
+void TdxBarManager::settleFormMap() {
+  if (!FFormMapPending) return;
+  FFormMapPending = false;
+  if (DisplayStackingWatch* display = dxBarDisplayWatch(); display && FOwnerForm && FOwnerForm->HandleAllocated())
+    display->SettleMap(FOwnerForm->WindowHandle());
 }
 
 // The windows of the floating bars shown over the form (owned by it).
@@ -527,8 +574,13 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
           TdxBarControl* window = FBars->Items(i)->Control();
           if (window && window->HandleAllocated() && window->Handle() == other) return;
         }
+      if (active) settleFormMap();
       SetFormActive(active, false, other);
-      if (active) KeepFloatingBarsAboveForm();
+      if (active) {
+        KeepFloatingBarsAboveForm();
+        // The form's activation moves the keyboard into it next.
+        PrepareFloatingBarsRaise();
+      }
       // The customizing form, which disabled this form, is activated with it.
       if (active && FCustomizing && form->HandleAllocated() && !IsWindowEnabled(form->WindowHandle()))
         if (HWND customizing = dxBarCustomizingFormWindow())
@@ -547,6 +599,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
       if (pos && (pos->flags & SWP_HIDEWINDOW)) SetFormActive(false, true, nullptr);
+      if (pos && (pos->flags & SWP_SHOWWINDOW)) showFloatingBarsBeforeForm(*pos);
       break;
     }
     case WM_SYSCOMMAND: {
@@ -588,6 +641,9 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
       auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
       if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
         CustomizingFormFollowOwner(this, (pos->flags & SWP_SHOWWINDOW) != 0);
+      // A show that activated nothing moved no keyboard into the form: its map's notice
+      // raises nothing.
+      if (pos && (pos->flags & SWP_SHOWWINDOW)) FFormMapPending = false;
       if (pos && (!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW))) KeepFloatingBarsAboveForm();
       break;
     }

@@ -494,6 +494,10 @@ void beforeMessage(const CWPSTRUCT& Message) {
       if (TdxBarManager* manager = managerOfWindow(parent))
         manager->OwnerFormMessage(Message.message, Message.wParam, Message.lParam);
   }
+  // A window of a form is about to take the keyboard from another window.
+  if (Message.message == WM_KILLFOCUS && Message.wParam)
+    if (TdxBarManager* manager = managerOfWindow(GetAncestor(reinterpret_cast<HWND>(Message.wParam), GA_ROOT)))
+      manager->PrepareFloatingBarsRaise();
   // The form, or a window inside it, takes the keyboard: the display has raised the form.
   if (Message.message == WM_SETFOCUS)
     if (TdxBarManager* manager = managerOfWindow(GetAncestor(Message.hwnd, GA_ROOT)))
@@ -614,6 +618,8 @@ LRESULT CALLBACK dxBarCallWndProcHook(int Code, WPARAM Flag, LPARAM Message) {
 }
 
 }  // namespace
+
+DisplayStackingWatch* dxBarDisplayWatch() { return state().display.get(); }
 
 TdxBarHintWindow* dxBarHintWindow() { return state().hintWindow; }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dx/Forward.h"
+#include "platform/gui/Forward.h"
 #include "dx/bars/dxBarTypes.h"
 
 // --- The Flat, Office11 and XP looks: their painter instances.
@@ -39,6 +40,8 @@ void columnMenuItemHeader(const TdxBarItemControlPainter* Painter, const TdxBarI
 // chain's root toolbar to the next (previous) bar, cyclically, that has a window and a
 // selectable link.
 void dxBarMoveToNextBar(TCustomdxBarControl* From, bool Forward);
+// The watch over the display's stacking while managers live (null without a display).
+DisplayStackingWatch* dxBarDisplayWatch();
 // The hint timers of a manager that goes away stop, and its hint hides.
 void dxBarHintsRelease(TdxBarManager* Manager);
 // A handle of Font as it is, without the manager's scaling (a bar's or popup menu's own font).

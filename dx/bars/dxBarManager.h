@@ -417,6 +417,9 @@ public:
   // came first in the system's order: the display may have raised the form above its
   // floating bars; they are put back above it at once.
   void KeepFloatingBarsAboveForm();
+  // The keyboard is about to go into the form: the bars' raise that follows it reaches the
+  // display together with the raise the system's driver makes of the form.
+  void PrepareFloatingBarsRaise();
   // The display has mapped or restacked a window: when it shows a floating bar under the
   // form (it raised the form by itself), the bars are put back above the form.
   void DisplayRestacked(DisplayStackingWatch& Display);
@@ -562,6 +565,9 @@ private:
   void imageListChanged(TObject* Sender);
   void checkLinksResolved();
   std::vector<HWND> shownFloatingBarWindows() const;
+  std::vector<HWND> floatingBarWindowsBottomUp() const;
+  void showFloatingBarsBeforeForm(const WINDOWPOS& Show);
+  void settleFormMap();
   void readDockControlHeights(TReader* Reader);
   void writeDockControlHeights(TWriter* Writer);
   static TComponent* ownerFor(TComponent* AOwner);
@@ -581,6 +587,8 @@ private:
   std::vector<TdxDockControl*> FDockControls;
   bool FFormActive = false;
   bool FUpdatingFloatingBars = false;
+  // The form has been shown and the system's driver has not yet heard of its map.
+  bool FFormMapPending = false;
   std::vector<TdxBar*> FBarsToReshow;
   // Options and events of the docking area.
   bool FAllowReset = true, FAutoHideEmptyBars = false, FShowCloseButton = false, FFlatCloseButton = false;

@@ -50,6 +50,23 @@ void DisplayStackingWatch::wndProc(TMessage& Message) {
   if (run) run();
 }
 
+bool DisplayStackingWatch::SettleMap(HWND Window) {
+  RECT window, shown;
+  const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  // The driver maps no window that lies wholly off the screen, nor a layered one before its
+  // look is given.
+  if (!IsWindowVisible(Window) || (GetWindowLongA(Window, GWL_EXSTYLE) & WS_EX_LAYERED) ||
+      !GetWindowRect(Window, &window) || !IntersectRect(&shown, &window, &screen))
+    return false;
+  // The display maps a window as soon as it reads the request; a busy machine can delay that.
+  if (!reader_->WaitUntilShown(xWindowOf(Window), 5000)) return false;
+  // Waits for nothing: the driver reads what the display sent, and no message is handled.
+  MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+  return true;
+}
+
 std::optional<bool> DisplayStackingWatch::StacksAbove(HWND Upper, HWND Lower) {
   if (!IsWindowVisible(Upper) || !IsWindowVisible(Lower)) return std::nullopt;
   switch (reader_->Compare(xWindowOf(Upper), xWindowOf(Lower))) {

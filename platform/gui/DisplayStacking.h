@@ -34,6 +34,14 @@ public:
   // cannot tell (no X display, a window manager's frames around them, a window not shown).
   std::optional<bool> StacksAbove(HWND Upper, HWND Lower);
 
+  // Has the system's driver hear now, on this thread, that the display has mapped Window (a
+  // top-level window just shown on this thread): waits until the display shows it, then lets
+  // the driver take what the display has sent. Settled before the keyboard goes into the form,
+  // the map's notice raises nothing, and the form stays where the show stacked it. False when
+  // the display will not show the window (off the screen, layered, no display) or did not
+  // within five seconds.
+  bool SettleMap(HWND Window);
+
 private:
   static DWORD WINAPI listen(LPVOID Watch);
   void wndProc(TMessage& Message);

@@ -6,7 +6,9 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace native {
@@ -82,6 +84,26 @@ XStackingReader::Order XStackingReader::Compare(uint64_t First, uint64_t Second)
   auto second = std::find(siblings.begin(), siblings.end(), static_cast<xcb_window_t>(Second));
   if (first == siblings.end() || second == siblings.end()) return Order::Unknown;
   return first > second ? Order::FirstOnTop : Order::SecondOnTop;
+}
+
+bool XStackingReader::WaitUntilShown(uint64_t Window, int TimeoutMs) {
+  xcb_connection_t* c = connection_->connection;
+  if (!c || !Window) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  for (;;) {
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> state(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(Window)), &error));
+    Reply<xcb_generic_error_t> dropped(error);
+    if (!state || xcb_connection_has_error(c)) return false;
+    if (state->map_state == XCB_MAP_STATE_VIEWABLE) break;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
+  // The answer above may have left in the same round as the map's events to other
+  // connections; an answer to a later question leaves only after that round has been sent.
+  Reply<xcb_get_input_focus_reply_t> later(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return later != nullptr;
 }
 
 struct XStackingEvents::Connection {

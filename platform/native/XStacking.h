@@ -28,6 +28,11 @@ public:
   // Which of the X windows First and Second the display stacks above the other. Unknown when
   // they are not siblings (a window manager has framed them) or either is gone.
   Order Compare(uint64_t First, uint64_t Second);
+  // Waits until the display shows the X window Window (mapped, with its parents), asking it
+  // again and again, for at most TimeoutMs milliseconds; whether it does. Once true, every
+  // event the display sent any connection about that map has been sent: the map was carried
+  // out in an earlier round of the display's work than the last answer.
+  bool WaitUntilShown(uint64_t Window, int TimeoutMs);
 
 private:
   struct Connection;

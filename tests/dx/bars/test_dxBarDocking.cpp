@@ -25,6 +25,8 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/native/XErrorWitness.h"
+#include "platform/gui/native/XShowWatch.h"
+#include "platform/gui/native/XWindowManager.h"
 #include "tests/dx/bars/BarTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1106,6 +1108,147 @@ TEST_F(StoredFloatingBarTest, TheBarIsAboveItsFormOnTheDisplayFromTheMomentTheFo
     expectBarOnTopTakingAClick(form.get(), bar, button);
   }
   DeleteFileA(layout.c_str());
+}
+
+// The display's id of a top-level window.
+unsigned long xWindowOf(HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); }
+
+// One way of bringing the stored form on the screen, from where Prepare left it (hidden,
+// minimized): Show brings it, then runs Shown while it is up and returns once that is done.
+struct ShowingWay {
+  const char* What;
+  std::function<void()> Prepare;
+  std::function<void(const std::function<void()>& Shown)> Show;
+};
+
+// Runs Shown from the modal loop of Form->ShowModal() and then ends that loop.
+struct ModalRun {
+  static inline const std::function<void()>* pending = nullptr;
+  static inline TCustomForm* modal = nullptr;
+  static void CALLBACK tick(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    if (!pending) return;
+    const std::function<void()>* run = pending;
+    pending = nullptr;
+    (*run)();
+    modal->SetModalResult(mrOk);
+  }
+};
+void whileModal(TCustomForm* Form, const std::function<void()>& Shown) {
+  ModalRun::pending = &Shown;
+  ModalRun::modal = Form;
+  SetTimer(nullptr, 0, 0, ModalRun::tick);
+  Form->ShowModal();
+}
+
+// The stored form with its floating bar, brought on the screen while the X server's own
+// stacking is sampled from before the show (xserver::ShowWatch), with a click given to the
+// display on the bar's button the moment the form first comes over the bar's place.
+class FloatingBarShowTest : public StoredFloatingBarTest {
+protected:
+  void SetUp() override {
+    StoredFloatingBarTest::SetUp();
+    button->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Click));
+  }
+  void TearDown() override {
+    button->SetOnClick(TNotifyEvent());
+    StoredFloatingBarTest::TearDown();
+  }
+  void hide() {
+    HWND f = form->Handle();
+    form->Hide();
+    if (IsWindowVisible(f)) ShowWindow(f, SW_HIDE);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(f) && !IsWindowVisible(window()); }));
+    pumpUntilIdle();
+  }
+  void minimize() {
+    HWND f = form->Handle();
+    SendMessageA(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(pumpUntil([&] { return IsIconic(f) && !IsWindowVisible(window()); }));
+    pumpUntilIdle();
+  }
+  // A way whose show is one call, Act.
+  static std::function<void(const std::function<void()>&)> plain(std::function<void()> Act) {
+    return [Act](const std::function<void()>& Shown) {
+      Act();
+      Shown();
+    };
+  }
+  // From Way's Prepare on, the display shows the bar above the form from the first moment the
+  // form comes over the bar's place: the first sample that finds the form there finds the bar
+  // mapped above it, no sample finds the form there without the bar or over it, and the click
+  // given at that first moment runs the bar's button.
+  void expectBarAboveFromTheFirstMoment(const ShowingWay& Way) {
+    SCOPED_TRACE(Way.What);
+    HWND f = form->Handle();
+    Way.Prepare();
+    RECT b;
+    GetWindowRect(window(), &b);
+    const TPoint target = bartest::linkScreenCentre(bar->ItemLinks()->Items(0));
+    const Integer clicksBefore = counter.clicks;
+    xserver::ShowWatch watch(xWindowOf(window()), xWindowOf(f), {b.left, b.top, b.right - b.left, b.bottom - b.top},
+                             target.x, target.y);
+    ASSERT_TRUE(watch.Connected());
+    Way.Show([&] {
+      ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }, 60000))
+          << "the form and its bar are shown; the form is " << (GetActiveWindow() == f ? "" : "not ") << "active";
+      EXPECT_TRUE(windowOnTop(window()));
+      EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
+      pumpUntilIdle();
+      // Before a modal form closes.
+      watch.Stop();
+    });
+    watch.Stop();
+    const std::string found = "of " + std::to_string(watch.Samples()) + " samples:\n" + watch.States();
+    EXPECT_EQ(watch.FirstSeenWithUpperAbove(), std::optional<bool>(true))
+        << "the form first came over the bar's place with the bar above it; " << found;
+    EXPECT_EQ(watch.UpperMissing(), 0) << "samples found the form there without its bar; " << found;
+    EXPECT_EQ(watch.UpperUnder(), 0) << "samples found the form there over its bar; " << found;
+    EXPECT_EQ(counter.clicks, clicksBefore + 1) << "the click ran the button once";
+  }
+
+  ClickCounter counter;
+};
+
+// However the form comes on the screen, the display shows its floating bar above it from the
+// first moment. The ways: Show, Visible set, the system's ShowWindow, ShowModal, a restore from
+// minimized (by the system command and by the minimized caption's button), and rounds of hiding
+// and showing again.
+TEST_F(FloatingBarShowTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomentOfAShow) {
+  HWND f = form->Handle();
+  auto hidden = [&] { hide(); };
+  auto minimized = [&] { minimize(); };
+  std::vector<ShowingWay> ways = {
+      {"Show", hidden, plain([&] { form->Show(); })},
+      {"Visible set", hidden, plain([&] { form->SetVisible(true); })},
+      {"the system's ShowWindow", hidden, plain([&] { ShowWindow(f, SW_SHOW); })},
+      {"ShowModal", hidden, [&](const std::function<void()>& Shown) { whileModal(form.get(), Shown); }},
+      {"restored by the system command", minimized, plain([&] { SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0); })},
+      {"restored by the minimized caption's button", minimized,
+       plain([&] { ASSERT_TRUE(clickFrame(f, HTMINBUTTON)); })},
+  };
+  for (int round = 1; round <= 4; ++round)
+    ways.push_back({"hidden and shown again, a round of four", hidden, plain([&] { form->Show(); })});
+  for (const ShowingWay& way : ways) expectBarAboveFromTheFirstMoment(way);
+}
+
+// With a window manager running on the display, as on a user's desktop, rounds of hiding and
+// showing the form show the bar above it from the first moment each time. The manager may take
+// the keyboard from the form at a moment of its own after a round (it does not manage the
+// program's windows), so the bar stays shown while the form is inactive.
+TEST_F(FloatingBarShowTest, UnderAWindowManagerHideAndShowRoundsKeepTheBarAbove) {
+  manager->SetHideFloatingBarsWhenInactive(false);
+  for (const char* program : {"openbox", "metacity"}) {
+    SCOPED_TRACE(program);
+    xserver::WindowManager desktop(program);
+    ASSERT_TRUE(desktop.Started()) << program << " is installed (tools/setup.sh installs it)";
+    // A bound for a manager that never comes up, not a wait for it.
+    ASSERT_TRUE(desktop.WaitUntilManaging(120000)) << program << " manages the display";
+    showAndActivate(form.get());
+    for (int round = 1; round <= 4; ++round)
+      expectBarAboveFromTheFirstMoment({"hidden and shown again, a round of four", [&] { hide(); },
+                                        plain([&] { showAndActivate(form.get()); })});
+  }
 }
 
 // The bar's place above its form is asked of the display itself, over a connection of the

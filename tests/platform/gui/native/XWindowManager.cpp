@@ -1,0 +1,78 @@
+#include "XWindowManager.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace xserver {
+
+struct WindowManager::State {
+  pid_t pid = -1;
+  bool ended = false;
+};
+
+WindowManager::WindowManager(const std::string& Program) : state_(std::make_unique<State>()) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string name = Program;
+  char* argv[] = {name.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, name.c_str(), &actions, nullptr, argv, environ) == 0) state_->pid = pid;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+WindowManager::~WindowManager() {
+  if (state_->pid <= 0 || state_->ended) return;
+  kill(state_->pid, SIGTERM);
+  int status = 0;
+  waitpid(state_->pid, &status, 0);
+}
+
+bool WindowManager::Started() const { return state_->pid > 0; }
+
+bool WindowManager::WaitUntilManaging(int TimeoutMs) {
+  if (!Started()) return false;
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return false;
+  }
+  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screen && roots.rem; ++i) xcb_screen_next(&roots);
+  const xcb_window_t root = roots.data->root;
+  const char* name = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t check = atom ? atom->atom : XCB_ATOM_NONE;
+  std::free(atom);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  bool managing = false;
+  while (!managing && std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (waitpid(state_->pid, &status, WNOHANG) == state_->pid) {
+      state_->ended = true;
+      break;
+    }
+    xcb_get_property_reply_t* value = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    managing = value && xcb_get_property_value_length(value) >= 4;
+    std::free(value);
+    if (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  xcb_disconnect(c);
+  return managing;
+}
+
+}  // namespace xserver
