@@ -179,15 +179,6 @@ void TcxGridEditingController::InitEdit() {
   GridView()->DoInitEdit(FEditingItem, FEdit);
 }
 
-namespace {
-// The same value of the same kind; texts compared exactly, case included.
-bool sameRecordValue(const Variant& A, const Variant& B) {
-  if (VarType(A) != VarType(B)) return false;
-  if (VarIsStr(A)) return VarToStr(A) == VarToStr(B);
-  return VarSameValue(A, B);
-}
-}  // namespace
-
 void TcxGridEditingController::keepSelection() {
   FKeptSelection.reset();
   auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(FEdit);
@@ -228,6 +219,14 @@ void TcxGridEditingController::FollowFocusedRecord() {
   UpdateEdit();
 }
 
+namespace {
+// The same value of the same kind; texts compared exactly, case included.
+bool sameRecordValue(const Variant& A, const Variant& B) {
+  if (VarType(A) != VarType(B)) return false;
+  if (VarIsStr(A)) return VarToStr(A) == VarToStr(B);
+  return VarSameValue(A, B);
+}
+}  // namespace
 
 void TcxGridEditingController::RefreshEditValue() {
   if (!FEditingItem || !FEdit || FEdit->ModifiedAfterEnter()) return;
