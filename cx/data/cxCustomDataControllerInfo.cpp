@@ -585,8 +585,63 @@ bool TcxCustomDataControllerInfo::sortByRanks() {
       return false;
     }
   }
-  std::sort(FRecordList.begin(), FRecordList.end(),
-            [this](Integer R1, Integer R2) { return compareRanked(R1, R2) < 0; });
+  if (!countRanked())
+    std::sort(FRecordList.begin(), FRecordList.end(),
+              [this](Integer R1, Integer R2) { return compareRanked(R1, R2) < 0; });
+  return true;
+}
+
+// The order compareRanked gives: the ranks field by field, then the record index, as the
+// controller's CompareEqualRecords orders equal records. Sorting by the last field first,
+// each pass stable, leaves the records ordered by the first field, its ties by the second
+// and so on, and the ties of all of them in the order the first pass started from. A
+// million records of a few thousand values are ordered in two passes over the list instead
+// of twenty million comparisons.
+bool TcxCustomDataControllerInfo::countRanked() {
+  if (FRanks.empty()) return false;
+  for (const std::vector<Integer>& ranks : FRanks)
+    if (ranks.empty()) return false;
+  const size_t n = FRecordList.size();
+  if (n < 2) return true;
+  // A count per rank: ranks far more spread than the records (a few records left of a large
+  // table) are sorted by comparison instead.
+  const size_t spread = 4 * n + 1024;
+  Integer topRecord = 0;
+  for (Integer record : FRecordList) {
+    if (record < 0) return false;
+    topRecord = std::max(topRecord, record);
+  }
+  if (static_cast<size_t>(topRecord) >= spread) return false;
+  std::vector<Integer> topRanks(FRanks.size(), 0);
+  for (size_t i = 0; i < FRanks.size(); ++i) {
+    const std::vector<Integer>& ranks = FRanks[i];
+    for (Integer record : FRecordList) topRanks[i] = std::max(topRanks[i], ranks[static_cast<size_t>(record)]);
+    if (static_cast<size_t>(topRanks[i]) >= spread) return false;
+  }
+  std::vector<Integer> order;
+  order.reserve(n);
+  {
+    std::vector<char> listed(static_cast<size_t>(topRecord) + 1, 0);
+    for (Integer record : FRecordList) listed[static_cast<size_t>(record)] = 1;
+    for (Integer record = 0; record <= topRecord; ++record)
+      if (listed[static_cast<size_t>(record)]) order.push_back(record);
+  }
+  std::vector<Integer> next(n);
+  for (size_t i = FRanks.size(); i-- > 0;) {
+    const std::vector<Integer>& ranks = FRanks[i];
+    const bool descending = FTotalSortingFields[i].SortOrder == soDescending;
+    const Integer top = topRanks[i];
+    auto key = [&](Integer ARecord) {
+      Integer rank = ranks[static_cast<size_t>(ARecord)];
+      return static_cast<size_t>(descending ? top - rank : rank);
+    };
+    std::vector<Integer> start(static_cast<size_t>(top) + 2, 0);
+    for (Integer record : order) ++start[key(record) + 1];
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    for (Integer record : order) next[static_cast<size_t>(start[key(record)]++)] = record;
+    order.swap(next);
+  }
+  FRecordList.swap(order);
   return true;
 }
 

@@ -255,6 +255,10 @@ private:
   void buildGroups();
   Integer compareRecords(Integer R1, Integer R2);
   bool sortByRanks();
+  // Sorts the list by the ranks alone when every sorting field has them: the records in
+  // index order, then one stable counting pass per field from the last to the first. False
+  // (the list untouched) when a field has no ranks, or ranks too spread for the list's size.
+  bool countRanked();
   Integer compareRanked(Integer R1, Integer R2);
   bool groupingValuesDiffer(Integer ARecordIndex1, Integer ARecordIndex2, Integer ALevel);
   void deriveGroupingOrders();

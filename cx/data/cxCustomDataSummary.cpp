@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "cx/data/cxCustomDataController.h"
 #include "cx/data/cxCustomDataControllerInfo.h"
@@ -554,11 +555,13 @@ Integer TcxDataSummary::GetSummaryRecordIndex(Integer APosition) {
 
 void TcxDataSummary::SummarizeRecords(Integer AFirst, Integer ALast, TcxDataSummaryItems* AItems,
                                       TcxDataSummaryValues& AValues, TcxDataSummaryCountValues& ACounts) {
+  // The items looked up once for every record of the range (each look-up checks the item's class).
+  std::vector<TcxDataSummaryItem*> items(static_cast<size_t>(AItems->Count()));
+  for (size_t i = 0; i < items.size(); ++i) items[i] = AItems->Items(static_cast<Integer>(i));
   for (Integer position = AFirst; position <= ALast; ++position) {
     Integer record = GetSummaryRecordIndex(position);
     if (record == -1) continue;
-    for (Integer i = 0; i < AItems->Count(); ++i)
-      AddRecordToSummary(record, AItems->Items(i), AValues[static_cast<size_t>(i)], ACounts[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < items.size(); ++i) AddRecordToSummary(record, items[i], AValues[i], ACounts[i]);
   }
 }
 

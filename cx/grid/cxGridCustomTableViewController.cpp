@@ -8,6 +8,7 @@
 #include "cx/data/cxCustomDataTypes.h"
 #include "cx/data/cxFilter.h"
 #include "cx/editors/cxEdit.h"
+#include "cx/editors/cxTextEdit.h"
 #include "cx/foundation/cxControls.h"
 #include "cx/grid/cxGrid.h"
 #include "cx/grid/cxGridCustomTableView.h"
@@ -81,7 +82,10 @@ void TcxGridEditingController::SetEditingItem(TcxCustomGridTableItem* Value) {
 
 void TcxGridEditingController::ShowEdit(TcxCustomGridTableItem* AItem) {
   if (!AItem) AItem = FController->FocusedItem();
-  if (PrepareEdit(AItem, false)) FEdit->Activate(FEditData);
+  if (!PrepareEdit(AItem, false)) return;
+  FEdit->Activate(FEditData);
+  // Taking the keyboard selects the editor's whole text: a kept place in it comes back after.
+  if (FEdit) restoreKeptSelection();
 }
 
 void TcxGridEditingController::StartEditingByKey(TcxCustomGridTableItem* AItem, char AKey) {
@@ -175,13 +179,38 @@ void TcxGridEditingController::InitEdit() {
   GridView()->DoInitEdit(FEditingItem, FEdit);
 }
 
+void TcxGridEditingController::keepSelection() {
+  FKeptSelection.reset();
+  auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(FEdit);
+  TcxCustomGridRecord* record = FController->FocusedRecord();
+  // Only a begun edit: an editor the user has not typed in shows its whole value selected.
+  if (!textEdit || !FEditingItem || !record || !FEdit->ModifiedAfterEnter()) return;
+  FKeptSelection = KeptSelection{FEditingItem, record->RecordIndex(), textEdit->Text(), textEdit->GetSelectionStart(),
+                                 textEdit->GetSelectionLength()};
+}
+
+bool TcxGridEditingController::restoreKeptSelection() {
+  if (!FKeptSelection) return false;
+  auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(FEdit);
+  TcxCustomGridRecord* record = FController->FocusedRecord();
+  const KeptSelection& kept = *FKeptSelection;
+  // Another cell, or a text the program changed meanwhile: the user's place in it is gone.
+  if (!textEdit || kept.Item != FEditingItem || !record || kept.RecordIndex != record->RecordIndex() ||
+      kept.Text != textEdit->Text()) {
+    FKeptSelection.reset();
+    return false;
+  }
+  textEdit->SetSelection(kept.Start, kept.Length);
+  return true;
+}
+
 void TcxGridEditingController::UpdateEditValue() {
   if (!FEditingItem || !FEdit || FHiding || FInitiatingEditing || FEdit->IsPosting()) return;
   Variant value;
   FEditingItem->GetEditValue(value);
   FEdit->SetEditValue(value);
   FRecordValue = value;
-  FEdit->SelectAllText();
+  if (!restoreKeptSelection()) FEdit->SelectAllText();
 }
 
 void TcxGridEditingController::FollowFocusedRecord() {
@@ -279,12 +308,14 @@ void TcxGridEditingController::EditExit(TObject*) {
     FEdit->HandleValidationError(std::string());
     FErrorOnExit = true;
   });
+  bool alwaysShown = GridView()->OptionsBehavior()->AlwaysShowEditor();
+  if (alwaysShown) keepSelection();
   HideEdit(!FController->IsNewRecordCancelledOnExit());
   failed = false;
   // The keyboard may have gone to the grid itself (a click on a column header or on the view's
   // empty part), which the view does not count as a focus change: an always-shown editor opens
   // again over the focused cell after the grid's next paint.
-  if (GridView()->OptionsBehavior()->AlwaysShowEditor()) FController->PostRefreshEditor();
+  if (alwaysShown) FController->PostRefreshEditor();
 }
 
 void TcxGridEditingController::EditFocusChanged(TObject*) { FController->Site()->FocusChanged(); }
@@ -1273,11 +1304,23 @@ void TcxCustomGridTableController::DeleteSelection() {
 void TcxCustomGridTableController::RefreshEditor() {
   FEditorRefreshPending = false;
   if (!FAllowEditorRefresh || !GridView()->OptionsBehavior()->AlwaysShowEditor()) return;
+  if (IsLayoutPending()) {
+    PostRefreshEditor();
+    InvalidateFocusedRecord();  // so that a paint follows the layout, whatever the change was
+    return;
+  }
   TcxCustomGridRecord* record = FocusedRecord();
   if (FEditingController->IsEditing() && (!record || !record->HasCells() || !FFocusedItem))
     FEditingController->HideEdit(false);
   else
     FEditingController->ShowEdit(FFocusedItem);
+}
+
+bool TcxCustomGridTableController::IsLayoutPending() {
+  TcxCustomGrid* grid = GridView()->Grid();
+  if (grid && grid->UpdateLockCount() > 0) return true;
+  TcxCustomGridViewInfo* viewInfo = GridView()->ViewInfo();
+  return viewInfo && viewInfo->IsCalculating();
 }
 
 // --- Focus, paint and mouse hooks.
@@ -1385,6 +1428,10 @@ void TcxCustomGridTableController::EndDragAndDrop(bool Accepted) {
 
 void TcxCustomGridTableController::BeforeStartDrag() {
   inherited::BeforeStartDrag();
+  EndRecordEdit();
+}
+
+void TcxCustomGridTableController::EndRecordEdit() {
   TcxCustomDataController* dataController = GridView()->DataController();
   if (!dataController->IsEditing()) return;
   if (dataController->GetEditState() & dceModified)

@@ -5,6 +5,7 @@
 // focusing), the editing controller that runs the in-place editor, and the base of the
 // in-site drag-and-drop objects (cxGridCustomTableViewController.cpp).
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cx/data/cxCustomDataController.h"
@@ -130,6 +131,22 @@ private:
   TRect FCellEditBounds{0, 0, 0, 0};
   // The record's value as the editor was last given it (or wrote it).
   Variant FRecordValue;
+  // Where the user left an always-shown editor he had typed in when it gave the keyboard to
+  // the grid itself (a click on a header): shown again on the same cell with the same text,
+  // the editor goes on from there instead of selecting its whole text, so that the next key
+  // adds to what was typed. The record is kept by its record index, which a sort does not
+  // change.
+  struct KeptSelection {
+    TcxCustomGridTableItem* Item = nullptr;
+    Integer RecordIndex = -1;
+    std::string Text;
+    Integer Start = 0;
+    Integer Length = 0;
+  };
+  std::optional<KeptSelection> FKeptSelection;
+  void keepSelection();
+  // Gives the editor the selection kept for its cell and text; false when none is kept for them.
+  bool restoreKeptSelection();
   TNotifyEvent FSavedChange;
   TNotifyEvent FSavedValueChanged;
   TObjectPtr<TTimer> FEditingTimer;
@@ -273,10 +290,17 @@ public:
   virtual void DeleteSelection();
 
   // --- Editor.
+  // Shows the always-shown editor over the focused cell (or hides it when the focused record
+  // has no cells). While the view's layout waits for a change to be laid out (the grid's
+  // update is locked, or the layout is being calculated) the cells stand where they were
+  // before the change: the refresh is kept for the paint after the new layout instead.
   virtual void RefreshEditor();
   void PostRefreshEditor() { FEditorRefreshPending = true; }
   void CancelEditorRefresh() { FEditorRefreshPending = false; }
   bool IsEditorRefreshPending() const { return FEditorRefreshPending; }
+  // Whether the view's layout is out of date: changes wait in the grid's update queue, or
+  // the layout is being calculated. Cells read meanwhile belong to the layout before.
+  bool IsLayoutPending();
   void SetAllowEditorRefresh(bool Value) { FAllowEditorRefresh = Value; }
   virtual TClass GetEditingControllerClass();
 
@@ -296,6 +320,9 @@ public:
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool Accepted) override;
   void BeforeStartDrag() override;
+  // Ends the data controller's edit of the focused record: posted when modified, else
+  // cancelled. A drag and a sort by a header click start from records as they are stored.
+  void EndRecordEdit();
   bool CanBeginStandardDrag(Integer X, Integer Y) override;
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;

@@ -460,6 +460,9 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, Int
 }
 
 void TcxGridTableController::sortByHeaderClick(TcxGridColumn* AColumn, TShiftState AShift) {
+  // A record being edited would keep its place among the sorted rows: its value is written
+  // first, so that it takes its place in the new order with the rest.
+  EndRecordEdit();
   {
     GridHourglassLock hourglass;
     GridViewUpdateLock update(GridView());

@@ -235,6 +235,12 @@ TEST_F(EditingControllerTest, TheEditingTimerStartsEditingAfterTheDoubleClickTim
 class AlwaysShownEditorTest : public EditingControllerTest {
 protected:
   void beforeShow() override { view->OptionsBehavior()->SetAlwaysShowEditor(true); }
+  // The middle of AItem's column header, in the site's coordinates, as the grid lays it out now.
+  TPoint headerCentre(TcxCustomGridTableItem* AItem) {
+    auto* header = dynamic_cast<TcxGridHeaderViewInfo*>(
+        static_cast<TcxGridTableViewInfo*>(view->ViewInfo())->HeaderViewInfo());
+    return header ? centreOf(header->GetItem(AItem->VisibleIndex())->Bounds) : TPoint{-1, -1};
+  }
   // The screen (the X server's picture) shows the editor's own drawing over the whole edit
   // area of ARow's cell of AItem, where the grid lays the editor out.
   ::testing::AssertionResult screenShowsEditorOver(Integer ARow, TcxCustomGridTableItem* AItem) {
@@ -378,6 +384,93 @@ TEST_F(AlwaysShownEditorTest, AClickOnAColumnHeaderKeepsTheEditorOnTheFocusedCel
   Variant name;
   view->DataController()->GetValue(0, 0, name);
   EXPECT_EQ(VarToStr(name), "Bia") << "the typed name reached Ana's record";
+}
+
+// A header click whose press and release reach the program together (a quick click, or any
+// click on a busy machine), given to the X server as a user's mouse gives it: the editor
+// stands over the focused record after every click, also after the clicks that move that
+// record to another row.
+TEST_F(AlwaysShownEditorTest, AQuickClickOnAColumnHeaderKeepsTheEditorOnTheFocusedRecord) {
+  clickCell(0, nome);
+  ASSERT_TRUE(nome->Editing());
+  struct Case {
+    const char* Name;
+    TcxCustomGridTableItem* Header;
+    Integer AnasRow;
+  };
+  const Case cases[] = {{"the cities ascending: Ana stays first", cidade, 0},
+                        {"the cities descending: Ana goes last", cidade, 4},
+                        {"the ages ascending: Ana goes to the middle", idade, 2},
+                        {"the names ascending: Ana comes back first", nome, 0},
+                        {"the names descending: Ana goes last again", nome, 4}};
+  Integer side = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Each click a little aside from the one before, so that no two make a double click
+    // however the system times the X server's events.
+    side = -side;
+    TPoint at = headerCentre(c.Header);
+    at.x += side * 8;
+    waitPastDoubleClickTime();
+    clickOnDisplay(view->Site()->ClientToScreen(at));
+    ASSERT_TRUE(pumpUntil([&] { return focusedRow() == c.AnasRow; })) << "the click sorts; Ana's row is " << focusedRow();
+    EXPECT_TRUE(pumpUntil([&] { return nome->Editing() && edit() && edit()->IsFocused(); }))
+        << "the editor shows again with the keyboard";
+    ASSERT_TRUE(edit());
+    pumpUntilIdle();
+    EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(0)->Index(), focusedRow()) << "Ana's record stays focused";
+    EXPECT_EQ(editText(), "Ana");
+    EXPECT_TRUE(screenShowsEditorOver(focusedRow(), nome));
+  }
+  typeText("Bia");
+  pressKey(VK_RETURN);
+  Variant name;
+  view->DataController()->GetValue(0, 0, name);
+  EXPECT_EQ(VarToStr(name), "Bia") << "the typed name reached Ana's record";
+}
+
+// A header click while a value is typed in the editor, by a slow click and by a quick one:
+// the typed value takes its place in the new order, and the editor over it goes on with it
+// where the user left it, so that the next key adds to what was typed.
+TEST_F(AlwaysShownEditorTest, AValueTypedBeforeAHeaderClickIsSortedAndTypingGoesOnFromIt) {
+  struct Click {
+    const char* Name;
+    std::function<void(const TPoint&)> At;
+  };
+  const Click clicks[] = {{"a click", [&](const TPoint& P) { clickAt(view->Site(), P); }},
+                          {"a quick click", [&](const TPoint& P) { clickOnDisplay(view->Site()->ClientToScreen(P)); }}};
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.Name);
+    view->DataController()->ClearSorting(false);
+    fillPeople();
+    pumpUntilIdle();
+    // The editor comes to the age from another cell, with its text selected.
+    waitPastDoubleClickTime();
+    clickCell(0, nome);
+    waitPastDoubleClickTime();
+    clickCell(0, idade);
+    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }));
+    ASSERT_EQ(editText(), "30");
+    typeText("4");
+    ASSERT_EQ(editText(), "4");
+    waitPastDoubleClickTime();
+    click.At(headerCentre(idade));
+    ASSERT_TRUE(pumpUntil([&] { return idade->SortOrder() == soAscending; })) << "the click sorts by age";
+    EXPECT_TRUE(pumpUntil([&] { return columnTextsOf(0) == "Ana,Eva,Carla,Bruno,Carlos"; }))
+        << "Ana's typed age sorts her first: " << columnTextsOf(0);
+    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }))
+        << "the editor shows again with the keyboard";
+    pumpUntilIdle();
+    EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(0)->Index(), focusedRow()) << "on Ana's record";
+    EXPECT_EQ(editText(), "4");
+    EXPECT_TRUE(screenShowsEditorOver(focusedRow(), idade));
+    typeText("1");
+    EXPECT_EQ(editText(), "41") << "the next digit follows the one typed before the click";
+    pressKey(VK_RETURN);
+    Variant age;
+    view->DataController()->GetValue(0, 1, age);
+    EXPECT_EQ(VarToStr(age), "41") << "Enter writes it into Ana's record";
+  }
 }
 
 // ---------------------------------------------------------------------------------------
