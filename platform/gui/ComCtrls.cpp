@@ -2178,38 +2178,9 @@ std::string listText(const std::string& Streamed) {
       result += Streamed[i];
     }
   }
-  if (!result.empty() && result.compare(result.size() - 2, 2, "\r\n") != 0) result += "\r\n";
+  const bool endsWithBreak = result.size() >= 2 && result.compare(result.size() - 2, 2, "\r\n") == 0;
+  if (!result.empty() && !endsWithBreak) result += "\r\n";
   return result;
-}
-
-// S with each CR LF pair one CR, as the system's rich edit holds a paragraph's end; and without
-// MatchCase the letters a to z made capitals, the only ones its search takes for their other case.
-std::string asRichEditSearches(const std::string& S, bool MatchCase) {
-  std::string out;
-  out.reserve(S.size());
-  for (size_t i = 0; i < S.size(); ++i) {
-    const char c = S[i];
-    if (c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
-    out += !MatchCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return out;
-}
-
-// The first match of What in Text[From, From + Length) (to the end when Length is negative),
-// or -1, as the system's rich edit searches its text (Text holds its paragraphs' ends as CR LF
-// pairs; positions count each as one character): the case of a to z aside unless MatchCase, and
-// a whole word only when WholeWord.
-Integer findIn(const std::string& Text, const std::string& What, Integer From, Integer Length, bool MatchCase,
-               bool WholeWord) {
-  const std::string text = asRichEditSearches(Text, MatchCase);
-  const std::string what = asRichEditSearches(What, MatchCase);
-  if (what.empty() || From < 0 || static_cast<size_t>(From) > text.size()) return -1;
-  const size_t end = Length < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(From) + Length);
-  auto wordChar = [&](size_t At) { return At < text.size() && IsCharAlphaNumericA(text[At]); };
-  for (size_t at = text.find(what, static_cast<size_t>(From)); at != std::string::npos && at + what.size() <= end;
-       at = text.find(what, at + 1))
-    if (!WholeWord || ((at == 0 || !wordChar(at - 1)) && !wordChar(at + what.size()))) return static_cast<Integer>(at);
-  return -1;
 }
 
 // The body of the file the system's rich edit writes for Text in one format, when Format is
@@ -2674,8 +2645,7 @@ void TCustomRichEdit::SetHideScrollBars(bool Value) {
 
 Integer TCustomRichEdit::FindText(const std::string& SearchStr, Integer StartPos, Integer Length, bool MatchCase,
                                   bool WholeWord) {
-  if (MemoTextView* view = OwnLinesView())
-    return findIn(view->Text().Text(), SearchStr, StartPos, Length, MatchCase, WholeWord);
+  // A rich edit drawing its own lines answers the message as the system's does.
   FINDTEXTA find{};
   find.chrg.cpMin = StartPos;
   find.chrg.cpMax = StartPos + Length;

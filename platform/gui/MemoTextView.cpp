@@ -103,6 +103,8 @@ void MemoTextView::Attach(HWND Window) {
   window_ = Window;
   focused_ = Window && GetFocus() == Window;
   if (!Window) return;
+  // The bars the window was made with: a bar the view hides drops its style bit.
+  bars_ = GetWindowLongA(Window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL | ES_DISABLENOSCROLL);
   fontChanged(font_);
   // Text put in before the window came shows with its caret in view, as once it has a window.
   scrollCaretIntoView();
@@ -138,6 +140,7 @@ void MemoTextView::setText(const std::string& S) {
   std::swap(text_, old);
   widestKnown_ = false;
   rowsValid_ = false;
+  advancesLine_ = SIZE_MAX;
   text_.Replace(0, 0, taken(S));
   anchor_ = caret_ = 0;
   caretAfterWrap_ = false;
@@ -169,6 +172,7 @@ size_t MemoTextView::replaceText(size_t From, size_t To, const std::string& S) {
     endRow = lastLine + 1 < text_.LineCount() ? rowAt(text_.LineStart(lastLine + 1)) : rows_.size();
   }
   const size_t end = text_.Replace(From, To, taken(S));
+  advancesLine_ = SIZE_MAX;
   const size_t newLastLine = text_.LineOf(end);
   if (widestKnown_) {
     long after = 0;
@@ -302,6 +306,8 @@ void MemoTextView::fontChanged(HFONT Font) {
 RECT MemoTextView::textArea() const {
   RECT r{};
   if (window_) GetClientRect(window_, &r);
+  // The rich edit's first row starts a pixel down, as it does beside the text.
+  if (breakCountsOne_) r.top = std::min(r.bottom, r.top + 1);
   r.left += margin_;
   r.right = std::max(r.left, r.right - margin_);
   return r;
@@ -316,7 +322,7 @@ int MemoTextView::rowTop(size_t Row) const {
   return textArea().top + static_cast<int>((static_cast<long>(Row) - top_) * lineHeight_);
 }
 
-long MemoTextView::advance(size_t From, size_t To) const {
+long MemoTextView::plainAdvance(size_t From, size_t To) const {
   const char* s = text_.Text().data();
   long x = 0;
   for (size_t i = From; i < To; ++i) {
@@ -326,19 +332,49 @@ long MemoTextView::advance(size_t From, size_t To) const {
   return x;
 }
 
+const std::vector<long>& MemoTextView::lineAdvances(size_t Line) const {
+  if (wrapping()) ensureRows();
+  if (Line == advancesLine_) return advances_;
+  advancesLine_ = Line;
+  if (breakCountsOne_ && window_) {
+    // Laid out again with its rows, whose ends change what some characters take.
+    std::vector<uint32_t> rows;
+    layOutAsRichEdit(Line, &rows, &advances_);
+  } else {
+    const char* s = text_.LineData(Line);
+    advances_.resize(text_.LineLength(Line));
+    for (size_t i = 0; i < advances_.size(); ++i) advances_[i] = widths_[static_cast<unsigned char>(s[i])];
+  }
+  return advances_;
+}
+
+long MemoTextView::advance(size_t From, size_t To) const {
+  const size_t line = text_.LineOf(From), lineStart = text_.LineStart(line);
+  const std::vector<long>& advances = lineAdvances(line);
+  const char* s = text_.Text().data();
+  long x = 0;
+  for (size_t i = From; i < To; ++i)
+    x = s[i] == '\t' ? (x / tabWidth_ + 1) * tabWidth_ : x + advances[i - lineStart];
+  return x;
+}
+
 long MemoTextView::xOf(size_t Row, size_t Pos) const { return textArea().left - left_ + advance(rowStart(Row), Pos); }
 
 size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap) const {
   // The position whose left edge is nearest to X.
   const char* s = text_.Text().data();
   const size_t start = rowStart(Row), end = rowEnd(Row);
+  const size_t lineStart = text_.LineStart(text_.LineOf(start));
+  const std::vector<long>& advances = lineAdvances(text_.LineOf(start));
   if (AfterWrap) *AfterWrap = false;
   long a = 0;
   const long origin = textArea().left - left_;
   for (size_t i = start; i < end; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const long next = c == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + widths_[c];
-    if (X - (origin + a) <= (origin + next) - X) return i;
+    const long next = s[i] == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + advances[i - lineStart];
+    // Halfway between two positions, the rich edit takes the later one, the edit control the
+    // earlier.
+    const long before = X - (origin + a), after = (origin + next) - X;
+    if (breakCountsOne_ ? before < after : before <= after) return i;
     a = next;
   }
   if (AfterWrap) *AfterWrap = isWrapPoint(end);
@@ -506,6 +542,10 @@ private:
 }  // namespace
 
 void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  layOutAsRichEdit(Line, &RowStarts, nullptr);
+}
+
+void MemoTextView::layOutAsRichEdit(size_t Line, std::vector<uint32_t>* RowStarts, std::vector<long>* Advances) const {
   const char* s = text_.LineData(Line);
   const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
   const long width = rowsWidth_;
@@ -520,7 +560,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
     return pair;
   };
   // A line without tabs that ends within the width, however its pairs are shaped, is one row.
-  {
+  if (!Advances) {
     long most = 0;
     size_t i = 0;
     for (; i < length && s[i] != '\t'; ++i) {
@@ -529,15 +569,26 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
     }
     if (i == length && most <= width) return;
   }
+  std::vector<long> rowsOnly;
+  std::vector<long>& advances = Advances ? *Advances : rowsOnly;
   // Each character's advance: its width, but a pair the font shapes takes its shaped widths where
   // the system's items keep the pair together (a glyph made of both is shared out equally, the
   // second taking what the division leaves).
-  std::vector<long> advances(length);
+  advances.assign(length, 0);
   std::vector<bool> joinedToBefore(length);
   for (size_t i = 0; i < length; ++i) advances[i] = widths_[static_cast<unsigned char>(s[i])];
+  // Blanks right after a tab take no room, nor do blanks that open the line up to a tab.
+  for (size_t i = 0; i < length; ++i) {
+    if (s[i] != '\t' && !(i == 0 && s[0] == ' ')) continue;
+    size_t j = s[i] == '\t' ? i + 1 : i;
+    while (j < length && s[j] == ' ') ++j;
+    if (s[i] == ' ' && (j == length || s[j] != '\t')) continue;
+    for (size_t k = s[i] == '\t' ? i + 1 : i; k < j; ++k) advances[k] = 0;
+  }
   for (size_t i = 0; i + 1 < length; ++i) {
     const ShapedPair pair = pairAt(i);
-    if ((pair.excess == 0 && !pair.joined) || itemBoundaryAt(s, i + 1)) continue;
+    if ((pair.excess == 0 && !pair.joined) || advances[i] == 0 || advances[i + 1] == 0 || itemBoundaryAt(s, i + 1))
+      continue;
     if (pair.joined) {
       const long joined = advances[i] + advances[i + 1] + pair.excess;
       advances[i] = joined / 2;
@@ -552,6 +603,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
     while (At < length && s[At] == ' ') ++At;
     return At;
   };
+  if (!RowStarts || !wrapping()) return;
   size_t start = 0;
   while (start < length) {
     // The first character from the row's start that reaches past the width, and where it starts.
@@ -569,7 +621,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
     bool blanksEndItem = s[over] == ' ' && blanksEnd == length;
     for (size_t at = over + 1; s[over] == ' ' && at <= blanksEnd && at < length && !blanksEndItem; ++at)
       blanksEndItem = itemBoundaryAt(s, at);
-    if (blanksEndItem && over > start && s[over - 1] != '\t') {
+    if (blanksEndItem && over > start && s[over - 1] != '\t' && advances[over - 1] != 0) {
       // The system splits such blanks off their item: the character before them, no longer
       // shaped with the first, takes its own width from then on, and may itself reach past the
       // width.
@@ -601,7 +653,7 @@ void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowSta
       if (next > length) next = s[over] == ' ' ? blanksEnd : std::max(over, start + 1);
     }
     if (next >= length) return;
-    RowStarts.push_back(static_cast<uint32_t>(offset + next));
+    RowStarts->push_back(static_cast<uint32_t>(offset + next));
     // A glyph the row's end splits is shaped again in two: the next row's first character
     // takes its own width.
     if (joinedToBefore[next]) advances[next] = widths_[static_cast<unsigned char>(s[next])];
@@ -635,6 +687,7 @@ void MemoTextView::invalidateRows() {
   rowsValid_ = false;
   rows_.clear();
   rows_.shrink_to_fit();
+  advancesLine_ = SIZE_MAX;
 }
 
 void MemoTextView::SetWraps(bool Wraps) {
@@ -759,23 +812,28 @@ void MemoTextView::updateBars() {
     redrawWhenUpdated_ = true;
     return;
   }
-  const LONG style = GetWindowLongA(window_, GWL_STYLE);
-  const RECT area = textArea();
-  if (style & WS_VSCROLL) {
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, static_cast<int>(rowCount()) - 1,
+  // The edit control shows a bar it has nothing to scroll with disabled; the rich edit hides it,
+  // unless it keeps its bars (ES_DISABLENOSCROLL). Showing or hiding a bar resizes the text area,
+  // which lays the rows out again and sets the bars anew from within: each bar is measured
+  // just before it is set.
+  const UINT keep = breakCountsOne_ && !(bars_ & ES_DISABLENOSCROLL) ? 0 : SIF_DISABLENOSCROLL;
+  if (bars_ & WS_VSCROLL) {
+    SCROLLINFO si{sizeof(si), SIF_ALL | keep, 0, static_cast<int>(rowCount()) - 1,
                   static_cast<UINT>(visibleLines()), static_cast<int>(top_), 0};
     SetScrollInfo(window_, SB_VERT, &si, TRUE);
   }
-  if ((style & WS_HSCROLL) && wrapping()) {
+  if (!(bars_ & WS_HSCROLL)) return;
+  if (wrapping()) {
     // Nothing to scroll to the side: the bar has no range.
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    SCROLLINFO si{sizeof(si), SIF_ALL | keep, 0, 0, keep ? 0u : 1u, 0, 0};
     SetScrollInfo(window_, SB_HORZ, &si, TRUE);
-  } else if (style & WS_HSCROLL) {
-    SCROLLINFO si{sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0,
-                  static_cast<int>(std::max<long>(widestLine(), left_ + (area.right - area.left))) - 1,
-                  static_cast<UINT>(std::max<long>(1, area.right - area.left)), static_cast<int>(left_), 0};
-    SetScrollInfo(window_, SB_HORZ, &si, TRUE);
+    return;
   }
+  const RECT area = textArea();
+  SCROLLINFO si{sizeof(si), SIF_ALL | keep, 0,
+                static_cast<int>(std::max<long>(widestLine(), left_ + (area.right - area.left))) - 1,
+                static_cast<UINT>(std::max<long>(1, area.right - area.left)), static_cast<int>(left_), 0};
+  SetScrollInfo(window_, SB_HORZ, &si, TRUE);
 }
 
 void MemoTextView::placeCaret() {
@@ -854,6 +912,8 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
   // the caret, the selection and the bars take it to be: the system's own spacing of a
   // scalable font drifts from the sum of its characters' widths along a long line.
   const char* s = text_.Text().data();
+  const size_t lineStart = text_.LineStart(text_.LineOf(RowStart));
+  const std::vector<long>& widths = lineAdvances(text_.LineOf(RowStart));
   const long origin = Area.left - left_;
   long a = 0;
   size_t run = From;
@@ -863,7 +923,7 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
   auto flush = [&](size_t End) {
     if (inRun && End > run) {
       advances.resize(End - run);
-      for (size_t k = run; k < End; ++k) advances[k - run] = widths_[static_cast<unsigned char>(s[k])];
+      for (size_t k = run; k < End; ++k) advances[k - run] = static_cast<INT>(widths[k - lineStart]);
       ExtTextOutA(Dc, static_cast<int>(runX), Y, 0, nullptr, s + run, static_cast<UINT>(End - run), advances.data());
     }
     inRun = false;
@@ -871,7 +931,7 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
   size_t i = RowStart;
   for (; i < To; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const long next = c == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + widths_[c];
+    const long next = c == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + widths[i - lineStart];
     if (i >= From) {
       if (origin + a >= Area.right) break;
       if (c == '\t' || origin + next <= Area.left) {
@@ -889,6 +949,52 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
 
 // ---------------------------------------------------------------------------------------
 // Input.
+
+namespace {
+
+// S with each CR LF pair one CR, as the system's rich edit holds a paragraph's end; and without
+// MatchCase the letters a to z made capitals, the only ones its search takes for their other case.
+std::string asRichEditSearches(const std::string& S, bool MatchCase) {
+  std::string out;
+  out.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char c = S[i];
+    if (c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
+    out += !MatchCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG To) const {
+  // As the system's rich edit searches its text: the case of a to z aside unless FR_MATCHCASE, a
+  // whole word only with FR_WHOLEWORD; down from cpMin to cpMax (-1 for the text's end), or with
+  // FR_DOWN clear, up from cpMin to cpMax (-1 for the text's start). A range the other way round,
+  // or reaching before the text, finds nothing.
+  const bool matchCase = (Flags & FR_MATCHCASE) != 0;
+  const std::string text = asRichEditSearches(text_.Text(), matchCase);
+  const std::string what = asRichEditSearches(What ? What : "", matchCase);
+  const auto length = static_cast<LONG>(text.size()), size = static_cast<LONG>(what.size());
+  if (what.empty() || From < 0 || size > length) return -1;
+  const auto wholeWordAt = [&](LONG At) {
+    const auto wordChar = [&](LONG Pos) { return Pos >= 0 && Pos < length && IsCharAlphaNumericA(text[static_cast<size_t>(Pos)]); };
+    return !(Flags & FR_WHOLEWORD) || (!wordChar(At - 1) && !wordChar(At + size));
+  };
+  const auto matchAt = [&](LONG At) { return text.compare(static_cast<size_t>(At), what.size(), what) == 0 && wholeWordAt(At); };
+  if (Flags & FR_DOWN) {
+    const LONG end = To == -1 ? length : std::min(To, length);
+    if (end < From) return -1;
+    for (LONG at = From; at + size <= end; ++at)
+      if (matchAt(at)) return at;
+    return -1;
+  }
+  const LONG last = std::min(From, length) - size, first = To == -1 ? 0 : To;
+  if (first < 0 || first > From) return -1;
+  for (LONG at = last; at >= first; --at)
+    if (matchAt(at)) return at;
+  return -1;
+}
 
 namespace {
 
@@ -1258,6 +1364,23 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
                   end < 0 ? end : static_cast<int>(InnerPos(static_cast<size_t>(end))));
       break;
     }
+    case EM_EXGETSEL:
+      if (!breakCountsOne_) return false;
+      if (l) *reinterpret_cast<CHARRANGE*>(l) = {static_cast<LONG>(OuterPos(selStart())), static_cast<LONG>(OuterPos(selEnd()))};
+      break;
+    case EM_FINDTEXT:
+    case EM_FINDTEXTEX: {
+      if (!breakCountsOne_ || !l) return false;
+      const auto* find = reinterpret_cast<const FINDTEXTA*>(l);
+      result = findText(w, find->lpstrText, find->chrg.cpMin, find->chrg.cpMax);
+      if (Message.Msg == EM_FINDTEXTEX) {
+        const auto found = static_cast<LONG>(result);
+        // The match's end counts its line breaks as the positions do, one character each.
+        const auto matched = found < 0 ? -1 : found + static_cast<LONG>(asRichEditSearches(find->lpstrText, true).size());
+        reinterpret_cast<FINDTEXTEXA*>(l)->chrgText = {found, matched};
+      }
+      break;
+    }
     case EM_GETSELTEXT: {
       // The rich edit's: the selection with each line break one CR.
       std::string selected = text_.Text().substr(selStart(), selEnd() - selStart());
@@ -1310,11 +1433,12 @@ LRESULT MemoTextView::copyRow(size_t Row, char* Buffer) const {
   return static_cast<LRESULT>(n);
 }
 
-LRESULT MemoTextView::posFromChar(size_t Pos) const {
-  if (!window_) return -1;
+bool MemoTextView::posFromChar(size_t Pos, POINT& Where) const {
+  if (!window_) return false;
   Pos = std::min(Pos, text_.Size());
   const size_t row = rowOf(Pos);
-  return MAKELRESULT(static_cast<WORD>(xOf(row, Pos)), static_cast<WORD>(rowTop(row)));
+  Where = {static_cast<LONG>(xOf(row, Pos)), static_cast<LONG>(rowTop(row))};
+  return true;
 }
 
 LRESULT MemoTextView::charFromPos(LPARAM Where) const {
@@ -1365,7 +1489,17 @@ bool MemoTextView::handleLinesMessage(TMessage& Message) {
       result = MAKELRESULT(static_cast<WORD>(top_ - before), TRUE);
       break;
     }
-    case EM_POSFROMCHAR: result = posFromChar(InnerPos(static_cast<size_t>(w))); break;
+    case EM_POSFROMCHAR:
+      if (breakCountsOne_ && w >= 0x40000) {
+        // The rich edit's own form: the place goes to the POINTL at WParam, of the position in
+        // LParam (a position never reaches that far in the other form).
+        POINT at{};
+        if (posFromChar(InnerPos(static_cast<size_t>(l)), at)) *reinterpret_cast<POINTL*>(w) = {at.x, at.y};
+        break;
+      }
+      if (POINT at{}; posFromChar(InnerPos(static_cast<size_t>(w)), at)) result = MAKELRESULT(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+      else result = -1;
+      break;
     case EM_CHARFROMPOS: result = charFromPos(l); break;
     case EM_GETRECT:
       if (l) *reinterpret_cast<RECT*>(l) = textArea();

@@ -119,8 +119,11 @@ private:
   LRESULT copyText(char* Buffer, size_t Size) const;
   void selectRange(int Start, int End);
   LRESULT copyRow(size_t Row, char* Buffer) const;
-  LRESULT posFromChar(size_t Pos) const;
+  // Where the character at Pos shows in the client area, or nothing without a window.
+  bool posFromChar(size_t Pos, POINT& Where) const;
   LRESULT charFromPos(LPARAM Where) const;
+  // EM_FINDTEXT's answer: where What is found in Range, counted as the messages count, or -1.
+  LRESULT findText(WPARAM Flags, const char* What, LONG From, LONG To) const;
 
   // The selection: the anchor stays, the caret moves.
   size_t selStart() const { return std::min(anchor_, caret_); }
@@ -155,7 +158,11 @@ private:
   // blank after it fits too; blanks that end their item stay on the row however far they reach;
   // a tab reaching past the width starts the next row; a word longer than a row breaks before
   // its first character past the width.
+  // Blanks right after a tab take no room, nor do blanks that open a line up to a tab.
   void wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowStarts) const;
+  // The same layout, with the room each character of the line takes in its row (Advances, when
+  // asked: what the caret, the mouse and the drawing go by) as the rows' ends leave it.
+  void layOutAsRichEdit(size_t Line, std::vector<uint32_t>* RowStarts, std::vector<long>* Advances) const;
   void ensureRows() const;
   // Forgets the rows (the width or the font changed); the row at the top stays at the top.
   void invalidateRows();
@@ -174,13 +181,20 @@ private:
   RECT textArea() const;
   int visibleLines() const;
   int rowTop(size_t Row) const;
-  // Pixels from position From to To of one line: each character its width in the font, a tab up to
-  // the next stop counted from From. Measured here rather than by the system, whose extents stop
-  // at 16 bits.
+  // Pixels from position From to To of one line: each character the room it takes in its row
+  // (lineAdvances), a tab up to the next stop counted from From. Measured here rather than by the
+  // system, whose extents stop at 16 bits.
   long advance(size_t From, size_t To) const;
+  // The same with each character its plain width in the font: what the horizontal bar spans,
+  // cheap to find for every line of a long text.
+  long plainAdvance(size_t From, size_t To) const;
+  // The room each character of the line takes where it is drawn: its width in the font, or for a
+  // rich edit, as the system's rich edit places it (pairs kerned or joined by its shaping, blanks
+  // after a tab taking none). Kept for the last line asked until the text, font or width changes.
+  const std::vector<long>& lineAdvances(size_t Line) const;
   long xOf(size_t Row, size_t Pos) const;
   // A line's drawn width, and the widest line's: what the horizontal bar spans.
-  long lineWidth(size_t Line) const { return advance(text_.LineStart(Line), text_.LineStart(Line) + text_.LineLength(Line)); }
+  long lineWidth(size_t Line) const { return plainAdvance(text_.LineStart(Line), text_.LineStart(Line) + text_.LineLength(Line)); }
   long widestLine() const;
   // The position in the row nearest to X; AfterWrap tells that it is the row's end where it wraps.
   size_t posInRow(size_t Row, long X, bool* AfterWrap = nullptr) const;
@@ -226,9 +240,12 @@ private:
   int tabWidth_ = 56;
   int tabTwips_ = 0;
   int margin_ = 2;
+  LONG bars_ = 0;  // WS_VSCROLL, WS_HSCROLL and ES_DISABLENOSCROLL of the window's style when attached
   bool breakCountsOne_ = false;
   std::array<int, 256> widths_{};  // each character's width in the font
-  mutable std::vector<ShapedPair> shapedPairs_;  // by the pair's two characters, filled as pairs are met
+  mutable std::vector<ShapedPair> shapedPairs_;
+  mutable size_t advancesLine_ = SIZE_MAX;  // the line advances_ holds, SIZE_MAX for none
+  mutable std::vector<long> advances_;  // by the pair's two characters, filled as pairs are met
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_
   mutable bool widestKnown_ = true;
   bool wraps_ = false;

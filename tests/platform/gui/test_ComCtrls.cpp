@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -777,11 +778,31 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesFindsAndSelectsWhatTheSystemRichE
                                                   {"ÓTIMA", 0, 100, false, true},
                                                   {"fim", 0, 100, false, true},
                                                   {"Ótima fim", 50, 100, false, false},
-                                                  {"RESUMO", 1, 100, false, false}}) {
+                                                  {"RESUMO", 1, 100, false, false},
+                                                  {"estrato", 0, -1, false, false},
+                                                  {"estrato", 20, -1, false, false},
+                                                  {"estrato", 20, -5, false, false},
+                                                  {"estrato", 20, -21, false, false},
+                                                  {"estrato", 30, 0, false, false},
+                                                  {"estrato", -2, 20, false, false},
+                                                  {"estrato", 90, 10, false, false}}) {
     SCOPED_TRACE(std::string(search.What) + " from " + std::to_string(search.From));
     const Integer expected = system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
     const Integer found = drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
     EXPECT_EQ(found, expected);
+    // The message behind it, in its form that also gives the match's range, down and up.
+    for (WPARAM direction : {WPARAM{FR_DOWN}, WPARAM{0}}) {
+      std::string answers[2];
+      for (TRichEdit* rich : {system, drawn}) {
+        FINDTEXTEXA find{{search.From, search.Length < 0 ? search.Length : search.From + search.Length}, search.What, {-7, -7}};
+        if (!direction) find.chrg = {find.chrg.cpMax < 0 ? 200 : find.chrg.cpMax, search.From};
+        const WPARAM flags = direction | (search.MatchCase ? FR_MATCHCASE : 0) | (search.WholeWord ? FR_WHOLEWORD : 0);
+        const LRESULT at = SendMessageA(rich->Handle(), EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&find));
+        answers[rich == drawn] = std::to_string(at) + " [" + std::to_string(find.chrgText.cpMin) + ", " +
+                                 std::to_string(find.chrgText.cpMax) + ")";
+      }
+      EXPECT_EQ(answers[1], answers[0]) << (direction ? "down" : "up");
+    }
     if (expected < 0) continue;
     for (TRichEdit* rich : {system, drawn}) {
       rich->SetSelStart(rich->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord));
@@ -791,6 +812,12 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesFindsAndSelectsWhatTheSystemRichE
     }
     EXPECT_EQ(drawn->SelStart(), system->SelStart());
     EXPECT_EQ(drawn->SelLength(), system->SelLength());
+    // The selection in the rich edit's own form of the message.
+    CHARRANGE selected[2] = {{-7, -7}, {-7, -7}};
+    for (TRichEdit* rich : {system, drawn})
+      EXPECT_EQ(SendMessageA(rich->Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selected[rich == drawn])), 0);
+    EXPECT_EQ(selected[1].cpMin, selected[0].cpMin);
+    EXPECT_EQ(selected[1].cpMax, selected[0].cpMax);
   }
 }
 
@@ -865,8 +892,10 @@ std::string listed(const std::vector<LRESULT>& Values) {
 // with tabs at their stops and accents at their widths; an empty line is one row. The system
 // goes by the script items it splits a line into (letters, digits, punctuation): inside an item
 // a word stays on the row only with the blank after it, while blanks that end an item may reach
-// past the width; pairs it kerns ("Va") or joins ("fi") take their shaped widths. Without
-// WordWrap each line is one row.
+// past the width; pairs it kerns ("Va") or joins ("fi") take their shaped widths; blanks right
+// after a tab take no room. Without WordWrap each line is one row. Both controls have the
+// report's bars (ssBoth), hidden until needed as the program has them, and kept shown: each
+// shows the bars the other shows, its text as wide and as high.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) {
   TForm* form = own(newForm(960, 400));
   showAndActivate(form);
@@ -877,7 +906,7 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
   for (int i = 1; i <= 14; ++i)
     reported += " and (moradores <= " + std::to_string(10 * i) + ") and (estado = 'Pará') and (renda <= " +
                 std::to_string(1000 * i) + ".25)";
-  const std::map<std::string, std::string> lines = {
+  std::map<std::string, std::string> lines = {
       {"a stratum's condition", condition},
       {"a reported stratum's condition", reported},
       {"a word longer than a row", repeated("abcdefghij", 25) + " fim"},
@@ -897,35 +926,39 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
     Integer size;  // in points
   };
   const auto compare = [&](const Font& Face, const std::vector<Integer>& Widths, const std::vector<std::string>& Names) {
-    // Both controls are made in the font, as the program's report is: the system's control,
-    // once it has drawn in another font, draws accented letters of this one wider.
-    std::unique_ptr<TRichEdit> system(New<TRichEdit>(nullptr)), drawn(New<TRichEdit>(nullptr));
-    for (TRichEdit* rich : {system.get(), drawn.get()}) {
-      rich->Font()->SetName(Face.name);
-      rich->Font()->SetSize(Face.size);
-      rich->SetBounds(5, rich == system.get() ? 5 : 200, 300, 150);
-      rich->SetDrawsOwnLines(rich == drawn.get());
-      // The system's control lays its text out for the bar only when resized: the bar is there
-      // from the start, and the control is resized below.
-      rich->SetScrollBars(ssBoth);
-      rich->SetHideScrollBars(false);
-      rich->SetParent(form);
-    }
-    for (Integer width : Widths) {
-      for (TRichEdit* rich : {system.get(), drawn.get()}) rich->SetWidth(width);
-      for (const std::string& name : Names) {
-        SCOPED_TRACE(name + " at width " + std::to_string(width) + " in " + Face.name + " " + std::to_string(Face.size));
-        for (TRichEdit* rich : {system.get(), drawn.get()}) rich->SetText(lines.at(name));
-        const std::vector<LRESULT> expected = rowStarts(system.get());
-        EXPECT_EQ(listed(rowStarts(drawn.get())), listed(expected));
+    for (bool hideBars : {true, false}) {
+      SCOPED_TRACE(hideBars ? "bars hidden until needed" : "bars kept");
+      // Both controls are made in the font, as the program's report is: the system's control,
+      // once it has drawn in another font, draws accented letters of this one wider.
+      std::unique_ptr<TRichEdit> system(New<TRichEdit>(nullptr)), drawn(New<TRichEdit>(nullptr));
+      for (TRichEdit* rich : {system.get(), drawn.get()}) {
+        rich->Font()->SetName(Face.name);
+        rich->Font()->SetSize(Face.size);
+        rich->SetBounds(5, rich == system.get() ? 5 : 200, 300, 150);
+        rich->SetDrawsOwnLines(rich == drawn.get());
+        // The system's control lays its text out for a kept bar only when resized: the bar is
+        // there from the start, and the control is resized below.
+        rich->SetScrollBars(ssBoth);
+        rich->SetHideScrollBars(hideBars);
+        rich->SetParent(form);
       }
+      for (Integer width : Widths) {
+        for (TRichEdit* rich : {system.get(), drawn.get()}) rich->SetWidth(width);
+        for (const std::string& name : Names) {
+          SCOPED_TRACE(name + " at width " + std::to_string(width) + " in " + Face.name + " " + std::to_string(Face.size));
+          for (TRichEdit* rich : {system.get(), drawn.get()}) rich->SetText(lines.at(name));
+          const std::vector<LRESULT> expected = rowStarts(system.get());
+          EXPECT_EQ(listed(rowStarts(drawn.get())), listed(expected));
+          EXPECT_EQ(rectText(drawn->ClientRect()), rectText(system->ClientRect())) << "the bars shown";
+        }
+      }
+      for (TRichEdit* rich : {system.get(), drawn.get()}) {
+        rich->SetWordWrap(false);
+        rich->SetText(lines.at("a stratum's condition"));
+      }
+      EXPECT_EQ(listed(rowStarts(drawn.get())), " 0");
+      EXPECT_EQ(listed(rowStarts(system.get())), " 0");
     }
-    for (TRichEdit* rich : {system.get(), drawn.get()}) {
-      rich->SetWordWrap(false);
-      rich->SetText(lines.at("a stratum's condition"));
-    }
-    EXPECT_EQ(listed(rowStarts(drawn.get())), " 0");
-    EXPECT_EQ(listed(rowStarts(system.get())), " 0");
   };
   std::vector<std::string> all;
   for (const auto& [name, line] : lines) all.push_back(name);
@@ -950,6 +983,22 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
       {"punctuation and blanks", {"Tahoma", 9}, {133, 134, 136, 137}},
   };
   for (const Edge& edge : edges) compare(edge.font, edge.widths, {edge.line});
+
+  // Report-like lines with tabs among their words, some with blanks after a tab, in the
+  // program's font at the report's narrow widths.
+  std::mt19937 random(7);
+  const std::vector<std::string> words = {"Estrato:", "12", "and", "(renda", "<=", "1000.25)", "Variância", "123.4567,",
+                                          "Média", "Pará", "\t", "\t", "\t\t", "   ", "x", "moradores", "17"};
+  std::vector<std::string> tabbed;
+  for (int k = 0; k < 24; ++k) {
+    std::string line;
+    const auto count = 8 + random() % 20;
+    for (unsigned i = 0; i < count; ++i) line += (i > 0 && random() % 3 ? " " : "") + words[random() % words.size()];
+    tabbed.push_back("tabs " + std::to_string(k));
+    lines.emplace(tabbed.back(), line);
+  }
+  compare({"MS Sans Serif", 8}, {243, 180, 331}, tabbed);
+  compare({"Tahoma", 9}, {243}, tabbed);
 }
 
 namespace {
@@ -1015,6 +1064,8 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     control->SetFocus();
     ASSERT_TRUE(pumpUntil([&] { return GetFocus() == control->Handle(); }));
     const Integer rowHeight = rowHeightOf(control->Font());
+    // The rich edit's rows start a pixel down, as the system's rich edit's.
+    const Integer firstRowTop = rich ? 1 : 0;
 
     // Rows: the condition's first row is row 1, its second row 2.
     ASSERT_GT(send(control, EM_GETLINECOUNT), 4) << "the condition takes several rows";
@@ -1027,12 +1078,12 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     pressKey(VK_DOWN);
     pressKey(VK_END);
     EXPECT_EQ(control->SelStart(), secondRow) << "End stops at the first row's end";
-    EXPECT_EQ(caretAt().y, rowHeight) << "the caret stays on the first row";
+    EXPECT_EQ(caretAt().y, firstRowTop + rowHeight) << "the caret stays on the first row";
     pressKey(VK_HOME);
     EXPECT_EQ(control->SelStart(), conditionStart) << "Home goes to the row's start";
     pressKey(VK_DOWN);
     EXPECT_EQ(control->SelStart(), secondRow) << "Down goes to the next row of the same line";
-    EXPECT_EQ(caretAt().y, 2 * rowHeight);
+    EXPECT_EQ(caretAt().y, firstRowTop + 2 * rowHeight);
 
     // A click on the second row, in the middle of its sixth character.
     const LRESULT target = secondRow + 5;
@@ -1075,7 +1126,8 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     auto* system = New<TRichEdit>(other);
     system->SetParent(other);
     system->SetScrollBars(ssBoth);
-    system->SetHideScrollBars(false);
+    // As the control's own bars: the rich edit's hidden until needed, the memo's always shown.
+    system->SetHideScrollBars(rich);
     system->Font()->SetName("Tahoma");
     system->Font()->SetHeight(-12);
     system->SetText(condition);
@@ -1090,7 +1142,8 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     EXPECT_EQ(send(control, EM_LINEINDEX, 2), conditionStart + systemSecondRow);
     // On the display: the control's second row of the condition and the system's second row
     // begin with the same glyphs.
-    const TPoint ownRow = control->ClientToScreen(TPoint{static_cast<short>(LOWORD(send(control, EM_POSFROMCHAR, send(control, EM_LINEINDEX, 2)))), 2 * rowHeight});
+    const LRESULT ownAt = send(control, EM_POSFROMCHAR, send(control, EM_LINEINDEX, 2));
+    const TPoint ownRow = control->ClientToScreen(TPoint{static_cast<short>(LOWORD(ownAt)), static_cast<short>(HIWORD(ownAt))});
     POINTL systemAt{};
     SendMessageA(system->Handle(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&systemAt), systemSecondRow);
     const TPoint systemRow = system->ClientToScreen(TPoint{systemAt.x, systemAt.y});
@@ -1192,6 +1245,231 @@ TEST_F(ComCtrlsTest, WordKeysAndUpDownStopWhereTheSystemControlsStop) {
       const std::string seen = selectionsAfter(controls[1], across);
       EXPECT_EQ(seen.substr(seen.size() - 35), " 43+0 44+0 52+0 44+0 43+0 42+0 37+0") << seen;
     }
+    form->Close();
+  }
+}
+
+// A user types a short text into a rich edit over the system's control and into one drawing its
+// own lines (nothing, one letter, two, a line break alone), or loads a file of a few bytes into
+// them: the lines read whole as the lines' list holds them, one break after the last line.
+TEST_F(ComCtrlsTest, ShortTextsReadAsTheirLinesInBothKindsOfRichEdit) {
+  TForm* form = own(newForm(400, 300));
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 385, 125}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 130, 385, 250}, true);
+  showAndActivate(form);
+  struct Short {
+    const char* name;
+    std::string typed;  // '\r' is the Enter key
+    std::string expected;
+  };
+  for (const Short& text : std::vector<Short>{{"nothing", "", ""},
+                                              {"one letter", "x", "x\r\n"},
+                                              {"two letters", "xy", "xy\r\n"},
+                                              {"a line break alone", "\r", "\r\n"}}) {
+    SCOPED_TRACE(text.name);
+    for (TRichEdit* rich : {system, drawn}) {
+      SCOPED_TRACE(rich == drawn ? "drawing its own lines" : "the system's control");
+      clickAt(rich, TPoint{20, 20});
+      ASSERT_TRUE(pumpUntil([&] { return GetFocus() == rich->Handle(); }));
+      pressWith({VK_CONTROL}, 'A');
+      pressKey(VK_DELETE);
+      for (char c : text.typed) {
+        if (c == '\r') pressKey(VK_RETURN);
+        else typeText(std::string(1, c));
+      }
+      ASSERT_TRUE(pumpUntil([&] { return (rich->GetTextLen() > 0) == !text.typed.empty(); })) << "what was typed";
+      std::string lines = "unread";
+      EXPECT_NO_THROW(lines = rich->Lines()->Text());
+      EXPECT_EQ(lines, text.expected);
+    }
+  }
+  // Files of a few bytes, a line break alone in each form.
+  for (const auto& [bytes, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"", ""}, {"x", "x\r\n"}, {"xy", "xy\r\n"}, {"\r\n", "\r\n"}, {"\r", "\r\n"}, {"\n", "\r\n"}}) {
+    SCOPED_TRACE("a file of " + std::to_string(bytes.size()) + " bytes: " + listed({bytes.empty() ? 0 : bytes[0]}));
+    for (TRichEdit* rich : {system, drawn}) {
+      SCOPED_TRACE(rich == drawn ? "drawing its own lines" : "the system's control");
+      TStringStream file(bytes);
+      EXPECT_NO_THROW(rich->Lines()->LoadFromStream(&file));
+      std::string lines = "unread";
+      EXPECT_NO_THROW(lines = rich->Lines()->Text());
+      EXPECT_EQ(lines, expected);
+    }
+  }
+}
+
+namespace {
+
+// Whether the display shows a scroll bar's first arrow in the corner of Control's window where
+// its vertical bar (Vertical) or its horizontal one begins: most of the square differs from the
+// text's background there.
+bool barOnDisplay(TWinControl* Control, bool Vertical) {
+  RECT window;
+  GetWindowRect(Control->Handle(), &window);
+  const int edge = GetSystemMetrics(SM_CXEDGE), side = GetSystemMetrics(SM_CXVSCROLL);
+  const TRect square = Vertical ? TRect{window.right - edge - side, window.top + edge, window.right - edge, window.top + edge + side}
+                                : TRect{window.left + edge, window.bottom - edge - side, window.left + edge + side, window.bottom - edge};
+  TBitmap shot;
+  captureScreen(square, shot);
+  const uint32_t background = rgbOf(clWindow);
+  Integer other = 0;
+  for (Integer y = 0; y < side; ++y)
+    for (Integer x = 0; x < side; ++x) other += pixelAt(shot, x, y) != background;
+  return other > side * side / 2;
+}
+
+}  // namespace
+
+// A user types lines into the report's kind of rich edit (both bars, ssBoth, hidden until
+// needed) drawing its own lines and into the system's rich edit of the same properties beside
+// it, then a line longer than the control is wide, then deletes everything: no bar shows while
+// the text fits, the vertical one shows from the row that no longer fits and goes with the text,
+// and the horizontal one never shows, the lines wrapping. After each step the display shows the
+// same bars in both, and their text areas are as large.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesShowsTheScrollBarsTheSystemRichEditShows) {
+  TForm* form = own(newForm(540, 200));
+  TRichEdit* controls[2];
+  for (int i = 0; i < 2; ++i) {
+    TRichEdit* rich = New<TRichEdit>(form);
+    rich->SetBounds(5 + 265 * i, 5, 250, 120);
+    rich->SetDrawsOwnLines(i == 1);
+    rich->SetScrollBars(ssBoth);
+    rich->SetParent(form);
+    controls[i] = rich;
+  }
+  showAndActivate(form);
+  // Each step's bars on the display ("v" and "h", or "-") and text area, in turn in each control.
+  const auto stepsIn = [&](TRichEdit* Rich) {
+    // What is typed takes the format of the text before it: a first line set whole, in the
+    // control's default format.
+    Rich->SetText("l");
+    std::vector<std::string> seen;
+    const auto look = [&] {
+      pumpUntilIdle();
+      seen.push_back(std::string(barOnDisplay(Rich, true) ? "v" : "-") + (barOnDisplay(Rich, false) ? "h" : "-") + " " +
+                     rectText(Rich->ClientRect()));
+    };
+    clickAt(Rich, TPoint{60, 60});
+    pumpUntil([&] { return GetFocus() == Rich->Handle(); });
+    pressWith({VK_CONTROL}, VK_END);
+    look();
+    for (int row = 2; row <= 12; ++row) {
+      pressKey(VK_RETURN);
+      typeText("l");
+      look();
+    }
+    typeText("and (regiao = 'Norte') and (estado = 'Para') and (zona = 'Urbana') fim");
+    look();
+    pressWith({VK_CONTROL}, 'A');
+    pressKey(VK_DELETE);
+    look();
+    return seen;
+  };
+  const std::vector<std::string> expected = stepsIn(controls[0]);
+  const std::vector<std::string> seen = stepsIn(controls[1]);
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t step = 0; step < seen.size(); ++step) EXPECT_EQ(seen[step], expected[step]) << "after step " << step;
+  EXPECT_EQ(expected.front().substr(0, 2), "--") << "the system's, at the start";
+  EXPECT_EQ(expected[11].substr(0, 2), "v-") << "the system's, with twelve rows";
+}
+
+// A user moves the caret along a line of kerned and joined pairs with Right, and clicks at the
+// quarters of its characters, in a rich edit drawing its own lines and in the system's rich edit
+// of the same font beside it: the caret stands within a pixel of the system's at every place,
+// each click takes the character the system's takes, and the display shows the line as wide.
+TEST_F(ComCtrlsTest, CaretClicksAndDrawingGoByTheSystemRichEditsWidthsAlongALine) {
+  const std::string line = "AVATAR Va To LT Ty Yo AV WA fi fl Pará VAVA";
+  struct Face {
+    const char* name;
+    Integer size;  // in points
+    bool clicks;   // also clicked along
+  };
+  for (const Face& face : {Face{"MS Sans Serif", 8, true}, Face{"Tahoma", 12, false}, Face{"Tahoma", 16, false}}) {
+    SCOPED_TRACE(std::string(face.name) + " " + std::to_string(face.size));
+    TForm* form = own(newForm(760, 300));
+    TRichEdit* controls[2];
+    for (int i = 0; i < 2; ++i) {
+      TRichEdit* rich = New<TRichEdit>(form);
+      rich->Font()->SetName(face.name);
+      rich->Font()->SetSize(face.size);
+      rich->SetBounds(5, 5 + 100 * i, 740, 90);
+      rich->SetDrawsOwnLines(i == 1);
+      rich->SetParent(form);
+      controls[i] = rich;
+    }
+    TRichEdit* system = controls[0];
+    TRichEdit* drawn = controls[1];
+    showAndActivate(form);
+    // Set whole, in the control's default format.
+    for (TRichEdit* rich : controls) rich->SetText(line);
+    // The system's character places, and the drawn one's, in the rich edit's own form of the
+    // message.
+    std::vector<LONG> places;
+    std::string placedOff;
+    for (size_t i = 0; i <= line.size(); ++i) {
+      POINTL at[2] = {{-7, -7}, {-7, -7}};
+      for (TRichEdit* rich : controls)
+        SendMessageA(rich->Handle(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at[rich == drawn]), static_cast<LPARAM>(i));
+      places.push_back(at[0].x);
+      if (std::abs(at[1].x - at[0].x) > 1 || at[1].y != at[0].y)
+        placedOff += " " + std::to_string(i) + ":" + std::to_string(at[1].x) + "," + std::to_string(at[1].y) + "/" +
+                     std::to_string(at[0].x) + "," + std::to_string(at[0].y);
+    }
+    ASSERT_GT(places.back(), places.front());
+    EXPECT_EQ(placedOff, "") << "characters placed (own/system's) more than a pixel from the system's";
+    const Integer rowMiddle = 1 + rowHeightOf(system->Font()) / 2;
+
+    // The caret after each Right from the line's start.
+    std::vector<LONG> carets[2];
+    for (TRichEdit* rich : controls) {
+      clickAt(rich, TPoint{places.back() + 20, rowMiddle});
+      ASSERT_TRUE(pumpUntil([&] { return GetFocus() == rich->Handle(); }));
+      pressKey(VK_HOME);
+      for (size_t i = 0; i <= line.size(); ++i) {
+        if (i > 0) pressKey(VK_RIGHT);
+        carets[rich == drawn].push_back(caretAt().x);
+      }
+    }
+    std::string offBy;
+    for (size_t i = 0; i <= line.size(); ++i)
+      if (std::abs(carets[1][i] - carets[0][i]) > 1)
+        offBy += " " + std::to_string(i) + ":" + std::to_string(carets[1][i]) + "/" + std::to_string(carets[0][i]);
+    EXPECT_EQ(offBy, "") << "places where the caret stands (own/system's) more than a pixel from the system's";
+
+    // The line as the display shows it: its ink begins and ends where the system's does.
+    const auto inkEnds = [&](TRichEdit* Rich) {
+      const TPoint corner = Rich->ClientToScreen(TPoint{0, 0});
+      const std::string columns = inkColumns(TRect{corner.x, corner.y + 1, corner.x + places.back() + 40,
+                                                   corner.y + 1 + rowHeightOf(Rich->Font())});
+      return std::make_pair(static_cast<long>(columns.find('#')), static_cast<long>(columns.rfind('#')));
+    };
+    // Seen with the focus elsewhere, no caret over the line.
+    TButton* elsewhere = New<TButton>(form);
+    elsewhere->SetParent(form);
+    elsewhere->SetBounds(5, 200, 60, 20);
+    elsewhere->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == elsewhere->Handle() && pumpUntilIdle(); }));
+    const auto systemInk = inkEnds(system), drawnInk = inkEnds(drawn);
+    EXPECT_NEAR(drawnInk.first, systemInk.first, 1) << "where the line's ink begins";
+    EXPECT_NEAR(drawnInk.second, systemInk.second, 1) << "where the line's ink ends";
+
+    if (!face.clicks) continue;
+    // Clicks at a quarter and at three quarters of each character of the line's first words, in
+    // turn in each control (so that no two clicks in a row make a double click).
+    std::string differ;
+    for (size_t i = 0; i < 22; ++i) {
+      for (int quarter : {1, 3}) {
+        const LONG x = places[i] + (places[i + 1] - places[i]) * quarter / 4;
+        Integer taken[2];
+        for (TRichEdit* rich : controls) {
+          clickAt(rich, TPoint{x, rowMiddle});
+          taken[rich == drawn] = rich->SelStart();
+        }
+        if (taken[1] != taken[0])
+          differ += " x" + std::to_string(x) + ":" + std::to_string(taken[1]) + "/" + std::to_string(taken[0]);
+      }
+    }
+    EXPECT_EQ(differ, "") << "clicks (at x) that take another character (own/system's)";
     form->Close();
   }
 }
