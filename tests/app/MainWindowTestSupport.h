@@ -121,10 +121,13 @@ private:
 };
 
 // Things a user does while a long step of the window works (a run, "Abrir"), one after another,
-// each from a timer that the step's own message handling calls (the test's thread is inside the
-// step meanwhile). The first step comes once Ready() holds. A step is done once its input has
-// been taken from the queue and the step has handed out its messages a few more times (what the
-// input brought about has been carried out); Seen then reads the outcome, with the step's name.
+// from a timer that the step's own message handling calls (the test's thread is inside the step
+// meanwhile). Once Ready() holds, the step is held where it handed out its messages: the steps
+// are made in a message loop of their own inside that call, as the step's handling would make
+// them, so a step that goes faster than the user on a quiet machine, or the user slower on a
+// loaded one, cannot end before every step is made. A step is done once its input has been taken
+// from the queue and a few more rounds of messages have gone by (what the input brought about has
+// been carried out); Seen then reads the outcome, with the step's name.
 class UserDuringRun {
 public:
   struct Step {
@@ -153,8 +156,13 @@ private:
     UserDuringRun* self = current_;
     if (!self || self->inTick_ || self->next_ >= self->steps_.size() || !self->ready_()) return;
     self->inTick_ = true;
-    self->step();
-    self->inTick_ = false;
+    ScopeExit leave([self] { self->inTick_ = false; });
+    // The window's messages go through the application, with whatever filter the step set.
+    while (self->next_ < self->steps_.size()) {
+      self->step();
+      Application->ProcessMessages();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
   }
   void step() {
     if (!acted_) {
