@@ -41,7 +41,7 @@ stop_desktops() {
       kill -CONT $stopped 2>/dev/null || true
       return 0
     fi
-    sleep 0.02
+    sleep 0.05
   done
 }
 stop_desktops &
