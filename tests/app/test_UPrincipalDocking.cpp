@@ -19,9 +19,6 @@ using namespace guitest;
 
 namespace {
 
-// A drag's result is awaited as long as a loaded machine may need: the bound is for a hang.
-const DWORD kDragSettles = 120000;
-
 TRect screenRect(HWND Wnd) {
   RECT r;
   GetWindowRect(Wnd, &r);
@@ -45,7 +42,7 @@ TEST(MainWindowDocking, PrincipalFloatsDocksAtEveryEdgeAndComesBackByDoubleClick
   TRect r = screenRect(bar->Control()->Handle());
   TPoint middle = form->ClientToScreen(Point(form->ClientWidth() / 2, form->ClientHeight() / 2));
   dragWithOwnInput(Point(r.left + 4, r.top + 13), middle);
-  pumpUntil([&] { return bar->DockingStyle() == dsNone; }, kDragSettles);
+  pumpUntil([&] { return bar->DockingStyle() == dsNone; });
   pumpUntilIdle();
   ASSERT_EQ(bar->DockingStyle(), dsNone);
   ASSERT_TRUE(bar->Control()->IsFloating());
@@ -77,7 +74,7 @@ TEST(MainWindowDocking, PrincipalFloatsDocksAtEveryEdgeAndComesBackByDoubleClick
                     : edge.style == dsTop   ? Point((s.left + s.right) / 2, s.top + 3)
                                             : Point((s.left + s.right) / 2, s.bottom - 3);
     dragWithOwnInput(captionPoint(), target);
-    pumpUntil([&] { return bar->DockingStyle() == edge.style; }, kDragSettles);
+    pumpUntil([&] { return bar->DockingStyle() == edge.style; });
     pumpUntilIdle();
     ASSERT_EQ(bar->DockingStyle(), edge.style) << edge.name;
     TdxBarControl* window = bar->Control();
@@ -98,7 +95,7 @@ TEST(MainWindowDocking, PrincipalFloatsDocksAtEveryEdgeAndComesBackByDoubleClick
     }
     if (edge.style == dsTop) break;
     dragWithOwnInput(gripPoint(), middle);
-    pumpUntil([&] { return bar->DockingStyle() == dsNone; }, kDragSettles);
+    pumpUntil([&] { return bar->DockingStyle() == dsNone; });
     pumpUntilIdle();
     ASSERT_EQ(bar->DockingStyle(), dsNone) << edge.name;
   }
@@ -107,11 +104,11 @@ TEST(MainWindowDocking, PrincipalFloatsDocksAtEveryEdgeAndComesBackByDoubleClick
   // A double click on the grip floats it, one on the caption docks it back at the top.
   TPoint grip = bar->Control()->ScreenToClient(gripPoint());
   doubleClickAt(bar->Control(), grip);
-  pumpUntil([&] { return bar->DockingStyle() == dsNone; }, kDragSettles);
+  pumpUntil([&] { return bar->DockingStyle() == dsNone; });
   pumpUntilIdle();
   ASSERT_EQ(bar->DockingStyle(), dsNone);
   doubleClickAt(bar->Control(), bar->Control()->ScreenToClient(captionPoint()));
-  pumpUntil([&] { return bar->DockingStyle() == dsTop; }, kDragSettles);
+  pumpUntil([&] { return bar->DockingStyle() == dsTop; });
   pumpUntilIdle();
   EXPECT_EQ(bar->DockingStyle(), dsTop);
   EXPECT_EQ(top->Height(), 26);
@@ -134,7 +131,7 @@ TEST(MainWindowDocking, TheFloatingToolbarStaysAboveTheWindowWhenItComesBack) {
   TRect r = screenRect(bar->Control()->Handle());
   TPoint middle = form->ClientToScreen(Point(form->ClientWidth() / 2, form->ClientHeight() / 2));
   dragWithOwnInput(Point(r.left + 4, r.top + 13), middle);
-  ASSERT_TRUE(pumpUntil([&] { return bar->DockingStyle() == dsNone; }, kDragSettles));
+  ASSERT_TRUE(pumpUntil([&] { return bar->DockingStyle() == dsNone; }));
   moveMouseTo(Point(5, GetSystemMetrics(SM_CYSCREEN) - 5));
   HWND f = form->Handle();
   HWND floating = bar->Control()->Handle();
@@ -147,13 +144,13 @@ TEST(MainWindowDocking, TheFloatingToolbarStaysAboveTheWindowWhenItComesBack) {
   steps.push_back(
       {"another window activated, then the window's caption clicked", [&] {
          showAndActivate(other.get());
-         EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(floating); }, kDragSettles)) << "the inactive window's toolbar hides";
+         EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(floating); })) << "the inactive window's toolbar hides";
          ASSERT_TRUE(clickFrame(f, HTCAPTION));
        }});
   for (const UserStep& step : steps) {
     SCOPED_TRACE(step.What);
     step.Act();
-    ASSERT_TRUE(pumpUntil([&] { return !IsIconic(f) && GetActiveWindow() == f && IsWindowVisible(floating); }, kDragSettles))
+    ASSERT_TRUE(pumpUntil([&] { return !IsIconic(f) && GetActiveWindow() == f && IsWindowVisible(floating); }))
         << "the window is back and active, its toolbar shown";
     EXPECT_EQ(bar->Control()->Handle(), floating) << "the same toolbar window";
     EXPECT_TRUE(windowOnTop(floating));
