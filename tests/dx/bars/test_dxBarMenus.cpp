@@ -1666,36 +1666,6 @@ TEST_F(MenuTest, EachAnimationEndsWithTheMenuWholeAndNoWorkerLeft) {
   pressKey(VK_ESCAPE);
 }
 
-TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
-  TdxBarSubItem* longo = addLongMenu();
-
-  // A key while the menu grows: it jumps to its full size.
-  clickOnScreen(linkScreenCentre(barLink(2)));
-  ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
-  TdxBarSubMenuControl* menu = menuOf(longo);
-  // Sent at once: the worker waits for this thread, so the growth is surely under way.
-  SendMessageA(menu->Handle(), WM_KEYDOWN, VK_DOWN, 0);
-  EXPECT_FALSE(menu->IsAnimating()) << "the key stopped the worker before it was handled";
-  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
-  EXPECT_EQ(menu->ClientHeight(), menu->MenuSize().cy) << "at its full size";
-  pressKey(VK_ESCAPE);
-  pressKey(VK_ESCAPE);
-  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
-
-  // The form goes while the menu grows.
-  clickOnScreen(linkScreenCentre(barLink(2)));
-  ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
-  HANDLE worker = nullptr;
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), TdxBarSubMenuControl::AnimationThread(), GetCurrentProcess(),
-                              &worker, SYNCHRONIZE, FALSE, 0));
-  form.reset();
-  EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_OBJECT_0) << "the worker ended with the form";
-  CloseHandle(worker);
-  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
-  pumpUntilIdle();
-  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
-}
-
 // Holds each growth after its first frame (until stopped, or until the hold is lifted): a
 // test then acts while the menu surely grows, however loaded the machine is.
 class GrowthHeld {
@@ -1724,6 +1694,39 @@ public:
 private:
   HANDLE handle_ = nullptr;
 };
+
+TEST_F(MenuTest, AKeyStopsTheGrowthAndFreeingTheFormEndsTheWorker) {
+  TdxBarSubItem* longo = addLongMenu();
+  // Each growth is held after its first frame: the wait below sees it under way however loaded
+  // the machine is.
+  GrowthHeld held(TdxBarSubMenuControl::GrowthHold::UntilStopped);
+
+  // A key while the menu grows: it jumps to its full size.
+  clickOnScreen(linkScreenCentre(barLink(2)));
+  ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
+  TdxBarSubMenuControl* menu = menuOf(longo);
+  // Sent at once: the worker waits for this thread, so the growth is surely under way.
+  SendMessageA(menu->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_FALSE(menu->IsAnimating()) << "the key stopped the worker before it was handled";
+  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
+  EXPECT_EQ(menu->ClientHeight(), menu->MenuSize().cy) << "at its full size";
+  pressKey(VK_ESCAPE);
+  pressKey(VK_ESCAPE);
+  ASSERT_TRUE(pumpUntil([&] { return dxBarActiveBarControl() == nullptr; }));
+
+  // The form goes while the menu grows.
+  clickOnScreen(linkScreenCentre(barLink(2)));
+  ASSERT_TRUE(pumpUntil([&] { return menuOf(longo) && menuOf(longo)->IsAnimating(); }));
+  HANDLE worker = nullptr;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), TdxBarSubMenuControl::AnimationThread(), GetCurrentProcess(),
+                              &worker, SYNCHRONIZE, FALSE, 0));
+  form.reset();
+  EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_OBJECT_0) << "the worker ended with the form";
+  CloseHandle(worker);
+  EXPECT_EQ(TdxBarSubMenuControl::AnimationThread(), nullptr);
+  pumpUntilIdle();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
 
 // Each way the user stops a growing menu: the worker has ended before the stop is handled,
 // and the menu is either whole at its full size or closed.

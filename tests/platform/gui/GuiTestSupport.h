@@ -26,8 +26,11 @@ inline TPoint centreOf(TControl* Control) { return TPoint{Control->Width() / 2, 
 
 // Handles messages for Milliseconds.
 void pumpFor(DWORD Milliseconds);
+// How long a wait for what must come lasts at most, unless its caller says: a bound for a
+// hang, which no loaded machine reaches.
+constexpr DWORD kHangMs = 120000;
 // Handles messages until Done() holds or Milliseconds pass; whether it held.
-bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = 3000);
+bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = kHangMs);
 // Handles messages until Done() holds or a timer of this thread set to Milliseconds has run
 // out; whether Done() held first. On a busy machine the timers of one thread are late
 // together: a repetition compared with such a timer holds where a clock reading does not.
@@ -39,7 +42,7 @@ bool pumpUntilIdle(DWORD Milliseconds = 3000);
 // Handles messages until the thread has taken every input message waiting for it: what a
 // step of real input does has been done, on a slow machine too. Every input helper below
 // ends with it.
-bool pumpUntilInputTaken(DWORD Milliseconds = 3000);
+bool pumpUntilInputTaken(DWORD Milliseconds = kHangMs);
 // Handles this thread's messages until Thread has ended, however long that takes, and closes
 // its handle: a thread that reads what its starter owns (a script on the starter's stack) must
 // be over before the starter goes on. The thread's own waits must be bounded.
