@@ -154,15 +154,27 @@ public:
 private:
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     UserDuringRun* self = current_;
-    if (!self || self->inTick_ || self->next_ >= self->steps_.size() || !self->ready_()) return;
-    self->inTick_ = true;
-    ScopeExit leave([self] { self->inTick_ = false; });
+    if (!self || self->inStep_ || self->next_ >= self->steps_.size()) return;
+    if (self->holding_) {
+      // A message loop of the system's own inside the hold (a title bar's move) hands out this
+      // timer too: the next step comes from there.
+      self->oneStep();
+      return;
+    }
+    if (!self->ready_()) return;
+    self->holding_ = true;
+    ScopeExit leave([self] { self->holding_ = false; });
     // The window's messages go through the application, with whatever filter the step set.
     while (self->next_ < self->steps_.size()) {
-      self->step();
+      self->oneStep();
       Application->ProcessMessages();
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+  }
+  void oneStep() {
+    inStep_ = true;
+    ScopeExit leave([this] { inStep_ = false; });
+    step();
   }
   void step() {
     if (!acted_) {
@@ -188,7 +200,8 @@ private:
   UINT_PTR timer_ = 0;
   size_t next_ = 0;
   bool acted_ = false;
-  bool inTick_ = false;
+  bool inStep_ = false;
+  bool holding_ = false;
   Integer quietTicks_ = 0;
 };
 
