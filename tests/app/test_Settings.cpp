@@ -89,6 +89,26 @@ protected:
   }
   std::string suffix() const { return Format("(%dx%d)", Screen->Width(), Screen->Height()); }
 
+  // A settings file the program cannot write, made and undone, with the cause its sentence gives.
+  struct UnsavableFile {
+    const char* What;
+    std::function<void()> Make, Undo;
+    std::string Cause;
+  };
+  std::vector<UnsavableFile> unsavableFiles() {
+    return {
+        {"a read-only file", [this] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY); },
+         [this] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); },
+         "o arquivo está marcado como somente leitura"},
+        {"a folder in the file's place",
+         [this] {
+           DeleteFile(iniPath);
+           CreateDirectoryA(iniPath.c_str(), nullptr);
+         },
+         [this] { RemoveDirectoryA(iniPath.c_str()); }, "o sistema não deixou gravá-lo (o acesso foi negado)"},
+    };
+  }
+
   std::string iniPath;
 };
 
@@ -241,23 +261,7 @@ void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCu
 // just read; the window still closes, and goes without a second box. The file is made
 // read-only, or a folder takes its name (no file can be written there).
 TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
-  struct Case {
-    const char* What;
-    std::function<void()> Make, Undo;
-    std::string Cause;
-  };
-  const Case cases[] = {
-      {"a read-only file", [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY); },
-       [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); }, "o arquivo está marcado como somente leitura"},
-      {"a folder in the file's place",
-       [&] {
-         DeleteFile(iniPath);
-         CreateDirectoryA(iniPath.c_str(), nullptr);
-       },
-       [&] { RemoveDirectoryA(iniPath.c_str()); },
-       "o sistema não deixou gravá-lo (o acesso foi negado)"},
-  };
-  for (const Case& c : cases) {
+  for (const UnsavableFile& c : unsavableFiles()) {
     SCOPED_TRACE(c.What);
     guitest::MessageBoxLog untilClosing;
     quit(start());
@@ -291,23 +295,9 @@ TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
 // narrow to show that button, picks it from the menu the toolbar's mark opens. The file is
 // made read-only, or a folder takes its name.
 TEST_F(SettingsTest, SavingTheSettingsRefusedIsToldInTheClosesSentenceFromTheButtonAndTheMenu) {
-  struct Cause {
-    const char* What;
-    std::function<void()> Make, Undo;
-    std::string Words;
-  };
-  const Cause causes[] = {
-      {"a read-only file", [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY); },
-       [&] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); }, "o arquivo está marcado como somente leitura"},
-      {"a folder in the file's place",
-       [&] {
-         DeleteFile(iniPath);
-         CreateDirectoryA(iniPath.c_str(), nullptr);
-       },
-       [&] { RemoveDirectoryA(iniPath.c_str()); }, "o sistema não deixou gravá-lo (o acesso foi negado)"},
-  };
+  const std::vector<UnsavableFile> causes = unsavableFiles();
   for (const bool fromMenu : {false, true}) {
-    for (const Cause& c : causes) {
+    for (const UnsavableFile& c : causes) {
       SCOPED_TRACE(std::string(fromMenu ? "the mark's menu, " : "the toolbar's button, ") + c.What);
       quit(start());
       c.Make();
@@ -340,7 +330,7 @@ TEST_F(SettingsTest, SavingTheSettingsRefusedIsToldInTheClosesSentenceFromTheBut
       guitest::pumpUntilIdle();
       ASSERT_EQ(boxes().Calls().size(), 1u) << "in one box";
       EXPECT_EQ(boxes().Calls()[0].Text, "Não foi possível salvar as configurações do programa no arquivo \"" +
-                                             form->JvAppIniFileStorage1->FullFileName() + "\": " + c.Words + ".");
+                                             form->JvAppIniFileStorage1->FullFileName() + "\": " + c.Cause + ".");
       quit(form);
       expectBoxes();  // the close tells it again, as the test of the close checks
     }
