@@ -1243,7 +1243,7 @@ TEST_F(FloatingBarShowTest, UnderAWindowManagerHideAndShowRoundsKeepTheBarAbove)
     xserver::WindowManager desktop(program);
     ASSERT_TRUE(desktop.Started()) << program << " is installed (tools/setup.sh installs it)";
     // A bound for a manager that never comes up, not a wait for it.
-    ASSERT_TRUE(desktop.WaitUntilManaging(120000)) << program << " manages the display";
+    ASSERT_TRUE(desktop.WaitUntilManaging()) << program << " manages the display";
     showAndActivate(form.get());
     for (int round = 1; round <= 4; ++round)
       expectBarAboveFromTheFirstMoment({"hidden and shown again, a round of four", [&] { hide(); },

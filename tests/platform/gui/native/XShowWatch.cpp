@@ -50,14 +50,12 @@ struct ShowWatch::State {
   // The states seen, each when it began: read once the thread has ended.
   std::string states;
   int lastState = -1;
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
   void note(bool LowerShown, bool UpperShown, bool UpperAbove, bool OverPlace) {
     const int state = LowerShown | UpperShown << 1 | UpperAbove << 2 | OverPlace << 3;
     if (state == lastState) return;
     lastState = state;
-    const auto at = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    states += std::to_string(at.count() / 1000.0) + " ms: form " + (LowerShown ? "mapped" : "unmapped") +
+    states += "sample " + std::to_string(samples.load()) + ": form " + (LowerShown ? "mapped" : "unmapped") +
               (OverPlace ? " over the place" : "") + ", bar " + (UpperShown ? "mapped" : "unmapped") +
               (UpperShown ? (UpperAbove ? " above" : " under") : "") + "\n";
   }

@@ -46,7 +46,7 @@ public:
   // Whether the click was given.
   bool Clicked() const;
   // Once stopped: each state the samples found (the lower window mapped or not, over the place
-  // or not, the upper one mapped or not, above or under it), one a line, with when it began.
+  // or not, the upper one mapped or not, above or under it), one a line, with the sample it began at.
   std::string States() const;
 
 private:

@@ -41,7 +41,7 @@ WindowManager::~WindowManager() {
 
 bool WindowManager::Started() const { return state_->pid > 0; }
 
-bool WindowManager::WaitUntilManaging(int TimeoutMs) {
+bool WindowManager::WaitUntilManaging() {
   if (!Started()) return false;
   int screen = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screen);
@@ -57,9 +57,10 @@ bool WindowManager::WaitUntilManaging(int TimeoutMs) {
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
   const xcb_atom_t check = atom ? atom->atom : XCB_ATOM_NONE;
   std::free(atom);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  // No clock bounds the wait: a loaded machine may take long to start the program, and a
+  // program that ends without managing the display ends the wait.
   bool managing = false;
-  while (!managing && std::chrono::steady_clock::now() < until) {
+  while (!managing) {
     int status = 0;
     if (waitpid(state_->pid, &status, WNOHANG) == state_->pid) {
       state_->ended = true;

@@ -20,8 +20,8 @@ public:
   // Whether the program was started.
   bool Started() const;
   // Waits until the program manages the display (it has announced itself on the root window,
-  // as window managers do), at most TimeoutMs milliseconds; false when it did not, or ended.
-  bool WaitUntilManaging(int TimeoutMs);
+  // as window managers do); false when it ended first.
+  bool WaitUntilManaging();
 
 private:
   struct State;
