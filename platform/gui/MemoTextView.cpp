@@ -79,6 +79,14 @@ size_t MemoText::Replace(size_t From, size_t To, const std::string& S) {
 
 namespace {
 
+// Where the blanks opening the run [From, To) of S end when a tab follows them (the system's
+// string analysis gives them no room); From otherwise.
+size_t blanksBeforeTab(const char* S, size_t From, size_t To) {
+  size_t at = From;
+  while (at < To && S[at] == ' ') ++at;
+  return at < To && S[at] == '\t' ? at : From;
+}
+
 // A DC of the view's window with its font selected, for measuring.
 class MeasureDC {
 public:
@@ -105,6 +113,7 @@ void MemoTextView::Attach(HWND Window) {
   if (!Window) return;
   // The bars the window was made with: a bar the view hides drops its style bit.
   bars_ = GetWindowLongA(Window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL | ES_DISABLENOSCROLL);
+  sunken_ = (GetWindowLongA(Window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
   fontChanged(font_);
   // Text put in before the window came shows with its caret in view, as once it has a window.
   scrollCaretIntoView();
@@ -284,9 +293,18 @@ void MemoTextView::fontChanged(HFONT Font) {
   GetTextMetricsA(dc, &metrics);
   lineHeight_ = std::max<int>(1, metrics.tmHeight);
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
-  tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440)) : 8 * charWidth_;
+  // The edit control's tabs stand every 32 dialog units of the font: eight times its average
+  // letter, measured over the alphabet as the system's dialogs measure it.
+  SIZE alphabet{};
+  const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const int unit = GetTextExtentPoint32A(dc, letters, 52, &alphabet) ? (alphabet.cx / 26 + 1) / 2 : charWidth_;
+  tabWidth_ = tabTwips_ > 0 ? std::max(1, MulDiv(tabTwips_, GetDeviceCaps(dc, LOGPIXELSX), 1440))
+                            : 8 * (breakCountsOne_ ? charWidth_ : std::max(1, unit));
+  // And its margins are half that letter.
+  fontMargin_ = std::max(1, unit) / 2;
   if (!GetCharWidth32A(dc, 0, 255, widths_.data())) widths_.fill(charWidth_);
   shapedPairs_.clear();
+  editPairs_.clear();
   widestKnown_ = false;
   invalidateRows();
   if (focused_) {
@@ -308,8 +326,10 @@ RECT MemoTextView::textArea() const {
   if (window_) GetClientRect(window_, &r);
   // The rich edit's first row starts a pixel down, as it does beside the text.
   if (breakCountsOne_) r.top = std::min(r.bottom, r.top + 1);
-  r.left += margin_;
-  r.right = std::max(r.left, r.right - margin_);
+  // The edit control keeps a pixel more inside a sunken edge.
+  const int margin = margin_ < 0 ? fontMargin_ + (sunken_ ? 1 : 0) : margin_;
+  r.left += margin;
+  r.right = std::max(r.left, r.right - margin);
   return r;
 }
 
@@ -341,9 +361,27 @@ const std::vector<long>& MemoTextView::lineAdvances(size_t Line) const {
     std::vector<uint32_t> rows;
     layOutAsRichEdit(Line, &rows, &advances_);
   } else {
+    // As the edit control measures each row as one run: kerned pairs within the row, blanks
+    // right after a tab of the row taking no room.
     const char* s = text_.LineData(Line);
-    advances_.resize(text_.LineLength(Line));
-    for (size_t i = 0; i < advances_.size(); ++i) advances_[i] = widths_[static_cast<unsigned char>(s[i])];
+    const size_t length = text_.LineLength(Line), lineStart = text_.LineStart(Line);
+    editAdvances(s, length, advances_);
+    auto row = wrapping() ? std::upper_bound(rows_.begin(), rows_.end(), static_cast<uint32_t>(lineStart)) : rows_.end();
+    const auto rowStartsAt = [&](size_t Column) {
+      return row != rows_.end() && *row == lineStart + Column && Column < length;
+    };
+    bool afterTab = length > 0 && s[blanksBeforeTab(s, 0, length)] == '\t';
+    for (size_t i = 0; i < length; ++i) {
+      if (rowStartsAt(i)) {
+        afterTab = s[blanksBeforeTab(s, i, length)] == '\t';
+        ++row;
+      }
+      // A row's last character is not kerned with the next row's first.
+      if (rowStartsAt(i + 1) && s[i] != '\t') advances_[i] = widths_[static_cast<unsigned char>(s[i])];
+      if (s[i] == '\t') afterTab = true;
+      else if (afterTab && s[i] == ' ') advances_[i] = 0;
+      else afterTab = false;
+    }
   }
   return advances_;
 }
@@ -393,58 +431,8 @@ size_t MemoTextView::posAt(POINT Client, bool* AfterWrap) const {
 // Rows.
 
 void MemoTextView::wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const {
-  if (breakCountsOne_) {
-    wrapLineAsRichEdit(Line, RowStarts);
-    return;
-  }
-  const char* s = text_.LineData(Line);
-  const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
-  const long width = rowsWidth_;
-  // Whether the text from From to the next tab or the line's end, at x, ends within the width.
-  const auto restFits = [&](size_t From, long X) {
-    for (size_t k = From; k < length && s[k] != '\t' && X <= width; ++k) X += widths_[static_cast<unsigned char>(s[k])];
-    return X <= width;
-  };
-  size_t start = 0;
-  while (start < length) {
-    long x = 0;
-    size_t breakAt = start;  // where the row may end: after its last run of spaces, or before a tab
-    size_t i = start;
-    // Text that ends within the width up to a tab or the line's end stays whole; text that does
-    // not breaks where its characters' widths end within the width.
-    bool fits = restFits(i, x);
-    for (; i < length; ++i) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if (c == '\t') {
-        // A tab reaching past the width starts the next row.
-        const long next = (x / tabWidth_ + 1) * tabWidth_;
-        if (i > start) breakAt = i;
-        if (next > width && i > start) break;
-        x = next;
-        fits = restFits(i + 1, x);
-        continue;
-      }
-      if (fits) {
-        x += widths_[c];
-        continue;
-      }
-      if (c == ' ') {
-        for (; i < length && s[i] == ' '; ++i) x += widths_[' '];
-        breakAt = i--;
-        continue;
-      }
-      if (x + widths_[c] > width) break;
-      x += widths_[c];
-    }
-    if (i >= length) return;
-    // A row without a place to break ends at the last character whose width fits (what it draws
-    // may reach the last pixel), and holds one at least.
-    size_t next = breakAt;
-    if (next == start) next = std::max(x + widths_[static_cast<unsigned char>(s[i])] <= width ? i + 1 : i, start + 1);
-    if (next >= length) return;
-    RowStarts.push_back(static_cast<uint32_t>(offset + next));
-    start = next;
-  }
+  if (breakCountsOne_) wrapLineAsRichEdit(Line, RowStarts);
+  else wrapLineAsEdit(Line, RowStarts);
 }
 
 namespace {
@@ -456,6 +444,21 @@ std::vector<WCHAR> widened(const char* S, size_t Length) {
                         static_cast<int>(Length))
     for (size_t i = 0; i < Length; ++i) wide[i] = static_cast<unsigned char>(S[i]);
   return wide;
+}
+
+// Where the system's line breaking lets the line S break: Breaks[i] when a line may break before
+// character i (after blanks, after a hyphen before a letter, ...). The edit control's double click
+// takes its words from the same breaks.
+std::vector<char> lineBreaks(const char* S, size_t Length) {
+  std::vector<char> breaks(Length, 0);
+  if (Length == 0) return breaks;
+  const std::vector<WCHAR> wide = widened(S, Length);
+  std::vector<SCRIPT_LOGATTR> attributes(Length);
+  SCRIPT_ANALYSIS analysis{};
+  analysis.eScript = SCRIPT_UNDEFINED;
+  if (FAILED(ScriptBreak(wide.data(), static_cast<int>(Length), &analysis, attributes.data()))) return breaks;
+  for (size_t i = 0; i < Length; ++i) breaks[i] = attributes[i].fSoftBreak ? 1 : 0;
+  return breaks;
 }
 
 // The script items of a text, as the system splits a paragraph into them: runs of letters, of
@@ -539,7 +542,136 @@ private:
   SCRIPT_CACHE cache_ = nullptr;
 };
 
+// Measures how far the edit control's string analysis moves the first of a pair of characters
+// from its width (the few pairs a font kerns), as it measures its rows. The DC is made at the
+// first pair measured.
+class EditPairMeasurer {
+public:
+  // Widths: each character's width in Font.
+  EditPairMeasurer(HWND Window, HFONT Font, const std::array<int, 256>& Widths)
+      : window_(Window), font_(Font), widths_(Widths) {}
+
+  int8_t Excess(unsigned char C, unsigned char D) {
+    if (C < 0x20 || D < 0x20) return 0;
+    const char text[2] = {static_cast<char>(C), static_cast<char>(D)};
+    const std::vector<WCHAR> wide = widened(text, 2);
+    if (!dc_) dc_ = std::make_unique<MeasureDC>(window_, fontOr(font_));
+    SCRIPT_STRING_ANALYSIS analysis = nullptr;
+    if (FAILED(ScriptStringAnalyse(*dc_, wide.data(), 2, 19, -1, SSA_LINK | SSA_FALLBACK | SSA_GLYPHS, -1, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, &analysis)))
+      return 0;
+    int logical[2] = {widths_[C], widths_[D]};
+    ScriptStringGetLogicalWidths(analysis, logical);
+    ScriptStringFree(&analysis);
+    return static_cast<int8_t>(std::clamp<long>(logical[0] - widths_[C], -127, 127));
+  }
+
+private:
+  HWND window_;
+  HFONT font_;
+  const std::array<int, 256>& widths_;
+  std::unique_ptr<MeasureDC> dc_;
+};
+
 }  // namespace
+
+void MemoTextView::editAdvances(const char* S, size_t Length, std::vector<long>& Advances) const {
+  EditPairMeasurer measurer(window_, font_, widths_);
+  if (editPairs_.empty()) editPairs_.assign(256 * 256, ShapedPair{});
+  Advances.resize(Length);
+  for (size_t i = 0; i < Length; ++i) {
+    const auto c = static_cast<unsigned char>(S[i]);
+    long room = c == '\t' ? 0 : widths_[c];
+    if (i + 1 < Length) {
+      const auto d = static_cast<unsigned char>(S[i + 1]);
+      ShapedPair& pair = editPairs_[c * 256 + d];
+      if (!pair.known) pair = ShapedPair{true, false, measurer.Excess(c, d)};
+      // Pairs the system's items split are not kerned; the few a font kerns are rare enough to
+      // be asked about one by one.
+      if (pair.excess != 0 && !itemBoundaryAt(S, i + 1)) room += pair.excess;
+    }
+    Advances[i] = room;
+  }
+}
+
+void MemoTextView::wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts) const {
+  const char* s = text_.LineData(Line);
+  const size_t length = text_.LineLength(Line), offset = text_.LineStart(Line);
+  const long width = rowsWidth_;
+  editAdvances(s, length, editSums_);
+  // editSums_[i]: the advances of the characters before i, each kerned with the one after it.
+  long sum = 0;
+  editTabs_.clear();
+  for (size_t i = 0; i < length; ++i) {
+    if (s[i] == '\t') editTabs_.push_back(i);
+    const long room = editSums_[i];
+    editSums_[i] = sum;
+    sum += room;
+  }
+  editSums_.push_back(sum);
+  const std::vector<long>& sums = editSums_;
+  // The width of the characters [From, To) as the system measures them in one run: tabs stop at
+  // multiples of tabWidth_ from From, blanks right after a tab, or opening the run up to a tab,
+  // take no room, and the last character is not kerned with the one after the run.
+  const auto runWidth = [&](size_t From, size_t To) {
+    long x = 0;
+    size_t pos = blanksBeforeTab(s, From, To);
+    for (auto tab = std::lower_bound(editTabs_.begin(), editTabs_.end(), From); tab != editTabs_.end() && *tab < To; ++tab) {
+      x = ((x + sums[*tab] - sums[pos]) / tabWidth_ + 1) * tabWidth_;
+      pos = *tab + 1;
+      while (pos < To && s[pos] == ' ') ++pos;
+    }
+    x += sums[To] - sums[pos];
+    if (To > pos && To < length) x -= sums[To] - sums[To - 1] - widths_[static_cast<unsigned char>(s[To - 1])];
+    return x;
+  };
+  std::vector<char> breaks;  // the system's soft breaks, found once the line must wrap
+  size_t start = 0;
+  while (start < length) {
+    // Each row is laid out from the rest of the line, measured whole: what fits is the last row.
+    const long rest = static_cast<long>(length - start), whole = runWidth(start, length);
+    if (whole <= width) return;
+    if (breaks.empty()) breaks = lineBreaks(s, length);
+    // The row's end is first guessed in proportion to the width (in the system's single
+    // precision), then sought back from the guess, break by break, until the row up to a break
+    // fits: a row may hold less than would fit, never more. Each step back starts from the
+    // character before the break last tried, so a break right before it is passed over.
+    long rowLength = rest - 1;
+    float ratio = static_cast<float>(whole) / static_cast<float>(width);
+    if (ratio > 1.2f) ratio -= 0.2f;
+    long guess = static_cast<long>(static_cast<float>(rowLength) / ratio);
+    if (guess >= rowLength) guess = rowLength - 1;
+    const auto first = static_cast<long>(start);
+    do {
+      long at = first + guess;
+      if (at > 0) --at;
+      while (at > first && !breaks[static_cast<size_t>(at)]) --at;
+      rowLength = at > first ? at - first : 0;
+      guess = rowLength - 1;
+    } while (rowLength > 0 && runWidth(start, start + static_cast<size_t>(rowLength)) > width);
+    if (rowLength == 0) {
+      // No break fits: the row ends one character before the last whose advance, measured along
+      // the rest of the line, ends within the width, and holds one character at least.
+      long x = 0, fitting = static_cast<long>(blanksBeforeTab(s, start, length) - start);
+      bool afterTab = false;
+      for (size_t i = start + static_cast<size_t>(fitting); i + 1 < length; ++i) {
+        if (s[i] == '\t') {
+          x = (x / tabWidth_ + 1) * tabWidth_;
+          afterTab = true;
+        } else if (!(afterTab && s[i] == ' ')) {
+          afterTab = false;
+          x += sums[i + 1] - sums[i];
+        }
+        if (x > width) break;
+        fitting = static_cast<long>(i + 1 - start);
+      }
+      rowLength = std::max<long>(fitting - 1, 1);
+    }
+    start += static_cast<size_t>(rowLength);
+    if (start >= length) return;
+    RowStarts.push_back(static_cast<uint32_t>(offset + start));
+  }
+}
 
 void MemoTextView::wrapLineAsRichEdit(size_t Line, std::vector<uint32_t>& RowStarts) const {
   layOutAsRichEdit(Line, &RowStarts, nullptr);
@@ -997,23 +1129,6 @@ LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG T
 }
 
 namespace {
-
-// Where the system's line breaking lets the line S break: Breaks[i] when a line may break before
-// character i (after blanks, after a hyphen before a letter, ...). The edit control's double click
-// takes its words from the same breaks.
-std::vector<char> lineBreaks(const char* S, size_t Length) {
-  std::vector<char> breaks(Length, 0);
-  if (Length == 0) return breaks;
-  std::vector<WCHAR> wide(Length);
-  for (size_t i = 0; i < Length; ++i)
-    if (MultiByteToWideChar(CP_ACP, 0, S + i, 1, &wide[i], 1) != 1) wide[i] = static_cast<unsigned char>(S[i]);
-  std::vector<SCRIPT_LOGATTR> attributes(Length);
-  SCRIPT_ANALYSIS analysis{};
-  analysis.eScript = SCRIPT_UNDEFINED;
-  if (FAILED(ScriptBreak(wide.data(), static_cast<int>(Length), &analysis, attributes.data()))) return breaks;
-  for (size_t i = 0; i < Length; ++i) breaks[i] = attributes[i].fSoftBreak ? 1 : 0;
-  return breaks;
-}
 
 // The nearest break at or before Column; a line's start is one.
 size_t breakAtOrBefore(const std::vector<char>& Breaks, size_t Column) {

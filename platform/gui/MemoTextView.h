@@ -92,8 +92,8 @@ public:
   bool Wraps() const { return wraps_; }
   // The tabs' spacing in twips; 0 for the edit control's, eight average characters.
   void SetTabStop(int Twips);
-  // The pixels between each side of the window and the text: the edit control keeps two, the
-  // rich edit one.
+  // The pixels between each side of the window and the text: the rich edit keeps one; -1 for
+  // the edit control's, half the font's average letter (and one more inside a sunken edge).
   void SetMargin(int Pixels);
   // Whether the view takes text as the system's rich edit does: the positions the messages take
   // and give count a line break as one character, a CR CR LF in text put in is one blank, and
@@ -101,6 +101,7 @@ public:
   void SetRichEditRules(bool Value) {
     breakCountsOne_ = Value;
     invalidateRows();
+    if (window_) fontChanged(font_);  // the two controls' tabs stand apart
   }
   // A position in the text, counted as the messages count it, and back.
   size_t OuterPos(size_t Pos) const;
@@ -146,11 +147,19 @@ private:
   // row starts, laid out when first needed.
   bool wrapping() const { return wraps_ && window_; }
   // Adds where the line breaks into rows rowsWidth_ wide: the start of each row after its first.
-  // Text up to a tab or the line's end that ends within the width stays whole; other text ends
-  // its row after its last run of spaces (which stay on the row, however far they reach) or
-  // before a tab, where the widths of the characters before end within the width; a word longer
-  // than a row breaks after the last character whose width fits.
   void wrapLine(size_t Line, std::vector<uint32_t>& RowStarts) const;
+  // The same as the system's wrapped edit control breaks the line, measuring each row as one run
+  // (editAdvances, tabs from the row's start). The rest of the line, measured whole, is the last
+  // row once it fits; otherwise the row's end is guessed in proportion to the width and sought
+  // back from there to the first break (by the system's line-breaking rules: after blanks, after
+  // a hyphen, before a currency sign ...) up to which the row fits, so a row may hold less than
+  // would fit. Where no break fits, the row ends one character before the last whose advance
+  // ends within the width. No row reaches past the width, but a row of one character.
+  void wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts) const;
+  // Each character's advance in the line as the edit control measures it: its width in the font,
+  // kerned with the next one where the system's string analysis kerns the pair (within a script
+  // item). A tab's is 0: it reaches the next stop from where it stands.
+  void editAdvances(const char* S, size_t Length, std::vector<long>& Advances) const;
   // The same as the system's rich edit lays the line out, by the script items it splits a
   // paragraph into (ScriptItemize's: letters, digits, kinds of punctuation, each blank mostly
   // with the item before it), with the widths its shaping gives pairs in one item (kerned, or
@@ -188,8 +197,9 @@ private:
   // The same with each character its plain width in the font: what the horizontal bar spans,
   // cheap to find for every line of a long text.
   long plainAdvance(size_t From, size_t To) const;
-  // The room each character of the line takes where it is drawn: its width in the font, or for a
-  // rich edit, as the system's rich edit places it (pairs kerned or joined by its shaping, blanks
+  // The room each character of the line takes where it is drawn: as the edit control measures
+  // each row (editAdvances, blanks right after a tab of the row taking none), or for a rich
+  // edit, as the system's rich edit places it (pairs kerned or joined by its shaping, blanks
   // after a tab taking none). Kept for the last line asked until the text, font or width changes.
   const std::vector<long>& lineAdvances(size_t Line) const;
   long xOf(size_t Row, size_t Pos) const;
@@ -239,11 +249,16 @@ private:
   int charWidth_ = 7;
   int tabWidth_ = 56;
   int tabTwips_ = 0;
-  int margin_ = 2;
-  LONG bars_ = 0;  // WS_VSCROLL, WS_HSCROLL and ES_DISABLENOSCROLL of the window's style when attached
+  int margin_ = 2;      // -1 for fontMargin_
+  int fontMargin_ = 2;  // the edit control's margin in the font
+  LONG bars_ = 0;
+  bool sunken_ = false;  // the window has a sunken edge (WS_EX_CLIENTEDGE)  // WS_VSCROLL, WS_HSCROLL and ES_DISABLENOSCROLL of the window's style when attached
   bool breakCountsOne_ = false;
   std::array<int, 256> widths_{};  // each character's width in the font
   mutable std::vector<ShapedPair> shapedPairs_;
+  mutable std::vector<ShapedPair> editPairs_;  // each pair's kerning as the edit control measures it
+  mutable std::vector<long> editSums_;    // a line's advances summed, kept between lines as wrapLineAsEdit lays them out
+  mutable std::vector<size_t> editTabs_;  // where that line's tabs stand
   mutable size_t advancesLine_ = SIZE_MAX;  // the line advances_ holds, SIZE_MAX for none
   mutable std::vector<long> advances_;  // by the pair's two characters, filled as pairs are met
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_

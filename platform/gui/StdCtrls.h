@@ -283,8 +283,9 @@ protected:
   virtual bool OwnLinesWrap() const;
   // The tabs' spacing in the lines it draws itself, in twips; 0 for the edit control's.
   virtual int OwnLinesTabStop() const { return 0; }
-  // The pixels between each side and the lines it draws itself: the edit control's two.
-  virtual int OwnLinesMargin() const { return 2; }
+  // The pixels between each side and the lines it draws itself; -1 for the edit control's in
+  // the font (half its average letter).
+  virtual int OwnLinesMargin() const { return -1; }
   // Whether it takes text as the system's rich edit does (its positions count a line break as
   // one character, a CR CR LF put in is a blank) rather than as the edit control.
   virtual bool OwnLinesRichEditRules() const { return false; }

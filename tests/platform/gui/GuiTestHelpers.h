@@ -76,3 +76,23 @@ inline std::vector<std::string> linesOf(TStrings* S) {
   for (Integer i = 0; i < S->Count(); ++i) v.push_back(S->Strings(i));
   return v;
 }
+
+// Where an edit control's rows start, as EM_GETLINECOUNT and EM_LINEINDEX tell.
+inline std::vector<LRESULT> rowStarts(HWND Control) {
+  std::vector<LRESULT> starts;
+  const LRESULT count = SendMessageA(Control, EM_GETLINECOUNT, 0, 0);
+  for (LRESULT row = 0; row < count; ++row) starts.push_back(SendMessageA(Control, EM_LINEINDEX, row, 0));
+  return starts;
+}
+
+inline std::string repeated(const std::string& S, int Times) {
+  std::string out;
+  for (int i = 0; i < Times; ++i) out += S;
+  return out;
+}
+
+inline std::string listed(const std::vector<LRESULT>& Values) {
+  std::string out;
+  for (LRESULT v : Values) out += " " + std::to_string(v);
+  return out;
+}

@@ -861,30 +861,6 @@ TEST_F(ComCtrlsTest, ProgressBarKeepsPositionWithinItsRangeAndStepItWraps) {
   EXPECT_EQ(SendMessageA(bar->Handle(), PBM_GETPOS, 0, 0), 40);
 }
 
-namespace {
-
-// Where a control's rows start, as EM_GETLINECOUNT and EM_LINEINDEX tell.
-std::vector<LRESULT> rowStarts(TWinControl* Control) {
-  std::vector<LRESULT> starts;
-  const LRESULT count = SendMessageA(Control->Handle(), EM_GETLINECOUNT, 0, 0);
-  for (LRESULT row = 0; row < count; ++row) starts.push_back(SendMessageA(Control->Handle(), EM_LINEINDEX, row, 0));
-  return starts;
-}
-
-std::string repeated(const std::string& S, int Times) {
-  std::string out;
-  for (int i = 0; i < Times; ++i) out += S;
-  return out;
-}
-
-std::string listed(const std::vector<LRESULT>& Values) {
-  std::string out;
-  for (LRESULT v : Values) out += " " + std::to_string(v);
-  return out;
-}
-
-}  // namespace
-
 // A rich edit that draws its own lines breaks each line into the rows the system's rich edit
 // of the same width makes of it in the same font, the program's (MS Sans Serif 8, whose size in
 // points is no whole number of pixels) and an outline one at two sizes: after the last run of
@@ -947,8 +923,8 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
         for (const std::string& name : Names) {
           SCOPED_TRACE(name + " at width " + std::to_string(width) + " in " + Face.name + " " + std::to_string(Face.size));
           for (TRichEdit* rich : {system.get(), drawn.get()}) rich->SetText(lines.at(name));
-          const std::vector<LRESULT> expected = rowStarts(system.get());
-          EXPECT_EQ(listed(rowStarts(drawn.get())), listed(expected));
+          const std::vector<LRESULT> expected = rowStarts(system->Handle());
+          EXPECT_EQ(listed(rowStarts(drawn->Handle())), listed(expected));
           EXPECT_EQ(rectText(drawn->ClientRect()), rectText(system->ClientRect())) << "the bars shown";
         }
       }
@@ -956,8 +932,8 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWrapsWhereTheSystemRichEditDoes) 
         rich->SetWordWrap(false);
         rich->SetText(lines.at("a stratum's condition"));
       }
-      EXPECT_EQ(listed(rowStarts(drawn.get())), " 0");
-      EXPECT_EQ(listed(rowStarts(system.get())), " 0");
+      EXPECT_EQ(listed(rowStarts(drawn->Handle())), " 0");
+      EXPECT_EQ(listed(rowStarts(system->Handle())), " 0");
     }
   };
   std::vector<std::string> all;

@@ -1,6 +1,8 @@
 // The standard controls under real windows: edits and memos, buttons, check and radio
 // boxes, list and combo boxes, labels, scroll bars, static texts.
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -370,6 +372,147 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesWrapsAsTheEditControlWithTheSameSett
       EXPECT_GT(bar.nMax, static_cast<int>(bar.nPage)) << "the bar spans the long line";
     }
   }
+}
+
+namespace {
+
+// Where the characters of a row show (EM_POSFROMCHAR's x), each row's own, as " x x x | x x".
+std::string rowPlaces(HWND Memo, const std::vector<LRESULT>& Rows, size_t Length) {
+  std::string out;
+  for (size_t i = 0; i < Length; ++i) {
+    if (i > 0 && std::find(Rows.begin(), Rows.end(), static_cast<LRESULT>(i)) != Rows.end()) out += " |";
+    out += " " + std::to_string(static_cast<short>(LOWORD(SendMessageA(Memo, EM_POSFROMCHAR, i, 0))));
+  }
+  return out;
+}
+
+// Whether a row's last character starts at or past the right edge of the memo's text area.
+bool aRowReachesPastTheWidth(HWND Memo, const std::vector<LRESULT>& Rows, size_t Length) {
+  RECT area{};
+  SendMessageA(Memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  for (size_t r = 0; r < Rows.size(); ++r) {
+    const size_t end = r + 1 < Rows.size() ? static_cast<size_t>(Rows[r + 1]) : Length;
+    if (end > static_cast<size_t>(Rows[r]) + 1 &&
+        static_cast<short>(LOWORD(SendMessageA(Memo, EM_POSFROMCHAR, end - 1, 0))) >= area.right)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A wrapped memo drawing its own lines breaks each line into the rows the system's edit control
+// of the same font and width makes of it, and places each character where the system's does:
+// the system guesses a row's end in proportion to the width and goes back from there to the
+// first break whose row fits, so a row may end early; it breaks after a hyphen, before a
+// currency sign, after a slash before a letter ...; a word that no break lets fit ends one
+// character before the last that fits; tabs stand every 32 dialog units, blanks right after a
+// tab take no room, and the few pairs a font kerns ("77", "/-") take their kerned widths. In the
+// program's font (MS Sans Serif 8) and in Tahoma at two sizes, on report-like lines and random
+// ones, at widths the program's memos have (220 among them). Where a word and its blanks are wider
+// than the row, the system lets some rows run past the text area, where no one can read them;
+// the memo's rows then all fit.
+TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesBreaksItsRowsWhereTheSystemEditControlDoes) {
+  TForm* form = own(newForm(900, 500));
+  showAndActivate(form);
+  std::map<std::string, std::string> lines = {
+      {"a report's figures", "Renda média: R$ 2,520.66 (moradores <= 10) and e-mail x/y fim. ab-cd"},
+      {"a stratum's condition", "   and (regiao = 'Norte') and (renda <= 1000.25) and (estado = 'Pará') and "
+                                "(moradores <= 10) or (x/y >= 1,234.5) and (ano = 1977)"},
+      {"hyphens", "pré-requisito bem-vindo guarda-chuva segunda-feira e-mail ab-cd-ef-gh-ij-kl-mn-op 12-34 x-1 a -b"},
+      {"slashes, digits and signs", "x/y/z/w a/b/c 1/2/3 R$2,520.66;R$3,520.66;R$4,520.66 77/77 /-/- $<$< 1977-2077"},
+      {"a condition without blanks", "(moradores<=10)and(renda<=1000.25)and(estado='Pará')or(x>=y)and(1,234.5>z)"},
+      {"a word longer than a row", repeated("abcdefghij", 25) + " fim"},
+      {"runs of blanks", repeated("palavra" + std::string(9, ' '), 9) + "fim"},
+      {"tabs", repeated("\tcoluna\tvalor 12.5\t\tmédia", 6)},
+      {"blanks after tabs", repeated("Estrato:\t 12\t  Variância\t123.4567,\t Média 17 ", 3)},
+      {"accents", repeated("Seleção ótima: ÁÉÍÓÚ çãõ ÿ ñ àèìòù ", 4)},
+      {"an empty line", ""},
+      {"a short line", "RESUMO"},
+  };
+  std::mt19937 random(11);
+  const std::vector<std::string> words = {"Renda", "média:", "R$", "2,520.66", "(moradores", "<=", "10)", "and", "e-mail",
+                                          "x/y", "fim.", "ab-cd", "(renda", "1000.25)", "Variância", "123.4567,", "Pará",
+                                          "'Norte'", "ação", "12-34", "a/b/c", "-", "/", "(", ")", ">=", ",", ";", "\t",
+                                          "  ", "1977", "é", "abcdefghijklmnopq"};
+  for (int k = 0; k < 20; ++k) {
+    std::string line;
+    const auto count = 6 + random() % 24;
+    for (unsigned i = 0; i < count; ++i) line += (i > 0 && random() % 10 < 7 ? " " : "") + words[random() % words.size()];
+    lines.emplace("random " + std::to_string(k), line);
+  }
+  struct Font {
+    const char* name;
+    Integer size;  // in points
+  };
+  for (const Font& face : {Font{"MS Sans Serif", 8}, Font{"Tahoma", 8}, Font{"Tahoma", 12}}) {
+    // Both memos are made in the font, as the program's are.
+    std::unique_ptr<TMemo> system(New<TMemo>(nullptr)), drawn(New<TMemo>(nullptr));
+    for (TMemo* memo : {system.get(), drawn.get()}) {
+      memo->Font()->SetName(face.name);
+      memo->Font()->SetSize(face.size);
+      memo->SetBounds(5, memo == system.get() ? 5 : 250, 300, 220);
+      memo->SetScrollBars(ssVertical);
+      memo->SetParent(form);
+    }
+    drawn->SetDrawsOwnLines(true);
+    for (Integer width : {100, 157, 220, 263, 377, 512}) {
+      for (TMemo* memo : {system.get(), drawn.get()}) memo->SetWidth(width);
+      for (const auto& [name, line] : lines) {
+        SCOPED_TRACE(name + " at width " + std::to_string(width) + " in " + face.name + " " + std::to_string(face.size));
+        for (TMemo* memo : {system.get(), drawn.get()}) memo->SetText(line);
+        const std::vector<LRESULT> expected = rowStarts(system->Handle()), rows = rowStarts(drawn->Handle());
+        if (aRowReachesPastTheWidth(system->Handle(), expected, line.size())) {
+          EXPECT_FALSE(aRowReachesPastTheWidth(drawn->Handle(), rows, line.size())) << listed(rows);
+          continue;
+        }
+        ASSERT_EQ(listed(rows), listed(expected));
+        EXPECT_EQ(rowPlaces(drawn->Handle(), rows, line.size()), rowPlaces(system->Handle(), expected, line.size()));
+      }
+    }
+  }
+}
+
+// End and Down from a line's start, given with real keys, stop where they stop in the system's
+// edit control beside it, whose first row ends after the hyphen of "e-mail" at this width.
+TEST_F(StdCtrlsTest, EndAndDownInAWrappedMemoDrawingItsOwnLinesStopWhereTheSystemsDo) {
+  TForm* form = own(newForm(600, 300));
+  const std::string line = "Dúvidas sobre o estrato: mande um e-mail ao coordenador";
+  auto make = [&](Integer Left) {
+    TMemo* memo = New<TMemo>(form);
+    memo->SetParent(form);
+    memo->SetBounds(Left, 10, 220, 200);
+    memo->SetScrollBars(ssVertical);
+    memo->SetText(line);
+    return memo;
+  };
+  TMemo* system = make(10);
+  TMemo* drawn = make(300);
+  showAndActivate(form);
+  drawn->SetDrawsOwnLines(true);
+  ASSERT_TRUE(pumpUntilIdle());
+  struct Keys {
+    const char* name;
+    std::vector<WORD> keys;
+  };
+  for (const Keys& keys : {Keys{"Down", {VK_DOWN}}, Keys{"End", {VK_END}}}) {
+    SCOPED_TRACE(keys.name);
+    std::vector<Integer> stops;
+    for (TMemo* memo : {system, drawn}) {
+      clickAt(memo, TPoint(4, 6));
+      ASSERT_TRUE(pumpUntil([&] { return GetFocus() == memo->Handle(); }));
+      pressKey(VK_HOME);
+      ASSERT_EQ(memo->SelStart(), 0);
+      for (WORD key : keys.keys) pressKey(key);
+      stops.push_back(memo->SelStart());
+    }
+    EXPECT_GT(stops[0], 0) << "the system's caret moved";
+    EXPECT_LT(stops[0], static_cast<Integer>(line.size())) << "within the line: it wraps";
+    EXPECT_EQ(stops[1], stops[0]);
+  }
+  EXPECT_EQ(line.substr(0, static_cast<size_t>(SendMessageA(system->Handle(), EM_LINEINDEX, 1, 0))),
+            "Dúvidas sobre o estrato: mande um e-")
+      << "the system's first row ends after a hyphen";
 }
 
 TEST_F(StdCtrlsTest, EnterBreaksTheMemoLineOnlyWithWantReturnsOtherwiseItClicksTheDefaultButton) {
