@@ -12,6 +12,7 @@
 
 #include "app/ProgramUnits.h"
 #include "app/UPrincipal.h"
+#include "platform/gui/StartGate.h"
 
 namespace {
 // Whether the terminal's bytes are UTF-8, as the user's locale says (the first of LC_ALL,
@@ -54,6 +55,7 @@ void reportStartFailure(const char* reason) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  start_gate::WaitForStartGate();
   try {
     InitializeProgramUnits();
     Application->Initialize();

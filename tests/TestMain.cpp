@@ -6,8 +6,10 @@
 
 #include "TestFramework.h"
 #include "TestLayers.h"
+#include "platform/gui/StartGate.h"
 
 int main(int argc, char** argv) {
+  start_gate::WaitForStartGate();
   ::testing::InitGoogleTest(&argc, argv);
   try {
     InitializeTestUnits();

@@ -5,9 +5,12 @@
 # a machine too busy to run them would. A start that leaves the desktop to Wine's own ten-second
 # wait gets no display and never shows the window.
 #
-#   late-desktop.sh TEMPLATE WORKDIR PROGRAM SECONDS
+#   late-desktop.sh TEMPLATE WORKDIR PROGRAM SECONDS [TITLE]
+# TITLE is the window's title (default: the strata generator's main window), also given to the
+# program as its one argument.
 set -eu
 template="$(realpath -m "$1")"; work="$(realpath -m "$2")"; prog="$(realpath -m "$3")"; seconds="$4"
+title="${5:-Gerador de estratos}"
 tools="$(cd "$(dirname "$0")/../../tools" && pwd)"
 prefix="$work/prefix"
 wineserver=/usr/lib/wine/wineserver64
@@ -47,7 +50,11 @@ stop_desktops() {
 stop_desktops &
 stopper_pid=$!
 
-"$tools/wine-test" "$template" "$work" "$prog" >"$work/run.out" 2>&1 &
+if [ $# -ge 5 ]; then
+  "$tools/wine-test" "$template" "$work" "$prog" -- "$title" >"$work/run.out" 2>&1 &
+else
+  "$tools/wine-test" "$template" "$work" "$prog" >"$work/run.out" 2>&1 &
+fi
 run_pid=$!
 
 # The window is awaited for minutes: a bound for a hang, not for a slow machine.
@@ -56,7 +63,7 @@ tries=0
 while [ $tries -lt 9000 ]; do
   tries=$((tries + 1))
   if [ -s "$work/display" ] &&
-     DISPLAY=":$(head -n1 "$work/display")" xwininfo -root -tree 2>/dev/null | grep -q '"Gerador de estratos"'; then
+     DISPLAY=":$(head -n1 "$work/display")" xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; then
     shown=1
     break
   fi
