@@ -5,7 +5,9 @@
 // the form's map notification with the keyboard already inside the form: after every window
 // message of the show has been handled, and with no message of its own, so the system's order
 // and the screen part. A watch hears each change of the display's stacking and tells the
-// display's order, so its owner can put the windows back in the system's order there.
+// display's order, so its owner can put the windows back in the system's order there; the
+// windows it is told to keep above another it puts back itself, from its own thread, against
+// a raise another program makes on the display.
 #include <windows.h>
 
 #include <atomic>
