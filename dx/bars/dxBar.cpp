@@ -25,6 +25,7 @@
 #include "dx/bars/dxBarStrs.h"
 #include "dx/bars/dxBarTypes.h"
 #include "dx/bars/dxBarWindowItems.h"
+#include "platform/gui/DisplayStacking.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 
@@ -468,6 +469,7 @@ void TdxBarManager::BeforeDestruction() {
 TdxBarManager::~TdxBarManager() {
   if (FConstructing) return;
   FThemeNotificator.reset();
+  if (DisplayStackingWatch* display = dxBarDisplayWatch()) display->Forget(this);
   dxBarHooks::Release(this);
   FBars.reset();
   // The sites outlive this body (they are components of the manager).

@@ -475,9 +475,12 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // driver maps the form under them. The driver would still raise the form when it handles the
 // display's notice of the map with the keyboard inside the form, after every message of the
 // show and with no message after it; the notice is handled when the form is activated, before
-// the keyboard goes in (settleFormMap), and then raises nothing. DisplayRestacked answers any
-// raise that still comes (another program's), once the display has carried it out.
+// the keyboard goes in (settleFormMap), and then raises nothing. A raise that another program
+// makes on the display itself reaches no window message: the display's watch puts the bars back
+// from its own thread the moment the display reports it (keepBarsAboveOnDisplay), and
+// DisplayRestacked answers what still comes through this thread's messages.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
+  keepBarsAboveOnDisplay();
   PrepareFloatingBarsRaise();
   for (HWND bar : floatingBarWindowsBottomUp())
     SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -505,6 +508,7 @@ std::vector<HWND> TdxBarManager::floatingBarWindowsBottomUp() const {
 }
 
 void TdxBarManager::DisplayRestacked(DisplayStackingWatch& Display) {
+  keepBarsAboveOnDisplay();
   for (HWND bar : shownFloatingBarWindows())
     if (Display.StacksAbove(bar, FOwnerForm->WindowHandle()) == false) {
       KeepFloatingBarsAboveForm();
@@ -512,20 +516,29 @@ void TdxBarManager::DisplayRestacked(DisplayStackingWatch& Display) {
     }
 }
 
-// The form is about to show (Show: the form's position change): the floating bars that show
-// with it are shown first, at the top of the system's order, so the display maps each above
-// everything and then the form under them. They show with the form when it is (or becomes)
-// the active form, or always when inactive forms keep their bars; a minimized form shows none.
-void TdxBarManager::showFloatingBarsBeforeForm(const WINDOWPOS& Show) {
+// The form is about to show or to come up in the system's order (Change: the form's position
+// change): the floating bars that show with it are shown first, at the top of the system's
+// order, so the display maps each above everything and then the form under them. They show
+// with the form when it is (or becomes) the active form, or always when inactive forms keep
+// their bars; a minimized form shows none. A raise that activates the form (another program's
+// SetWindowPos or BringWindowToTop, carried out on the form's thread) would otherwise show the
+// form on top and map the bars only at the activation after it.
+void TdxBarManager::showFloatingBarsBeforeForm(const WINDOWPOS& Change) {
   if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
   HWND form = FOwnerForm->WindowHandle();
-  if (IsWindowVisible(form) || IsIconic(form)) return;
-  FFormMapPending = true;
-  if (FHideFloatingBarsWhenInactive && (Show.flags & SWP_NOACTIVATE) && !FFormActive) return;
+  if (IsIconic(form)) return;
+  if (Change.flags & SWP_SHOWWINDOW) {
+    if (IsWindowVisible(form)) return;
+    FFormMapPending = true;
+  } else if (!IsWindowVisible(form) || (Change.flags & SWP_NOZORDER)) {
+    return;
+  }
+  if (FHideFloatingBarsWhenInactive && (Change.flags & SWP_NOACTIVATE) && !FFormActive) return;
   for (Integer i = 0; i < FBars->Count(); ++i) {
     TdxBarControl* window = FBars->Items(i)->Control();
     if (window && window->IsFloating() && window->HandleAllocated() && FBars->Items(i)->Visible() &&
-        GetWindow(window->Handle(), GW_OWNER) == form)
+        GetWindow(window->Handle(), GW_OWNER) == form &&
+        ((Change.flags & SWP_SHOWWINDOW) || !IsWindowVisible(window->Handle())))
       SetWindowPos(window->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
@@ -539,18 +552,28 @@ void TdxBarManager::settleFormMap() {
     display->SettleMap(FOwnerForm->WindowHandle());
 }
 
-// The windows of the floating bars shown over the form (owned by it).
-std::vector<HWND> TdxBarManager::shownFloatingBarWindows() const {
+// The windows of the floating bars over the form (owned by it), only the shown ones when
+// ShownOnly.
+std::vector<HWND> TdxBarManager::floatingBarWindows(bool ShownOnly) const {
   std::vector<HWND> bars;
   if (!FBars || IsDestroying() || !FOwnerForm || !FOwnerForm->HandleAllocated()) return bars;
   HWND form = FOwnerForm->WindowHandle();
   for (Integer i = 0; i < FBars->Count(); ++i) {
     TdxBarControl* window = FBars->Items(i)->Control();
-    if (window && window->IsFloating() && window->HandleAllocated() && IsWindowVisible(window->Handle()) &&
-        GetWindow(window->Handle(), GW_OWNER) == form)
+    if (window && window->IsFloating() && window->HandleAllocated() &&
+        (!ShownOnly || IsWindowVisible(window->Handle())) && GetWindow(window->Handle(), GW_OWNER) == form)
       bars.push_back(window->Handle());
   }
   return bars;
+}
+
+// Another program may raise the form on the display itself, which the system never hears of:
+// the display's watch then puts the bars back above the form from its own thread, at once. It
+// is told the bars' windows again whenever they are kept above the form here.
+void TdxBarManager::keepBarsAboveOnDisplay() {
+  DisplayStackingWatch* display = dxBarDisplayWatch();
+  if (!display || !FOwnerForm || !FOwnerForm->HandleAllocated()) return;
+  display->KeepAbove(this, FOwnerForm->WindowHandle(), floatingBarWindows(false));
 }
 
 void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -599,7 +622,7 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<const WINDOWPOS*>(LParam);
       if (pos && (pos->flags & SWP_HIDEWINDOW)) SetFormActive(false, true, nullptr);
-      if (pos && (pos->flags & SWP_SHOWWINDOW)) showFloatingBarsBeforeForm(*pos);
+      if (pos && !(pos->flags & SWP_HIDEWINDOW)) showFloatingBarsBeforeForm(*pos);
       break;
     }
     case WM_SYSCOMMAND: {

@@ -564,9 +564,11 @@ private:
   void setImageList(ImageListSlot Slot, TCustomImageList* Value);
   void imageListChanged(TObject* Sender);
   void checkLinksResolved();
-  std::vector<HWND> shownFloatingBarWindows() const;
+  std::vector<HWND> floatingBarWindows(bool ShownOnly) const;
+  std::vector<HWND> shownFloatingBarWindows() const { return floatingBarWindows(true); }
   std::vector<HWND> floatingBarWindowsBottomUp() const;
-  void showFloatingBarsBeforeForm(const WINDOWPOS& Show);
+  void keepBarsAboveOnDisplay();
+  void showFloatingBarsBeforeForm(const WINDOWPOS& Change);
   void settleFormMap();
   void readDockControlHeights(TReader* Reader);
   void writeDockControlHeights(TWriter* Writer);

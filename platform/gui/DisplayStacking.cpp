@@ -33,9 +33,45 @@ DisplayStackingWatch::~DisplayStackingWatch() {
 
 DWORD WINAPI DisplayStackingWatch::listen(LPVOID Watch) {
   auto* watch = static_cast<DisplayStackingWatch*>(Watch);
-  while (watch->events_->Wait())
+  while (watch->events_->Wait()) {
+    watch->keepAboveNow();
     if (!watch->pending_.exchange(true)) PostMessageA(watch->window_, WM_DISPLAYRESTACKED, 0, 0);
+  }
   return 0;
+}
+
+void DisplayStackingWatch::KeepAbove(const void* Owner, HWND Lower, std::vector<HWND> Uppers) {
+  Kept kept{Lower, std::move(Uppers), xWindowOf(Lower), {}};
+  for (HWND upper : kept.uppers) kept.upperIds.push_back(xWindowOf(upper));
+  std::lock_guard<std::mutex> guard(keptLock_);
+  if (kept.uppers.empty()) kept_.erase(Owner);
+  else kept_[Owner] = std::move(kept);
+}
+
+void DisplayStackingWatch::Forget(const void* Owner) {
+  std::lock_guard<std::mutex> guard(keptLock_);
+  kept_.erase(Owner);
+}
+
+// The display is asked first, in one round trip; only when it shows a kept window under its
+// lower one is the system asked whether the windows are still what was given (the system
+// answers any thread; the owner's own data is never touched here).
+void DisplayStackingWatch::keepAboveNow() {
+  std::vector<Kept> kept;
+  {
+    std::lock_guard<std::mutex> guard(keptLock_);
+    for (const auto& [owner, windows] : kept_) kept.push_back(windows);
+  }
+  for (const Kept& k : kept)
+    events_->RaiseAboveIfUnder(k.lowerId, k.upperIds, [&] {
+      if (!IsWindowVisible(k.lower) || xWindowOf(k.lower) != k.lowerId) return false;
+      for (size_t i = 0; i < k.uppers.size(); ++i)
+        if (IsWindowVisible(k.uppers[i]) && (GetWindow(k.uppers[i], GW_OWNER) != k.lower ||
+                                             (GetWindowLongA(k.uppers[i], GWL_STYLE) & WS_CHILD) ||
+                                             xWindowOf(k.uppers[i]) != k.upperIds[i]))
+          return false;
+      return true;
+    });
 }
 
 void DisplayStackingWatch::wndProc(TMessage& Message) {

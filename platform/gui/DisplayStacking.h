@@ -5,13 +5,18 @@
 // the form's map notification with the keyboard already inside the form: after every window
 // message of the show has been handled, and with no message of its own, so the system's order
 // and the screen part. A watch hears each change of the display's stacking and tells the
-// display's order, so its owner can put the windows back in the system's order there.
+// display's order, so its owner can put the windows back in the system's order there; the
+// windows it is told to keep above another it puts back itself, from its own thread, against
+// a raise another program makes on the display.
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/rtl/System.h"
 
@@ -42,9 +47,31 @@ public:
   // within five seconds.
   bool SettleMap(HWND Window);
 
+  // Keeps Uppers (top-level windows Lower owns) above Lower on the display, for Owner (one
+  // list per owner, replaced by each call). Another program can raise Lower on the display
+  // itself, out of the system's hearing; the watch's own thread then puts the shown ones of
+  // Uppers back just above Lower the moment the display reports the raise, without waiting for
+  // this thread's messages. A window that is gone, hidden or no longer owned by Lower is left
+  // alone.
+  void KeepAbove(const void* Owner, HWND Lower, std::vector<HWND> Uppers);
+  // Ends what KeepAbove keeps for Owner.
+  void Forget(const void* Owner);
+
 private:
   static DWORD WINAPI listen(LPVOID Watch);
   void wndProc(TMessage& Message);
+  // On the watch's thread, after each change the display reports.
+  void keepAboveNow();
+
+  struct Kept {
+    HWND lower = nullptr;
+    std::vector<HWND> uppers;
+    // The display's ids of lower and uppers, read when they were given.
+    uint64_t lowerId = 0;
+    std::vector<uint64_t> upperIds;
+  };
+  std::mutex keptLock_;
+  std::map<const void*, Kept> kept_;
 
   std::function<void()> onRestacked_;
   std::unique_ptr<native::XStackingReader> reader_;

@@ -40,11 +40,14 @@ xcb_connection_t* connectToDisplay(int& Screen) {
 
 // The tree around Window (its parent and its children, bottom first); null when Window is
 // gone, which is an answer rather than a failure: a window may go away meanwhile.
-Reply<xcb_query_tree_reply_t> treeOf(xcb_connection_t* C, xcb_window_t Window) {
+Reply<xcb_query_tree_reply_t> treeReply(xcb_connection_t* C, xcb_query_tree_cookie_t Asked) {
   xcb_generic_error_t* error = nullptr;
-  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(C, xcb_query_tree(C, Window), &error));
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(C, Asked, &error));
   Reply<xcb_generic_error_t> dropped(error);
   return tree;
+}
+Reply<xcb_query_tree_reply_t> treeOf(xcb_connection_t* C, xcb_window_t Window) {
+  return treeReply(C, xcb_query_tree(C, Window));
 }
 
 // The children of Child's parent, bottom first (Child among them); false when Child is gone.
@@ -108,6 +111,7 @@ bool XStackingReader::WaitUntilShown(uint64_t Window, int TimeoutMs) {
 
 struct XStackingEvents::Connection {
   xcb_connection_t* connection = nullptr;
+  xcb_window_t root = 0;
   // Written to by Stop; the waiting thread polls it with the display's socket.
   int wake[2] = {-1, -1};
 };
@@ -126,6 +130,7 @@ XStackingEvents::XStackingEvents() : connection_(std::make_unique<Connection>())
     c.connection = nullptr;
     return;
   }
+  c.root = roots.data->root;
   const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(c.connection, roots.data->root, XCB_CW_EVENT_MASK, &events);
   xcb_flush(c.connection);
@@ -158,6 +163,50 @@ bool XStackingEvents::Wait() {
     if (fds[1].revents) return false;
     if (fds[0].revents & (POLLERR | POLLHUP)) return false;
   }
+}
+
+bool XStackingEvents::RaiseAboveIfUnder(uint64_t Lower, const std::vector<uint64_t>& Uppers,
+                                        const std::function<bool()>& Confirm) {
+  xcb_connection_t* c = connection_->connection;
+  if (!c || !Lower || Uppers.empty()) return false;
+  const xcb_window_t lower = static_cast<xcb_window_t>(Lower);
+  // One batch, answered from one state of the display: the root's children (the windows a
+  // window manager does not frame) and which of the windows are mapped.
+  const auto tree = xcb_query_tree(c, connection_->root);
+  std::vector<xcb_get_window_attributes_cookie_t> asked;
+  asked.push_back(xcb_get_window_attributes(c, lower));
+  for (uint64_t upper : Uppers) asked.push_back(xcb_get_window_attributes(c, static_cast<xcb_window_t>(upper)));
+  Reply<xcb_query_tree_reply_t> children = treeReply(c, tree);
+  std::vector<bool> shown;
+  for (const auto& cookie : asked) {
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> state(xcb_get_window_attributes_reply(c, cookie, &error));
+    Reply<xcb_generic_error_t> dropped(error);
+    shown.push_back(state && state->map_state == XCB_MAP_STATE_VIEWABLE);
+  }
+  if (!children || !shown[0]) return false;
+  const xcb_window_t* first = xcb_query_tree_children(children.get());
+  const std::vector<xcb_window_t> siblings(first, first + xcb_query_tree_children_length(children.get()));
+  const auto lowerAt = std::find(siblings.begin(), siblings.end(), lower);
+  if (lowerAt == siblings.end()) return false;
+  // The shown uppers among the siblings, bottom first.
+  std::vector<xcb_window_t> uppers;
+  bool under = false;
+  for (auto at = siblings.begin(); at != siblings.end(); ++at) {
+    const auto given = std::find(Uppers.begin(), Uppers.end(), *at);
+    if (given == Uppers.end() || !shown[1 + (given - Uppers.begin())]) continue;
+    uppers.push_back(*at);
+    under = under || at < lowerAt;
+  }
+  if (!under || (Confirm && !Confirm())) return false;
+  xcb_window_t below = lower;
+  for (xcb_window_t upper : uppers) {
+    const uint32_t values[] = {below, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c, upper, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    below = upper;
+  }
+  xcb_flush(c);
+  return true;
 }
 
 void XStackingEvents::Stop() {

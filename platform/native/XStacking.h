@@ -10,7 +10,9 @@
 // error comes back with its answer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace native {
 
@@ -53,6 +55,11 @@ public:
   // been called (at once, and from then on).
   bool Wait();
   void Stop();
+  // From the waiting thread, on this connection, at once: when the display shows (maps) the X
+  // window Lower stacked above any shown one of Uppers (siblings of it), and Confirm agrees,
+  // puts the shown ones back just above Lower, keeping the order the display gives them among
+  // themselves. One round trip when nothing is under. True when it restacked them.
+  bool RaiseAboveIfUnder(uint64_t Lower, const std::vector<uint64_t>& Uppers, const std::function<bool()>& Confirm);
 
 private:
   struct Connection;

@@ -4,6 +4,7 @@
 // and double click, floating bars following their form, and the pixels of the sites and
 // the floating caption in the Standard and Enhanced looks.
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/gui/native/XErrorWitness.h"
+#include "platform/gui/native/XServerInput.h"
+#include "platform/gui/native/XForeignClient.h"
 #include "platform/gui/native/XShowWatch.h"
 #include "platform/gui/native/XWindowManager.h"
 #include "tests/dx/bars/BarTestSupport.h"
@@ -1180,17 +1183,27 @@ protected:
   // given at that first moment runs the bar's button.
   void expectBarAboveFromTheFirstMoment(const ShowingWay& Way) {
     SCOPED_TRACE(Way.What);
-    HWND f = form->Handle();
     Way.Prepare();
+    expectBarAboveWhile(0, Way.Show);
+  }
+  // The same from now on while Bring brings the form over the bar's place, the form lying under
+  // the X window Cover (another program's) until then when Cover is given.
+  void expectBarAboveWhile(unsigned long Cover, const std::function<void(const std::function<void()>&)>& Bring) {
+    HWND f = form->Handle();
     RECT b;
     GetWindowRect(window(), &b);
     const TPoint target = bartest::linkScreenCentre(bar->ItemLinks()->Items(0));
     const Integer clicksBefore = counter.clicks;
     xserver::ShowWatch watch(xWindowOf(window()), xWindowOf(f), {b.left, b.top, b.right - b.left, b.bottom - b.top},
-                             target.x, target.y);
+                             target.x, target.y, Cover);
     ASSERT_TRUE(watch.Connected());
-    Way.Show([&] {
-      ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }, 60000))
+    Bring([&] {
+      ASSERT_TRUE(pumpUntil(
+          [&] {
+            return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()) &&
+                   (!Cover || xserver::stackingPlace(xWindowOf(f)) > xserver::stackingPlace(Cover));
+          },
+          60000))
           << "the form and its bar are shown; the form is " << (GetActiveWindow() == f ? "" : "not ") << "active";
       EXPECT_TRUE(windowOnTop(window()));
       EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
@@ -1248,6 +1261,169 @@ TEST_F(FloatingBarShowTest, UnderAWindowManagerHideAndShowRoundsKeepTheBarAbove)
     for (int round = 1; round <= 4; ++round)
       expectBarAboveFromTheFirstMoment({"hidden and shown again, a round of four", [&] { hide(); },
                                         plain([&] { showAndActivate(form.get()); })});
+  }
+}
+
+// Another program of the same desktop (tests/dx/bars/programs/ForeignWindow.cpp), started by
+// the test in a process of its own: its window covers Cover, shown active or not, and when told
+// it raises Target the way Way names. It ends, its window gone, with the object.
+class ForeignProgram {
+public:
+  ForeignProgram(const RECT& Cover, bool Activate, const char* Way, HWND Target) {
+    static int started = 0;
+    const std::string prefix = "foreign-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++started);
+    for (const char* name : {"covered", "raise", "raised", "quit"})
+      events.push_back(CreateEventA(nullptr, TRUE, FALSE, (prefix + "-" + name).c_str()));
+    std::string program = std::string("Z:") + FOREIGN_WINDOW_PROGRAM;
+    for (char& c : program)
+      if (c == '/') c = '\\';
+    char target[32];
+    std::snprintf(target, sizeof target, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Target)));
+    std::string command = "\"" + program + "\" " + std::to_string(Cover.left) + " " + std::to_string(Cover.top) + " " +
+                          std::to_string(Cover.right - Cover.left) + " " + std::to_string(Cover.bottom - Cover.top) +
+                          (Activate ? " 1 " : " 0 ") + Way + " " + target + " " + prefix;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    if (process.hThread) CloseHandle(process.hThread);
+  }
+  ~ForeignProgram() {
+    SetEvent(events[3]);
+    if (window) pumpUntil([&] { return !IsWindow(window); });
+    for (HANDLE e : events) CloseHandle(e);
+  }
+  // Waits until the program's window lies over Lower on the display; false when it never came.
+  bool WaitCovering(HWND Lower) {
+    if (!started_ || !pumpUntil([&] { return WaitForSingleObject(events[0], 0) == WAIT_OBJECT_0; })) return false;
+    window = FindWindowA("ForeignWindow", "Outro programa");
+    return window && pumpUntil([&] {
+             return xserver::stackingPlace(XId()) > xserver::stackingPlace(xWindowOf(Lower));
+           });
+  }
+  unsigned long XId() const { return window ? xWindowOf(window) : 0; }
+  // The program raises its target now; returns once it has made its call, this thread's
+  // messages handled meanwhile (a call the target's thread carries out is sent to it).
+  bool Raise() {
+    SetEvent(events[1]);
+    return pumpUntil([&] { return WaitForSingleObject(events[2], 0) == WAIT_OBJECT_0; });
+  }
+
+private:
+  std::vector<HANDLE> events;
+  bool started_ = false;
+  HWND window = nullptr;
+};
+
+// The place another program's window covers: the form and its bar with room around them.
+RECT coverOf(HWND Form, HWND Bar) {
+  RECT f, b, both;
+  GetWindowRect(Form, &f);
+  GetWindowRect(Bar, &b);
+  UnionRect(&both, &f, &b);
+  InflateRect(&both, 20, 20);
+  return both;
+}
+
+// One way another program raises the form through the system from under a window of its own
+// (Way: foreign_window's way, its window shown active or not).
+struct ForeignRaiseWay {
+  const char* What;
+  const char* Way;
+  bool Activate;
+};
+
+// The ways another program brings the form forward through the system from under its own
+// window, shown active (the form's bar hides while the form is inactive). Its SetWindowPos and
+// BringWindowToTop are carried out on the form's thread, the activation after the raise.
+const std::vector<ForeignRaiseWay>& systemRaises() {
+  static const std::vector<ForeignRaiseWay> ways = {
+      {"SetForegroundWindow", "foreground", true},
+      {"SetWindowPos HWND_TOP", "top", true},
+      {"BringWindowToTop", "bringtotop", true},
+  };
+  return ways;
+}
+
+class FloatingBarForeignRaiseTest : public FloatingBarShowTest {
+protected:
+  // Another program's window comes over the form; then that program raises the form Way's way.
+  // From before the raise the display shows the bar above the form from the first moment the
+  // form comes out from under the other window, and a click then runs the bar's button.
+  void expectBarAboveAfter(const ForeignRaiseWay& Way) {
+    SCOPED_TRACE(Way.What);
+    HWND f = form->Handle();
+    showAndActivate(form.get());
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }));
+    pumpUntilIdle();
+    ForeignProgram other(coverOf(f, window()), Way.Activate, Way.Way, f);
+    ASSERT_TRUE(other.WaitCovering(f)) << "the other program's window covers the form";
+    pumpUntilIdle();
+    expectBarAboveWhile(other.XId(), [&](const std::function<void()>& Shown) {
+      ASSERT_TRUE(other.Raise());
+      Shown();
+    });
+  }
+};
+
+// Another program brings the form forward from under its own window through the system: the
+// bar is above the form on the display from the first moment the form shows there.
+TEST_F(FloatingBarForeignRaiseTest, AnotherProgramBringingTheFormForwardFindsTheBarAboveIt) {
+  for (const ForeignRaiseWay& way : systemRaises()) expectBarAboveAfter(way);
+}
+
+// Waits for Done without handling this thread's messages, as a program busy with its own work
+// does; false when it never came (a bound for a hang only).
+bool untilWithoutMessages(const std::function<bool()>& Done) {
+  const ULONGLONG until = GetTickCount64() + kHangMs;
+  while (!Done())
+    if (GetTickCount64() > until) return false;
+    else Sleep(1);
+  return true;
+}
+
+// Another client of the X display raises the form's X window while the program is busy and
+// handles no message: the display shows the bar above the form again all the same, and a real
+// click on it then runs its button once the program answers.
+TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseLeavesTheBarAboveWhileTheProgramIsBusy) {
+  HWND f = form->Handle();
+  const unsigned long formId = xWindowOf(f), barId = xWindowOf(window());
+  for (xserver::ForeignRaise way : {xserver::ForeignRaise::RaiseWindow, xserver::ForeignRaise::ConfigureAbove}) {
+    SCOPED_TRACE(way == xserver::ForeignRaise::RaiseWindow ? "XRaiseWindow" : "XConfigureWindow Above");
+    showAndActivate(form.get());
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }));
+    pumpUntilIdle();
+    const RECT cover = coverOf(f, window());
+    xserver::ForeignWindow other(cover.left, cover.top, cover.right - cover.left, cover.bottom - cover.top, 0x00A000);
+    ASSERT_NE(other.Id(), 0UL);
+    ASSERT_GT(xserver::stackingPlace(other.Id()), xserver::stackingPlace(barId)) << "the other window covers the bar";
+    const Integer clicksBefore = counter.clicks;
+    ASSERT_TRUE(xserver::raiseFromAnotherClient(formId, way));
+    EXPECT_TRUE(untilWithoutMessages([&] {
+      return xserver::stackingPlace(formId) > xserver::stackingPlace(other.Id()) &&
+             xserver::stackingPlace(barId) > xserver::stackingPlace(formId);
+    })) << "the display shows the bar above the raised form before the program handles a message";
+    const TPoint target = bartest::linkScreenCentre(bar->ItemLinks()->Items(0));
+    ASSERT_TRUE(xserver::click(target.x, target.y));
+    EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
+    pumpUntilIdle();
+    EXPECT_EQ(counter.clicks, clicksBefore + 1) << "the click ran the button once";
+  }
+}
+
+// With a window manager on the display, as on a user's desktop, another program brings the
+// form forward through the system: the bar is above it from the first moment all the same.
+// Metacity takes the keyboard from the program's (unmanaged) windows at moments of its own, so
+// under it the bar stays shown while the form is inactive.
+TEST_F(FloatingBarForeignRaiseTest, UnderAWindowManagerAnotherProgramBringingTheFormForwardFindsTheBarAbove) {
+  for (const char* program : {"openbox", "metacity"}) {
+    SCOPED_TRACE(program);
+    manager->SetHideFloatingBarsWhenInactive(std::string(program) != "metacity");
+    xserver::WindowManager desktop(program);
+    ASSERT_TRUE(desktop.Started()) << program << " is installed (tools/setup.sh installs it)";
+    ASSERT_TRUE(desktop.WaitUntilManaging()) << program << " manages the display";
+    for (const ForeignRaiseWay& way : systemRaises()) expectBarAboveAfter(way);
   }
 }
 

@@ -37,7 +37,7 @@ bool overlaps(const ShowWatchArea& A, int X, int Y, int W, int H) {
 struct ShowWatch::State {
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
-  xcb_window_t upper = 0, lower = 0;
+  xcb_window_t upper = 0, lower = 0, cover = 0;
   ShowWatchArea place;
   int clickX = -1, clickY = -1;
   std::atomic<bool> stop{false};
@@ -72,6 +72,7 @@ struct ShowWatch::State {
     auto upperCookie = xcb_get_window_attributes(c, upper);
     auto lowerCookie = xcb_get_window_attributes(c, lower);
     auto geometryCookie = xcb_get_geometry(c, lower);
+    auto coverCookie = xcb_get_window_attributes(c, cover ? cover : root);
     xcb_flush(c);
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_query_tree_reply_t> tree = take(xcb_query_tree_reply(c, treeCookie, &error), error);
@@ -81,6 +82,8 @@ struct ShowWatch::State {
     Reply<xcb_get_window_attributes_reply_t> lowerState = take(xcb_get_window_attributes_reply(c, lowerCookie, &error), error);
     error = nullptr;
     Reply<xcb_get_geometry_reply_t> geometry = take(xcb_get_geometry_reply(c, geometryCookie, &error), error);
+    error = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> coverState = take(xcb_get_window_attributes_reply(c, coverCookie, &error), error);
     if (xcb_connection_has_error(c)) {
       stop = true;
       return;
@@ -94,7 +97,10 @@ struct ShowWatch::State {
     const xcb_window_t* end = children + xcb_query_tree_children_length(tree.get());
     const auto upperAt = std::find(children, end, upper), lowerAt = std::find(children, end, lower);
     const bool above = upperAt != end && lowerAt != end && upperAt > lowerAt;
-    const bool overPlace = overlaps(place, geometry->x, geometry->y, geometry->width, geometry->height);
+    const auto coverAt = cover ? std::find(children, end, cover) : end;
+    const bool covered = coverAt != end && lowerAt != end && coverAt > lowerAt && coverState &&
+                         coverState->map_state == XCB_MAP_STATE_VIEWABLE;
+    const bool overPlace = !covered && overlaps(place, geometry->x, geometry->y, geometry->width, geometry->height);
     note(lowerShown, upperShown, above, overPlace);
     if (!lowerShown || !overPlace) return;
     if (!upperShown) ++upperMissing;
@@ -104,7 +110,8 @@ struct ShowWatch::State {
   }
 };
 
-ShowWatch::ShowWatch(unsigned long Upper, unsigned long Lower, ShowWatchArea Place, int ClickX, int ClickY)
+ShowWatch::ShowWatch(unsigned long Upper, unsigned long Lower, ShowWatchArea Place, int ClickX, int ClickY,
+                     unsigned long Cover)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   int screen = 0;
@@ -119,6 +126,7 @@ ShowWatch::ShowWatch(unsigned long Upper, unsigned long Lower, ShowWatchArea Pla
   s.root = roots.data->root;
   s.upper = static_cast<xcb_window_t>(Upper);
   s.lower = static_cast<xcb_window_t>(Lower);
+  s.cover = static_cast<xcb_window_t>(Cover);
   s.place = Place;
   s.clickX = ClickX;
   s.clickY = ClickY;

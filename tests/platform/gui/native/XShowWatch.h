@@ -22,8 +22,11 @@ public:
   // Upper and Lower are X window ids (children of the root window); Place is the upper
   // window's place on the screen. When ClickX >= 0, the first sample that finds the lower
   // window mapped over Place also gives the server a left click at (ClickX, ClickY) of the
-  // root window.
-  ShowWatch(unsigned long Upper, unsigned long Lower, ShowWatchArea Place, int ClickX = -1, int ClickY = -1);
+  // root window. Cover, when given, is another window lying over Place: while it is mapped
+  // and stacked above the lower window, the lower one does not count as over Place (a raise
+  // of the lower window brings it there).
+  ShowWatch(unsigned long Upper, unsigned long Lower, ShowWatchArea Place, int ClickX = -1, int ClickY = -1,
+            unsigned long Cover = 0);
   // Stops the sampling.
   ~ShowWatch();
   ShowWatch(const ShowWatch&) = delete;
