@@ -1190,7 +1190,7 @@ protected:
                              target.x, target.y);
     ASSERT_TRUE(watch.Connected());
     Way.Show([&] {
-      ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }, 60000))
+      ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()); }))
           << "the form and its bar are shown; the form is " << (GetActiveWindow() == f ? "" : "not ") << "active";
       EXPECT_TRUE(windowOnTop(window()));
       EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
