@@ -96,7 +96,8 @@ bool DisplayStackingWatch::SettleMap(HWND Window) {
   if (!IsWindowVisible(Window) || (GetWindowLongA(Window, GWL_EXSTYLE) & WS_EX_LAYERED) ||
       !GetWindowRect(Window, &window) || !IntersectRect(&shown, &window, &screen))
     return false;
-  // The display maps a window as soon as it reads the request; a busy machine can delay that.
+  // The display maps a window as soon as it reads the request; a busy machine can delay that. A
+  // window manager that does not map it within seconds leaves the bars to DisplayRestacked.
   if (!reader_->WaitUntilShown(xWindowOf(Window), 5000)) return false;
   // Waits for nothing: the driver reads what the display sent, and no message is handled.
   MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);

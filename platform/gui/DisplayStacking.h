@@ -43,8 +43,9 @@ public:
   // top-level window just shown on this thread): waits until the display shows it, then lets
   // the driver take what the display has sent. Settled before the keyboard goes into the form,
   // the map's notice raises nothing, and the form stays where the show stacked it. False when
-  // the display will not show the window (off the screen, layered, no display) or did not
-  // within five seconds.
+  // the display will not show the window (off the screen, layered, no display) or did not: with
+  // no window manager, in the rounds of the display's work that carry out a sent map (however
+  // busy the machine); under one, within five seconds.
   bool SettleMap(HWND Window);
 
   // Keeps Uppers (top-level windows Lower owns) above Lower on the display, for Owner (one

@@ -65,11 +65,33 @@ bool siblingsOf(xcb_connection_t* C, xcb_window_t Child, std::vector<xcb_window_
 
 struct XStackingReader::Connection {
   xcb_connection_t* connection = nullptr;
+  int screen = 0;
 };
 
+namespace {
+
+// Whether a client (a window manager) redirects the maps of the root window's children: a
+// window it manages shows once that client has mapped it.
+bool mapsRedirected(xcb_connection_t* C, int Screen) {
+  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(C));
+  for (int i = 0; i < Screen && roots.rem; ++i) xcb_screen_next(&roots);
+  if (!roots.rem) return true;
+  xcb_generic_error_t* error = nullptr;
+  Reply<xcb_get_window_attributes_reply_t> root(
+      xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, roots.data->root), &error));
+  Reply<xcb_generic_error_t> dropped(error);
+  return !root || (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+}
+
+// How many answers an unmanaged window's map may take. Each question is answered in a round of
+// the display's work after the one before, and the display reads every waiting client in a
+// round or two: a request the driver has sent is carried out within a few answers.
+constexpr int kAnswersForMap = 2000;
+
+}  // namespace
+
 XStackingReader::XStackingReader() : connection_(std::make_unique<Connection>()) {
-  int screen = 0;
-  connection_->connection = connectToDisplay(screen);
+  connection_->connection = connectToDisplay(connection_->screen);
 }
 
 XStackingReader::~XStackingReader() {
@@ -89,18 +111,20 @@ XStackingReader::Order XStackingReader::Compare(uint64_t First, uint64_t Second)
   return first > second ? Order::FirstOnTop : Order::SecondOnTop;
 }
 
-bool XStackingReader::WaitUntilShown(uint64_t Window, int TimeoutMs) {
+bool XStackingReader::WaitUntilShown(uint64_t Window, int ManagedTimeoutMs) {
   xcb_connection_t* c = connection_->connection;
   if (!c || !Window) return false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-  for (;;) {
+  // Unmanaged, the display's own progress bounds the wait; managed, only a clock can.
+  const bool managed = mapsRedirected(c, connection_->screen);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ManagedTimeoutMs);
+  for (int answers = 1;; ++answers) {
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_window_attributes_reply_t> state(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(Window)), &error));
     Reply<xcb_generic_error_t> dropped(error);
     if (!state || xcb_connection_has_error(c)) return false;
     if (state->map_state == XCB_MAP_STATE_VIEWABLE) break;
-    if (std::chrono::steady_clock::now() > until) return false;
+    if (managed ? std::chrono::steady_clock::now() > until : answers >= kAnswersForMap) return false;
     std::this_thread::yield();
   }
   // The answer above may have left in the same round as the map's events to other

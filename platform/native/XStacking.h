@@ -31,10 +31,13 @@ public:
   // they are not siblings (a window manager has framed them) or either is gone.
   Order Compare(uint64_t First, uint64_t Second);
   // Waits until the display shows the X window Window (mapped, with its parents), asking it
-  // again and again, for at most TimeoutMs milliseconds; whether it does. Once true, every
-  // event the display sent any connection about that map has been sent: the map was carried
-  // out in an earlier round of the display's work than the last answer.
-  bool WaitUntilShown(uint64_t Window, int TimeoutMs);
+  // again and again; whether it does. Without a window manager the display maps a window in
+  // the round of its work in which it reads the request, so the wait ends after a number of
+  // answers, however slow a busy machine makes them. A window manager maps it in its own time:
+  // then the wait ends after ManagedTimeoutMs milliseconds. Once true, every event the display
+  // sent any connection about that map has been sent: the map was carried out in an earlier
+  // round of the display's work than the last answer.
+  bool WaitUntilShown(uint64_t Window, int ManagedTimeoutMs);
 
 private:
   struct Connection;

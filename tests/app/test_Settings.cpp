@@ -278,7 +278,7 @@ TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
     ScopeExit stopTimer([timer] { KillTimer(nullptr, timer); });
 
     guitest::pressWith({VK_MENU}, VK_F4);
-    ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindowVisible(form->Handle()); }, 15000)) << "the window closes";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !IsWindowVisible(form->Handle()); })) << "the window closes";
     ASSERT_EQ(shownBoxes.texts.size(), 1u) << "one box at closing";
     EXPECT_EQ(shownBoxes.texts[0], "Não foi possível salvar as configurações do programa no arquivo \"" +
                                        form->JvAppIniFileStorage1->FullFileName() + "\": " + c.Cause + ".");

@@ -27,10 +27,10 @@ TEST_F(MainWindowBarHintsTest, RestingOnAToolbarButtonShowsItsHint) {
     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(bar->Control()->Handle(), &p);
     moveMouseTo(Point(p.x, p.y));
-    ASSERT_TRUE(pumpUntil([] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 10000));
+    ASSERT_TRUE(pumpUntil([] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }));
     EXPECT_EQ(dxBarHintWindow()->Text(), c.hint);
     moveMouseTo(Point(1200, 1000));
-    ASSERT_TRUE(pumpUntil([] { return !dxBarHintWindow()->IsShowing(); }, 10000)) << "leaving the button hides it";
+    ASSERT_TRUE(pumpUntil([] { return !dxBarHintWindow()->IsShowing(); })) << "leaving the button hides it";
   }
 }
 

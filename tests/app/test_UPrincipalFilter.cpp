@@ -37,7 +37,7 @@ protected:
     ASSERT_NE(button, nullptr);
     clickAt(site(), guitest::centreOf(button->Bounds));
     ASSERT_TRUE(pumpUntil([&] { return controller()->IsFilterPopupOpen(); }));
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     TcxListBox* list = controller()->ExistingFilterPopup()->ListBox();
     Integer line = -1;
     for (Integer i = 0; i < list->Items()->Count(); ++i)
@@ -48,7 +48,7 @@ protected:
     ASSERT_EQ(list->GetCurrentIndex(), line);
     pressKey(VK_RETURN);
     ASSERT_TRUE(pumpUntil([&] { return !controller()->IsFilterPopupOpen(); }));
-    pumpUntilIdle(1000);
+    pumpUntilIdle();
   }
 };
 
@@ -66,7 +66,7 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   ASSERT_NE(button, nullptr) << "the header of estado has a filter button";
   clickAt(site(), guitest::centreOf(button->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return controller()->IsFilterPopupOpen(); })) << "the drop-down opens";
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TcxListBox* list = controller()->ExistingFilterPopup()->ListBox();
   // The exact spelling: the sample also holds the name typed in other cases, each a line.
   Integer line = -1;
@@ -84,7 +84,7 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   ASSERT_EQ(list->GetCurrentIndex(), line);
   pressKey(VK_RETURN);
   ASSERT_TRUE(pumpUntil([&] { return !controller()->IsFilterPopupOpen(); }));
-  pumpUntilIdle(1000);
+  pumpUntilIdle();
 
   EXPECT_EQ(dc->GetRowCount(), goias);
   for (Integer row = 0; row < dc->GetRowCount(); ++row) {
@@ -102,7 +102,7 @@ TEST_F(MainWindowFilterTest, AValueChosenFromTheHeaderFiltersTheRowsAndTheBoxClo
   const TRect close = box()->Buttons()->GetItem(0)->Bounds;
   clickAt(site(), guitest::centreOf(close));
   ASSERT_TRUE(pumpUntil([&] { return view()->DataController()->Filter()->IsEmpty(); }));
-  pumpUntilIdle(1000);
+  pumpUntilIdle();
   EXPECT_EQ(dc->GetRowCount(), all);
   EXPECT_FALSE(box()->GetVisible());
   EXPECT_TRUE(boxes().Calls().empty());
@@ -117,11 +117,11 @@ TEST_F(MainWindowFilterTest, AFilterAppliedAtTheEndOfTheRowsLeavesTheirLastPageF
   TcxCustomGridRecordsViewInfo* rows = viewInfo()->RecordsViewInfo();
   ASSERT_GT(rows->VisibleCount(), 0);
   clickAt(site(), guitest::centreOf(rows->Items(0)->Bounds));
-  pumpUntilIdle(300);
+  pumpUntilIdle();
   pressKey(VK_ESCAPE);
   ASSERT_TRUE(pumpUntil([&] { return !controller()->EditingController()->IsEditing(); }));
   pressWith({VK_CONTROL}, VK_END);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   const Integer all = view()->ViewData()->RecordCount();
   ASSERT_EQ(controller()->LastVisibleRecordIndex(), all - 1);
   const Integer page = controller()->VisibleRecordCount();

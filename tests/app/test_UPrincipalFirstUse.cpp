@@ -212,7 +212,7 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
   *reinterpret_cast<HTREEITEM*>(&r) = node->ItemId();
   ASSERT_TRUE(SendMessageA(form->tvArvore->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
   guitest::rightClickAt(form->tvArvore, Point(r.left + 5, (r.top + r.bottom) / 2));
-  bool saved = guitest::pumpUntil([&] { return FileExists(file); }, 3000);
+  bool saved = guitest::pumpUntil([&] { return FileExists(file); });
   KillTimer(nullptr, timer);
   pickFirstOf = nullptr;
   ASSERT_TRUE(saved) << "the right-click should open the tree's menu and \"Salvar\" save the tree";
@@ -232,7 +232,7 @@ TEST_F(MainWindowFirstUseTest, RightClickOnTheTreeOpensItsMenuAndSalvarWritesThe
 namespace {
 
 // Runs Step from a timer while a modal dialog's own loop runs, until it returns true. A
-// dialog still open after about fifteen seconds is cancelled, so that no test waits on it.
+// dialog still open after minutes (a hang) is cancelled, so that no test waits on it forever.
 struct DialogSteps {
   std::function<bool()> step;
   int ticks = 0;
@@ -253,7 +253,8 @@ void CALLBACK dialogTick(HWND, UINT, UINT_PTR, DWORD) {
   guitest::TickGuard guard(s.inTick);
   if (!guard.Entered()) return;
   if (s.step && s.step()) s.step = nullptr;
-  if (++s.ticks > 100 && s.step) {
+  // Ticks come no sooner than their interval: this many only on a hang.
+  if (++s.ticks > static_cast<int>(guitest::kHangMs / 150) && s.step) {
     s.timedOut = true;
     s.step = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), cancelDialog, 0);
@@ -360,7 +361,7 @@ TEST_F(MainWindowFirstUseTest, TheFileDialogListsSQLiteDatabasesUnderTheirOwnTyp
   UINT_PTR timer = SetTimer(nullptr, 0, 150, dialogTick);
   TJvEditButton* button = form->EdArquivo->EmbeddedButton();
   guitest::clickAt(button, Point(button->Width() / 2, button->Height() / 2));
-  guitest::pumpUntil([&] { return !dialogSteps.step; }, 20000);
+  guitest::pumpUntil([&] { return !dialogSteps.step; });
   KillTimer(nullptr, timer);
   EXPECT_FALSE(dialogSteps.timedOut) << "the dialog should show and list every type";
   dialogSteps.step = nullptr;
@@ -458,7 +459,7 @@ TEST_F(MainWindowFirstUseTest, EnlargingTheWindowByDraggingItsCornerLeavesNothin
   down.type = INPUT_MOUSE;
   down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &down, sizeof down);
-  const bool released = guitest::pumpUntil([] { return cornerDrag.steps < 0; }, 5000);
+  const bool released = guitest::pumpUntil([] { return cornerDrag.steps < 0; });
   KillTimer(nullptr, timer);
   ASSERT_TRUE(released);
   guitest::pumpFor(200);

@@ -613,7 +613,7 @@ TEST_F(MainWindowGridTest, TheHintOfACutValueGoesWhenTheRowsScrollUnderIt) {
   for (const Scroll& scroll : scrolls) {
     site->SetFocus();
     guitest::moveMouseTo(site->ClientToScreen(Point(5, 5)));
-    guitest::pumpUntil([&] { return !hintShowing(); }, 10000);
+    guitest::pumpUntil([&] { return !hintShowing(); });
     const TRect b = cellBounds(offset);
     ASSERT_FALSE(IsRectEmpty(&b)) << scroll.how;
     const Integer top = controller->TopRecordIndex();

@@ -36,13 +36,13 @@ protected:
   // Rests the pointer on a place with no hint (the caption "Base de Dados:") until no hint shows.
   void restAway() {
     guitest::moveMouseTo(form->Label1->ClientToScreen(Point(3, 3)));
-    EXPECT_TRUE(guitest::pumpUntil([] { return !hintShowing(); }, 10000)) << "a hint stays over a label";
+    EXPECT_TRUE(guitest::pumpUntil([] { return !hintShowing(); })) << "a hint stays over a label";
   }
   // Rests the pointer in the middle of Control and waits (up to well past the pause) for
   // a hint with Text.
   bool restOn(TControl* Control, const std::string& Text) {
     guitest::moveMouseTo(Control->ClientToScreen(Point(Control->Width() / 2, Control->Height() / 2)));
-    return guitest::pumpUntil([&] { return shownHint() == Text; }, Application->HintPause() + 2500);
+    return guitest::pumpUntil([&] { return shownHint() == Text; });
   }
 
 };
@@ -93,7 +93,9 @@ TEST_F(MainWindowHintsTest, ShowHintOfAPanelReachesTheControlsThatFollowIt) {
 
   restAway();
   guitest::moveMouseTo(form->CamposObrigatorios->ClientToScreen(Point(20, 100)));
-  EXPECT_FALSE(guitest::pumpUntil(hintShowing, Application->HintPause() + 700))
+  // Measured with a timer of this thread started after the hint's pause began: a busy machine
+  // hands the hint's timer out first, so no hint that was due is missed.
+  EXPECT_FALSE(guitest::pumpUntilBeforeTimer(hintShowing, Application->HintPause() + 700))
       << "a hint shows for a control whose panel turned hints off: \"" << shownHint() << "\"";
   EXPECT_TRUE(restOn(form->CamposIndependentes, form->CamposIndependentes->Hint()))
       << "a control with its own ShowHint keeps its hint";

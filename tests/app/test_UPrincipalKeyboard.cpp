@@ -138,7 +138,7 @@ TEST_F(MainWindowKeyboardTest, AWholeRunByTheKeyboardAlone) {
   // The run.
   ASSERT_TRUE(tabTo(form->BtnGerarEstrato, true));
   pressKey(VK_SPACE);
-  ASSERT_TRUE(pumpUntil([&] { return !form->Running() && form->Redit1->Lines()->Count() > 0; }, 20000))
+  ASSERT_TRUE(pumpUntil([&] { return !form->Running() && form->Redit1->Lines()->Count() > 0; }))
       << "the run ends with its report";
   EXPECT_TRUE(boxes().Calls().empty());
   EXPECT_EQ(form->GrTipo->ItemIndex(), 1);

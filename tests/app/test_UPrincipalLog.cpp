@@ -27,7 +27,7 @@ protected:
     form->clausula->SetText(Extra);
     TcxButton* run = form->BtnGerarEstrato;
     guitest::clickAt(run, guitest::centreOf(run));
-    ASSERT_TRUE(guitest::pumpUntil([&] { return form->tvArvore->Items()->Count() > 1 && !form->Running(); }, 60000))
+    ASSERT_TRUE(guitest::pumpUntil([&] { return form->tvArvore->Items()->Count() > 1 && !form->Running(); }))
         << "the run should split the sample";
     ASSERT_EQ(form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1), "FIM");
   }

@@ -62,7 +62,7 @@ protected:
     form->GrTipo->SetItemIndex(1);
     typeInto(form->clausula, Condition);
     click(form->BtnGerarEstrato);
-    guitest::pumpUntil([&] { return !form->Running() && !boxes().Calls().empty(); }, 10000);
+    guitest::pumpUntil([&] { return !form->Running() && !boxes().Calls().empty(); });
     guitest::pumpUntilIdle();
   }
 };

@@ -149,7 +149,7 @@ TEST_F(OpeningTest, TheWindowAnswersWhileALongReadRunsAndDropsTheUsersClicks) {
 
   seen.InClick = true;
   guitest::clickAt(form->BtnAbrirBanco, guitest::centreOf(form->BtnAbrirBanco));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return !reading() && !boxes().Calls().empty(); }, 60000));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !reading() && !boxes().Calls().empty(); }));
   seen.InClick = false;
   KillTimer(nullptr, timer);
 

@@ -129,7 +129,7 @@ TEST_F(RunControlTest, CancelStopsTheRunAndTheNextRunWorks) {
   nodesAtCancel = -1;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, clickCancelWhenGrown);
   clickGerar();
-  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); }, 60000)) << "the run should end";
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); })) << "the run should end";
   KillTimer(nullptr, timer);
   ASSERT_GT(nodesAtCancel, 0) << "Cancel was clicked during the run";
   guitest::pumpUntilIdle();
@@ -149,7 +149,7 @@ TEST_F(RunControlTest, CancelStopsTheRunAndTheNextRunWorks) {
 
   // The next run goes to its end.
   clickGerar();
-  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); }, 60000)) << "the run should end";
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); })) << "the run should end";
   guitest::pumpUntilIdle();
   const std::string second = lines(form->mm1->Lines());
   EXPECT_EQ(second.find(kInterrupted), std::string::npos);
@@ -167,7 +167,7 @@ TEST_F(RunControlTest, AbrirAndAChangedFileNameClearEveryResultPage) {
   setOptions();
   auto runToEnd = [&] {
     clickGerar();
-    ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); }, 60000)) << "the run should end";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); })) << "the run should end";
     guitest::pumpUntilIdle();
     ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
     ASSERT_GT(form->tvArvore->Items()->Count(), 1);

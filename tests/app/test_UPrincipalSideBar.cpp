@@ -26,7 +26,7 @@ protected:
   // Puts the pointer on the form beside the side bar, so that no item is hot.
   void pointerAwayFromTheBar() {
     guitest::moveMouseTo(form->ClientToScreen(TPoint{bar()->Left() + bar()->Width() + 60, form->ClientHeight() - 40}));
-    ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == nullptr; }, 10000));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == nullptr; }));
   }
 };
 
@@ -195,7 +195,7 @@ TEST_F(MainWindowSideBarTest, ThePointerOnAnImageRaisesAFramePressingSinksItAndA
   TBitmap shot;
 
   guitest::moveMouseTo(bar()->ClientToScreen(onAbrir));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == abrir; }, 10000));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return bar()->FocusedItem() == abrir; }));
   guitest::captureClient(bar(), shot);
   EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, true)) << ringText(ringAround(shot, abrirImage));
   EXPECT_TRUE(isBare(ringAround(shot, salvarImage), background)) << ringText(ringAround(shot, salvarImage));
@@ -209,17 +209,17 @@ TEST_F(MainWindowSideBarTest, ThePointerOnAnImageRaisesAFramePressingSinksItAndA
   EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, false)) << ringText(ringAround(shot, abrirImage));
   guitest::releaseMouse();
   guitest::moveMouseTo(bar()->ClientToScreen(TPoint{onAbrir.x + 1, onAbrir.y}));
-  guitest::pumpUntilIdle(500);
+  guitest::pumpUntilIdle();
   guitest::captureClient(bar(), shot);
   EXPECT_TRUE(isFramed(ringAround(shot, abrirImage), background, true)) << ringText(ringAround(shot, abrirImage));
   EXPECT_EQ(bar()->SelectedItem(), nullptr) << "the stored form does not let the bar select";
 
   bar()->SetCanSelected(true);
   guitest::clickAt(bar(), imageCentre(salvar));
-  guitest::pumpUntilIdle(500);
+  guitest::pumpUntilIdle();
   EXPECT_EQ(bar()->SelectedItem(), salvar);
   ASSERT_NO_FATAL_FAILURE(pointerAwayFromTheBar());
-  guitest::pumpUntilIdle(500);
+  guitest::pumpUntilIdle();
   guitest::captureClient(bar(), shot);
   EXPECT_TRUE(isFramed(ringAround(shot, salvarImage), background, false)) << ringText(ringAround(shot, salvarImage));
   EXPECT_TRUE(isBare(ringAround(shot, abrirImage), background)) << ringText(ringAround(shot, abrirImage));
@@ -234,14 +234,14 @@ TEST_F(MainWindowSideBarTest, RestingOnAnItemShowsItsHintAndAClickChangesNothing
   const TRect c = info->CaptionArea;
   const TPoint onCaption{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
   guitest::moveMouseTo(bar->ClientToScreen(onCaption));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return bar->HintShown(); }, 10000));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return bar->HintShown(); }));
   EXPECT_EQ(bar->HintWindow()->Caption(), "Salvar Projetos");
   TBitmap shot;
   guitest::captureWindow(form->Handle(), shot);
   guitest::savePng(shot, "main-window-sidebar-hint");
 
   guitest::clickAt(bar, onCaption);
-  guitest::pumpUntilIdle(500);
+  guitest::pumpUntilIdle();
   EXPECT_EQ(bar->Groups()->Items(0)->ItemCount(), 2);
   EXPECT_TRUE(boxes().Calls().empty()) << "an item click has no handler in this window";
   EXPECT_FALSE(bar->HintShown()) << "the click takes the hint away";

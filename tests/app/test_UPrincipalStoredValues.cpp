@@ -167,7 +167,7 @@ TEST_F(StoredValuesTest, IntegerColumnsPast32BitsOpenShowAndRun) {
   TcxButton* gerar = form->BtnGerarEstrato;
   ASSERT_TRUE(gerar->Enabled());
   guitest::clickAt(gerar, guitest::centreOf(gerar));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running() && form->Redit1->Lines()->Count() > 0; }, 20000));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running() && form->Redit1->Lines()->Count() > 0; }));
   guitest::pumpUntilIdle();
   EXPECT_TRUE(boxes().Calls().empty()) << (boxes().Calls().empty() ? "" : boxes().Calls()[0].Text);
   EXPECT_EQ(mainwindowtest::treeText(form->tvArvore), "Início\n\t(codigo <= 5416418842)\n\t(codigo > 5416418842)\n");
@@ -199,7 +199,7 @@ TEST_F(StoredValuesTest, AColumnWhoseNameHoldsASemicolonShowsItsValuesAndFilters
   const TRect b = button->Bounds;
   guitest::clickAt(site, guitest::centreOf(b));
   ASSERT_TRUE(guitest::pumpUntil([&] { return controller->IsFilterPopupOpen(); }));
-  guitest::pumpUntilIdle(500);
+  guitest::pumpUntilIdle();
   TcxListBox* list = controller->ExistingFilterPopup()->ListBox();
   Integer line = -1;
   for (Integer i = 0; i < list->Items()->Count(); ++i)
@@ -209,7 +209,7 @@ TEST_F(StoredValuesTest, AColumnWhoseNameHoldsASemicolonShowsItsValuesAndFilters
   for (Integer i = 0; i < line; ++i) guitest::pressKey(VK_DOWN);
   guitest::pressKey(VK_RETURN);
   ASSERT_TRUE(guitest::pumpUntil([&] { return !controller->IsFilterPopupOpen(); }));
-  guitest::pumpUntilIdle(1000);
+  guitest::pumpUntilIdle();
   EXPECT_EQ(view->DataController()->GetRowCount(), 2);
   EXPECT_EQ(shownValues(), "x|y");
   EXPECT_TRUE(boxes().Calls().empty());

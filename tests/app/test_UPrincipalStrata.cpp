@@ -110,7 +110,7 @@ protected:
     // progress dialog closed.
     ASSERT_TRUE(guitest::pumpUntil([&] {
       return (form->mm1->Lines()->Count() > 0 || !boxes().Calls().empty()) && !form->Running();
-    }, 20000)) << "the run should end";
+    })) << "the run should end";
     guitest::pumpUntilIdle();
   }
 

@@ -55,7 +55,7 @@ void pressButton(HWND Dialog, int Id) {
 // watchdog cancels every dialog still showing after LimitMs and records that it had to.
 class DialogDriver {
 public:
-  explicit DialogDriver(std::function<bool()> Step, DWORD LimitMs = 10000) {
+  explicit DialogDriver(std::function<bool()> Step, DWORD LimitMs = guitest::kHangMs) {
     current() = this;
     step_ = std::move(Step);
     limit_ = LimitMs;

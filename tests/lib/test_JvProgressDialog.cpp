@@ -116,7 +116,7 @@ TEST_F(JvProgressDialogTest, ModelessWindowShowsCaptionTextAndPositionAtOnce) {
   EXPECT_EQ(1, ev.closes);
   EXPECT_EQ(0, dialog->Position()) << "the position at show time comes back";
   EXPECT_EQ("", dialog->Text());
-  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 0; }, 10000)) << "the window frees itself";
+  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 0; })) << "the window frees itself";
 }
 
 // A long task that calls ProcessMessages after every small step, as a run does: a real
@@ -154,7 +154,7 @@ TEST_F(JvProgressDialogTest, CancelClickedDuringABusyTaskCancelsIt) {
   EXPECT_EQ(1, ev.cancels) << "the click did not cancel in " << elapsedMs << " ms over " << steps << " steps";
   EXPECT_TRUE(dialog->Cancelled());
   EXPECT_EQ(nullptr, dialog->Form()) << "the dialog stayed open";
-  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 0; }, 10000)) << "the window was not freed";
+  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 0; })) << "the window was not freed";
 }
 
 // Counts the paints and moves a window gets, through a subclass of its window procedure.
@@ -323,7 +323,7 @@ TEST_F(JvProgressDialogTest, TextsInQuickSuccessionArePaintedOnceTheIntervalIsOv
   EXPECT_FALSE(GetUpdateRect(form->Handle(), &dirty, FALSE)) << "no repaint of the window is asked for";
 
   const int during = paints->count;
-  EXPECT_TRUE(guitest::pumpUntil([&] { return paints->count > during; }, 10000))
+  EXPECT_TRUE(guitest::pumpUntil([&] { return paints->count > during; }))
       << "the newest text is painted when the interval is over";
   guitest::pumpFor(static_cast<DWORD>(3 * TfrmProgress::kTextPaintIntervalMs));
   EXPECT_EQ(during + 1, paints->count) << "the newest text is painted once, and nothing more afterwards";
@@ -336,7 +336,7 @@ TEST_F(JvProgressDialogTest, TextsInQuickSuccessionArePaintedOnceTheIntervalIsOv
   dialog->SetText("Calculando campo: estado");
   paints.reset();
   dialog->CloseModeless();
-  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 0; }, 10000)) << "the window was not freed";
+  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 0; })) << "the window was not freed";
   guitest::pumpFor(static_cast<DWORD>(2 * TfrmProgress::kTextPaintIntervalMs));
 }
 
@@ -366,7 +366,7 @@ TEST_F(JvProgressDialogTest, CaptionBarComesAndGoesWithTheCaption) {
 TEST_F(JvProgressDialogTest, ShowingTwiceLeavesOneWindow) {
   dialog->ShowModeless();
   dialog->ShowModeless();
-  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 1; }, 10000))
+  EXPECT_TRUE(guitest::pumpUntil([&] { return progressWindows() == 1; }))
       << "windows: " << progressWindows();
   EXPECT_EQ(0, ev.closes) << "a replaced window is released, not closed";
   dialog->CloseModeless();

@@ -496,7 +496,7 @@ TEST_F(JvSpeedButtonTest, HeldButtonRepeatsAfterThePauseWhileThePointerStaysOnIt
   ASSERT_TRUE(guitest::pumpUntil([&] { return pressed->Seen(); })) << "the press reaches the button";
   EXPECT_TRUE(timerEnabled) << "the press starts the timer";
   EXPECT_EQ(b->InitPause(), timerInterval) << "the first repeat waits for the pause";
-  ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks >= 5; }, 10000)) << "held, the button repeats";
+  ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks >= 5; })) << "held, the button repeats";
   // A busy machine makes a timer late, never early: the times below are lower bounds that hold
   // under any load (a few milliseconds of the clock's grain allowed).
   for (size_t k = 0; k < log->clickTimes.size(); ++k)
@@ -524,9 +524,9 @@ TEST_F(JvSpeedButtonTest, FailingRepeatClickStopsTheTimer) {
   CaughtExceptions caught;
   show();
   press(b, Point(12, 12));
-  ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks > 0; }, 10000)) << "held, the button repeats";
+  ASSERT_TRUE(guitest::pumpUntil([&] { return log->clicks > 0; })) << "held, the button repeats";
   // The failed click stops the timer, so no tick can click again.
-  ASSERT_TRUE(guitest::pumpUntil([&] { return !b->AutoRepeatTimer()->Enabled(); }, 10000))
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !b->AutoRepeatTimer()->Enabled(); }))
       << "the failing click stops the timer";
   EXPECT_EQ(1, log->clicks) << "one repeat, then no more";
   ASSERT_EQ(1u, caught.Messages().size());
@@ -714,7 +714,7 @@ TEST_F(JvSpeedButtonPaintTest, FlatButtonShowsItsFrameAndColourOnlyUnderTheMouse
   EXPECT_EQ(hexOf(0x4C4C4C), hexOf(at(b, 12, 12))) << "glyph grayed while inactive";
 
   guitest::moveMouseTo(b->ClientToScreen(Point(12, 12)));
-  guitest::pumpUntil([&] { return b->MouseInside(); }, 10000);
+  guitest::pumpUntil([&] { return b->MouseInside(); });
   capture();
   EXPECT_TRUE(b->MouseInside());
   EXPECT_EQ(1, log->enters);
@@ -723,7 +723,7 @@ TEST_F(JvSpeedButtonPaintTest, FlatButtonShowsItsFrameAndColourOnlyUnderTheMouse
   EXPECT_EQ(hexOf(0x0000FF), hexOf(at(b, 12, 12))) << "glyph in colour";
 
   mouseAway();
-  guitest::pumpUntil([&] { return !b->MouseInside(); }, 10000);
+  guitest::pumpUntil([&] { return !b->MouseInside(); });
   capture();
   EXPECT_EQ(1, log->leaves);
   EXPECT_EQ(hexOf(rgb(clBtnFace)), hexOf(at(b, 0, 0)));
@@ -747,7 +747,7 @@ TEST_F(JvSpeedButtonPaintTest, HotTrackingShowsTheHotFontAndFrameUnderTheMouse) 
   EXPECT_EQ(0, countOf(b, 0x0000FF)) << "caption in the normal font";
   EXPECT_EQ(hexOf(static_cast<uint32_t>(JvLightenColor(clBtnFace))), hexOf(at(b, 0, 0)));
   guitest::moveMouseTo(b->ClientToScreen(Point(30, 12)));
-  guitest::pumpUntil([&] { return b->MouseInside(); }, 10000);
+  guitest::pumpUntil([&] { return b->MouseInside(); });
   capture();
   EXPECT_GT(countOf(b, 0x0000FF), 5) << "caption in the hot font's colour";
   EXPECT_EQ(hexOf(0x800000), hexOf(at(b, 0, 0))) << "hot frame";
@@ -851,7 +851,7 @@ TEST_F(JvSpeedButtonPaintTest, ThemedPressShiftsTheGlyphOnePixelRightAndNotTheCa
   auto isRed = [](uint32_t c) { return c == 0x0000FF; };
   auto isText = [](uint32_t c) { return (c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40; };
   guitest::moveMouseTo(b->ClientToScreen(Point(55, 45)));
-  guitest::pumpUntil([&] { return b->MouseInside(); }, 10000);
+  guitest::pumpUntil([&] { return b->MouseInside(); });
   capture();
   const TRect glyphUp = bounds(isRed, 4);
   ASSERT_GT(glyphUp.bottom, glyphUp.top);
@@ -921,7 +921,7 @@ TEST_P(JvSpeedButtonRowTest, RowOfButtonsInTheirStates) {
   add2("Two\r\nlines", 320, 80, 46, blGlyphLeft);
   show();
   guitest::moveMouseTo(hot->ClientToScreen(Point(30, 20)));
-  guitest::pumpUntil([&] { return hot->MouseInside(); }, 10000);
+  guitest::pumpUntil([&] { return hot->MouseInside(); });
   capture();
   EXPECT_FALSE(guitest::savePng(shot, themed ? "jvspeedbutton-row-themed" : "jvspeedbutton-row").empty());
   EXPECT_EQ(hexOf(0x4C4C4C), hexOf(at(flat, 30, 12))) << "flat, not hot: gray glyph";

@@ -176,7 +176,8 @@ private:
     } catch (...) {
       s.step = nullptr;
     }
-    if (++s.ticks > 100) {
+    // Ticks come no sooner than their interval: this many only on a hang.
+    if (++s.ticks > static_cast<int>(kHangMs / 60)) {
       s.timedOut = true;
       EnumThreadWindows(GetCurrentThreadId(), &ToolEditDialogDriver::cancelDialog, 0);
     }
@@ -818,7 +819,7 @@ TEST_F(JvComboEditPopupTest, LeavingTheEditClosesThePopupWithoutTakingItsValue) 
   ASSERT_TRUE(edit->PopupShown());
   edit->SetValue("perdido");
   other->SetFocus();
-  pumpUntil([&] { return !edit->PopupShown(); }, 10000);
+  pumpUntil([&] { return !edit->PopupShown(); });
   EXPECT_FALSE(edit->PopupShown());
   EXPECT_EQ("antes", edit->Text());
 }
@@ -1096,7 +1097,7 @@ TEST_F(JvFilenameEditTest, TheButtonRunsTheDialogAndWritesTheChosenNameBack) {
   });
   TJvEditButton* b = edit->EmbeddedButton();
   clickAt(b, Point(b->Width() / 2, b->Height() / 2));
-  pumpUntil([&] { return probe->Log.size() >= 2; }, 5000);
+  pumpUntil([&] { return probe->Log.size() >= 2; });
   EXPECT_FALSE(driver.TimedOut());
   EXPECT_EQ(1, watch->Shows);
   EXPECT_EQ("Browse", watch->TitleSeen);

@@ -210,7 +210,7 @@ TEST_F(JvWndProcHookTest, DestroyingTheControlInsideADispatchFreesItsChainsOnlyL
   EXPECT_EQ("a", hookLogText(log)) << "the dispatch stops once the control is gone";
   EXPECT_EQ(nullptr, JvGlobalWndProcHook()->FindHookInfos(doomed));
   EXPECT_TRUE(JvReleaserInstance()->IsWaiting(infos)) << "the chains wait for the release message";
-  EXPECT_TRUE(guitest::pumpUntil([&] { return !JvReleaserInstance()->IsWaiting(infos); }, 10000));
+  EXPECT_TRUE(guitest::pumpUntil([&] { return !JvReleaserInstance()->IsWaiting(infos); }));
 }
 
 // --- The component face.

@@ -78,7 +78,7 @@ protected:
     pumpFor(20);
   }
   static bool waitOpen(TcxCustomDropDownEdit* Edit, bool AOpen) {
-    return pumpUntil([&] { return Edit->HasPopupWindow() == AOpen && Edit->PopupWindow()->Visible() == AOpen; }, 2000);
+    return pumpUntil([&] { return Edit->HasPopupWindow() == AOpen && Edit->PopupWindow()->Visible() == AOpen; });
   }
   static TRect screenRect(TWinControl* Control) {
     RECT r;

@@ -238,9 +238,9 @@ TEST_F(MaskEditTest, ShiftDeleteCutsThroughTheMaskAndShiftInsertPastesThroughIt)
   pressKey(VK_HOME);
   pressKey(VK_RIGHT);
   for (int i = 0; i < 4 && edit->GetSelectionLength() < 3; ++i) {
-    const Integer before = edit->GetSelectionLength();
     pressKey(VK_RIGHT, true);
-    pumpUntil([&] { return edit->GetSelectionLength() != before; }, 500);
+    // Everything the key leads to is handled before the selection is read again.
+    pumpUntilIdle();
   }
   ASSERT_TRUE(pumpUntil([&] { return edit->GetSelectionStart() == 1 && edit->GetSelectionLength() == 3; }))
       << edit->GetSelectionStart() << "+" << edit->GetSelectionLength();

@@ -314,7 +314,7 @@ TEST_F(SpinEditTest, ClickedButtonsStepOnceAndAHeldButtonRepeatsAfterADelay) {
   ASSERT_TRUE(pumpUntil([&] {
     while (static_cast<long long>(repeats.size()) < edit->Value().AsInteger()) repeats.push_back(GetTickCount());
     return repeats.size() >= 4;
-  }, 10000)) << "held, the button repeats";
+  })) << "held, the button repeats";
   for (size_t k = 0; k < repeats.size(); ++k)
     EXPECT_GE(repeats[k] - start, 390u + 95u * k) << "repeat " << k << " came too soon";
   ASSERT_NE(edit->RepeatTimer(), nullptr);

@@ -516,7 +516,7 @@ TEST_F(CxContainerTest, BorderHotTracksUnderTheMouseAndCoolsWhenItLeaves) {
   EXPECT_NE(pixelAt(before, 2, 20), colorRgb(clRed));
 
   moveMouseTo(c->ClientToScreen(Point(60, 20)));
-  EXPECT_TRUE(pumpUntil([&] { return c->ViewInfo()->HotState == cxHotStateActive; }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return c->ViewInfo()->HotState == cxHotStateActive; }));
   EXPECT_TRUE(cxIsMouseTracking(c->MouseTrackingCaller())) << "the hot area is tracked";
   TBitmap hot;
   captureClient(c, hot);
@@ -525,8 +525,8 @@ TEST_F(CxContainerTest, BorderHotTracksUnderTheMouseAndCoolsWhenItLeaves) {
   EXPECT_EQ(pixelAt(hot, 1, 20), colorRgb(clRed));
 
   moveMouseTo(form->ClientToScreen(Point(250, 150)));
-  EXPECT_TRUE(pumpUntil([&] { return c->ViewInfo()->HotState == cxHotStateIdle; }, 10000));
-  EXPECT_TRUE(pumpUntil([&] { return !cxIsMouseTracking(c->MouseTrackingCaller()); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return c->ViewInfo()->HotState == cxHotStateIdle; }));
+  EXPECT_TRUE(pumpUntil([&] { return !cxIsMouseTracking(c->MouseTrackingCaller()); }));
   TBitmap after;
   captureClient(c, after);
   EXPECT_EQ(pixelAt(after, 1, 20), colorRgb(clRed));
@@ -547,7 +547,7 @@ TEST_F(CxContainerTest, ClickingTheContainerFocusesItsInnerControlAndTabLeavesIt
   pumpFor(20);
   EXPECT_FALSE(c->HasFocus());
   clickAt(c, Point(1, 1));
-  EXPECT_TRUE(pumpUntil([&] { return c->Edit->Focused(); }, 10000)) << "the border click ends in the inner edit";
+  EXPECT_TRUE(pumpUntil([&] { return c->Edit->Focused(); })) << "the border click ends in the inner edit";
   EXPECT_TRUE(c->HasFocus());
   EXPECT_TRUE(c->Focused());
   EXPECT_FALSE(c->AcceptsFocus()) << "not while its inner control has the focus";
@@ -562,9 +562,9 @@ TEST_F(CxContainerTest, ClickingTheContainerFocusesItsInnerControlAndTabLeavesIt
   EXPECT_EQ(form->FindNextControl(c->Edit, false, true, false), before);
 
   pressKey(VK_TAB);
-  EXPECT_TRUE(pumpUntil([&] { return after->Focused(); }, 10000)) << "Tab leaves from the inner control";
+  EXPECT_TRUE(pumpUntil([&] { return after->Focused(); })) << "Tab leaves from the inner control";
   pressKey(VK_TAB, true);
-  EXPECT_TRUE(pumpUntil([&] { return c->Edit->Focused(); }, 10000)) << "Shift+Tab comes back into it";
+  EXPECT_TRUE(pumpUntil([&] { return c->Edit->Focused(); })) << "Shift+Tab comes back into it";
 
   // The container's own Tab handling (inner controls hand their keys to it).
   struct Case {
@@ -863,7 +863,7 @@ TEST_F(CxContainerTest, FreeingAContainerWhileTheMouseIsTrackedEndsTheTracking) 
   TTestContainer* c = newContainer(form, TRect{20, 20, 140, 60});
   showAndActivate(form);
   moveMouseTo(c->ClientToScreen(Point(60, 20)));
-  ASSERT_TRUE(pumpUntil([&] { return cxIsMouseTracking(c->MouseTrackingCaller()); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return cxIsMouseTracking(c->MouseTrackingCaller()); }));
   IcxMouseTrackingCaller* caller = c->MouseTrackingCaller();
   c->Free();
   EXPECT_FALSE(cxIsMouseTracking(caller));

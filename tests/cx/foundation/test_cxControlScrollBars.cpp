@@ -213,7 +213,7 @@ protected:
     AScript.Start();
     sendMouseInput(MOUSEEVENTF_MIDDLEDOWN);
     if (!AHoldButton) sendMouseInput(MOUSEEVENTF_MIDDLEUP);
-    EXPECT_TRUE(pumpUntil([&] { return AScript.Done() && !C->IsMiddleButtonScrolling(); }, 8000))
+    EXPECT_TRUE(pumpUntil([&] { return AScript.Done() && !C->IsMiddleButtonScrolling(); }))
         << "the mode did not end";
     pumpFor(30);
   }

@@ -456,10 +456,10 @@ TEST_F(CxControlTest, MouseTrackingEndsWhenThePointerLeaves) {
   EXPECT_EQ(tracker->Leaves, 0) << "the pointer is still inside";
   TPoint away = form->ClientToScreen(Point(250, 200));
   pointerTo(away);
-  EXPECT_TRUE(pumpUntil([&] { return tracker->Leaves > 0; }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return tracker->Leaves > 0; }));
   EXPECT_EQ(tracker->Leaves, 1);
   EXPECT_FALSE(cxIsMouseTracking(tracker.get()));
-  pumpUntil([&] { return !log.Log.empty(); }, 300);
+  pumpUntil([&] { return !log.Log.empty(); });
   EXPECT_FALSE(log.Log.empty()) << "the control hears the mouse leave";
   cxEndMouseTracking(tracker.get());  // not tracked any more: nothing happens
   EXPECT_TRUE(cxGetMouseTrackingTimers().empty());
@@ -479,14 +479,14 @@ TEST_F(CxControlTest, HitTestingCallerDecidesAndOneWithoutAWindowLeavesAtOnce) {
   EXPECT_EQ(tracker->Leaves, 0);
   TPoint rightHalf = c->ClientToScreen(Point(80, 10));  // inside the bounds, outside the caller
   pointerTo(rightHalf);
-  EXPECT_TRUE(pumpUntil([&] { return tracker->Leaves > 0; }, 10000)) << "the caller's own hit test decides";
+  EXPECT_TRUE(pumpUntil([&] { return tracker->Leaves > 0; })) << "the caller's own hit test decides";
 
   std::unique_ptr<TTestControl> windowless(New<TTestControl>(static_cast<TComponent*>(nullptr)));
   std::unique_ptr<TTracker> second(New<TTracker>(static_cast<TComponent*>(nullptr)));
   second->HitTest = true;
   second->HalfWidth = 1000;
   cxBeginMouseTracking(windowless.get(), TRect{0, 0, 2000, 2000}, second.get());
-  EXPECT_TRUE(pumpUntil([&] { return second->Leaves > 0; }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return second->Leaves > 0; }));
   EXPECT_FALSE(cxIsMouseTracking(second.get()));
 }
 
@@ -652,7 +652,7 @@ TEST_F(CxControlTest, PopupClosesOnAClickOutside) {
   SetForegroundWindow(popup->Handle());
   pumpFor(30);
   clickAt(form, Point(250, 150));
-  EXPECT_TRUE(pumpUntil([&] { return !popup->Visible(); }, 10000)) << "a click outside closes the popup";
+  EXPECT_TRUE(pumpUntil([&] { return !popup->Visible(); })) << "a click outside closes the popup";
 }
 
 TEST_F(CxControlTest, ControlWiderThanThePackedCoordinatesGetsTrueMousePoints) {

@@ -202,7 +202,7 @@ protected:
     TTestPopup* popup = newPopup(AOwner, ATakesFocus);
     popup->OpenPopup(ATakesFocus ? nullptr : AOwner);
     if (ATakesFocus)
-      EXPECT_TRUE(pumpUntil([&] { return popup->Active(); }, 10000)) << "the popup took the activation";
+      EXPECT_TRUE(pumpUntil([&] { return popup->Active(); })) << "the popup took the activation";
     else
       pumpFor(30);
     return popup;
@@ -275,7 +275,7 @@ TEST_F(CxPopupTest, FocusTakingPopupIsOwnedByTheOwnersFormAndFocusesItsFirstTabS
   popup->SetTopmostWithOwner(true);
   form->CaptionDeactivations = 0;
   popup->OpenPopup(nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return popup->Active(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return popup->Active(); }));
   EXPECT_EQ(form->CaptionDeactivations, 0) << "the owner form's caption stays active while its popup has the focus";
   EXPECT_EQ(GetWindow(popup->Handle(), GW_OWNER), form->Handle());
   EXPECT_TRUE(GetWindowLongA(popup->Handle(), GWL_STYLE) & WS_POPUP);
@@ -405,9 +405,9 @@ TEST_F(CxPopupTest, ApplicationSwitchClosesEveryPopupButAnActiveFocusTakingOne) 
   TTestPopup* active = namedPopup(inactive->ListBox, true, "active");
   quiet->OpenPopup(a);
   inactive->OpenPopup(nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return inactive->Active(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return inactive->Active(); }));
   active->OpenPopup(nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return active->Active(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return active->Active(); }));
   ASSERT_TRUE(inactive->IsOpen()) << "losing the activation to a popup opened from it keeps it open";
   events.clear();
   SendMessageA(form->Handle(), WM_ACTIVATEAPP, FALSE, 0);
@@ -454,7 +454,7 @@ TEST_F(CxPopupTest, SystemKeysReachOnlyPopupsThatAcceptThem) {
 TEST_F(CxPopupTest, APopupFailingOnASystemKeyLeavesTheKeyAndTheNextKeysWork) {
   showOwner();
   TTestPopup* popup = openPopup(owner, false);
-  ASSERT_TRUE(pumpUntil([&] { return isOpen(popup); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(popup); }));
   int asked = 0;
   popup->SysKeyCheck = [&](Word AKey) {
     if (AKey != 'A') return;
@@ -530,9 +530,9 @@ TEST_F(CxPopupTest, ActivatingAnotherFormClosesAFocusTakingPopup) {
   showAndActivate(form);
   TTestPopup* popup = newPopup(owner, true);
   popup->OpenPopup(nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return popup->Active(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return popup->Active(); }));
   showAndActivate(second);
-  EXPECT_TRUE(pumpUntil([&] { return !popup->IsOpen(); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return !popup->IsOpen(); }));
 }
 
 TEST_F(CxPopupTest, OpenAndCloseMessages) {
@@ -543,7 +543,7 @@ TEST_F(CxPopupTest, OpenAndCloseMessages) {
   EXPECT_EQ(popup->ControlToFocus(), owner);
   cxPostPopupCloseMessage(popup);
   EXPECT_TRUE(popup->IsOpen()) << "posted: closes when handled";
-  EXPECT_TRUE(pumpUntil([&] { return !popup->IsOpen(); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return !popup->IsOpen(); }));
   EXPECT_FALSE(popup->ClosingByMessage());
 }
 

@@ -332,7 +332,7 @@ TEST_F(ScrollBarTest, HoldingAnArrowScrollsAtThePressThenAfter400MsThenEvery60Ms
   }
   EXPECT_EQ(atPress, 1u) << "one step at the press";
   EXPECT_EQ(bar->State(), sbpLineDown);
-  ASSERT_TRUE(pumpUntil([&] { return events.Of(scLineDown).size() >= 5; }, 10000)) << "the repeat started";
+  ASSERT_TRUE(pumpUntil([&] { return events.Of(scLineDown).size() >= 5; })) << "the repeat started";
   std::vector<TBarEvents::Event> steps = events.Of(scLineDown);
   // A busy machine makes the timer late, never early: each step's time is checked against the
   // earliest it may come (a few milliseconds of the clock's grain allowed).
@@ -354,7 +354,7 @@ TEST_F(ScrollBarTest, HoldingAnArrowScrollsAtThePressThenAfter400MsThenEvery60Ms
   EXPECT_EQ(events.Of(scLineDown).size(), paused) << "no repeat while the mouse is off the pressed arrow";
   EXPECT_EQ(bar->State(), sbpLineDown) << "the arrow is still the pressed part";
   moveTo(bar, arrow);
-  EXPECT_TRUE(pumpUntil([&] { return events.Of(scLineDown).size() > paused + 2; }, 10000))
+  EXPECT_TRUE(pumpUntil([&] { return events.Of(scLineDown).size() > paused + 2; }))
       << "back on the arrow the repeat resumes";
 
   release();
@@ -382,8 +382,7 @@ TEST_F(ScrollBarTest, HoldingAPageAreaPagesUntilTheThumbReachesTheMouse) {
       [&] {
         thumb = bar->ThumbnailRect();
         return PtInRect(&thumb, target) != FALSE;
-      },
-      10000))
+      }))
       << "thumb " << rectText(thumb);
   Integer stopped = bar->Position();
   EXPECT_GT(stopped, 10);

@@ -66,7 +66,7 @@ protected:
     ASSERT_NE(button, nullptr) << AFieldName << " has a filter button";
     guitest::clickAt(view->Site(), guitest::centreOf(button->Bounds));
     ASSERT_TRUE(guitest::pumpUntil([&] { return popupOpen(); })) << "the drop-down of " << AFieldName << " opens";
-    guitest::pumpUntilIdle(500);
+    guitest::pumpUntilIdle();
   }
   std::vector<std::string> lines() {
     std::vector<std::string> result;
@@ -91,7 +91,7 @@ protected:
   void clickLine(Integer AIndex) {
     guitest::clickAt(popup()->ListBox()->InnerListBox(), linePoint(AIndex));
     ASSERT_TRUE(guitest::pumpUntil([&] { return !popupOpen(); })) << "a click on a line closes the drop-down";
-    guitest::pumpUntilIdle(500);
+    guitest::pumpUntilIdle();
   }
   // The rows the view shows, as the texts of a field.
   std::vector<std::string> rowTexts(const std::string& AFieldName) {

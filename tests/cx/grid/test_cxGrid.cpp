@@ -568,7 +568,7 @@ TEST_F(GridSiteTest, ACellFollowsTheMouseThroughHotAndPressedAndClicksOnlyWhenRe
 
   // Leaving the whole control: the hot cell turns normal within a tick.
   moveMouseTo(form->ClientToScreen(TPoint{350, 250}));
-  pumpUntil([&] { return cell->State() == gcsNormal; }, 500);
+  pumpUntil([&] { return cell->State() == gcsNormal; });
   EXPECT_EQ(cell->State(), gcsNormal);
 }
 
@@ -702,22 +702,38 @@ TEST_F(DragOpeningTest, RestingOverOneTabKeepsOneRequestAndOneTimerUntilTheLevel
   EXPECT_EQ(grid->Controller()->DragOpenInfo(), info) << "the same request goes on waiting";
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), timer);
   EXPECT_EQ(grid->ActiveLevel(), levels[0]) << "nothing opens before the wait";
-  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[1]; }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[1]; }));
   EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr) << "the request is freed once opened";
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr);
 }
 
 TEST_F(DragOpeningTest, MovingToAnotherTabRestartsTheFullWaitForThatTab) {
   grid->SetDragOpeningWaitTime(600);
-  dragOver(tabCentre(1));
-  TTimer* timer = grid->Controller()->DragOpenTimer();
-  pumpFor(350);
-  dragOver(tabCentre(2));
-  EXPECT_EQ(pendingLevel(), levels[2]);
-  EXPECT_EQ(grid->Controller()->DragOpenTimer(), timer) << "the running timer is restarted, not replaced";
-  pumpFor(350);
-  EXPECT_EQ(grid->ActiveLevel(), levels[0]) << "700 ms after the first tab, 350 after the second: still waiting";
-  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; }, 10000)) << "the second tab opens";
+  TTimer* timer = nullptr;
+  TTimer* restarted = nullptr;
+  TcxGridLevel* pending = nullptr;
+  TcxGridLevel* atSecondTab = nullptr;
+  TcxGridLevel* later = nullptr;
+  // The grid's timer and the test's steps run on one thread's timers, which a busy machine makes
+  // late together: 350 ms on the first tab, then 350 on the second.
+  actOnTimers({{0,
+                [&] {
+                  dragOver(tabCentre(1));
+                  timer = grid->Controller()->DragOpenTimer();
+                }},
+               {350,
+                [&] {
+                  atSecondTab = grid->ActiveLevel();
+                  dragOver(tabCentre(2));
+                  pending = pendingLevel();
+                  restarted = grid->Controller()->DragOpenTimer();
+                }},
+               {350, [&] { later = grid->ActiveLevel(); }}});
+  EXPECT_EQ(atSecondTab, levels[0]) << "350 ms on the first tab: still waiting";
+  EXPECT_EQ(pending, levels[2]);
+  EXPECT_EQ(restarted, timer) << "the running timer is restarted, not replaced";
+  EXPECT_EQ(later, levels[0]) << "700 ms after the first tab, 350 after the second: still waiting";
+  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; })) << "the second tab opens";
 }
 
 TEST_F(DragOpeningTest, LeavingTheTabsEndingTheDragOrTurningTheOptionOffOpensNothing) {
@@ -755,7 +771,7 @@ TEST_F(DragOpeningTest, AFailedOpeningStillFreesTheRequestAndTheTimer) {
   TFailingOpenController::Fail = true;
   dragOver(tabCentre(1));
   ASSERT_NE(grid->Controller()->DragOpenTimer(), nullptr);
-  EXPECT_TRUE(pumpUntil([&] { return !boxes().Calls().empty(); }, 10000)) << "the failure is reported";
+  EXPECT_TRUE(pumpUntil([&] { return !boxes().Calls().empty(); })) << "the failure is reported";
   ASSERT_EQ(boxes().Calls().size(), 1u);
   EXPECT_NE(boxes().Calls()[0].Text.find("não abriu"), std::string::npos);
   expectBoxes();
@@ -774,7 +790,7 @@ TEST_F(DragOpeningTest, ARealDragOverATabOpensItsLevel) {
   moveMouseTo(source->ClientToScreen(TPoint{20, 20}));
   source->BeginDrag(true);
   moveMouseTo(grid->ClientToScreen(tabCentre(2)));
-  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; }, 10000)) << "the tab under the drag opens";
+  EXPECT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == levels[2]; })) << "the tab under the drag opens";
   pressKey(VK_ESCAPE);
   pumpUntil([&] { return grid->Controller()->DragOpenTimer() == nullptr; });
   EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr);

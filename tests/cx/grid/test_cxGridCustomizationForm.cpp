@@ -86,7 +86,7 @@ protected:
     // A click on the grid may have raised its window: the form comes back on top of it.
     TPoint from = guitest::centreOf(list()->ItemRect(index));
     TPoint screen = list()->ClientToScreen(from);
-    ASSERT_TRUE(pumpUntil([&] { return WindowFromPoint(POINT{screen.x, screen.y}) == list()->Handle(); }, 10000))
+    ASSERT_TRUE(pumpUntil([&] { return WindowFromPoint(POINT{screen.x, screen.y}) == list()->Handle(); }))
         << "the form is above the grid";
     pressAndDrag(list(), from, to);
     pumpFor(30);
@@ -145,7 +145,7 @@ TEST_F(GridCustomizationFormTest, ClosingTheWindowOrHidingTheGridClearsTheFlag) 
   HWND window = controller()->CustomizationForm()->Handle();
   // The user closes it with its close box.
   PostMessageA(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(pumpUntil([&] { return !controller()->Customization(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return !controller()->Customization(); }));
   EXPECT_EQ(controller()->CustomizationForm(), nullptr);
   pumpFor(50);
   EXPECT_FALSE(IsWindow(window));
@@ -153,7 +153,7 @@ TEST_F(GridCustomizationFormTest, ClosingTheWindowOrHidingTheGridClearsTheFlag) 
   open();
   window = controller()->CustomizationForm()->Handle();
   grid->SetVisible(false);
-  ASSERT_TRUE(pumpUntil([&] { return !controller()->Customization(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return !controller()->Customization(); }));
   pumpFor(50);
   EXPECT_FALSE(IsWindow(window));
 }

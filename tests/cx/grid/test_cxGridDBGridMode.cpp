@@ -235,7 +235,7 @@ TEST_F(GridDBGridModeTest, CtrlEndAndCtrlHomeReachTheDataSetsEnds) {
 
 TEST_F(GridDBGridModeTest, ShiftClickSelectsARangeOutsideTheWindowAndDeleteRemovesIt) {
   clickRow(2);  // Id 3: selected, the anchor
-  ASSERT_TRUE(pumpUntil([&] { return focusedId() == 3; }, 10000)) << "the click focused Id 3";
+  ASSERT_TRUE(pumpUntil([&] { return focusedId() == 3; })) << "the click focused Id 3";
   Integer window = dc()->DBProvider()->DataLink()->BufferCount();
   // Shift+Page Down past the window's end: the anchor's record leaves the window. Each key is
   // waited for until it has moved the focus: one still on its way would move the rows under
@@ -243,7 +243,7 @@ TEST_F(GridDBGridModeTest, ShiftClickSelectsARangeOutsideTheWindowAndDeleteRemov
   while (focusedId() < window + 5) {
     const Integer before = focusedId();
     pressKey(VK_NEXT, true);
-    ASSERT_TRUE(pumpUntil([&] { return focusedId() != before; }, 10000)) << "Shift+Page Down moved the focus";
+    ASSERT_TRUE(pumpUntil([&] { return focusedId() != before; })) << "Shift+Page Down moved the focus";
   }
   EXPECT_EQ(dc()->GetSelectedCount(), focusedId() - 3 + 1) << "Shift+Page Down extends the range";
   ASSERT_GT(rowId(0), 3) << "the anchor's record is outside the window";

@@ -290,7 +290,7 @@ protected:
   // Rests the pointer on the text of Nome's cell in the record Offset rows below the top.
   TPoint hover(Integer AOffset) {
     moveMouseTo(view->Site()->ClientToScreen(TPoint{200, 5}));
-    pumpUntil([&] { return !hintShowing(); }, 10000);
+    pumpUntil([&] { return !hintShowing(); });
     TRect b = cellOf(view->Controller()->TopRecordIndex() + AOffset, nome)->Bounds;
     TPoint p = view->Site()->ClientToScreen(TPoint{b.left + 20, (b.top + b.bottom) / 2});
     moveMouseTo(p);
@@ -309,18 +309,16 @@ TEST_F(GridCellHintsTest, ACutValueShowsWholeInAHintOnlyWithCellHints) {
     hover(2);
     Integer record = view->Controller()->TopRecordIndex() + 2;
     if (k.shows) {
-      EXPECT_TRUE(pumpUntil([&] { return shownHint() == longValue(record); }, 10000)) << "shown: " << shownHint();
+      EXPECT_TRUE(pumpUntil([&] { return shownHint() == longValue(record); })) << "shown: " << shownHint();
     } else {
-      pumpFor(600);
-      EXPECT_FALSE(hintShowing()) << "shown: " << shownHint();
+      EXPECT_FALSE(pumpUntilBeforeTimer([&] { return hintShowing(); }, 600)) << "shown: " << shownHint();
     }
   }
   // A value that shows whole needs no hint.
   hover(0);
   TRect b = cellOf(view->Controller()->TopRecordIndex(), idade)->Bounds;
   moveMouseTo(view->Site()->ClientToScreen(TPoint{b.left + 5, (b.top + b.bottom) / 2}));
-  pumpFor(400);
-  EXPECT_FALSE(hintShowing()) << "shown: " << shownHint();
+  EXPECT_FALSE(pumpUntilBeforeTimer([&] { return hintShowing(); }, 400)) << "shown: " << shownHint();
 }
 
 TEST_F(GridCellHintsTest, TheHintGoesWhenTheRowsScrollUnderThePointer) {
@@ -328,7 +326,7 @@ TEST_F(GridCellHintsTest, TheHintGoesWhenTheRowsScrollUnderThePointer) {
   view->Site()->SetFocus();
   hover(2);
   Integer top = view->Controller()->TopRecordIndex();
-  ASSERT_TRUE(pumpUntil([&] { return shownHint() == longValue(top + 2); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return shownHint() == longValue(top + 2); }));
   TBitmap screen;
   captureWindow(GetDesktopWindow(), screen);
   savePng(screen, "grid-cell-hint");

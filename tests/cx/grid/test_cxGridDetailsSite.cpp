@@ -191,7 +191,7 @@ TEST_F(DetailsSiteTest, GridWideLayoutsKeepTheActiveViewsWindow) {
   edit->SetBounds(10, 250, 100, 21);
   showTabs(dtpTop);
   edit->SetFocus();
-  pumpUntil([&] { return edit->Focused(); }, 10000);
+  pumpUntil([&] { return edit->Focused(); });
   const HWND before = view1->Site()->Handle();
   grid->LayoutChanged();
   grid->SetBounds(0, 0, 340, 230);
@@ -233,9 +233,9 @@ TEST_F(DetailsSiteTest, ClickingATabActivatesItsLevelAndShowsItsView) {
     pumpFor(50);
     changedTabs.Levels.clear();
     clickAt(grid, guitest::centreOf(tab(1)->Bounds));
-    ASSERT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == level2; }, 10000)) << "position " << position;
+    ASSERT_TRUE(pumpUntil([&] { return grid->ActiveLevel() == level2; })) << "position " << position;
     EXPECT_EQ(changedTabs.Levels, std::vector<TcxGridLevel*>{level2}) << "OnActiveTabChanged once, with the new level";
-    pumpUntil([&] { return view2->Site()->Parent() == grid; }, 10000);
+    pumpUntil([&] { return view2->Site()->Parent() == grid; });
     EXPECT_EQ(txt(view2->Site()->BoundsRect()), txt(site()->ClientBounds())) << "position " << position;
     EXPECT_TRUE(view1->Site()->Parent() != grid || view1->Site()->Left() == cxGridParkedSiteLeft)
         << "the view of the tab left behind is no longer shown";

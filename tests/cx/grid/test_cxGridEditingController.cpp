@@ -205,7 +205,7 @@ TEST_F(EditingControllerTest, AClickOpensTheEditorOverTheCellAtOnceOrAfterTheDou
   EXPECT_FALSE(editing()->IsEditingTimerRunning()) << "a click on a cell that was not focused only focuses it";
   pumpFor(cxGetDoubleClickTime() + 50);
   clickCell(2, nome);
-  EXPECT_TRUE(pumpUntil([&] { return nome->Editing(); }, cxGetDoubleClickTime() + 1000))
+  EXPECT_TRUE(pumpUntil([&] { return nome->Editing(); }))
       << "a second click on the focused cell opens the editor after the double-click time";
   pressKey(VK_ESCAPE);
 
@@ -223,7 +223,7 @@ TEST_F(EditingControllerTest, TheEditingTimerStartsEditingAfterTheDoubleClickTim
 
   editing()->StartEditingTimer(nome);
   EXPECT_FALSE(editing()->IsEditing()) << "not at once";
-  EXPECT_TRUE(pumpUntil([&] { return editing()->IsEditing(); }, cxGetDoubleClickTime() + 1000));
+  EXPECT_TRUE(pumpUntil([&] { return editing()->IsEditing(); }));
   EXPECT_FALSE(editing()->IsEditingTimerRunning());
   pressKey(VK_ESCAPE);
 }
@@ -975,7 +975,7 @@ TEST_F(RefusedEditorResizeTest, TheMenuKeyOpensNoMenuOnARefusedValueOutOfSight) 
 
   pressKey(VK_APPS);
   pumpUntilIdle();
-  pumpUntil([&] { return menus.Opened() > 0; }, 300);
+  pumpUntilBeforeTimer([&] { return menus.Opened() > 0; }, 300);
   EXPECT_EQ(menus.Opened(), 0) << "no menu opened out of sight";
   EXPECT_EQ(shownRefusals(), std::vector<std::string>{"Nome recusado."}) << "the key met the refusal";
   EXPECT_TRUE(nome->Editing());

@@ -23,7 +23,7 @@ protected:
     filter()->SetActive(true);
     column("estado")->DataBinding()->AddToFilter(nullptr, foEqual, Variant(std::string("Goiás")), "Goiás");
     grid->LayoutChanged();
-    pumpUntilIdle(500);
+    pumpUntilIdle();
   }
   // The height of a line of the box's font and the width of the customize caption in it.
   void measure(Integer& ATextHeight, Integer& ACaptionWidth) {
@@ -47,7 +47,7 @@ TEST_F(GridFilterBoxTest, ShowsByTheVisibleOptionWithTheFiltersCaptionOrTheEmpty
   EXPECT_EQ(filterBox()->GetHeight(), 0);
 
   view->Filtering()->SetVisible(fvAlways);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   ASSERT_TRUE(filterBox()->GetVisible());
   EXPECT_EQ(filterBox()->Text, "<Filtro está vazio>");
   EXPECT_FALSE(button(0)->GetVisible()) << "close";
@@ -56,7 +56,7 @@ TEST_F(GridFilterBoxTest, ShowsByTheVisibleOptionWithTheFiltersCaptionOrTheEmpty
 
   // Without the customize button and without a filter, the text alone sets the height.
   view->Filtering()->SetCustomizeDialog(false);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   Integer textHeight = 0, captionWidth = 0;
   measure(textHeight, captionWidth);
   EXPECT_EQ(filterBox()->Buttons()->GetHeight(), 0);
@@ -66,7 +66,7 @@ TEST_F(GridFilterBoxTest, ShowsByTheVisibleOptionWithTheFiltersCaptionOrTheEmpty
   filterGoias();
   EXPECT_FALSE(filterBox()->GetVisible());
   view->Filtering()->SetVisible(fvNonEmpty);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_TRUE(filterBox()->GetVisible());
   EXPECT_EQ(filterBox()->Text, "(estado = Goiás)");
 }
@@ -86,7 +86,7 @@ TEST_F(GridFilterBoxTest, ButtonsAndCaptionAreLaidOutInTheStandardAndFlatLooks) 
     SCOPED_TRACE(c.kind == lfStandard ? "standard" : "flat");
     grid->LookAndFeel()->SetKind(c.kind);
     grid->LayoutChanged();
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     TcxGridFilterViewInfo* box = filterBox();
     ASSERT_TRUE(box->GetVisible());
     Integer t = 0, w = 0;
@@ -126,7 +126,7 @@ TEST_F(GridFilterBoxTest, TheCloseButtonClearsTheFilterByARealClick) {
   EXPECT_EQ(hit->HitTestCode(), 211);
   clickAt(view->Site(), guitest::centreOf(button(0)->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return filter()->IsEmpty(); }));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_EQ(rowCount(), 100);
   EXPECT_FALSE(filterBox()->GetVisible()) << "the box goes with the filter under fvNonEmpty";
   EXPECT_EQ(GetCapture(), nullptr) << "the released button lets the mouse go";
@@ -141,19 +141,19 @@ TEST_F(GridFilterBoxTest, TheCheckBoxSwitchesTheFilterOffAndOnByRealClicks) {
   EXPECT_EQ(hit->HitTestCode(), 210);
   clickAt(view->Site(), guitest::centreOf(button(1)->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return !filter()->Active(); }));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_EQ(rowCount(), 100);
   EXPECT_TRUE(filterBox()->GetVisible()) << "the switched-off filter is still there";
   EXPECT_EQ(filterBox()->Text, "(estado = Goiás)");
   clickAt(view->Site(), guitest::centreOf(button(1)->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return filter()->Active(); }));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_EQ(rowCount(), filtered);
 
   // Pressed on the button and released away from it: no click.
   pressAndDrag(view->Site(), guitest::centreOf(button(1)->Bounds), TPoint{filterBox()->Bounds.left + 300, filterBox()->Bounds.top + 3});
   releaseMouse();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_TRUE(filter()->Active());
   EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -169,7 +169,7 @@ TEST_F(GridFilterBoxTest, PaintsTheBoxAndItsButtonsInTheStandardAndFlatLooks) {
     grid->LookAndFeel()->SetKind(kind);
     filter()->SetActive(true);
     grid->LayoutChanged();
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     TBitmap shot;
     captureClient(view->Site(), shot);
     savePng(shot, std::string("filter_box_") + name);
@@ -194,7 +194,7 @@ TEST_F(GridFilterBoxTest, PaintsTheBoxAndItsButtonsInTheStandardAndFlatLooks) {
     EXPECT_GT(darkPixels(shot, button(0)->Bounds), 4) << "the cross";
     EXPECT_GT(darkPixels(shot, button(1)->Bounds), 4) << "the tick";
     filter()->SetActive(false);
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     TBitmap off;
     captureClient(view->Site(), off);
     EXPECT_EQ(darkPixels(off, button(1)->Bounds), 0) << "no tick while the filter is off";
@@ -241,7 +241,7 @@ protected:
     for (Integer i = 0; i < 3; ++i) dc->SetValue(i, 0, std::string(cities[i]));
     showAndActivate(form);
     grid->LayoutChanged();
-    pumpUntilIdle(500);
+    pumpUntilIdle();
   }
   TcxGridTableViewInfo* viewInfo() { return static_cast<TcxGridTableViewInfo*>(view->ViewInfo()); }
   TcxGridColumn* city = nullptr;
@@ -249,7 +249,7 @@ protected:
 
 TEST_F(GridFilterCustomizeTest, TheBoxButtonAsksForTheBuilderAndTheCustomLineForTheColumnDialog) {
   view->Filtering()->SetVisible(fvAlways);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   auto* box = dynamic_cast<TcxGridFilterViewInfo*>(viewInfo()->FilterViewInfo());
   ASSERT_TRUE(box && box->GetVisible());
   const TRect r = box->Buttons()->GetItem(2)->Bounds;

@@ -136,7 +136,7 @@ TEST_F(GridFilterPopupTest, ASecondPressOnTheButtonClosesTheDropDown) {
   dropDown("moradores");
   clickAt(view->Site(), guitest::centreOf(filterButton(column("moradores"))->Bounds));
   ASSERT_TRUE(pumpUntil([&] { return !popupOpen(); }));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_FALSE(popupOpen()) << "the press that closed it does not open it again";
   EXPECT_NE(filterButton(column("moradores"))->State(), gcsPressed);
   dropDown("moradores");  // the next press opens it
@@ -236,7 +236,7 @@ TEST_F(GridFilterPopupTest, TheListIsSizedByItsLinesAndNeverNarrowerThanTheHeade
     view->Filtering()->SetMaxDropDownCount(c.maxCount);
     column(c.field)->SetWidth(c.columnWidth);
     grid->LayoutChanged();
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     dropDown(c.field);
     TcxListBox* box = popup()->ListBox();
     const Integer count = box->Items()->Count();
@@ -267,7 +267,7 @@ TEST_F(GridFilterPopupTest, TheListIsSizedByItsLinesAndNeverNarrowerThanTheHeade
 TEST_F(GridFilterPopupTest, TheOpenDropDownAsItLooks) {
   dropDown("estado");
   pressKey(VK_DOWN);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TBitmap shot;
   captureWindow(form->Handle(), shot);
   TBitmap drop;
@@ -303,7 +303,7 @@ TEST_F(GridFilterPopupTest, AListThatCannotBeBuiltLeavesNothingOpen) {
   ASSERT_TRUE(pumpUntil([&] { return !boxes().Calls().empty(); })) << "the failure is shown";
   EXPECT_NE(boxes().Calls()[0].Text.find("lista indisponível"), std::string::npos) << boxes().Calls()[0].Text;
   expectBoxes();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_FALSE(popupOpen());
   ASSERT_NE(popup(), nullptr);
   EXPECT_EQ(popup()->Texts()->Count(), 0);

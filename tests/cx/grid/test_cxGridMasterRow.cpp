@@ -284,7 +284,7 @@ TEST_F(MasterRowTest, ADragRestingOnALevelTabOrAnExpandButtonOpensIt) {
     moveMouseTo(at);
     moveMouseTo(TPoint{at.x + 1, at.y});
     if (c.ViewDragOpening) {
-      EXPECT_TRUE(pumpUntil(opened, 10000)) << "the place under the resting drag opens";
+      EXPECT_TRUE(pumpUntil(opened)) << "the place under the resting drag opens";
     } else {
       EXPECT_EQ(grid->Controller()->DragOpenTimer(), nullptr) << "nothing waits";
       // The drag goes on over the place: still nothing is asked to wait, so nothing can open.

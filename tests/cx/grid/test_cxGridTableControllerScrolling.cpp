@@ -447,7 +447,7 @@ TEST_F(TableScrollingTest, AHeaderDraggedNearAnEdgeScrollsByTenEvery35MsUntilThe
   controller()->headerDragScrollCheck(TPoint{area.left + 14, y});
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::Left);
   EXPECT_TRUE(controller()->IsDragScrollTimerRunning());
-  ASSERT_TRUE(pumpUntil([&] { return controller()->LeftPos() == 0; }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return controller()->LeftPos() == 0; }));
   DWORD elapsed = GetTickCount() - start;
   EXPECT_EQ(positions, (std::vector<Integer>{25, 15, 5, 0}));
   EXPECT_GE(elapsed, 3u * 35u - 10u) << "four ticks of 35 ms";
@@ -462,7 +462,7 @@ TEST_F(TableScrollingTest, AHeaderDraggedNearAnEdgeScrollsByTenEvery35MsUntilThe
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::None);
   controller()->headerDragScrollCheck(TPoint{area.right - 15, y});
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::Right);
-  EXPECT_TRUE(pumpUntil([&] { return controller()->LeftPos() >= 20; }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return controller()->LeftPos() >= 20; }));
   controller()->headerDragScrollCheck(TPoint{area.right + 5, y});
   EXPECT_EQ(controller()->DragScrollDirection(), TcxGridDirection::None) << "outside the area nothing scrolls";
   controller()->SetDragScrollDirection(TcxGridDirection::Left);

@@ -334,7 +334,7 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfter400MsThenEvery100Ms) {
   ASSERT_TRUE(pumpUntil([&] {
     for (Integer row = focusedRow(); seen < row; ++seen) steps.push_back(GetTickCount());
     return steps.size() >= 5;
-  }, 10000)) << "held, the button repeats";
+  })) << "held, the button repeats";
   // A step is seen when the loop gets to it, which a busy machine delays too; so each step is
   // checked against the earliest time it may come: the first at 400 ms, then one each 100 ms
   // (a few milliseconds of the clock's grain allowed).
@@ -354,7 +354,7 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfter400MsThenEvery100Ms) {
   pumpFor(400);
   EXPECT_EQ(focusedRow(), paused) << "no repeat away from the button";
   moveMouseTo(view->Site()->ClientToScreen(centreOf(nb::Next)));
-  EXPECT_TRUE(pumpUntil([&] { return focusedRow() > paused; }, 10000)) << "back on the button it repeats again";
+  EXPECT_TRUE(pumpUntil([&] { return focusedRow() > paused; })) << "back on the button it repeats again";
   releaseMouse();
   pumpUntilIdle();
   Integer released = focusedRow();
@@ -386,7 +386,7 @@ TEST_F(NavigatorTest, TheHotButtonsHintShowsAfter500MsWhenHintsAreOn) {
   openPeople();
   view->OptionsBehavior()->SetNavigatorHints(true);
   moveMouseTo(view->Site()->ClientToScreen(centreOf(nb::Next)));
-  ASSERT_TRUE(pumpUntil([&] { return bar()->IsHintShowing(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return bar()->IsHintShowing(); }));
   ASSERT_NE(bar()->HintWindow(), nullptr);
   EXPECT_EQ(bar()->HintWindow()->Caption(), "Next record");
   TBitmap shot;
@@ -412,8 +412,7 @@ TEST_F(NavigatorTest, TheHotButtonsHintShowsAfter500MsWhenHintsAreOn) {
 TEST_F(NavigatorTest, NoHintWhileNavigatorHintsIsOff) {
   openPeople();
   moveMouseTo(view->Site()->ClientToScreen(centreOf(nb::Next)));
-  pumpFor(800);  // past the hint delay
-  EXPECT_FALSE(bar()->IsHintShowing());
+  EXPECT_FALSE(pumpUntilBeforeTimer([&] { return bar()->IsHintShowing(); }, 800)) << "past the hint delay";
   EXPECT_EQ(bar()->HintWindow(), nullptr);
 }
 

@@ -123,7 +123,7 @@ protected:
   }
   void TearDown() override {
     if (TdxBarCustomizingForm* f = openCustomizingForm()) f->Close();
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     GuiTest::TearDown();
   }
 
@@ -184,7 +184,7 @@ TEST_F(CustFormTest, OtherOwnerFormsAreDisabledWhileTheFormIsOpenAndEnabledAfter
   auto* otherManager = new TdxBarManager(other.get());
   (void)otherManager;
   other->Show();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TdxBarCustomizingForm* f = open();
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(manager->IsCustomizing());
@@ -208,7 +208,7 @@ TEST_F(CustFormTest, LeavingCustomizingClosesTheFormAndAFormThatWasDisabledBefor
   other->SetBounds(40, 300, 200, 100);
   new TdxBarManager(other.get());
   other->Show();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EnableWindow(other->Handle(), FALSE);
   ASSERT_NE(open(), nullptr);
   manager->SetCustomizing(false);
@@ -244,12 +244,12 @@ TEST_F(CustFormTest, AManagerThatGoesTakesItsOpenFormAlongAndEnablesTheForms) {
   other->SetBounds(40, 300, 200, 100);
   auto* otherManager = new TdxBarManager(other.get());
   other->Show();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   otherManager->SetCustomizing(true);
   ASSERT_NE(openCustomizingForm(), nullptr);
   EXPECT_FALSE(IsWindowEnabled(form->Handle()));
   other.reset();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_EQ(openCustomizingForm(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "the other manager's form is enabled again";
 }
@@ -521,7 +521,7 @@ protected:
   }
   void TearDown() override {
     if (TdxBarCustomizingForm* f = openCustomizingForm()) f->Close();
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     GuiTest::TearDown();
   }
   TForm* designed = nullptr;

@@ -362,42 +362,17 @@ TEST(BarLinkDrop, TheDropPositionDecidesTheIndexAndTheGroup) {
 
 // A left-button drag along the points, in six steps a leg and resting a while at each
 // corner, given by a thread of its own (the press starts the manager's drag loop here).
-struct PathDrag {
-  std::vector<TPoint> points;
-  static DWORD WINAPI run(LPVOID Arg) {
-    auto* d = static_cast<PathDrag*>(Arg);
-    auto mouse = [](DWORD Flags) {
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dwFlags = Flags;
-      SendInput(1, &in, sizeof(INPUT));
-    };
-    SetCursorPos(d->points[0].x, d->points[0].y);
-    mouse(MOUSEEVENTF_LEFTDOWN);
-    Sleep(150);
-    for (std::size_t leg = 1; leg < d->points.size(); ++leg) {
-      TPoint a = d->points[leg - 1], b = d->points[leg];
-      for (Integer i = 1; i <= 6; ++i) {
-        SetCursorPos(a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6);
-        mouse(MOUSEEVENTF_MOVE);
-        Sleep(60);
-      }
-      Sleep(300);
-    }
-    mouse(MOUSEEVENTF_LEFTUP);
-    Sleep(100);
-    return 0;
-  }
-};
-
-void dragAlong(std::vector<TPoint> Points) {
+void dragAlong(const std::vector<TPoint>& Points) {
   moveMouseTo(Points[0]);
-  PathDrag drag;
-  drag.points = std::move(Points);
-  HANDLE user = CreateThread(nullptr, 0, &PathDrag::run, &drag, 0, nullptr);
-  if (!user) return;
-  pumpUntilThreadEnds(user);
-  pumpUntilIdle();
+  std::vector<InputStep> steps{{InputStep::Down, Points[0], 0, 150}};
+  for (std::size_t leg = 1; leg < Points.size(); ++leg) {
+    const TPoint a = Points[leg - 1], b = Points[leg];
+    for (Integer i = 1; i <= 6; ++i)
+      steps.push_back({InputStep::Move, TPoint{a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6}, 0, 60});
+    steps.back().HoldAfter += 300;
+  }
+  steps.push_back({InputStep::Up, Points.back()});
+  playInput(steps);
 }
 
 // At run time a link dragged over a toolbar's sub-item opens its menu, and dropped in the
@@ -769,7 +744,7 @@ TEST_F(BarPopupTest, TheCaptionMarkOfAFloatingToolbarOpensQuickCustomization) {
   TPoint centre = guitest::centreOf(mark);
   moveMouseTo(toolbar->ClientToScreen(centre));
   ASSERT_TRUE(pumpUntil([&] { return toolbar->MarkState() == 1; })) << "the mark turns hot";
-  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }));
   EXPECT_EQ(dxBarHintWindow()->Text(), "More Buttons");
   clickAt(toolbar, centre);
   TdxBarQuickControl* quick = nullptr;

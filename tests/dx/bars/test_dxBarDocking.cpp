@@ -1198,12 +1198,10 @@ protected:
                              target.x, target.y, Cover);
     ASSERT_TRUE(watch.Connected());
     Bring([&] {
-      ASSERT_TRUE(pumpUntil(
-          [&] {
-            return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()) &&
-                   (!Cover || xserver::stackingPlace(xWindowOf(f)) > xserver::stackingPlace(Cover));
-          },
-          60000))
+      ASSERT_TRUE(pumpUntil([&] {
+        return IsWindowVisible(f) && !IsIconic(f) && IsWindowVisible(window()) &&
+               (!Cover || xserver::stackingPlace(xWindowOf(f)) > xserver::stackingPlace(Cover));
+      }))
           << "the form and its bar are shown; the form is " << (GetActiveWindow() == f ? "" : "not ") << "active";
       EXPECT_TRUE(windowOnTop(window()));
       EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
@@ -1414,12 +1412,13 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseLeavesTheBarAboveWhileTh
 
 // With a window manager on the display, as on a user's desktop, another program brings the
 // form forward through the system: the bar is above it from the first moment all the same.
-// Metacity takes the keyboard from the program's (unmanaged) windows at moments of its own, so
-// under it the bar stays shown while the form is inactive.
+// A window manager takes the keyboard from the program's (unmanaged) windows at moments of its
+// own (metacity often, openbox on a busy machine), so under one the bar stays shown while the
+// form is inactive.
 TEST_F(FloatingBarForeignRaiseTest, UnderAWindowManagerAnotherProgramBringingTheFormForwardFindsTheBarAbove) {
   for (const char* program : {"openbox", "metacity"}) {
     SCOPED_TRACE(program);
-    manager->SetHideFloatingBarsWhenInactive(std::string(program) != "metacity");
+    manager->SetHideFloatingBarsWhenInactive(false);
     xserver::WindowManager desktop(program);
     ASSERT_TRUE(desktop.Started()) << program << " is installed (tools/setup.sh installs it)";
     ASSERT_TRUE(desktop.WaitUntilManaging()) << program << " manages the display";

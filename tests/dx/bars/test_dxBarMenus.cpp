@@ -506,7 +506,7 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   rec.popupTick = 0;
   const DWORD start = GetTickCount();
   moveMouseTo(linkScreenCentre(linkIn(arquivos, 2)));
-  ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 10000)) << "hovering opens the sub-menu";
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); })) << "hovering opens the sub-menu";
   ASSERT_NE(rec.popupTick, 0u) << "the sub-menu's popup event";
   EXPECT_GE(rec.popupTick - start, TdxBarSubItemControl::HoverDelay - 20) << "not before the hover delay";
   // Beside its row, a menu edge above the row's top.
@@ -524,11 +524,11 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   bool openedByTheClick = false;
   for (int attempt = 0; attempt < 5 && !openedByTheClick; ++attempt) {
     moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
-    ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); }, 10000)) << "leaving the row closes its menu";
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); })) << "leaving the row closes its menu";
     rec.popupTick = 0;
     const DWORD entered = GetTickCount();
     clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }));
     openedByTheClick = rec.popupTick - entered < TdxBarSubItemControl::HoverDelay;
   }
   EXPECT_TRUE(openedByTheClick) << "a click does not wait for the delay";
@@ -894,7 +894,7 @@ TEST_F(MenuTest, AMenuTallerThanTheScreenScrollsThroughItsBands) {
   POINT p{(band.left + band.right) / 2, (band.top + band.bottom) / 2};
   ClientToScreen(menu->Handle(), &p);
   moveMouseTo(Point(p.x, p.y));
-  ASSERT_TRUE(pumpUntil([&] { return menu->TopIndex() >= 3; }, 10000)) << "resting on the band scrolls";
+  ASSERT_TRUE(pumpUntil([&] { return menu->TopIndex() >= 3; })) << "resting on the band scrolls";
   EXPECT_TRUE(menu->HasScrollUp());
   EXPECT_EQ(menu->SelectedControl(), nullptr) << "the band clears the selection";
   moveMouseTo(edit->ClientToScreen(Point(5, 5)));
@@ -1008,7 +1008,7 @@ TEST_F(HintTest, AHintShowsAfterTheDelayMovesOnAtOnceAndHidesAfterItsTime) {
   // machine makes the hint late, never early.
   const DWORD start = GetTickCount();
   moveMouseTo(first);
-  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, TdxBarManager::HintShowDelay + 10000));
+  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }));
   EXPECT_GE(GetTickCount() - start, TdxBarManager::HintShowDelay - 20) << "not before the delay";
   EXPECT_EQ(hintText(), "Gerar estrato") << "the short part of the hint";
   EXPECT_EQ(dxBarHintWindow()->Top(), first.y + 20) << "20 pixels below the cursor";
@@ -1020,7 +1020,7 @@ TEST_F(HintTest, AHintShowsAfterTheDelayMovesOnAtOnceAndHidesAfterItsTime) {
   EXPECT_TRUE(hintShowing()) << "the next button's hint shows at once";
   EXPECT_EQ(hintText(), "Salvar Configuração (Ctrl+G)") << "with its shortcut";
 
-  ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }, TdxBarManager::HintHideDelay + 10000)) << "it hides by itself";
+  ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); })) << "it hides by itself";
   EXPECT_GE(GetTickCount() - shown, TdxBarManager::HintHideDelay - 20);
 }
 
@@ -1028,14 +1028,14 @@ TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
   grava->SetEnabled(false);
   manager->SetShowHintForDisabledItems(false);
   moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
-  pumpFor(TdxBarManager::HintShowDelay + 400);
-  EXPECT_FALSE(hintShowing()) << "a disabled item shows no hint unless asked";
+  EXPECT_FALSE(pumpUntilBeforeTimer([&] { return hintShowing(); }, TdxBarManager::HintShowDelay + 400))
+      << "a disabled item shows no hint unless asked";
 
   manager->SetShowHintForDisabledItems(true);
   moveMouseTo(Point(700, 700));
   ASSERT_TRUE(pumpUntil([&] { return tools->Control()->SelectedControl() == nullptr; }));
   moveMouseTo(linkScreenCentre(tools->ItemLinks()->Items(1)));
-  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); }, 10000)) << "and shows it when asked";
+  ASSERT_TRUE(pumpUntil([&] { return hintShowing(); })) << "and shows it when asked";
   moveMouseTo(Point(700, 700));
   ASSERT_TRUE(pumpUntil([&] { return !hintShowing(); }));
 
@@ -1043,8 +1043,7 @@ TEST_F(HintTest, NoHintForADisabledItemUnlessAskedNorForAnOpenMenu) {
   abrir->SetHint("Abre um projeto");
   openArquivos();
   moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
-  pumpFor(TdxBarManager::HintShowDelay + 400);
-  EXPECT_FALSE(hintShowing());
+  EXPECT_FALSE(pumpUntilBeforeTimer([&] { return hintShowing(); }, TdxBarManager::HintShowDelay + 400));
 }
 
 class HintRecorder : public TObject {
@@ -1454,7 +1453,7 @@ TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheResting
   DWORD opened = GetTickCount();
   openArquivos();
   ASSERT_EQ(shownIn(arquivos), 3);
-  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, TdxBarSubMenuControl::ExpandOpenDelay + 10000));
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }));
   EXPECT_GE(GetTickCount() - opened, TdxBarSubMenuControl::ExpandOpenDelay - 20) << "not before the delay";
   closeAll();
 
@@ -1470,7 +1469,7 @@ TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheResting
     const DWORD rested = GetTickCount();
     moveMouseTo(expandButtonCentre());
     ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->MarkState() == 1; })) << "the button turns hot";
-    ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }, TdxBarSubMenuControl::ExpandOpenDelay + 10000));
+    ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }));
     const DWORD expanded = GetTickCount();
     EXPECT_GE(expanded - rested, TdxBarSubMenuControl::ExpandHotDelay - 20) << "not before the button's delay";
     expandedByTheButton = expanded - opened < TdxBarSubMenuControl::ExpandOpenDelay;
@@ -1505,10 +1504,10 @@ TEST_F(PersonalisedMenuTest, WithoutTheDelayTheButtonShowsItsHintAndExpandsOnACl
   manager->SetShowFullMenusAfterDelay(false);
   openArquivos();
   moveMouseTo(expandButtonCentre());
-  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return dxBarHintWindow() && dxBarHintWindow()->IsShowing(); }));
   EXPECT_EQ(dxBarHintWindow()->Text(), "Expand (Ctrl-Down)");
-  pumpFor(TdxBarSubMenuControl::ExpandHotDelay + 500);
-  EXPECT_EQ(shownIn(arquivos), 3) << "nothing expands by itself";
+  EXPECT_FALSE(pumpUntilBeforeTimer([&] { return shownIn(arquivos) != 3; }, TdxBarSubMenuControl::ExpandHotDelay + 500))
+      << "nothing expands by itself";
   clickOnScreen(expandButtonCentre());
   ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; })) << "a press on the hot button expands";
   closeAll();
@@ -2271,7 +2270,7 @@ TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
   EXPECT_NE(text(placed), text(Point(-1, -1)));
   // Anything the key left behind in the queue has run by now.
   pumpUntilIdle();
-  pumpUntil([&] { return watch.Opened() > 0; }, 300);
+  pumpUntilBeforeTimer([&] { return watch.Opened() > 0; }, 300);
   EXPECT_EQ(watch.Opened(), 0) << "the edit's own menu stays shut";
   EXPECT_EQ(edit->Text(), "abc");
 
@@ -2293,7 +2292,7 @@ TEST_F(PopupLinkTest, TheContextMenuKeyOpensTheBarMenuAloneOverALinkedEdit) {
   pressKey(VK_APPS);
   EXPECT_TRUE(pumpUntil([&] { return watch.Opened() == 2; })) << "the refused request reaches the edit";
   pumpUntilIdle();
-  pumpUntil([&] { return watch.Opened() > 2; }, 300);
+  pumpUntilBeforeTimer([&] { return watch.Opened() > 2; }, 300);
   EXPECT_GT(refuser.calls, 0);
   EXPECT_FALSE(refuser.byMouse);
   EXPECT_EQ(watch.Opened(), 2) << "and only once";

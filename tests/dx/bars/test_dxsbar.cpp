@@ -77,7 +77,7 @@ protected:
 
   void show() {
     showAndActivate(form);
-    pumpUntilIdle(500);
+    pumpUntilIdle();
   }
 
   TdxSideBarViewInfo* vi() { return bar->ViewInfo(); }
@@ -372,7 +372,7 @@ TEST_F(SideBarTest, HeaderClicksActivateTheGroupReleasedOnIt) {
   EXPECT_EQ(bar->HotGroup(), a);
   EXPECT_FALSE(bar->HotGroupPressed()) << "the header is un-pressed once the mouse leaves it";
   releaseMouse();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_EQ(bar->ActiveGroup(), c);
   EXPECT_EQ(rec.log, std::vector<std::string>{"group:C"});
 }
@@ -395,7 +395,7 @@ TEST_F(SideBarTest, ItemClicksHotTrackingAndSelection) {
   rec.log.clear();
   pressAndDrag(bar, guitest::centreOf(imageOf(abrir)), guitest::centreOf(imageOf(salvar)));
   releaseMouse();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_TRUE(rec.log.empty()) << "pressed on one item, released on another: no click";
 
   bar->SetCanSelected(true);
@@ -458,13 +458,13 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   SendInput(1, &input, sizeof(INPUT));
   pumpUntilInputTaken();
   EXPECT_EQ(g->FirstShownItem(), 1) << "one step at once";
-  EXPECT_TRUE(pumpUntil([&] { return !vi()->IsScrollDownVisible(); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return !vi()->IsScrollDownVisible(); }));
   const Integer last = g->FirstShownItem();
   pumpFor(400);
   EXPECT_EQ(g->FirstShownItem(), last) << "the repetition stops once the last item shows";
   EXPECT_EQ(vi()->ItemViewInfos.back()->ViewedItem, g->Items()->Items(5));
   releaseMouse();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   EXPECT_FALSE(bar->ScrollDownPressed());
   clickAt(bar, guitest::centreOf(vi()->ScrollUpRect));
   EXPECT_EQ(g->FirstShownItem(), last - 1);
@@ -486,13 +486,13 @@ TEST_F(SideBarTest, AHintShownWhileScrollingLeavesTheRepetitionAlone) {
   pumpUntilInputTaken();
   // Still holding the button, the mouse moves onto an item: its hint shows.
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(vi()->ItemViewInfos.front()->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }));
   // Three steps of the 100 ms scroll come before a 3 s timer of this thread runs out.
   const Integer before = g->FirstShownItem();
   EXPECT_TRUE(pumpUntilBeforeTimer([&] { return g->FirstShownItem() >= before + 3; }, 3000))
       << "the scroll keeps its 100 ms period";
   releaseMouse();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
 }
 
 TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
@@ -502,7 +502,7 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   show();
   TdxSideItemViewInfo* info = vi()->ItemViewInfos.front().get();
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }));
   THintWindow* hint = bar->HintWindow();
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->Caption(), "Abrir os projetos guardados no disco") << "the short part of the hint";
@@ -511,11 +511,11 @@ TEST_F(SideBarTest, AnItemsHintShowsBelowItAndGoesAtAClickOrAfterThreeSeconds) {
   EXPECT_EQ(r.top, bar->ClientToScreen(TPoint{0, info->CaptionArea.bottom + 2}).y - 1);
   EXPECT_LE(r.right - r.left, 120 - 2 * 7 + 2) << "wrapped to the side bar's width less twice SpaceHeight";
   EXPECT_TRUE(IsWindowVisible(hint->Handle()));
-  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hint->Handle()); }, 10000)) << "gone after 3 seconds";
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hint->Handle()); })) << "gone after 3 seconds";
 
   moveMouseTo(bar->ClientToScreen(TPoint{60, 290}));
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(info->ImageArea)));
-  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }, 10000));
+  ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }));
   clickAt(bar, guitest::centreOf(info->ImageArea));
   EXPECT_FALSE(IsWindowVisible(hint->Handle())) << "a mouse button takes it away";
 }
@@ -560,7 +560,7 @@ protected:
     bar->SetSelectedItem(items.selected);
     moveMouseTo(bar->ClientToScreen(guitest::centreOf(imageOf(items.hot))));
     EXPECT_TRUE(pumpUntil([&] { return bar->FocusedItem() == items.hot; })) << "the mouse makes the item hot";
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     captureClient(bar, Shot);
     savePng(Shot, AName);
     return items;
@@ -574,7 +574,7 @@ TEST_F(SideBarPaintTest, TheFlatLook) {
   bar->SetCanSelected(true);
   show();
   bar->SetSelectedItem(g->Items()->Items(1));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TBitmap shot;
   captureClient(bar, shot);
   savePng(shot, "sidebar-flat");
@@ -600,7 +600,7 @@ TEST_F(SideBarPaintTest, TheFlatLook) {
   // Hot-tracking a header draws it raised twice (Flat tracks headers).
   TdxSideGroup* other = bar->Groups()->Items(1);
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(headerOf(other))));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   captureClient(bar, shot);
   const TRect oh = headerOf(other);
   EXPECT_EQ(hexOf(pixelAt(shot, oh.left + 10, oh.bottom - 2)), hexOf(GetSysColor(COLOR_BTNSHADOW)))
@@ -625,7 +625,7 @@ TEST_F(SideBarPaintTest, TheStandardLook) {
   TBitmap before;
   captureClient(bar, before);
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(headerOf(other))));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TBitmap after;
   captureClient(bar, after);
   const TRect oh = headerOf(other);
@@ -683,7 +683,7 @@ TEST_F(SideBarPaintTest, BackgroundPictureAndGradient) {
   for (Integer y = 0; y < 5; ++y)
     for (Integer x = 0; x < 3; ++x) tile.Canvas()->SetPixels(x, y, static_cast<TColor>(RGB(40 * x, 40 * y, 200)));
   bar->BkPicture()->SetGraphic(&tile);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TBitmap shot;
   captureClient(bar, shot);
   for (TPoint p : {TPoint{10, 10}, TPoint{61, 143}, TPoint{100, 287}})
@@ -694,7 +694,7 @@ TEST_F(SideBarPaintTest, BackgroundPictureAndGradient) {
   bar->BkGround()->SetBeginColor(clBlack);
   bar->BkGround()->SetEndColor(clWhite);
   bar->BkGround()->SetFillStyle(bfsHorz);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   captureClient(bar, shot);
   // 300 client rows, Step 2: each channel grows by 255 * 2 / 300 = 1.7 per band, so the
   // band starting at row P has 0.85 P, truncated.
@@ -704,7 +704,7 @@ TEST_F(SideBarPaintTest, BackgroundPictureAndGradient) {
   }
   bar->BkGround()->SetEndColor(clBlack);
   bar->SetColor(clTeal);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   captureClient(bar, shot);
   EXPECT_EQ(hexOf(pixelAt(shot, 60, 150)), hexOf(ColorToRGB(clTeal))) << "equal colours: the plain colour";
 }
@@ -739,7 +739,7 @@ TEST_F(SideBarPaintTest, EachOfTheFourStylesFramesTheSelectedAndTheHotItem) {
     bar->SetSelectedItem(selected);
     moveMouseTo(bar->ClientToScreen(guitest::centreOf(imageOf(hot))));
     EXPECT_TRUE(pumpUntil([&] { return bar->FocusedItem() == hot; })) << "the mouse makes the item hot";
-    pumpUntilIdle(500);
+    pumpUntilIdle();
     TBitmap shot;
     captureClient(bar, shot);
     savePng(shot, c.name);
@@ -821,11 +821,11 @@ TEST_F(SideBarPaintTest, AGroupChangeEndsWithTheNewGroupsItemsWhole) {
   show();
   clickAt(bar, guitest::centreOf(headerOf(other)));
   ASSERT_TRUE(pumpUntil([&] { return bar->ActiveGroup() == other; }));
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TBitmap animated;
   captureClient(bar, animated);
   RedrawWindow(bar->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  pumpUntilIdle(500);
+  pumpUntilIdle();
   TBitmap repainted;
   captureClient(bar, repainted);
   Integer differing = 0;

@@ -54,7 +54,7 @@ protected:
   }
   void show() {
     showAndActivate(form);
-    pumpUntilIdle(500);
+    pumpUntilIdle();
   }
   std::string captions(TdxSideGroup* G) {
     std::string text;
@@ -77,7 +77,7 @@ protected:
     if (Ctrl) key(VK_CONTROL, false);
     releaseMouse();
     if (Ctrl) key(VK_CONTROL, true);
-    pumpUntilIdle(500);
+    pumpUntilIdle();
   }
 
   TForm* form = nullptr;
@@ -165,7 +165,7 @@ TEST_F(SideBarDragTest, TheCursorFollowsTheCtrlKeyAtOnce) {
   key(VK_CONTROL, true);
   EXPECT_EQ(GetCursor(), Screen->Cursors(crdxSideBarDragCursor));
   releaseMouse();
-  pumpUntilIdle(500);
+  pumpUntilIdle();
 }
 
 }  // namespace

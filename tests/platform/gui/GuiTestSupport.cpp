@@ -24,15 +24,19 @@ void pumpOnce() {
 std::atomic<DWORD> lastPressTick{0};
 std::atomic<bool> pressed{false};
 
+// Notes a press the test's input has just given. Read after the input went: the press carries a
+// time no later than this one, however long a busy machine held the thread before it went.
+void notePress() {
+  lastPressTick = GetTickCount();
+  pressed = true;
+}
+
 void sendMouse(DWORD flags) {
-  if (flags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MIDDLEDOWN)) {
-    lastPressTick = GetTickCount();
-    pressed = true;
-  }
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = flags;
   SendInput(1, &in, sizeof in);
+  if (flags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MIDDLEDOWN)) notePress();
 }
 
 std::string screenshotDir() {
@@ -95,6 +99,42 @@ bool pumpUntilBeforeTimer(const std::function<bool()>& Done, DWORD Milliseconds)
   return held;
 }
 
+namespace {
+
+const std::vector<TimedStep>* timedSteps = nullptr;
+// The next step to do, how many are done, and the timer of the next one.
+size_t timedNext = 0;
+size_t timedDone = 0;
+UINT_PTR timedTimer = 0;
+
+void CALLBACK doTimedStep(HWND, UINT, UINT_PTR, DWORD);
+
+// Starts the timer of the step after this one, then does this one.
+void actTimedStep() {
+  const size_t step = timedNext++;
+  timedTimer = timedNext < timedSteps->size() ? SetTimer(nullptr, 0, (*timedSteps)[timedNext].After, doTimedStep) : 0;
+  (*timedSteps)[step].Act();
+  ++timedDone;
+}
+
+void CALLBACK doTimedStep(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  if (timedSteps && Id == timedTimer) actTimedStep();
+}
+
+}  // namespace
+
+void actOnTimers(const std::vector<TimedStep>& Steps) {
+  if (Steps.empty()) return;
+  timedSteps = &Steps;
+  timedNext = timedDone = 0;
+  actTimedStep();
+  pumpUntil([&] { return timedDone == Steps.size(); });
+  if (timedTimer) KillTimer(nullptr, timedTimer);
+  timedTimer = 0;
+  timedSteps = nullptr;
+}
+
 bool pumpUntilInputTaken(DWORD Milliseconds) {
   return pumpUntil([] { return (HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; }, Milliseconds);
 }
@@ -121,7 +161,7 @@ void moveMouseTo(const TPoint& ScreenPoint) {
   pointerTo(ScreenPoint);
   // The system reports the move as WM_MOUSEMOVE to the window under the mouse.
   sendMouse(MOUSEEVENTF_MOVE);
-  pumpUntil([&] { return cursorAt(ScreenPoint); }, 1000);
+  pumpUntil([&] { return cursorAt(ScreenPoint); });
   // The cursor is there at once; the move message is handled when the queue has been read.
   pumpUntilInputTaken();
   pumpFor(30);
@@ -159,7 +199,7 @@ void quickClickHere() {
 void waitPastDoubleClickTime() {
   if (!pressed) return;
   const DWORD span = GetDoubleClickTime();
-  pumpUntil([span] { return GetTickCount() - lastPressTick.load() > span; }, span + 1000);
+  pumpUntil([span] { return GetTickCount() - lastPressTick.load() > span; });
 }
 
 void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
@@ -168,14 +208,13 @@ void rightClickAt(TControl* Control, const TPoint& ClientPoint) {
 
 void clickFromModalLoop(const TPoint& ScreenPoint) {
   pointerTo(ScreenPoint);
-  lastPressTick = GetTickCount();
-  pressed = true;
   INPUT in[3]{};
   in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
   in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(3, in, sizeof(INPUT));
+  notePress();
 }
 
 void quickClickAt(TControl* Control, const TPoint& ClientPoint) {
@@ -217,20 +256,53 @@ namespace {
 // waits for it, so a tick that finds none waiting has seen every step sent before it.
 std::atomic<int> stepsSent{0};
 std::atomic<int> stepsTaken{0};
+// How many steps have been taken and held for their HoldAfter: the player sends the next one
+// after that.
+std::atomic<int> stepsHeld{0};
+// The steps being played, and the timer that ends the hold of the last one taken.
+const std::vector<InputStep>* playedSteps = nullptr;
+UINT_PTR holdTimer = 0;
 
 // What the test reads as steps are taken (playInput's OnTaken).
 const std::function<void(int)>* onStepsTaken = nullptr;
+
+void CALLBACK endHold(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  if (Id != holdTimer) return;
+  holdTimer = 0;
+  stepsHeld = stepsTaken.load();
+}
 
 void CALLBACK noteStepsTaken(HWND, UINT, UINT_PTR, DWORD) {
   const int sent = stepsSent.load();
   if ((HIWORD(GetQueueStatus(QS_INPUT)) & QS_INPUT) != 0 || stepsTaken.load() == sent) return;
   stepsTaken = sent;
   if (onStepsTaken && *onStepsTaken) (*onStepsTaken)(sent);
+  // The hold runs on a timer of this thread started once the step has been handled: a timer the
+  // step started for less time falls due first and is handed out first, however late a busy
+  // machine runs this thread (a wall clock on the player's side would let the next step in
+  // before it).
+  if (holdTimer) KillTimer(nullptr, holdTimer);
+  holdTimer = 0;
+  const DWORD hold = (*playedSteps)[sent - 1].HoldAfter;
+  if (hold == 0) stepsHeld = sent;
+  else holdTimer = SetTimer(nullptr, 0, hold, endHold);
 }
 
 struct InputScript {
   std::vector<InputStep> Steps;
+  // The thread that takes the input (playInput's caller).
+  DWORD Taker = 0;
 };
+
+// Whether Thread may be in a loop of the system's that reads the input itself and hands out no
+// timers, so that the steps it takes are not counted there: the menu loop, or the loop that
+// tells a drag from a click, which holds the mouse's capture.
+bool mayReadInputItself(DWORD Thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(Thread, &info) && ((info.flags & GUI_INMENUMODE) != 0 || info.hwndCapture);
+}
 
 // A key from the player. The modifiers go to the X server, which reports them with every event
 // it sends afterwards: told only to the system, they would be taken back at the next one.
@@ -270,9 +342,15 @@ DWORD WINAPI playSteps(LPVOID Arg) {
         break;
     }
     stepsSent = ++sent;
-    // A loop that hands out no timers would hold the script: it goes on after a while.
-    for (DWORD waited = 0; stepsTaken.load() < sent && waited < 5000; waited += 5) Sleep(5);
-    if (step.HoldAfter) Sleep(step.HoldAfter);
+    // The next step goes once this one is taken and held, however long a busy machine takes. A
+    // loop of the system's that reads the input itself would hold the script there: in one, the
+    // next step goes after a while, queued behind this one, which the loop takes first.
+    const DWORD sentAt = GetTickCount();
+    while (stepsHeld.load() < sent) {
+      const bool readsItself = mayReadInputItself(script->Taker);
+      if (GetTickCount() - sentAt >= (readsItself ? 5000 + step.HoldAfter : kHangMs)) break;
+      Sleep(5);
+    }
   }
   return 0;
 }
@@ -283,13 +361,19 @@ void playInput(const std::vector<InputStep>& Steps, const std::function<void(int
   onStepsTaken = &OnTaken;
   InputScript script;
   script.Steps = Steps;
+  script.Taker = GetCurrentThreadId();
+  playedSteps = &script.Steps;
   stepsSent = 0;
   stepsTaken = 0;
+  stepsHeld = 0;
   UINT_PTR timer = SetTimer(nullptr, 0, 10, noteStepsTaken);
   // A thread of the system's own (it calls the system), not one of the C++ library.
   HANDLE user = CreateThread(nullptr, 0, playSteps, &script, 0, nullptr);
   if (user) pumpUntilThreadEnds(user);
   KillTimer(nullptr, timer);
+  if (holdTimer) KillTimer(nullptr, holdTimer);
+  holdTimer = 0;
+  playedSteps = nullptr;
   onStepsTaken = nullptr;
   pumpUntilIdle();
 }
@@ -319,9 +403,8 @@ void releaseMouse() {
 }
 
 void clickOnDisplay(const TPoint& ScreenPoint) {
-  lastPressTick = GetTickCount();
-  pressed = true;
   xserver::click(ScreenPoint.x, ScreenPoint.y);
+  notePress();
 }
 
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key) {
@@ -395,8 +478,7 @@ void showAndActivate(TCustomForm* Form) {
         HWND front = GetForegroundWindow();
         if (!front || front == GetDesktopWindow()) SetForegroundWindow(Form->Handle());
         return false;
-      },
-      5000);
+      });
   pumpFor(30);
 }
 

@@ -35,10 +35,22 @@ bool pumpUntil(const std::function<bool()>& Done, DWORD Milliseconds = kHangMs);
 // out; whether Done() held first. On a busy machine the timers of one thread are late
 // together: a repetition compared with such a timer holds where a clock reading does not.
 bool pumpUntilBeforeTimer(const std::function<bool()>& Done, DWORD Milliseconds);
+// One thing a test does at a time of its own (actOnTimers): After milliseconds after the step
+// before it.
+struct TimedStep {
+  DWORD After;
+  std::function<void()> Act;
+};
+// Does each step from a timer of this thread, After milliseconds after the step before (the
+// first at once), handling messages in between; returns once the last is done. A step's timer is
+// started before the step before it acts, and the system hands out a thread's timers in the
+// order they fall due: a timer of this thread a step starts for longer than the next step's
+// After has not run when the next step is done, however late a busy machine runs the thread.
+void actOnTimers(const std::vector<TimedStep>& Steps);
 // Handles messages until the thread has none waiting (input, posted or sent) and none of
 // its windows needs painting, or Milliseconds pass; whether it came to rest. For checks
 // that something did NOT happen: every consequence of what was done has been handled.
-bool pumpUntilIdle(DWORD Milliseconds = 3000);
+bool pumpUntilIdle(DWORD Milliseconds = kHangMs);
 // Handles messages until the thread has taken every input message waiting for it: what a
 // step of real input does has been done, on a slow machine too. Every input helper below
 // ends with it.
@@ -87,7 +99,10 @@ void releaseMouse();
 // the server has taken it; the system hears of it from the server.
 void clickOnDisplay(const TPoint& ScreenPoint);
 // One step of input played by a thread of its own (playInput). HoldAfter: how long the
-// player waits once the step is taken, where time itself is the behaviour (milliseconds).
+// player waits once the step is taken, where time itself is the behaviour (milliseconds). It is
+// counted on a timer of the thread that takes the input, started once the step is handled: a
+// timer of that thread the step started for less time (a rest before a bar docks) has run
+// before the next step comes, however busy the machine.
 struct InputStep {
   enum Type { Move, Down, Up, RightDown, RightUp, Key, KeyDown, KeyUp } Kind;
   TPoint At{0, 0};
@@ -97,8 +112,9 @@ struct InputStep {
 // Plays Steps from a thread of its own, as a user's input comes: a press may start a modal
 // loop on this thread (a drag loop, the system's sizing loop) that sees the steps that follow
 // while this thread waits in it. Each step is sent once this thread has taken the one before,
-// however slow the machine (a modal loop that hands out no timers, as the system's menus, holds
-// the next step a few seconds). Moves put the mouse at At; Down/Up are the left button's,
+// however slow the machine (a loop of the system's that reads the input itself and hands out no
+// timers, as the menu loop or the one that tells a drag from a click, holds the next step a few
+// seconds, behind the one it has not taken yet). Moves put the mouse at At; Down/Up are the left button's,
 // RightDown/RightUp the right one's; Key presses and releases VirtualKey.
 // OnTaken, when given, runs on this thread each time more steps have been taken, with how many:
 // what a step did is read there, before the next one is sent.

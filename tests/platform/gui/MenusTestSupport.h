@@ -26,8 +26,9 @@ inline void pumpMessagesFor(DWORD Milliseconds) {
   }
 }
 
-// Dispatches the thread's messages until Done() holds or Milliseconds pass; whether it held.
-inline bool pumpMessagesUntil(const std::function<bool()>& Done, DWORD Milliseconds) {
+// Dispatches the thread's messages until Done() holds or Milliseconds pass; whether it held. The
+// default bound is only for a hang: no loaded machine reaches it.
+inline bool pumpMessagesUntil(const std::function<bool()>& Done, DWORD Milliseconds = 120000) {
   DWORD start = GetTickCount();
   while (!Done()) {
     MSG msg;

@@ -890,8 +890,7 @@ TEST_F(ControlsTest, HintShowsTheShortHintAfterThePauseAndTheLongOneGoesToApplic
       [] {
         THintWindow* w = Application->HintWindow();
         return w && w->HandleAllocated() && IsWindowVisible(w->Handle());
-      },
-      10000);
+      });
   Application->SetHintPause(500);
   ASSERT_TRUE(shown) << "no hint window after the pause";
   EXPECT_EQ(Application->HintWindow()->Caption(), "Gerar");
@@ -940,12 +939,11 @@ TEST_F(ControlsTest, ADisabledWindowedControlShowsItsHint) {
       [] {
         THintWindow* w = Application->HintWindow();
         return w && w->HandleAllocated() && IsWindowVisible(w->Handle()) && w->Caption() == "Espera uma tabela";
-      },
-      10000);
+      });
   Application->SetHintPause(500);
   EXPECT_TRUE(shown) << "no hint for the disabled button";
   moveMouseTo(panel->ClientToScreen(Point(250, 120)));
-  EXPECT_TRUE(pumpUntil([] { return !IsWindowVisible(Application->HintWindow()->Handle()); }, 10000))
+  EXPECT_TRUE(pumpUntil([] { return !IsWindowVisible(Application->HintWindow()->Handle()); }))
       << "leaving the button hides its hint";
   Application->SetShowHint(false);
   Application->SetShowHint(true);

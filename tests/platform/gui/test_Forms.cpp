@@ -269,7 +269,7 @@ TEST_F(FormsTest, CaFreeAndReleaseFreeTheFormOnceItsMessagesAreHandled) {
   showAndActivate(form);
   form->Close();
   EXPECT_FALSE(destroyed) << "the form goes later, not inside Close";
-  EXPECT_TRUE(pumpUntil([&] { return destroyed; }, 10000)) << "the form was not freed";
+  EXPECT_TRUE(pumpUntil([&] { return destroyed; })) << "the form was not freed";
   EXPECT_EQ(events->seen.back(), "Destroy");
 }
 
@@ -303,12 +303,11 @@ TEST_F(FormsTest, AHintGoesWithTheControlItDescribes) {
         hint = Application->HintWindow();
         return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle()) &&
                hint->Caption() == "Gera o estrato";
-      },
-      10000))
+      }))
       << "the button's hint shows";
   const HWND hintWindow = hint->Handle();
   form->Release();
-  ASSERT_TRUE(pumpUntil([&] { return destroyed; }, 10000)) << "the form was not freed";
+  ASSERT_TRUE(pumpUntil([&] { return destroyed; })) << "the form was not freed";
   pumpUntilIdle();
   EXPECT_FALSE(IsWindowVisible(hintWindow)) << "the hint stays on the screen without its button";
   EXPECT_NE(GetForegroundWindow(), hintWindow) << "the hint took the closed form's activation";

@@ -482,7 +482,7 @@ TEST(MenuPopup, ChosenItemRunsOnceAndAutoChecks) {
   EXPECT_EQ(menu->PopupPoint().x, 120);
   EXPECT_EQ(menu->PopupPoint().y, 140);
 
-  ASSERT_TRUE(pumpMessagesUntil([&] { return !log.clicks.empty(); }, 3000)) << "no item ran";
+  ASSERT_TRUE(pumpMessagesUntil([&] { return !log.clicks.empty(); })) << "no item ran";
   pumpMessagesFor(100);
   EXPECT_EQ(log.count(second), 1);
   EXPECT_EQ(log.count(first), 0);

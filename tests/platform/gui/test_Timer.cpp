@@ -35,7 +35,7 @@ TEST(TimerFiring, FiresAtAboutItsIntervalWhileMessagesArePumped) {
   TTimer timer(nullptr);
   timer.SetInterval(50);
   timer.SetOnTimer(ticks.onTimer());
-  ASSERT_TRUE(pumpMessagesUntil([&] { return ticks.times.size() >= 8; }, 20000)) << "the timer keeps firing";
+  ASSERT_TRUE(pumpMessagesUntil([&] { return ticks.times.size() >= 8; })) << "the timer keeps firing";
   EXPECT_EQ(ticks.sender, &timer);
   // A busy machine makes ticks late or drops them, never brings them early: the k-th tick comes
   // no sooner than k intervals after the start (a few milliseconds of the clock's grain allowed).
@@ -50,7 +50,7 @@ TEST(TimerFiring, NoTicksWithoutMessagePumping) {
   timer.SetOnTimer(ticks.onTimer());
   Sleep(150);
   EXPECT_TRUE(ticks.times.empty()) << "ticks arrive as messages of the thread";
-  EXPECT_TRUE(pumpMessagesUntil([&] { return !ticks.times.empty(); }, 5000)) << "the tick due comes with the messages";
+  EXPECT_TRUE(pumpMessagesUntil([&] { return !ticks.times.empty(); })) << "the tick due comes with the messages";
 }
 
 TEST(TimerControl, DisablingStopsAndEnablingRestarts) {
@@ -58,14 +58,14 @@ TEST(TimerControl, DisablingStopsAndEnablingRestarts) {
   TTimer timer(nullptr);
   timer.SetInterval(30);
   timer.SetOnTimer(ticks.onTimer());
-  ASSERT_TRUE(pumpMessagesUntil([&] { return ticks.times.size() >= 2; }, 2000));
+  ASSERT_TRUE(pumpMessagesUntil([&] { return ticks.times.size() >= 2; }));
   timer.SetEnabled(false);
   size_t stopped = ticks.times.size();
   pumpMessagesFor(250);
   EXPECT_EQ(ticks.times.size(), stopped) << "a disabled timer does not fire";
 
   timer.SetEnabled(true);
-  EXPECT_TRUE(pumpMessagesUntil([&] { return ticks.times.size() > stopped; }, 2000));
+  EXPECT_TRUE(pumpMessagesUntil([&] { return ticks.times.size() > stopped; }));
 }
 
 TEST(TimerControl, ZeroIntervalOrNoHandlerMeansNoTimer) {
@@ -76,7 +76,7 @@ TEST(TimerControl, ZeroIntervalOrNoHandlerMeansNoTimer) {
   pumpMessagesFor(150);
   EXPECT_TRUE(ticks.times.empty());
   timer.SetInterval(20);
-  EXPECT_TRUE(pumpMessagesUntil([&] { return !ticks.times.empty(); }, 2000));
+  EXPECT_TRUE(pumpMessagesUntil([&] { return !ticks.times.empty(); }));
 
   // Freeing a running timer stops it for good.
   auto* freed = new TTimer(nullptr);
@@ -95,7 +95,7 @@ TEST(TimerErrors, ExceptionInOnTimerReachesTheApplicationHandler) {
   TTimer timer(nullptr);
   timer.SetInterval(20);
   timer.SetOnTimer(ticks.onTimer());
-  ASSERT_TRUE(pumpMessagesUntil([&] { return caught.Messages().size() >= 2; }, 2000))
+  ASSERT_TRUE(pumpMessagesUntil([&] { return caught.Messages().size() >= 2; }))
       << "the timer keeps running after an exception";
   EXPECT_EQ(caught.Messages()[0], "Valor inválido no temporizador");
   timer.SetEnabled(false);

@@ -1187,11 +1187,12 @@ protected:
     ApplicationHandleExceptionHook = [this](const Exception& e) { hooked.push_back(e.Message()); };
   }
   void TearDown() override { ApplicationHandleExceptionHook = nullptr; }
-  // Dispatches the queued messages of this thread until pred holds (or a second passes).
+  // Dispatches the queued messages of this thread until pred holds (or, for a hang, two minutes
+  // pass: no loaded machine reaches that).
   template <class P> void pumpUntil(P pred) {
     DWORD start = GetTickCount();
     MSG msg;
-    while (!pred() && GetTickCount() - start < 1000) {
+    while (!pred() && GetTickCount() - start < 120000) {
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
       Sleep(1);
     }

@@ -51,7 +51,7 @@ protected:
     return combo;
   }
   bool waitPopup(TcxColorComboBox* ACombo, bool AOpen) {
-    return pumpUntil([&] { return ACombo->HasPopupWindow() == AOpen; }, 2000);
+    return pumpUntil([&] { return ACombo->HasPopupWindow() == AOpen; });
   }
   TcxCustomEditListBox* list(TcxColorComboBox* ACombo) { return ACombo->ColorLookupData()->GetList(); }
   void checkRightBoxesKeepOffTheButton(bool themed);
@@ -394,7 +394,7 @@ TEST_F(ColorComboTest, TheEllipsisOpensTheColourDialogAndItsColourBecomesACustom
     DialogAnswer::Seen = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 200, &DialogAnswer::Tick);
     clickAt(combo, guitest::centreOf(buttonRect(combo, 1)));
-    ASSERT_TRUE(pumpUntil([&] { return DialogAnswer::Seen && !combo->IsDialogOpen(); }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return DialogAnswer::Seen && !combo->IsDialogOpen(); }));
     KillTimer(nullptr, timer);
     EXPECT_EQ(combo->Properties()->Items()->Count(), c.Items) << "answer " << c.Answer;
   }

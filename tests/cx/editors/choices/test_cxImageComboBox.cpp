@@ -66,7 +66,7 @@ protected:
     return combo;
   }
   bool waitPopup(TcxImageComboBox* ACombo, bool AOpen) {
-    return pumpUntil([&] { return ACombo->HasPopupWindow() == AOpen; }, 2000);
+    return pumpUntil([&] { return ACombo->HasPopupWindow() == AOpen; });
   }
   TcxImageComboBoxListBox* list(TcxImageComboBox* ACombo) {
     return dynamic_cast<TcxImageComboBoxListBox*>(ACombo->ImageLookupData()->GetList());

@@ -181,11 +181,11 @@ TEST_F(ButtonTest, HoverMakesTheButtonHotAndLeavingClearsIt) {
   pumpFor(30);
   EXPECT_FALSE(button->IsHot());
   moveMouseTo(button->ClientToScreen(TPoint{40, 12}));
-  EXPECT_TRUE(pumpUntil([&] { return button->IsHot(); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return button->IsHot(); }));
   pumpFor(30);
   EXPECT_EQ(button->LastPaintedState(), cxbsHot);
   moveMouseTo(form->ClientToScreen(TPoint{300, 120}));
-  EXPECT_TRUE(pumpUntil([&] { return !button->IsHot(); }, 10000)) << "the tracking timer reports the leave";
+  EXPECT_TRUE(pumpUntil([&] { return !button->IsHot(); })) << "the tracking timer reports the leave";
 }
 
 TEST_F(ButtonTest, FaceColoursPaintPerStateInFlatAndUltraFlatKinds) {
@@ -266,7 +266,7 @@ TEST_F(ButtonTest, DropDownKindOpensItsMenuInsteadOfClicking) {
   button->SetDropDownMenu(menu);
   showAndActivate(form);
   clickAt(button, TPoint{50, 12});
-  EXPECT_TRUE(pumpUntil([&] { return log.Popups >= 1 && !button->IsMenuVisible(); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return log.Popups >= 1 && !button->IsMenuVisible(); }));
   EXPECT_TRUE(log.VisibleDuringPopup);
   EXPECT_EQ(clicks.Count, 0) << "a drop-down button runs no OnClick";
   EXPECT_FALSE(button->IsDropDownPartPressed());
@@ -280,7 +280,7 @@ TEST_F(ButtonTest, DropDownKindOpensItsMenuInsteadOfClicking) {
   EXPECT_EQ(clicks.Count, 1);
   EXPECT_EQ(log.Popups, before);
   clickAt(button, TPoint{button->Width() - 5, 12});
-  EXPECT_TRUE(pumpUntil([&] { return log.Popups == before + 1 && !button->IsMenuVisible(); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return log.Popups == before + 1 && !button->IsMenuVisible(); }));
   EXPECT_EQ(clicks.Count, 1);
   // Removing the menu component clears the reference.
   delete menu;

@@ -295,7 +295,7 @@ TEST_F(CalendarTest, HoldingAnArrowKeepsScrolling) {
   TPoint arrow = guitest::centreOf(calendar->RightArrowRect());
   pressAndDrag(calendar, arrow, TPoint{arrow.x, arrow.y + 1});
   // At least three ticks of 200 ms.
-  EXPECT_TRUE(pumpUntil([&] { return calendar->MonthStart() >= EncodeDate(2021, 7, 1); }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return calendar->MonthStart() >= EncodeDate(2021, 7, 1); }));
   releaseMouse();
   EXPECT_TRUE(pumpUntil([&] { return !calendar->ScrollTimer()->Enabled(); }));
   TDateTime stopped = calendar->MonthStart();
@@ -416,7 +416,7 @@ TEST_F(CalendarTest, TheMonthListFollowsTheHeldMouse) {
   }
   // Three rows below, the list runs a month every 50 ms.
   TDateTime top = list->TopMonth();
-  EXPECT_TRUE(pumpUntil([&] { return list->TopMonth() >= top + 150; }, 10000));
+  EXPECT_TRUE(pumpUntil([&] { return list->TopMonth() >= top + 150; }));
   // Back inside and released: the row's month shows.
   moveMouseTo(TPoint{list->Left() + 20, list->Top() + 1 + rh / 2});
   ASSERT_TRUE(pumpUntil([&] { return list->SelectedRow() == 0; }));

@@ -352,7 +352,7 @@ TEST_F(LookupGridTest, DraggingBelowTheRowsScrollsOneRowPerTickAndReleasingThere
   pumpUntilIdle();
   grid->focused.clear();
   pressAndDrag(grid, rowPoint(1), TPoint{rowPoint(1).x, grid->Height() + 30});
-  ASSERT_TRUE(pumpUntil([&] { return grid->FocusedRowIndex() >= 7; }, 10000)) << "auto-scroll runs";
+  ASSERT_TRUE(pumpUntil([&] { return grid->FocusedRowIndex() >= 7; })) << "auto-scroll runs";
   releaseMouse();
   pumpUntilIdle();
   EXPECT_EQ(grid->ScrollMode(), 0) << "the release stops scrolling";

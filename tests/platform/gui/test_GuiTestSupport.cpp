@@ -1,0 +1,112 @@
+// The timing of the window tests' own helpers holds however late a busy machine runs the test's
+// thread: a played step's rest and the steps a test makes from timers are counted on that
+// thread's timers, which the system hands out in the order they fall due. Each case holds the
+// thread for a while at the worst moment, as a loaded machine does.
+#include <windows.h>
+
+#include "GuiTestSupport.h"
+#include "TestFramework.h"
+#include "platform/gui/Forms.h"
+
+using namespace guitest;
+
+namespace {
+
+// While it lives, each mouse move Form handles with the left button down starts a short timer of
+// the thread (as a bar dragged over a site starts the rest it needs before it docks), and the
+// release of the button notes whether that timer had run by then.
+class RestWatch : public TObject {
+public:
+  explicit RestWatch(TControl* Form) : form_(Form), previous_(Form->WindowProc()) {
+    current_ = this;
+    Form->SetWindowProc(TWndMethod(this, &RestWatch::Proc));
+  }
+  ~RestWatch() override {
+    form_->SetWindowProc(previous_);
+    if (timer_) KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  RestWatch(const RestWatch&) = delete;
+  RestWatch& operator=(const RestWatch&) = delete;
+
+  static constexpr UINT kRestMs = 21;
+  int Rests = 0;
+  int Releases = 0;
+  bool RestRanBeforeRelease = false;
+
+private:
+  void Proc(TMessage& Message) {
+    previous_(Message);
+    if (Message.Msg == WM_MOUSEMOVE && (Message.WParam & MK_LBUTTON)) {
+      if (timer_) KillTimer(nullptr, timer_);
+      timer_ = SetTimer(nullptr, 0, kRestMs, restOver);
+      restRan_ = false;
+    } else if (Message.Msg == WM_LBUTTONUP) {
+      ++Releases;
+      RestRanBeforeRelease = restRan_;
+    }
+  }
+  static void CALLBACK restOver(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    if (!current_ || Id != current_->timer_) return;
+    current_->timer_ = 0;
+    current_->restRan_ = true;
+    ++current_->Rests;
+  }
+
+  static inline RestWatch* current_ = nullptr;
+  TControl* form_;
+  TWndMethod previous_;
+  UINT_PTR timer_ = 0;
+  bool restRan_ = false;
+};
+
+class TimingHelpersTest : public GuiTest {
+protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    form = own(TForm::CreateNew(nullptr));
+    form->SetBounds(100, 100, 320, 220);
+    showAndActivate(form);
+  }
+  TForm* form = nullptr;
+};
+
+// The release is played after a rest longer than the timer the move started; the thread is held
+// each time it has taken a step, so that a rest counted on the player's own clock would be over
+// before the thread ran again, and the release would then come first (input goes before timers).
+TEST_F(TimingHelpersTest, APlayedRestOutlastsAShorterTimerTheStepStartedThoughTheThreadIsHeld) {
+  RestWatch watch(form);
+  const TPoint from = form->ClientToScreen(TPoint{60, 60}), to = form->ClientToScreen(TPoint{160, 110});
+  moveMouseTo(from);
+  playInput({{InputStep::Down, from}, {InputStep::Move, to, 0, 3 * RestWatch::kRestMs}, {InputStep::Up, to}},
+            [](int) { Sleep(300); });
+  ASSERT_EQ(watch.Releases, 1) << "the release reached the form";
+  EXPECT_TRUE(watch.RestRanBeforeRelease) << "the release came before the rest the move started had run";
+}
+
+// A timer a step starts for longer than the wait before the next step has not run when the
+// next step is made, though the thread was held past both between them.
+bool laterTimerRan = false;
+void CALLBACK noteLaterTimer(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  laterTimerRan = true;
+}
+
+TEST_F(TimingHelpersTest, AStepOnATimerComesBeforeALongerTimerTheStepBeforeStarted) {
+  laterTimerRan = false;
+  bool ranBeforeStep = true;
+  UINT_PTR later = 0;
+  actOnTimers({{0,
+                [&] {
+                  later = SetTimer(nullptr, 0, 400, noteLaterTimer);
+                  // Held past both timers, as a busy machine holds the thread.
+                  Sleep(700);
+                }},
+               {200, [&] { ranBeforeStep = laterTimerRan; }}});
+  EXPECT_FALSE(ranBeforeStep) << "a timer due after the step's wait ran before the step";
+  EXPECT_TRUE(pumpUntil([] { return laterTimerRan; })) << "the longer timer runs after it";
+  KillTimer(nullptr, later);
+}
+
+}  // namespace
