@@ -258,6 +258,23 @@ protected:
       return ::testing::AssertionFailure() << "the screen shows something else over the cell";
     return ::testing::AssertionSuccess();
   }
+  // The editor stands over Ana's record (the first record, wherever the sort put its row), with
+  // her name, and the screen shows it there.
+  void expectEditorOnAnasRecord() {
+    ASSERT_TRUE(edit());
+    const Integer row = view->ViewData()->GetRecordByRecordIndex(0)->Index();
+    EXPECT_EQ(focusedRow(), row) << "Ana's record stays focused";
+    EXPECT_EQ(editText(), "Ana");
+    EXPECT_TRUE(screenShowsEditorOver(row, nome));
+  }
+  // A name typed into the editor and Enter reach Ana's record.
+  void expectTypingReachesAnasRecord() {
+    typeText("Bia");
+    pressKey(VK_RETURN);
+    Variant name;
+    view->DataController()->GetValue(0, 0, name);
+    EXPECT_EQ(VarToStr(name), "Bia") << "the typed name reached Ana's record";
+  }
 };
 
 TEST_F(AlwaysShownEditorTest, TheEditorGoesWithTheFocusedRecordAndTypingWritesTheRecordItStandsOver) {
@@ -374,16 +391,9 @@ TEST_F(AlwaysShownEditorTest, AClickOnAColumnHeaderKeepsTheEditorOnTheFocusedCel
     EXPECT_TRUE(pumpUntil([&] { return nome->Editing(); })) << "the editor shows again";
     ASSERT_TRUE(edit());
     EXPECT_TRUE(edit()->IsFocused()) << "with the keyboard";
-    Integer row = view->ViewData()->GetRecordByRecordIndex(0)->Index();
-    EXPECT_EQ(focusedRow(), row) << "on Ana's record";
-    EXPECT_EQ(editText(), "Ana");
-    EXPECT_TRUE(screenShowsEditorOver(row, nome));
+    expectEditorOnAnasRecord();
   }
-  typeText("Bia");
-  pressKey(VK_RETURN);
-  Variant name;
-  view->DataController()->GetValue(0, 0, name);
-  EXPECT_EQ(VarToStr(name), "Bia") << "the typed name reached Ana's record";
+  expectTypingReachesAnasRecord();
 }
 
 // A header click whose press and release reach the program together (a quick click, or any
@@ -416,17 +426,10 @@ TEST_F(AlwaysShownEditorTest, AQuickClickOnAColumnHeaderKeepsTheEditorOnTheFocus
     ASSERT_TRUE(pumpUntil([&] { return focusedRow() == c.AnasRow; })) << "the click sorts; Ana's row is " << focusedRow();
     EXPECT_TRUE(pumpUntil([&] { return nome->Editing() && edit() && edit()->IsFocused(); }))
         << "the editor shows again with the keyboard";
-    ASSERT_TRUE(edit());
     pumpUntilIdle();
-    EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(0)->Index(), focusedRow()) << "Ana's record stays focused";
-    EXPECT_EQ(editText(), "Ana");
-    EXPECT_TRUE(screenShowsEditorOver(focusedRow(), nome));
+    expectEditorOnAnasRecord();
   }
-  typeText("Bia");
-  pressKey(VK_RETURN);
-  Variant name;
-  view->DataController()->GetValue(0, 0, name);
-  EXPECT_EQ(VarToStr(name), "Bia") << "the typed name reached Ana's record";
+  expectTypingReachesAnasRecord();
 }
 
 // A header click while a value is typed in the editor, by a slow click and by a quick one:
