@@ -13,11 +13,13 @@
 //   3 when SECONDS passed without them;
 //   4 when the process WAITER (the program waiting at its gate, or the helper) ended;
 //   5 when the process DESKTOP (the desktop process wine-run started) ended and no windows
-//     showed within five seconds after (it lost to another one, whose windows come then).
+//     showed within five seconds after (it lost to another one, whose windows come then);
+//     DESKTOP 0 names none (the server's start starts the desktop process).
 #include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,7 +112,8 @@ int main(int argc, char** argv) {
   int screen = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screen);
   if (!c || xcb_connection_has_error(c)) {
-    std::fprintf(stderr, "desktop-seen: the display cannot be opened\n");
+    std::fprintf(stderr, "desktop-seen: the display cannot be opened (xcb error %d: %s)\n",
+                 c ? xcb_connection_has_error(c) : 0, std::strerror(errno));
     return 1;
   }
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
@@ -133,13 +136,14 @@ int main(int argc, char** argv) {
       code = 4;
       break;
     }
-    if (desktopGone == 0 && !runs(desktop)) desktopGone = now;
+    if (desktop > 0 && desktopGone == 0 && !runs(desktop)) desktopGone = now;
     if (desktopGone != 0 && now - desktopGone >= 5) {
       code = 5;
       break;
     }
     usleep(50000);
   }
+  if (code == 1) std::fprintf(stderr, "desktop-seen: the display closed the connection (xcb error %d)\n", xcb_connection_has_error(c));
   xcb_disconnect(c);
   return code;
 }

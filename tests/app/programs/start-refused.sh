@@ -10,17 +10,10 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 [ -x "${WINELOADER:-}" ] || export WINELOADER=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-if [ -d "$WINEPREFIX" ]; then
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
-fi
-rm -rf "$WINEPREFIX" "$work/root"
+. "$(dirname "$0")/../../../tools/run-support.sh"
+fresh_prefix "$template" "$WINEPREFIX"
+rm -rf "$work/root"
 mkdir -p "$work/root/app"
-cp -al "$template" "$WINEPREFIX"
-rm -f "$WINEPREFIX/wineserver"
-for file in "$WINEPREFIX"/*.reg "$WINEPREFIX"/.update-timestamp; do
-  [ ! -e "$file" ] || cp --remove-destination "$template/$(basename "$file")" "$file"
-done
 # The program keeps its settings beside itself: it runs from links in the work folder.
 for f in "$prog" "$prog.so"; do ln -s "$f" "$work/root/app/"; done
 # A display no X server serves.

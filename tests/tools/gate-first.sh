@@ -1,0 +1,67 @@
+#!/bin/sh
+# A program that waits at its start gate has made no use of its prefix's desktop yet: while it
+# waits, its display driver is not loaded. tools/wine-run starts such a program before the
+# desktop is up; one whose libraries use the desktop as they load takes its display then, and
+# is left to Wine's own ten-second wait for a desktop that a busy machine may not make in time.
+#
+#   gate-first.sh TEMPLATE WORKDIR PROGRAM
+set -eu
+template="$(realpath -m "$1")"; work="$(realpath -m "$2")"; prog="$(realpath -m "$3")"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+[ -x "${WINELOADER:-}" ] || export WINELOADER=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+pid=""; xvfb_pid=""
+cleanup() {
+  exec 9>&- 2>/dev/null || true
+  "$wineserver" -k 2>/dev/null || true
+  [ -z "$pid" ] || wait "$pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+. "$(dirname "$0")/../../tools/run-support.sh"
+fresh_prefix "$template" "$WINEPREFIX"
+rm -f "$work/gate"
+# A display and a desktop are up, as a program meets them once its gate opens: a driver loaded
+# before then comes from them. (The desktop's windows are awaited for minutes: a bound for a
+# hang, not for a slow machine.)
+private_xvfb "$work" 640x480x24
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$WINELOADER" 'C:\windows\system32\explorer.exe' /desktop \
+  </dev/null >/dev/null 2>&1 &
+tries=0
+until xwininfo -root -tree 2>/dev/null | grep -qF '"explorer.exe" "explorer.exe"'; do
+  tries=$((tries + 1))
+  if [ $tries -ge 6000 ]; then
+    echo "gate-first: the prefix's desktop did not come up within ten minutes" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+mkfifo "$work/gate"
+# Held open for reading and writing, the gate opens at once for the program; it is told nothing,
+# and ends when the gate closes.
+exec 9<>"$work/gate"
+WINE_RUN_START_GATE="$work/gate" "$prog" </dev/null >"$work/out" 2>&1 9>&- &
+pid=$!
+
+# The program is at its gate once it holds the gate open (a bound for a hang, not for a slow
+# machine: ten minutes).
+tries=0
+until ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $work/gate"; do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    cat "$work/out"
+    echo "gate-first: the program ended before it came to its gate" >&2
+    exit 1
+  fi
+  tries=$((tries + 1))
+  if [ $tries -ge 6000 ]; then
+    echo "gate-first: the program did not come to its gate within ten minutes" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if grep -q 'winex11' "/proc/$pid/maps"; then
+  echo "gate-first: $(basename "$prog") loaded the display driver before its gate: its libraries used the desktop as they loaded" >&2
+  exit 1
+fi
+echo "gate-first: $(basename "$prog") waits at its gate with no use of the desktop made"
