@@ -23,43 +23,45 @@ trap 'exit 130' INT TERM
 fresh_prefix "$template" "$WINEPREFIX"
 rm -f "$work/gate"
 # A display and a desktop are up, as a program meets them once its gate opens: a driver loaded
-# before then comes from them. (The desktop's windows are awaited for minutes: a bound for a
-# hang, not for a slow machine.)
+# before then comes from them.
 private_xvfb "$work" 640x480x24
-WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$WINELOADER" 'C:\windows\system32\explorer.exe' /desktop \
-  </dev/null >/dev/null 2>&1 &
-tries=0
-until xwininfo -root -tree 2>/dev/null | grep -qF '"explorer.exe" "explorer.exe"'; do
-  tries=$((tries + 1))
-  if [ $tries -ge 6000 ]; then
-    echo "gate-first: the prefix's desktop did not come up within ten minutes" >&2
+# Waits until the command "$@" succeeds, for up to ten minutes (a bound for a hang, not for a
+# slow machine); else says that WHAT did not come, and the test fails.
+await() {
+  what="$1"; shift
+  tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    if [ $tries -ge 6000 ]; then
+      echo "gate-first: $what did not come within ten minutes" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+desktop_shown() {
+  xwininfo -root -tree 2>/dev/null | grep -qF '"explorer.exe" "explorer.exe"'
+}
+# The program is at its gate once it holds the gate open.
+at_gate() {
+  if ! kill -0 "$pid" 2>/dev/null; then
+    cat "$work/out"
+    echo "gate-first: the program ended before it came to its gate" >&2
     exit 1
   fi
-  sleep 0.1
-done
+  ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $work/gate"
+}
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$WINELOADER" 'C:\windows\system32\explorer.exe' /desktop \
+  </dev/null >/dev/null 2>&1 &
+await "the prefix's desktop" desktop_shown
+
 mkfifo "$work/gate"
 # Held open for reading and writing, the gate opens at once for the program; it is told nothing,
 # and ends when the gate closes.
 exec 9<>"$work/gate"
 WINE_RUN_START_GATE="$work/gate" "$prog" </dev/null >"$work/out" 2>&1 9>&- &
 pid=$!
-
-# The program is at its gate once it holds the gate open (a bound for a hang, not for a slow
-# machine: ten minutes).
-tries=0
-until ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $work/gate"; do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    cat "$work/out"
-    echo "gate-first: the program ended before it came to its gate" >&2
-    exit 1
-  fi
-  tries=$((tries + 1))
-  if [ $tries -ge 6000 ]; then
-    echo "gate-first: the program did not come to its gate within ten minutes" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+await "the program's gate" at_gate
 if grep -q 'winex11' "/proc/$pid/maps"; then
   echo "gate-first: $(basename "$prog") loaded the display driver before its gate: its libraries used the desktop as they loaded" >&2
   exit 1
