@@ -173,8 +173,10 @@ struct OpenOptions {
   bool readOnly = false;     // open a SQLite file read-only (Access files always are)
   bool create = false;       // create the SQLite file when it does not exist
   bool pathIsUtf8 = false;   // the path is already a UTF-8 file name, not cp1252
-  // Time limit of an Access import in seconds; 0 lets the engine choose by the file's size
-  // (30 s plus 1 s per MB).
+  // Time limit of an Access import in seconds of the reader's own work (processor time, so that
+  // a busy machine does not cut a good read short; a reader that does no work for that long, or
+  // ten seconds at least, is stopped too); 0 lets the engine choose by the file's size (30 s
+  // plus 1 s per MB).
   int32_t importTimeoutSeconds = 0;
   // The import helper to run; empty: the one beside the program's binary, else the build's.
   std::string importHelper;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <chrono>
@@ -108,11 +109,35 @@ class Child {
   bool reaped_ = false;
 };
 
-// Waits for the helper until the deadline; kills it when the deadline passes. whileWaiting,
-// when given, runs between the looks.
-Outcome waitFor(Child& child, std::chrono::steady_clock::time_point deadline, int& status, bool& statusKnown,
+// The work the process Pid has done so far, in seconds of processor time (its own and that of
+// the children it waited for), or -1 when it cannot be read.
+double workSecondsOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  const size_t paren = line.rfind(')');
+  if (paren == std::string::npos) return -1;
+  // After the name: state, then fields 4 to 17 of which 14 to 17 are the times, in clock ticks.
+  std::istringstream fields(line.substr(paren + 1));
+  std::string field;
+  unsigned long long ticks = 0;
+  for (int n = 3; n <= 17 && fields >> field; ++n)
+    if (n >= 14) ticks += std::strtoull(field.c_str(), nullptr, 10);
+  const long perSecond = ::sysconf(_SC_CLK_TCK);
+  return perSecond > 0 ? static_cast<double>(ticks) / static_cast<double>(perSecond) : -1;
+}
+
+// Waits for the helper while it works; kills it once it has worked for limitSeconds of processor
+// time, or has done no work at all for limitSeconds (at least ten) of the clock. A busy machine,
+// on which the helper waits its turn, makes the read last longer but does not stop it: only the
+// helper's own work counts, and a helper that waits its turn still works a little every second.
+// whileWaiting, when given, runs between the looks.
+Outcome waitFor(Child& child, int32_t limitSeconds, int& status, bool& statusKnown,
                 const std::function<void()>& whileWaiting) {
   const pid_t pid = child.pid();
+  const auto stuckAfter = std::chrono::seconds(std::max<int32_t>(limitSeconds, 10));
+  double worked = -1;
+  auto lastWork = std::chrono::steady_clock::now();
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     pid_t r = ::waitpid(pid, &status, WNOHANG);
@@ -131,7 +156,13 @@ Outcome waitFor(Child& child, std::chrono::steady_clock::time_point deadline, in
         return Outcome::Finished;
       }
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    const double work = workSecondsOf(pid);
+    if (work > worked) {
+      worked = work;
+      lastWork = now;
+    }
+    if (worked >= limitSeconds || now - lastWork >= stuckAfter) {
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
@@ -238,8 +269,7 @@ void importInto(sqlite3* memoryDb, const std::string& utf8Path, const std::strin
   Child child(pid);
   int status = 0;
   bool statusKnown = false;
-  Outcome outcome = waitFor(child, std::chrono::steady_clock::now() + std::chrono::seconds(limit), status, statusKnown,
-                            options.whileWaiting);
+  Outcome outcome = waitFor(child, limit, status, statusKnown, options.whileWaiting);
   std::string prefix = "cannot open the Access file '" + shownPath + "': ";
   if (outcome == Outcome::TimedOut)
     throw DatabaseError(prefix + "reading it took longer than " + std::to_string(limit) +

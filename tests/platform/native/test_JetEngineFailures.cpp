@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -646,7 +647,8 @@ TEST(BadInput, ACrashingHangingOrFailingReaderBecomesAnError) {
   EXPECT_NE(crashed.find("stopped abnormally"), std::string::npos) << crashed;
   EXPECT_NE(crashed.find("nwind.mdb"), std::string::npos) << crashed;
 
-  // The hanging helper sleeps 120 s: only the 1 s limit gives this message.
+  // The hanging helper sleeps 120 s, working not at all: it is taken as stuck after ten
+  // seconds (its 1 s limit being shorter), and only the limit gives this message.
   std::string hung = errorOf([] { JetDatabase db(nwind(), withHelper(fixture("hanging-helper.sh"), 1)); });
   EXPECT_NE(hung.find("longer than 1 seconds"), std::string::npos) << hung;
 
@@ -659,6 +661,37 @@ TEST(BadInput, ACrashingHangingOrFailingReaderBecomesAnError) {
 
   std::string missing = errorOf([] { JetDatabase db(nwind(), withHelper("/nao/existe/mdb2sqlite")); });
   EXPECT_NE(missing.find("import helper mdb2sqlite was not found"), std::string::npos) << missing;
+}
+
+// A helper script in its own folder: Body after the shell line.
+std::string helperScript(const TempDir& dir, const char* name, const std::string& body) {
+  const std::string path = dir.file(name);
+  {
+    std::ofstream script(path);
+    script << "#!/bin/sh\n" << body;
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+TEST(BadInput, TheLimitCountsTheReadersWorkNotTheClock) {
+  TempDir dir;
+  // A reader that does nothing for 3 s before its read, as one that waits its turn on a busy
+  // machine: a 2 s limit on its work does not cut it short.
+  const std::string realHelper = jetimport::helperCandidates("").back();
+  const std::string late = helperScript(dir, "late-helper.sh", "sleep 3\nexec '" + realHelper + "' \"$@\"\n");
+  const auto started = std::chrono::steady_clock::now();
+  {
+    JetDatabase db(nwind(), withHelper(late, 2));
+    EXPECT_EQ(scalar(db, "select count(*) from Shippers"), Value::integer(3));
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+
+  // A reader that works without end is stopped once its work passes the limit.
+  const std::string busy = helperScript(dir, "busy-helper.sh", "while :; do :; done\n");
+  std::string stopped = errorOf([&] { JetDatabase db(nwind(), withHelper(busy, 1)); });
+  EXPECT_NE(stopped.find("longer than 1 seconds"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("nwind.mdb"), std::string::npos) << stopped;
 }
 
 TEST(BadInput, TemporaryFilesAreRemovedWhateverTheOutcome) {
