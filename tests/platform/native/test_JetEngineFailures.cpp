@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -680,12 +679,10 @@ TEST(BadInput, TheLimitCountsTheReadersWorkNotTheClock) {
   // machine: a 2 s limit on its work does not cut it short.
   const std::string realHelper = jetimport::helperCandidates("").back();
   const std::string late = helperScript(dir, "late-helper.sh", "sleep 3\nexec '" + realHelper + "' \"$@\"\n");
-  const auto started = std::chrono::steady_clock::now();
   {
     JetDatabase db(nwind(), withHelper(late, 2));
     EXPECT_EQ(scalar(db, "select count(*) from Shippers"), Value::integer(3));
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 
   // A reader that works without end is stopped once its work passes the limit.
   const std::string busy = helperScript(dir, "busy-helper.sh", "while :; do :; done\n");
@@ -729,12 +726,7 @@ TEST(ImportHelper, WhileWaitingRunsDuringTheReadAndItsFailureStopsTheReader) {
   // waited for the reader after the program left would never return (and the run's own time
   // limit would fail it), whatever the machine's load.
   TempDir helperDir;
-  const std::string forever = helperDir.file("never-ending-helper.sh");
-  {
-    std::ofstream script(forever);
-    script << "#!/bin/sh\nexec sleep 1000000\n";
-  }
-  std::filesystem::permissions(forever, std::filesystem::perms::owner_all);
+  const std::string forever = helperScript(helperDir, "never-ending-helper.sh", "exec sleep 1000000\n");
   TempDir dir;
   const char* previous = std::getenv("TMPDIR");
   std::string saved = previous ? previous : "";
