@@ -64,17 +64,37 @@ public:
   }
 };
 
-// Runs Script once from a thread timer: the way to give input to a modal popup loop.
-std::function<void()> pendingScript;
+// Runs a script once from a thread timer: the way to give input to a modal popup loop. A
+// script with a Ready condition waits for it, tick after tick, however late a busy machine
+// brings the menu: a menu opened by input comes when that input is handled, and a script run
+// before would leave its loop open with nobody to end it.
+struct PendingScript {
+  std::function<bool()> ready;
+  std::function<void()> script;
+  UINT_PTR timer = 0;
+};
+PendingScript pending;
+void dropPendingScript() {
+  if (pending.timer) KillTimer(nullptr, pending.timer);
+  pending = PendingScript();
+}
 void CALLBACK runScript(HWND, UINT, UINT_PTR Id, DWORD) {
+  if (pending.ready && !pending.ready()) return;
   KillTimer(nullptr, Id);
-  std::function<void()> script = std::move(pendingScript);
-  pendingScript = nullptr;
+  std::function<void()> script = std::move(pending.script);
+  pending = PendingScript();
   if (script) script();
 }
 void runLater(std::function<void()> Script, UINT Delay = 150) {
-  pendingScript = std::move(Script);
-  SetTimer(nullptr, 0, Delay, runScript);
+  dropPendingScript();
+  pending.script = std::move(Script);
+  pending.timer = SetTimer(nullptr, 0, Delay, runScript);
+}
+void runWhen(std::function<bool()> Ready, std::function<void()> Script) {
+  dropPendingScript();
+  pending.ready = std::move(Ready);
+  pending.script = std::move(Script);
+  pending.timer = SetTimer(nullptr, 0, 20, runScript);
 }
 
 TdxBarSubMenuControl* menuOf(TdxBarSubItem* Item) {
@@ -754,6 +774,11 @@ public:
     popup->ItemLinks()->Add()->SetItem(colar);
     popup->ItemLinks()->Add()->SetItem(recentes);
   }
+  void TearDown() override {
+    dropPendingScript();
+    MenuTest::TearDown();
+  }
+  bool menuShown() { return popup->MenuWindow() && IsWindowVisible(popup->MenuWindow()->Handle()); }
   TdxBarButton *copiar = nullptr, *colar = nullptr;
   TdxBarPopupMenu* popup = nullptr;
 };
@@ -1091,15 +1116,14 @@ TEST_F(PopupMenuTest, APopupMenuWithItsOwnFontServesAControlOfTheComponentSet) {
   Integer plainRow = 0, bigRow = 0;
   auto openByRightClick = [&](Integer& Row) {
     moveMouseTo(field->ClientToScreen(Point(40, 12)));
-    runLater([&] {
-      if (TdxBarSubMenuControl* menu = popup->MenuWindow()) {
-        const TRect& r = popup->ItemLinks()->Items(0)->ItemRect();
-        Row = r.bottom - r.top;
-      }
+    runWhen([&] { return menuShown(); }, [&] {
+      const TRect& r = popup->ItemLinks()->Items(0)->ItemRect();
+      Row = r.bottom - r.top;
       pressKey(VK_ESCAPE);
     });
     rightClickAt(field, Point(40, 12));
     pumpUntil([&] { return rec.has("closeup:Contexto"); });
+    dropPendingScript();
     pumpUntilIdle();
     rec.log.clear();
   };
@@ -2061,7 +2085,6 @@ public:
     TRect r = screenRectOf(tools->ItemLinks()->Items(0));
     return Point(r.left + 6, (r.top + r.bottom) / 2);
   }
-  bool menuShown() { return popup->MenuWindow() && IsWindowVisible(popup->MenuWindow()->Handle()); }
   TdxBarButton* exportar = nullptr;
   TdxBar* tools = nullptr;
 };
@@ -2180,14 +2203,14 @@ public:
   // Runs Open; when the menu shows, notes where and chooses "Colar".
   TPoint openAndChoose(const std::function<void()>& Open) {
     TPoint placed{-1, -1};
-    runLater([&] {
-      if (TdxBarSubMenuControl* menu = popup->MenuWindow()) {
-        placed = Point(menu->Left(), menu->Top());
-        pressKey('O');
-      }
-    }, 300);
+    runWhen([&] { return menuShown(); }, [&] {
+      TdxBarSubMenuControl* menu = popup->MenuWindow();
+      placed = Point(menu->Left(), menu->Top());
+      pressKey('O');
+    });
     Open();
     pumpUntil([&] { return rec.has("click:Colar"); });
+    dropPendingScript();
     pumpUntilIdle();
     return placed;
   }
