@@ -64,12 +64,13 @@ public:
   }
 };
 
-// Runs a script once from a thread timer: the way to give input to a modal popup loop. A
-// script with a Ready condition waits for it, tick after tick, however late a busy machine
-// brings the menu: a menu opened by input comes when that input is handled, and a script run
-// before would leave its loop open with nobody to end it.
+// Runs a script once from a thread timer, as soon as the popup menu shows whole: the way to
+// give input to its modal loop. The script waits for the menu tick after tick, however late a
+// busy machine brings it (the menu may come from input the machine has yet to handle, or after
+// the test's own pumping): a script run before would leave the menu's loop open with nobody to
+// end it.
 struct PendingScript {
-  std::function<bool()> ready;
+  TdxBarPopupMenu* popup = nullptr;
   std::function<void()> script;
   UINT_PTR timer = 0;
 };
@@ -79,20 +80,16 @@ void dropPendingScript() {
   pending = PendingScript();
 }
 void CALLBACK runScript(HWND, UINT, UINT_PTR Id, DWORD) {
-  if (pending.ready && !pending.ready()) return;
+  TdxBarSubMenuControl* menu = pending.popup ? pending.popup->MenuWindow() : nullptr;
+  if (!menu || !menu->HandleAllocated() || !IsWindowVisible(menu->Handle()) || menu->IsAnimating()) return;
   KillTimer(nullptr, Id);
   std::function<void()> script = std::move(pending.script);
   pending = PendingScript();
   if (script) script();
 }
-void runLater(std::function<void()> Script, UINT Delay = 150) {
+void runWhenShown(TdxBarPopupMenu* Popup, std::function<void()> Script) {
   dropPendingScript();
-  pending.script = std::move(Script);
-  pending.timer = SetTimer(nullptr, 0, Delay, runScript);
-}
-void runWhen(std::function<bool()> Ready, std::function<void()> Script) {
-  dropPendingScript();
-  pending.ready = std::move(Ready);
+  pending.popup = Popup;
   pending.script = std::move(Script);
   pending.timer = SetTimer(nullptr, 0, 20, runScript);
 }
@@ -173,6 +170,7 @@ public:
     pumpUntilIdle();
   }
   void TearDown() override {
+    dropPendingScript();
     form.reset();
     pumpUntilIdle();
   }
@@ -774,10 +772,6 @@ public:
     popup->ItemLinks()->Add()->SetItem(colar);
     popup->ItemLinks()->Add()->SetItem(recentes);
   }
-  void TearDown() override {
-    dropPendingScript();
-    MenuTest::TearDown();
-  }
   bool menuShown() { return popup->MenuWindow() && IsWindowVisible(popup->MenuWindow()->Handle()); }
   TdxBarButton *copiar = nullptr, *colar = nullptr;
   TdxBarPopupMenu* popup = nullptr;
@@ -796,7 +790,7 @@ TEST_F(PopupMenuTest, APopupMenusSubMenusFollowItsRecentItems) {
     SCOPED_TRACE(c.useRecentItems ? "recent items" : "no recent items");
     popup->SetUseRecentItems(c.useRecentItems);
     Integer shown = -1;
-    runLater([&] {
+    runWhenShown(popup, [&] {
       pressKey('R');  // the unique mnemonic of "Recentes" opens its menu
       if (pumpUntil([&] { return isOpen(recentes); })) {
         pumpUntilIdle();
@@ -804,7 +798,7 @@ TEST_F(PopupMenuTest, APopupMenusSubMenusFollowItsRecentItems) {
       }
       pressKey(VK_ESCAPE);
       pressKey(VK_ESCAPE);
-    }, 300);
+    });
     moveMouseTo(Point(700, 700));
     popup->Popup(100, 100);
     pumpUntil([&] { return popup->MenuWindow() == nullptr; });
@@ -838,8 +832,9 @@ TEST_F(PopupMenuTest, PopupAtAPointRunsUntilAnItemIsChosen) {
     moveMouseTo(Point(700, 700));
     rec.log.clear();
     TPoint placed{-1, -1};
-    runLater([&] {
-      if (TdxBarSubMenuControl* menu = popup->MenuWindow()) placed = Point(menu->Left(), menu->Top());
+    runWhenShown(popup, [&] {
+      TdxBarSubMenuControl* menu = popup->MenuWindow();
+      placed = Point(menu->Left(), menu->Top());
       popup->Popup(301, 302);  // a second call while open does nothing
       c.input(this);
     });
@@ -856,10 +851,7 @@ TEST_F(PopupMenuTest, PopupAtAPointRunsUntilAnItemIsChosen) {
 }
 
 TEST_F(PopupMenuTest, FreeingTheFormWhileThePopupRunsEndsItsLoop) {
-  runLater([&] {
-    ASSERT_NE(popup->MenuWindow(), nullptr);
-    form.reset();
-  });
+  runWhenShown(popup, [&] { form.reset(); });
   popup->Popup(300, 300);
   pumpUntilIdle();
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
@@ -871,7 +863,7 @@ TEST_F(PopupMenuTest, MenusNearTheScreenEdgesOpenTowardsTheRoom) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   TRect placed, child, row;
   bool flippedV = false, childFlippedH = false;
-  runLater([&] {
+  runWhenShown(popup, [&] {
     TdxBarSubMenuControl* menu = popup->MenuWindow();
     placed = menu->BoundsRect();
     flippedV = menu->FlippedVertically();
@@ -1116,7 +1108,7 @@ TEST_F(PopupMenuTest, APopupMenuWithItsOwnFontServesAControlOfTheComponentSet) {
   Integer plainRow = 0, bigRow = 0;
   auto openByRightClick = [&](Integer& Row) {
     moveMouseTo(field->ClientToScreen(Point(40, 12)));
-    runWhen([&] { return menuShown(); }, [&] {
+    runWhenShown(popup, [&] {
       const TRect& r = popup->ItemLinks()->Items(0)->ItemRect();
       Row = r.bottom - r.top;
       pressKey(VK_ESCAPE);
@@ -1145,7 +1137,7 @@ TEST_F(PopupMenuTest, ARowOfAPopupMenuGivesTheApplicationItsHint) {
   Application->SetOnHint(TNotifyEvent(&hints, &HintRecorder::Hint));
   ScopeExit restore([] { Application->SetOnHint(TNotifyEvent()); });
   moveMouseTo(Point(700, 700));
-  runLater([] {
+  runWhenShown(popup, [] {
     pressKey(VK_DOWN);
     pressKey(VK_ESCAPE);
   });
@@ -1312,15 +1304,13 @@ TEST_F(MenuTest, AMenuBackgroundPictureShowsBehindTheRowsInEveryLook) {
   popup->SetBackgroundBitmap(&own);
   moveMouseTo(Point(700, 700));
   COLORREF seen = CLR_INVALID;
-  runLater([&] {
-    if (TdxBarSubMenuControl* menu = popup->MenuWindow()) {
-      pumpUntilIdle();
-      TBitmap shot;
-      captureWindow(menu->Handle(), shot);
-      savePng(shot, "menu-picture-popup");
-      TRect row = popup->ItemLinks()->Items(0)->ItemRect();
-      seen = pixelAt(shot, 1 + row.right - 3, 1 + row.top + 2);
-    }
+  runWhenShown(popup, [&] {
+    pumpUntilIdle();
+    TBitmap shot;
+    captureWindow(popup->MenuWindow()->Handle(), shot);
+    savePng(shot, "menu-picture-popup");
+    TRect row = popup->ItemLinks()->Items(0)->ItemRect();
+    seen = pixelAt(shot, 1 + row.right - 3, 1 + row.top + 2);
     pressKey(VK_ESCAPE);
   });
   popup->Popup(300, 300);
@@ -2041,7 +2031,7 @@ TEST_F(PopupMenuTest, TheSideBandIsPaintedByOnPaintBar) {
   TBitmap shot;
   TRect first;
   Integer h = 0;
-  runLater([&] {
+  runWhenShown(popup, [&] {
     TdxBarSubMenuControl* menu = popup->MenuWindow();
     pumpUntilIdle();
     captureWindow(menu->Handle(), shot);
@@ -2203,7 +2193,7 @@ public:
   // Runs Open; when the menu shows, notes where and chooses "Colar".
   TPoint openAndChoose(const std::function<void()>& Open) {
     TPoint placed{-1, -1};
-    runWhen([&] { return menuShown(); }, [&] {
+    runWhenShown(popup, [&] {
       TdxBarSubMenuControl* menu = popup->MenuWindow();
       placed = Point(menu->Left(), menu->Top());
       pressKey('O');
