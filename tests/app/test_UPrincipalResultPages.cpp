@@ -284,9 +284,12 @@ TEST_F(ResultPagesTest, AStratumsConditionInTheReportWrapsAtThePagesWidth) {
     if (r > 0) {
       EXPECT_EQ(y - static_cast<short>(HIWORD(send(EM_POSFROMCHAR, static_cast<WPARAM>(rows[r - 1])))), rowHeight)
           << "under the row before";
+      // The display shows the row once the X server has the page's repaint, which a busy
+      // machine brings after the program's queue went idle.
+      const TRect onScreen{corner.x, corner.y + y, corner.x + client.right, corner.y + y + rowHeight};
       if (y + rowHeight <= client.bottom)
-        EXPECT_GT(guitest::inkOnScreen(TRect{corner.x, corner.y + y, corner.x + client.right, corner.y + y + rowHeight}), 20)
-            << "the display shows the row";
+        EXPECT_TRUE(guitest::pumpUntil([&] { return guitest::inkOnScreen(onScreen) > 20; }))
+            << "the display shows the row (ink " << guitest::inkOnScreen(onScreen) << ")";
     }
   }
   SCROLLINFO bar{sizeof(bar), SIF_RANGE};
