@@ -772,7 +772,6 @@ public:
     popup->ItemLinks()->Add()->SetItem(colar);
     popup->ItemLinks()->Add()->SetItem(recentes);
   }
-  bool menuShown() { return popup->MenuWindow() && IsWindowVisible(popup->MenuWindow()->Handle()); }
   TdxBarButton *copiar = nullptr, *colar = nullptr;
   TdxBarPopupMenu* popup = nullptr;
 };
@@ -2075,6 +2074,7 @@ public:
     TRect r = screenRectOf(tools->ItemLinks()->Items(0));
     return Point(r.left + 6, (r.top + r.bottom) / 2);
   }
+  bool menuShown() { return popup->MenuWindow() && IsWindowVisible(popup->MenuWindow()->Handle()); }
   TdxBarButton* exportar = nullptr;
   TdxBar* tools = nullptr;
 };
