@@ -54,9 +54,6 @@ TControl* hintTargetAt(const TPoint& Pos) {
 
 constexpr UINT_PTR kHintTimerId = 1;
 
-// How long a queue found empty is taken to stay empty, in milliseconds.
-constexpr LONGLONG kQuietQueueMs = 16;
-
 // When the calling thread's queue was last found empty (performance-counter ticks); 0 when
 // the next call must look. The queue is the thread's, so the note is too.
 thread_local LONGLONG queueFoundEmptyAt = 0;
@@ -71,7 +68,7 @@ LONGLONG quietQueueTicks() {
   static const LONGLONG ticks = [] {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart * kQuietQueueMs / 1000;
+    return frequency.QuadPart * TApplication::QuietQueueMs / 1000;
   }();
   return ticks;
 }

@@ -204,6 +204,9 @@ public:
   // Input still gets through within those few milliseconds; a form's Release makes the next
   // call look again, so Release followed by ProcessMessages still frees the form.
   void ProcessMessages();
+  // How long a queue found empty is taken to stay empty (milliseconds, on the performance
+  // counter): a call that comes at least this long after the last look always looks.
+  static constexpr LONGLONG QuietQueueMs = 16;
   // Handles one message; when there is none, does the idle work and waits for one.
   void HandleMessage();
   // Ends Run (posts WM_QUIT).

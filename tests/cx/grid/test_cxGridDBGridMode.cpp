@@ -71,17 +71,19 @@ protected:
   }
   // A click with Shift held. Shift from synthesized keys does not reach the mouse messages'
   // key flags under this system: the click is posted with the flag, as the system would
-  // deliver it.
+  // deliver it. The row's place is read once the wait before the click has handled what it
+  // had to, and the click is waited for until the grid has handled its release.
   void shiftClickRow(Integer ARow) {
+    waitPastDoubleClickTime();
     TcxCustomGridRecordViewInfo* info = view->ViewData()->Records(ARow)->ViewInfo();
     ASSERT_NE(info, nullptr) << "row " << ARow << " is shown";
     TRect b = info->GetCellViewInfoByItem(view->Items(1))->Bounds;
     LPARAM at = MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-    waitPastDoubleClickTime();
+    AfterMessage released(view->Site(), WM_LBUTTONUP, [] {});
     HWND site = view->Site()->Handle();
     PostMessageA(site, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at);
     PostMessageA(site, WM_LBUTTONUP, MK_SHIFT, at);
-    pumpFor(30);
+    ASSERT_TRUE(pumpUntil([&] { return released.Seen(); })) << "the grid handled the click";
   }
   std::string stored(const std::string& sql) {
     native::JetDatabase db(UnixPath(path));

@@ -62,12 +62,28 @@ bool cursorAt(const TPoint& ScreenPoint) {
 }  // namespace
 
 void pumpFor(DWORD Milliseconds) {
-  DWORD start = GetTickCount();
+  // Counted on the performance counter, the clock the application's loop keeps its quiet
+  // interval on (the system's tick count moves in steps, and late on a busy machine). The pump
+  // lasts at least that interval and its last look starts once the span is over: that look is
+  // not one the loop skips, so what was waiting when the pump began has been handled.
+  static const LONGLONG perMs = [] {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart / 1000;
+  }();
+  auto now = [] {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+  };
+  const LONGLONG span = perMs * std::max<LONGLONG>(Milliseconds, TApplication::QuietQueueMs + 1);
+  const LONGLONG start = now();
   for (;;) {
+    const LONGLONG elapsed = now() - start;
     pumpOnce();
-    DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= Milliseconds) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(Milliseconds - elapsed, 10), QS_ALLINPUT);
+    if (elapsed >= span) return;
+    const LONGLONG left = (span - elapsed + perMs - 1) / perMs;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<LONGLONG>(left, 10)), QS_ALLINPUT);
   }
 }
 

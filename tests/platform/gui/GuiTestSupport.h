@@ -24,7 +24,8 @@ inline TPoint centreOf(TControl* Control) { return TPoint{Control->Width() / 2, 
 // routing, hints ...), as in the program. The idle work (mouse tracking, actions) runs
 // whenever the queue is empty.
 
-// Handles messages for Milliseconds.
+// Handles messages for Milliseconds, and at least until the application's loop has looked at
+// the queue once more after it began: whatever was waiting then has been handled.
 void pumpFor(DWORD Milliseconds);
 // How long a wait for what must come lasts at most, unless its caller says: a bound for a
 // hang, which no loaded machine reaches.

@@ -109,4 +109,19 @@ TEST_F(TimingHelpersTest, AStepOnATimerComesBeforeALongerTimerTheStepBeforeStart
   KillTimer(nullptr, later);
 }
 
+// The application's loop skips a look at the queue that comes right after one that found it
+// empty. A message posted just then is still handled by the shortest pump, as by any pump that
+// ended on a busy machine before the loop looked again.
+TEST_F(TimingHelpersTest, AShortPumpHandlesWhatWasPostedRightAfterTheQueueWasFoundEmpty) {
+  constexpr UINT kPing = WM_APP + 7;
+  for (DWORD ms : {0u, 1u, 5u}) {
+    SCOPED_TRACE(ms);
+    pumpUntilIdle();  // its last look found the queue empty
+    AfterMessage ping(form, kPing, [] {});
+    PostMessageA(form->Handle(), kPing, 0, 0);
+    pumpFor(ms);
+    EXPECT_TRUE(ping.Seen()) << "the posted message was still waiting after the pump";
+  }
+}
+
 }  // namespace
