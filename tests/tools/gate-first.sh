@@ -13,8 +13,10 @@ wineserver=/usr/lib/wine/wineserver64
 pid=""; xvfb_pid=""
 cleanup() {
   exec 9>&- 2>/dev/null || true
+  # A program that has not opened its gate yet would wait there for a writer that never comes;
+  # the server it may have started by then goes after it.
+  [ -z "$pid" ] || { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; } || true
   "$wineserver" -k 2>/dev/null || true
-  [ -z "$pid" ] || wait "$pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -42,14 +44,21 @@ await() {
 desktop_shown() {
   xwininfo -root -tree 2>/dev/null | grep -qF '"explorer.exe" "explorer.exe"'
 }
-# The program is at its gate once it holds the gate open.
+# The program is at its gate once it holds the gate open for reading. The script's own gate,
+# open for reading and writing, is in the program's process too for a moment after the start,
+# until the start's redirections close it: on a busy machine a look can come in that moment.
 at_gate() {
   if ! kill -0 "$pid" 2>/dev/null; then
     cat "$work/out"
     echo "gate-first: the program ended before it came to its gate" >&2
     exit 1
   fi
-  ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $work/gate"
+  for fd in /proc/"$pid"/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$work/gate" ] || continue
+    flags=$(sed -n 's/^flags:[[:space:]]*//p' "/proc/$pid/fdinfo/${fd##*/}" 2>/dev/null)
+    [ -n "$flags" ] && [ $((0$flags & 3)) -eq 0 ] && return 0
+  done
+  return 1
 }
 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$WINELOADER" 'C:\windows\system32\explorer.exe' /desktop \
   </dev/null >/dev/null 2>&1 &
