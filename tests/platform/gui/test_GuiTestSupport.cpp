@@ -7,6 +7,8 @@
 #include "GuiTestSupport.h"
 #include "TestFramework.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/native/XWindowManager.h"
 
 using namespace guitest;
 
@@ -122,6 +124,37 @@ TEST_F(TimingHelpersTest, AShortPumpHandlesWhatWasPostedRightAfterTheQueueWasFou
     pumpFor(ms);
     EXPECT_TRUE(ping.Seen()) << "the posted message was still waiting after the pump";
   }
+}
+
+class ClickCount : public TObject {
+public:
+  int Clicks = 0;
+  void Click(TObject*) { ++Clicks; }
+};
+
+// A window manager a test starts is ready once the wait for it is over: a user's click given at
+// that very moment reaches the button under the pointer. A manager announces itself on the root
+// window before its start is over, and one that is still starting (metacity) swallows a click
+// given then, which never reaches any window of the program. Each manager is started a few times
+// on the same display, as the tests that run one after the other do.
+TEST_F(TimingHelpersTest, AClickGivenOnceTheWindowManagerIsFoundManagingReachesTheButton) {
+  TButton* button = New<TButton>(form);
+  button->SetParent(form);
+  button->SetBounds(40, 40, 120, 32);
+  TObjectPtr<ClickCount> count(new ClickCount());
+  button->SetOnClick(TNotifyEvent(count.get(), &ClickCount::Click));
+  for (const char* program : {"metacity", "openbox"})
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE(std::string(program) + ", start " + std::to_string(start));
+      showAndActivate(form);
+      const int before = count->Clicks;
+      xserver::WindowManager desktop(program);
+      ASSERT_TRUE(desktop.Started()) << program << " is installed (tools/setup.sh installs it)";
+      ASSERT_TRUE(desktop.WaitUntilManaging()) << program << " manages the display";
+      const TPoint centre = button->ClientToScreen(centreOf(button));
+      clickOnDisplay(centre);
+      EXPECT_TRUE(pumpUntil([&] { return count->Clicks > before; })) << "the click reached the button";
+    }
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ public:
   // Whether the program was started.
   bool Started() const;
   // Waits until the program manages the display (it has announced itself on the root window,
-  // as window managers do); false when it ended first.
+  // as window managers do) and its start is over (its event loop carries out a request the
+  // display hands it); false when it ended first.
   bool WaitUntilManaging();
 
 private:
