@@ -90,7 +90,7 @@ bool WindowManager::WaitUntilManaging() {
       const uint32_t place[] = {ask % 30000 + 1, 0};
       xcb_configure_window(c, probe, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
       xcb_flush(c);
-      // The pace of the asking, not a limit: an answer that comes later is still taken.
+      // The asks go 50 ms apart; only an answer or the manager's end stops them.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
@@ -103,9 +103,8 @@ bool WindowManager::WaitUntilManaging() {
     xcb_destroy_window(c, probe);
     xcb_flush(c);
   }
-  managing = answered;
   xcb_disconnect(c);
-  return managing;
+  return answered;
 }
 
 }  // namespace xserver
