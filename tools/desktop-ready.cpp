@@ -4,19 +4,19 @@
 //
 //   desktop-ready [SECONDS]   (default 60)
 //
-// A Wine process picks its display driver once, on its first use of the desktop: when the
-// prefix's desktop process (explorer) has not named its display device by then, the process
-// waits Wine's own ten seconds for it and is then left without a driver, and every window it
-// asks for is refused for as long as it runs. So this program makes no use of the desktop until
-// it is told to: wine-run first sees the desktop process's windows on the X server, and then
-// writes a line to this program's standard input.
+// A Wine process picks its display driver once, on its first use of the desktop, and a desktop
+// not made by then is made without a display after Wine's own ten-second wait (see
+// platform/gui/StartGate.h). So this program makes no use of the desktop until it is told to, on
+// a line of its standard input.
 //
-// On that line it checks that the desktop carries the display device, that it answers a message
-// within SECONDS, and that a window can be made on its display. It prints "ready" and keeps
-// the server and the desktop in use until its standard input closes, so that neither can end
-// between this check and the program's first window. It ends with code 1 when the desktop did not
-// answer in time, and with code 2 when it names no display device or gives no window one: either
-// way the desktop needs a new server. It ends with code 0, having checked nothing, when its input closes first.
+// On that line it makes the desktop where it was not (it starts the desktop process and waits for
+// it up to SECONDS), checks that the desktop carries the display device, that it answers a
+// message, and that a window can be made on its display. It prints "ready" and keeps the server
+// and the desktop in use until its standard input closes, so that neither can end between this
+// check and the program's first window. It ends with code 1 when the desktop was not made or did
+// not answer in time, and with code 2 when it names no display device or gives no window one:
+// either way the desktop needs a new server; the reason goes to standard error. It ends with code
+// 0, having checked nothing, when its input closes first.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,19 +1,32 @@
 // The start of a program under tools/wine-run, made while the prefix's desktop comes up.
 //
-// A Wine process picks its display driver once, on its first use of the desktop: when the
-// prefix's desktop process (explorer) has not named its display device by then, the process
-// waits Wine's own ten seconds for it and is then left without a driver, and every window it
-// asks for is refused for as long as it runs. wine-run therefore starts the desktop process
-// itself and lets no program use the desktop before that process's windows are on the X server.
+// A Wine process picks its display driver once, on its first use of the desktop: it asks the
+// server for the desktop window, and when there is none yet, it starts a desktop process
+// (explorer) itself, waits at most ten seconds for it, and then has the server make a desktop
+// window of its own, which has no display: every window the process asks for is refused for as
+// long as it runs, and so is every other process's of that desktop. A busy machine loads a
+// desktop process in more than ten seconds.
 //
-// A program that calls WaitForStartGate() first thing in its main may be started by wine-run at
-// once, beside the desktop process, so that its own start (Wine's loading of it) costs no time
-// after the desktop's: with WINE_RUN_START_GATE naming a pipe, it waits there before any use of
-// the desktop. On the line "check SECONDS" it checks the desktop (CheckDesktop), leaves its
-// verdict in the file beside the pipe (the pipe's name with ".verdict") and goes on when the
-// desktop is ready; else it ends, and wine-run makes the desktop anew with a new server and
-// starts the program again. The pipe closing first (wine-run ended, or gave the try up) ends it
-// too. Without the variable (started any other way) it does nothing.
+// And a desktop lives only while a process uses it: the server closes it a second after the
+// last process other than its desktop process left it. In a prefix whose server has just
+// started, the first program waits for Wine's start-up (wineboot) to end before it loads, so a
+// desktop made during the start-up is closed as the start-up ends, before a busy machine has
+// loaded the program.
+//
+// So the desktop is made for the program once the program uses it: CheckDesktop, called before
+// any other use of the desktop, finds the desktop of the program's thread without asking for its
+// window (which would start Wine's own ten-second wait), and where it has not been made, starts
+// the desktop process there itself and waits for it as long as it is given. The program is a
+// user of that desktop from its load on, so the desktop cannot close meanwhile; nobody else
+// asks for it first.
+//
+// A program that calls WaitForStartGate() first thing in its main is started by wine-run at once:
+// with WINE_RUN_START_GATE naming a pipe, it waits there before any use of the desktop. On the
+// line "check SECONDS" it checks the desktop (CheckDesktop), leaves its verdict in the file beside
+// the pipe (the pipe's name with ".verdict") and goes on when the desktop is ready; else it ends,
+// and wine-run makes the desktop anew with a new server and starts the program again. The pipe
+// closing first (wine-run ended, or gave the try up) ends it too. Without the variable (started
+// any other way) it does nothing.
 //
 // wine-run knows such a program by the section .wine_run_start_gate in its code, which only a
 // program that calls WaitForStartGate has.
@@ -33,38 +46,123 @@ namespace start_gate {
 // Set on the desktop window by the desktop process once it has loaded the display driver; a
 // process reads it to load the same driver.
 inline const char* const kDisplayDeviceProperty = "__wine_display_device_guid";
-// How long a desktop whose process showed its windows may still lack the display device.
-constexpr ULONGLONG kDisplayGraceMs = 5000;
+// The desktop process, started where the desktop has not been made.
+inline const wchar_t* const kDesktopProcess = L"C:\\windows\\system32\\explorer.exe";
+// Held by the process that finds out whether the desktop was made and makes it, so that two
+// programs starting at once in one prefix do not both start a desktop process (the later one's
+// desktop window would become a window on the first one's desktop, covering the screen).
+inline const wchar_t* const kDesktopStartMutex = L"Local\\wine-run-desktop-start";
+// How often the desktop is looked at while it is made.
+constexpr DWORD kDesktopPollMs = 20;
 
 // What CheckDesktop found.
 enum TDesktopState { dsReady = 0, dsNoAnswer = 1, dsNoDisplay = 2 };
 
-// Whether a process started now gets the desktop's display: the desktop carries the display
-// device, it answers a message within Seconds (a busy desktop process is given the whole time),
-// and a window can be made on its display. The first use of the desktop in the process.
-inline TDesktopState CheckDesktop(long Seconds, std::string& Why) {
-  auto hasDisplay = [] {
-    HWND desktop = GetDesktopWindow();
-    return desktop && GetPropA(desktop, kDisplayDeviceProperty);
-  };
-  auto answers = [] {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
-  };
-  // The desktop process names the display device as it makes the desktop window, before the
-  // windows wine-run saw: a desktop still without it was made without its process, and stays so.
-  const ULONGLONG start = GetTickCount64();
-  while (!hasDisplay()) {
-    if (GetTickCount64() - start >= kDisplayGraceMs) {
-      Why = "the Wine desktop names no display device";
-      return dsNoDisplay;
-    }
-    Sleep(50);
+namespace detail {
+inline BOOL CALLBACK FoundWindow(HWND, LPARAM Found) {
+  *reinterpret_cast<bool*>(Found) = true;
+  return FALSE;
+}
+}  // namespace detail
+
+// Whether the desktop of the calling thread has been made: its desktop process has made the
+// desktop window and its own windows on it. The server is asked for the desktop's windows, not
+// for its window, which a desktop not made yet would have Wine make without a display.
+inline bool DesktopMade() {
+  bool found = false;
+  EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), detail::FoundWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Closes a handle as its owner goes.
+struct THandleCloser {
+  HANDLE Handle = nullptr;
+  THandleCloser() = default;
+  explicit THandleCloser(HANDLE H) : Handle(H) {}
+  THandleCloser(const THandleCloser&) = delete;
+  THandleCloser& operator=(const THandleCloser&) = delete;
+  ~THandleCloser() {
+    if (Handle) CloseHandle(Handle);
   }
-  const ULONGLONG deadline = start + static_cast<ULONGLONG>(Seconds > 0 ? Seconds : 60) * 1000;
+};
+
+// Holds a mutex as long as it lives (and one its last holder left behind).
+class TMutexLock {
+ public:
+  explicit TMutexLock(HANDLE Mutex) : FMutex(Mutex) {
+    const DWORD got = FMutex ? WaitForSingleObject(FMutex, INFINITE) : WAIT_FAILED;
+    FHeld = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+  }
+  TMutexLock(const TMutexLock&) = delete;
+  TMutexLock& operator=(const TMutexLock&) = delete;
+  ~TMutexLock() {
+    if (FHeld) ReleaseMutex(FMutex);
+  }
+
+ private:
+  HANDLE FMutex;
+  bool FHeld = false;
+};
+
+// Makes the calling thread's desktop where it has not been made: starts the desktop process on
+// it and waits until the desktop is made, the process ends, or the tick count reaches Deadline
+// (Seconds from the check's start). Answers whether the desktop was made, and else why not in Why.
+inline bool MakeDesktop(ULONGLONG Deadline, long Seconds, std::string& Why) {
+  THandleCloser mutex(CreateMutexW(nullptr, FALSE, kDesktopStartMutex));
+  TMutexLock lock(mutex.Handle);
+  if (DesktopMade()) return true;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  wchar_t commandLine[] = L"C:\\windows\\system32\\explorer.exe /desktop";
+  // Started by this process, it makes the desktop this process uses.
+  if (!CreateProcessW(kDesktopProcess, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    Why = "o processo da área de trabalho do Wine não pôde ser iniciado (erro " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  THandleCloser thread(process.hThread), desktopProcess(process.hProcess);
+  for (;;) {
+    if (DesktopMade()) return true;
+    // The process's end is looked at after the desktop: one that made the desktop may end at once
+    // when another had made it already.
+    if (WaitForSingleObject(desktopProcess.Handle, kDesktopPollMs) == WAIT_OBJECT_0) {
+      if (DesktopMade()) return true;
+      DWORD code = 0;
+      GetExitCodeProcess(desktopProcess.Handle, &code);
+      Why = "o processo da área de trabalho do Wine terminou (código " + std::to_string(code) +
+            ") sem fazer a área de trabalho";
+      return false;
+    }
+    if (GetTickCount64() >= Deadline) {
+      Why = "a área de trabalho do Wine não foi feita em " + std::to_string(Seconds) + " s";
+      return false;
+    }
+  }
+}
+
+// Whether a process started now gets the desktop's display: the desktop is made (by a desktop
+// process this process starts, where it was not), it carries the display device, it answers a
+// message within Seconds (a busy desktop process is given the whole time), and a window can be
+// made on its display. The first use of the desktop in the process.
+inline TDesktopState CheckDesktop(long Seconds, std::string& Why) {
+  if (Seconds <= 0) Seconds = 60;
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(Seconds) * 1000;
+  if (!MakeDesktop(deadline, Seconds, Why)) return dsNoAnswer;
+  // The desktop process names the display device as it makes the desktop window, before its
+  // other windows: a desktop without it was made by another process, without a display.
+  HWND desktop = GetDesktopWindow();
+  if (!desktop || !GetPropA(desktop, kDisplayDeviceProperty)) {
+    Why = "a área de trabalho do Wine não tem tela";
+    return dsNoDisplay;
+  }
+  auto answers = [desktop] {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(desktop, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+  };
   while (!answers()) {
     if (GetTickCount64() >= deadline) {
-      Why = "the Wine desktop did not answer within " + std::to_string(Seconds) + " s";
+      Why = "a área de trabalho do Wine não respondeu em " + std::to_string(Seconds) + " s";
       return dsNoAnswer;
     }
     Sleep(50);
@@ -73,7 +171,7 @@ inline TDesktopState CheckDesktop(long Seconds, std::string& Why) {
   HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   if (!window) {
-    Why = "the Wine desktop answers, but no window can be made on its display";
+    Why = "a área de trabalho do Wine responde, mas nenhuma janela pode ser feita na sua tela";
     return dsNoDisplay;
   }
   DestroyWindow(window);

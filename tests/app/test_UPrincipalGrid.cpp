@@ -373,7 +373,9 @@ TEST_F(MainWindowGridTest, ADigitTypedAfterPagingByTheBarReachesTheEditedNumber)
     SCOPED_TRACE("round " + std::to_string(round));
     for (int page = 0; page < 2; ++page) {
       Integer top = controller->TopRecordIndex();
-      guitest::clickAt(bar, TPoint{bar->Width() / 2, bar->Height() - bar->Width() - 4});
+      // A click, not a hold: its release is queued with its press, so that a busy machine that
+      // handles the press late does not hold the button past the bar's repeat delay.
+      guitest::quickClickAt(bar, TPoint{bar->Width() / 2, bar->Height() - bar->Width() - 4});
       ASSERT_GT(controller->TopRecordIndex(), top) << "the click on the bar paged the rows down";
     }
     ASSERT_TRUE(editorOutOfSight()) << "row 2 left the view";
@@ -552,11 +554,12 @@ TEST_F(MainWindowGridTest, TheDadosPageScrollsALongAndWideTableWithBothBars) {
   EXPECT_EQ(site->VScrollBar()->Position(), 50);
   const Integer w = site->HScrollBar()->Width();
   const Integer h = site->HScrollBar()->Height();
-  guitest::clickAt(site->HScrollBar(), TPoint{w - h / 2, h / 2});  // the right arrow
+  // Clicks, not holds (the arrows repeat while held): each release is queued with its press.
+  guitest::quickClickAt(site->HScrollBar(), TPoint{w - h / 2, h / 2});  // the right arrow
   EXPECT_EQ(controller->LeftPos(), 10);
   EXPECT_EQ(site->HScrollBar()->Position(), 10);
-  guitest::clickAt(site->VScrollBar(), TPoint{site->VScrollBar()->Width() / 2,
-                                              site->VScrollBar()->Height() - site->VScrollBar()->Width() / 2});
+  guitest::quickClickAt(site->VScrollBar(), TPoint{site->VScrollBar()->Width() / 2,
+                                                   site->VScrollBar()->Height() - site->VScrollBar()->Width() / 2});
   EXPECT_EQ(controller->TopRecordIndex(), 51) << "the down arrow scrolls one row";
 
   TBitmap page;

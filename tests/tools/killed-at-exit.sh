@@ -7,6 +7,7 @@
 set -eu
 template="$1"; work="$2"; prog="$3"
 tools="$(cd "$(dirname "$0")/../../tools" && pwd)"
+mkdir -p "$(dirname "$work")"
 failed=0
 for case in "passed 0" "failed 137" "cut 137"; do
   way="${case% *}"; want="${case#* }"

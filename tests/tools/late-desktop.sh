@@ -1,9 +1,17 @@
 #!/bin/sh
 # The program started by tools/wine-test (and so tools/wine-run) in a fresh prefix reaches its
-# main window on the X server when the prefix's desktop process comes late: every desktop
-# process of the prefix is stopped as it appears, and all are let go SECONDS after the first, as
-# a machine too busy to run them would. A start that leaves the desktop to Wine's own ten-second
-# wait gets no display and never shows the window.
+# main window on the X server when the prefix's desktop process comes late, as on a machine too
+# busy to run it: every desktop process of the prefix is stopped as it appears, and all are let
+# go SECONDS after the first. A start that leaves the desktop to Wine's own ten-second wait gets
+# no display and never shows the window.
+#
+# With LATE_DESKTOP_MODE=start-up, the program is also late itself, as a busy machine loads it:
+# it is held from the start of each start-up of its prefix's server (wineboot) until two seconds
+# after that start-up ended, and only the desktop processes that appear after a start-up ended
+# are stopped, each for SECONDS. A desktop process that the start-up starts is let make its
+# windows before the start-up goes on (the start-up is held meanwhile), as a slow start-up lets
+# it: the server closes that desktop a second after the start-up ends, so a start that counts on
+# it is left to Wine's own wait.
 #
 #   late-desktop.sh TEMPLATE WORKDIR PROGRAM SECONDS [TITLE]
 # TITLE is the window's title (default: the strata generator's main window), also given to the
@@ -27,27 +35,104 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The desktop processes of the prefix, stopped as they appear; once SECONDS passed since the
+# The Wine processes of the prefix whose command line matches the extended regular expression
+# PATTERN, as pids: only processes whose program is Wine's loader (a script or grep whose command
+# line names it is none of them).
+wine_processes() {
+  for pid in $(pgrep -f -- "$1"); do
+    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in */wine64*) ;; *) continue ;; esac
+    if grep -qsxzF "WINEPREFIX=$prefix" "/proc/$pid/environ"; then echo "$pid"; fi
+  done
+}
+# A desktop process, started by name or by Wine (which quotes its path).
+desktop_process='explorer\.exe"? /desktop'
+# The time since the system started, in hundredths of a second, in t (read by the shell itself:
+# the stoppers look often, and a process started for each look would slow them on a busy machine).
+now() {
+  read -r up _ </proc/uptime
+  t=$(( ${up%.*} * 100 + 1${up#*.} - 100 ))
+}
+
+# Every desktop process of the prefix is stopped as it appears; once SECONDS passed since the
 # first, every one is let go and the stopper ends.
 stop_desktops() {
   first=""; stopped=""
   while :; do
-    for pid in $(pgrep -f 'explorer\.exe /desktop'); do
+    for pid in $(wine_processes "$desktop_process"); do
       case " $stopped " in *" $pid "*) continue ;; esac
-      grep -qsxzF "WINEPREFIX=$prefix" "/proc/$pid/environ" || continue
       kill -STOP "$pid" 2>/dev/null || continue
       stopped="$stopped $pid"
-      echo "$pid" >>"$work/stopped"
-      [ -n "$first" ] || first="$(cut -d' ' -f1 /proc/uptime)"
+      printf '%s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >>"$work/stopped"
+      [ -n "$first" ] || { now; first=$t; }
     done
-    if [ -n "$first" ] && awk -v a="$first" -v b="$(cut -d' ' -f1 /proc/uptime)" -v s="$seconds" 'BEGIN { exit !(b - a >= s) }'; then
+    now
+    if [ -n "$first" ] && [ $((t - first)) -ge $((seconds * 100)) ]; then
       kill -CONT $stopped 2>/dev/null || true
       return 0
     fi
     sleep 0.05
   done
 }
-stop_desktops &
+
+# The program is held through each start-up of the server and two seconds after it; each desktop
+# process that appears once a start-up ended is stopped for SECONDS. Runs until it is ended.
+desktop_shown() {
+  [ -s "$work/display" ] &&
+    DISPLAY=":$(head -n1 "$work/display")" xwininfo -root -tree 2>/dev/null | grep -qF '"explorer.exe" "explorer.exe"'
+}
+stop_after_start_up() {
+  booting=""; ended=""; held=""; stopped=""; boot_held=""
+  while :; do
+    boot="$(wine_processes 'wineboot\.exe')"
+    if [ -n "$boot" ]; then
+      [ -n "$booting" ] || booting=1
+      ended=""
+      for pid in $(wine_processes "$(basename "$prog" | sed 's/[.]/[.]/g')"); do
+        case " $held " in *" $pid "*) continue ;; esac
+        kill -STOP "$pid" 2>/dev/null && held="$held $pid" && echo "$pid held through the start-up" >>"$work/held"
+      done
+      # A desktop process started by the start-up makes its windows before the start-up goes on.
+      if [ -n "$(wine_processes "$desktop_process")" ] && ! desktop_shown; then
+        kill -STOP $boot 2>/dev/null || true
+        boot_held="$boot"
+      elif [ -n "$boot_held" ]; then
+        kill -CONT $boot_held 2>/dev/null || true
+        boot_held=""
+      fi
+    elif [ -n "$booting" ]; then
+      booting=""; now; ended=$t
+    fi
+    now
+    if [ -n "$ended" ] && [ -n "$held" ] && [ $((t - ended)) -ge 200 ]; then
+      kill -CONT $held 2>/dev/null || true
+      held=""
+    fi
+    if [ -n "$ended" ]; then
+      for pid in $(wine_processes "$desktop_process"); do
+        case " $stopped " in *" $pid:"*) continue ;; esac
+        kill -STOP "$pid" 2>/dev/null || continue
+        now
+        stopped="$stopped $pid:$t"
+        printf '%s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >>"$work/stopped"
+      done
+    fi
+    for entry in $stopped; do
+      case "$entry" in *:done) continue ;; esac
+      now
+      if [ $((t - ${entry#*:})) -ge $((seconds * 100)) ]; then
+        kill -CONT "${entry%%:*}" 2>/dev/null || true
+        stopped="$(echo "$stopped" | sed "s|$entry|${entry%%:*}:done|")"
+      fi
+    done
+    sleep 0.05
+  done
+}
+rm -f "$work/held"
+if [ "${LATE_DESKTOP_MODE:-}" = start-up ]; then
+  stop_after_start_up &
+else
+  stop_desktops &
+fi
 stopper_pid=$!
 
 if [ $# -ge 5 ]; then
@@ -75,8 +160,19 @@ if [ ! -s "$work/stopped" ]; then
   echo "late-desktop: no desktop process of the prefix was seen to stop; the run proves nothing" >&2
   exit 1
 fi
+if [ "${LATE_DESKTOP_MODE:-}" = start-up ] && [ ! -s "$work/held" ]; then
+  echo "late-desktop: the program was not seen to be held through its server's start-up; the run proves nothing" >&2
+  exit 1
+fi
+echo "late-desktop: stopped:"; cat "$work/stopped"
 if [ -z "$shown" ]; then
   echo "late-desktop: with the desktop stopped $seconds s, the program's window never showed" >&2
+  exit 1
+fi
+# Held this way, a start that makes the desktop for the program needs no second try: a try that
+# failed here (said in a line of wine-run's) lost a race that a loaded machine loses every time.
+if [ "${LATE_DESKTOP_MODE:-}" = start-up ] && grep -q '^wine-run:' "$work/run.out"; then
+  echo "late-desktop: the program reached its window only after a failed try" >&2
   exit 1
 fi
 echo "late-desktop: with the desktop stopped $seconds s, the program reached its window"

@@ -466,7 +466,8 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   releaseMouse();
   pumpUntilIdle();
   EXPECT_FALSE(bar->ScrollDownPressed());
-  clickAt(bar, guitest::centreOf(vi()->ScrollUpRect));
+  // A click, not a hold (the button repeats while held): its release is queued with its press.
+  guitest::quickClickAt(bar, guitest::centreOf(vi()->ScrollUpRect));
   EXPECT_EQ(g->FirstShownItem(), last - 1);
 }
 
