@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
   const long seconds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 60;
   char buffer[256];
   if (!std::fgets(buffer, sizeof buffer, stdin)) return 0;
+  // From here on this program asks the server about the desktop again and again while it waits
+  // (wine-run leaves that out of the work by which it tells a start that has stopped).
+  std::printf("checking\n");
+  std::fflush(stdout);
   std::string why;
   const start_gate::TDesktopState state = start_gate::CheckDesktop(seconds, why);
   if (state != start_gate::dsReady) {

@@ -207,6 +207,9 @@ inline void WaitForStartGate() {
     close(fd);
   }
   if (line.rfind("check ", 0) != 0) ExitProcess(3);  // the try was given up
+  // From here on the program asks the server about its desktop again and again while it waits:
+  // wine-run leaves that out of the work by which it tells a start that has stopped.
+  WriteWhole(pipe + ".checking", "checking\n");
   std::string why;
   const TDesktopState state = CheckDesktop(std::strtol(line.c_str() + 6, nullptr, 10), why);
   const bool told = WriteWhole(pipe + ".verdict", state == dsReady ? std::string("ready\n")

@@ -44,7 +44,9 @@ for i in $(seq 1 "$count"); do
   run_pids="$run_pids $!"
 done
 
-# Each window is awaited for up to twenty minutes: a bound for a hang, not for a slow machine.
+# Each window is awaited for up to twenty minutes (START_UNDER_LOAD_LIMIT seconds): a bound for a
+# hang, not for a slow machine.
+limit="${START_UNDER_LOAD_LIMIT:-1200}"
 failed=0; i=0
 for pid in $run_pids; do
   i=$((i + 1))
@@ -57,7 +59,7 @@ for pid in $run_pids; do
     fi
     kill -0 "$pid" 2>/dev/null || break
     read -r now _ </proc/uptime
-    [ "${now%.*}" -lt $((${started%.*} + 1200)) ] || break
+    [ "${now%.*}" -lt $((${started%.*} + limit)) ] || break
     sleep 0.5
   done
   read -r now _ </proc/uptime
