@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace native {
@@ -252,6 +253,8 @@ std::string lowerAscii(std::string s) {
 // Owns a prepared statement.
 struct Statement {
   sqlite3_stmt* st = nullptr;
+  // The result columns that are a Yes/No column read through jetyesno (lower-case names).
+  std::vector<std::string> yesNoResults;
   Statement() = default;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -329,10 +332,16 @@ struct SchemaCache {
   std::vector<int64_t> versions;
   std::unordered_map<std::string, std::vector<FieldInfo>> fields;
   std::unordered_map<std::string, RowIdentity> identities;
+  // The lower-case names of each table's and view's Yes/No columns, by lower-case table name;
+  // read whole once a schema version (yesNoRead).
+  std::unordered_map<std::string, std::set<std::string>> yesNo;
+  bool yesNoRead = false;
 
   void clear() {
     fields.clear();
     identities.clear();
+    yesNo.clear();
+    yesNoRead = false;
   }
 };
 
@@ -383,10 +392,36 @@ struct JetDatabase::Impl {
     }
   }
 
+  // The lower-case names of the Yes/No columns of the tables and views the statement names.
+  std::set<std::string> yesNoColumnsOf(const std::string& utf8Sql) {
+    checkSchema();
+    if (!schemaCache.yesNoRead) {
+      Statement s;
+      prepareRaw("SELECT m.name, p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                 "WHERE m.type IN ('table', 'view')",
+                 s, nullptr);
+      while (step(s)) {
+        const char* declared = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2));
+        if (parseDeclaration(declared).type != JetType::Boolean || !parseDeclaration(declared).known) continue;
+        schemaCache.yesNo[lowerAscii(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)))].insert(
+            lowerAscii(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1))));
+      }
+      schemaCache.yesNoRead = true;
+    }
+    std::set<std::string> out;
+    if (schemaCache.yesNo.empty()) return out;
+    for (const std::string& name : jetsql::namesIn(utf8Sql)) {
+      auto table = schemaCache.yesNo.find(name);
+      if (table != schemaCache.yesNo.end()) out.insert(table->second.begin(), table->second.end());
+    }
+    return out;
+  }
+
   // Prepares one statement of the program's SQL (cp1252, Jet dialect).
   void prepare(const std::string& cp1252Sql, Statement& s) {
     std::string utf8 = text::cp1252ToUtf8(cp1252Sql);
-    jetsql::Rewrite rw = jetsql::rewrite(utf8);
+    jetsql::Rewrite rw = jetsql::rewrite(utf8, yesNoColumnsOf(utf8));
+    s.yesNoResults = rw.yesNoResults;
     StatementObserver* observer = statementObserver.load(std::memory_order_acquire);
     int columns = 0;
     if (rw.needsColumnCount()) {
@@ -687,7 +722,8 @@ void JetDatabase::setPageCacheKb(int32_t kb) {
 
 namespace {
 // The columns of a prepared statement; typed tells those whose type the declaration gives.
-void describeColumns(sqlite3_stmt* st, std::vector<ColumnInfo>& columns, std::vector<bool>& typed) {
+void describeColumns(const Statement& s, std::vector<ColumnInfo>& columns, std::vector<bool>& typed) {
+  sqlite3_stmt* st = s.st;
   int n = sqlite3_column_count(st);
   typed.assign(static_cast<size_t>(n), false);
   columns.resize(static_cast<size_t>(n));
@@ -696,6 +732,12 @@ void describeColumns(sqlite3_stmt* st, std::vector<ColumnInfo>& columns, std::ve
     const char* name = sqlite3_column_name(st, c);
     info.name = text::utf8ToCp1252(name ? name : "");
     DeclaredType d = parseDeclaration(sqlite3_column_decltype(st, c));
+    // A Yes/No column read through jetyesno keeps its type.
+    if (!d.known && name &&
+        std::find(s.yesNoResults.begin(), s.yesNoResults.end(), lowerAscii(name)) != s.yesNoResults.end()) {
+      d.known = true;
+      d.type = JetType::Boolean;
+    }
     const char* table = sqlite3_column_table_name(st, c);
     const char* origin = sqlite3_column_origin_name(st, c);
     if (table && origin) {
@@ -737,7 +779,7 @@ QueryResult JetDatabase::query(const std::string& sql, const std::vector<Value>&
 
   QueryResult result;
   std::vector<bool> typed;
-  describeColumns(s.st, result.columns, typed);
+  describeColumns(s, result.columns, typed);
   int n = static_cast<int>(result.columns.size());
   while (impl_->step(s)) {
     for (int c = 0; c < n; ++c) result.values.push_back(columnValue(s.st, result.columns, typed, c));
@@ -790,7 +832,7 @@ RowReader JetDatabase::read(const std::string& sql, const std::vector<Value>& pa
   r->db = impl_.get();
   impl_->prepare(sql, r->statement);
   impl_->bind(r->statement, params);
-  describeColumns(r->statement.st, r->held.columns, r->typed);
+  describeColumns(r->statement, r->held.columns, r->typed);
   if (std::find(r->typed.begin(), r->typed.end(), false) != r->typed.end()) {
     int n = static_cast<int>(r->held.columns.size());
     while (impl_->step(r->statement))

@@ -67,6 +67,9 @@ std::string jetTypeDeclaration(JetType type, int32_t size = 0, int32_t scale = 0
 // follow Jet's text order.
 inline constexpr const char* kTextCollation = "JETTEXT";
 
+// Name of the SQL function that reads a stored Yes/No value as -1 or 0 (see JetSql.h).
+inline constexpr const char* kYesNoFunction = "jetyesno";
+
 // One value of a result row or one statement parameter.
 class Value {
  public:

@@ -11,6 +11,9 @@
 //   True / False    -> (-1) / (0)      (Jet's Yes/No values)
 //   x Mod y         -> x % y
 //   Left( / Right(  -> jetleft( / jetright(   (LEFT and RIGHT are join keywords for SQLite)
+//   b               -> jetyesno(b)     (b a Yes/No column: a stored 1, 'true', 'yes' ... reads
+//                                       as -1, as the grid shows it; a select-list item that is
+//                                       the column alone keeps its name: jetyesno(b) AS b)
 // and notes where an ORDER BY must go so that a top-level SELECT DISTINCT or GROUP BY without
 // ORDER BY returns its rows in ascending order of the selected or grouped values, as Jet's
 // sort-based evaluation does.
@@ -25,6 +28,7 @@
 // Only queries and data statements (SELECT, WITH, VALUES, INSERT, UPDATE, DELETE, REPLACE) are
 // rewritten; other statements (CREATE, PRAGMA, BEGIN ...) pass through untouched.
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,12 +55,21 @@ struct Rewrite {
   std::string representative;          // the min(...) term choosing a group's row when the
                                        // first stored row cannot be named; empty: none
   size_t representativeAt = none;      // after a written top-level ORDER BY: where the term goes
+  std::vector<std::string> yesNoResults;  // lower-case names of the result columns that are a
+                                          // Yes/No column read through jetyesno
 
   bool needsColumnCount() const { return order == Order::ByAllColumns || distinctGroupAt != none; }
 };
 
-// Rewrites one statement (UTF-8). Throws DatabaseError for a malformed #date# literal.
-Rewrite rewrite(std::string_view sql);
+// Rewrites one statement (UTF-8). yesNoColumns holds the lower-case names of the Yes/No
+// columns of the tables the statement names (see namesIn); in a query every reference to one
+// is read through jetyesno, in a data statement those of its WHERE and SELECT parts (the
+// columns it writes stay names). Throws DatabaseError for a malformed #date# literal.
+Rewrite rewrite(std::string_view sql, const std::set<std::string>& yesNoColumns = {});
+
+// The lower-case names (bare words and bracketed names) a statement holds: the tables it may
+// read among them.
+std::set<std::string> namesIn(std::string_view sql);
 
 // The texts to offer SQLite, the fullest first (columnCount is the statement's number of result
 // columns when needsColumnCount()). Each later text leaves out one more addition: the choice of
