@@ -297,6 +297,22 @@ void yesNoFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_value(ctx, v);
 }
 
+// A Date/Time column's value as the program reads it: a date another program stored as ISO
+// text ('2023-03-01 08:03:00') as the number of its OLE date, as dates stored as numbers are.
+// Anything else is returned as stored.
+void dateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  if (sqlite3_value_type(v) == SQLITE_TEXT) {
+    const unsigned char* t = sqlite3_value_text(v);
+    double date;
+    if (t && oledate::parseIso(std::string_view(reinterpret_cast<const char*>(t),
+                                                static_cast<size_t>(sqlite3_value_bytes(v))),
+                               date))
+      return sqlite3_result_double(ctx, date);
+  }
+  sqlite3_result_value(ctx, v);
+}
+
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 void check(sqlite3* db, int rc, const char* what) {
@@ -379,6 +395,7 @@ void registerAll(sqlite3* db) {
   scalar(db, "day", 1, datePartFn<2>);
   scalar(db, "sqr", 1, sqrFn);
   scalar(db, kYesNoFunction, 1, yesNoFn);
+  scalar(db, kDateFunction, 1, dateFn);
 }
 
 }  // namespace native::jetfunc

@@ -131,8 +131,8 @@ std::string lowerName(std::string_view body, Tok kind) {
 
 class Rewriter {
  public:
-  Rewriter(std::string_view sql, const std::set<std::string>& yesNo)
-      : s_(sql), toks_(tokenize(sql)), yesNo_(yesNo) {}
+  Rewriter(std::string_view sql, const std::map<std::string, std::string>& readThrough)
+      : s_(sql), toks_(tokenize(sql)), readThrough_(readThrough) {}
 
   Rewrite run() {
     Rewrite result;
@@ -141,16 +141,16 @@ class Rewriter {
       result.sql = std::string(s_);
       return result;
     }
-    planYesNo(verb, result);
+    planReadings(verb, result);
     std::vector<size_t> outAt(toks_.size() + 1);
     std::string& out = result.sql;
     out.reserve(s_.size() + 32);
     for (size_t i = 0; i < toks_.size(); ++i) {
       outAt[i] = out.size();
       out += before_[i];
-      if (opensYesNo_[i]) out += std::string(kYesNoFunction) + "(";
+      if (!opens_[i].empty()) out += opens_[i] + "(";
       emit(i, out);
-      if (closesYesNo_[i]) out += ")";
+      if (closes_[i]) out += ")";
     }
     outAt[toks_.size()] = out.size();
     out += before_[toks_.size()];
@@ -170,18 +170,19 @@ class Rewriter {
 
   bool isNameToken(size_t i) const { return i != npos && (toks_[i].kind == Tok::Word || toks_[i].kind == Tok::Name); }
 
-  // Whether token i refers to a Yes/No column as a value (not a function, a qualifier, an
-  // alias being defined or a name a data statement writes).
-  bool yesNoReference(size_t i, const std::vector<bool>& valueZone) const {
-    if (!isNameToken(i) || !valueZone[i]) return false;
+  // The reading function of the column token i refers to as a value (not a function, a
+  // qualifier, an alias being defined or a name a data statement writes); null when none.
+  const std::string* readingOf(size_t i, const std::vector<bool>& valueZone) const {
+    if (!isNameToken(i) || !valueZone[i]) return nullptr;
     if (toks_[i].kind == Tok::Word) {
       const std::string w = wordAt(i);
-      if (w == "TRUE" || w == "FALSE") return false;
+      if (w == "TRUE" || w == "FALSE") return nullptr;
     }
-    if (yesNo_.count(lowerName(text(i), toks_[i].kind)) == 0) return false;
+    auto found = readThrough_.find(lowerName(text(i), toks_[i].kind));
+    if (found == readThrough_.end()) return nullptr;
     size_t n = nextSig(i);
-    if (isOp(n, "(") || isOp(n, ".")) return false;
-    return wordAt(prevSig(i)) != "AS";
+    if (isOp(n, "(") || isOp(n, ".")) return nullptr;
+    return wordAt(prevSig(i)) != "AS" ? &found->second : nullptr;
   }
 
   // The first token of the dotted name ending at c (t.c, s.t.c).
@@ -200,14 +201,14 @@ class Rewriter {
     return npos;
   }
 
-  // Marks the Yes/No column references to read through jetyesno, and the select-list items that
-  // are such a column alone: they keep the column's name and are told as Yes/No results.
-  void planYesNo(size_t verb, Rewrite& result) {
+  // Marks the column references to read through their reading function, and the select-list
+  // items that are such a column alone: they keep the column's name and are told as results.
+  void planReadings(size_t verb, Rewrite& result) {
     const size_t n = toks_.size();
-    opensYesNo_.assign(n, false);
-    closesYesNo_.assign(n, false);
+    opens_.assign(n, std::string());
+    closes_.assign(n, false);
     before_.assign(n + 1, std::string());
-    if (yesNo_.empty()) return;
+    if (readThrough_.empty()) return;
     // A query reads values everywhere; a data statement in its WHERE and in a SELECT it holds.
     std::vector<bool> valueZone(n, true);
     const std::string v = wordAt(verb);
@@ -221,9 +222,10 @@ class Rewriter {
     }
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
-      if (!yesNoReference(i, valueZone)) continue;
-      opensYesNo_[chainStart(i)] = true;
-      closesYesNo_[i] = true;
+      const std::string* reading = readingOf(i, valueZone);
+      if (!reading) continue;
+      opens_[chainStart(i)] = *reading;
+      closes_[i] = true;
       any = true;
     }
     if (!any) return;
@@ -279,12 +281,13 @@ class Rewriter {
       coreFirst = nextSig(coreFirst);
       coreLast = prevSig(coreLast);
     }
-    if (coreLast == npos || coreFirst == npos || !closesYesNo_[coreLast] || chainStart(coreLast) != coreFirst) return;
+    if (coreLast == npos || coreFirst == npos || !closes_[coreLast] || chainStart(coreLast) != coreFirst) return;
+    const std::string& reading = opens_[coreFirst];
     if (alias != npos) {
-      result.yesNoResults.push_back(lowerName(text(alias), toks_[alias].kind));
+      result.readResults.emplace_back(lowerName(text(alias), toks_[alias].kind), reading);
       return;
     }
-    result.yesNoResults.push_back(lowerName(text(coreLast), toks_[coreLast].kind));
+    result.readResults.emplace_back(lowerName(text(coreLast), toks_[coreLast].kind), reading);
     before_[last + 1] += " AS " + std::string(text(coreLast));
   }
 
@@ -658,16 +661,18 @@ class Rewriter {
 
   std::string_view s_;
   std::vector<Token> toks_;
-  const std::set<std::string>& yesNo_;
-  // Per token: jetyesno( goes before it, ) after it; and text to put before it.
-  std::vector<bool> opensYesNo_, closesYesNo_;
+  const std::map<std::string, std::string>& readThrough_;
+  // Per token: the reading function that opens before it (empty: none), whether one closes
+  // after it; and text to put before it.
+  std::vector<std::string> opens_;
+  std::vector<bool> closes_;
   std::vector<std::string> before_;
 };
 
 }  // namespace
 
-Rewrite rewrite(std::string_view sql, const std::set<std::string>& yesNoColumns) {
-  return Rewriter(sql, yesNoColumns).run();
+Rewrite rewrite(std::string_view sql, const std::map<std::string, std::string>& readThrough) {
+  return Rewriter(sql, readThrough).run();
 }
 
 std::set<std::string> namesIn(std::string_view sql) {

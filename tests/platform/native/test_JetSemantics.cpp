@@ -592,3 +592,59 @@ TEST(JetYesNo, EveryStoredSpellingOfYesAndNoMeansTheSameInEveryPartOfAStatement)
             1);
   EXPECT_EQ(scalar(db, "select id from t where nome = 'x'"), Value::integer(4));
 }
+
+// A text column of another program's SQLite file may hold bytes that are no UTF-8 (Latin-1
+// written as text, a cut sequence, an overlong form): they come as bytes, which no text of the
+// column matches, while every UTF-8 text (a character outside the code page included) comes as
+// text.
+TEST(JetTextColumn, BytesThatAreNoUtf8ComeAsBytesNotAsLetters) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, nome TEXT(20))");
+  struct Case {
+    const char* stored;  // an SQL expression
+    bool text;
+  } cases[] = {
+      {"'Jos' || 'é'", true},
+      {"'ok ' || char(128512)", true},
+      {"cast(x'4A6F73E9' as text)", false},      // Latin-1 é
+      {"cast(x'41C3' as text)", false},          // a sequence cut short
+      {"cast(x'C0AF' as text)", false},          // an overlong '/'
+      {"cast(x'EDA080' as text)", false},        // a surrogate
+      {"cast(x'80' as text)", false},            // a stray continuation byte
+  };
+  int id = 0;
+  for (const Case& c : cases)
+    db.execute(cp(("INSERT INTO t VALUES (" + std::to_string(++id) + ", " + c.stored + ")").c_str()));
+  QueryResult rows = db.query("SELECT nome FROM t ORDER BY id");
+  ASSERT_EQ(rows.rowCount(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(rows.at(i, 0).kind(), cases[i].text ? Value::Kind::Text : Value::Kind::Blob) << cases[i].stored;
+  EXPECT_EQ(rows.at(0, 0), Value::text(cp("José")));
+}
+
+// A Date/Time column of another program's SQLite file may hold dates as ISO text beside dates
+// stored as numbers: each reads as the date the grid shows in conditions with #date# literals,
+// groupings and order, and the result column keeps its type.
+TEST(JetDateColumn, ADateStoredAsTextMeansTheDateItShowsInEveryPartOfAStatement) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, d DATETIME)");
+  // 2023-03-01 is the OLE date 44986.
+  db.execute("INSERT INTO t VALUES (1, 44986), (2, '2023-03-01'), (3, '2023-03-02 12:00:00'), (4, 44987.5), "
+             "(5, '2022-12-31'), (6, NULL)");
+  EXPECT_EQ(scalar(db, "select count(*) from t where d = #2023-03-01#").integerValue(), 2);
+  EXPECT_EQ(scalar(db, "select count(*) from t where d >= #2023-03-01# and d < #2023-03-02 12:00#").integerValue(), 2);
+  EXPECT_EQ(scalar(db, "select count(*) from t where d > #2023-03-01#").integerValue(), 2);
+  QueryResult groups = db.query("select d as valor, count(*) as qtde from t group by d");
+  ASSERT_EQ(groups.rowCount(), 4u) << "null, 2022-12-31, 2023-03-01 twice, 2023-03-02 12:00 twice";
+  EXPECT_EQ(groups.columns[0].type, JetType::DateTime);
+  EXPECT_EQ(groups.at(1, 0), Value::real(44926));
+  EXPECT_EQ(groups.at(2, 1), Value::integer(2));
+  EXPECT_EQ(groups.at(3, 0), Value::real(44987.5));
+  EXPECT_EQ(groups.at(3, 1), Value::integer(2));
+  QueryResult ordered = db.query("select id from t where d is not null order by d, id");
+  std::vector<int64_t> ids;
+  for (size_t r = 0; r < ordered.rowCount(); ++r) ids.push_back(ordered.at(r, 0).integerValue());
+  EXPECT_EQ(ids, (std::vector<int64_t>{5, 1, 2, 3, 4}));
+}
