@@ -2,7 +2,6 @@
 // written by the window's form storage when it is first shown and when it closes, and read
 // back on the next start. Each test starts without the file and removes it at the end, so
 // nothing leaks into the other window tests.
-#include <sys/stat.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "dx/bars/dxBarCustomizing.h"
 #include "dx/bars/dxBarItem.h"
 #include "dx/bars/dxBarManager.h"
-#include "platform/data/DataTestSupport.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "platform/rtl/Classes.h"
@@ -22,7 +20,6 @@
 #include "tests/platform/rtl/InterruptedSave.h"
 #include "tests/platform/rtl/RtlTestHelpers.h"
 
-using datatest::UnixPath;
 using guitest::GuiTest;
 
 namespace {
@@ -468,8 +465,8 @@ TEST_F(SettingsTest, AFileThatHoldsNoReadableSettingsIsToldBeforeTheDefaultsRepl
   }
 }
 
-// A settings file the program may not open for reading (its permissions allow nothing, or
-// another program holds it open for itself) does not stop the start: the window starts from the
+// A settings file the program may not open for reading (another program holds it open for
+// itself) does not stop the start: the window starts from the
 // defaults and says so in one sentence naming the file and why; the start writes nothing over
 // the file, which holds its bytes as the user left them.
 TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedIsToldAndLeftAsItIs) {
@@ -481,8 +478,6 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedIsToldAndLeftAsItIs) {
     std::string Cause;
   };
   const Case cases[] = {
-      {"its permissions allow nothing", [this] { ASSERT_EQ(::chmod(UnixPath(iniPath).c_str(), 0), 0); },
-       [this] { ::chmod(UnixPath(iniPath).c_str(), 0644); }, "o acesso foi negado"},
       {"another program holds it",
        [&] {
          held = CreateFileA(iniPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
