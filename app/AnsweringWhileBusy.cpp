@@ -2,6 +2,8 @@
 
 #include "platform/gui/DisplayStacking.h"
 
+#include <shellapi.h>
+
 namespace {
 
 // Posted to the window once it was activated: the box takes the activation back after the
@@ -43,35 +45,60 @@ HWND AnsweringWhileBusy::boxWindow() const {
   return form->Handle();
 }
 
-bool AnsweringWhileBusy::IsHeldInput(const MSG& Msg) const {
-  const UINT m = Msg.message;
+bool AnsweringWhileBusy::IsInput(UINT m) {
   const bool keys = m >= WM_KEYFIRST && m <= WM_KEYLAST;
   const bool mouse = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_MOUSEHOVER || m == WM_MOUSELEAVE ||
-                     m == WM_NCMOUSEHOVER || m == WM_NCMOUSELEAVE;
-  const bool leftFrame = m >= WM_NCLBUTTONDOWN && m <= WM_NCLBUTTONDBLCLK;
-  const bool otherFrame = (m >= WM_NCRBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK) ||
-                          (m >= WM_NCXBUTTONDOWN && m <= WM_NCXBUTTONDBLCLK);
-  if (!keys && !mouse && !leftFrame && !otherFrame) return false;
+                     m == WM_NCMOUSEHOVER || m == WM_NCMOUSELEAVE || m == WM_NCMOUSEMOVE;
+  const bool frame = (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK) ||
+                     (m >= WM_NCXBUTTONDOWN && m <= WM_NCXBUTTONDBLCLK);
+  const bool inputMethod = (m >= WM_IME_STARTCOMPOSITION && m <= WM_IME_KEYLAST) ||
+                           (m >= WM_IME_SETCONTEXT && m <= WM_IME_KEYUP);
+  // Raw input, touch and gestures, pointer devices, and the commands of a keyboard's or a
+  // mouse's extra buttons.
+  const bool devices = m == WM_INPUT || m == WM_INPUT_DEVICE_CHANGE || m == WM_TOUCH || m == WM_GESTURE ||
+                       (m >= 0x0245 && m <= 0x0257) || m == WM_APPCOMMAND;
+  return keys || mouse || frame || inputMethod || devices || m == WM_DROPFILES;
+}
+
+bool AnsweringWhileBusy::IsHeldInput(const MSG& Msg) const {
+  const UINT m = Msg.message;
+  if (!IsInput(m)) return false;
+  const bool keys = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_IME_STARTCOMPOSITION && m <= WM_IME_KEYLAST) ||
+                    (m >= WM_IME_SETCONTEXT && m <= WM_IME_KEYUP);
   const HWND root = rootOf(Msg.hwnd);
   const bool steers = steering_ == Steering::ProgressBoxAndClose;
-  if (steers && root && root == boxWindow()) return false;
+  if (steers && root && root == boxWindow() && m != WM_DROPFILES) {
+    // The box holds the keyboard from its start, so keys typed for the window reach it: only
+    // Esc (its Cancel) and the keys of a user who clicked in it are the box's.
+    if (!keys || boxInUse_) return false;
+    const bool esc = ((m == WM_KEYDOWN || m == WM_KEYUP) && Msg.wParam == VK_ESCAPE) || (m == WM_CHAR && Msg.wParam == 27);
+    const bool close = m == WM_SYSKEYDOWN && Msg.wParam == VK_F4;
+    return !esc && !close;
+  }
   const bool window = window_->HandleAllocated() && root == window_->Handle();
-  // The window's close ends the run: its close box and Alt+F4.
-  if (steers && window && m == WM_SYSKEYDOWN && Msg.wParam == VK_F4) return false;
-  if (keys || mouse || otherFrame) return true;
+  // The window's close ends the step and the program: its close box and Alt+F4.
+  if (window && m == WM_SYSKEYDOWN && Msg.wParam == VK_F4) return false;
+  const bool leftFrame = m >= WM_NCLBUTTONDOWN && m <= WM_NCLBUTTONDBLCLK;
+  if (!leftFrame) return true;
   // The left button on a title bar or a frame (not on a control's scroll bars): the windows
   // still move and size. The system-menu box would start a command, the close box a close.
   if (Msg.hwnd != root) return true;
   const WPARAM hit = Msg.wParam;
-  if (hit == HTCLOSE) return !(steers && window);
+  if (hit == HTCLOSE) return !window;
   return hit == HTSYSMENU || hit == HTMENU || hit == HTHELP;
 }
 
 void AnsweringWhileBusy::filter(MSG& Msg, bool& Handled) {
   if (IsHeldInput(Msg)) {
+    // A drop dropped is released, as the window that took it would.
+    if (Msg.message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(Msg.wParam));
     Handled = true;
     return;
   }
+  const UINT m = Msg.message;
+  if ((m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN) &&
+      steering_ == Steering::ProgressBoxAndClose && boxWindow() && rootOf(Msg.hwnd) == boxWindow())
+    boxInUse_ = true;
   // The window's title bar moves the window without activating it (the system's own handling
   // of the press activates the window first, which would bring it above the box).
   if (Msg.message == WM_NCLBUTTONDOWN && Msg.wParam == HTCAPTION && window_->HandleAllocated() &&
@@ -131,6 +158,11 @@ void AnsweringWhileBusy::refreshPointer() {
   if (!under || GetWindowThreadProcessId(under, nullptr) != GetCurrentThreadId()) return;
   const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
   SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hit, WM_MOUSEMOVE));
+}
+
+void AnsweringWhileBusy::AnswerOrStop() {
+  Answer();
+  if (Application->Terminated()) throw EAbort("the program is closing");
 }
 
 void AnsweringWhileBusy::Answer() {

@@ -12,12 +12,16 @@
 // the window above the box by itself, the box is raised again. The pointer shows the busy shape
 // over the window.
 //
-// A step the user may steer (the run) lets the box take its input (its Cancel, Esc) and lets
-// the window's close (its close box, Alt+F4) through: the close ends the application's message
-// loop, which the step is to notice (Application->Terminated) and stop at. A step the user
-// cannot steer ("Abrir") drops the box's input and the close box too; a close of the program
-// that reaches the application meanwhile (a window manager's) ends its message loop once the
-// step is over, as any close does.
+// Every kind of input is dropped alike: files dropped on the window (whose drop is released),
+// an input method's messages, raw, touch and gesture input, application commands.
+//
+// A step the user may steer (the run) lets the box take the user's own use of it: a click on it,
+// Esc, and its keys once the user has clicked in it. Keys typed at the window before that are
+// dropped, though the box holds the keyboard: a blank typed for the window does not press the
+// box's Cancel. Every step lets the window's close (its close box, Alt+F4, a window manager's)
+// through: the close ends the application's message loop, which the step is to notice
+// (Application->Terminated, or AnswerOrStop's EAbort) and stop at. A step the user cannot otherwise
+// steer ("Abrir") drops all of the box's input.
 #include <memory>
 
 #include "lib/JvProgressDialog.h"
@@ -28,7 +32,7 @@ class DisplayStackingWatch;
 
 class AnsweringWhileBusy : public TObject {
 public:
-  enum class Steering { None, ProgressBoxAndClose };
+  enum class Steering { CloseOnly, ProgressBoxAndClose };
 
   // Installs the input filter before the application's own message handler, which still sees
   // every message it lets through, and watches Window. Box is the step's progress dialog, shown
@@ -41,14 +45,22 @@ public:
 
   // Handles the waiting messages, unless that was done less than kIntervalMs ago.
   void Answer();
+  // Answer(), then throws the silent EAbort when the program's close came meanwhile: a step
+  // that cannot check for the close itself (a read inside the data layer) is left through it.
+  void AnswerOrStop();
   static constexpr ULONGLONG kIntervalMs = 25;
   // Answer() as a data set's fetch progress handler.
+  // The read is cancelled once the program is closing.
   void FetchProgress(TCustomADODataSet* DataSet, Integer Progress, Integer MaxProgress, TEventStatus& EventStatus) {
     Answer();
+    if (Application->Terminated()) EventStatus = esCancel;
   }
 
   // Whether the message is input of the user that the filter drops.
   bool IsHeldInput(const MSG& Msg) const;
+  // Whether the message is input of the user of any kind (keys, mouse, frame, drops, input
+  // methods, touch ...).
+  static bool IsInput(UINT Message);
 
 private:
   void filter(MSG& Msg, bool& Handled);
@@ -70,4 +82,6 @@ private:
   TWndMethod ownProc_;
   std::unique_ptr<DisplayStackingWatch> display_;
   ULONGLONG answeredAt_ = 0;
+  // Whether the user has clicked in the box during this step: its keys are the user's then.
+  bool boxInUse_ = false;
 };

@@ -1335,10 +1335,10 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
   // A large table, or an Access file, takes seconds to read: meanwhile the window answers (it
   // paints, moves, draws the wait box) and the user's input is dropped, as a busy window's is,
   // so that no command runs in the middle of the read (another "Abrir", a run, a click on the
-  // half-made grid).
+  // half-made grid). The window's close stops the read and ends the program, as it ends a run.
   RunGuard busy(running_);
-  AnsweringWhileBusy answering(this, Aguarde, AnsweringWhileBusy::Steering::None);
-  Con->SetWhileOpening([&answering] { answering.Answer(); });
+  AnsweringWhileBusy answering(this, Aguarde, AnsweringWhileBusy::Steering::CloseOnly);
+  Con->SetWhileOpening([&answering] { answering.AnswerOrStop(); });
   ScopeExit readDone([this] { Con->SetWhileOpening(nullptr); });
   // The results of a run belong to the table as it was read then: opening a table, another or
   // the same one read again, starts without them.
@@ -1371,6 +1371,8 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
       // meanwhile reads none of the records being read.
       TcxCustomDataController* grid = GradeDBTableView1->GetDataController();
       Tabela->SetOnFetchProgress(TFetchProgressEvent(&answering, &AnsweringWhileBusy::FetchProgress));
+      // (The grid's load reads the rows already fetched; it is not stopped half-way: its end
+      // runs as the lock below ends, also while an exception leaves.)
       grid->SetLoadProgress([&answering](Integer) { answering.Answer(); });
       ScopeExit loaded([this, grid] {
         Tabela->SetOnFetchProgress(nullptr);
@@ -1403,6 +1405,8 @@ void TFrmPrincipal::EdArquivoExit(TObject* Sender) {
     GradeDBTableView1->ClearItems();
     BtnGerarEstrato->SetEnabled(false);
     Aguarde->CloseModeless();
+    // A read stopped by the program's close is no failure to tell: the program is ending.
+    if (Application->Terminated()) return;
     Application->MessageBox("Não foi possível abrir a tabela " + openFailure(e, fileOpened));
   }
 }
@@ -1529,10 +1533,11 @@ void TFrmPrincipal::IniSaveRestorePlacement(TObject* Sender) {
   if (auto* v = values->FindByName("QtdeCategorias")) cxCatValoresContinuos->SetValue(v->Value());
   if (auto* v = values->FindByName("QtdeNiveis")) cxNiveis->SetValue(v->Value());
   if (auto* v = values->FindByName("CxGanho")) cxGanho->SetValue(v->Value());
-  tellSettingsUnread();
   // The values just read are written back, so that a first start leaves a complete file. A file
   // that takes no writing (read-only, in a folder that takes no file) keeps what it holds: the
-  // user is told when the window's settings are saved as it closes, not for this copy.
+  // user is told when the window's settings are saved as it closes, not for this copy. A file
+  // that could not be opened for reading is left as it is until then.
+  if (!tellSettingsUnread()) return;
   try {
     values->WriteAll();
   } catch (const EJvAppStorageError&) {
@@ -1540,20 +1545,32 @@ void TFrmPrincipal::IniSaveRestorePlacement(TObject* Sender) {
   }
 }
 
-void TFrmPrincipal::tellSettingsUnread() {
+bool TFrmPrincipal::tellSettingsUnread() {
+  TMemIniFile* ini = JvAppIniFileStorage1->IniFile();
+  const std::string head = "As configurações do programa no arquivo \"" + JvAppIniFileStorage1->FullFileName() +
+                           "\" não puderam ser lidas (";
   std::string cause;
-  switch (JvAppIniFileStorage1->IniFile()->ReadFault()) {
-    case TMemIniFile::ReadFaultKind::None: return;
+  switch (ini->ReadFault()) {
+    case TMemIniFile::ReadFaultKind::None: return true;
+    case TMemIniFile::ReadFaultKind::Unreadable: {
+      std::string reason = systemReasonInWords(ini->ReadFaultReason());
+      if (reason.empty()) reason = "o sistema não deixou o programa abrir o arquivo";
+      Application->MessageBox(head + reason +
+                                  "): o programa começa com as configurações padrão e não altera o arquivo agora; "
+                                  "ao fechar, o programa tenta gravar nele as suas configurações.",
+                              nullptr, MB_OK | MB_ICONWARNING);
+      return false;
+    }
     case TMemIniFile::ReadFaultKind::UnmarkedWideText:
       cause = "o texto não está na página de código do Windows, nem em UTF-8 ou UTF-16 com a marca que os identifica";
       break;
     case TMemIniFile::ReadFaultKind::NoSection: cause = "nenhuma das suas linhas abre uma seção, como [Principal]"; break;
   }
-  Application->MessageBox("As configurações do programa no arquivo \"" + JvAppIniFileStorage1->FullFileName() +
-                              "\" não puderam ser lidas (" + cause +
-                              "): o programa começa com as configurações padrão, que tomam o lugar do conteúdo do "
-                              "arquivo quando são salvas.",
+  Application->MessageBox(head + cause +
+                              "): o programa começa com as configurações padrão e as grava no arquivo, no lugar do "
+                              "seu conteúdo, assim que esta mensagem é fechada.",
                           nullptr, MB_OK | MB_ICONWARNING);
+  return true;
 }
 
 void TFrmPrincipal::AguardeCancel(TObject* Sender) {}

@@ -238,9 +238,10 @@ private:
   // words, naming the settings file and why; any other error is shown as the class library
   // shows it.
   void applicationException(TObject* Sender, const Exception& E);
-  // Tells the user, before the settings are written back, that the settings file held nothing
-  // the program could read as settings, so the defaults will replace it.
-  void tellSettingsUnread();
+  // Tells the user, before the settings are written back, that the settings file could not be
+  // read (it held nothing the program reads as settings, or could not be opened) and what
+  // happens to it; false when the file is to be left as it is for now (it could not be opened).
+  bool tellSettingsUnread();
   // The probe value of BuscaMelhorCorte: the first distinct value of Campo under the node.
   void PrimeiroValor(const std::string& Campo, const std::string& Clausula, Variant& v);
   // One query on Con with the one SQL text, opened; freed by the caller's unique_ptr.

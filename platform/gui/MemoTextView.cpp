@@ -1693,6 +1693,13 @@ bool MemoTextView::handleWindowMessage(TMessage& Message) {
       return true;
     case WM_SETCURSOR:
       if (LOWORD(Message.LParam) != HTCLIENT) return false;
+      // As the system's own controls do, the parents choose first: a busy window shows its busy
+      // pointer over the text too.
+      if (HWND parent = GetParent(window_); parent && (GetWindowLongA(window_, GWL_STYLE) & WS_CHILD) &&
+                                            SendMessageA(parent, WM_SETCURSOR, Message.WParam, Message.LParam)) {
+        result = TRUE;
+        return true;
+      }
       SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
       result = TRUE;
       return true;

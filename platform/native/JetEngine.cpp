@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace native {
@@ -159,6 +160,25 @@ std::string columnText(sqlite3_value* v) {
                                              static_cast<size_t>(sqlite3_value_bytes(v))));
 }
 
+// Whether a text value's bytes are UTF-8 (no stray byte, no overlong form, no surrogate).
+bool isUtf8(sqlite3_value* v) {
+  const unsigned char* t = sqlite3_value_text(v);
+  const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+  if (!t) return true;
+  std::string_view s(reinterpret_cast<const char*>(t), n);
+  for (size_t pos = 0; pos < n;) {
+    if (t[pos] < 0x80) {
+      ++pos;
+      continue;
+    }
+    const size_t at = pos;
+    const uint32_t cp = text::decodeUtf8(s, pos);
+    // An invalid byte decodes alone, as the code-page letter of that byte.
+    if (pos == at + 1 || cp < 0x80) return false;
+  }
+  return true;
+}
+
 std::string columnBlob(sqlite3_value* v) {
   const void* b = sqlite3_value_blob(v);
   int n = sqlite3_value_bytes(v);
@@ -185,7 +205,12 @@ Value typedValue(sqlite3_value* v, JetType type) {
     case JetType::Text:
     case JetType::Memo:
     case JetType::Guid:
-      return storage == SQLITE_BLOB ? Value::blob(columnBlob(v)) : Value::text(columnText(v));
+      // SQLite keeps a text's bytes as they were written: bytes that are no UTF-8 are no text
+      // the program can show as stored (read as code-page letters, they would show a text that
+      // no condition written from it selects), and are handed on as bytes, which the data layer
+      // refuses in a text column.
+      if (storage == SQLITE_BLOB || (storage == SQLITE_TEXT && !isUtf8(v))) return Value::blob(columnBlob(v));
+      return Value::text(columnText(v));
     case JetType::Byte:
     case JetType::Integer:
     case JetType::Long:
@@ -252,6 +277,8 @@ std::string lowerAscii(std::string s) {
 // Owns a prepared statement.
 struct Statement {
   sqlite3_stmt* st = nullptr;
+  // The result columns that are a column read through its reading function (see JetSql.h).
+  std::vector<std::pair<std::string, std::string>> readResults;
   Statement() = default;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -329,10 +356,17 @@ struct SchemaCache {
   std::vector<int64_t> versions;
   std::unordered_map<std::string, std::vector<FieldInfo>> fields;
   std::unordered_map<std::string, RowIdentity> identities;
+  // The lower-case names of each table's and view's Yes/No and Date/Time columns with their
+  // reading functions (see JetSql.h), by lower-case table name; read whole once a schema
+  // version (readingsRead).
+  std::unordered_map<std::string, std::map<std::string, std::string>> readings;
+  bool readingsRead = false;
 
   void clear() {
     fields.clear();
     identities.clear();
+    readings.clear();
+    readingsRead = false;
   }
 };
 
@@ -383,10 +417,38 @@ struct JetDatabase::Impl {
     }
   }
 
+  // The Yes/No and Date/Time columns of the tables and views the statement names, with their
+  // reading functions.
+  std::map<std::string, std::string> readingsOf(const std::string& utf8Sql) {
+    checkSchema();
+    if (!schemaCache.readingsRead) {
+      Statement s;
+      prepareRaw("SELECT m.name, p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                 "WHERE m.type IN ('table', 'view')",
+                 s, nullptr);
+      while (step(s)) {
+        const DeclaredType d = parseDeclaration(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2)));
+        if (!d.known || (d.type != JetType::Boolean && d.type != JetType::DateTime)) continue;
+        schemaCache.readings[lowerAscii(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)))].emplace(
+            lowerAscii(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1))),
+            d.type == JetType::Boolean ? kYesNoFunction : kDateFunction);
+      }
+      schemaCache.readingsRead = true;
+    }
+    std::map<std::string, std::string> out;
+    if (schemaCache.readings.empty()) return out;
+    for (const std::string& name : jetsql::namesIn(utf8Sql)) {
+      auto table = schemaCache.readings.find(name);
+      if (table != schemaCache.readings.end()) out.insert(table->second.begin(), table->second.end());
+    }
+    return out;
+  }
+
   // Prepares one statement of the program's SQL (cp1252, Jet dialect).
   void prepare(const std::string& cp1252Sql, Statement& s) {
     std::string utf8 = text::cp1252ToUtf8(cp1252Sql);
-    jetsql::Rewrite rw = jetsql::rewrite(utf8);
+    jetsql::Rewrite rw = jetsql::rewrite(utf8, readingsOf(utf8));
+    s.readResults = rw.readResults;
     StatementObserver* observer = statementObserver.load(std::memory_order_acquire);
     int columns = 0;
     if (rw.needsColumnCount()) {
@@ -687,7 +749,8 @@ void JetDatabase::setPageCacheKb(int32_t kb) {
 
 namespace {
 // The columns of a prepared statement; typed tells those whose type the declaration gives.
-void describeColumns(sqlite3_stmt* st, std::vector<ColumnInfo>& columns, std::vector<bool>& typed) {
+void describeColumns(const Statement& s, std::vector<ColumnInfo>& columns, std::vector<bool>& typed) {
+  sqlite3_stmt* st = s.st;
   int n = sqlite3_column_count(st);
   typed.assign(static_cast<size_t>(n), false);
   columns.resize(static_cast<size_t>(n));
@@ -696,6 +759,15 @@ void describeColumns(sqlite3_stmt* st, std::vector<ColumnInfo>& columns, std::ve
     const char* name = sqlite3_column_name(st, c);
     info.name = text::utf8ToCp1252(name ? name : "");
     DeclaredType d = parseDeclaration(sqlite3_column_decltype(st, c));
+    // A column read through its reading function keeps its type.
+    if (!d.known && name) {
+      const std::string lower = lowerAscii(name);
+      for (const auto& [result, reading] : s.readResults)
+        if (result == lower) {
+          d.known = true;
+          d.type = reading == kYesNoFunction ? JetType::Boolean : JetType::DateTime;
+        }
+    }
     const char* table = sqlite3_column_table_name(st, c);
     const char* origin = sqlite3_column_origin_name(st, c);
     if (table && origin) {
@@ -737,7 +809,7 @@ QueryResult JetDatabase::query(const std::string& sql, const std::vector<Value>&
 
   QueryResult result;
   std::vector<bool> typed;
-  describeColumns(s.st, result.columns, typed);
+  describeColumns(s, result.columns, typed);
   int n = static_cast<int>(result.columns.size());
   while (impl_->step(s)) {
     for (int c = 0; c < n; ++c) result.values.push_back(columnValue(s.st, result.columns, typed, c));
@@ -790,7 +862,7 @@ RowReader JetDatabase::read(const std::string& sql, const std::vector<Value>& pa
   r->db = impl_.get();
   impl_->prepare(sql, r->statement);
   impl_->bind(r->statement, params);
-  describeColumns(r->statement.st, r->held.columns, r->typed);
+  describeColumns(r->statement, r->held.columns, r->typed);
   if (std::find(r->typed.begin(), r->typed.end(), false) != r->typed.end()) {
     int n = static_cast<int>(r->held.columns.size());
     while (impl_->step(r->statement))

@@ -67,6 +67,11 @@ std::string jetTypeDeclaration(JetType type, int32_t size = 0, int32_t scale = 0
 // follow Jet's text order.
 inline constexpr const char* kTextCollation = "JETTEXT";
 
+// Names of the SQL functions that read a stored Yes/No value as -1 or 0, and a stored date as
+// the number of an OLE date (see JetSql.h).
+inline constexpr const char* kYesNoFunction = "jetyesno";
+inline constexpr const char* kDateFunction = "jetdate";
+
 // One value of a result row or one statement parameter.
 class Value {
  public:

@@ -262,6 +262,57 @@ void sqrFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, std::sqrt(x));
 }
 
+// A Yes/No column's value as the program reads it: Yes as -1 and No as 0, however the file
+// stores them (-1 or 1, a number written as a real, the texts 'true', 'yes', 'on', '1', '-1'
+// and their opposites, in any case). Anything else is returned as stored, so that a value no
+// Yes/No reading knows selects, groups and shows as itself. The statements' rewriting puts
+// every reference to a Yes/No column through it, so that a condition, a grouping and a row
+// read from the grid give a stored value one meaning.
+void yesNoFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 n = sqlite3_value_int64(v);
+      if (n == 0 || n == 1 || n == -1) return sqlite3_result_int(ctx, n != 0 ? -1 : 0);
+      break;
+    }
+    case SQLITE_FLOAT: {
+      const double d = sqlite3_value_double(v);
+      if (d == 0 || d == 1 || d == -1) return sqlite3_result_int(ctx, d != 0 ? -1 : 0);
+      break;
+    }
+    case SQLITE_TEXT: {
+      const unsigned char* t = sqlite3_value_text(v);
+      const int n = sqlite3_value_bytes(v);
+      if (!t || n > 5) break;
+      std::string w(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+      for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (w == "true" || w == "yes" || w == "on" || w == "-1" || w == "1") return sqlite3_result_int(ctx, -1);
+      if (w == "false" || w == "no" || w == "off" || w == "0") return sqlite3_result_int(ctx, 0);
+      break;
+    }
+    default:
+      break;
+  }
+  sqlite3_result_value(ctx, v);
+}
+
+// A Date/Time column's value as the program reads it: a date another program stored as ISO
+// text ('2023-03-01 08:03:00') as the number of its OLE date, as dates stored as numbers are.
+// Anything else is returned as stored.
+void dateFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  if (sqlite3_value_type(v) == SQLITE_TEXT) {
+    const unsigned char* t = sqlite3_value_text(v);
+    double date;
+    if (t && oledate::parseIso(std::string_view(reinterpret_cast<const char*>(t),
+                                                static_cast<size_t>(sqlite3_value_bytes(v))),
+                               date))
+      return sqlite3_result_double(ctx, date);
+  }
+  sqlite3_result_value(ctx, v);
+}
+
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 void check(sqlite3* db, int rc, const char* what) {
@@ -343,6 +394,8 @@ void registerAll(sqlite3* db) {
   scalar(db, "month", 1, datePartFn<1>);
   scalar(db, "day", 1, datePartFn<2>);
   scalar(db, "sqr", 1, sqrFn);
+  scalar(db, kYesNoFunction, 1, yesNoFn);
+  scalar(db, kDateFunction, 1, dateFn);
 }
 
 }  // namespace native::jetfunc

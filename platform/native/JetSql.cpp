@@ -120,9 +120,19 @@ std::string upper(std::string_view word) {
 
 bool significant(const Token& t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
 
+// A name token's name in lower case: a bare word as written, a bracketed or back-quoted name
+// without its delimiters.
+std::string lowerName(std::string_view body, Tok kind) {
+  if (kind == Tok::Name && body.size() >= 2) body = body.substr(1, body.size() - 2);
+  std::string out(body);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 class Rewriter {
  public:
-  explicit Rewriter(std::string_view sql) : s_(sql), toks_(tokenize(sql)) {}
+  Rewriter(std::string_view sql, const std::map<std::string, std::string>& readThrough)
+      : s_(sql), toks_(tokenize(sql)), readThrough_(readThrough) {}
 
   Rewrite run() {
     Rewrite result;
@@ -131,14 +141,19 @@ class Rewriter {
       result.sql = std::string(s_);
       return result;
     }
+    planReadings(verb, result);
     std::vector<size_t> outAt(toks_.size() + 1);
     std::string& out = result.sql;
     out.reserve(s_.size() + 32);
     for (size_t i = 0; i < toks_.size(); ++i) {
       outAt[i] = out.size();
+      out += before_[i];
+      if (!opens_[i].empty()) out += opens_[i] + "(";
       emit(i, out);
+      if (closes_[i]) out += ")";
     }
     outAt[toks_.size()] = out.size();
+    out += before_[toks_.size()];
     std::vector<Clause> clauses = sortClauses();
     for (const Clause& c : clauses)
       for (const Term& t : c.terms)
@@ -152,6 +167,129 @@ class Rewriter {
 
  private:
   static constexpr size_t npos = static_cast<size_t>(-1);
+
+  bool isNameToken(size_t i) const { return i != npos && (toks_[i].kind == Tok::Word || toks_[i].kind == Tok::Name); }
+
+  // The reading function of the column token i refers to as a value (not a function, a
+  // qualifier, an alias being defined or a name a data statement writes); null when none.
+  const std::string* readingOf(size_t i, const std::vector<bool>& valueZone) const {
+    if (!isNameToken(i) || !valueZone[i]) return nullptr;
+    if (toks_[i].kind == Tok::Word) {
+      const std::string w = wordAt(i);
+      if (w == "TRUE" || w == "FALSE") return nullptr;
+    }
+    auto found = readThrough_.find(lowerName(text(i), toks_[i].kind));
+    if (found == readThrough_.end()) return nullptr;
+    size_t n = nextSig(i);
+    if (isOp(n, "(") || isOp(n, ".")) return nullptr;
+    return wordAt(prevSig(i)) != "AS" ? &found->second : nullptr;
+  }
+
+  // The first token of the dotted name ending at c (t.c, s.t.c).
+  size_t chainStart(size_t c) const {
+    while (isOp(prevSig(c), ".") && isNameToken(prevSig(prevSig(c)))) c = prevSig(prevSig(c));
+    return c;
+  }
+
+  // The last token of the parenthesis group opened at i, or npos.
+  size_t closingOf(size_t i) const {
+    int depth = 0;
+    for (size_t j = i; j != npos; j = nextSig(j)) {
+      if (isOp(j, "(")) ++depth;
+      else if (isOp(j, ")") && --depth == 0) return j;
+    }
+    return npos;
+  }
+
+  // Marks the column references to read through their reading function, and the select-list
+  // items that are such a column alone: they keep the column's name and are told as results.
+  void planReadings(size_t verb, Rewrite& result) {
+    const size_t n = toks_.size();
+    opens_.assign(n, std::string());
+    closes_.assign(n, false);
+    before_.assign(n + 1, std::string());
+    if (readThrough_.empty()) return;
+    // A query reads values everywhere; a data statement in its WHERE and in a SELECT it holds.
+    std::vector<bool> valueZone(n, true);
+    const std::string v = wordAt(verb);
+    if (v != "SELECT" && v != "VALUES") {
+      bool reading = false;
+      for (size_t i = verb; i < n; ++i) {
+        const std::string w = wordAt(i);
+        if (w == "WHERE" || (w == "SELECT" && v != "UPDATE")) reading = true;
+        valueZone[i] = reading;
+      }
+    }
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+      const std::string* reading = readingOf(i, valueZone);
+      if (!reading) continue;
+      opens_[chainStart(i)] = *reading;
+      closes_[i] = true;
+      any = true;
+    }
+    if (!any) return;
+    for (size_t i = 0; i < n; ++i)
+      if (wordAt(i) == "SELECT") nameSelectList(i, result);
+  }
+
+  void nameSelectList(size_t select, Rewrite& result) {
+    size_t j = nextSig(select);
+    if (wordAt(j) == "DISTINCT" || wordAt(j) == "ALL") j = nextSig(j);
+    static const char* const ends[] = {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION",
+                                       "INTERSECT", "EXCEPT", "WINDOW"};
+    int depth = 0;
+    size_t first = j, last = npos;
+    for (; j != npos; j = nextSig(j)) {
+      bool end = false;
+      if (isOp(j, "(")) {
+        ++depth;
+      } else if (isOp(j, ")")) {
+        if (depth == 0) end = true;
+        else --depth;
+      } else if (depth == 0) {
+        if (isOp(j, ";")) end = true;
+        for (const char* e : ends) end = end || wordAt(j) == e;
+        if (isOp(j, ",")) {
+          nameItem(first, last, result);
+          first = nextSig(j);
+          last = npos;
+          continue;
+        }
+      }
+      if (end) break;
+      last = j;
+    }
+    nameItem(first, last, result);
+  }
+
+  // One select-list item from token first to token last.
+  void nameItem(size_t first, size_t last, Rewrite& result) {
+    if (first == npos || last == npos || last < first) return;
+    size_t coreFirst = first, coreLast = last, alias = npos;
+    if (isNameToken(last) && last != first) {
+      const size_t p = prevSig(last);
+      if (wordAt(p) == "AS") {
+        alias = last;
+        coreLast = prevSig(p);
+      } else if (isNameToken(p) || isOp(p, ")")) {
+        alias = last;  // an alias without AS
+        coreLast = p;
+      }
+    }
+    while (isOp(coreFirst, "(") && closingOf(coreFirst) == coreLast && coreLast != npos) {
+      coreFirst = nextSig(coreFirst);
+      coreLast = prevSig(coreLast);
+    }
+    if (coreLast == npos || coreFirst == npos || !closes_[coreLast] || chainStart(coreLast) != coreFirst) return;
+    const std::string& reading = opens_[coreFirst];
+    if (alias != npos) {
+      result.readResults.emplace_back(lowerName(text(alias), toks_[alias].kind), reading);
+      return;
+    }
+    result.readResults.emplace_back(lowerName(text(coreLast), toks_[coreLast].kind), reading);
+    before_[last + 1] += " AS " + std::string(text(coreLast));
+  }
 
   std::string_view text(size_t i) const { return s_.substr(toks_[i].begin, toks_[i].end - toks_[i].begin); }
   std::string wordAt(size_t i) const {
@@ -523,11 +661,26 @@ class Rewriter {
 
   std::string_view s_;
   std::vector<Token> toks_;
+  const std::map<std::string, std::string>& readThrough_;
+  // Per token: the reading function that opens before it (empty: none), whether one closes
+  // after it; and text to put before it.
+  std::vector<std::string> opens_;
+  std::vector<bool> closes_;
+  std::vector<std::string> before_;
 };
 
 }  // namespace
 
-Rewrite rewrite(std::string_view sql) { return Rewriter(sql).run(); }
+Rewrite rewrite(std::string_view sql, const std::map<std::string, std::string>& readThrough) {
+  return Rewriter(sql, readThrough).run();
+}
+
+std::set<std::string> namesIn(std::string_view sql) {
+  std::set<std::string> out;
+  for (const Token& t : tokenize(sql))
+    if (t.kind == Tok::Word || t.kind == Tok::Name) out.insert(lowerName(sql.substr(t.begin, t.end - t.begin), t.kind));
+  return out;
+}
 
 namespace {
 

@@ -11,6 +11,11 @@
 //   True / False    -> (-1) / (0)      (Jet's Yes/No values)
 //   x Mod y         -> x % y
 //   Left( / Right(  -> jetleft( / jetright(   (LEFT and RIGHT are join keywords for SQLite)
+//   b               -> jetyesno(b)     (b a Yes/No column: a stored 1, 'true', 'yes' ... reads
+//                                       as -1, as the grid shows it; a select-list item that is
+//                                       the column alone keeps its name: jetyesno(b) AS b)
+//   d               -> jetdate(d)      (d a Date/Time column: a date stored as ISO text reads
+//                                       as the date the grid shows, as dates stored as numbers)
 // and notes where an ORDER BY must go so that a top-level SELECT DISTINCT or GROUP BY without
 // ORDER BY returns its rows in ascending order of the selected or grouped values, as Jet's
 // sort-based evaluation does.
@@ -25,6 +30,8 @@
 // Only queries and data statements (SELECT, WITH, VALUES, INSERT, UPDATE, DELETE, REPLACE) are
 // rewritten; other statements (CREATE, PRAGMA, BEGIN ...) pass through untouched.
 #include <cstddef>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,12 +58,23 @@ struct Rewrite {
   std::string representative;          // the min(...) term choosing a group's row when the
                                        // first stored row cannot be named; empty: none
   size_t representativeAt = none;      // after a written top-level ORDER BY: where the term goes
+  // The result columns that are a column read through its reading function: lower-case name,
+  // function (kYesNoFunction, kDateFunction).
+  std::vector<std::pair<std::string, std::string>> readResults;
 
   bool needsColumnCount() const { return order == Order::ByAllColumns || distinctGroupAt != none; }
 };
 
-// Rewrites one statement (UTF-8). Throws DatabaseError for a malformed #date# literal.
-Rewrite rewrite(std::string_view sql);
+// Rewrites one statement (UTF-8). readThrough maps the lower-case names of the Yes/No and
+// Date/Time columns of the tables the statement names (see namesIn) to their reading function;
+// in a query every reference to one is read through it, in a data statement those of its WHERE
+// and SELECT parts (the columns it writes stay names). Throws DatabaseError for a malformed
+// #date# literal.
+Rewrite rewrite(std::string_view sql, const std::map<std::string, std::string>& readThrough = {});
+
+// The lower-case names (bare words and bracketed names) a statement holds: the tables it may
+// read among them.
+std::set<std::string> namesIn(std::string_view sql);
 
 // The texts to offer SQLite, the fullest first (columnCount is the statement's number of result
 // columns when needsColumnCount()). Each later text leaves out one more addition: the choice of

@@ -365,6 +365,8 @@ int TMemIniFile::findKey(const Section& section, const std::string& ident) const
 void TMemIniFile::loadValues() {
   encoding_ = Encoding::CodePage;
   readFault_ = ReadFaultKind::None;
+  readFaultReason_.clear();
+  oddTail_.clear();
   if (fileName_.empty() || !FileExists(fileName_)) {
     Clear();
     return;
@@ -372,7 +374,17 @@ void TMemIniFile::loadValues() {
   // The bytes are split here rather than through a string list's text, which ends at the
   // first null byte: a stray null must not hide the rest of the file.
   TMemoryStream stream;
-  stream.LoadFromFile(fileName_);
+  try {
+    stream.LoadFromFile(fileName_);
+  } catch (const EFOpenError& e) {
+    // The failure's message ends with the system's reason, after the quoted file name.
+    readFault_ = ReadFaultKind::Unreadable;
+    const std::string& message = e.Message();
+    const size_t at = message.rfind("\". ");
+    readFaultReason_ = Trim(at == std::string::npos ? message : message.substr(at + 3));
+    Clear();
+    return;
+  }
   std::string_view bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
   // Editors on Windows begin a UTF-8 or UTF-16 file with a byte-order mark: the mark is no
   // part of the first line (else the first section's name would not be recognised), and the
@@ -385,6 +397,7 @@ void TMemIniFile::loadValues() {
   } else if (!startsWith(bytes, kUtf32LEMark) && !startsWith(bytes, kUtf32BEMark) &&
              (startsWith(bytes, kUtf16LEMark) || startsWith(bytes, kUtf16BEMark))) {
     encoding_ = startsWith(bytes, kUtf16LEMark) ? Encoding::Utf16LE : Encoding::Utf16BE;
+    if (bytes.size() % 2 != 0) oddTail_ = std::string(bytes.substr(bytes.size() - 1));
     decoded = utf16ToUtf8(bytes.substr(kUtf16LEMark.size()), encoding_ == Encoding::Utf16BE);
     bytes = decoded;
   } else if (looksLikeWideText(bytes)) {
@@ -526,6 +539,7 @@ void TMemIniFile::UpdateFile() {
     case Encoding::Utf16LE: bytes = kUtf16LEMark + utf8ToUtf16(utf8, false); break;
     default: bytes = kUtf16BEMark + utf8ToUtf16(utf8, true); break;
   }
+  bytes += oddTail_;
   SaveFileWhole(fileName_, [&bytes](TStream* stream) {
     stream->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
   });

@@ -125,7 +125,12 @@ public:
 // A file that holds text but nothing of it reads as settings is read as empty, and ReadFault
 // says why: wide text without a mark (a third or more of its bytes are null: UTF-16 or UTF-32
 // saved without a mark, or a UTF-32 mark, which is not read), or lines of which none starts a
-// section. Writing such a store replaces what the file held; a caller tells its user first.
+// section. A file that cannot be opened for reading (no permission, held by another program) is
+// read as empty too, with ReadFault Unreadable and the system's reason in ReadFaultReason. Writing
+// such a store replaces what the file held; a caller tells its user first.
+//
+// A UTF-16 file whose length is odd ends in a byte that is no character: it is kept, and
+// written back after the text.
 //
 // Order: sections keep the order they were read or created in, keys the order they were
 // added in. Writing an existing key rewrites its line in place; a new key is appended to
@@ -140,7 +145,7 @@ class TMemIniFile : public TCustomIniFile {
   RTL_DECLARE_CLASS(TMemIniFile, TCustomIniFile)
 public:
   // Why the file last read could not be read as settings.
-  enum class ReadFaultKind { None, UnmarkedWideText, NoSection };
+  enum class ReadFaultKind { None, UnmarkedWideText, NoSection, Unreadable };
 
   // Reads fileName when it exists; a missing file (or an empty name) gives an empty store.
   explicit TMemIniFile(const std::string& fileName);
@@ -160,6 +165,8 @@ public:
   // Why the file last read held nothing readable as settings; None when it was read (or was
   // missing, or held nothing but blanks and comments).
   ReadFaultKind ReadFault() const { return readFault_; }
+  // The system's reason a file was Unreadable, in its own words (empty otherwise).
+  const std::string& ReadFaultReason() const { return readFaultReason_; }
 
   std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) override;
   void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
@@ -193,4 +200,7 @@ private:
   enum class Encoding { CodePage, Utf8, Utf16LE, Utf16BE };
   Encoding encoding_ = Encoding::CodePage;
   ReadFaultKind readFault_ = ReadFaultKind::None;
+  std::string readFaultReason_;
+  // The odd last byte of a UTF-16 file, written back as it was read.
+  std::string oddTail_;
 };

@@ -453,8 +453,8 @@ TEST_F(SettingsTest, AFileThatHoldsNoReadableSettingsIsToldBeforeTheDefaultsRepl
     EXPECT_EQ(shownBoxes.texts[0],
               "As configurações do programa no arquivo \"" + form->JvAppIniFileStorage1->FullFileName() +
                   "\" não puderam ser lidas (" + c.Cause +
-                  "): o programa começa com as configurações padrão, que tomam o lugar do conteúdo do arquivo "
-                  "quando são salvas.");
+                  "): o programa começa com as configurações padrão e as grava no arquivo, no lugar do seu "
+                  "conteúdo, assim que esta mensagem é fechada.");
     EXPECT_TRUE(shownBoxes.watchedAtBox[0] == c.Bytes) << "the file is as the user left it while he is told";
     EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 20) << "the default";
     quit(form);
@@ -463,6 +463,64 @@ TEST_F(SettingsTest, AFileThatHoldsNoReadableSettingsIsToldBeforeTheDefaultsRepl
     EXPECT_EQ(valueOf(section(iniPath, "Principal"), "QtdeCategorias"), "20");
     DeleteFile(iniPath);
   }
+}
+
+// A settings file the program may not open for reading (another program holds it open for
+// itself) does not stop the start: the window starts from the
+// defaults and says so in one sentence naming the file and why; the start writes nothing over
+// the file, which holds its bytes as the user left them.
+TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedIsToldAndLeftAsItIs) {
+  const std::string bytes = "[Principal]\r\nQtdeCategorias=7\r\nedTabela_Text=domicilios\r\n";
+  HANDLE held = INVALID_HANDLE_VALUE;
+  struct Case {
+    const char* What;
+    std::function<void()> Make, Undo;
+    std::string Cause;
+  };
+  const Case cases[] = {
+      {"another program holds it",
+       [&] {
+         held = CreateFileA(iniPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         ASSERT_NE(held, INVALID_HANDLE_VALUE);
+       },
+       [&] { CloseHandle(held); }, "outro programa está usando o arquivo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    writeBytes(iniPath, bytes);
+    c.Make();
+    TFrmPrincipal* form = nullptr;
+    {
+      ScopeExit undo([&] { c.Undo(); });
+      ASSERT_NO_THROW(form = start()) << "the window starts";
+      guitest::pumpUntilIdle();
+    }
+    ASSERT_EQ(boxes().Calls().size(), 1u) << "one sentence as the window starts";
+    EXPECT_EQ(boxes().Calls()[0].Text,
+              "As configurações do programa no arquivo \"" + form->JvAppIniFileStorage1->FullFileName() +
+                  "\" não puderam ser lidas (" + c.Cause +
+                  "): o programa começa com as configurações padrão e não altera o arquivo agora; ao fechar, o "
+                  "programa tenta gravar nele as suas configurações.");
+    expectBoxes();
+    EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 20) << "the default";
+    EXPECT_EQ(fileBytes(iniPath), bytes) << "the start wrote nothing over the file";
+    quit(form);
+    DeleteFile(iniPath);
+  }
+}
+
+// A UTF-16 file whose length is odd: its last byte, which is no character, is still there after
+// the close wrote the settings back.
+TEST_F(SettingsTest, AUtf16FilesOddLastByteIsKept) {
+  writeBytes(iniPath, "\xFF\xFE" + utf16Bytes(u"[Principal]\r\nQtdeCategorias=7\r\n", false) + "\x41");
+  TFrmPrincipal* form = start();
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 7);
+  quit(form);
+  const std::string written = fileBytes(iniPath);
+  EXPECT_EQ(written.size() % 2, 1u) << "an odd length";
+  EXPECT_EQ(written.back(), '\x41') << "the last byte kept";
+  EXPECT_NE(written.find(utf16Bytes(u"QtdeCategorias=7\r\n", false)), std::string::npos);
 }
 
 // A character the code page lacks, in the table's box (which writes letters in lower case), in

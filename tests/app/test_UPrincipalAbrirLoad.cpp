@@ -1,13 +1,16 @@
 // "Abrir" of a large table as the user meets it: the window answers while the table loads (its
 // messages are handled, it paints, the wait box stays), the user's input waits meanwhile (a
-// second click on "Abrir", a click on the wait box's "Cancel" or on the window's close box), and
-// the table opens whole.
+// second click on "Abrir", a click on the wait box's "Cancel", a file dropped on the window, an
+// input method's character), and the table opens whole.
+#include <cstring>
 #include <string>
 
 #include "app/UPrincipal.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/gui/GuiTestSupport.h"
 #include "tests/app/MainWindowTestSupport.h"
+
+#include <shlobj.h>
 
 using namespace datatest;
 
@@ -61,11 +64,6 @@ bool clickQueued(TWinControl* Control) {
   return PeekMessageA(&m, Control->Handle(), WM_LBUTTONDOWN, WM_LBUTTONUP, PM_NOREMOVE) != FALSE;
 }
 
-bool closeBoxQueued(TFrmPrincipal* Form) {
-  MSG m;
-  return PeekMessageA(&m, Form->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_NOREMOVE) != FALSE;
-}
-
 void CALLBACK watchLoad(HWND, UINT, UINT_PTR, DWORD) {
   if (!loading()) return;
   ++during.ticks;
@@ -73,12 +71,9 @@ void CALLBACK watchLoad(HWND, UINT, UINT_PTR, DWORD) {
   if (!during.inputPosted) {
     postClick(form->BtnAbrirBanco);
     postClick(form->Aguarde->Form()->btnCancel);
-    // The title bar's close box: the window would close, and the program end, mid-load.
-    const TPoint corner = form->ClientToScreen(TPoint{form->ClientWidth() - 8, -8});
-    PostMessageA(form->Handle(), WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(corner.x, corner.y));
     during.inputPosted = true;
   } else if (!during.inputHandled && !clickQueued(form->BtnAbrirBanco) &&
-             !clickQueued(form->Aguarde->Form()->btnCancel) && !closeBoxQueued(form)) {
+             !clickQueued(form->Aguarde->Form()->btnCancel)) {
     during.inputHandled = true;
   } else if (during.inputHandled) {
     during.waitBoxKept = true;
@@ -114,9 +109,8 @@ protected:
 
 // While a table of a quarter of a million rows loads after a real click on "Abrir", a timer of
 // the window's thread keeps running (its messages are handled), the window paints, and the
-// wait box stays up; a click on "Abrir", one on the wait box's "Cancel" and one on the window's
-// close box made meanwhile are dropped: the table is opened once, whole, its grid holds every
-// row, and the window stays.
+// wait box stays up; a click on "Abrir" and one on the wait box's "Cancel" made meanwhile are
+// dropped: the table is opened once, whole, its grid holds every row, and the window stays.
 TEST_F(AbrirLoadTest, TheWindowAnswersWhileALargeTableLoadsAndHoldsTheUserInputOff) {
   const std::string path = dir + "\\pesquisa.db";
   makeSurvey(path);
@@ -140,7 +134,7 @@ TEST_F(AbrirLoadTest, TheWindowAnswersWhileALargeTableLoadsAndHoldsTheUserInputO
   EXPECT_TRUE(during.inputHandled) << "the clicks were taken from the queue while the table loaded";
   EXPECT_TRUE(during.waitBoxKept) << "the click on Cancel left the wait box up";
   EXPECT_EQ(openings.count, 1) << "the click on Abrir during the load opened nothing more";
-  EXPECT_FALSE(Application->Terminated()) << "the click on the close box during the load ended nothing";
+  EXPECT_FALSE(Application->Terminated());
   EXPECT_TRUE(IsWindowVisible(form->Handle()));
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
   EXPECT_EQ(form->Aguarde->Form(), nullptr) << "the wait box closes at the end";
@@ -215,4 +209,62 @@ TEST_F(AbrirLoadMainFormTest, TheWaitBoxStaysAboveTheWindowWhateverTheUserClicks
   EXPECT_EQ(moved.left - before.left, drag) << "the title bar moved the window";
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
   EXPECT_EQ(form->GradeDBTableView1->DataController()->GetRecordCount(), kRows) << "the grid holds every row";
+}
+
+namespace {
+
+// A file dropped on Window as the system hands a drop over: a drop handle naming File.
+void postDrop(HWND Window, const std::string& File) {
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + File.size() + 2);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = FALSE;
+  std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), File.data(), File.size());
+  GlobalUnlock(drop);
+  PostMessageA(Window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+}  // namespace
+
+// While the large table loads: another database file dropped on "Base de Dados:" and on the
+// window, and a character an input method gives the table's box. Each is dropped: the box
+// still names the file that was read, the grid holds its table, "Gerar Estrato" is enabled, the
+// table's name is as it was, and no second "Abrir" starts.
+TEST_F(AbrirLoadMainFormTest, AFileDroppedOrAnInputMethodsCharacterDuringTheLoadIsDropped) {
+  const std::string path = dir + "\\pesquisa.db";
+  makeSurvey(path);
+  const std::string other = dir + "\\outra.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(other);
+    db.execute("create table pesquisa (id LONG)");
+    db.execute("insert into pesquisa values (1)");
+  }
+  form->EdArquivo->SetFileName(path);
+  form->edTabela->SetText("pesquisa");
+  during = DuringLoad{};
+  during.form = form;
+  Openings openings;
+  form->Tabela->SetAfterOpen(TDataSetNotifyEvent(&openings, &Openings::Opened));
+  std::vector<mainwindowtest::UserDuringRun::Step> steps = {
+      {"a file dropped on the file's box", [&] { postDrop(form->EdArquivo->Handle(), other); }},
+      {"a file dropped on the window", [&] { postDrop(form->Handle(), other); }},
+      {"an input method's character in the table's box",
+       [&] { PostMessageA(form->edTabela->Handle(), WM_IME_CHAR, 'x', 1); }},
+  };
+  std::vector<std::string> afterLoad;
+  mainwindowtest::UserDuringRun user(loading, steps, [&](const std::string& What) {
+    if (!loading()) afterLoad.push_back(What);
+  });
+  guitest::clickOnDisplay(form->BtnAbrirBanco->ClientToScreen(guitest::centreOf(form->BtnAbrirBanco)));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return form->Tabela->Active() && !form->Running(); }, 120000))
+      << "the table should open";
+  guitest::pumpUntilIdle();
+  ASSERT_EQ(user.Done(), steps.size()) << "every step was made during the load";
+  EXPECT_EQ(afterLoad, std::vector<std::string>{}) << "these came after the load";
+  EXPECT_EQ(form->EdArquivo->FileName(), path) << "the box names the file read";
+  EXPECT_EQ(form->edTabela->Text(), "pesquisa");
+  EXPECT_EQ(openings.count, 1);
+  EXPECT_EQ(form->GradeDBTableView1->DataController()->GetRecordCount(), kRows) << "the grid holds every row";
+  EXPECT_TRUE(form->BtnGerarEstrato->Enabled());
+  EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
 }

@@ -1,7 +1,8 @@
-// The program closed in the middle of a run, as a user closes it: the real program started as a
-// process of its own, the sample opened and a run started with the mouse on the display, and
-// the window closed by its close box or by a window manager's close. The run stops, the
-// settings are saved, and the process ends with its window.
+// The program closed in the middle of a run or of "Abrir", as a user closes it: the real program
+// started as a process of its own, the sample opened and a run started with the mouse on the
+// display (or a large table's "Abrir" clicked), and the window closed by its close box or by a
+// window manager's close. The run or the read stops, the settings are saved, and the process
+// ends with its window.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -122,6 +123,62 @@ protected:
     }
     datatest::RemoveTree(dir);
   }
+  // Starts the program from a folder of its own (it keeps its settings beside itself), with the
+  // settings file holding Settings in its section; Window and Id are its window and process.
+  void start(const std::string& Folder, const std::vector<std::string>& Settings, HWND& Window, DWORD& Id) {
+    ASSERT_TRUE(CreateDirectoryA(Folder.c_str(), nullptr));
+    for (const char* suffix : {"", ".so"}) {
+      const std::string from = builtProgram() + suffix, to = Folder + "\\GeradorEstratos.exe" + suffix;
+      ASSERT_TRUE(CreateHardLinkA(to.c_str(), from.c_str(), nullptr) || CopyFileA(from.c_str(), to.c_str(), FALSE))
+          << from;
+    }
+    {
+      std::unique_ptr<TStringList, TObjectDeleter> settings(new TStringList());
+      settings->Add("[Principal]");
+      for (const std::string& line : Settings) settings->Add(line);
+      settings->SaveToFile(Folder + "\\Prj_Movandi.ini");
+    }
+    std::string command = "\"" + Folder + "\\GeradorEstratos.exe\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &startup,
+                               &started))
+        << command;
+    CloseHandle(started.hProcess);
+    CloseHandle(started.hThread);
+    // The launcher starts the program as a process of its own: it is found by its window.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          Window = FindWindowA("TFrmPrincipal", nullptr);
+          if (!Window || !IsWindowVisible(Window)) return false;
+          GetWindowThreadProcessId(Window, &Id);
+          return Id != GetCurrentProcessId();
+        },
+        120000))
+        << "the program's window should show";
+    process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, Id);
+    ASSERT_NE(process, nullptr);
+  }
+  // "Abrir" and "Gerar Estrato", the two buttons of the window.
+  static void buttons(HWND Window, HWND& Abrir, HWND& Gerar) {
+    for (HWND b : childrenOf(Window, "TcxButton")) {
+      char text[64] = "";
+      GetWindowTextA(b, text, sizeof text);
+      if (std::string(text) == "Abrir") Abrir = b;
+      if (std::string(text) == "Gerar Estrato") Gerar = b;
+    }
+  }
+  // Waits for the program to end, and tells how long after the close it took.
+  void expectEnd(const char* What) {
+    const ULONGLONG closedAt = GetTickCount64();
+    ASSERT_EQ(WaitForSingleObject(process, 180000), WAIT_OBJECT_0) << "the program should end";
+    std::printf("[ close timing ] %s: the program ended %llu ms after the close\n", What,
+                static_cast<unsigned long long>(GetTickCount64() - closedAt));
+    CloseHandle(process);
+    process = nullptr;
+  }
+
   std::string dir;
   HANDLE process = nullptr;
 };
@@ -147,62 +204,22 @@ TEST_F(ProgramCloseTest, TheCloseDuringARunEndsTheRunAndTheProgram) {
   for (const Close& close : closes) {
     SCOPED_TRACE(close.What);
     const std::string folder = dir + "\\" + std::to_string(&close - closes.data());
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    // The program keeps its settings beside itself: it runs from a folder of its own.
-    for (const char* suffix : {"", ".so"}) {
-      const std::string from = builtProgram() + suffix, to = folder + "\\GeradorEstratos.exe" + suffix;
-      ASSERT_TRUE(CreateHardLinkA(to.c_str(), from.c_str(), nullptr) || CopyFileA(from.c_str(), to.c_str(), FALSE))
-          << from;
-    }
     const std::string ini = folder + "\\Prj_Movandi.ini";
-    {
-      std::unique_ptr<TStringList, TObjectDeleter> settings(new TStringList());
-      settings->Add("[Principal]");
-      settings->Add("EdArquivo_FileName=" + mainwindowtest::sampleDatabase());
-      settings->Add("edTabela_Text=domicilios");
-      settings->Add("GrTipo_ItemIndex=1");
-      settings->Add("ckCategoria_Checked=TRUE");
-      settings->Add("QtdeCategorias=200");
-      settings->Add("QtdeNiveis=999999999");
-      settings->SaveToFile(ini);
-    }
-    std::string command = "\"" + folder + "\\GeradorEstratos.exe\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                               &started))
-        << command;
-    CloseHandle(started.hProcess);
-    CloseHandle(started.hThread);
-    // The launcher starts the program as a process of its own: it is found by its window.
     HWND window = nullptr;
     DWORD id = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          window = FindWindowA("TFrmPrincipal", nullptr);
-          if (!window || !IsWindowVisible(window)) return false;
-          GetWindowThreadProcessId(window, &id);
-          return id != GetCurrentProcessId();
-        },
-        120000))
-        << "the program's window should show";
-    process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
-    ASSERT_NE(process, nullptr);
+    ASSERT_NO_FATAL_FAILURE(start(folder,
+                                  {"EdArquivo_FileName=" + mainwindowtest::sampleDatabase(), "edTabela_Text=domicilios",
+                                   "GrTipo_ItemIndex=1", "ckCategoria_Checked=TRUE", "QtdeCategorias=200",
+                                   "QtdeNiveis=999999999"},
+                                  window, id));
 
     // "Abrir" (the upper of the two buttons), the target renda and the attributes regiao,
     // estado, zona, moradores, comodos and area ticked (the sample's columns, in the order of
     // its table), "Gerar Estrato".
-    const std::vector<HWND> buttons = childrenOf(window, "TcxButton");
     const std::vector<HWND> lists = childrenOf(window, "TCheckListBox");
     ASSERT_EQ(lists.size(), 3u);
     HWND abrir = nullptr, gerar = nullptr;
-    for (HWND b : buttons) {
-      char text[64] = "";
-      GetWindowTextA(b, text, sizeof text);
-      if (std::string(text) == "Abrir") abrir = b;
-      if (std::string(text) == "Gerar Estrato") gerar = b;
-    }
+    buttons(window, abrir, gerar);
     ASSERT_TRUE(abrir && gerar);
     clickCentreOf(abrir);
     // "Abrir" is over once its box has gone: it drops the clicks given meanwhile.
@@ -222,17 +239,59 @@ TEST_F(ProgramCloseTest, TheCloseDuringARunEndsTheRunAndTheProgram) {
         << "the program ended before it was closed";
 
     close.Make(window);
-    const ULONGLONG closedAt = GetTickCount64();
-    ASSERT_EQ(WaitForSingleObject(process, 180000), WAIT_OBJECT_0) << "the program should end";
-    std::printf("[ close timing ] %s: the program ended %llu ms after the close\n", close.What,
-                static_cast<unsigned long long>(GetTickCount64() - closedAt));
-    CloseHandle(process);
-    process = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expectEnd(close.What));
     std::unique_ptr<TStringList, TObjectDeleter> saved(new TStringList());
     saved->LoadFromFile(ini);
     EXPECT_NE(saved->Text().find("QtdeNiveis=999999999"), std::string::npos) << "the settings were saved:\n"
                                                                               << saved->Text();
     // The window's placement is written only as the window closes.
     EXPECT_NE(saved->Text().find("ShowCmd="), std::string::npos) << "with the window's place:\n" << saved->Text();
+  }
+}
+
+// The close during "Abrir" of a table that takes seconds to read (a million rows), in each way
+// of closing: the read stops, the settings are saved and the program ends; the grid never
+// shows the table.
+TEST_F(ProgramCloseTest, TheCloseDuringAbrirStopsTheReadAndEndsTheProgram) {
+  const std::string file = dir + "\\grande.db";
+  {
+    native::JetDatabase db = mainwindowtest::createDatabase(file);
+    db.execute("create table pesquisa (id LONG, cidade TEXT(20), renda DOUBLE)");
+    db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+               "INSERT INTO pesquisa SELECT i, 'cidade ' || (i % 3000), 1000.0 + i % 977 FROM n");
+  }
+  struct Close {
+    const char* What;
+    std::function<void(HWND)> Make;
+  };
+  const std::vector<Close> closes = {
+      {"the close box", [](HWND w) {
+         const TPoint p = guitest::nonClientPoint(w, HTCLOSE);
+         ASSERT_NE(p.x, -1) << "the window has a close box";
+         xserver::click(p.x, p.y);
+       }},
+      {"a window manager's close", [](HWND w) { PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Close& close : closes) {
+    SCOPED_TRACE(close.What);
+    const std::string folder = dir + "\\abrir" + std::to_string(&close - closes.data());
+    const std::string ini = folder + "\\Prj_Movandi.ini";
+    HWND window = nullptr;
+    DWORD id = 0;
+    ASSERT_NO_FATAL_FAILURE(start(folder, {"EdArquivo_FileName=" + file, "edTabela_Text=pesquisa", "QtdeNiveis=9"},
+                                  window, id));
+    HWND abrir = nullptr, gerar = nullptr;
+    buttons(window, abrir, gerar);
+    ASSERT_TRUE(abrir);
+    clickCentreOf(abrir);
+    ASSERT_TRUE(waitUntil([&] { return windowOf(id, "TfrmProgress") != nullptr; }, 120000))
+        << "the read's box should show; the program shows:\n" << shownBy(id);
+    close.Make(window);
+    ASSERT_NO_FATAL_FAILURE(expectEnd(close.What));
+    std::unique_ptr<TStringList, TObjectDeleter> saved(new TStringList());
+    saved->LoadFromFile(ini);
+    EXPECT_NE(saved->Text().find("ShowCmd="), std::string::npos) << "the settings were saved as the window closed:\n"
+                                                                  << saved->Text();
+    EXPECT_NE(saved->Text().find("QtdeNiveis=9"), std::string::npos) << saved->Text();
   }
 }

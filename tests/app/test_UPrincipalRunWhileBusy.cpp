@@ -324,3 +324,43 @@ TEST_F(RunWhileBusyFileTest, AKeyTypedInTheGridDuringTheRunChangesNothingInTheFi
   EXPECT_EQ(form->Tabela->FieldByName("moradores")->AsString(), before);
   EXPECT_TRUE(mainwindowtest::readFile(copy) == bytes) << "the file changed during the run";
 }
+
+// A user who clicks the condition during the run and types "and renda > 1000" while waiting,
+// on the display's keyboard: the box holds the keyboard, with its Cancel focused, but the keys
+// were meant for the window and are dropped like the click: the run goes on to its end and the
+// condition is as it was. A user who then clicks in the box itself has moved into it: a blank
+// typed then presses its Cancel, and the run stops.
+TEST_F(RunWhileBusyTest, KeysTypedAtTheWindowDuringTheRunDoNotCancelIt) {
+  for (bool intoTheBox : {false, true}) {
+    SCOPED_TRACE(intoTheBox ? "after a click in the box" : "typed at the window");
+    setOptions(5);
+    form->clausula->SetText("");
+    std::vector<UserDuringRun::Step> steps = {
+        {"a click on the condition", [this] {
+           TPoint p = form->clausula->ClientToScreen(TPoint{8, 8});
+           for (Integer x = 8; box() && inside(box(), p) && x < form->clausula->Width(); x += 20)
+             p = form->clausula->ClientToScreen(TPoint{x, 8});
+           xserver::click(p.x, p.y);
+         }},
+        {"the condition typed", [] { ASSERT_TRUE(xserver::typeText("and renda > 1000")); }},
+    };
+    if (intoTheBox) {
+      steps.push_back({"a click in the box, beside its Cancel", [this] {
+                         const TPoint p = form->Aguarde->Form()->ClientToScreen(TPoint{6, 6});
+                         xserver::click(p.x, p.y);
+                       }});
+      steps.push_back({"a blank typed in the box", [] { ASSERT_TRUE(xserver::typeText(" ")); }});
+    }
+    UserDuringRun user([this] { return runUnderWay(form); }, steps, [](const std::string&) {});
+    form->mm1->Lines()->Clear();
+    runByClick();
+    ASSERT_EQ(user.Done(), steps.size()) << "every step was made during the run";
+    const std::string last = form->mm1->Lines()->Strings(form->mm1->Lines()->Count() - 1);
+    if (intoTheBox)
+      EXPECT_EQ(last.rfind("Execução interrompida pelo usuário", 0), 0u) << "the blank pressed Cancel: " << last;
+    else
+      EXPECT_EQ(last, "FIM") << "the run went on to its end";
+    EXPECT_EQ(form->clausula->Text(), "") << "the condition took no key";
+    EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+  }
+}

@@ -121,6 +121,11 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
       {"TEXT", {"'a'", "x'c3a7'"}, "a coluna \"valor\" tem na linha 2 um valor binário, que não é um texto.", ""},
       {"VARCHAR(10)", {"x'41'"}, "a coluna \"valor\" tem na linha 1 um valor binário, que não é um texto.", ""},
       {"MEMO", {"'texto'", "x'00ff'"}, "a coluna \"valor\" tem na linha 2 um valor binário, que não é um texto.", ""},
+      // So would a text whose bytes are no UTF-8 (Latin-1 written by another program): the
+      // letters shown would be no text that a condition written from them selects.
+      {"TEXT", {"'Jos' || 'é'", "cast(x'4a6f73e9' as text)"},
+       "a coluna \"valor\" tem na linha 2 um valor binário, que não é um texto.", ""},
+      {"TEXT", {"'Jos' || 'é'", "'ação'"}, "", "José|ação"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declared + " " + c.values.back());

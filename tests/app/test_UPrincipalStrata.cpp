@@ -668,3 +668,111 @@ TEST_F(StrataTest, StarOpensEveryNodeUnderTheSelectedOneAndLaysOutTheirRows) {
     EXPECT_GE(rows, static_cast<int>(subtree(top).size()) + 2);
   }
 }
+
+namespace {
+
+// sim_nao: 60 households, one table for each way a file may store a Yes/No attribute (b01):
+// -1 and 0 (as the grid writes them), 1 and 0, 'true' and 'false', and Yes as -1 and 1 mixed
+// (what the grid writes into a 1/0 table). The same households in each; the income (renda)
+// depends on b01 and on a group (grupo), so both cut.
+struct YesNoStorage {
+  const char* table;
+  const char* yesOdd;   // Yes in a row of odd id
+  const char* yesEven;  // Yes in a row of even id
+  const char* no;
+};
+const YesNoStorage kYesNoStorages[] = {
+    {"sn_jet", "-1", "-1", "0"},
+    {"sn_um", "1", "1", "0"},
+    {"sn_texto", "'true'", "'true'", "'false'"},
+    {"sn_misto", "-1", "1", "0"},
+};
+bool householdSaysYes(int Id) { return Id % 3 != 0 && Id % 7 != 1; }
+
+std::string makeYesNo(const std::string& dir) {
+  const std::string path = dir + "\\simnao.db";
+  native::JetDatabase db = mainwindowtest::createDatabase(path);
+  for (const YesNoStorage& s : kYesNoStorages) {
+    db.execute(std::string("create table ") + s.table + " (id LONG, b01 BOOLEAN, grupo TEXT(5), renda DOUBLE)");
+    for (int i = 1; i <= 60; ++i) {
+      const bool yes = householdSaysYes(i);
+      const std::string b = yes ? (i % 2 ? s.yesOdd : s.yesEven) : s.no;
+      const int renda = (yes ? 900 : 200) + i * 37 % 41 + (i % 4 == 0 ? 300 : 0);
+      db.execute(std::string("insert into ") + s.table + " values (" + std::to_string(i) + ", " + b + ", 'G" +
+                 std::to_string(i % 4 == 0) + "', " + std::to_string(renda) + ")");
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+// A Yes/No attribute means the same however the file stores it: as an attribute it cuts the
+// households into the same strata, each stratum's SQL selects the rows the report counts for it;
+// as a mandatory field its two domains hold the households shown Yes and No; and a condition
+// typed with True selects the households shown Yes.
+TEST_F(StrataTest, AYesNoAttributeGivesTheSameStrataHoweverTheFileStoresIt) {
+  const std::string file = makeYesNo(dir);
+  std::string attributeTree, mandatoryTree, conditionTree;
+  for (const YesNoStorage& s : kYesNoStorages) {
+    SCOPED_TRACE(std::string("Yes stored as ") + s.yesOdd + "/" + s.yesEven + ", No as " + s.no);
+    openTable(file, s.table);
+
+    run("renda", {"b01", "grupo"}, false);
+    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    const std::string tree = treeText(form->tvArvore);
+    EXPECT_NE(tree.find("(b01 <= True)"), std::string::npos) << "b01 should cut\n" << tree;
+    if (attributeTree.empty()) attributeTree = tree;
+    EXPECT_EQ(tree, attributeTree);
+    // Each stratum's SQL, run on the file, selects as many rows as the report gives it, and
+    // together they hold every household once.
+    native::JetDatabase db(UnixPath(path), native::OpenOptions{});
+    std::vector<Integer> selected, reported;
+    TStrings* strata = form->Mestrato->Lines();
+    for (Integer i = 0; i < strata->Count(); ++i)
+      selected.push_back(static_cast<Integer>(db.query(strata->Strings(i)).rowCount()));
+    Integer cases = -1;
+    TStrings* report = form->Redit1->Lines();
+    for (Integer i = 0; i < report->Count(); ++i) {
+      const std::string& l = report->Strings(i);
+      if (l.rfind("Atributo meta :", 0) == 0) cases = numberAfter(l, "Casos  ");
+      if (l.rfind("   Variância", 0) == 0) reported.push_back(numberAfter(l, "Quantidade "));
+    }
+    EXPECT_EQ(cases, 60) << lines(report);
+    std::sort(selected.begin(), selected.end());
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(selected, reported) << lines(strata) << lines(report);
+    const std::map<int64_t, int> seen = strataOfEachRow("", s.table);
+    for (int64_t id = 1; id <= 60; ++id) {
+      const auto at = seen.find(id);
+      EXPECT_EQ(at == seen.end() ? 0 : at->second, 1) << "strata holding the row of id " << id;
+    }
+
+    run("renda", {"grupo"}, false, "", {"b01"});
+    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    const std::string mandatory = treeText(form->tvArvore);
+    for (const char* domain : {"b01=True [Obrigatório]", "b01=False [Obrigatório]"})
+      EXPECT_NE(mandatory.find(domain), std::string::npos) << mandatory;
+    // Both domains hold households of both groups, so each is cut.
+    EXPECT_NE(mandatory.find("[Obrigatório]\n\t\t(grupo"), std::string::npos) << mandatory;
+    if (mandatoryTree.empty()) mandatoryTree = mandatory;
+    EXPECT_EQ(mandatory, mandatoryTree);
+
+    run("renda", {"grupo"}, false, " and b01 = True");
+    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+    const std::string log = lines(form->mm1->Lines());
+    Integer yes = 0;
+    for (int i = 1; i <= 60; ++i) yes += householdSaysYes(i);
+    // The first candidate's parts hold the households the condition selects.
+    const size_t first = log.find(" Qtde = ");
+    const size_t second = log.find(" Qtde = ", first + 1);
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_EQ(StrToInt(log.substr(first + 8, log.find(' ', first + 8) - first - 8)) +
+                  StrToInt(log.substr(second + 8, log.find(' ', second + 8) - second - 8)),
+              yes)
+        << log;
+    const std::string conditioned = treeText(form->tvArvore);
+    if (conditionTree.empty()) conditionTree = conditioned;
+    EXPECT_EQ(conditioned, conditionTree);
+  }
+}

@@ -525,3 +525,126 @@ TEST(JetTextGrouping, StatementsThatCannotTakeEveryAdditionStillRun) {
   EXPECT_EQ(db.query("select nome from nomes where n < 3 union select nome from nomes where n = 4").rowCount(), 3u);
   EXPECT_EQ(db.query("select distinct * from (select nome from nomes)").rowCount(), 9u);
 }
+
+// A Yes/No column of another program's SQLite file may store Yes as 1, -1, 1.0 or a text
+// ('true', 'Yes', 'on'), and No as 0 or 'false', 'no', 'off', side by side. Each reads as the
+// grid shows it (-1 or 0) in every part of a statement: conditions with True and False,
+// comparisons, groupings, DISTINCT, ORDER BY, a qualified or bracketed name, a subquery, and
+// the WHERE of a change; the result column keeps its name and its Yes/No type.
+TEST(JetYesNo, EveryStoredSpellingOfYesAndNoMeansTheSameInEveryPartOfAStatement) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, b BOOLEAN, nome TEXT(10))");
+  // Yes in ids 1-6, No in 7-11, null in 12.
+  const char* const stored[] = {"-1", "1", "1.0", "'true'", "'Yes'", "'ON'", "0", "0.0", "'false'", "'No'", "'off'",
+                                "NULL"};
+  for (size_t i = 0; i < std::size(stored); ++i)
+    db.execute("INSERT INTO t VALUES (" + std::to_string(i + 1) + ", " + stored[i] + ", 'n" + std::to_string(i) + "')");
+  // Another table with a text column of the same name: its values stay as stored.
+  db.execute("CREATE TABLE u (b TEXT(10))");
+  db.execute("INSERT INTO u VALUES ('true'), ('1')");
+
+  struct Case {
+    const char* sql;
+    int64_t count;
+  } counts[] = {
+      {"select count(*) from t where b = True", 6},
+      {"select count(*) from t where b = False", 5},
+      {"select count(*) from t where (1=1) and (b <= True)", 6},
+      {"select count(*) from t where (1=1) and (b > True or b IS NULL)", 6},
+      {"select count(*) from t where t.b = -1", 6},
+      {"select count(*) from t where [b] <> 0", 6},
+      {"select count(*) from t where not b", 5},
+      {"select count(*) from t where id in (select id from t where b = true)", 6},
+      {"select count(*) from t where b IS NULL", 1},
+      {"select count(*) from u where b = 'true'", 1},
+      {"select count(*) from u where b = '1'", 1},
+  };
+  for (const Case& c : counts) EXPECT_EQ(scalar(db, c.sql).integerValue(), c.count) << c.sql;
+
+  QueryResult distinct = db.query("select distinct(b) from t where (1=1)  ORDER BY b");
+  ASSERT_EQ(distinct.rowCount(), 3u) << "null, Yes and No";
+  EXPECT_EQ(distinct.columns[0].name, "b");
+  EXPECT_EQ(distinct.columns[0].type, JetType::Boolean);
+  EXPECT_EQ(distinct.at(0, 0).kind(), Value::Kind::Null);
+  EXPECT_EQ(distinct.at(1, 0), Value::integer(-1));
+  EXPECT_EQ(distinct.at(2, 0), Value::integer(0));
+
+  QueryResult groups = db.query("select b as valor, count(*) as qtde from t where (1=1) group by b");
+  ASSERT_EQ(groups.rowCount(), 3u);
+  EXPECT_EQ(groups.columns[0].name, "valor");
+  EXPECT_EQ(groups.columns[0].type, JetType::Boolean);
+  EXPECT_EQ(groups.at(1, 0), Value::integer(-1));
+  EXPECT_EQ(groups.at(1, 1), Value::integer(6));
+  EXPECT_EQ(groups.at(2, 1), Value::integer(5));
+
+  QueryResult named = db.query("select t.b, [b], nome from t where id = 2");
+  EXPECT_EQ(named.columns[0].type, JetType::Boolean);
+  EXPECT_EQ(named.columns[1].name, "b");
+  EXPECT_EQ(named.at(0, 0), Value::integer(-1));
+  EXPECT_EQ(named.at(0, 2), Value::text("n1"));
+
+  // A change finds its rows by the value read, and writes the column it names.
+  EXPECT_EQ(db.execute("UPDATE t SET b = False WHERE b = True AND id <= 3"), 3);
+  EXPECT_EQ(scalar(db, "select count(*) from t where b = False"), Value::integer(8));
+  EXPECT_EQ(db.execute("UPDATE t SET nome = 'x' WHERE rowid = (SELECT rowid FROM t WHERE [b] IS ? AND id > 3 LIMIT 1)",
+                       {Value::integer(-1)}),
+            1);
+  EXPECT_EQ(scalar(db, "select id from t where nome = 'x'"), Value::integer(4));
+}
+
+// A text column of another program's SQLite file may hold bytes that are no UTF-8 (Latin-1
+// written as text, a cut sequence, an overlong form): they come as bytes, which no text of the
+// column matches, while every UTF-8 text (a character outside the code page included) comes as
+// text.
+TEST(JetTextColumn, BytesThatAreNoUtf8ComeAsBytesNotAsLetters) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, nome TEXT(20))");
+  struct Case {
+    const char* stored;  // an SQL expression
+    bool text;
+  } cases[] = {
+      {"'Jos' || 'é'", true},
+      {"'ok ' || char(128512)", true},
+      {"cast(x'4A6F73E9' as text)", false},      // Latin-1 é
+      {"cast(x'41C3' as text)", false},          // a sequence cut short
+      {"cast(x'C0AF' as text)", false},          // an overlong '/'
+      {"cast(x'EDA080' as text)", false},        // a surrogate
+      {"cast(x'80' as text)", false},            // a stray continuation byte
+  };
+  int id = 0;
+  for (const Case& c : cases)
+    db.execute(cp(("INSERT INTO t VALUES (" + std::to_string(++id) + ", " + c.stored + ")").c_str()));
+  QueryResult rows = db.query("SELECT nome FROM t ORDER BY id");
+  ASSERT_EQ(rows.rowCount(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(rows.at(i, 0).kind(), cases[i].text ? Value::Kind::Text : Value::Kind::Blob) << cases[i].stored;
+  EXPECT_EQ(rows.at(0, 0), Value::text(cp("José")));
+}
+
+// A Date/Time column of another program's SQLite file may hold dates as ISO text beside dates
+// stored as numbers: each reads as the date the grid shows in conditions with #date# literals,
+// groupings and order, and the result column keeps its type.
+TEST(JetDateColumn, ADateStoredAsTextMeansTheDateItShowsInEveryPartOfAStatement) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, d DATETIME)");
+  // 2023-03-01 is the OLE date 44986.
+  db.execute("INSERT INTO t VALUES (1, 44986), (2, '2023-03-01'), (3, '2023-03-02 12:00:00'), (4, 44987.5), "
+             "(5, '2022-12-31'), (6, NULL)");
+  EXPECT_EQ(scalar(db, "select count(*) from t where d = #2023-03-01#").integerValue(), 2);
+  EXPECT_EQ(scalar(db, "select count(*) from t where d >= #2023-03-01# and d < #2023-03-02 12:00#").integerValue(), 2);
+  EXPECT_EQ(scalar(db, "select count(*) from t where d > #2023-03-01#").integerValue(), 2);
+  QueryResult groups = db.query("select d as valor, count(*) as qtde from t group by d");
+  ASSERT_EQ(groups.rowCount(), 4u) << "null, 2022-12-31, 2023-03-01 twice, 2023-03-02 12:00 twice";
+  EXPECT_EQ(groups.columns[0].type, JetType::DateTime);
+  EXPECT_EQ(groups.at(1, 0), Value::real(44926));
+  EXPECT_EQ(groups.at(2, 1), Value::integer(2));
+  EXPECT_EQ(groups.at(3, 0), Value::real(44987.5));
+  EXPECT_EQ(groups.at(3, 1), Value::integer(2));
+  QueryResult ordered = db.query("select id from t where d is not null order by d, id");
+  std::vector<int64_t> ids;
+  for (size_t r = 0; r < ordered.rowCount(); ++r) ids.push_back(ordered.at(r, 0).integerValue());
+  EXPECT_EQ(ids, (std::vector<int64_t>{5, 1, 2, 3, 4}));
+}

@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
+#include <X11/XKBlib.h>
 
 #include <mutex>
 
@@ -59,6 +60,25 @@ bool modifierKey(Modifier Key, bool Down) {
   const KeyCode code = XKeysymToKeycode(d, sym);
   if (!code || !XTestFakeKeyEvent(d, code, Down ? True : False, CurrentTime)) return false;
   XSync(d, False);
+  return true;
+}
+
+bool typeText(const char* Text) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return false;
+  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  for (const char* c = Text; *c; ++c) {
+    const KeySym sym = *c == '\x1b' ? XK_Escape : *c == ' ' ? XK_space : static_cast<KeySym>(static_cast<unsigned char>(*c));
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (!code) return false;
+    // The keysym with Shift is the key's second one (a capital, '>' ...).
+    const bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+    if (shifted && !XTestFakeKeyEvent(d, shift, True, CurrentTime)) return false;
+    if (!XTestFakeKeyEvent(d, code, True, CurrentTime) || !XTestFakeKeyEvent(d, code, False, CurrentTime)) return false;
+    if (shifted && !XTestFakeKeyEvent(d, shift, False, CurrentTime)) return false;
+    XSync(d, False);
+  }
   return true;
 }
 

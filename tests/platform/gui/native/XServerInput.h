@@ -25,6 +25,11 @@ enum class Modifier { Shift, Control, Alt };
 // Presses (Down) or releases a modifier key.
 bool modifierKey(Modifier Key, bool Down);
 
+// Types Text on the keyboard, one key press and release a character, into the window that has
+// the X server's focus: letters, digits, blanks and the ASCII signs the server's keyboard map
+// holds (a capital with Shift). Esc is '\x1b'.
+bool typeText(const char* Text);
+
 // The colours the screen shows in the Width x Height rectangle at (X, Y) of the root window,
 // row by row, each as 0xRRGGBB, into Rgb (Width * Height values).
 bool screenPixels(int X, int Y, int Width, int Height, unsigned* Rgb);
