@@ -70,7 +70,7 @@ stop_desktops() {
       kill -CONT $stopped 2>/dev/null || true
       return 0
     fi
-    sleep 0.05
+    sleep 0.02
   done
 }
 
@@ -127,33 +127,45 @@ stop_after_start_up() {
     sleep 0.05
   done
 }
-rm -f "$work/held"
-if [ "${LATE_DESKTOP_MODE:-}" = start-up ]; then
-  stop_after_start_up &
-else
-  stop_desktops &
-fi
-stopper_pid=$!
-
-if [ $# -ge 5 ]; then
-  "$tools/wine-test" "$template" "$work" "$prog" -- "$title" >"$work/run.out" 2>&1 &
-else
-  "$tools/wine-test" "$template" "$work" "$prog" >"$work/run.out" 2>&1 &
-fi
-run_pid=$!
-
-# The window is awaited for minutes: a bound for a hang, not for a slow machine.
-shown=""
-tries=0
-while [ $tries -lt 9000 ]; do
-  tries=$((tries + 1))
-  if [ -s "$work/display" ] &&
-     DISPLAY=":$(head -n1 "$work/display")" xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; then
-    shown=1
-    break
+# One run: the stopper beside the program started by wine-test, and the window awaited for
+# minutes (a bound for a hang, not for a slow machine). A stopper that missed the desktop process
+# (it made the desktop before a look of the stopper's, on a machine busy at that moment) proves
+# nothing, and the run is made again, up to three times.
+attempt=0
+while :; do
+  attempt=$((attempt + 1))
+  rm -f "$work/held" "$work/stopped"
+  if [ "${LATE_DESKTOP_MODE:-}" = start-up ]; then
+    stop_after_start_up &
+  else
+    stop_desktops &
   fi
-  kill -0 "$run_pid" 2>/dev/null || break
-  sleep 0.1
+  stopper_pid=$!
+  if [ $# -ge 5 ]; then
+    "$tools/wine-test" "$template" "$work" "$prog" -- "$title" >"$work/run.out" 2>&1 &
+  else
+    "$tools/wine-test" "$template" "$work" "$prog" >"$work/run.out" 2>&1 &
+  fi
+  run_pid=$!
+  shown=""
+  tries=0
+  while [ $tries -lt 9000 ]; do
+    tries=$((tries + 1))
+    if [ -s "$work/display" ] &&
+       DISPLAY=":$(head -n1 "$work/display")" xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; then
+      shown=1
+      break
+    fi
+    kill -0 "$run_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -z "$shown" ] || [ -s "$work/stopped" ] || [ $attempt -ge 3 ] || {
+    echo "late-desktop: run $attempt stopped no desktop process (it was quicker than the stopper's look); made again"
+    cleanup
+    run_pid=""; stopper_pid=""
+    continue
+  }
+  break
 done
 cat "$work/run.out"
 if [ ! -s "$work/stopped" ]; then
