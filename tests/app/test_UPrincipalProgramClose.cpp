@@ -183,17 +183,14 @@ protected:
   HANDLE process = nullptr;
 };
 
-}  // namespace
-
-// For each way of closing: the close box clicked on the display, and a window manager's close
-// (the system command it sends). The run started is one that would go on for hours (a level no
-// tree reaches, a continuous attribute cut into 200 categories).
-TEST_F(ProgramCloseTest, TheCloseDuringARunEndsTheRunAndTheProgram) {
-  struct Close {
-    const char* What;
-    std::function<void(HWND)> Make;
-  };
-  const std::vector<Close> closes = {
+// The ways a user closes the window: its close box clicked on the display, and a window
+// manager's close (the system command it sends).
+struct TCloseWay {
+  const char* What;
+  std::function<void(HWND)> Make;
+};
+std::vector<TCloseWay> closeWays() {
+  return {
       {"the close box", [](HWND w) {
          const TPoint p = guitest::nonClientPoint(w, HTCLOSE);
          ASSERT_NE(p.x, -1) << "the window has a close box";
@@ -201,7 +198,16 @@ TEST_F(ProgramCloseTest, TheCloseDuringARunEndsTheRunAndTheProgram) {
        }},
       {"a window manager's close", [](HWND w) { PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
-  for (const Close& close : closes) {
+}
+
+}  // namespace
+
+// For each way of closing: the close box clicked on the display, and a window manager's close
+// (the system command it sends). The run started is one that would go on for hours (a level no
+// tree reaches, a continuous attribute cut into 200 categories).
+TEST_F(ProgramCloseTest, TheCloseDuringARunEndsTheRunAndTheProgram) {
+  const std::vector<TCloseWay> closes = closeWays();
+  for (const TCloseWay& close : closes) {
     SCOPED_TRACE(close.What);
     const std::string folder = dir + "\\" + std::to_string(&close - closes.data());
     const std::string ini = folder + "\\Prj_Movandi.ini";
@@ -260,19 +266,8 @@ TEST_F(ProgramCloseTest, TheCloseDuringAbrirStopsTheReadAndEndsTheProgram) {
     db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
                "INSERT INTO pesquisa SELECT i, 'cidade ' || (i % 3000), 1000.0 + i % 977 FROM n");
   }
-  struct Close {
-    const char* What;
-    std::function<void(HWND)> Make;
-  };
-  const std::vector<Close> closes = {
-      {"the close box", [](HWND w) {
-         const TPoint p = guitest::nonClientPoint(w, HTCLOSE);
-         ASSERT_NE(p.x, -1) << "the window has a close box";
-         xserver::click(p.x, p.y);
-       }},
-      {"a window manager's close", [](HWND w) { PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-  };
-  for (const Close& close : closes) {
+  const std::vector<TCloseWay> closes = closeWays();
+  for (const TCloseWay& close : closes) {
     SCOPED_TRACE(close.What);
     const std::string folder = dir + "\\abrir" + std::to_string(&close - closes.data());
     const std::string ini = folder + "\\Prj_Movandi.ini";
