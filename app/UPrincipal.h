@@ -240,7 +240,8 @@ private:
   void applicationException(TObject* Sender, const Exception& E);
   // Tells the user, before the settings are written back, that the settings file could not be
   // read (it held nothing the program reads as settings, or could not be opened) and what
-  // happens to it; false when the file is to be left as it is for now (it could not be opened).
+  // happens to it; answers whether the defaults are to be written over the file now (false
+  // when it could not be opened: the start leaves it as it is).
   bool tellSettingsUnread();
   // The probe value of BuscaMelhorCorte: the first distinct value of Campo under the node.
   void PrimeiroValor(const std::string& Campo, const std::string& Clausula, Variant& v);
