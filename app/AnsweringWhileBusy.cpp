@@ -45,26 +45,30 @@ HWND AnsweringWhileBusy::boxWindow() const {
   return form->Handle();
 }
 
+namespace {
+// Keys, and an input method's messages (what it makes of keys).
+bool isKeyInput(UINT m) {
+  return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_IME_STARTCOMPOSITION && m <= WM_IME_KEYLAST) ||
+         (m >= WM_IME_SETCONTEXT && m <= WM_IME_KEYUP);
+}
+}  // namespace
+
 bool AnsweringWhileBusy::IsInput(UINT m) {
-  const bool keys = m >= WM_KEYFIRST && m <= WM_KEYLAST;
   const bool mouse = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_MOUSEHOVER || m == WM_MOUSELEAVE ||
                      m == WM_NCMOUSEHOVER || m == WM_NCMOUSELEAVE || m == WM_NCMOUSEMOVE;
   const bool frame = (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK) ||
                      (m >= WM_NCXBUTTONDOWN && m <= WM_NCXBUTTONDBLCLK);
-  const bool inputMethod = (m >= WM_IME_STARTCOMPOSITION && m <= WM_IME_KEYLAST) ||
-                           (m >= WM_IME_SETCONTEXT && m <= WM_IME_KEYUP);
   // Raw input, touch and gestures, pointer devices, and the commands of a keyboard's or a
   // mouse's extra buttons.
   const bool devices = m == WM_INPUT || m == WM_INPUT_DEVICE_CHANGE || m == WM_TOUCH || m == WM_GESTURE ||
                        (m >= 0x0245 && m <= 0x0257) || m == WM_APPCOMMAND;
-  return keys || mouse || frame || inputMethod || devices || m == WM_DROPFILES;
+  return isKeyInput(m) || mouse || frame || devices || m == WM_DROPFILES;
 }
 
 bool AnsweringWhileBusy::IsHeldInput(const MSG& Msg) const {
   const UINT m = Msg.message;
   if (!IsInput(m)) return false;
-  const bool keys = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_IME_STARTCOMPOSITION && m <= WM_IME_KEYLAST) ||
-                    (m >= WM_IME_SETCONTEXT && m <= WM_IME_KEYUP);
+  const bool keys = isKeyInput(m);
   const HWND root = rootOf(Msg.hwnd);
   const bool steers = steering_ == Steering::ProgressBoxAndClose;
   if (steers && root && root == boxWindow() && m != WM_DROPFILES) {

@@ -76,8 +76,7 @@ inline bool DesktopMade() {
 
 // Closes a handle as its owner goes.
 struct THandleCloser {
-  HANDLE Handle = nullptr;
-  THandleCloser() = default;
+  HANDLE Handle;
   explicit THandleCloser(HANDLE H) : Handle(H) {}
   THandleCloser(const THandleCloser&) = delete;
   THandleCloser& operator=(const THandleCloser&) = delete;
