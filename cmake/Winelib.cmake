@@ -92,6 +92,12 @@ endfunction()
 # fixture creates once, so window tests run side by side. The shards of the longest programs
 # are started first (COST), as ctest has no timings of its own on a first run.
 set(WINE_TEST ${CMAKE_SOURCE_DIR}/tools/wine-test)
+# How long one Winelib test program (or the prefix's making) may run before ctest stops it: a
+# backstop for a run that hangs, not a measure of speed. On a machine loaded far past its cores a
+# Wine program's start alone takes many minutes (12 to 14 at a load of 90 on 8 cores, most of the
+# suite's programs starting at once), and ctest's clock counts that too.
+set(WINE_TEST_TIMEOUT 3000 CACHE STRING "Seconds a Winelib test program may run before ctest stops it")
+
 function(add_wine_test name target)
   cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
   if(NOT ARG_SHARDS)
@@ -112,7 +118,7 @@ function(add_wine_test name target)
     set_tests_properties(${test} PROPERTIES
       FIXTURES_REQUIRED wineprefix
       COST ${ARG_SHARDS}
-      TIMEOUT 900)
+      TIMEOUT ${WINE_TEST_TIMEOUT})
   endforeach()
 endfunction()
 

@@ -14,6 +14,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/QueuedCharacters.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
 
@@ -124,6 +125,61 @@ LRESULT DispatchQueuedMessage(const MSG& Msg) {
   ScopedRestore<const MSG*> guard(queuedMessage);
   queuedMessage = &Msg;
   return DispatchMessageA(&Msg);
+}
+
+namespace {
+
+// The character a queued character message lost in its 8-bit form, for the message as the
+// loop hands it on.
+struct LostCharacter {
+  HWND Window = nullptr;
+  UINT Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  WCHAR Character = 0;
+};
+thread_local LostCharacter lostCharacter;
+
+}  // namespace
+
+bool PeekQueuedMessage(MSG& Msg) {
+  if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  lostCharacter = LostCharacter{};
+  switch (Msg.message) {
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSCHAR:
+    case WM_SYSDEADCHAR:
+    case WM_IME_CHAR:
+    case WM_CHARTOITEM:
+    case WM_MENUCHAR:
+    case EM_SETPASSWORDCHAR: {
+      // The character in the code page, as PeekMessageA gives it (the nearest letter, or '?').
+      const WCHAR wide = LOWORD(Msg.wParam);
+      if (wide < 0x80) break;
+      char bytes[2] = {};
+      const int n = WideCharToMultiByte(CP_ACP, 0, &wide, 1, bytes, 2, nullptr, nullptr);
+      if (n < 1) break;
+      WORD narrow = static_cast<unsigned char>(bytes[0]);
+      if (n == 2 && Msg.message == WM_IME_CHAR) narrow = static_cast<WORD>(narrow << 8 | static_cast<unsigned char>(bytes[1]));
+      WCHAR back[2] = {};
+      const bool kept = n == 1 && MultiByteToWideChar(CP_ACP, 0, bytes, 1, back, 2) == 1 && back[0] == wide;
+      Msg.wParam = MAKEWPARAM(narrow, HIWORD(Msg.wParam));
+      if (!kept && (Msg.message == WM_CHAR || Msg.message == WM_IME_CHAR))
+        lostCharacter = LostCharacter{Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam, wide};
+      break;
+    }
+  }
+  return true;
+}
+
+WCHAR TakeQueuedWideCharacter(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  const LostCharacter lost = lostCharacter;
+  if (lost.Character == 0 || lost.Window != Window || lost.Msg != Msg || lost.WParam != WParam ||
+      lost.LParam != LParam)
+    return 0;
+  lostCharacter = LostCharacter{};
+  return lost.Character;
 }
 
 // The window procedure of every control window: finds the control and hands it the

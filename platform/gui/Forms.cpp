@@ -8,6 +8,7 @@
 
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/gui/QueuedCharacters.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
 
@@ -2233,7 +2234,7 @@ void TApplication::adoptMainForm(TComponent* Instance) {
 // The message loop.
 
 bool TApplication::ProcessMessage(MSG& Msg) {
-  if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (!PeekQueuedMessage(Msg)) return false;
   if (Msg.message == WM_QUIT) {
     terminated_ = true;
     return true;

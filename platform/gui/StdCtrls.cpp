@@ -9,7 +9,9 @@
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/MemoTextStrings.h"
 #include "platform/gui/MemoTextView.h"
+#include "platform/gui/QueuedCharacters.h"
 #include "platform/gui/Themes.h"
+#include "platform/native/JetText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
 
@@ -476,12 +478,134 @@ UINT clipboardMessageOfKey(HWND AEdit, WPARAM AKey) {
 
 }  // namespace
 
+namespace {
+
+// The program's 8-bit text (cp1252, a character it lacks held as the database layer's escape) as
+// UTF-16, and back. (UTF-16 is held in std::u16string: wchar_t is the system's 16-bit type here,
+// which the standard library's own wide strings do not take.)
+std::u16string wideOfProgramText(std::string_view Text) {
+  const std::string utf8 = native::text::cp1252ToUtf8(Text);
+  if (utf8.empty()) return std::u16string();
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::u16string wide(static_cast<size_t>(std::max(0, n)), u'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), reinterpret_cast<LPWSTR>(wide.data()), n);
+  return wide;
+}
+
+std::string programTextOfWide(std::u16string_view Wide) {
+  if (Wide.empty()) return std::string();
+  const auto* units = reinterpret_cast<LPCWCH>(Wide.data());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(Wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(std::max(0, n)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(Wide.size()), utf8.data(), n, nullptr, nullptr);
+  return native::text::utf8ToCp1252(utf8);
+}
+
+// The system edit control's procedures: the one its class gives 8-bit callers, and its own for
+// UTF-16 (the 8-bit one is a plain function that CallWindowProcW would hand UTF-16 to unchanged).
+struct SystemEditProcedures {
+  WNDPROC Narrow = nullptr, Wide = nullptr;
+};
+const SystemEditProcedures& systemEditProcedures() {
+  static const SystemEditProcedures procedures = [] {
+    SystemEditProcedures p;
+    WNDCLASSA narrow{};
+    if (GetClassInfoA(nullptr, "EDIT", &narrow)) p.Narrow = narrow.lpfnWndProc;
+    WNDCLASSW wide{};
+    if (GetClassInfoW(nullptr, reinterpret_cast<LPCWSTR>(u"EDIT"), &wide)) p.Wide = wide.lpfnWndProc;
+    return p;
+  }();
+  return procedures;
+}
+
+// A box that writes its letters in one case (ES_LOWERCASE, ES_UPPERCASE) does so for the code
+// page's letters, as it always has; a character the code page lacks stays as it was given (the
+// database compares such characters as they are: in another case it would name another table).
+// While this lives, the box's system procedure changes no case.
+class CaseStyleSuspended {
+public:
+  explicit CaseStyleSuspended(HWND Window)
+      : window_(Window), cased_(GetWindowLongA(Window, GWL_STYLE) & (ES_LOWERCASE | ES_UPPERCASE)) {
+    if (cased_) SetWindowLongA(window_, GWL_STYLE, GetWindowLongA(window_, GWL_STYLE) & ~cased_);
+  }
+  ~CaseStyleSuspended() {
+    if (cased_) SetWindowLongA(window_, GWL_STYLE, GetWindowLongA(window_, GWL_STYLE) | cased_);
+  }
+  CaseStyleSuspended(const CaseStyleSuspended&) = delete;
+  CaseStyleSuspended& operator=(const CaseStyleSuspended&) = delete;
+  // Text in the box's case, for the code page's letters.
+  std::string Cased(const std::string& Text) const {
+    if (cased_ & ES_LOWERCASE) return AnsiLowerCase(Text);
+    if (cased_ & ES_UPPERCASE) return AnsiUpperCase(Text);
+    return Text;
+  }
+
+private:
+  HWND window_;
+  LONG cased_;
+};
+
+// The wide text of a window, read through its system procedure, in the program's 8-bit form.
+std::string wideWindowText(HWND Window, WNDPROC Procedure) {
+  const LRESULT length = CallWindowProcW(Procedure, Window, WM_GETTEXTLENGTH, 0, 0);
+  std::u16string wide(static_cast<size_t>(std::max<LRESULT>(0, length)) + 1, u'\0');
+  const LRESULT got = CallWindowProcW(Procedure, Window, WM_GETTEXT, static_cast<WPARAM>(wide.size()),
+                                      reinterpret_cast<LPARAM>(wide.data()));
+  wide.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, length)));
+  return programTextOfWide(wide);
+}
+
+}  // namespace
+
 void TCustomEdit::DefaultHandler(TMessage& Message) {
   if (Message.Msg == WM_KEYDOWN && WindowHandle()) {
     if (UINT command = clipboardMessageOfKey(WindowHandle(), Message.WParam)) {
       Perform(command, 0, 0);
       Message.Result = 0;
       return;
+    }
+  }
+  // A line's box holds what the user types or pastes as the system gives it, a character the
+  // code page lacks too (a pasted one reaches the window whole; a typed one lost it on its way
+  // here, and is handed to the window as it was typed). Its text, read and written, is the
+  // program's 8-bit text: such a character is held as the database layer's escape, so it is
+  // saved with the settings and names a table as the user sees it.
+  const SystemEditProcedures& system = systemEditProcedures();
+  if (WindowHandle() && !isMultiLine() && system.Wide && DefWndProc() == system.Narrow) {
+    const HWND window = WindowHandle();
+    switch (Message.Msg) {
+      case WM_CHAR:
+      case WM_IME_CHAR:
+        if (const WCHAR typed = TakeQueuedWideCharacter(window, Message.Msg, Message.WParam, Message.LParam)) {
+          const CaseStyleSuspended asTyped(window);
+          Message.Result = CallWindowProcW(system.Wide, window, Message.Msg, typed, Message.LParam);
+          return;
+        }
+        break;
+      case WM_GETTEXTLENGTH:
+        Message.Result = static_cast<LRESULT>(wideWindowText(window, system.Wide).size());
+        return;
+      case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<char*>(Message.LParam);
+        const size_t room = static_cast<size_t>(Message.WParam);
+        if (!buffer || room == 0) {
+          Message.Result = 0;
+          return;
+        }
+        const std::string text = wideWindowText(window, system.Wide);
+        const size_t n = std::min(text.size(), room - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+        Message.Result = static_cast<LRESULT>(n);
+        return;
+      }
+      case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(Message.LParam);
+        const CaseStyleSuspended caseOfCodePageOnly(window);
+        const std::u16string wide = wideOfProgramText(caseOfCodePageOnly.Cased(text ? text : ""));
+        Message.Result = CallWindowProcW(system.Wide, window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        return;
+      }
     }
   }
   TWinControl::DefaultHandler(Message);

@@ -14,6 +14,7 @@
 #include "dx/bars/dxBarManager.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/native/JetText.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
@@ -539,6 +540,51 @@ TEST_F(SettingsTest, ACharacterTheCodePageLacksIsKeptInEveryBox) {
   form = start();
   EXPECT_EQ(form->edTabela->Text(), table) << "the table's name reads back as the box had it";
   quit(form);
+}
+
+// A character the code page lacks, typed into the table's box by the user (as an input method
+// hands it over), is saved as the settings file's encoding allows: a plain file holds the
+// program's escape of it, a UTF-8 file the character itself; the next start shows it in the box.
+TEST_F(SettingsTest, ACharacterTypedInTheTableBoxThatTheCodePageLacksIsSavedAndShownAgain) {
+  struct Case {
+    const char* What;
+    std::string Start, Saved;
+  };
+  const Case cases[] = {
+      {"a plain file", "[Principal]\r\nedTabela_Text=tabela\r\n",
+       "edTabela_Text=" + native::text::utf8ToCp1252("tabela\xC5\x99\xF0\x9F\x98\x80") + "\r\n"},
+      {"a UTF-8 file", "\xEF\xBB\xBF[Principal]\r\nedTabela_Text=tabela\r\n",
+       "edTabela_Text=tabela\xC5\x99\xF0\x9F\x98\x80\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    writeBytes(iniPath, c.Start);
+    TFrmPrincipal* form = start();
+    guitest::showAndActivate(form);
+    const HWND box = form->edTabela->Handle();
+    // The first click leaves the file's box, which reads the file named there meanwhile (input
+    // dropped); the user clicks again once it has.
+    const TPoint inBox = form->edTabela->ClientToScreen(TPoint(form->edTabela->Width() - 4, form->edTabela->Height() / 2));
+    guitest::clickOnDisplay(inBox);
+    guitest::pumpUntilIdle();
+    if (GetFocus() != box) {
+      guitest::waitPastDoubleClickTime();
+      guitest::clickOnDisplay(inBox);
+      guitest::pumpUntilIdle();
+    }
+    ASSERT_EQ(GetFocus(), box);
+    guitest::pressKey(VK_END);
+    guitest::typeCharacters(u"\u0159\U0001F600");
+    EXPECT_EQ(guitest::editTextWide(box), u"tabela\u0159\U0001F600");
+    quit(form);
+    const std::string bytes = fileBytes(iniPath);
+    EXPECT_NE(bytes.find(c.Saved), std::string::npos) << bytes;
+
+    form = start();
+    EXPECT_EQ(guitest::editTextWide(form->edTabela->Handle()), u"tabela\u0159\U0001F600") << "shown again";
+    quit(form);
+    DeleteFile(iniPath);
+  }
 }
 
 // A program ended from the system while it saves its settings leaves nothing beside them; the

@@ -458,6 +458,31 @@ void pressKey(WORD VirtualKey, bool WithShift) {
   else pressWith({}, VirtualKey);
 }
 
+void typeCharacters(const std::u16string& Text) {
+  for (char16_t unit : Text) {
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+      i.type = INPUT_KEYBOARD;
+      i.ki.wScan = static_cast<WORD>(unit);
+      i.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+  }
+  pumpUntilInputTaken();
+}
+
+std::u16string editTextWide(HWND Edit) {
+  WNDCLASSW system{};
+  if (!GetClassInfoW(nullptr, reinterpret_cast<LPCWSTR>(u"EDIT"), &system)) return u"<no edit class>";
+  const LRESULT length = CallWindowProcW(system.lpfnWndProc, Edit, WM_GETTEXTLENGTH, 0, 0);
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  const LRESULT got = CallWindowProcW(system.lpfnWndProc, Edit, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                      reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(got));
+  return text;
+}
+
 void typeText(const std::string& Text) {
   for (char c : Text) {
     SHORT vk = VkKeyScanA(c);

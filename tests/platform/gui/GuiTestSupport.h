@@ -155,6 +155,12 @@ void pressKey(WORD VirtualKey, bool WithShift = false);
 void typeText(const std::string& Text);
 // Presses Key with the modifier keys held, released in the reverse order.
 void pressWith(std::initializer_list<WORD> Modifiers, WORD Key);
+// Types each UTF-16 unit of Text as a key of its own character, as an input method hands its
+// text to the window (an emoji as its two halves), then lets the window handle them.
+void typeCharacters(const std::u16string& Text);
+// The text a system edit control holds (UTF-16), read from the control itself, past the
+// program's procedures: what the user sees in it.
+std::u16string editTextWide(HWND Edit);
 
 // While it lives, Then runs right after Control's window procedure has handled the first
 // message Msg it gets (a press, say): what handling it left is read there, before a timer it
