@@ -267,6 +267,19 @@ protected:
     EXPECT_EQ(editText(), "Ana");
     EXPECT_TRUE(screenShowsEditorOver(row, nome));
   }
+  // The rows unsorted with their first values, and the editor on Ana's age, come to it from her
+  // name by a click: it has the keyboard and its whole text selected.
+  void openEditorOnAnasAge() {
+    view->DataController()->ClearSorting(false);
+    fillPeople();
+    pumpUntilIdle();
+    waitPastDoubleClickTime();
+    clickCell(0, nome);
+    waitPastDoubleClickTime();
+    clickCell(0, idade);
+    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }));
+    ASSERT_EQ(editText(), "30");
+  }
   // Letters typed into the editor and Enter reach Ana's record, after her name: the click on
   // her cell that opened the editor put the caret after the name, and header clicks keep it.
   void expectTypingReachesAnasRecord() {
@@ -445,16 +458,7 @@ TEST_F(AlwaysShownEditorTest, AValueTypedBeforeAHeaderClickIsSortedAndTypingGoes
                           {"a quick click", [&](const TPoint& P) { clickOnDisplay(view->Site()->ClientToScreen(P)); }}};
   for (const Click& click : clicks) {
     SCOPED_TRACE(click.Name);
-    view->DataController()->ClearSorting(false);
-    fillPeople();
-    pumpUntilIdle();
-    // The editor comes to the age from another cell, with its text selected.
-    waitPastDoubleClickTime();
-    clickCell(0, nome);
-    waitPastDoubleClickTime();
-    clickCell(0, idade);
-    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }));
-    ASSERT_EQ(editText(), "30");
+    ASSERT_NO_FATAL_FAILURE(openEditorOnAnasAge());
     typeText("4");
     ASSERT_EQ(editText(), "4");
     waitPastDoubleClickTime();
@@ -665,15 +669,7 @@ TEST_F(AlwaysShownEditorTest, TheUsersCaretAndSelectionStayAcrossEveryHeaderClic
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    view->DataController()->ClearSorting(false);
-    fillPeople();
-    pumpUntilIdle();
-    waitPastDoubleClickTime();
-    clickCell(0, nome);
-    waitPastDoubleClickTime();
-    clickCell(0, idade);
-    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }));
-    ASSERT_EQ(editText(), "30");
+    ASSERT_NO_FATAL_FAILURE(openEditorOnAnasAge());
     c.Place();
     ASSERT_EQ(editText(), c.Shown);
     Integer side = 1;
