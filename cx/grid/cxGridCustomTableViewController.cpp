@@ -183,8 +183,10 @@ void TcxGridEditingController::keepSelection() {
   FKeptSelection.reset();
   auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(FEdit);
   TcxCustomGridRecord* record = FController->FocusedRecord();
-  // Only a begun edit: an editor the user has not typed in shows its whole value selected.
-  if (!textEdit || !FEditingItem || !record || !FEdit->ModifiedAfterEnter()) return;
+  // Whatever the editor shows now is the user's: a begun edit, a caret he moved or put with a
+  // click, a selection he made, or the whole value the editor selected itself. A place kept
+  // and given back before is kept again, so that it lasts across any number of header clicks.
+  if (!textEdit || !FEditingItem || !record) return;
   FKeptSelection = KeptSelection{FEditingItem, record->RecordIndex(), textEdit->Text(), textEdit->GetSelectionStart(),
                                  textEdit->GetSelectionLength()};
 }
@@ -407,6 +409,14 @@ void TcxGridEditingController::UpdateEdit() {
   } else {
     putOutOfSight();
   }
+}
+
+void TcxGridEditingController::PlaceOverFocusedCell() {
+  if (!IsEditing() || !FEdit || FHiding || FPreparing) return;
+  TRect bounds;
+  const bool inView = placeInView(bounds);
+  const TRect shown = FEdit->BoundsRect();
+  if (inView ? FEditHidden || FUpdateNeeded || !EqualRect(&shown, &bounds) : !FEditHidden) UpdateEdit();
 }
 
 bool TcxGridEditingController::placeInView(TRect& ABounds) {
@@ -1310,10 +1320,13 @@ void TcxCustomGridTableController::RefreshEditor() {
     return;
   }
   TcxCustomGridRecord* record = FocusedRecord();
-  if (FEditingController->IsEditing() && (!record || !record->HasCells() || !FFocusedItem))
+  if (FEditingController->IsEditing() && (!record || !record->HasCells() || !FFocusedItem)) {
     FEditingController->HideEdit(false);
-  else
-    FEditingController->ShowEdit(FFocusedItem);
+    return;
+  }
+  FEditingController->ShowEdit(FFocusedItem);
+  // An editor already open on the focused item is left open as it is, but for its place.
+  if (FEditingController->EditingItem() == FFocusedItem) FEditingController->PlaceOverFocusedCell();
 }
 
 bool TcxCustomGridTableController::IsLayoutPending() {

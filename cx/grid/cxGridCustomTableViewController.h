@@ -96,6 +96,10 @@ public:
   // A cell laid out the editing item: the editor follows its bounds.
   void UpdateEditPosition(const TRect& ACellEditBounds);
   void UpdateEdit();
+  // An open editor goes where its focused cell is laid out now (out of sight when the cell is
+  // not in view), its value and the user's caret untouched: the focused record may have
+  // changed while its cells could not be laid out (inside an update bracket).
+  void PlaceOverFocusedCell();
 
 private:
   friend class TcxCustomGridTableController;
@@ -131,11 +135,12 @@ private:
   TRect FCellEditBounds{0, 0, 0, 0};
   // The record's value as the editor was last given it (or wrote it).
   Variant FRecordValue;
-  // Where the user left an always-shown editor he had typed in when it gave the keyboard to
-  // the grid itself (a click on a header): shown again on the same cell with the same text,
-  // the editor goes on from there instead of selecting its whole text, so that the next key
-  // adds to what was typed. The record is kept by its record index, which a sort does not
-  // change.
+  // Where the user left the caret and selection of an always-shown editor when it gave the
+  // keyboard to the grid itself (a click on a header): shown again on the same cell with the
+  // same text, the editor goes on from there instead of selecting its whole text, so that the
+  // next key goes where the user left off. Moving to another cell or record, or a text the
+  // program changed meanwhile, drops it. The record is kept by its record index, which a sort
+  // does not change.
   struct KeptSelection {
     TcxCustomGridTableItem* Item = nullptr;
     Integer RecordIndex = -1;

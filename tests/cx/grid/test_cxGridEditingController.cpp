@@ -267,13 +267,27 @@ protected:
     EXPECT_EQ(editText(), "Ana");
     EXPECT_TRUE(screenShowsEditorOver(row, nome));
   }
-  // A name typed into the editor and Enter reach Ana's record.
+  // The rows unsorted with their first values, and the editor on Ana's age, come to it from her
+  // name by a click: it has the keyboard and its whole text selected.
+  void openEditorOnAnasAge() {
+    view->DataController()->ClearSorting(false);
+    fillPeople();
+    pumpUntilIdle();
+    waitPastDoubleClickTime();
+    clickCell(0, nome);
+    waitPastDoubleClickTime();
+    clickCell(0, idade);
+    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }));
+    ASSERT_EQ(editText(), "30");
+  }
+  // Letters typed into the editor and Enter reach Ana's record, after her name: the click on
+  // her cell that opened the editor put the caret after the name, and header clicks keep it.
   void expectTypingReachesAnasRecord() {
     typeText("Bia");
     pressKey(VK_RETURN);
     Variant name;
     view->DataController()->GetValue(0, 0, name);
-    EXPECT_EQ(VarToStr(name), "Bia") << "the typed name reached Ana's record";
+    EXPECT_EQ(VarToStr(name), "AnaBia") << "the typed letters reached Ana's record where the caret was";
   }
 };
 
@@ -444,16 +458,7 @@ TEST_F(AlwaysShownEditorTest, AValueTypedBeforeAHeaderClickIsSortedAndTypingGoes
                           {"a quick click", [&](const TPoint& P) { clickOnDisplay(view->Site()->ClientToScreen(P)); }}};
   for (const Click& click : clicks) {
     SCOPED_TRACE(click.Name);
-    view->DataController()->ClearSorting(false);
-    fillPeople();
-    pumpUntilIdle();
-    // The editor comes to the age from another cell, with its text selected.
-    waitPastDoubleClickTime();
-    clickCell(0, nome);
-    waitPastDoubleClickTime();
-    clickCell(0, idade);
-    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }));
-    ASSERT_EQ(editText(), "30");
+    ASSERT_NO_FATAL_FAILURE(openEditorOnAnasAge());
     typeText("4");
     ASSERT_EQ(editText(), "4");
     waitPastDoubleClickTime();
@@ -473,6 +478,235 @@ TEST_F(AlwaysShownEditorTest, AValueTypedBeforeAHeaderClickIsSortedAndTypingGoes
     Variant age;
     view->DataController()->GetValue(0, 1, age);
     EXPECT_EQ(VarToStr(age), "41") << "Enter writes it into Ana's record";
+  }
+}
+
+// The program moves the focus to another record, inside an update bracket of the grid or of
+// the view or without one: the editor shows over the newly focused record's cell with its
+// value and the keyboard once the bracket ends (or once the keyboard comes back to the grid,
+// where the bracket ended without it), with no key, pointer move or repaint asked of the
+// user, and what is typed then reaches that record.
+TEST_F(AlwaysShownEditorTest, TheEditorShowsOverARecordTheProgramFocusesInsideAnUpdateBracket) {
+  grid->SetHeight(240);
+  auto* other = New<TEdit>(form);
+  other->SetParent(form);
+  other->SetBounds(10, 250, 80, 22);
+  struct Case {
+    const char* Name;
+    std::function<void()> Focus;
+    Integer Row;
+    const char* Text;
+  };
+  auto focusRow = [&](Integer ARow) { controller()->SetFocusedRecordIndex(ARow); };
+  auto clickOther = [&] {
+    waitPastDoubleClickTime();
+    clickAt(other, TPoint{10, 10});
+    ASSERT_TRUE(pumpUntil([&] { return other->Focused(); }));
+  };
+  const Case cases[] = {
+      {"no bracket", [&] { focusRow(2); }, 2, "Carla"},
+      {"the grid's bracket",
+       [&] {
+         grid->BeginUpdate();
+         focusRow(3);
+         grid->EndUpdate();
+       },
+       3, "Carlos"},
+      {"the view's bracket",
+       [&] {
+         view->BeginUpdate();
+         focusRow(1);
+         view->EndUpdate();
+       },
+       1, "Bruno"},
+      {"the data controller's bracket",
+       [&] {
+         view->DataController()->BeginUpdate();
+         focusRow(0);
+         view->DataController()->EndUpdate();
+       },
+       0, "Ana"},
+      {"the view's bracket inside the grid's",
+       [&] {
+         grid->BeginUpdate();
+         view->BeginUpdate();
+         focusRow(4);
+         view->EndUpdate();
+         grid->EndUpdate();
+       },
+       4, "Eva"},
+      {"two brackets of the grid, one inside the other",
+       [&] {
+         grid->BeginUpdate();
+         grid->BeginUpdate();
+         focusRow(2);
+         grid->EndUpdate();
+         grid->EndUpdate();
+       },
+       2, "Carla"},
+      {"a bracket that moves the focus twice",
+       [&] {
+         grid->BeginUpdate();
+         focusRow(4);
+         focusRow(3);
+         grid->EndUpdate();
+       },
+       3, "Carlos"},
+      {"a bracket that moves the focus away and back",
+       [&] {
+         view->BeginUpdate();
+         focusRow(0);
+         focusRow(3);
+         view->EndUpdate();
+       },
+       3, "Carlos"},
+      {"a bracket held while messages are handled",
+       [&] {
+         grid->BeginUpdate();
+         focusRow(1);
+         pumpUntilIdle();
+         grid->EndUpdate();
+       },
+       1, "Bruno"},
+      {"a bracket that moves to another column and back while messages are handled",
+       [&] {
+         view->BeginUpdate();
+         controller()->SetFocusedItem(idade);
+         pumpUntilIdle();
+         controller()->SetFocusedItem(nome);
+         pumpUntilIdle();
+         view->EndUpdate();
+       },
+       1, "Bruno"},
+      {"a bracket ended while another control has the keyboard, then Tab",
+       [&] {
+         clickOther();
+         grid->BeginUpdate();
+         focusRow(4);
+         focusRow(1);
+         grid->EndUpdate();
+         pumpUntilIdle();
+         pressKey(VK_TAB);
+       },
+       1, "Bruno"},
+      {"the keyboard leaves inside the bracket and the program gives it back",
+       [&] {
+         view->BeginUpdate();
+         focusRow(2);
+         other->SetFocus();
+         view->EndUpdate();
+         pumpUntilIdle();
+         view->Site()->SetFocus();
+       },
+       2, "Carla"},
+      {"the program gives the grid the keyboard inside the bracket",
+       [&] {
+         clickOther();
+         grid->BeginUpdate();
+         focusRow(4);
+         view->Site()->SetFocus();
+         grid->EndUpdate();
+       },
+       4, "Eva"},
+      {"the program focuses a record after the last bracket, the keyboard elsewhere, then Tab",
+       [&] {
+         clickOther();
+         grid->BeginUpdate();
+         grid->EndUpdate();
+         focusRow(3);
+         pumpUntilIdle();
+         pressKey(VK_TAB);
+       },
+       3, "Carlos"},
+  };
+  clickCell(0, nome);
+  ASSERT_TRUE(nome->Editing());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Focus();
+    ASSERT_EQ(focusedRow(), c.Row);
+    ASSERT_TRUE(pumpUntil([&] { return view->Site()->Focused() || (edit() && edit()->IsFocused()); }))
+        << "the grid has the keyboard";
+    pumpUntilIdle();
+    ASSERT_TRUE(nome->Editing()) << "the editor is open";
+    ASSERT_TRUE(edit());
+    EXPECT_TRUE(edit()->IsFocused()) << "with the keyboard";
+    EXPECT_EQ(editText(), c.Text);
+    EXPECT_TRUE(screenShowsEditorOver(c.Row, nome));
+  }
+  typeText("Q");
+  pressKey(VK_RETURN);
+  EXPECT_EQ(columnTextsOf(0), "Ana,Bruno,Carla,Q,Eva") << "the typed name reached the focused record";
+}
+
+// The user's place in the editor (a caret moved by a key or put by a click, a selection, a
+// begun edit) stays across every header click, slow or quick, while the focus stays on the
+// cell, so that the next key goes on from it; once the user moves to another cell and back,
+// the editor shows its whole value selected again.
+TEST_F(AlwaysShownEditorTest, TheUsersCaretAndSelectionStayAcrossEveryHeaderClickUntilTheUserMoves) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Place;
+    const char* Shown;    // the editor's text once placed
+    const char* Typed;    // typed after the header clicks
+    const char* Result;   // the editor's text then
+  };
+  const Case cases[] = {
+      {"a begun edit", [] { typeText("4"); }, "4", "1", "41"},
+      {"the caret moved to the end", [] { pressKey(VK_END); }, "30", "1", "301"},
+      {"the caret put at the start by a click",
+       [&] {
+         waitPastDoubleClickTime();
+         clickAt(edit(), TPoint{1, edit()->Height() / 2});
+       },
+       "30", "1", "130"},
+      {"a selection of the first digit",
+       [] {
+         pressKey(VK_HOME);
+         pressKey(VK_RIGHT, true);
+       },
+       "30", "5", "50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(openEditorOnAnasAge());
+    c.Place();
+    ASSERT_EQ(editText(), c.Shown);
+    Integer side = 1;
+    for (int click = 0; click < 3; ++click) {
+      SCOPED_TRACE("header click " + std::to_string(click + 1));
+      const TcxDataSortOrder order = idade->SortOrder() == soAscending ? soDescending : soAscending;
+      side = -side;
+      TPoint at = headerCentre(idade);
+      at.x += side * 8;
+      waitPastDoubleClickTime();
+      if (click % 2 == 0)
+        clickAt(view->Site(), at);
+      else
+        clickOnDisplay(view->Site()->ClientToScreen(at));
+      ASSERT_TRUE(pumpUntil([&] { return idade->SortOrder() == order; })) << "the click sorts by age";
+      ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }))
+          << "the editor shows again with the keyboard";
+      pumpUntilIdle();
+      EXPECT_EQ(view->ViewData()->GetRecordByRecordIndex(0)->Index(), focusedRow()) << "on Ana's record";
+      EXPECT_EQ(editText(), c.Shown);
+      EXPECT_TRUE(screenShowsEditorOver(focusedRow(), idade));
+    }
+    typeText(c.Typed);
+    EXPECT_EQ(editText(), c.Result) << "the key went where the user left the caret";
+
+    // Away to another cell and back: the user's place went with the move.
+    waitPastDoubleClickTime();
+    clickCell(focusedRow(), nome);
+    ASSERT_TRUE(pumpUntil([&] { return nome->Editing(); }));
+    waitPastDoubleClickTime();
+    clickCell(view->ViewData()->GetRecordByRecordIndex(0)->Index(), idade);
+    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }));
+    ASSERT_EQ(view->ViewData()->GetRecordByRecordIndex(0)->Index(), focusedRow());
+    ASSERT_EQ(editText(), c.Result);
+    typeText("7");
+    EXPECT_EQ(editText(), "7") << "the whole value was selected";
+    pressKey(VK_ESCAPE);
   }
 }
 
