@@ -2,6 +2,8 @@
 // given) with a text column of about 3 000 values: the time from a real click on that column's header
 // filter button to its drop-down open with every value listed, over several openings; then the
 // time from a click on one value of the drop-down to the grid painted with that value's rows.
+// Each time runs to the paint and on to the moment the window answers again (a WM_NULL from
+// another thread answered, the window's thread running the application's own loop meanwhile).
 //
 //   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 //   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_filterdropdown.exe [rows] [file]
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     auto* controller = static_cast<TcxGridTableController*>(view->Controller());
 
     constexpr int openings = 5;
-    std::vector<double> times;
+    std::vector<double> times, answered;
     Integer lines = 0;
     for (int run = 0; run < openings; ++run) {
       TcxGridColumnHeaderAreaViewInfo* button = filterButtonOf(view, "cidade");
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
       const TRect r = button->Bounds;
       const TPoint at = view->Site()->ClientToScreen(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
       auto start = std::chrono::steady_clock::now();
+      window_bench::AnswerProbe answer(form->Handle(), start);
       sendMouse(MOUSEEVENTF_LEFTDOWN, at);
       sendMouse(MOUSEEVENTF_LEFTUP, at);
       while (!controller->IsFilterPopupOpen()) {
@@ -85,6 +88,9 @@ int main(int argc, char** argv) {
       TcxGridFilterPopup* popup = controller->ExistingFilterPopup();
       RedrawWindow(popup->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       times.push_back(seconds(std::chrono::steady_clock::now() - start));
+      answer.Wait();
+      answered.push_back(std::max(times.back(), answer.Answered()));
+      if (!controller->IsFilterPopupOpen()) throw std::runtime_error("the drop-down closed by itself");
       lines = popup->ListBox()->Items()->Count();
       popup->CloseDropDown();
       pump();
@@ -104,23 +110,32 @@ int main(int argc, char** argv) {
     sendMouse(MOUSEEVENTF_MOVE, item);
     auto chosen = std::chrono::steady_clock::now();
     const strata_bench::CpuTimes cpuBefore = strata_bench::cpuTimes();
-    sendMouse(MOUSEEVENTF_LEFTDOWN, item);
-    sendMouse(MOUSEEVENTF_LEFTUP, item);
-    while (controller->IsFilterPopupOpen() || view->DataController()->GetRowCount() == before) {
-      pump();
-      if (seconds(std::chrono::steady_clock::now() - chosen) > 120) throw std::runtime_error("no value was applied");
+    double applied = 0, appliedAnswered = 0;
+    {
+      window_bench::AnswerProbe answer(form->Handle(), chosen);
+      sendMouse(MOUSEEVENTF_LEFTDOWN, item);
+      sendMouse(MOUSEEVENTF_LEFTUP, item);
+      while (controller->IsFilterPopupOpen() || view->DataController()->GetRowCount() == before) {
+        pump();
+        if (seconds(std::chrono::steady_clock::now() - chosen) > 120) throw std::runtime_error("no value was applied");
+      }
+      RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      applied = seconds(std::chrono::steady_clock::now() - chosen);
+      answer.Wait();
+      appliedAnswered = std::max(applied, answer.Answered());
     }
-    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const double applied = seconds(std::chrono::steady_clock::now() - chosen);
     const strata_bench::CpuTimes cpuAfter = strata_bench::cpuTimes();
     std::sort(times.begin(), times.end());
-    std::printf("a value chosen by a click to the grid painted with its %d rows: %.3f s (CPU %.3f s user, %.3f s "
-                "system)\n",
-                static_cast<int>(view->DataController()->GetRowCount()), applied, cpuAfter.user - cpuBefore.user,
-                cpuAfter.system - cpuBefore.system);
+    std::sort(answered.begin(), answered.end());
+    std::printf("a value chosen by a click to the grid painted with its %d rows: %.3f s, to the window answering "
+                "%.3f s (CPU %.3f s user, %.3f s system, with %.1f s of the window idle)\n",
+                static_cast<int>(view->DataController()->GetRowCount()), applied, appliedAnswered,
+                cpuAfter.user - cpuBefore.user, cpuAfter.system - cpuBefore.system, window_bench::AnswerProbe::Since);
     std::printf("%d records, drop-down of cidade with %d lines: click to open and painted, %d openings: "
-                "min %.3f s, median %.3f s, max %.3f s\n",
+                "min %.3f s, median %.3f s, max %.3f s; to the window answering: min %.3f s, median %.3f s, "
+                "max %.3f s\n",
                 static_cast<int>(form->Tabela->RecordCount()), static_cast<int>(lines), openings, times.front(),
-                times[times.size() / 2], times.back());
+                times[times.size() / 2], times.back(), answered.front(), answered[answered.size() / 2],
+                answered.back());
   });
 }

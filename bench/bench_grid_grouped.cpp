@@ -7,7 +7,13 @@
 // collapsed group rows, timed per page.
 //
 //   cd build; export WINEPREFIX=$PWD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-//   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_grid_grouped.exe [rows] [file]
+//   WINELOADER=/usr/lib/wine/wine64 xvfb-run -a -s "-screen 0 1280x1024x24" bench/bench_grid_grouped.exe [rows] [file] [table]
+//
+// The grouping's time runs to the paint and on to the moment the window answers again (a
+// WM_NULL from another thread answered, the window's thread running the application's own
+// loop meanwhile), with the step's processor time. The table is "agrupar" unless given:
+// "domicilios" is the sample's own table with a column "cidade" added (as bench_open makes it),
+// so the grid has eleven columns; the file is then made with that column when it is not there.
 //
 // Beside the sample table of the file (written as bench_grid writes it) it makes the table
 // "agrupar" once: the sample's id and income and a text column "cidade" of 3 000 values. The
@@ -18,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,10 +60,14 @@ TcxGridColumnHeaderViewInfo* headerCell(TcxGridDBTableView* AView, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  return window_bench::run("bench_grid_grouped", argc, argv, 100000, [](TFrmPrincipal* form, const std::string& file) {
+  // The table may be the sample's own with its towns ("domicilios", as bench_open makes it):
+  // the grid then has the sample's ten columns beside cidade.
+  const std::string table = argc > 3 ? argv[3] : "agrupar";
+  if (table != "agrupar" && argc > 2) memory_bench::ensureSurveyDatabaseWithTowns(argv[2], std::atoi(argv[1]));
+  return window_bench::run("bench_grid_grouped", argc, argv, 100000, [&table](TFrmPrincipal* form, const std::string& file) {
     memory_bench::ensureGroupingTable(file);
     form->EdArquivo->SetFileName(memory_bench::drivePath(file));
-    form->edTabela->SetText("agrupar");
+    form->edTabela->SetText(table);
     form->BtnAbrirBanco->Click();
     if (!form->Tabela->Active()) throw std::runtime_error("Abrir did not open the table" + window_bench::lastBox());
     SetForegroundWindow(form->Handle());
@@ -99,20 +110,30 @@ int main(int argc, char** argv) {
     sendMouse(MOUSEEVENTF_LEFTDOWN, from);
     for (int i = 1; i <= 4; ++i)
       sendMouse(MOUSEEVENTF_MOVE, TPoint{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+    const strata_bench::CpuTimes cpuBefore = strata_bench::cpuTimes();
     auto start = std::chrono::steady_clock::now();
-    sendMouse(MOUSEEVENTF_LEFTUP, to);
-    UpdateWindow(site->Handle());
-    double grouped = seconds(std::chrono::steady_clock::now() - start);
+    double grouped = 0;
+    {
+      window_bench::AnswerProbe answer(form->Handle(), start);
+      sendMouse(MOUSEEVENTF_LEFTUP, to);
+      UpdateWindow(site->Handle());
+      grouped = seconds(std::chrono::steady_clock::now() - start);
+      answer.Wait();
+      const strata_bench::CpuTimes cpuAfter = strata_bench::cpuTimes();
+      std::printf("%d records grouped by cidade into %d group rows: drop to painted %.3f s, to the window answering "
+                  "%.3f s (longest silence %.3f s; CPU %.3f s)\n",
+                  static_cast<int>(records), static_cast<int>(view->ViewData()->RecordCount()), grouped,
+                  std::max(grouped, answer.Answered()), answer.LongestSilence(),
+                  cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system);
+    }
     Integer groups = view->ViewData()->RecordCount();
     if (view->GroupedItemCount() != 1) throw std::runtime_error("the drop did not group the view");
-    std::printf("%d records grouped by cidade into %d group rows: drop to painted %.3f s\n", static_cast<int>(records),
-                static_cast<int>(groups), grouped);
     // The same order through the sqlite3 command line on a copy of the table whose text
     // collates NOCASE (the command line knows no collation of the engine's), best of three.
     const std::string folder = strata_bench::makeTempFolder("bench-grid-grouped");
     const std::string copy = folder + "/agrupar.db", script = folder + "/order.sql";
-    strata_bench::copyTableForCommandLine(file, "agrupar", copy);
-    strata_bench::writeFile(script, "select id, cidade, renda from agrupar order by cidade;\n");
+    strata_bench::copyTableForCommandLine(file, table, copy);
+    strata_bench::writeFile(script, "select * from " + table + " order by cidade;\n");
     double cli = 1e9;
     for (int i = 0; i < 3; ++i) cli = std::min(cli, strata_bench::runCommandLine(SQLITE3_CLI, copy, script));
     strata_bench::removeFolder(folder);

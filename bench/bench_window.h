@@ -5,6 +5,7 @@
 // failure is printed under the benchmark's name and gives exit status 1.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,62 @@ inline void pump() {
     DispatchMessageW(&msg);
   }
 }
+
+// When a step's window answers again. A thread of the probe's own sends the window WM_NULL
+// (SendMessageTimeout) one after the other, as a user's system asks whether a window hangs,
+// while the window's thread runs the application's own loop (its messages and its idle work,
+// as the program's window does). A probe answered later than Slow after it was sent is a
+// silence. Wait() returns once the step is over: Since seconds after Start with no silence
+// in the last Since seconds; Answered() is then the end of the last silence (or Start when
+// there was none), in seconds from Start.
+class AnswerProbe {
+public:
+  static constexpr double Slow = 0.1, Since = 1.5;
+
+  AnswerProbe(HWND AWindow, std::chrono::steady_clock::time_point AStart) : FWindow(AWindow), FStart(AStart) {
+    FThread = CreateThread(nullptr, 0, &AnswerProbe::probe, this, 0, nullptr);
+  }
+  ~AnswerProbe() {
+    InterlockedExchange(&FStop, 1);
+    while (WaitForSingleObject(FThread, 10) == WAIT_TIMEOUT) pump();
+    CloseHandle(FThread);
+  }
+
+  void Wait() {
+    for (;;) {
+      const double now = seconds(std::chrono::steady_clock::now() - FStart);
+      const double lastSilence = FLastSilenceEnd.load();
+      if (now > Since && now - lastSilence > Since) return;
+      Application->HandleMessage();
+    }
+  }
+  double Answered() const { return FLastSilenceEnd.load(); }
+  double LongestSilence() const { return FLongest.load(); }
+
+private:
+  static DWORD WINAPI probe(void* AProbe) {
+    auto* self = static_cast<AnswerProbe*>(AProbe);
+    while (!self->FStop) {
+      const auto sent = std::chrono::steady_clock::now();
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(self->FWindow, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result);
+      const auto answered = std::chrono::steady_clock::now();
+      const double took = seconds(answered - sent);
+      if (took > Slow) {
+        self->FLastSilenceEnd = seconds(answered - self->FStart);
+        if (took > self->FLongest) self->FLongest = took;
+      }
+      Sleep(10);
+    }
+    return 0;
+  }
+
+  HWND FWindow;
+  std::chrono::steady_clock::time_point FStart;
+  HANDLE FThread = nullptr;
+  volatile LONG FStop = 0;
+  std::atomic<double> FLastSilenceEnd{0}, FLongest{0};
+};
 
 // One mouse event at a screen point, as the system delivers it, then the messages it caused.
 inline void sendMouse(DWORD AFlags, const TPoint& AScreen) {

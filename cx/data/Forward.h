@@ -4,6 +4,9 @@
 // header that only names one of them (a pointer, a reference, a parameter) includes this
 // instead of the definition, so that changing a class rebuilds only the sources that use it.
 
+// --- DistinctValues
+class DistinctValues;
+
 // --- cxDataStorage
 class TcxValueType;
 class TcxStringValueType;

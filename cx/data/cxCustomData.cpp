@@ -1377,19 +1377,27 @@ bool TcxCustomDataController::RankComparedValues(TcxCustomDataField* AField, con
   // values) the values are too varied for ranks to pay for their memory.
   const size_t most = std::max<size_t>(4096, ARecords.size() / 4);
   DistinctValues distinct;
-  ARanks.assign(static_cast<size_t>(size), 0);
-  Variant value;
-  for (Integer record : ARecords) {
-    GetComparedValue(record, AField, value);
-    if (!DistinctValues::CanHold(value)) {
-      ARanks.clear();
-      return false;
-    }
-    bool added;
-    ARanks[static_cast<size_t>(record)] = distinct.Add(value, added);
-    if (added && static_cast<size_t>(distinct.Count()) > most) {
-      ARanks.clear();
-      return false;
+  // A field compared by its stored value is numbered by the storage, which reads each slot once
+  // and makes a value once per distinct slot; other values are read record by record.
+  TcxValueDef* def = AField->ValueDef();
+  const bool stored = AField->CompareMode == 1 && def && !(IsGridMode() && IsProviderField(AField));
+  if (stored) {
+    if (!FDataStorage->NumberRecordValues(ARecords, def, distinct, most, ARanks)) return false;
+  } else {
+    ARanks.assign(static_cast<size_t>(size), 0);
+    Variant value;
+    for (Integer record : ARecords) {
+      GetComparedValue(record, AField, value);
+      if (!DistinctValues::CanHold(value)) {
+        ARanks.clear();
+        return false;
+      }
+      bool added;
+      ARanks[static_cast<size_t>(record)] = distinct.Add(value, added);
+      if (added && static_cast<size_t>(distinct.Count()) > most) {
+        ARanks.clear();
+        return false;
+      }
     }
   }
   // The distinct values in their order; values comparing equal share the rank of the first.

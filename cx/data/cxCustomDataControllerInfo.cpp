@@ -576,6 +576,11 @@ bool TcxCustomDataControllerInfo::sortByRanks() {
       (provider->PrevRecordIndex() != cxNoRecordIndex || provider->NextRecordIndex() != cxNoRecordIndex))
     return false;
   FRanks.assign(FTotalSortingFields.size(), {});
+  for (std::vector<Integer>& ranks : FRanks) {
+    if (FSpareRanks.empty()) break;
+    ranks = std::move(FSpareRanks.back());
+    FSpareRanks.pop_back();
+  }
   for (size_t i = 0; i < FTotalSortingFields.size(); ++i) {
     TcxCustomDataField* field = FTotalSortingFields[i].Field;
     if (FDataController->RankComparedValues(field, FRecordList, FRanks[i])) continue;
@@ -914,8 +919,16 @@ void TcxCustomDataControllerInfo::Update() {
     filterRecords();
   }
   {
-    // The sort's ranks serve the groups built right after it, and hold for nothing else.
-    ScopeExit dropRanks([this] { FRanks = {}; });
+    // The sort's ranks serve the groups built right after it, and hold for nothing else; their
+    // room serves the next sort, while there are records.
+    ScopeExit dropRanks([this] {
+      for (std::vector<Integer>& ranks : FRanks) {
+        ranks.clear();
+        if (ranks.capacity() > 0 && !FRecordList.empty()) FSpareRanks.push_back(std::move(ranks));
+      }
+      FRanks = {};
+      if (FRecordList.empty()) FSpareRanks = {};
+    });
     if (work & (ciGrouping | ciSorting)) sortRecords();
     if (work & (ciRefresh | ciGrouping | ciSorting)) updatePositions();
     if (work & ciGrouping) buildGroups();

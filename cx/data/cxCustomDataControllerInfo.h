@@ -285,6 +285,10 @@ private:
   // Per entry of FTotalSortingFields, the ranks of its values by record index while a
   // rebuild sorts and groups (RankComparedValues); empty for an entry compared pair by pair.
   std::vector<std::vector<Integer>> FRanks;
+  // The rank tables of the rebuilds before, kept empty with their room for the next: a table
+  // by record index of a million records is megabytes, which the system would otherwise hand
+  // out anew, page by page, to every sort. Given back when the records are gone.
+  std::vector<std::vector<Integer>> FSpareRanks;
   std::unique_ptr<TcxDataGroups, TObjectDeleter> FGroups;
   std::unique_ptr<TcxDataSelection, TObjectDeleter> FSelection;
   Memory FMemory;

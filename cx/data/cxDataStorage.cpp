@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cx/data/DistinctValues.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/data/FMTBcd.h"
 #include "platform/data/SqlTimSt.h"
@@ -1312,6 +1313,106 @@ bool TcxDataStorage::RankRecords(const std::vector<Integer>& ARecords, TcxValueD
   for (size_t i = 0; i < keyed.size(); ++i) {
     if (i == 0 || keyed[i].first != keyed[i - 1].first) ++rank;
     ARanks[static_cast<size_t>(keyed[i].second)] = rank;
+  }
+  return true;
+}
+
+namespace {
+
+// The numbers of the slot contents a pass has met (SlotNumbers::Find answers -1 for one not
+// met): an open table probed in a line, as a million lookups of a few thousand keys want.
+class SlotNumbers {
+public:
+  SlotNumbers() : FSlots(1024) {}
+  Integer Find(UInt64 AKey) const {
+    for (size_t i = place(AKey);; i = (i + 1) & (FSlots.size() - 1)) {
+      const Slot& slot = FSlots[i];
+      if (slot.Number == 0) return -1;
+      if (slot.Key == AKey) return slot.Number - 1;
+    }
+  }
+  size_t Count() const { return FCount; }
+  void Add(UInt64 AKey, Integer ANumber) {
+    if ((FCount + 1) * 2 > FSlots.size()) grow();
+    insert(AKey, ANumber + 1);
+    ++FCount;
+  }
+
+private:
+  struct Slot {
+    UInt64 Key = 0;
+    Integer Number = 0;  // the number + 1; 0: an empty place
+  };
+  size_t place(UInt64 AKey) const {
+    return static_cast<size_t>((AKey * 0x9E3779B97F4A7C15ULL) >> 32) & (FSlots.size() - 1);
+  }
+  void insert(UInt64 AKey, Integer AStored) {
+    size_t i = place(AKey);
+    while (FSlots[i].Number != 0) i = (i + 1) & (FSlots.size() - 1);
+    FSlots[i] = Slot{AKey, AStored};
+  }
+  void grow() {
+    std::vector<Slot> old(FSlots.size() * 2);
+    old.swap(FSlots);
+    for (const Slot& slot : old)
+      if (slot.Number != 0) insert(slot.Key, slot.Number);
+  }
+  std::vector<Slot> FSlots;
+  size_t FCount = 0;
+};
+
+}  // namespace
+
+bool TcxDataStorage::NumberRecordValues(const std::vector<Integer>& ARecords, TcxValueDef* AValueDef,
+                                        DistinctValues& ADistinct, size_t AMost, std::vector<Integer>& ANumbers) {
+  ANumbers.clear();
+  const size_t width = static_cast<size_t>(AValueDef->DataSize());
+  if (width > sizeof(UInt64)) return false;
+  const Integer size = cxRecordTableSize(ARecords);
+  if (size < 0) return false;
+  ANumbers.assign(static_cast<size_t>(size), 0);
+  SlotNumbers bySlot;
+  Integer nullNumber = -1;
+  Variant value;
+  // The number of the value just read into value; false when it cannot be numbered here.
+  auto numberOf = [&](Integer& ANumber) {
+    if (!DistinctValues::CanHold(value)) return false;
+    bool added;
+    ANumber = ADistinct.Add(value, added);
+    return !added || static_cast<size_t>(ADistinct.Count()) <= AMost;
+  };
+  const size_t offset = static_cast<size_t>(AValueDef->Offset()) + 1;
+  for (Integer record : ARecords) {
+    Integer& number = ANumbers[static_cast<size_t>(record)];
+    Byte* b = buffer(record);
+    if (b && ValueDefFor(record, AValueDef) != AValueDef) {
+      ANumbers.clear();
+      return false;
+    }
+    // A record without a buffer reads as Null, as GetValue gives it.
+    if (!b || AValueDef->IsNullIn(b)) {
+      if (nullNumber < 0) {
+        value = Null();
+        if (!numberOf(nullNumber)) {
+          ANumbers.clear();
+          return false;
+        }
+      }
+      number = nullNumber;
+      continue;
+    }
+    UInt64 key = 0;
+    std::memcpy(&key, b + offset, width);
+    number = bySlot.Find(key);
+    if (number >= 0) continue;
+    AValueDef->GetValue(b, value);
+    if (!numberOf(number)) {
+      ANumbers.clear();
+      return false;
+    }
+    // Slots that each hold a value of their own (a variant column's) are many: past AMost
+    // of them the values are read without being remembered by slot.
+    if (bySlot.Count() < AMost) bySlot.Add(key, number);
   }
   return true;
 }

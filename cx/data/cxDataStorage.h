@@ -573,6 +573,16 @@ public:
   // and one sort of numbers; false, with nothing ranked, when the type has no order keys (or
   // a value has none) or a record index is below 0.
   bool RankRecords(const std::vector<Integer>& ARecords, TcxValueDef* AValueDef, std::vector<Integer>& ARanks);
+  // For a pass that numbers the values of many records: ANumbers[record] is the number in
+  // ADistinct of the value GetValue gives for the record (ordinary records; ANumbers indexed by
+  // record index, a record not in ARecords left at 0). A value is made once per distinct slot
+  // content, not once per record: a slot holds its value or a reference to it (a text's shared
+  // block), so equal slots hold equal values, and a column repeating a few texts is read as a
+  // few values. False, with nothing numbered, when the column's slot is wider than eight bytes,
+  // a record index is below 0 or a record is of another set of columns, a value is one
+  // DistinctValues cannot hold, or more than AMost distinct values are met.
+  bool NumberRecordValues(const std::vector<Integer>& ARecords, TcxValueDef* AValueDef, DistinctValues& ADistinct,
+                          size_t AMost, std::vector<Integer>& ANumbers);
   // True when the value is Null; otherwise APtr designates the value.
   bool GetValuePointer(Integer ARecordIndex, TcxValueDef* AValueDef, const void*& APtr);
 

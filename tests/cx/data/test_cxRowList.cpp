@@ -367,6 +367,86 @@ TEST_F(RowListTest, GroupsJoinTextsThatCompareEqual) {
   EXPECT_EQ(texts, (std::vector<std::string>{"", "ana", "Ana", "ANA", "ána", "b", "B"}));
 }
 
+// Columns compared through their values, grouped and sorted on their own: short texts (held
+// in their slots) and long ones (held in shared blocks) differing in case and accents, wide
+// texts, a variant column of texts, integers of two sizes, doubles equal to them and Nulls
+// (not the empty variant, whose ranked order differs from the pairwise one),
+// a decimal column (wider than a reference), with ties, Nulls and a record never written.
+// The records follow the pairwise comparison, and each group is one run of records that
+// compare equal, the next group starting where the comparison differs.
+TEST_F(RowListTest, GroupedValuesFollowThePairwiseComparisonForEveryKindOfSlot) {
+  struct Column {
+    const char* Name;
+    TcxValueTypeClass Type;
+    bool ByValue;
+    std::vector<Variant> Values;
+  };
+  const Column columns[] = {
+      {"short and long texts", TcxStringValueType::Instance(), false,
+       {Variant(std::string("b")), Variant(std::string("A")), Variant(std::string("a")), Variant(std::string("á")), Variant(std::string("")), Variant(std::string("cidade 12")),
+        Variant(std::string("Cidade 12")), Variant(std::string("cidade 120")), Variant(std::string("Cidade Á longa")), Variant(std::string("cidade á longa")),
+        Variant(std::string("ab"))}},
+      {"wide texts", TcxWideStringValueType::Instance(), false,
+       {Variant::MakeOleStr("Zé"), Variant::MakeOleStr("ze"), Variant::MakeOleStr("São Paulo"),
+        Variant::MakeOleStr("SÃO PAULO"), Variant::MakeOleStr("são paulo "), Variant::MakeOleStr("")}},
+      {"mixed variants", TcxVariantValueType::Instance(), true,
+       {Variant(10), Variant(std::string("abc")), Variant(10.0), Variant(2), Variant(static_cast<long long>(2)),
+        Variant(2.5), Variant(std::string("ABC")), Variant(-1)}},
+      {"texts by value", TcxStringValueType::Instance(), true,
+       {Variant(std::string("x")), Variant(std::string("X")), Variant(std::string("longer text")), Variant(std::string("Longer Text")), Variant(std::string("y"))}},
+      {"decimals by value", TcxFMTBcdValueType::Instance(), true,
+       {Variant(1.5), Variant(-2.25), Variant(1.5), Variant(0.0), Variant(1e6)}},
+  };
+  for (const Column& column : columns) {
+    SCOPED_TRACE(column.Name);
+    Integer item = DC->AddTestItem(column.Type);
+    DC->SetItemCompareByValue(item, column.ByValue);
+    {
+      UpdateLock<TcxCustomDataController> lock(DC);
+      DC->ClearSorting(false);
+      DC->Groups()->ChangeGroupIndex(item, -1);
+      DC->SetRecordCount(0);
+      DC->SetRecordCount(400);
+      for (Integer r = 0; r < 399; ++r) {
+        size_t k = static_cast<size_t>((r * 31) % (static_cast<Integer>(column.Values.size()) + 1));
+        DC->SetValue(r, Id, r);
+        DC->SetValue(r, item, k == column.Values.size() ? Null() : column.Values[k]);
+      }
+    }
+    TcxCustomDataField* field = DC->Fields()->Items(item);
+    for (TcxDataSortOrder order : {soAscending, soDescending}) {
+      {
+        UpdateLock<TcxCustomDataController> lock(DC);
+        DC->Groups()->ChangeGroupIndex(item, -1);
+        DC->Groups()->ChangeGroupIndex(item, 0);
+        DC->ChangeSortOrder(item, order);
+      }
+      const char* way = order == soAscending ? "ascending" : "descending";
+      std::vector<Integer> expected = pairwiseOrder(DC, {{field, order}});
+      ASSERT_EQ(recordList(), expected) << way;
+      // The groups, as runs of records that compare equal.
+      std::vector<std::vector<Integer>> runs;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        if (i == 0 || DC->CompareRecordsByItem(expected[i - 1], expected[i], {field, order}) != 0) runs.emplace_back();
+        runs.back().push_back(expected[i]);
+      }
+      TcxDataControllerGroups* groups = DC->Groups();
+      std::vector<std::vector<Integer>> shown;
+      for (Integer top = 0; top < groups->GetChildCount(-1); ++top) {
+        std::vector<Integer> records;
+        groups->LoadRecordIndexes(records, groups->GetChildDataGroupIndex(-1, top));
+        shown.push_back(records);
+      }
+      EXPECT_EQ(shown, runs) << way;
+    }
+    {
+      UpdateLock<TcxCustomDataController> lock(DC);
+      DC->Groups()->ChangeGroupIndex(item, -1);
+      DC->ClearSorting(false);
+    }
+  }
+}
+
 TEST_F(RowListTest, SortingChangesAreReportedOnceAfterTheBracket) {
   Fill(50);
   TObjectPtr<TEventCounter> counter(New<TEventCounter>());
