@@ -278,7 +278,7 @@ std::string lowerAscii(std::string s) {
 struct Statement {
   sqlite3_stmt* st = nullptr;
   // The result columns that are a column read through its reading function (see JetSql.h).
-  std::vector<std::pair<std::string, std::string>> readResults;
+  std::vector<jetsql::Rewrite::ReadResult> readResults;
   Statement() = default;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -449,6 +449,18 @@ struct JetDatabase::Impl {
     std::string utf8 = text::cp1252ToUtf8(cp1252Sql);
     jetsql::Rewrite rw = jetsql::rewrite(utf8, readingsOf(utf8));
     s.readResults = rw.readResults;
+    // A column read through its reading function is still the column of its table, which
+    // SQLite no longer tells of an expression: the one table the statement names that has it.
+    for (jetsql::Rewrite::ReadResult& r : s.readResults) {
+      int tables = 0;
+      for (const std::string& name : jetsql::namesIn(utf8)) {
+        auto table = schemaCache.readings.find(name);
+        if (table == schemaCache.readings.end() || !table->second.count(r.column)) continue;
+        r.table = name;
+        ++tables;
+      }
+      if (tables != 1) r.table.clear();
+    }
     StatementObserver* observer = statementObserver.load(std::memory_order_acquire);
     int columns = 0;
     if (rw.needsColumnCount()) {
@@ -760,12 +772,14 @@ void describeColumns(const Statement& s, std::vector<ColumnInfo>& columns, std::
     info.name = text::utf8ToCp1252(name ? name : "");
     DeclaredType d = parseDeclaration(sqlite3_column_decltype(st, c));
     // A column read through its reading function keeps its type.
+    const jetsql::Rewrite::ReadResult* read = nullptr;
     if (!d.known && name) {
       const std::string lower = lowerAscii(name);
-      for (const auto& [result, reading] : s.readResults)
-        if (result == lower) {
+      for (const jetsql::Rewrite::ReadResult& r : s.readResults)
+        if (r.name == lower) {
           d.known = true;
-          d.type = reading == kYesNoFunction ? JetType::Boolean : JetType::DateTime;
+          d.type = r.reading == kYesNoFunction ? JetType::Boolean : JetType::DateTime;
+          read = &r;
         }
     }
     const char* table = sqlite3_column_table_name(st, c);
@@ -773,6 +787,10 @@ void describeColumns(const Statement& s, std::vector<ColumnInfo>& columns, std::
     if (table && origin) {
       info.baseTable = text::utf8ToCp1252(table);
       info.baseColumn = text::utf8ToCp1252(origin);
+    } else if (read && !read->table.empty()) {
+      // The column its reading function reads: written back as it was before it was read so.
+      info.baseTable = text::utf8ToCp1252(read->table);
+      info.baseColumn = text::utf8ToCp1252(read->column);
     }
     typed[static_cast<size_t>(c)] = d.known;
     info.computed = !d.known;

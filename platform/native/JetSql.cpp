@@ -283,11 +283,12 @@ class Rewriter {
     }
     if (coreLast == npos || coreFirst == npos || !closes_[coreLast] || chainStart(coreLast) != coreFirst) return;
     const std::string& reading = opens_[coreFirst];
+    const std::string column = lowerName(text(coreLast), toks_[coreLast].kind);
     if (alias != npos) {
-      result.readResults.emplace_back(lowerName(text(alias), toks_[alias].kind), reading);
+      result.readResults.push_back({lowerName(text(alias), toks_[alias].kind), reading, column, {}});
       return;
     }
-    result.readResults.emplace_back(lowerName(text(coreLast), toks_[coreLast].kind), reading);
+    result.readResults.push_back({column, reading, column, {}});
     before_[last + 1] += " AS " + std::string(text(coreLast));
   }
 

@@ -58,9 +58,14 @@ struct Rewrite {
   std::string representative;          // the min(...) term choosing a group's row when the
                                        // first stored row cannot be named; empty: none
   size_t representativeAt = none;      // after a written top-level ORDER BY: where the term goes
-  // The result columns that are a column read through its reading function: lower-case name,
-  // function (kYesNoFunction, kDateFunction).
-  std::vector<std::pair<std::string, std::string>> readResults;
+  // The result columns that are a column read through its reading function.
+  struct ReadResult {
+    std::string name;     // the result column's lower-case name
+    std::string reading;  // the function (kYesNoFunction, kDateFunction)
+    std::string column;   // the lower-case name of the column read
+    std::string table;    // the lower-case name of its table, where the caller could tell it
+  };
+  std::vector<ReadResult> readResults;
 
   bool needsColumnCount() const { return order == Order::ByAllColumns || distinctGroupAt != none; }
 };

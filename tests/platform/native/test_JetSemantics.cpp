@@ -597,6 +597,41 @@ TEST(JetYesNo, EveryStoredSpellingOfYesAndNoMeansTheSameInEveryPartOfAStatement)
 // written as text, a cut sequence, an overlong form): they come as bytes, which no text of the
 // column matches, while every UTF-8 text (a character outside the code page included) comes as
 // text.
+// A Yes/No or Date/Time column read through its reading function is still its table's column:
+// the result names the table and the column it is written back to (a grid's data set edits a
+// table with such columns), under its own name or an alias; where two tables the statement names
+// both have it, it names none.
+TEST(JetReadColumns, AColumnReadThroughItsReadingKeepsItsTableAndColumn) {
+  TempDir dir;
+  JetDatabase db = newSqlite(dir);
+  db.execute("CREATE TABLE Medidas (Quando DATETIME, Peso DOUBLE, Ativo BOOLEAN, Obs TEXT(10))");
+  db.execute("CREATE TABLE Outra (Ativo BOOLEAN, Nota TEXT(10))");
+  db.execute("INSERT INTO Medidas VALUES ('2024-01-02', 2.5, 1, 'a')");
+  struct Case {
+    const char* Sql;
+    int Column;
+    const char* Table;
+    const char* Base;
+  } cases[] = {
+      {"select Quando, Peso, Ativo, Obs from Medidas order by Quando", 2, "medidas", "ativo"},
+      {"select Quando, Peso, Ativo, Obs from Medidas order by Quando", 0, "medidas", "quando"},
+      {"select [Ativo] as Sim, Obs from Medidas", 0, "medidas", "ativo"},
+      {"select m.Ativo from Medidas as m", 0, "medidas", "ativo"},
+      {"select Medidas.Ativo from Medidas, Outra", 0, "", ""},
+  };
+  auto lower = [](std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    QueryResult r = db.query(c.Sql);
+    EXPECT_FALSE(r.columns[c.Column].computed);
+    EXPECT_EQ(lower(r.columns[c.Column].baseTable), c.Table);
+    EXPECT_EQ(lower(r.columns[c.Column].baseColumn), c.Base);
+  }
+}
+
 TEST(JetTextColumn, BytesThatAreNoUtf8ComeAsBytesNotAsLetters) {
   TempDir dir;
   JetDatabase db = newSqlite(dir);
