@@ -625,11 +625,39 @@ void MemoTextView::wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts)
     if (To > pos && To < length) x -= sums[To] - sums[To - 1] - widths_[static_cast<unsigned char>(s[To - 1])];
     return x;
   };
+  // Where the run after a tab goes on (past the blanks that take no room).
+  const auto afterTab = [&](size_t Tab) {
+    size_t pos = Tab + 1;
+    while (pos < length && s[pos] == ' ') ++pos;
+    return pos;
+  };
+  // After a tab a run stands at a multiple of tabWidth_, so what the rest of the line adds from
+  // there is the same from whichever row's start the run was measured: editTails_[k] holds it
+  // for the k-th tab, summed once from the line's end. That holds while no stretch between tabs
+  // is narrower than nothing (no advance is negative); otherwise the rest is measured tab by tab.
+  bool tailsHold = true;
+  for (size_t i = 0; i < length && tailsHold; ++i) tailsHold = sums[i + 1] >= sums[i];
+  editTails_.assign(editTabs_.size(), 0);
+  if (tailsHold && !editTabs_.empty()) {
+    editTails_.back() = sums[length] - sums[afterTab(editTabs_.back())];
+    for (size_t k = editTabs_.size() - 1; k-- > 0;) {
+      const long between = sums[editTabs_[k + 1]] - sums[afterTab(editTabs_[k])];
+      editTails_[k] = (between / tabWidth_ + 1) * tabWidth_ + editTails_[k + 1];
+    }
+  }
+  // runWidth(From, the line's end), in one step when the tails hold.
+  const auto restWidth = [&](size_t From) {
+    if (!tailsHold) return runWidth(From, length);
+    const size_t pos = blanksBeforeTab(s, From, length);
+    const auto tab = std::lower_bound(editTabs_.begin(), editTabs_.end(), From);
+    if (tab == editTabs_.end()) return sums[length] - sums[pos];
+    return ((sums[*tab] - sums[pos]) / tabWidth_ + 1) * tabWidth_ + editTails_[static_cast<size_t>(tab - editTabs_.begin())];
+  };
   std::vector<char> breaks;  // the system's soft breaks, found once the line must wrap
   size_t start = 0;
   while (start < length) {
     // Each row is laid out from the rest of the line, measured whole: what fits is the last row.
-    const long rest = static_cast<long>(length - start), whole = runWidth(start, length);
+    const long rest = static_cast<long>(length - start), whole = restWidth(start);
     if (whole <= width) return;
     if (breaks.empty()) breaks = lineBreaks(s, length);
     // The row's end is first guessed in proportion to the width (in the system's single
