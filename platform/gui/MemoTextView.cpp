@@ -325,7 +325,18 @@ RECT MemoTextView::textArea() const {
   RECT r{};
   if (window_) GetClientRect(window_, &r);
   // The rich edit's first row starts a pixel down, as it does beside the text.
-  if (breakCountsOne_) r.top = std::min(r.bottom, r.top + 1);
+  if (breakCountsOne_) {
+    r.top = std::min(r.bottom, r.top + 1);
+  } else {
+    // The edit control keeps a pixel inside a sunken edge above and below the text, where a row
+    // and those two pixels fit, and its area holds whole rows only (where one fits): a row the
+    // bottom would cut is not drawn.
+    if (sunken_ && r.bottom - r.top >= lineHeight_ + 2) {
+      ++r.top;
+      --r.bottom;
+    }
+    if (r.bottom - r.top >= lineHeight_) r.bottom = r.top + (r.bottom - r.top) / lineHeight_ * lineHeight_;
+  }
   // The edit control keeps a pixel more inside a sunken edge.
   const int margin = margin_ < 0 ? fontMargin_ + (sunken_ ? 1 : 0) : margin_;
   r.left += margin;
@@ -696,8 +707,11 @@ void MemoTextView::wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts)
       rowLength = std::max<long>(fitting - 1, 1);
     }
     start += static_cast<size_t>(rowLength);
-    if (start >= length) return;
+    // A row reaches the line's end only when the line's last character did not fit the width
+    // by itself (a tab whose stop lies past it, a letter wider than it): the system then gives
+    // the line one more row, empty, after it.
     RowStarts.push_back(static_cast<uint32_t>(offset + start));
+    if (start >= length) return;
   }
 }
 
@@ -919,7 +933,8 @@ size_t MemoTextView::rowEnd(size_t Row) const {
 }
 
 bool MemoTextView::isWrapPoint(size_t Pos) const {
-  if (!wrapping() || Pos == 0 || Pos >= text_.Size() || text_.Text()[Pos - 1] == '\n') return false;
+  // (The text's end is one where its last line ends with an empty row.)
+  if (!wrapping() || Pos == 0 || Pos > text_.Size() || text_.Text()[Pos - 1] == '\n') return false;
   ensureRows();
   return std::binary_search(rows_.begin(), rows_.end(), static_cast<uint32_t>(Pos));
 }
@@ -1112,14 +1127,15 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
 
 namespace {
 
-// S with each CR LF pair one CR, as the system's rich edit holds a paragraph's end; and without
-// MatchCase the letters a to z made capitals, the only ones its search takes for their other case.
-std::string asRichEditSearches(const std::string& S, bool MatchCase) {
+// S as the system's rich edit searches it: each CR LF pair one CR, as it holds a paragraph's end,
+// when Text (the string searched for is taken as written); and without MatchCase the letters a to
+// z made capitals, the only ones its search takes for their other case.
+std::string asRichEditSearches(const std::string& S, bool MatchCase, bool Text) {
   std::string out;
   out.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
     const char c = S[i];
-    if (c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
+    if (Text && c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
     out += !MatchCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return out;
@@ -1133,8 +1149,9 @@ LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG T
   // FR_DOWN clear, up from cpMin to cpMax (-1 for the text's start). A range the other way round,
   // or reaching before the text, finds nothing.
   const bool matchCase = (Flags & FR_MATCHCASE) != 0;
-  const std::string text = asRichEditSearches(text_.Text(), matchCase);
-  const std::string what = asRichEditSearches(What ? What : "", matchCase);
+  // A CR LF searched for is two characters, which the text (one CR per break) never holds.
+  const std::string text = asRichEditSearches(text_.Text(), matchCase, true);
+  const std::string what = asRichEditSearches(What ? What : "", matchCase, false);
   const auto length = static_cast<LONG>(text.size()), size = static_cast<LONG>(what.size());
   if (what.empty() || From < 0 || size > length) return -1;
   const auto wholeWordAt = [&](LONG At) {
@@ -1518,8 +1535,7 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
       result = findText(w, find->lpstrText, find->chrg.cpMin, find->chrg.cpMax);
       if (Message.Msg == EM_FINDTEXTEX) {
         const auto found = static_cast<LONG>(result);
-        // The match's end counts its line breaks as the positions do, one character each.
-        const auto matched = found < 0 ? -1 : found + static_cast<LONG>(asRichEditSearches(find->lpstrText, true).size());
+        const auto matched = found < 0 ? -1 : found + static_cast<LONG>(std::strlen(find->lpstrText));
         reinterpret_cast<FINDTEXTEXA*>(l)->chrgText = {found, matched};
       }
       break;
@@ -1578,9 +1594,12 @@ LRESULT MemoTextView::copyRow(size_t Row, char* Buffer) const {
 
 bool MemoTextView::posFromChar(size_t Pos, POINT& Where) const {
   if (!window_) return false;
-  Pos = std::min(Pos, text_.Size());
+  // The line feed of a break is placed at the start of its carriage return's row, as the
+  // system's edit control places it.
+  const bool lineFeed = Pos < text_.Size() && text_.Clamp(Pos) != Pos;
+  Pos = text_.Clamp(Pos);
   const size_t row = rowOf(Pos);
-  Where = {static_cast<LONG>(xOf(row, Pos)), static_cast<LONG>(rowTop(row))};
+  Where = {static_cast<LONG>(xOf(row, lineFeed ? rowStart(row) : Pos)), static_cast<LONG>(rowTop(row))};
   return true;
 }
 
