@@ -1065,8 +1065,9 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     control->SetFocus();
     ASSERT_TRUE(pumpUntil([&] { return GetFocus() == control->Handle(); }));
     const Integer rowHeight = rowHeightOf(control->Font());
-    // The rich edit's rows start a pixel down, as the system's rich edit's.
-    const Integer firstRowTop = rich ? 1 : 0;
+    // The rows start a pixel down: the rich edit's as the system's rich edit's, the memo's inside
+    // its sunken edge as the system's edit control's.
+    const Integer firstRowTop = 1;
 
     // Rows: the condition's first row is row 1, its second row 2.
     ASSERT_GT(send(control, EM_GETLINECOUNT), 4) << "the condition takes several rows";
