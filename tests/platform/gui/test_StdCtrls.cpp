@@ -2,9 +2,11 @@
 // boxes, list and combo boxes, labels, scroll bars, static texts.
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlsTestTypes.h"
@@ -377,6 +379,28 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesWrapsAsTheEditControlWithTheSameSett
 
 namespace {
 
+// The fonts the wrapping tests lay memos out in: the program's, and Tahoma at two sizes.
+struct MemoFont {
+  const char* name;
+  Integer size;  // in points
+};
+const std::vector<MemoFont> kMemoFonts = {{"MS Sans Serif", 8}, {"Tahoma", 8}, {"Tahoma", 12}};
+
+// A memo over the system's edit control and one drawing its own lines, one above the other on
+// Form, each made in Face with a vertical bar, as the program's are.
+std::pair<std::unique_ptr<TMemo>, std::unique_ptr<TMemo>> memosSideBySide(TForm* Form, const MemoFont& Face) {
+  std::unique_ptr<TMemo> system(New<TMemo>(nullptr)), drawn(New<TMemo>(nullptr));
+  for (TMemo* memo : {system.get(), drawn.get()}) {
+    memo->Font()->SetName(Face.name);
+    memo->Font()->SetSize(Face.size);
+    memo->SetBounds(5, memo == system.get() ? 5 : 250, 300, 220);
+    memo->SetScrollBars(ssVertical);
+    memo->SetParent(Form);
+  }
+  drawn->SetDrawsOwnLines(true);
+  return {std::move(system), std::move(drawn)};
+}
+
 // Where the characters of a row show (EM_POSFROMCHAR), each row's own, as " x,y x,y | x,y".
 std::string rowPlaces(HWND Memo, const std::vector<LRESULT>& Rows, size_t Length) {
   std::string out;
@@ -443,21 +467,8 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesBreaksItsRowsWhereTheSystemEditContr
     for (unsigned i = 0; i < count; ++i) line += (i > 0 && random() % 10 < 7 ? " " : "") + words[random() % words.size()];
     lines.emplace("random " + std::to_string(k), line);
   }
-  struct Font {
-    const char* name;
-    Integer size;  // in points
-  };
-  for (const Font& face : {Font{"MS Sans Serif", 8}, Font{"Tahoma", 8}, Font{"Tahoma", 12}}) {
-    // Both memos are made in the font, as the program's are.
-    std::unique_ptr<TMemo> system(New<TMemo>(nullptr)), drawn(New<TMemo>(nullptr));
-    for (TMemo* memo : {system.get(), drawn.get()}) {
-      memo->Font()->SetName(face.name);
-      memo->Font()->SetSize(face.size);
-      memo->SetBounds(5, memo == system.get() ? 5 : 250, 300, 220);
-      memo->SetScrollBars(ssVertical);
-      memo->SetParent(form);
-    }
-    drawn->SetDrawsOwnLines(true);
+  for (const MemoFont& face : kMemoFonts) {
+    auto [system, drawn] = memosSideBySide(form, face);
     for (Integer width : {100, 157, 220, 263, 377, 512}) {
       for (TMemo* memo : {system.get(), drawn.get()}) memo->SetWidth(width);
       for (const auto& [name, line] : lines) {
@@ -515,21 +526,9 @@ TEST_F(StdCtrlsTest, AWrappedMemoDrawingItsOwnLinesGivesALineWhoseLastCharacterD
       "x W\r\nab",
       "ab\r\nx W",
   };
-  struct Font {
-    const char* name;
-    Integer size;  // in points
-  };
   int emptyRows = 0;
-  for (const Font& face : {Font{"MS Sans Serif", 8}, Font{"Tahoma", 8}, Font{"Tahoma", 12}}) {
-    std::unique_ptr<TMemo> system(New<TMemo>(nullptr)), drawn(New<TMemo>(nullptr));
-    for (TMemo* memo : {system.get(), drawn.get()}) {
-      memo->Font()->SetName(face.name);
-      memo->Font()->SetSize(face.size);
-      memo->SetBounds(5, memo == system.get() ? 5 : 250, 300, 220);
-      memo->SetScrollBars(ssVertical);
-      memo->SetParent(form);
-    }
-    drawn->SetDrawsOwnLines(true);
+  for (const MemoFont& face : kMemoFonts) {
+    auto [system, drawn] = memosSideBySide(form, face);
     elsewhere->SetFocus();
     bool keysTried = false;
     std::set<std::string> drawnSeen;  // the texts whose rows drawn were compared in this font
