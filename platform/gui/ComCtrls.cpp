@@ -2369,7 +2369,9 @@ public:
     {
       const auto window = richEdit_->systemWindow("");
       streamIn(window.get(), !richEdit_->PlainText() && looksLikeRtf(data) ? SF_RTF : SF_TEXT, data);
-      text = listText(streamOut(window.get(), SF_TEXT));
+      // The text as the rich edit holds it, each break made CR LF: a text that ends without a
+      // break stays so, as it does in the system's rich edit.
+      text = MemoText::WithPairedBreaks(streamOut(window.get(), SF_TEXT));
     }
     SetTextStr(text);
   }

@@ -325,7 +325,18 @@ RECT MemoTextView::textArea() const {
   RECT r{};
   if (window_) GetClientRect(window_, &r);
   // The rich edit's first row starts a pixel down, as it does beside the text.
-  if (breakCountsOne_) r.top = std::min(r.bottom, r.top + 1);
+  if (breakCountsOne_) {
+    r.top = std::min(r.bottom, r.top + 1);
+  } else {
+    // The edit control keeps a pixel inside a sunken edge above and below the text, where a row
+    // and those two pixels fit, and its area holds whole rows only (where one fits): a row the
+    // bottom would cut is not drawn.
+    if (sunken_ && r.bottom - r.top >= lineHeight_ + 2) {
+      ++r.top;
+      --r.bottom;
+    }
+    if (r.bottom - r.top >= lineHeight_) r.bottom = r.top + (r.bottom - r.top) / lineHeight_ * lineHeight_;
+  }
   // The edit control keeps a pixel more inside a sunken edge.
   const int margin = margin_ < 0 ? fontMargin_ + (sunken_ ? 1 : 0) : margin_;
   r.left += margin;
@@ -625,11 +636,39 @@ void MemoTextView::wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts)
     if (To > pos && To < length) x -= sums[To] - sums[To - 1] - widths_[static_cast<unsigned char>(s[To - 1])];
     return x;
   };
+  // Where the run after a tab goes on (past the blanks that take no room).
+  const auto afterTab = [&](size_t Tab) {
+    size_t pos = Tab + 1;
+    while (pos < length && s[pos] == ' ') ++pos;
+    return pos;
+  };
+  // After a tab a run stands at a multiple of tabWidth_, so what the rest of the line adds from
+  // there is the same from whichever row's start the run was measured: editTails_[k] holds it
+  // for the k-th tab, summed once from the line's end. That holds while no stretch between tabs
+  // is narrower than nothing (no advance is negative); otherwise the rest is measured tab by tab.
+  bool tailsHold = true;
+  for (size_t i = 0; i < length && tailsHold; ++i) tailsHold = sums[i + 1] >= sums[i];
+  editTails_.assign(editTabs_.size(), 0);
+  if (tailsHold && !editTabs_.empty()) {
+    editTails_.back() = sums[length] - sums[afterTab(editTabs_.back())];
+    for (size_t k = editTabs_.size() - 1; k-- > 0;) {
+      const long between = sums[editTabs_[k + 1]] - sums[afterTab(editTabs_[k])];
+      editTails_[k] = (between / tabWidth_ + 1) * tabWidth_ + editTails_[k + 1];
+    }
+  }
+  // runWidth(From, the line's end), in one step when the tails hold.
+  const auto restWidth = [&](size_t From) {
+    if (!tailsHold) return runWidth(From, length);
+    const size_t pos = blanksBeforeTab(s, From, length);
+    const auto tab = std::lower_bound(editTabs_.begin(), editTabs_.end(), From);
+    if (tab == editTabs_.end()) return sums[length] - sums[pos];
+    return ((sums[*tab] - sums[pos]) / tabWidth_ + 1) * tabWidth_ + editTails_[static_cast<size_t>(tab - editTabs_.begin())];
+  };
   std::vector<char> breaks;  // the system's soft breaks, found once the line must wrap
   size_t start = 0;
   while (start < length) {
     // Each row is laid out from the rest of the line, measured whole: what fits is the last row.
-    const long rest = static_cast<long>(length - start), whole = runWidth(start, length);
+    const long rest = static_cast<long>(length - start), whole = restWidth(start);
     if (whole <= width) return;
     if (breaks.empty()) breaks = lineBreaks(s, length);
     // The row's end is first guessed in proportion to the width (in the system's single
@@ -668,8 +707,11 @@ void MemoTextView::wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts)
       rowLength = std::max<long>(fitting - 1, 1);
     }
     start += static_cast<size_t>(rowLength);
-    if (start >= length) return;
+    // A row reaches the line's end only when the line's last character did not fit the width
+    // by itself (a tab whose stop lies past it, a letter wider than it): the system then gives
+    // the line one more row, empty, after it.
     RowStarts.push_back(static_cast<uint32_t>(offset + start));
+    if (start >= length) return;
   }
 }
 
@@ -891,7 +933,8 @@ size_t MemoTextView::rowEnd(size_t Row) const {
 }
 
 bool MemoTextView::isWrapPoint(size_t Pos) const {
-  if (!wrapping() || Pos == 0 || Pos >= text_.Size() || text_.Text()[Pos - 1] == '\n') return false;
+  // (The text's end is one where its last line ends with an empty row.)
+  if (!wrapping() || Pos == 0 || Pos > text_.Size() || text_.Text()[Pos - 1] == '\n') return false;
   ensureRows();
   return std::binary_search(rows_.begin(), rows_.end(), static_cast<uint32_t>(Pos));
 }
@@ -1084,14 +1127,15 @@ void MemoTextView::drawColumns(HDC Dc, size_t RowStart, size_t From, size_t To, 
 
 namespace {
 
-// S with each CR LF pair one CR, as the system's rich edit holds a paragraph's end; and without
-// MatchCase the letters a to z made capitals, the only ones its search takes for their other case.
-std::string asRichEditSearches(const std::string& S, bool MatchCase) {
+// S as the system's rich edit searches it: each CR LF pair one CR, as it holds a paragraph's end,
+// when Text (the string searched for is taken as written); and without MatchCase the letters a to
+// z made capitals, the only ones its search takes for their other case.
+std::string asRichEditSearches(const std::string& S, bool MatchCase, bool Text) {
   std::string out;
   out.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
     const char c = S[i];
-    if (c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
+    if (Text && c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
     out += !MatchCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return out;
@@ -1105,8 +1149,9 @@ LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG T
   // FR_DOWN clear, up from cpMin to cpMax (-1 for the text's start). A range the other way round,
   // or reaching before the text, finds nothing.
   const bool matchCase = (Flags & FR_MATCHCASE) != 0;
-  const std::string text = asRichEditSearches(text_.Text(), matchCase);
-  const std::string what = asRichEditSearches(What ? What : "", matchCase);
+  // A CR LF searched for is two characters, which the text (one CR per break) never holds.
+  const std::string text = asRichEditSearches(text_.Text(), matchCase, true);
+  const std::string what = asRichEditSearches(What ? What : "", matchCase, false);
   const auto length = static_cast<LONG>(text.size()), size = static_cast<LONG>(what.size());
   if (what.empty() || From < 0 || size > length) return -1;
   const auto wholeWordAt = [&](LONG At) {
@@ -1490,8 +1535,7 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
       result = findText(w, find->lpstrText, find->chrg.cpMin, find->chrg.cpMax);
       if (Message.Msg == EM_FINDTEXTEX) {
         const auto found = static_cast<LONG>(result);
-        // The match's end counts its line breaks as the positions do, one character each.
-        const auto matched = found < 0 ? -1 : found + static_cast<LONG>(asRichEditSearches(find->lpstrText, true).size());
+        const auto matched = found < 0 ? -1 : found + static_cast<LONG>(std::strlen(find->lpstrText));
         reinterpret_cast<FINDTEXTEXA*>(l)->chrgText = {found, matched};
       }
       break;
@@ -1550,9 +1594,12 @@ LRESULT MemoTextView::copyRow(size_t Row, char* Buffer) const {
 
 bool MemoTextView::posFromChar(size_t Pos, POINT& Where) const {
   if (!window_) return false;
-  Pos = std::min(Pos, text_.Size());
+  // The line feed of a break is placed at the start of its carriage return's row, as the
+  // system's edit control places it.
+  const bool lineFeed = Pos < text_.Size() && text_.Clamp(Pos) != Pos;
+  Pos = text_.Clamp(Pos);
   const size_t row = rowOf(Pos);
-  Where = {static_cast<LONG>(xOf(row, Pos)), static_cast<LONG>(rowTop(row))};
+  Where = {static_cast<LONG>(xOf(row, lineFeed ? rowStart(row) : Pos)), static_cast<LONG>(rowTop(row))};
   return true;
 }
 

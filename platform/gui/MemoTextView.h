@@ -259,6 +259,7 @@ private:
   mutable std::vector<ShapedPair> editPairs_;  // each pair's kerning as the edit control measures it
   mutable std::vector<long> editSums_;    // a line's advances summed, kept between lines as wrapLineAsEdit lays them out
   mutable std::vector<size_t> editTabs_;  // where that line's tabs stand
+  mutable std::vector<long> editTails_;   // that line's width from each tab's end to the line's end
   mutable size_t advancesLine_ = SIZE_MAX;  // the line advances_ holds, SIZE_MAX for none
   mutable std::vector<long> advances_;  // by the pair's two characters, filled as pairs are met
   mutable long widest_ = 0;         // the widest line's width, while widestKnown_

@@ -116,13 +116,16 @@ TEST_F(MainWindowLogTest, ALargeLogShowsAtOnceAndKeysReachItsFirstAndLastLines) 
 }
 
 // The first run of a session, its log then shown: the page ends at the log's end, "FIM" on the
-// row above the empty last line, and no rows past the end.
+// row above the empty last line, and no rows past the end. Inside the log's sunken edge, as in the
+// system's edit control, the page keeps a pixel above and below its rows.
 TEST_F(MainWindowLogTest, TheLogsFirstPageAfterTheFirstRunEndsAtItsLastLine) {
   runOnSample("");
   TMemo* log = showLog();
   const int row = guitest::rowHeightOf(log->Font());
   ASSERT_GT(row, 0);
-  const Integer rows = log->ClientHeight() / row;
+  ASSERT_EQ(log->BorderStyle(), bsSingle) << "the log has a sunken edge";
+  ASSERT_GE(log->ClientHeight(), row + 2);
+  const Integer rows = (log->ClientHeight() - 2) / row;
   const auto lines = static_cast<Integer>(SendMessageA(log->Handle(), EM_GETLINECOUNT, 0, 0));
   ASSERT_GT(lines, rows) << "the log fills more than a page";
   EXPECT_EQ(topLine(log), lines - rows) << "the last line on the last whole row";
@@ -135,7 +138,7 @@ TEST_F(MainWindowLogTest, TheLogsFirstPageAfterTheFirstRunEndsAtItsLastLine) {
   guitest::captureWindow(form->Handle(), shot);
   guitest::savePng(shot, "main-window-log-after-first-run");
   // What the screen shows: "FIM" on the row above the last one.
-  const int fim = (rows - 2) * row;
+  const int fim = 1 + (rows - 2) * row;
   const TRect fimRow(0, fim, log->ClientWidth() / 2, fim + row);
   EXPECT_TRUE(guitest::pumpUntil([&] { return inkInClient(log, fimRow) > 10; }))
       << "FIM on the last row but one";

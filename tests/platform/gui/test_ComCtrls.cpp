@@ -743,19 +743,40 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesWritesAndReadsTheSystemRichEditsF
     system->Lines()->Clear();
     system->SetSelText(text);
     EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text()) << "loaded from the RTF";
+
+    // Both read the file, as RTF and as plain text: the same text, no line break added at its
+    // end, and a line added after it follows its last line.
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(plain ? "plain text" : "RTF");
+      for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(plain);
+      const std::string saved = savedBytes(system);
+      for (TRichEdit* rich : {system, drawn}) {
+        rich->Lines()->Clear();
+        TStringStream again(saved);
+        rich->Lines()->LoadFromStream(&again);
+      }
+      EXPECT_EQ(drawn->Text(), system->Text()) << "the text loaded";
+      if (linesOf(system->Lines()).size() < 100) {
+        for (TRichEdit* rich : {system, drawn}) rich->Lines()->Add("fim");
+        EXPECT_EQ(drawn->Lines()->Text(), system->Lines()->Text()) << "a line added after the text loaded";
+      }
+    }
+    for (TRichEdit* rich : {system, drawn}) rich->SetPlainText(false);
   }
 }
 
 // A search in a rich edit that draws its own lines answers what the system's rich edit answers for
 // the same text, over several paragraphs and with accents: positions count a paragraph's end as
-// one character, and without MatchCase only A to Z match their other case. Given to SelStart, the
+// one character, a line break searched for is found nowhere, and without MatchCase only A to Z
+// match their other case. Given to SelStart, the
 // answer selects the match in either.
 TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesFindsAndSelectsWhatTheSystemRichEditDoes) {
   TForm* form = own(newForm(400, 300));
   TRichEdit* system = placeRichEdit(form, TRect{5, 5, 385, 125}, false);
   TRichEdit* drawn = placeRichEdit(form, TRect{5, 130, 385, 250}, true);
   showAndActivate(form);
-  const std::string text = "RESUMO\r\nEstrato: 1 e estratos; ESTRATO_2 estrato\r\n\r\nSELEÇÃO ótima\r\nseleção Ótima fim";
+  const std::string text =
+      "RESUMO\r\nEstrato: 1 e estratos; ESTRATO_2 estrato\r\n\r\nSELEÇÃO ótima\r\nseleção Ótima fim\r\nlado\r\nÁrea";
   for (TRichEdit* rich : {system, drawn}) {
     rich->Lines()->Clear();
     rich->SetSelText(text);
@@ -785,7 +806,11 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesFindsAndSelectsWhatTheSystemRichE
                                                   {"estrato", 20, -21, false, false},
                                                   {"estrato", 30, 0, false, false},
                                                   {"estrato", -2, 20, false, false},
-                                                  {"estrato", 90, 10, false, false}}) {
+                                                  {"estrato", 90, 10, false, false},
+                                                  {"ima\r\nsele", 0, 100, false, false},
+                                                  {"o\r\nÁ", 0, 100, false, false},
+                                                  {"\r\n", 0, 100, false, false},
+                                                  {"\n", 0, 100, false, false}}) {
     SCOPED_TRACE(std::string(search.What) + " from " + std::to_string(search.From));
     const Integer expected = system->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
     const Integer found = drawn->FindText(search.What, search.From, search.Length, search.MatchCase, search.WholeWord);
@@ -1040,8 +1065,9 @@ TEST_F(ComCtrlsTest, AWrappedTextDrawnByItsControlGoesByRows) {
     control->SetFocus();
     ASSERT_TRUE(pumpUntil([&] { return GetFocus() == control->Handle(); }));
     const Integer rowHeight = rowHeightOf(control->Font());
-    // The rich edit's rows start a pixel down, as the system's rich edit's.
-    const Integer firstRowTop = rich ? 1 : 0;
+    // The rows start a pixel down: the rich edit's as the system's rich edit's, the memo's inside
+    // its sunken edge as the system's edit control's.
+    const Integer firstRowTop = 1;
 
     // Rows: the condition's first row is row 1, its second row 2.
     ASSERT_GT(send(control, EM_GETLINECOUNT), 4) << "the condition takes several rows";

@@ -2,8 +2,11 @@
 // boxes, list and combo boxes, labels, scroll bars, static texts.
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlsTestTypes.h"
@@ -376,12 +379,35 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesWrapsAsTheEditControlWithTheSameSett
 
 namespace {
 
-// Where the characters of a row show (EM_POSFROMCHAR's x), each row's own, as " x x x | x x".
+// The fonts the wrapping tests lay memos out in: the program's, and Tahoma at two sizes.
+struct MemoFont {
+  const char* name;
+  Integer size;  // in points
+};
+const std::vector<MemoFont> kMemoFonts = {{"MS Sans Serif", 8}, {"Tahoma", 8}, {"Tahoma", 12}};
+
+// A memo over the system's edit control and one drawing its own lines, one above the other on
+// Form, each made in Face with a vertical bar, as the program's are.
+std::pair<std::unique_ptr<TMemo>, std::unique_ptr<TMemo>> memosSideBySide(TForm* Form, const MemoFont& Face) {
+  std::unique_ptr<TMemo> system(New<TMemo>(nullptr)), drawn(New<TMemo>(nullptr));
+  for (TMemo* memo : {system.get(), drawn.get()}) {
+    memo->Font()->SetName(Face.name);
+    memo->Font()->SetSize(Face.size);
+    memo->SetBounds(5, memo == system.get() ? 5 : 250, 300, 220);
+    memo->SetScrollBars(ssVertical);
+    memo->SetParent(Form);
+  }
+  drawn->SetDrawsOwnLines(true);
+  return {std::move(system), std::move(drawn)};
+}
+
+// Where the characters of a row show (EM_POSFROMCHAR), each row's own, as " x,y x,y | x,y".
 std::string rowPlaces(HWND Memo, const std::vector<LRESULT>& Rows, size_t Length) {
   std::string out;
   for (size_t i = 0; i < Length; ++i) {
     if (i > 0 && std::find(Rows.begin(), Rows.end(), static_cast<LRESULT>(i)) != Rows.end()) out += " |";
-    out += " " + std::to_string(static_cast<short>(LOWORD(SendMessageA(Memo, EM_POSFROMCHAR, i, 0))));
+    const LRESULT place = SendMessageA(Memo, EM_POSFROMCHAR, i, 0);
+    out += " " + std::to_string(static_cast<short>(LOWORD(place))) + "," + std::to_string(static_cast<short>(HIWORD(place)));
   }
   return out;
 }
@@ -441,21 +467,8 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesBreaksItsRowsWhereTheSystemEditContr
     for (unsigned i = 0; i < count; ++i) line += (i > 0 && random() % 10 < 7 ? " " : "") + words[random() % words.size()];
     lines.emplace("random " + std::to_string(k), line);
   }
-  struct Font {
-    const char* name;
-    Integer size;  // in points
-  };
-  for (const Font& face : {Font{"MS Sans Serif", 8}, Font{"Tahoma", 8}, Font{"Tahoma", 12}}) {
-    // Both memos are made in the font, as the program's are.
-    std::unique_ptr<TMemo> system(New<TMemo>(nullptr)), drawn(New<TMemo>(nullptr));
-    for (TMemo* memo : {system.get(), drawn.get()}) {
-      memo->Font()->SetName(face.name);
-      memo->Font()->SetSize(face.size);
-      memo->SetBounds(5, memo == system.get() ? 5 : 250, 300, 220);
-      memo->SetScrollBars(ssVertical);
-      memo->SetParent(form);
-    }
-    drawn->SetDrawsOwnLines(true);
+  for (const MemoFont& face : kMemoFonts) {
+    auto [system, drawn] = memosSideBySide(form, face);
     for (Integer width : {100, 157, 220, 263, 377, 512}) {
       for (TMemo* memo : {system.get(), drawn.get()}) memo->SetWidth(width);
       for (const auto& [name, line] : lines) {
@@ -468,6 +481,137 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesBreaksItsRowsWhereTheSystemEditContr
         }
         ASSERT_EQ(listed(rows), listed(expected));
         EXPECT_EQ(rowPlaces(drawn->Handle(), rows, line.size()), rowPlaces(system->Handle(), expected, line.size()));
+      }
+    }
+  }
+}
+
+namespace {
+
+// Which pixel rows of a control's client area show ink in its left part, as "..###..": the rows
+// of text it draws.
+std::string inkRows(TWinControl* Control) {
+  TBitmap shot;
+  captureClient(Control, shot);
+  std::string rows;
+  for (Integer y = 0; y < shot.Height(); ++y) {
+    bool ink = false;
+    for (Integer x = 0; x < 60 && x < shot.Width() && !ink; ++x) ink = (pixelAt(shot, x, y) & 0xFF) < 0x80;
+    rows += ink ? '#' : '.';
+  }
+  return rows;
+}
+
+}  // namespace
+
+// At narrow widths a line's last character may not fit a row by itself (a tab whose stop lies
+// past the width, a wide letter): the system's edit control then gives that line one more row,
+// empty, after it. A wrapped memo drawing its own lines makes the same rows and places each
+// character (a line break's two as well) where the system's does, in the program's font
+// and in Tahoma at two sizes; it draws the same rows, and Ctrl+End takes the caret where it takes
+// the system's.
+TEST_F(StdCtrlsTest, AWrappedMemoDrawingItsOwnLinesGivesALineWhoseLastCharacterDoesNotFitAnEmptyRow) {
+  TForm* form = own(newForm(900, 500));
+  // Holds the focus while the rows drawn are compared, so that neither memo shows a caret.
+  TEdit* elsewhere = New<TEdit>(form);
+  elsewhere->SetParent(form);
+  elsewhere->SetBounds(600, 5, 100, 21);
+  showAndActivate(form);
+  const std::vector<std::string> texts = {
+      repeated("coluna\tvalor 12.5\t", 3),
+      "abc def\t",
+      "Média\t12\t\r\nEstrato\t\r\nfim",
+      "ii \t\t\t",
+      "Renda média\tW",
+      "x W\r\nab",
+      "ab\r\nx W",
+  };
+  int emptyRows = 0;
+  for (const MemoFont& face : kMemoFonts) {
+    auto [system, drawn] = memosSideBySide(form, face);
+    elsewhere->SetFocus();
+    bool keysTried = false;
+    std::set<std::string> drawnSeen;  // the texts whose rows drawn were compared in this font
+    for (Integer width = 44; width <= 100; ++width) {
+      for (TMemo* memo : {system.get(), drawn.get()}) memo->SetWidth(width);
+      for (const std::string& text : texts) {
+        SCOPED_TRACE("\"" + text + "\" at width " + std::to_string(width) + " in " + face.name + " " +
+                     std::to_string(face.size));
+        for (TMemo* memo : {system.get(), drawn.get()}) memo->SetText(text);
+        const std::vector<LRESULT> expected = rowStarts(system->Handle()), rows = rowStarts(drawn->Handle());
+        if (aRowReachesPastTheWidth(system->Handle(), expected, text.size())) continue;
+        ASSERT_EQ(listed(rows), listed(expected));
+        EXPECT_EQ(rowPlaces(drawn->Handle(), rows, text.size()), rowPlaces(system->Handle(), expected, text.size()));
+        bool emptyRow = false;
+        for (size_t r = 0; r + 1 < expected.size(); ++r) emptyRow = emptyRow || expected[r + 1] - expected[r] == 0 ||
+                                                                    text.compare(static_cast<size_t>(expected[r + 1]), 2, "\r\n") == 0;
+        emptyRow = emptyRow || expected.back() == static_cast<LRESULT>(text.size());
+        if (!emptyRow) continue;
+        ++emptyRows;
+        if (drawnSeen.insert(text).second) {
+          ASSERT_TRUE(pumpUntilIdle());
+          EXPECT_EQ(inkRows(drawn.get()), inkRows(system.get())) << "the rows drawn";
+        }
+        if (keysTried) continue;
+        keysTried = true;
+        POINT carets[2] = {};
+        for (TMemo* memo : {system.get(), drawn.get()}) {
+          memo->SetFocus();
+          ASSERT_TRUE(pumpUntil([&] { return GetFocus() == memo->Handle(); }));
+          pressWith({VK_CONTROL}, VK_END);
+          GetCaretPos(&carets[memo == drawn.get()]);
+        }
+        EXPECT_EQ(carets[1].x, carets[0].x) << "Ctrl+End";
+        EXPECT_EQ(carets[1].y, carets[0].y) << "Ctrl+End";
+        elsewhere->SetFocus();
+      }
+    }
+  }
+  EXPECT_GT(emptyRows, 0) << "the system's edit control gave no line an empty row";
+}
+
+// A memo drawing its own lines places its text where the system's edit control of the same font
+// and size does, inside a sunken border (a memo's own) and without one: the text area keeps a
+// pixel above and below inside the border once a row and those pixels fit, and holds whole rows
+// only, so a row the bottom would cut is not drawn; each line's first character, the caret after
+// a click and the rows drawn stand where the system's do.
+TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesPlacesItsTextWhereTheEditControlDoesInsideItsBorder) {
+  TForm* form = own(newForm(700, 420));
+  showAndActivate(form);
+  const std::string text = "WWWWWW\r\nWWWWWWWW\r\nWWWWW\r\nWWWWWWW\r\nWWWW\r\nWWWWWWW\r\nWWWWW\r\nWWWWWWWW\r\nWWW\r\nWWWW\r\nW\r\nWW";
+  for (TBorderStyle border : {bsSingle, bsNone}) {
+    for (const char* face : {"MS Sans Serif", "Tahoma"}) {
+      for (Integer height : {14, 16, 17, 18, 19, 30, 35, 150}) {
+        SCOPED_TRACE(std::string(border == bsSingle ? "sunken" : "no border") + ", " + face + ", height " +
+                     std::to_string(height));
+        std::unique_ptr<TMemo> system(New<TMemo>(nullptr)), drawn(New<TMemo>(nullptr));
+        for (TMemo* memo : {system.get(), drawn.get()}) {
+          memo->Font()->SetName(face);
+          memo->SetBorderStyle(border);
+          memo->SetBounds(memo == system.get() ? 5 : 320, 5, 280, height);
+          memo->SetParent(form);
+          memo->SetText(text);
+        }
+        drawn->SetDrawsOwnLines(true);
+        std::string seen[2];
+        for (TMemo* memo : {system.get(), drawn.get()}) {
+          RECT area{};
+          SendMessageA(memo->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+          std::string& out = seen[memo == drawn.get()];
+          out = "area " + rectText(TRect(area.left, area.top, area.right, area.bottom)) + ", lines at";
+          for (Integer line = 0; line < 12; ++line) {
+            const LRESULT place = SendMessageA(memo->Handle(), EM_POSFROMCHAR, SendMessageA(memo->Handle(), EM_LINEINDEX, line, 0), 0);
+            out += " " + std::to_string(static_cast<short>(LOWORD(place))) + "," + std::to_string(static_cast<short>(HIWORD(place)));
+          }
+          clickAt(memo, TPoint(6, area.top + 2));
+          EXPECT_TRUE(pumpUntil([&] { return GetFocus() == memo->Handle(); }));
+          POINT caret{};
+          GetCaretPos(&caret);
+          out += ", caret at " + std::to_string(caret.x) + "," + std::to_string(caret.y);
+          EXPECT_TRUE(pumpUntilIdle());
+          out += ", ink " + inkRows(memo);
+        }
+        EXPECT_EQ(seen[1], seen[0]);
       }
     }
   }
