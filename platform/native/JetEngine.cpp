@@ -451,9 +451,10 @@ struct JetDatabase::Impl {
     s.readResults = rw.readResults;
     // A column read through its reading function is still the column of its table, which
     // SQLite no longer tells of an expression: the one table the statement names that has it.
+    const std::set<std::string> names = s.readResults.empty() ? std::set<std::string>() : jetsql::namesIn(utf8);
     for (jetsql::Rewrite::ReadResult& r : s.readResults) {
       int tables = 0;
-      for (const std::string& name : jetsql::namesIn(utf8)) {
+      for (const std::string& name : names) {
         auto table = schemaCache.readings.find(name);
         if (table == schemaCache.readings.end() || !table->second.count(r.column)) continue;
         r.table = name;
