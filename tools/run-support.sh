@@ -50,3 +50,22 @@ private_xvfb() {
   done
   export DISPLAY=":$(head -n1 "$1/display")"
 }
+
+# own_session VARIABLE SCRIPT ARGS...: runs SCRIPT again with ARGS as a session of its own, and
+# exits with its status; does nothing in the run so started (VARIABLE set). Linux shares the
+# processor between sessions first (autogroups): every run that ctest starts would otherwise
+# share one session's part with all the others, and on a machine loaded from other sessions a
+# Wine program's start then takes many minutes, and a script that watches a start (looks every
+# few hundredths of a second) misses what it watches for. An interrupt or a stop reaches the whole
+# run. Each script has its own VARIABLE, so that a run it starts gets a session of its own too.
+own_session() {
+  own_session_variable="$1"; shift
+  eval "[ -z \"\${$own_session_variable:-}\" ]" || return 0
+  command -v setsid >/dev/null 2>&1 || return 0
+  env "$own_session_variable=1" setsid --wait "$@" &
+  own_session_run=$!
+  trap 'kill -TERM -- "-$own_session_run" 2>/dev/null || kill -TERM "$own_session_run" 2>/dev/null; wait "$own_session_run" 2>/dev/null; exit 130' INT TERM
+  own_session_status=0
+  wait "$own_session_run" || own_session_status=$?
+  exit $own_session_status
+}

@@ -6,6 +6,9 @@
 #
 #   gate-first.sh TEMPLATE WORKDIR PROGRAM
 set -eu
+. "$(dirname "$0")/../../tools/run-support.sh"
+# A session of its own: the program it starts gets its share of a loaded machine.
+own_session GATE_FIRST_OWN_SESSION "$0" "$@"
 template="$(realpath -m "$1")"; work="$(realpath -m "$2")"; prog="$(realpath -m "$3")"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 [ -x "${WINELOADER:-}" ] || export WINELOADER=/usr/lib/wine/wine64
@@ -21,7 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-. "$(dirname "$0")/../../tools/run-support.sh"
 fresh_prefix "$template" "$WINEPREFIX"
 rm -f "$work/gate"
 # A display and a desktop are up, as a program meets them once its gate opens: a driver loaded

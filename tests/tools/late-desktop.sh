@@ -20,6 +20,10 @@ set -eu
 template="$(realpath -m "$1")"; work="$(realpath -m "$2")"; prog="$(realpath -m "$3")"; seconds="$4"
 title="${5:-Gerador de estratos}"
 tools="$(cd "$(dirname "$0")/../../tools" && pwd)"
+# The script runs as a session of its own: its stopper looks every few hundredths of a second, and
+# on a loaded machine a share of ctest's session is too small for it to see a process appear.
+. "$tools/run-support.sh"
+own_session LATE_DESKTOP_OWN_SESSION "$0" "$@"
 prefix="$work/prefix"
 wineserver=/usr/lib/wine/wineserver64
 mkdir -p "$work"

@@ -6,10 +6,12 @@
 set -eu
 template="$(realpath -m "$1")"; work="$(realpath -m "$2")"; prog="$(realpath -m "$3")"
 tools="$(cd "$(dirname "$0")/../../tools" && pwd)"
+. "$tools/run-support.sh"
+# A session of its own: the program it starts gets its share of a loaded machine.
+own_session REFUSED_START_OWN_SESSION "$0" "$@"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 wineserver=/usr/lib/wine/wineserver64
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-. "$tools/run-support.sh"
 mkdir -p "$work"
 # A display no X server serves.
 n=4321

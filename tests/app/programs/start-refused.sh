@@ -5,12 +5,14 @@
 #
 #   start-refused.sh TEMPLATE WORKDIR PROGRAM
 set -eu
+. "$(dirname "$0")/../../../tools/run-support.sh"
+# A session of its own: the program it starts gets its share of a loaded machine.
+own_session START_REFUSED_OWN_SESSION "$0" "$@"
 template="$(realpath -m "$1")"; work="$(realpath -m "$2")"; prog="$(realpath -m "$3")"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 [ -x "${WINELOADER:-}" ] || export WINELOADER=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-. "$(dirname "$0")/../../../tools/run-support.sh"
 fresh_prefix "$template" "$WINEPREFIX"
 rm -rf "$work/root"
 mkdir -p "$work/root/app"
