@@ -103,38 +103,51 @@ class TMutexLock {
   bool FHeld = false;
 };
 
+// How many desktop processes a check starts at most: one that ends without making the desktop
+// (it was ended from outside, or its desktop went as it made it) is followed by one more, which
+// costs far less than a try with a new server.
+constexpr int kDesktopStarts = 2;
+
 // Makes the calling thread's desktop where it has not been made: starts the desktop process on
 // it and waits until the desktop is made, the process ends, or the tick count reaches Deadline
-// (Seconds from the check's start). Answers whether the desktop was made, and else why not in Why.
+// (Seconds from the check's start); a process that ended without making it is followed by another,
+// up to kDesktopStarts. Answers whether the desktop was made, and else why not in Why.
 inline bool MakeDesktop(ULONGLONG Deadline, long Seconds, std::string& Why) {
   THandleCloser mutex(CreateMutexW(nullptr, FALSE, kDesktopStartMutex));
   TMutexLock lock(mutex.Handle);
-  if (DesktopMade()) return true;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  wchar_t commandLine[] = L"C:\\windows\\system32\\explorer.exe /desktop";
-  // Started by this process, it makes the desktop this process uses.
-  if (!CreateProcessW(kDesktopProcess, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    Why = "o processo da área de trabalho do Wine não pôde ser iniciado (erro " + std::to_string(GetLastError()) + ")";
-    return false;
-  }
-  THandleCloser thread(process.hThread), desktopProcess(process.hProcess);
-  for (;;) {
+  for (int start = 1;; ++start) {
     if (DesktopMade()) return true;
-    // The process's end is looked at after the desktop: one that made the desktop may end at once
-    // when another had made it already.
-    if (WaitForSingleObject(desktopProcess.Handle, kDesktopPollMs) == WAIT_OBJECT_0) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    wchar_t commandLine[] = L"C:\\windows\\system32\\explorer.exe /desktop";
+    // Started by this process, it makes the desktop this process uses.
+    if (!CreateProcessW(kDesktopProcess, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+      Why = "o processo da área de trabalho do Wine não pôde ser iniciado (erro " + std::to_string(GetLastError()) +
+            ")";
+      return false;
+    }
+    THandleCloser thread(process.hThread), desktopProcess(process.hProcess);
+    bool ended = false;
+    while (!ended) {
       if (DesktopMade()) return true;
+      // The process's end is looked at after the desktop: one that made the desktop may end at
+      // once when another had made it already.
+      if (WaitForSingleObject(desktopProcess.Handle, kDesktopPollMs) == WAIT_OBJECT_0) {
+        if (DesktopMade()) return true;
+        ended = true;
+      } else if (GetTickCount64() >= Deadline) {
+        Why = "a área de trabalho do Wine não foi feita em " + std::to_string(Seconds) + " s";
+        return false;
+      }
+    }
+    if (start >= kDesktopStarts || GetTickCount64() >= Deadline) {
       DWORD code = 0;
       GetExitCodeProcess(desktopProcess.Handle, &code);
       Why = "o processo da área de trabalho do Wine terminou (código " + std::to_string(code) +
             ") sem fazer a área de trabalho";
-      return false;
-    }
-    if (GetTickCount64() >= Deadline) {
-      Why = "a área de trabalho do Wine não foi feita em " + std::to_string(Seconds) + " s";
+      if (start > 1) Why += ", " + std::to_string(start) + " vezes";
       return false;
     }
   }

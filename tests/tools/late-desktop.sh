@@ -13,6 +13,10 @@
 # it: the server closes that desktop a second after the start-up ends, so a start that counts on
 # it is left to Wine's own wait.
 #
+# With LATE_DESKTOP_MODE=killed-first, the first desktop process of the prefix is killed as it
+# appears, before it made the desktop (SECONDS is not used): the program's start makes the desktop
+# with another and reaches its window without a failed try, which would cost a new server.
+#
 #   late-desktop.sh TEMPLATE WORKDIR PROGRAM SECONDS [TITLE]
 # TITLE is the window's title (default: the strata generator's main window), also given to the
 # program as its one argument.
@@ -28,6 +32,9 @@ prefix="$work/prefix"
 wineserver=/usr/lib/wine/wineserver64
 mkdir -p "$work"
 rm -f "$work/display" "$work/stopped" "$work/run.out"
+# What the stopper did to the desktop processes: stopped them, or killed the first.
+evidence="$work/stopped"
+[ "${LATE_DESKTOP_MODE:-}" != killed-first ] || evidence="$work/killed"
 
 run_pid=""; stopper_pid=""
 cleanup() {
@@ -131,6 +138,25 @@ stop_after_start_up() {
     sleep 0.05
   done
 }
+# The first desktop process of the prefix is killed as it appears, unless it had made the desktop
+# by then (a look of the stopper's came late): it is stopped first, and let go when the X server
+# shows the desktop's windows. Ends once it has seen one.
+kill_first_desktop() {
+  while :; do
+    for pid in $(wine_processes "$desktop_process"); do
+      kill -STOP "$pid" 2>/dev/null || continue
+      cmdline="$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+      if desktop_shown; then
+        kill -CONT "$pid" 2>/dev/null || true
+      else
+        kill -KILL "$pid" 2>/dev/null || true
+        printf '%s %s\n' "$pid" "$cmdline" >>"$work/killed"
+      fi
+      return 0
+    done
+    sleep 0.02
+  done
+}
 # One run: the stopper beside the program started by wine-test, and the window awaited for
 # minutes (a bound for a hang, not for a slow machine). A stopper that missed the desktop process
 # (it made the desktop before a look of the stopper's, on a machine busy at that moment) proves
@@ -138,9 +164,12 @@ stop_after_start_up() {
 attempt=0
 while :; do
   attempt=$((attempt + 1))
-  rm -f "$work/held" "$work/stopped"
+  # (The display of an earlier run is gone: its number may be another run's by now.)
+  rm -f "$work/display" "$work/held" "$work/stopped" "$work/killed"
   if [ "${LATE_DESKTOP_MODE:-}" = start-up ]; then
     stop_after_start_up &
+  elif [ "${LATE_DESKTOP_MODE:-}" = killed-first ]; then
+    kill_first_desktop &
   else
     stop_desktops &
   fi
@@ -163,8 +192,8 @@ while :; do
     kill -0 "$run_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -z "$shown" ] || [ -s "$work/stopped" ] || [ $attempt -ge 3 ] || {
-    echo "late-desktop: run $attempt stopped no desktop process (it was quicker than the stopper's look); made again"
+  [ -z "$shown" ] || [ -s "$evidence" ] || [ $attempt -ge 3 ] || {
+    echo "late-desktop: run $attempt held back no desktop process (it was quicker than the stopper's look); made again"
     cleanup
     run_pid=""; stopper_pid=""
     continue
@@ -172,23 +201,30 @@ while :; do
   break
 done
 cat "$work/run.out"
-if [ ! -s "$work/stopped" ]; then
-  echo "late-desktop: no desktop process of the prefix was seen to stop; the run proves nothing" >&2
+if [ ! -s "$evidence" ]; then
+  echo "late-desktop: no desktop process of the prefix was seen to be held back; the run proves nothing" >&2
   exit 1
 fi
 if [ "${LATE_DESKTOP_MODE:-}" = start-up ] && [ ! -s "$work/held" ]; then
   echo "late-desktop: the program was not seen to be held through its server's start-up; the run proves nothing" >&2
   exit 1
 fi
-echo "late-desktop: stopped:"; cat "$work/stopped"
+if [ "${LATE_DESKTOP_MODE:-}" = killed-first ]; then
+  what="with its first desktop process killed"
+  echo "late-desktop: killed:"; cat "$work/killed"
+else
+  what="with the desktop stopped $seconds s"
+  echo "late-desktop: stopped:"; cat "$work/stopped"
+fi
 if [ -z "$shown" ]; then
-  echo "late-desktop: with the desktop stopped $seconds s, the program's window never showed" >&2
+  echo "late-desktop: $what, the program's window never showed" >&2
   exit 1
 fi
 # Held this way, a start that makes the desktop for the program needs no second try: a try that
-# failed here (said in a line of wine-run's) lost a race that a loaded machine loses every time.
-if [ "${LATE_DESKTOP_MODE:-}" = start-up ] && grep -q '^wine-run:' "$work/run.out"; then
+# failed here (said in a line of wine-run's) lost a race that a loaded machine loses every time,
+# or gave up a desktop that another desktop process makes at far less cost than a new server.
+if [ -n "${LATE_DESKTOP_MODE:-}" ] && grep -q '^wine-run:' "$work/run.out"; then
   echo "late-desktop: the program reached its window only after a failed try" >&2
   exit 1
 fi
-echo "late-desktop: with the desktop stopped $seconds s, the program reached its window"
+echo "late-desktop: $what, the program reached its window"
