@@ -464,10 +464,14 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // the keyboard, and each time the form shows, is activated or comes first in the system's
 // order, the floating bars are raised again at once, on the same connection to the display,
 // which carries out the raises in this order and reports the form's and then the bars'
-// uncovered parts, leaving the system's order and the screen alike. A bar that is already
-// first in the system's order must still be moved for the display to hear of it: it passes
-// through the topmost band and back, which leaves it first among the ordinary windows. The
-// bars keep their order among themselves.
+// uncovered parts, leaving the system's order and the screen alike. When a bar is already
+// first, bringing it first again changes nothing the driver would tell the display: a hidden
+// window of the manager's own (the spacer) is brought first before, so each bar, the lowest
+// first, moves to the top and the driver raises it. The bars keep their order among themselves,
+// and none goes into the system's topmost band: a bar just above its form cannot be taken out
+// of that band again (the system keeps an owned window just above its owner, which there is
+// where the bar already is), and a bar left there would stay above every window the program
+// shows later over it (a message box, a popup, another form).
 // The display must never hold the form over its bars, not even for the moment between a raise
 // of the form and the bars' raise: on one connection the display carries out both in one go,
 // but between two of the driver's sendings it may show (and hand a click to) what lies between.
@@ -481,21 +485,23 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // DisplayRestacked answers what still comes through this thread's messages.
 void TdxBarManager::KeepFloatingBarsAboveForm() {
   keepBarsAboveOnDisplay();
-  PrepareFloatingBarsRaise();
-  for (HWND bar : floatingBarWindowsBottomUp())
-    SetWindowPos(bar, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  std::vector<HWND> bars = floatingBarWindowsBottomUp();
+  if (bars.empty()) return;
+  if (GetWindow(bars.front(), GW_HWNDFIRST) == bars.front()) PrepareFloatingBarsRaise();
+  for (HWND bar : bars) SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The keyboard is about to go into the form, and the driver will raise the form at once and
-// send the display nothing more until it has changed a window's position. The bars' first step
-// through the topmost band is taken now: it moves nothing on the display, so the step back,
-// the bars' raise, is the first position change after the form's raise and goes to the display
-// in the same sending. A window of the form that takes the keyboard calls
-// KeepFloatingBarsAboveForm, which then takes only that step back.
+// send the display nothing more until it has changed a window's position. The spacer is
+// brought first now: that moves nothing on the display (the spacer is never shown), so the
+// bars' raise is the first position change after the form's raise and goes to the display in
+// the same sending. It leaves nothing to take back: a window of the form that takes the
+// keyboard calls KeepFloatingBarsAboveForm, and a keyboard that never comes leaves the bars as
+// they were.
 void TdxBarManager::PrepareFloatingBarsRaise() {
-  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  for (HWND bar : floatingBarWindowsBottomUp())
-    if (!(GetWindowLongA(bar, GWL_EXSTYLE) & WS_EX_TOPMOST)) SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  if (floatingBarWindowsBottomUp().empty()) return;
+  if (!FRaiseSpacer) FRaiseSpacer.reset(AllocateHWnd(TWndMethod()));
+  SetWindowPos(FRaiseSpacer.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The shown floating bars' windows in the system's order, the lowest first.
@@ -599,7 +605,9 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
         }
       if (active) settleFormMap();
       SetFormActive(active, false, other);
-      if (active) {
+      // A window the form owns (a message box, a popup) is heard activated as the form is: its
+      // bars stay, but under that window.
+      if (active && GetActiveWindow() == form->WindowHandle()) {
         KeepFloatingBarsAboveForm();
         // The form's activation moves the keyboard into it next.
         PrepareFloatingBarsRaise();

@@ -591,6 +591,9 @@ private:
   bool FUpdatingFloatingBars = false;
   // The form has been shown and the system's driver has not yet heard of its map.
   bool FFormMapPending = false;
+  // A window never shown, brought first in the system's order before the floating bars are
+  // raised, so that a bar already first still moves (KeepFloatingBarsAboveForm).
+  std::unique_ptr<std::remove_pointer_t<HWND>, void (*)(HWND)> FRaiseSpacer{nullptr, DeallocateHWnd};
   std::vector<TdxBar*> FBarsToReshow;
   // Options and events of the docking area.
   bool FAllowReset = true, FAutoHideEmptyBars = false, FShowCloseButton = false, FFlatCloseButton = false;

@@ -1426,6 +1426,248 @@ TEST_F(FloatingBarForeignRaiseTest, UnderAWindowManagerAnotherProgramBringingThe
   }
 }
 
+// --- Forms with several floating bars.
+
+// A form read from its stored description with an edit and Count floating bars over it, one
+// under the other, each with a button of its own.
+class BarsForm {
+public:
+  explicit BarsForm(int Count) {
+    std::string text =
+        "object Form1: TForm\n"
+        "  Left = 80\n"
+        "  Top = 80\n"
+        "  Width = 460\n"
+        "  Height = 300\n"
+        "  Caption = 'Barras flutuantes'\n"
+        "  object Texto: TEdit\n"
+        "    Left = 20\n"
+        "    Top = 120\n"
+        "    Width = 160\n"
+        "    Height = 24\n"
+        "  end\n"
+        "  object Barras: TdxBarManager\n"
+        "    Bars = <";
+    for (int i = 0; i < Count; ++i)
+      text += std::string("\n      item\n") +  //
+              "        Caption = 'Solta " + std::to_string(i + 1) + "'\n" +
+              "        FloatLeft = " + std::to_string(240 + 20 * i) + "\n" +
+              "        FloatTop = " + std::to_string(120 + 56 * i) + "\n" +
+              "        FloatClientWidth = 120\n"
+              "        FloatClientHeight = 24\n"
+              "        ItemLinks = <\n"
+              "          item\n"
+              "            Item = Botao" + std::to_string(i + 1) + "\n" +
+              "            Visible = True\n"
+              "          end>\n"
+              "        Visible = True\n"
+              "      end";
+    text += ">\n"
+            "    Categories.Strings = (\n"
+            "      'Default')\n"
+            "  end\n";
+    for (int i = 0; i < Count; ++i)
+      text += "  object Botao" + std::to_string(i + 1) + ": TdxBarButton\n" +  //
+              "    Caption = 'Gerar " + std::to_string(i + 1) + "'\n" +
+              "    Category = 0\n"
+              "  end\n";
+    text += "end\n";
+    form.reset(New<TForm>(nullptr));
+    error = readDescription(form.get(), text);
+    manager = dynamic_cast<TdxBarManager*>(form->FindComponent("Barras"));
+    edit = dynamic_cast<TEdit*>(form->FindComponent("Texto"));
+    for (int i = 0; i < Count; ++i)
+      buttons.push_back(dynamic_cast<TdxBarButton*>(form->FindComponent("Botao" + std::to_string(i + 1))));
+    if (manager)
+      for (int i = 0; i < manager->Bars()->Count(); ++i) bars.push_back(manager->Bars()->Items(i));
+  }
+  ~BarsForm() {
+    for (TdxBarButton* button : buttons)
+      if (button) button->SetOnClick(TNotifyEvent());
+  }
+  // Whether the description was read whole and every bar floats.
+  ::testing::AssertionResult Read() const {
+    if (!error.empty()) return ::testing::AssertionFailure() << error;
+    if (!manager || !edit || bars.size() != buttons.size()) return ::testing::AssertionFailure() << "parts missing";
+    for (TdxBar* bar : bars)
+      if (bar->DockingStyle() != dsNone) return ::testing::AssertionFailure() << bar->Caption() << " does not float";
+    return ::testing::AssertionSuccess();
+  }
+  HWND Form() { return form->Handle(); }
+  HWND Window(size_t Bar) { return bars[Bar]->Control() ? bars[Bar]->Control()->Handle() : nullptr; }
+  bool BarsShown() {
+    for (size_t i = 0; i < bars.size(); ++i)
+      if (!Window(i) || !IsWindowVisible(Window(i))) return false;
+    return true;
+  }
+  bool BarsHidden() {
+    for (size_t i = 0; i < bars.size(); ++i)
+      if (Window(i) && IsWindowVisible(Window(i))) return false;
+    return true;
+  }
+  // Shown, not minimized, its bars shown, the messages of the show handled.
+  bool Settled() { return IsWindowVisible(Form()) && !IsIconic(Form()) && BarsShown() && pumpUntilIdle(); }
+  void Hide() {
+    form->Hide();
+    if (IsWindowVisible(Form())) ShowWindow(Form(), SW_HIDE);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(Form()) && BarsHidden(); }));
+    pumpUntilIdle();
+  }
+  void Minimize() {
+    SendMessageA(Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(pumpUntil([&] { return IsIconic(Form()) && BarsHidden(); }));
+    pumpUntilIdle();
+  }
+  // The bars whose windows the system keeps in its topmost band, by caption.
+  std::vector<std::string> TopmostBars() {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < bars.size(); ++i)
+      if (Window(i) && (GetWindowLongA(Window(i), GWL_EXSTYLE) & WS_EX_TOPMOST)) found.push_back(bars[i]->Caption());
+    return found;
+  }
+
+  std::unique_ptr<TForm> form;
+  std::string error;
+  TdxBarManager* manager = nullptr;
+  TEdit* edit = nullptr;
+  std::vector<TdxBar*> bars;
+  std::vector<TdxBarButton*> buttons;
+};
+
+// One way of bringing a form with floating bars on the screen from where Prepare left it:
+// Show brings it, runs Shown while it is up and returns once that is done.
+struct BarsShowingWay {
+  const char* What;
+  std::function<void(BarsForm&)> Prepare;
+  std::function<void(BarsForm&, const std::function<void()>& Shown)> Show;
+};
+
+std::function<void(BarsForm&, const std::function<void()>&)> plainShow(std::function<void(BarsForm&)> Act) {
+  return [Act](BarsForm& Bars, const std::function<void()>& Shown) {
+    Act(Bars);
+    Shown();
+  };
+}
+
+// The ways a form comes on the screen: its first show, Show, Visible set, the system's
+// ShowWindow, ShowModal, a restore from minimized (by the system command and by the minimized
+// caption's button), and a show after the bars were read from a stored layout while hidden.
+std::vector<BarsShowingWay> barsShowingWays() {
+  auto hidden = [](BarsForm& Bars) { Bars.Hide(); };
+  auto minimized = [](BarsForm& Bars) { Bars.Minimize(); };
+  return {
+      {"its first show", [](BarsForm&) {}, plainShow([](BarsForm& Bars) { showAndActivate(Bars.form.get()); })},
+      {"Show", hidden, plainShow([](BarsForm& Bars) { Bars.form->Show(); })},
+      {"Visible set", hidden, plainShow([](BarsForm& Bars) { Bars.form->SetVisible(true); })},
+      {"the system's ShowWindow", hidden, plainShow([](BarsForm& Bars) { ShowWindow(Bars.Form(), SW_SHOW); })},
+      {"ShowModal", hidden,
+       [](BarsForm& Bars, const std::function<void()>& Shown) { whileModal(Bars.form.get(), Shown); }},
+      {"restored by the system command", minimized,
+       plainShow([](BarsForm& Bars) { SendMessageA(Bars.Form(), WM_SYSCOMMAND, SC_RESTORE, 0); })},
+      {"restored by the minimized caption's button", minimized,
+       plainShow([](BarsForm& Bars) { ASSERT_TRUE(clickFrame(Bars.Form(), HTMINBUTTON)); })},
+      {"shown again, a second round", hidden, plainShow([](BarsForm& Bars) { showAndActivate(Bars.form.get()); })},
+  };
+}
+
+// Once a show is over, the bars are where the form's own order puts them: above the form, and
+// not in the system's topmost band. So a window the program shows later over a bar (a popup the
+// form owns, a message box, another form) covers the bar where a click goes as on the screen.
+TEST(FloatingBarsBandTest, EveryWayOfShowingLeavesTheBarsInTheFormsBand) {
+  for (int count : {1, 2}) {
+    SCOPED_TRACE(std::to_string(count) + " bars");
+    BarsForm bars(count);
+    ASSERT_TRUE(bars.Read());
+    for (const BarsShowingWay& way : barsShowingWays()) {
+      SCOPED_TRACE(way.What);
+      way.Prepare(bars);
+      way.Show(bars, [&] {
+        ASSERT_TRUE(pumpUntil([&] { return bars.Settled(); })) << "the form and its bars are shown";
+        EXPECT_EQ(bars.TopmostBars(), std::vector<std::string>{}) << "bars left in the topmost band";
+        for (size_t i = 0; i < bars.bars.size(); ++i)
+          EXPECT_TRUE(xStackedAbove(bars.Window(i), bars.Form())) << bars.bars[i]->Caption();
+      });
+    }
+  }
+}
+
+// Runs Shown with the box of a MessageBox that Owner owns, once it is up, then closes the box.
+struct BoxRun {
+  static inline const std::function<void(HWND)>* pending = nullptr;
+  static inline HWND owner = nullptr;
+  static BOOL CALLBACK findBox(HWND Window, LPARAM Found) {
+    char name[16] = {};
+    GetClassNameA(Window, name, sizeof name);
+    if (std::string(name) != "#32770" || GetWindow(Window, GW_OWNER) != owner || !IsWindowVisible(Window)) return TRUE;
+    *reinterpret_cast<HWND*>(Found) = Window;
+    return FALSE;
+  }
+  // Ticks until the box is there.
+  static void CALLBACK tick(HWND, UINT, UINT_PTR Id, DWORD) {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&box));
+    if (!box || !pending) return;
+    KillTimer(nullptr, Id);
+    const std::function<void(HWND)>* run = pending;
+    pending = nullptr;
+    (*run)(box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+};
+void whileMessageBox(HWND Owner, const std::function<void(HWND Box)>& Shown) {
+  BoxRun::pending = &Shown;
+  BoxRun::owner = Owner;
+  SetTimer(nullptr, 0, 10, BoxRun::tick);
+  MessageBoxA(Owner, "Aviso sobre a barra", "Aviso", MB_OK);
+}
+
+// A message box the form owns shown over a bar: the system and the display alike put it above
+// the bar, and the box answers at the bar's place. With the bars kept shown while the form is
+// inactive, another form of the program brought over them covers them too.
+TEST(FloatingBarsBandTest, AWindowShownLaterOverTheBarCoversIt) {
+  BarsForm bars(2);
+  ASSERT_TRUE(bars.Read());
+  bars.manager->SetHideFloatingBarsWhenInactive(false);
+  showAndActivate(bars.form.get());
+  ASSERT_TRUE(pumpUntil([&] { return bars.Settled(); }));
+  for (size_t i = 0; i < bars.bars.size(); ++i) {
+    SCOPED_TRACE(bars.bars[i]->Caption());
+    RECT b;
+    GetWindowRect(bars.Window(i), &b);
+    const TPoint centre = bartest::linkScreenCentre(bars.bars[i]->ItemLinks()->Items(0));
+    {
+      SCOPED_TRACE("a message box the form owns");
+      bool seen = false;
+      whileMessageBox(bars.Form(), [&](HWND Box) {
+        seen = true;
+        SetWindowPos(Box, nullptr, b.left - 10, b.top - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(pumpUntilIdle());
+        EXPECT_TRUE(IsWindowVisible(bars.Window(i))) << "the bar stays shown under the box";
+        EXPECT_EQ(GetAncestor(WindowFromPoint(centre), GA_ROOT), Box) << "the system answers the box at the bar's place";
+        EXPECT_TRUE(pumpUntil([&] { return static_cast<bool>(xStackedAbove(Box, bars.Window(i))); }))
+            << xStackedAbove(Box, bars.Window(i)).message();
+      });
+      EXPECT_TRUE(seen) << "the message box came";
+      ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }));
+    }
+    {
+      SCOPED_TRACE("another form of the program");
+      std::unique_ptr<TForm> other(New<TForm>(nullptr));
+      other->SetBounds(b.left - 30, b.top - 30, b.right - b.left + 60, b.bottom - b.top + 60);
+      other->SetCaption("Outra");
+      showAndActivate(other.get());
+      ASSERT_TRUE(pumpUntilIdle());
+      EXPECT_TRUE(IsWindowVisible(bars.Window(i))) << "the inactive form keeps its bars";
+      EXPECT_EQ(WindowFromPoint(centre), other->Handle()) << "the system answers the other form at the bar's place";
+      EXPECT_TRUE(pumpUntil([&] { return static_cast<bool>(xStackedAbove(other->Handle(), bars.Window(i))); }))
+          << xStackedAbove(other->Handle(), bars.Window(i)).message();
+      other.reset();
+      showAndActivate(bars.form.get());
+      ASSERT_TRUE(pumpUntil([&] { return bars.Settled(); }));
+    }
+  }
+}
+
 // The bar's place above its form is asked of the display itself, over a connection of the
 // program's own, while the system's X11 driver goes on with its own connection on other
 // threads. An X error of another connection that comes while the question waits for its answer
