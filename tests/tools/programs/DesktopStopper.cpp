@@ -1,0 +1,270 @@
+// Holds back the desktop process of a Wine prefix, as a machine too busy to run it does, for the
+// late-desktop test (late-desktop.sh). One process that reads /proc itself: a script that starts
+// a process for each look at each candidate takes many seconds a look on a loaded machine, and
+// misses a desktop process that makes the desktop meanwhile.
+//
+//   desktop_stopper all PREFIX WORK SECONDS
+//     stops every desktop process of the prefix as it appears, and lets all go SECONDS after the
+//     first; then ends.
+//   desktop_stopper start-up PREFIX WORK SECONDS PROGRAM
+//     stops the processes of PROGRAM (its file name) from the start of each start-up of the
+//     prefix's server (wineboot) until two seconds after that start-up ended, and each desktop
+//     process that appears once a start-up ended for SECONDS. A desktop process that appears during
+//     a start-up is let make its windows (on the display WORK/display names) before the start-up
+//     goes on: the start-up is stopped meanwhile. Runs until it is ended.
+//   desktop_stopper killed-first PREFIX WORK
+//     kills the first desktop process of the prefix as it appears, unless the display already
+//     shows the desktop's windows (it was let go then); then ends.
+//
+// What it did is written, a line a process, to WORK/stopped ("pid command line"), WORK/held and
+// WORK/killed. Ended by SIGTERM or SIGINT, it lets go every process it stopped.
+#include <dirent.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string gPrefix, gWork;
+std::set<pid_t> gStopped;  // stopped by this process and not let go yet
+volatile sig_atomic_t gEnd = 0;
+
+void onEnd(int) { gEnd = 1; }
+
+long long nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void pause(long Ms) {
+  timespec ts{Ms / 1000, (Ms % 1000) * 1000000};
+  nanosleep(&ts, nullptr);
+}
+
+std::string readWhole(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The command line of a process, its arguments joined by blanks ("" when it is gone).
+std::string commandLine(pid_t Pid) {
+  std::string text = readWhole("/proc/" + std::to_string(Pid) + "/cmdline");
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
+// Whether the process is Wine's loader running in the prefix.
+bool isWineOfPrefix(pid_t Pid) {
+  char exe[4096];
+  const ssize_t n = readlink(("/proc/" + std::to_string(Pid) + "/exe").c_str(), exe, sizeof exe - 1);
+  if (n <= 0) return false;
+  exe[n] = '\0';
+  if (!std::strstr(exe, "/wine64")) return false;
+  const std::string environ = readWhole("/proc/" + std::to_string(Pid) + "/environ");
+  const std::string entry = "WINEPREFIX=" + gPrefix;
+  for (size_t at = 0; at < environ.size();) {
+    const size_t end = environ.find('\0', at);
+    const size_t length = (end == std::string::npos ? environ.size() : end) - at;
+    if (length == entry.size() && environ.compare(at, length, entry) == 0) return true;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return false;
+}
+
+// A desktop process, started by name or by Wine (which quotes its path).
+bool isDesktop(const std::string& Line) {
+  for (size_t at = Line.find("explorer.exe"); at != std::string::npos; at = Line.find("explorer.exe", at + 1)) {
+    size_t rest = at + std::strlen("explorer.exe");
+    if (rest < Line.size() && Line[rest] == '"') ++rest;
+    if (Line.compare(rest, 9, " /desktop") == 0) return true;
+  }
+  return false;
+}
+
+struct TProcess {
+  pid_t Pid;
+  std::string Line;
+};
+
+// The Wine processes of the prefix whose command line Matches.
+template <typename Match>
+std::vector<TProcess> processes(Match Matches) {
+  std::vector<TProcess> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end) continue;
+    std::string line = commandLine(static_cast<pid_t>(pid));
+    if (line.empty() || !Matches(line) || !isWineOfPrefix(static_cast<pid_t>(pid))) continue;
+    found.push_back({static_cast<pid_t>(pid), line});
+  }
+  closedir(proc);
+  return found;
+}
+
+void note(const char* File, const std::string& Line) {
+  if (FILE* f = std::fopen((gWork + "/" + File).c_str(), "a")) {
+    std::fprintf(f, "%s\n", Line.c_str());
+    std::fclose(f);
+  }
+}
+
+bool stop(pid_t Pid) {
+  if (kill(Pid, SIGSTOP) != 0) return false;
+  gStopped.insert(Pid);
+  return true;
+}
+
+void letGo(pid_t Pid) {
+  kill(Pid, SIGCONT);
+  gStopped.erase(Pid);
+}
+
+void letAllGo() {
+  for (pid_t pid : std::set<pid_t>(gStopped)) letGo(pid);
+}
+
+// Whether the display of the run shows the desktop process's windows.
+bool desktopShown() {
+  std::string display = readWhole(gWork + "/display");
+  display = display.substr(0, display.find('\n'));
+  if (display.empty()) return false;
+  const std::string command = "DISPLAY=:" + display + " xwininfo -root -tree 2>/dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return false;
+  bool shown = false;
+  char line[4096];
+  while (std::fgets(line, sizeof line, out))
+    if (std::strstr(line, "\"explorer.exe\" \"explorer.exe\"")) shown = true;
+  pclose(out);
+  return shown;
+}
+
+int stopAll(long Seconds) {
+  long long first = -1;
+  std::set<pid_t> seen;
+  while (!gEnd) {
+    for (const TProcess& p : processes(isDesktop)) {
+      if (seen.count(p.Pid) || !stop(p.Pid)) continue;
+      seen.insert(p.Pid);
+      note("stopped", std::to_string(p.Pid) + " " + p.Line);
+      if (first < 0) first = nowMs();
+    }
+    if (first >= 0 && nowMs() - first >= Seconds * 1000) break;
+    pause(20);
+  }
+  letAllGo();
+  return 0;
+}
+
+int stopAfterStartUp(long Seconds, const std::string& Program) {
+  auto isBoot = [](const std::string& Line) { return Line.find("wineboot.exe") != std::string::npos; };
+  auto isProgram = [&](const std::string& Line) { return Line.find(Program) != std::string::npos; };
+  bool booting = false;
+  long long ended = -1;
+  std::set<pid_t> held, bootHeld;
+  std::map<pid_t, long long> desktops;  // stopped once a start-up ended: when
+  std::set<pid_t> desktopsDone;
+  while (!gEnd) {
+    const std::vector<TProcess> boots = processes(isBoot);
+    if (!boots.empty()) {
+      booting = true;
+      ended = -1;
+      for (const TProcess& p : processes(isProgram))
+        if (!held.count(p.Pid) && stop(p.Pid)) {
+          held.insert(p.Pid);
+          note("held", std::to_string(p.Pid) + " held through the start-up");
+        }
+      // A desktop process started by the start-up makes its windows before the start-up goes on.
+      if (!processes(isDesktop).empty() && !desktopShown()) {
+        for (const TProcess& p : boots)
+          if (!bootHeld.count(p.Pid) && stop(p.Pid)) bootHeld.insert(p.Pid);
+      } else {
+        for (pid_t pid : bootHeld) letGo(pid);
+        bootHeld.clear();
+      }
+    } else if (booting) {
+      booting = false;
+      ended = nowMs();
+      for (pid_t pid : bootHeld) letGo(pid);
+      bootHeld.clear();
+    }
+    if (ended >= 0 && !held.empty() && nowMs() - ended >= 2000) {
+      for (pid_t pid : held) letGo(pid);
+      held.clear();
+    }
+    if (ended >= 0)
+      for (const TProcess& p : processes(isDesktop)) {
+        if (desktops.count(p.Pid) || !stop(p.Pid)) continue;
+        desktops[p.Pid] = nowMs();
+        note("stopped", std::to_string(p.Pid) + " " + p.Line);
+      }
+    for (const auto& [pid, since] : desktops)
+      if (!desktopsDone.count(pid) && nowMs() - since >= Seconds * 1000) {
+        letGo(pid);
+        desktopsDone.insert(pid);
+      }
+    pause(50);
+  }
+  letAllGo();
+  return 0;
+}
+
+int killFirst() {
+  while (!gEnd) {
+    for (const TProcess& p : processes(isDesktop)) {
+      if (!stop(p.Pid)) continue;
+      if (desktopShown()) {
+        letGo(p.Pid);
+      } else {
+        kill(p.Pid, SIGKILL);
+        gStopped.erase(p.Pid);
+        note("killed", std::to_string(p.Pid) + " " + p.Line);
+      }
+      return 0;
+    }
+    pause(20);
+  }
+  letAllGo();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: desktop_stopper all|start-up|killed-first PREFIX WORK [SECONDS [PROGRAM]]\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  gPrefix = argv[2];
+  gWork = argv[3];
+  const long seconds = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 0;
+  struct sigaction end {};
+  end.sa_handler = onEnd;
+  sigaction(SIGTERM, &end, nullptr);
+  sigaction(SIGINT, &end, nullptr);
+  if (mode == "all") return stopAll(seconds);
+  if (mode == "start-up" && argc > 5) return stopAfterStartUp(seconds, argv[5]);
+  if (mode == "killed-first") return killFirst();
+  std::fprintf(stderr, "desktop_stopper: unknown mode %s\n", mode.c_str());
+  return 2;
+}
