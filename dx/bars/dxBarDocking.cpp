@@ -487,7 +487,9 @@ void TdxBarManager::KeepFloatingBarsAboveForm() {
   keepBarsAboveOnDisplay();
   std::vector<HWND> bars = floatingBarWindowsBottomUp();
   if (bars.empty()) return;
-  if (GetWindow(bars.front(), GW_HWNDFIRST) == bars.front()) PrepareFloatingBarsRaise();
+  DisplayStackingWatch* display = dxBarDisplayWatch();
+  if (!(display && display->RaiseAfterDriversPending(bars)) && GetWindow(bars.front(), GW_HWNDFIRST) == bars.front())
+    PrepareFloatingBarsRaise();
   for (HWND bar : bars) SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
