@@ -462,19 +462,25 @@ void TdxBarManager::CheckFloatingBarsOnScreen() {
 // form's owned windows. The system then takes that stacking into its own order when the
 // display reports the uncovered part of the form. So each time a window of the form takes
 // the keyboard, and each time the form shows, is activated or comes first in the system's
-// order, the floating bars are raised again at once, on the same connection to the display,
-// which carries out the raises in this order and reports the form's and then the bars'
-// uncovered parts, leaving the system's order and the screen alike. When a bar is already
-// first, bringing it first again changes nothing the driver would tell the display: a hidden
-// window of the manager's own (the spacer) is brought first before, so each bar, the lowest
-// first, moves to the top and the driver raises it. The bars keep their order among themselves,
-// and none goes into the system's topmost band: a bar just above its form cannot be taken out
-// of that band again (the system keeps an owned window just above its owner, which there is
-// where the bar already is), and a bar left there would stay above every window the program
-// shows later over it (a message box, a popup, another form).
+// order, the floating bars are raised again at once, the lowest first.
+// The driver holds such a raise of the form unsent until its next sending, and sends every
+// raise it makes of a window through the system's order as a sending of its own, waiting for
+// the display's answer: raised through the system's order alone, only the lowest bar would
+// reach the display with the form's raise, and each bar above it one sending later, with the
+// form shown over it meanwhile. So the bars are first raised on the driver's own connection to
+// the display, after the form's raise it holds unsent (RaiseAfterDriversPending): the display
+// carries out the form's raise and the bars' in one go. Then they are brought first in the
+// system's order too, which the driver passes on as raises the display has already made.
+// Where the driver's connection cannot be reached, the system's order alone raises them: a bar
+// already first would then not move, and a hidden window of the manager's own (the spacer) is
+// brought first before, so each bar moves to the top and the driver raises it. The bars keep
+// their order among themselves, and none goes into the system's topmost band: a bar just above
+// its form cannot be taken out of that band again (the system keeps an owned window just above
+// its owner, which there is where the bar already is), and a bar left there would stay above
+// every window the program shows later over it (a message box, a popup, another form).
 // The display must never hold the form over its bars, not even for the moment between a raise
-// of the form and the bars' raise: on one connection the display carries out both in one go,
-// but between two of the driver's sendings it may show (and hand a click to) what lies between.
+// of the form and the bars' raise: between two of the driver's sendings it may show (and hand
+// a click to) what lies between.
 // So a form that shows has its bars shown first (showFloatingBarsBeforeForm), and the system's
 // driver maps the form under them. The driver would still raise the form when it handles the
 // display's notice of the map with the keyboard inside the form, after every message of the
@@ -487,17 +493,19 @@ void TdxBarManager::KeepFloatingBarsAboveForm() {
   keepBarsAboveOnDisplay();
   std::vector<HWND> bars = floatingBarWindowsBottomUp();
   if (bars.empty()) return;
-  if (GetWindow(bars.front(), GW_HWNDFIRST) == bars.front()) PrepareFloatingBarsRaise();
+  DisplayStackingWatch* display = dxBarDisplayWatch();
+  if (!(display && display->RaiseAfterDriversPending(bars)) && GetWindow(bars.front(), GW_HWNDFIRST) == bars.front())
+    PrepareFloatingBarsRaise();
   for (HWND bar : bars) SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The keyboard is about to go into the form, and the driver will raise the form at once and
 // send the display nothing more until it has changed a window's position. The spacer is
-// brought first now: that moves nothing on the display (the spacer is never shown), so the
-// bars' raise is the first position change after the form's raise and goes to the display in
-// the same sending. It leaves nothing to take back: a window of the form that takes the
-// keyboard calls KeepFloatingBarsAboveForm, and a keyboard that never comes leaves the bars as
-// they were.
+// brought first now: that moves nothing on the display (the spacer is never shown), so when
+// the bars are raised through the system's order alone, the lowest bar's raise is the first
+// position change after the form's raise and goes to the display in the same sending. It
+// leaves nothing to take back: a window of the form that takes the keyboard calls
+// KeepFloatingBarsAboveForm, and a keyboard that never comes leaves the bars as they were.
 void TdxBarManager::PrepareFloatingBarsRaise() {
   if (floatingBarWindowsBottomUp().empty()) return;
   if (!FRaiseSpacer) FRaiseSpacer.reset(AllocateHWnd(TWndMethod()));

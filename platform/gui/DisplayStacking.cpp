@@ -1,5 +1,7 @@
 #include "platform/gui/DisplayStacking.h"
 
+#include <winternl.h>
+
 #include "platform/native/XStacking.h"
 #include "platform/rtl/Classes.h"
 
@@ -9,6 +11,15 @@ const UINT WM_DISPLAYRESTACKED = WM_APP + 1;
 
 // The display's id of a top-level window, as the system's X11 driver records it.
 uint64_t xWindowOf(HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); }
+
+// The system's X11 driver's own connection to the display for this thread (an Xlib Display),
+// null before the thread has used the display. The system keeps its window data for the thread
+// in the thread's block, starting with the driver's own data for the thread, whose first field
+// is that connection.
+void* driverConnection() {
+  const UINT64 data = *reinterpret_cast<const UINT64*>(NtCurrentTeb()->Win32ClientInfo);
+  return data ? *reinterpret_cast<void* const*>(static_cast<uintptr_t>(data)) : nullptr;
+}
 
 }  // namespace
 
@@ -38,6 +49,18 @@ DWORD WINAPI DisplayStackingWatch::listen(LPVOID Watch) {
     if (!watch->pending_.exchange(true)) PostMessageA(watch->window_, WM_DISPLAYRESTACKED, 0, 0);
   }
   return 0;
+}
+
+bool DisplayStackingWatch::RaiseAfterDriversPending(const std::vector<HWND>& Windows) {
+  if (!window_) return false;
+  void* connection = driverConnection();
+  if (!connection || !reader_->SameDisplay(connection)) return false;
+  std::vector<uint64_t> ids;
+  for (HWND window : Windows)
+    if (IsWindowVisible(window) && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+      ids.push_back(xWindowOf(window));
+  native::RaiseAfterPending(connection, ids);
+  return true;
 }
 
 void DisplayStackingWatch::KeepAbove(const void* Owner, HWND Lower, std::vector<HWND> Uppers) {

@@ -48,6 +48,14 @@ public:
   // busy the machine); under one, within five seconds.
   bool SettleMap(HWND Window);
 
+  // Raises Windows (shown top-level windows of this thread, the lowest first) to the top on the
+  // display, after what the system's X11 driver holds unsent on this thread's connection to
+  // it: a raise of their owner the driver has just made (when a window of the owner takes the
+  // keyboard) reaches the display in the same sending, followed by theirs, and the display
+  // never shows the owner over them. False when that connection cannot be reached; nothing is
+  // raised then.
+  bool RaiseAfterDriversPending(const std::vector<HWND>& Windows);
+
   // Keeps Uppers (top-level windows Lower owns) above Lower on the display, for Owner (one
   // list per owner, replaced by each call). Another program can raise Lower on the display
   // itself, out of the system's hearing; the watch's own thread then puts the shown ones of

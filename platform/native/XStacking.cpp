@@ -1,9 +1,13 @@
 #include "platform/native/XStacking.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -131,6 +135,36 @@ bool XStackingReader::WaitUntilShown(uint64_t Window, int ManagedTimeoutMs) {
   // connections; an answer to a later question leaves only after that round has been sent.
   Reply<xcb_get_input_focus_reply_t> later(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   return later != nullptr;
+}
+
+namespace {
+
+// The address of the display a connection's socket leads to; empty when it is no socket.
+std::vector<unsigned char> peerOf(int Socket) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (Socket < 0 || getpeername(Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
+  return std::vector<unsigned char>(bytes, bytes + std::min<size_t>(length, sizeof address));
+}
+
+}  // namespace
+
+bool XStackingReader::SameDisplay(void* XlibConnection) {
+  xcb_connection_t* c = connection_->connection;
+  if (!c || !XlibConnection) return false;
+  const std::vector<unsigned char> own = peerOf(xcb_get_file_descriptor(c));
+  return !own.empty() && own == peerOf(ConnectionNumber(static_cast<Display*>(XlibConnection)));
+}
+
+void RaiseAfterPending(void* XlibConnection, const std::vector<uint64_t>& Windows) {
+  auto* display = static_cast<Display*>(XlibConnection);
+  if (!display) return;
+  XWindowChanges top{};
+  top.stack_mode = Above;
+  // Xlib keeps the requests until the connection's next flush or round trip.
+  for (uint64_t window : Windows)
+    if (window) XConfigureWindow(display, static_cast<::Window>(window), CWStackMode, &top);
 }
 
 struct XStackingEvents::Connection {

@@ -38,11 +38,22 @@ public:
   // sent any connection about that map has been sent: the map was carried out in an earlier
   // round of the display's work than the last answer.
   bool WaitUntilShown(uint64_t Window, int ManagedTimeoutMs);
+  // Whether XlibConnection (an Xlib Display of this process) is connected to the same display
+  // as this reader.
+  bool SameDisplay(void* XlibConnection);
 
 private:
   struct Connection;
   std::unique_ptr<Connection> connection_;
 };
+
+// Raises the X windows Windows, the first first, each to the top of its siblings, through
+// XlibConnection (an Xlib Display of this process, such as the system's X11 driver's own
+// connection of the calling thread), without sending anything: the raises join the requests
+// that connection holds unsent and reach the display in the same sending, carried out right
+// after them with no other client's request in between. Only raises of a window to the top of
+// its siblings: they can fail with no error, whatever has framed the windows.
+void RaiseAfterPending(void* XlibConnection, const std::vector<uint64_t>& Windows);
 
 // Hears each time the display maps, moves, sizes or restacks a child of its root window. One
 // thread waits; any thread may stop it.

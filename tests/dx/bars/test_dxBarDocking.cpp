@@ -1668,6 +1668,115 @@ TEST(FloatingBarsBandTest, AWindowShownLaterOverTheBarCoversIt) {
   }
 }
 
+// Samples of the X server each watch takes once the form has come over its bar's place. The
+// display used to put a shown form over the second and third bars within a few hundred samples
+// of its coming, often well after the show's messages were handled; the watches look far
+// longer than that.
+constexpr int kSamplesAfterShow = 4000;
+
+// Every floating bar of Bars watched on the X server, one watch a bar from before the show on,
+// while Way brings the form up from where its Prepare left it. The top bar's watch gives the
+// display a click on that bar's button the moment the form first comes over the bar's place.
+// Once the form is up, the watches go on sampling while the program handles its messages, until
+// each has taken kSamplesAfterShow samples with the form there; then a real click on each bar's
+// button runs it. No sample may find the form over a bar's place with the bar missing or under.
+void expectEveryBarAboveThroughout(BarsForm& Bars, const BarsShowingWay& Way) {
+  SCOPED_TRACE(Way.What);
+  Way.Prepare(Bars);
+  const size_t count = Bars.bars.size();
+  HWND f = Bars.Form();
+  std::vector<std::unique_ptr<ClickCounter>> counters;
+  std::vector<TPoint> targets;
+  std::vector<std::unique_ptr<xserver::ShowWatch>> watches;
+  for (size_t i = 0; i < count; ++i) {
+    counters.push_back(std::make_unique<ClickCounter>());
+    Bars.buttons[i]->SetOnClick(TNotifyEvent(counters[i].get(), &ClickCounter::Click));
+    RECT b;
+    ASSERT_TRUE(GetWindowRect(Bars.Window(i), &b));
+    targets.push_back(bartest::linkScreenCentre(Bars.bars[i]->ItemLinks()->Items(0)));
+    const bool clicks = i + 1 == count;
+    watches.push_back(std::make_unique<xserver::ShowWatch>(
+        xWindowOf(Bars.Window(i)), xWindowOf(f), xserver::ShowWatchArea{b.left, b.top, b.right - b.left, b.bottom - b.top},
+        clicks ? targets[i].x : -1, clicks ? targets[i].y : -1));
+    ASSERT_TRUE(watches[i]->Connected());
+  }
+  auto stopWatches = [&] {
+    for (auto& watch : watches) watch->Stop();
+  };
+  Way.Show(Bars, [&] {
+    ASSERT_TRUE(pumpUntil([&] { return Bars.Settled(); })) << "the form and its bars are shown";
+    EXPECT_TRUE(pumpUntil([&] { return counters.back()->clicks > 0; }))
+        << "the click given the moment the form came reached the top bar's button";
+    ASSERT_TRUE(pumpUntil([&] {
+      for (auto& watch : watches)
+        if (watch->SamplesSinceFirstSeen() < kSamplesAfterShow) return false;
+      return true;
+    })) << "the watches sampled the shown form";
+    stopWatches();
+    for (size_t i = 0; i < count; ++i) {
+      const Integer before = counters[i]->clicks;
+      clickOnDisplay(targets[i]);
+      EXPECT_TRUE(pumpUntil([&] { return counters[i]->clicks > before; }))
+          << "a click reached the button of " << Bars.bars[i]->Caption();
+    }
+    pumpUntilIdle();
+  });
+  stopWatches();
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(Bars.bars[i]->Caption());
+    const xserver::ShowWatch& watch = *watches[i];
+    const std::string found = "of " + std::to_string(watch.Samples()) + " samples:\n" + watch.States();
+    EXPECT_EQ(watch.FirstSeenWithUpperAbove(), std::optional<bool>(true))
+        << "the form first came over the bar's place with the bar above it; " << found;
+    EXPECT_EQ(watch.UpperMissing(), 0) << "samples found the form there without its bar; " << found;
+    EXPECT_EQ(watch.UpperUnder(), 0) << "samples found the form there over its bar; " << found;
+    EXPECT_EQ(counters[i]->clicks, i + 1 == count ? 2 : 1) << "each click ran the button once";
+    Bars.buttons[i]->SetOnClick(TNotifyEvent());
+  }
+}
+
+// The ways of showing a form already shown once.
+std::vector<BarsShowingWay> barsShowingAgainWays() {
+  std::vector<BarsShowingWay> ways = barsShowingWays();
+  ways.erase(ways.begin());
+  return ways;
+}
+
+// A form with one, two or three floating bars: however it comes on the screen, each bar is above
+// it on the display at every moment from before the show until long after, and clicks reach
+// each bar's button.
+TEST(FloatingBarsShowTest, EveryBarIsAboveItsFormOnTheDisplayAtEveryMomentOfAShow) {
+  for (int count : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(count) + " bars");
+    BarsForm bars(count);
+    ASSERT_TRUE(bars.Read());
+    showAndActivate(bars.form.get());
+    ASSERT_TRUE(pumpUntil([&] { return bars.Settled(); }));
+    for (const BarsShowingWay& way : barsShowingAgainWays()) expectEveryBarAboveThroughout(bars, way);
+  }
+}
+
+// The same on a desktop with a window manager running. The manager may take the keyboard from
+// the form at a moment of its own (it does not manage the program's windows), so the bars stay
+// shown while the form is inactive.
+TEST(FloatingBarsShowTest, UnderAWindowManagerEveryBarIsAboveItsFormAtEveryMoment) {
+  for (const char* program : {"openbox", "metacity"}) {
+    SCOPED_TRACE(program);
+    xserver::WindowManager desktop(program);
+    ASSERT_TRUE(desktop.Started()) << program << " is installed (tools/setup.sh installs it)";
+    ASSERT_TRUE(desktop.WaitUntilManaging()) << program << " manages the display";
+    for (int count : {1, 2, 3}) {
+      SCOPED_TRACE(std::to_string(count) + " bars");
+      BarsForm bars(count);
+      ASSERT_TRUE(bars.Read());
+      bars.manager->SetHideFloatingBarsWhenInactive(false);
+      showAndActivate(bars.form.get());
+      ASSERT_TRUE(pumpUntil([&] { return bars.Settled(); }));
+      for (const BarsShowingWay& way : barsShowingAgainWays()) expectEveryBarAboveThroughout(bars, way);
+    }
+  }
+}
+
 // The bar's place above its form is asked of the display itself, over a connection of the
 // program's own, while the system's X11 driver goes on with its own connection on other
 // threads. An X error of another connection that comes while the question waits for its answer

@@ -45,6 +45,8 @@ struct ShowWatch::State {
   // 0: the lower window not yet seen over the place; 1: first seen there with the upper one
   // mapped above it; 2: first seen there without.
   std::atomic<int> firstSeen{0};
+  // The sample (counted from 1) that first found the lower window over the place; 0 before.
+  std::atomic<int> firstSeenAt{0};
   std::atomic<bool> clicked{false};
   std::thread thread;
   // The states seen, each when it began: read once the thread has ended.
@@ -105,7 +107,10 @@ struct ShowWatch::State {
     if (!lowerShown || !overPlace) return;
     if (!upperShown) ++upperMissing;
     else if (!above) ++upperUnder;
-    if (!firstSeen) firstSeen = upperShown && above ? 1 : 2;
+    if (!firstSeen) {
+      firstSeenAt = samples.load();
+      firstSeen = upperShown && above ? 1 : 2;
+    }
     if (clickX >= 0 && !clicked.exchange(true)) click(clickX, clickY);
   }
 };
@@ -153,6 +158,10 @@ std::optional<bool> ShowWatch::FirstSeenWithUpperAbove() const {
   return first ? std::optional<bool>(first == 1) : std::nullopt;
 }
 int ShowWatch::BothMapped() const { return state_->bothMapped; }
+int ShowWatch::SamplesSinceFirstSeen() const {
+  const int at = state_->firstSeenAt;
+  return at ? state_->samples - at + 1 : 0;
+}
 bool ShowWatch::Clicked() const { return state_->clicked; }
 std::string ShowWatch::States() const { return state_->thread.joinable() ? std::string() : state_->states; }
 

@@ -46,6 +46,9 @@ public:
   std::optional<bool> FirstSeenWithUpperAbove() const;
   // Samples in which both were mapped.
   int BothMapped() const;
+  // Samples taken since the first one that found the lower window mapped over Place (that one
+  // included); 0 while none has.
+  int SamplesSinceFirstSeen() const;
   // Whether the click was given.
   bool Clicked() const;
   // Once stopped: each state the samples found (the lower window mapped or not, over the place
