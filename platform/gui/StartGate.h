@@ -122,8 +122,11 @@ inline bool MakeDesktop(ULONGLONG Deadline, long Seconds, std::string& Why) {
     PROCESS_INFORMATION process{};
     wchar_t commandLine[] = L"C:\\windows\\system32\\explorer.exe /desktop";
     // Started by this process, it makes the desktop this process uses.
+    // A process that ends during its own start (killed, say) fails the call: that start, too, is
+    // followed by one more.
     if (!CreateProcessW(kDesktopProcess, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
+      if (start < kDesktopStarts && GetTickCount64() < Deadline) continue;
       Why = "o processo da área de trabalho do Wine não pôde ser iniciado (erro " + std::to_string(GetLastError()) +
             ")";
       return false;

@@ -6,17 +6,11 @@
 //   desktop_stopper all PREFIX WORK SECONDS
 //     stops every desktop process of the prefix as it appears, and lets all go SECONDS after the
 //     first; then ends.
-//   desktop_stopper start-up PREFIX WORK SECONDS PROGRAM
-//     stops the processes of PROGRAM (its file name) from the start of each start-up of the
-//     prefix's server (wineboot) until two seconds after that start-up ended, and each desktop
-//     process that appears once a start-up ended for SECONDS. A desktop process that appears during
-//     a start-up is let make its windows (on the display WORK/display names) before the start-up
-//     goes on: the start-up is stopped meanwhile. Runs until it is ended.
 //   desktop_stopper killed-first PREFIX WORK
 //     kills the first desktop process of the prefix as it appears, unless the display already
 //     shows the desktop's windows (it was let go then); then ends.
 //
-// What it did is written, a line a process, to WORK/stopped ("pid command line"), WORK/held and
+// What it did is written, a line a process, to WORK/stopped ("pid command line") and
 // WORK/killed. Ended by SIGTERM or SIGINT, it lets go every process it stopped.
 #include <dirent.h>
 #include <signal.h>
@@ -27,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -175,59 +168,6 @@ int stopAll(long Seconds) {
   return 0;
 }
 
-int stopAfterStartUp(long Seconds, const std::string& Program) {
-  auto isBoot = [](const std::string& Line) { return Line.find("wineboot.exe") != std::string::npos; };
-  auto isProgram = [&](const std::string& Line) { return Line.find(Program) != std::string::npos; };
-  bool booting = false;
-  long long ended = -1;
-  std::set<pid_t> held, bootHeld;
-  std::map<pid_t, long long> desktops;  // stopped once a start-up ended: when
-  std::set<pid_t> desktopsDone;
-  while (!gEnd) {
-    const std::vector<TProcess> boots = processes(isBoot);
-    if (!boots.empty()) {
-      booting = true;
-      ended = -1;
-      for (const TProcess& p : processes(isProgram))
-        if (!held.count(p.Pid) && stop(p.Pid)) {
-          held.insert(p.Pid);
-          note("held", std::to_string(p.Pid) + " held through the start-up");
-        }
-      // A desktop process started by the start-up makes its windows before the start-up goes on.
-      if (!processes(isDesktop).empty() && !desktopShown()) {
-        for (const TProcess& p : boots)
-          if (!bootHeld.count(p.Pid) && stop(p.Pid)) bootHeld.insert(p.Pid);
-      } else {
-        for (pid_t pid : bootHeld) letGo(pid);
-        bootHeld.clear();
-      }
-    } else if (booting) {
-      booting = false;
-      ended = nowMs();
-      for (pid_t pid : bootHeld) letGo(pid);
-      bootHeld.clear();
-    }
-    if (ended >= 0 && !held.empty() && nowMs() - ended >= 2000) {
-      for (pid_t pid : held) letGo(pid);
-      held.clear();
-    }
-    if (ended >= 0)
-      for (const TProcess& p : processes(isDesktop)) {
-        if (desktops.count(p.Pid) || !stop(p.Pid)) continue;
-        desktops[p.Pid] = nowMs();
-        note("stopped", std::to_string(p.Pid) + " " + p.Line);
-      }
-    for (const auto& [pid, since] : desktops)
-      if (!desktopsDone.count(pid) && nowMs() - since >= Seconds * 1000) {
-        letGo(pid);
-        desktopsDone.insert(pid);
-      }
-    pause(50);
-  }
-  letAllGo();
-  return 0;
-}
-
 int killFirst() {
   while (!gEnd) {
     for (const TProcess& p : processes(isDesktop)) {
@@ -251,7 +191,7 @@ int killFirst() {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: desktop_stopper all|start-up|killed-first PREFIX WORK [SECONDS [PROGRAM]]\n");
+    std::fprintf(stderr, "usage: desktop_stopper all|killed-first PREFIX WORK [SECONDS]\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -263,7 +203,6 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &end, nullptr);
   sigaction(SIGINT, &end, nullptr);
   if (mode == "all") return stopAll(seconds);
-  if (mode == "start-up" && argc > 5) return stopAfterStartUp(seconds, argv[5]);
   if (mode == "killed-first") return killFirst();
   std::fprintf(stderr, "desktop_stopper: unknown mode %s\n", mode.c_str());
   return 2;
