@@ -75,7 +75,7 @@ desktop_shown() {
     DISPLAY=":$(head -n1 "$work/display")" xwininfo -root -tree 2>/dev/null | grep -qF '"explorer.exe" "explorer.exe"'
 }
 stop_after_start_up() {
-  booting=""; ended=""; held=""; stopped=""; boot_held=""
+  booting=""; ended=""; held=""; stopped=""; boot_held=""; boot_since=0; boot_given_up=""
   while :; do
     boot="$(wine_processes 'wineboot\.exe')"
     if [ -n "$boot" ]; then
@@ -85,16 +85,24 @@ stop_after_start_up() {
         case " $held " in *" $pid "*) continue ;; esac
         kill -STOP "$pid" 2>/dev/null && held="$held $pid" && echo "$pid held through the start-up" >>"$work/held"
       done
-      # A desktop process started by the start-up makes its windows before the start-up goes on.
-      if [ -n "$(wine_processes "$desktop_process")" ] && ! desktop_shown; then
+      # A desktop process started by the start-up makes its windows before the start-up goes on;
+      # one that cannot while the start-up is held (caught at a moment it waits on the start-up)
+      # is given ten seconds, then the start-up goes on, held no more.
+      now
+      hold=""
+      if [ -z "$boot_given_up" ] && [ -n "$(wine_processes "$desktop_process")" ] && ! desktop_shown; then
+        hold=1
+        [ -n "$boot_held" ] || boot_since=$t
         kill -STOP $boot 2>/dev/null || true
         boot_held="$boot"
-      elif [ -n "$boot_held" ]; then
+        if [ $((t - boot_since)) -ge 1000 ]; then boot_given_up=1; hold=""; fi
+      fi
+      if [ -z "$hold" ] && [ -n "$boot_held" ]; then
         kill -CONT $boot_held 2>/dev/null || true
         boot_held=""
       fi
     elif [ -n "$booting" ]; then
-      booting=""; now; ended=$t
+      booting=""; boot_given_up=""; now; ended=$t
     fi
     now
     if [ -n "$ended" ] && [ -n "$held" ] && [ $((t - ended)) -ge 200 ]; then
