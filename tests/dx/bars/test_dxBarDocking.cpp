@@ -28,6 +28,7 @@
 #include "platform/gui/native/XErrorWitness.h"
 #include "platform/gui/native/XServerInput.h"
 #include "platform/gui/native/XForeignClient.h"
+#include "platform/gui/native/XFrameWatch.h"
 #include "platform/gui/native/XShowWatch.h"
 #include "platform/gui/native/XWindowManager.h"
 #include "tests/dx/bars/BarTestSupport.h"
@@ -1961,6 +1962,245 @@ TEST_F(FloatingTest, WrappingMovesAWholeGroupToTheNextLine) {
   EXPECT_GT(top(2), top(1)) << "the next group begins a new line";
   EXPECT_EQ(left(2), 0);
   EXPECT_EQ(top(3), top(2));
+}
+
+}  // namespace
+
+// --- A floating bar's first frame on the display.
+
+namespace {
+
+// Window's own drawing (frame and caption included) as the system holds it, row by row, each
+// pixel as 0xRRGGBB.
+std::vector<unsigned> ownPicture(HWND Window) {
+  TBitmap own;
+  captureWindow(Window, own);
+  std::vector<unsigned> rgb;
+  for (Integer y = 0; y < own.Height(); ++y)
+    for (Integer x = 0; x < own.Width(); ++x) {
+      const uint32_t c = pixelAt(own, x, y);
+      rgb.push_back((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+    }
+  return rgb;
+}
+
+// Rgb (0xRRGGBB, Width a row) saved as a PNG named Name, for a person to look at; its path.
+std::string savePictureOf(const std::vector<unsigned>& Rgb, Integer Width, const std::string& Name) {
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(Width, static_cast<Integer>(Rgb.size()) / Width);
+  for (size_t i = 0; i < Rgb.size(); ++i) {
+    const unsigned c = Rgb[i];
+    picture.Canvas()->SetPixels(static_cast<Integer>(i % Width), static_cast<Integer>(i / Width),
+                                static_cast<TColor>(RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF)));
+  }
+  return savePng(picture, Name);
+}
+
+// Where the test's thread of the X server's own input (XTest) drags the pointer, and the
+// condition it waits on before the release; read by that thread.
+struct DisplayDrag {
+  DWORD guiThread = 0;
+  TPoint from{}, to{};
+  // Whether the GUI thread's window the drag is meant to float is up: asked from the drag's
+  // thread, so only of the system.
+  std::function<bool()> done;
+  bool pressed = false, moved = false, released = false;
+};
+
+// Waits on Done from a thread that is not the GUI thread; false when it never came.
+bool untilFromOtherThread(const std::function<bool()>& Done) {
+  const ULONGLONG until = GetTickCount64() + kHangMs;
+  while (!Done())
+    if (GetTickCount64() > until) return false;
+    else Sleep(2);
+  return true;
+}
+
+DWORD WINAPI playDisplayDrag(LPVOID Arg) {
+  auto* drag = static_cast<DisplayDrag*>(Arg);
+  auto cursorAt = [](const TPoint& P) {
+    POINT c;
+    return GetCursorPos(&c) && c.x == P.x && c.y == P.y;
+  };
+  auto captured = [drag] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(drag->guiThread, &info) && info.hwndCapture;
+  };
+  if (!xserver::movePointer(drag->from.x, drag->from.y) || !untilFromOtherThread([&] { return cursorAt(drag->from); }))
+    return 0;
+  // The press starts the bar's drag loop, which holds the mouse.
+  drag->pressed = xserver::leftButton(true) && untilFromOtherThread(captured);
+  if (!drag->pressed) {
+    xserver::leftButton(false);
+    return 0;
+  }
+  constexpr Integer moves = 6;
+  drag->moved = true;
+  for (Integer i = 1; i <= moves; ++i) {
+    const TPoint p{drag->from.x + (drag->to.x - drag->from.x) * i / moves,
+                   drag->from.y + (drag->to.y - drag->from.y) * i / moves};
+    drag->moved = drag->moved && xserver::movePointer(p.x, p.y) && untilFromOtherThread([&] { return cursorAt(p); });
+  }
+  drag->moved = drag->moved && untilFromOtherThread(drag->done);
+  drag->released = xserver::leftButton(false);
+  return 0;
+}
+
+// A shown window of class Name that Owner owns, among a thread's top-level windows.
+struct OwnedSearch {
+  HWND Owner;
+  std::string Name;
+  bool found = false;
+};
+BOOL CALLBACK findOwned(HWND Window, LPARAM Search) {
+  auto* s = reinterpret_cast<OwnedSearch*>(Search);
+  char name[64] = "";
+  GetClassNameA(Window, name, sizeof name);
+  if (IsWindowVisible(Window) && GetWindow(Window, GW_OWNER) == s->Owner && s->Name == name) s->found = true;
+  return !s->found;
+}
+
+// A form made in code with its toolbar docked on the top site, whose bar the user drags off by
+// its grip with the X server's own pointer (XTest) and drops in the middle of the form, so that
+// it floats there.
+struct DraggedOffForm {
+  std::unique_ptr<TForm> form;
+  TdxBarManager* manager = nullptr;
+  TdxBar* bar = nullptr;
+  TdxBarButton* button = nullptr;
+
+  DraggedOffForm() {
+    form.reset(New<TForm>(nullptr));
+    form->SetBounds(60, 60, 520, 340);
+    form->SetCaption("Arrastada");
+    manager = new TdxBarManager(form.get());
+    button = new TdxBarButton(form.get());
+    button->SetCaption("Gerar estrato");
+    button->SetCategory(0);
+    auto* other = new TdxBarButton(form.get());
+    other->SetCaption("Abrir");
+    other->SetCategory(0);
+    bar = manager->Bars()->Add();
+    bar->SetCaption("Principal");
+    bar->ItemLinks()->Add()->SetItem(button);
+    bar->ItemLinks()->Add()->SetItem(other);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    showAndActivate(form.get());
+    pumpUntilIdle();
+  }
+  HWND Window() { return bar->Control() ? bar->Control()->Handle() : nullptr; }
+
+  // The drag off the top site: the press on the grip, the moves to the middle of the form, and
+  // the release once the bar floats there.
+  void DragOff() {
+    ASSERT_TRUE(bar->Control() && !bar->Control()->IsFloating()) << "the bar starts docked";
+    RECT docked;
+    ASSERT_TRUE(GetWindowRect(Window(), &docked));
+    char className[64] = "";
+    GetClassNameA(Window(), className, sizeof className);
+    const std::string barClass = className;
+    DisplayDrag drag;
+    drag.guiThread = GetCurrentThreadId();
+    drag.from = Point(docked.left + 4, docked.top + (docked.bottom - docked.top) / 2);
+    drag.to = form->ClientToScreen(Point(260, 160));
+    const HWND f = form->Handle();
+    // A shown top-level window of the bar's class that the form owns: the floating bar.
+    drag.done = [f, barClass] {
+      OwnedSearch search{f, barClass};
+      EnumThreadWindows(GetWindowThreadProcessId(f, nullptr), findOwned, reinterpret_cast<LPARAM>(&search));
+      return search.found;
+    };
+    HANDLE player = CreateThread(nullptr, 0, playDisplayDrag, &drag, 0, nullptr);
+    ASSERT_NE(player, nullptr);
+    pumpUntil([&] { return WaitForSingleObject(player, 0) == WAIT_OBJECT_0; });
+    CloseHandle(player);
+    ASSERT_TRUE(drag.pressed) << "the press on the grip started the drag";
+    ASSERT_TRUE(drag.moved) << "the moves reached the program and floated the bar";
+    ASSERT_TRUE(drag.released);
+    ASSERT_TRUE(pumpUntil([&] {
+      return bar->DockingStyle() == dsNone && bar->Control() && IsWindowVisible(Window()) && GetCapture() == nullptr;
+    })) << "the bar floats";
+    pumpUntilIdle();
+  }
+};
+
+// The bar's first frame of each show: from before the show, the X server's picture of the bar's
+// place is sampled together with the bar's map and stacking; every picture shown while the bar
+// is mapped above its form, the first one first, must be the bar's own drawing. Show brings the
+// form (and so the bar) on the screen.
+void expectBarDrawnFromItsFirstFrame(TCustomForm* Form, TdxBar* Bar, const std::function<void()>& Show) {
+  HWND bar = Bar->Control()->Handle(), f = Form->Handle();
+  RECT b;
+  ASSERT_TRUE(GetWindowRect(bar, &b));
+  // Nothing of the bar lights up under the pointer.
+  xserver::movePointer(5, 1000);
+  xserver::FrameWatch watch(xWindowOf(bar), xWindowOf(f), {b.left, b.top, b.right - b.left, b.bottom - b.top});
+  ASSERT_TRUE(watch.Connected());
+  Show();
+  ASSERT_TRUE(pumpUntil([&] {
+    return GetActiveWindow() == f && Bar->Control() && Bar->Control()->Handle() == bar && IsWindowVisible(bar);
+  })) << "the form is active and its bar shown";
+  pumpUntilIdle();
+  const TRect place = Rect(b.left, b.top, b.right, b.bottom);
+  ASSERT_TRUE(pumpUntil([&] { return screenShowsWindow(bar, place); })) << "the screen shows the bar's drawing";
+  // The watch goes on a while with the bar's drawing on the screen.
+  ASSERT_TRUE(pumpUntil([&] { return watch.SamplesOfLastFrame() >= 200; }));
+  watch.Stop();
+  const std::vector<unsigned> drawing = ownPicture(bar);
+  const std::vector<xserver::FrameWatch::Frame>& frames = watch.Frames();
+  ASSERT_FALSE(frames.empty()) << "no sample found the bar mapped above its form, of " << watch.Samples();
+  const std::string found = "of " + std::to_string(watch.ShownSamples()) + " samples with the bar shown:\n" +
+                            watch.Describe(drawing);
+  EXPECT_TRUE(frames.front().Rgb == drawing) << "the bar's first frame on the display is its own drawing; " << found;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].Rgb == drawing) continue;
+    ADD_FAILURE() << "a frame on the display was not the bar's drawing; " << found << "saved as "
+                  << savePictureOf(frames[i].Rgb, b.right - b.left, "floating-bar-frame-" + std::to_string(i + 1));
+    break;
+  }
+}
+
+// A toolbar dragged off its site by its grip, and one read floating with its form: at every
+// show of the form (the first one after the drag, and later rounds of hiding and showing it),
+// the display shows the bar's own drawing in the very first frame it shows the bar, never its
+// form's colour or any other picture at its place first.
+TEST(FloatingBarFirstFrameTest, TheDisplayShowsTheBarsOwnDrawingFromItsFirstFrame) {
+  struct Way {
+    const char* What;
+    bool Dragged;
+  };
+  for (const Way& way : {Way{"dragged off its site by its grip", true}, Way{"read floating with its form", false}}) {
+    SCOPED_TRACE(way.What);
+    std::unique_ptr<DraggedOffForm> dragged;
+    std::unique_ptr<BarsForm> stored;
+    TCustomForm* form = nullptr;
+    TdxBar* bar = nullptr;
+    if (way.Dragged) {
+      dragged = std::make_unique<DraggedOffForm>();
+      dragged->DragOff();
+      if (::testing::Test::HasFatalFailure()) return;
+      form = dragged->form.get();
+      bar = dragged->bar;
+    } else {
+      stored = std::make_unique<BarsForm>(1);
+      ASSERT_TRUE(stored->Read());
+      showAndActivate(stored->form.get());
+      ASSERT_TRUE(pumpUntil([&] { return stored->Settled(); }));
+      form = stored->form.get();
+      bar = stored->bars[0];
+    }
+    HWND f = form->Handle();
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE("hidden and shown again, round " + std::to_string(round));
+      form->Hide();
+      ASSERT_TRUE(pumpUntil([&] { return !IsWindowVisible(f) && !IsWindowVisible(bar->Control()->Handle()); }));
+      pumpUntilIdle();
+      expectBarDrawnFromItsFirstFrame(form, bar, [&] { showAndActivate(form); });
+    }
+  }
 }
 
 }  // namespace
