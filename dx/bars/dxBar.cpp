@@ -2527,6 +2527,7 @@ void TCustomdxBarControl::drawItems(HDC DC, TdxBarPaintType Type) {
 RTL_BEGIN_CLASS(TdxBarControl)
   b.Message(WM_NCCALCSIZE, &TdxBarControl::WMNCCalcSize);
   b.Message(WM_NCPAINT, &TdxBarControl::WMNCPaint);
+  b.Message(WM_ERASEBKGND, &TdxBarControl::WMEraseBkgnd);
   b.Message(WM_NCHITTEST, &TdxBarControl::WMNCHitTest);
   b.Message(WM_MOUSELEAVE, &TdxBarControl::WMMouseLeave);
   b.Message(WM_SIZING, &TdxBarControl::WMSizing);
@@ -3037,6 +3038,7 @@ void TdxBarControl::WMMouseLeave(TMessage& Message) {
 }
 
 void TdxBarControl::Paint() {
+  if (IsFloating()) putFirstFrame();
   if (!FLinks || FLocked) return;
   CalcLayout();
   TRect client = ClientRect();

@@ -376,6 +376,9 @@ protected:
 
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
+  // A floating bar's Paint covers its whole client area: erased first, the system would put the
+  // bare background on the screen before the bar's drawing.
+  void WMEraseBkgnd(TMessage& Message);
   void WMNCHitTest(TWMNCHitTest& Message);
   void WMMouseLeave(TMessage& Message);
   // Docking and floating.
@@ -424,6 +427,19 @@ private:
   TRect statusGripRect() const;
   Integer floatingHitTest(const TPoint& ScreenPoint);
   void paintFloatingFrame();
+  // The floating frame drawn on DC, in window coordinates.
+  void drawFloatingFrame(HDC DC);
+  // A hidden floating window about to show (Change: its position change): the display is given
+  // the window's whole drawing to paint it with when it maps it, and the drawing is kept for
+  // putFirstFrame.
+  void giveDisplayFirstFrame(const WINDOWPOS& Change);
+  // The window's whole drawing made for its show, put on the window in one piece the first time
+  // it paints after the show, before anything else of it; then let go.
+  void putFirstFrame();
+  // The window's whole drawing (frame and client area) made off the screen; null when it cannot be.
+  GdiBitmap drawWholeWindow(Integer Width, Integer Height, void*& Bits);
+  GdiBitmap FFirstFrame;
+  TSize FFirstFrameSize{0, 0};
   void closeButtonLoop();
   void trackCloseButton();
   TdxDockControl* FDockControl = nullptr;

@@ -2311,21 +2311,122 @@ Integer TdxBarControl::floatingHitTest(const TPoint& ScreenPoint) {
   return HTCLIENT;
 }
 
+void TdxBarControl::WMEraseBkgnd(TMessage& Message) {
+  if (!IsFloating() || !FLinks) {
+    INHERITED_MESSAGE(Message);
+    return;
+  }
+  Message.Result = 1;
+}
+
 void TdxBarControl::paintFloatingFrame() {
   if (!HandleAllocated()) return;
+  putFirstFrame();
+  // Drawn off the screen and put on the window in one piece: the system may put the window's
+  // drawing on the screen at any of its drawing calls.
+  const TRect w = windowBounds(Handle());
+  const Integer width = w.right - w.left, height = w.bottom - w.top;
+  if (width <= 0 || height <= 0) return;
   HDC dc = GetWindowDC(Handle());
   if (!dc) return;
+  {
+    GdiBitmap bitmap(CreateCompatibleBitmap(dc, width, height));
+    MemoryDC memory(dc);
+    GdiSelection select(memory, bitmap.Handle());
+    drawFloatingFrame(memory);
+    const TRect ext = FloatingExtent();
+    int saved = SaveDC(dc);
+    ExcludeClipRect(dc, ext.left, ext.top, width - ext.right, height - ext.bottom);
+    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    RestoreDC(dc, saved);
+  }
+  ReleaseDC(Handle(), dc);
+}
+
+void TdxBarControl::drawFloatingFrame(HDC DC) {
   TRect w = windowBounds(Handle());
   TRect whole = Rect(0, 0, w.right - w.left, w.bottom - w.top);
   TRect ext = FloatingExtent();
-  int saved = SaveDC(dc);
-  ExcludeClipRect(dc, ext.left, ext.top, whole.right - ext.right, whole.bottom - ext.bottom);
+  int saved = SaveDC(DC);
+  ExcludeClipRect(DC, ext.left, ext.top, whole.right - ext.right, whole.bottom - ext.bottom);
   HBRUSH brush = BackgroundBrush();
-  FillRect(dc, &whole, brush);
-  Painter()->DrawFloatingBorder(this, dc, brush, whole);
-  Painter()->DrawFloatingCaption(this, dc, brush, brush, CaptionRect());
-  RestoreDC(dc, saved);
+  FillRect(DC, &whole, brush);
+  Painter()->DrawFloatingBorder(this, DC, brush, whole);
+  Painter()->DrawFloatingCaption(this, DC, brush, brush, CaptionRect());
+  RestoreDC(DC, saved);
+}
+
+GdiBitmap TdxBarControl::drawWholeWindow(Integer Width, Integer Height, void*& Bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = Width;
+  info.bmiHeader.biHeight = -Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  Bits = nullptr;
+  GdiBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &Bits, nullptr, 0));
+  if (!bitmap.Handle() || !Bits) return GdiBitmap();
+  MemoryDC dc(nullptr);
+  GdiSelection select(dc, bitmap.Handle());
+  drawFloatingFrame(dc);
+  const TRect ext = FloatingExtent();
+  POINT origin;
+  SetViewportOrgEx(dc, ext.left, ext.top, &origin);
+  IntersectClipRect(dc, 0, 0, Width - ext.left - ext.right, Height - ext.top - ext.bottom);
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
+  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  GdiFlush();
+  return bitmap;
+}
+
+void TdxBarControl::putFirstFrame() {
+  if (!FFirstFrame.Handle()) return;
+  GdiBitmap picture(FFirstFrame.Release());
+  const TRect w = windowBounds(Handle());
+  if (!IsWindowVisible(Handle()) || w.right - w.left != FFirstFrameSize.cx || w.bottom - w.top != FFirstFrameSize.cy) return;
+  HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
+  {
+    MemoryDC memory(dc);
+    GdiSelection select(memory, picture.Handle());
+    BitBlt(dc, 0, 0, FFirstFrameSize.cx, FFirstFrameSize.cy, memory, 0, 0, SRCCOPY);
+  }
   ReleaseDC(Handle(), dc);
+}
+
+// The system's driver maps a window the moment it shows and puts the window's drawing on the
+// screen only later: the frame once the system has had it painted, the rest when the bar's
+// paint message comes, which waits behind every other message of the show (the form's
+// activation, its own painting). Until then the display would show whatever lay at the bar's
+// place (the form, the desktop). So the display is given the bar's whole drawing first, made
+// now off the screen as the bar paints itself, and paints the bar with it as it maps it; once
+// shown, the bar paints itself at once (WMWindowPosChanged), so that the driver's first picture
+// of it is the same drawing.
+void TdxBarControl::giveDisplayFirstFrame(const WINDOWPOS& Change) {
+  FFirstFrame = GdiBitmap();
+  DisplayStackingWatch* display = dxBarDisplayWatch();
+  if (!FLinks) return;
+  const TRect w = windowBounds(Handle());
+  const Integer width = w.right - w.left, height = w.bottom - w.top;
+  // A show that also sizes the window is drawn at its new size only after it: the display then
+  // paints nothing of its own, as a picture of the old size would be wrong.
+  const bool sized = !(Change.flags & SWP_NOSIZE) && (Change.cx != width || Change.cy != height);
+  if (sized || width <= 0 || height <= 0 || (GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_LAYERED)) {
+    if (display) display->SetMapPicture(Handle(), 0, 0, {});
+    return;
+  }
+  void* bits = nullptr;
+  GdiBitmap picture = drawWholeWindow(width, height, bits);
+  if (!picture.Handle()) return;
+  if (display) {
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> rgb(pixels, pixels + static_cast<size_t>(width) * height);
+    for (uint32_t& p : rgb) p &= 0xFFFFFF;
+    display->SetMapPicture(Handle(), width, height, rgb);
+  }
+  FFirstFrame = std::move(picture);
+  FFirstFrameSize = TSize{width, height};
 }
 
 // The caption's close button follows the mouse while it is held: pressed inside, hot
@@ -2479,6 +2580,7 @@ void TdxBarControl::WMWindowPosChanging(TMessage& Message) {
   INHERITED_MESSAGE(Message);
   auto* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
   if (!pos || !IsFloating() || !HandleAllocated()) return;
+  if ((pos->flags & SWP_SHOWWINDOW) && !IsWindowVisible(Handle())) giveDisplayFirstFrame(*pos);
   if ((pos->flags & SWP_NOMOVE) && (pos->flags & SWP_NOSIZE)) return;
   TRect current = windowBounds(Handle());
   Integer x = pos->flags & SWP_NOMOVE ? current.left : pos->x;
@@ -2507,6 +2609,12 @@ void TdxBarControl::WMWindowPosChanging(TMessage& Message) {
 void TdxBarControl::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   INHERITED_MESSAGE(Message);
   if (ComponentState().Contains(csDestroying)) return;
+  // Just shown: painted now, before the driver puts anything of it on the screen.
+  auto* pos = reinterpret_cast<const WINDOWPOS*>(reinterpret_cast<TMessage&>(Message).LParam);
+  if (pos && (pos->flags & SWP_SHOWWINDOW) && IsFloating() && HandleAllocated()) {
+    putFirstFrame();
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
   updateShadow();
   if (IsRecreating() || !FLinks) return;
   SaveBarPosition();

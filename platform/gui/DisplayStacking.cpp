@@ -63,6 +63,12 @@ bool DisplayStackingWatch::RaiseAfterDriversPending(const std::vector<HWND>& Win
   return true;
 }
 
+bool DisplayStackingWatch::SetMapPicture(HWND Window, int Width, int Height, const std::vector<uint32_t>& Picture) {
+  if (!window_) return false;
+  if (!Picture.empty() && Picture.size() != static_cast<size_t>(Width) * static_cast<size_t>(Height)) return false;
+  return reader_->SetMapPicture(xWindowOf(Window), Width, Height, Picture.empty() ? nullptr : Picture.data());
+}
+
 void DisplayStackingWatch::KeepAbove(const void* Owner, HWND Lower, std::vector<HWND> Uppers) {
   Kept kept{Lower, std::move(Uppers), xWindowOf(Lower), {}};
   for (HWND upper : kept.uppers) kept.upperIds.push_back(xWindowOf(upper));

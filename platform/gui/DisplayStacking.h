@@ -56,6 +56,14 @@ public:
   // raised then.
   bool RaiseAfterDriversPending(const std::vector<HWND>& Windows);
 
+  // Has the display paint Window (a hidden top-level window about to show) with Picture
+  // (0xRRGGBB, row by row, Width x Height: the window's whole drawing, frame included) the
+  // moment it maps it: the screen shows the window's own look from its first frame, before the
+  // system's driver has put any of the window's drawing there. Without a picture (empty) the
+  // display paints nothing of its own again. False when the display did not take it (no display,
+  // a window of another size on the display); the window then shows as it did before.
+  bool SetMapPicture(HWND Window, int Width, int Height, const std::vector<uint32_t>& Picture);
+
   // Keeps Uppers (top-level windows Lower owns) above Lower on the display, for Owner (one
   // list per owner, replaced by each call). Another program can raise Lower on the display
   // itself, out of the system's hearing; the watch's own thread then puts the shown ones of

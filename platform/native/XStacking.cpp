@@ -157,6 +157,82 @@ bool XStackingReader::SameDisplay(void* XlibConnection) {
   return !own.empty() && own == peerOf(ConnectionNumber(static_cast<Display*>(XlibConnection)));
 }
 
+namespace {
+
+// The value of an 8-bit channel in a pixel whose channel has the bits Mask.
+uint32_t toChannel(uint32_t Value, uint32_t Mask) {
+  if (!Mask) return 0;
+  int shift = 0;
+  while (!(Mask >> shift & 1)) ++shift;
+  const uint32_t max = Mask >> shift;
+  return (Value * max / 255) << shift;
+}
+
+}  // namespace
+
+bool XStackingReader::SetMapPicture(uint64_t Window, int Width, int Height, const uint32_t* Rgb) {
+  xcb_connection_t* c = connection_->connection;
+  if (!c || !Window) return false;
+  const auto window = static_cast<xcb_window_t>(Window);
+  if (!Rgb) {
+    const uint32_t none = XCB_BACK_PIXMAP_NONE;
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_BACK_PIXMAP, &none)));
+    return !error;
+  }
+  if (Width <= 0 || Height <= 0) return false;
+  const auto geometryAsked = xcb_get_geometry(c, window);
+  const auto attributesAsked = xcb_get_window_attributes(c, window);
+  xcb_generic_error_t* error = nullptr;
+  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryAsked, &error));
+  Reply<xcb_generic_error_t> droppedGeometry(error);
+  error = nullptr;
+  Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, attributesAsked, &error));
+  Reply<xcb_generic_error_t> droppedAttributes(error);
+  if (!geometry || !attributes || geometry->width != Width || geometry->height != Height) return false;
+  // The window's visual gives the channels; only 32-bit pixels of a true-colour visual are made.
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const xcb_visualtype_t* visual = nullptr;
+  for (xcb_screen_iterator_t s = xcb_setup_roots_iterator(setup); s.rem && !visual; xcb_screen_next(&s))
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(s.data); d.rem && !visual; xcb_depth_next(&d))
+      for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->visual_id == attributes->visual) {
+          visual = v.data;
+          break;
+        }
+  int bitsPerPixel = 0;
+  for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == geometry->depth) bitsPerPixel = f.data->bits_per_pixel;
+  if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR || bitsPerPixel != 32) return false;
+  const bool swap = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  std::vector<uint32_t> pixels(static_cast<size_t>(Width) * Height);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t p = toChannel(Rgb[i] >> 16 & 0xFF, visual->red_mask) | toChannel(Rgb[i] >> 8 & 0xFF, visual->green_mask) |
+                       toChannel(Rgb[i] & 0xFF, visual->blue_mask);
+    pixels[i] = swap ? __builtin_bswap32(p) : p;
+  }
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_pixmap(c, geometry->depth, pixmap, window, static_cast<uint16_t>(Width), static_cast<uint16_t>(Height));
+  xcb_create_gc(c, gc, pixmap, 0, nullptr);
+  // In bands of rows that each fit in one request.
+  const size_t rowBytes = static_cast<size_t>(Width) * 4;
+  const size_t room = static_cast<size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
+  const int band = static_cast<int>(std::max<size_t>(1, room / rowBytes));
+  for (int top = 0; top < Height; top += band) {
+    const int rows = std::min(band, Height - top);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(Width), static_cast<uint16_t>(rows), 0,
+                  static_cast<int16_t>(top), 0, geometry->depth, static_cast<uint32_t>(rowBytes * rows),
+                  reinterpret_cast<const uint8_t*>(pixels.data() + static_cast<size_t>(top) * Width));
+  }
+  const auto given = xcb_change_window_attributes_checked(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
+  // The window keeps the picture; the names go.
+  xcb_free_gc(c, gc);
+  xcb_free_pixmap(c, pixmap);
+  Reply<xcb_generic_error_t> refused(xcb_request_check(c, given));
+  return !refused && !xcb_connection_has_error(c);
+}
+
 void RaiseAfterPending(void* XlibConnection, const std::vector<uint64_t>& Windows) {
   auto* display = static_cast<Display*>(XlibConnection);
   if (!display) return;

@@ -41,6 +41,12 @@ public:
   // Whether XlibConnection (an Xlib Display of this process) is connected to the same display
   // as this reader.
   bool SameDisplay(void* XlibConnection);
+  // Gives the X window Window (Width x Height, unmapped) Rgb (0xRRGGBB, row by row) as the
+  // picture the display paints it with when it maps it, before its owner has drawn anything
+  // there; with no Rgb it paints nothing of its own again. Returns once the display has carried
+  // it out; false when it did not (the window is gone, of another size or of a depth it cannot
+  // take such a picture in).
+  bool SetMapPicture(uint64_t Window, int Width, int Height, const uint32_t* Rgb);
 
 private:
   struct Connection;
