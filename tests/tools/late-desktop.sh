@@ -7,10 +7,10 @@
 #
 # With LATE_DESKTOP_MODE=start-up, the program is also late itself, as a busy machine loads it:
 # it is held from the start of each start-up of its prefix's server (wineboot) until two seconds
-# after that start-up ended, and only the desktop processes that appear after a start-up ended
-# are stopped, each for SECONDS. A desktop process that the start-up starts is let make its
-# windows before the start-up goes on (the start-up is held meanwhile), as a slow start-up lets
-# it: the server closes that desktop a second after the start-up ends, so a start that counts on
+# after that start-up ended (let run a moment whenever the start-up waits on it), and only the
+# desktop processes that appear after a start-up ended are stopped, each for SECONDS. A desktop
+# process that the start-up starts is let make its windows before the start-up goes on (the
+# start-up is held meanwhile, ten seconds at most), as a slow start-up lets it: the server closes that desktop a second after the start-up ends, so a start that counts on
 # it is left to Wine's own wait.
 #
 # With LATE_DESKTOP_MODE=killed-first, the first desktop process of the prefix is killed as it
@@ -24,10 +24,9 @@ set -eu
 template="$(realpath -m "$1")"; work="$(realpath -m "$2")"; prog="$(realpath -m "$3")"; seconds="$4"
 title="${5:-Gerador de estratos}"
 tools="$(cd "$(dirname "$0")/../../tools" && pwd)"
-# The stopper of the desktop processes, one process that looks every few hundredths of a second
-# (tests/tools/programs/DesktopStopper.cpp), is named by LATE_DESKTOP_STOPPER; the start-up
-# mode's stopper is this script's own (it waits out a start-up of seconds, not a process's first
-# moment). The script runs as a session of its own: on a loaded machine a share of ctest's session is too small for the
+# The stopper, one process that looks every few hundredths of a second
+# (tests/tools/programs/DesktopStopper.cpp), is named by LATE_DESKTOP_STOPPER. The script runs
+# as a session of its own: on a loaded machine a share of ctest's session is too small for the
 # stopper to see a process appear.
 stopper="${LATE_DESKTOP_STOPPER:?the desktop stopper (LATE_DESKTOP_STOPPER) is not named}"
 . "$tools/run-support.sh"
@@ -50,85 +49,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The Wine processes of the prefix whose command line matches the extended regular expression
-# PATTERN, as pids: only processes whose program is Wine's loader (a script or grep whose command
-# line names it is none of them).
-wine_processes() {
-  for pid in $(pgrep -f -- "$1"); do
-    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in */wine64*) ;; *) continue ;; esac
-    if grep -qsxzF "WINEPREFIX=$prefix" "/proc/$pid/environ"; then echo "$pid"; fi
-  done
-}
-# A desktop process, started by name or by Wine (which quotes its path).
-desktop_process='explorer\.exe"? /desktop'
-# The time since the system started, in hundredths of a second, in t (read by the shell itself:
-# the stoppers look often, and a process started for each look would slow them on a busy machine).
-now() {
-  read -r up _ </proc/uptime
-  t=$(( ${up%.*} * 100 + 1${up#*.} - 100 ))
-}
-
-# The program is held through each start-up of the server and two seconds after it; each desktop
-# process that appears once a start-up ended is stopped for SECONDS. Runs until it is ended.
-desktop_shown() {
-  [ -s "$work/display" ] &&
-    DISPLAY=":$(head -n1 "$work/display")" xwininfo -root -tree 2>/dev/null | grep -qF '"explorer.exe" "explorer.exe"'
-}
-stop_after_start_up() {
-  booting=""; ended=""; held=""; stopped=""; boot_held=""; boot_since=0; boot_given_up=""
-  while :; do
-    boot="$(wine_processes 'wineboot\.exe')"
-    if [ -n "$boot" ]; then
-      [ -n "$booting" ] || booting=1
-      ended=""
-      for pid in $(wine_processes "$(basename "$prog" | sed 's/[.]/[.]/g')"); do
-        case " $held " in *" $pid "*) continue ;; esac
-        kill -STOP "$pid" 2>/dev/null && held="$held $pid" && echo "$pid held through the start-up" >>"$work/held"
-      done
-      # A desktop process started by the start-up makes its windows before the start-up goes on;
-      # one that cannot while the start-up is held (caught at a moment it waits on the start-up)
-      # is given ten seconds, then the start-up goes on, held no more.
-      now
-      hold=""
-      if [ -z "$boot_given_up" ] && [ -n "$(wine_processes "$desktop_process")" ] && ! desktop_shown; then
-        hold=1
-        [ -n "$boot_held" ] || boot_since=$t
-        kill -STOP $boot 2>/dev/null || true
-        boot_held="$boot"
-        if [ $((t - boot_since)) -ge 1000 ]; then boot_given_up=1; hold=""; fi
-      fi
-      if [ -z "$hold" ] && [ -n "$boot_held" ]; then
-        kill -CONT $boot_held 2>/dev/null || true
-        boot_held=""
-      fi
-    elif [ -n "$booting" ]; then
-      booting=""; boot_given_up=""; now; ended=$t
-    fi
-    now
-    if [ -n "$ended" ] && [ -n "$held" ] && [ $((t - ended)) -ge 200 ]; then
-      kill -CONT $held 2>/dev/null || true
-      held=""
-    fi
-    if [ -n "$ended" ]; then
-      for pid in $(wine_processes "$desktop_process"); do
-        case " $stopped " in *" $pid:"*) continue ;; esac
-        kill -STOP "$pid" 2>/dev/null || continue
-        now
-        stopped="$stopped $pid:$t"
-        printf '%s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >>"$work/stopped"
-      done
-    fi
-    for entry in $stopped; do
-      case "$entry" in *:done) continue ;; esac
-      now
-      if [ $((t - ${entry#*:})) -ge $((seconds * 100)) ]; then
-        kill -CONT "${entry%%:*}" 2>/dev/null || true
-        stopped="$(echo "$stopped" | sed "s|$entry|${entry%%:*}:done|")"
-      fi
-    done
-    sleep 0.05
-  done
-}
 # One run: the stopper beside the program started by wine-test, and the window awaited for
 # minutes (a bound for a hang, not for a slow machine). A stopper that missed the desktop process
 # (it made the desktop before a look of the stopper's, on a machine busy at that moment) proves
@@ -139,7 +59,7 @@ while :; do
   # (The display of an earlier run is gone: its number may be another run's by now.)
   rm -f "$work/display" "$work/held" "$work/stopped" "$work/killed"
   case "${LATE_DESKTOP_MODE:-}" in
-    start-up) stop_after_start_up & ;;
+    start-up) "$stopper" start-up "$prefix" "$work" "$seconds" "$(basename "$prog")" & ;;
     killed-first) "$stopper" killed-first "$prefix" "$work" & ;;
     *) "$stopper" all "$prefix" "$work" "$seconds" & ;;
   esac

@@ -6,11 +6,19 @@
 //   desktop_stopper all PREFIX WORK SECONDS
 //     stops every desktop process of the prefix as it appears, and lets all go SECONDS after the
 //     first; then ends.
+//   desktop_stopper start-up PREFIX WORK SECONDS PROGRAM
+//     stops the processes of PROGRAM (its file name) from the start of each start-up of the
+//     prefix's server (wineboot) until two seconds after that start-up ended (let run a tenth of
+//     a second whenever the start-up spent no processor time for two seconds: it waits on the
+//     program then), and each desktop
+//     process that appears once a start-up ended for SECONDS. A desktop process that appears during
+//     a start-up is let make its windows (on the display WORK/display names) before the start-up
+//     goes on: the start-up is stopped meanwhile, ten seconds at most. Runs until it is ended.
 //   desktop_stopper killed-first PREFIX WORK
 //     kills the first desktop process of the prefix as it appears, unless the display already
 //     shows the desktop's windows (it was let go then); then ends.
 //
-// What it did is written, a line a process, to WORK/stopped ("pid command line") and
+// What it did is written, a line a process, to WORK/stopped ("pid command line"), WORK/held and
 // WORK/killed. Ended by SIGTERM or SIGINT, it lets go every process it stopped.
 #include <dirent.h>
 #include <signal.h>
@@ -21,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -113,6 +122,24 @@ std::vector<TProcess> processes(Match Matches) {
   return found;
 }
 
+// The processor time spent by the prefix's Wine processes other than Except, in clock ticks.
+long long processorTicks(const std::set<pid_t>& Except) {
+  long long ticks = 0;
+  for (const TProcess& p : processes([](const std::string&) { return true; })) {
+    if (Except.count(p.Pid)) continue;
+    const std::string stat = readWhole("/proc/" + std::to_string(p.Pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    // After the command come the state (the third field), ...; user and system time are the
+    // 14th and 15th.
+    for (int at = 3; at <= 15 && fields >> field; ++at)
+      if (at >= 14) ticks += std::strtoll(field.c_str(), nullptr, 10);
+  }
+  return ticks;
+}
+
 void note(const char* File, const std::string& Line) {
   if (FILE* f = std::fopen((gWork + "/" + File).c_str(), "a")) {
     std::fprintf(f, "%s\n", Line.c_str());
@@ -168,6 +195,90 @@ int stopAll(long Seconds) {
   return 0;
 }
 
+int stopAfterStartUp(long Seconds, const std::string& Program) {
+  auto isBoot = [](const std::string& Line) { return Line.find("wineboot.exe") != std::string::npos; };
+  auto isProgram = [&](const std::string& Line) { return Line.find(Program) != std::string::npos; };
+  bool booting = false, bootGivenUp = false, programNudged = false;
+  long long ended = -1, bootSince = 0, lastWork = -1, workSince = nowMs();
+  std::set<pid_t> held, bootHeld;
+  std::map<pid_t, long long> desktops;  // stopped once a start-up ended: when
+  std::set<pid_t> desktopsDone;
+  while (!gEnd) {
+    const std::vector<TProcess> boots = processes(isBoot);
+    if (!boots.empty()) {
+      booting = true;
+      ended = -1;
+      for (const TProcess& p : processes(isProgram))
+        if (!held.count(p.Pid) && stop(p.Pid)) {
+          held.insert(p.Pid);
+          note("held", std::to_string(p.Pid) + " held through the start-up");
+        }
+      // The program that started the server waits for its start-up, and the start-up waits on
+      // the program at moments of its start: a start-up whose processes spend no processor time
+      // for two seconds while only the program is held is waiting on it, and the program runs for
+      // a tenth of a second, as a busy machine gives it a moment now and then (it slows the
+      // program, it does not stop it).
+      if (!held.empty() && bootHeld.empty()) {
+        const long long work = processorTicks(held);
+        if (work != lastWork) {
+          lastWork = work;
+          workSince = nowMs();
+        } else if (nowMs() - workSince >= 2000) {
+          for (pid_t pid : held) kill(pid, SIGCONT);
+          pause(100);
+          for (pid_t pid : held) kill(pid, SIGSTOP);
+          if (!programNudged) note("held", "let run a moment: the start-up waited on it");
+          programNudged = true;
+          workSince = nowMs();
+        }
+      } else {
+        workSince = nowMs();
+      }
+      // A desktop process started by the start-up makes its windows before the start-up goes on;
+      // one that cannot while the start-up is held (caught at a moment it waits on the start-up)
+      // is given ten seconds, then the start-up goes on, held no more.
+      bool hold = !bootGivenUp && !processes(isDesktop).empty() && !desktopShown();
+      if (hold) {
+        if (bootHeld.empty()) bootSince = nowMs();
+        for (const TProcess& p : boots)
+          if (!bootHeld.count(p.Pid) && stop(p.Pid)) bootHeld.insert(p.Pid);
+        if (nowMs() - bootSince >= 10000) {
+          bootGivenUp = true;
+          hold = false;
+        }
+      }
+      if (!hold) {
+        for (pid_t pid : bootHeld) letGo(pid);
+        bootHeld.clear();
+      }
+    } else if (booting) {
+      booting = false;
+      bootGivenUp = programNudged = false;
+      ended = nowMs();
+      for (pid_t pid : bootHeld) letGo(pid);
+      bootHeld.clear();
+    }
+    if (ended >= 0 && !held.empty() && nowMs() - ended >= 2000) {
+      for (pid_t pid : held) letGo(pid);
+      held.clear();
+    }
+    if (ended >= 0)
+      for (const TProcess& p : processes(isDesktop)) {
+        if (desktops.count(p.Pid) || !stop(p.Pid)) continue;
+        desktops[p.Pid] = nowMs();
+        note("stopped", std::to_string(p.Pid) + " " + p.Line);
+      }
+    for (const auto& [pid, since] : desktops)
+      if (!desktopsDone.count(pid) && nowMs() - since >= Seconds * 1000) {
+        letGo(pid);
+        desktopsDone.insert(pid);
+      }
+    pause(50);
+  }
+  letAllGo();
+  return 0;
+}
+
 int killFirst() {
   while (!gEnd) {
     for (const TProcess& p : processes(isDesktop)) {
@@ -191,7 +302,7 @@ int killFirst() {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: desktop_stopper all|killed-first PREFIX WORK [SECONDS]\n");
+    std::fprintf(stderr, "usage: desktop_stopper all|start-up|killed-first PREFIX WORK [SECONDS [PROGRAM]]\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -203,6 +314,7 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &end, nullptr);
   sigaction(SIGINT, &end, nullptr);
   if (mode == "all") return stopAll(seconds);
+  if (mode == "start-up" && argc > 5) return stopAfterStartUp(seconds, argv[5]);
   if (mode == "killed-first") return killFirst();
   std::fprintf(stderr, "desktop_stopper: unknown mode %s\n", mode.c_str());
   return 2;
