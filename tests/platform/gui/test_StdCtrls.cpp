@@ -609,7 +609,11 @@ TEST_F(StdCtrlsTest, AMemoDrawingItsOwnLinesPlacesItsTextWhereTheEditControlDoes
           GetCaretPos(&caret);
           out += ", caret at " + std::to_string(caret.x) + "," + std::to_string(caret.y);
           EXPECT_TRUE(pumpUntilIdle());
+          // The rows are read with the caret hidden: it blinks, and on a loaded machine one memo
+          // would be read with it shown and the other without.
+          HideCaret(memo->Handle());
           out += ", ink " + inkRows(memo);
+          ShowCaret(memo->Handle());
         }
         EXPECT_EQ(seen[1], seen[0]);
       }
