@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "XWatchConnection.h"
+
 namespace xserver {
 
 namespace {
@@ -115,27 +117,21 @@ struct FrameWatch::State {
 FrameWatch::FrameWatch(unsigned long Window, unsigned long Lower, ShowWatchArea Place)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
-  int screen = 0;
-  s.connection = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(s.connection)) {
-    xcb_disconnect(s.connection);
-    s.connection = nullptr;
-    return;
-  }
+  xcb_screen_t* screen = nullptr;
+  s.connection = ConnectWatch(screen);
+  if (!s.connection) return;
   const xcb_setup_t* setup = xcb_get_setup(s.connection);
-  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
-  for (int i = 0; i < screen && roots.rem; ++i) xcb_screen_next(&roots);
-  s.root = roots.data->root;
+  s.root = screen->root;
   // The root's visual gives the colour channels; its depth's pixmap format the pixel's size.
-  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(roots.data); d.rem; xcb_depth_next(&d))
+  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
     for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-      if (v.data->visual_id == roots.data->root_visual) {
+      if (v.data->visual_id == screen->root_visual) {
         s.redMask = v.data->red_mask;
         s.greenMask = v.data->green_mask;
         s.blueMask = v.data->blue_mask;
       }
   for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-    if (f.data->depth == roots.data->root_depth) s.bitsPerPixel = f.data->bits_per_pixel;
+    if (f.data->depth == screen->root_depth) s.bitsPerPixel = f.data->bits_per_pixel;
   s.window = static_cast<xcb_window_t>(Window);
   s.lower = static_cast<xcb_window_t>(Lower);
   s.place = Place;

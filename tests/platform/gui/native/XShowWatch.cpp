@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "XServerInput.h"
+#include "XWatchConnection.h"
 
 namespace xserver {
 
@@ -119,16 +120,10 @@ ShowWatch::ShowWatch(unsigned long Upper, unsigned long Lower, ShowWatchArea Pla
                      unsigned long Cover)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
-  int screen = 0;
-  s.connection = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(s.connection)) {
-    xcb_disconnect(s.connection);
-    s.connection = nullptr;
-    return;
-  }
-  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(s.connection));
-  for (int i = 0; i < screen && roots.rem; ++i) xcb_screen_next(&roots);
-  s.root = roots.data->root;
+  xcb_screen_t* screen = nullptr;
+  s.connection = ConnectWatch(screen);
+  if (!s.connection) return;
+  s.root = screen->root;
   s.upper = static_cast<xcb_window_t>(Upper);
   s.lower = static_cast<xcb_window_t>(Lower);
   s.cover = static_cast<xcb_window_t>(Cover);
