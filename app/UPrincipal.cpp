@@ -489,6 +489,9 @@ void TFrmPrincipal::BtnGerarEstratoClick(TObject* Sender) {
   // user's keys and clicks; only the progress box does (its Cancel stops the run), and the
   // window's close, which ends the run and the program.
   AnsweringWhileBusy answering(this, Aguarde, AnsweringWhileBusy::Steering::ProgressBoxAndClose);
+  // The box is the one "Abrir" used: until the run names its first attribute (after counting
+  // the rows, which takes seconds on a large table) it would still say the base is being opened.
+  Aguarde->SetText("");
   Aguarde->ShowModeless();
   ScopeExit closeProgress([this] { Aguarde->CloseModeless(); });
   // A run writes tens of thousands of log lines: they reach the memo's window in pieces

@@ -160,6 +160,39 @@ TEST_F(RunControlTest, CancelStopsTheRunAndTheNextRunWorks) {
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
+// The progress box of a run is the one "Abrir" showed: the first picture of it a run paints
+// names nothing of the opening (a large table's row count keeps that picture up for seconds).
+namespace {
+
+std::vector<std::string> progressPainted;
+TFrmPrincipal* paintedForm = nullptr;
+
+LRESULT CALLBACK recordProgressPaint(int Code, WPARAM WParam, LPARAM LParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(LParam);
+  if (Code == HC_ACTION && sent->message == WM_PAINT && paintedForm->Aguarde->Form() &&
+      paintedForm->Aguarde->Form()->HandleAllocated() && sent->hwnd == paintedForm->Aguarde->Form()->Handle())
+    progressPainted.push_back(paintedForm->Aguarde->Form()->Label1->Caption());
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+}  // namespace
+
+TEST_F(RunControlTest, TheRunsProgressBoxNeverSaysTheBaseIsBeingOpened) {
+  setOptions();
+  paintedForm = form;
+  progressPainted.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, recordProgressPaint, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  ScopeExit unhook([hook] { UnhookWindowsHookEx(hook); });
+  clickGerar();
+  ASSERT_TRUE(guitest::pumpUntil([&] { return !form->Running(); })) << "the run should end";
+  guitest::pumpUntilIdle();
+  ASSERT_FALSE(progressPainted.empty()) << "the progress box was painted during the run";
+  for (const std::string& text : progressPainted) EXPECT_EQ(text.find("Abrindo"), std::string::npos) << text;
+  EXPECT_TRUE(std::any_of(progressPainted.begin(), progressPainted.end(),
+                          [](const std::string& t) { return t.rfind("Calculando campo: ", 0) == 0; }));
+}
+
 // Whatever clears the results clears the four result pages alike: "Abrir" clicked after a run,
 // on the same table, and a file name typed that names no file leave no tree, log, stratum
 // list or report of the run (a report left beside another table would read as that table's).
