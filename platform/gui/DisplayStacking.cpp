@@ -21,6 +21,11 @@ void* driverConnection() {
   return data ? *reinterpret_cast<void* const*>(static_cast<uintptr_t>(data)) : nullptr;
 }
 
+// Whether a top-level window of this process is shown, from what the system keeps in this
+// process alone (IsWindowVisible asks the system's server for the window's parents from a thread
+// that has made no window of its own).
+bool shown(HWND TopLevel) { return (GetWindowLongA(TopLevel, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 }  // namespace
 
 DisplayStackingWatch::DisplayStackingWatch(std::function<void()> OnRestacked)
@@ -84,7 +89,12 @@ void DisplayStackingWatch::Forget(const void* Owner) {
 
 // The display is asked first, in one round trip; only when it shows a kept window under its
 // lower one is the system asked whether the windows are still what was given (the system
-// answers any thread; the owner's own data is never touched here).
+// answers any thread; the owner's own data is never touched here). Only what the system keeps
+// in this process is asked: a question to the system's server waits for that process to run,
+// which on a busy machine leaves the bar under its form for as long. The windows' display ids
+// need no asking: the display raises only windows it shows, and a window that has left the
+// screen, or been given another display window, has had its display window unmapped or
+// destroyed.
 void DisplayStackingWatch::keepAboveNow() {
   std::vector<Kept> kept;
   {
@@ -93,11 +103,10 @@ void DisplayStackingWatch::keepAboveNow() {
   }
   for (const Kept& k : kept)
     events_->RaiseAboveIfUnder(k.lowerId, k.upperIds, [&] {
-      if (!IsWindowVisible(k.lower) || xWindowOf(k.lower) != k.lowerId) return false;
-      for (size_t i = 0; i < k.uppers.size(); ++i)
-        if (IsWindowVisible(k.uppers[i]) && (GetWindow(k.uppers[i], GW_OWNER) != k.lower ||
-                                             (GetWindowLongA(k.uppers[i], GWL_STYLE) & WS_CHILD) ||
-                                             xWindowOf(k.uppers[i]) != k.upperIds[i]))
+      if (!shown(k.lower)) return false;
+      for (HWND upper : k.uppers)
+        if (shown(upper) &&
+            (GetWindow(upper, GW_OWNER) != k.lower || (GetWindowLongA(upper, GWL_STYLE) & WS_CHILD)))
           return false;
       return true;
     });

@@ -4,11 +4,13 @@
 // and double click, floating bars following their form, and the pixels of the sites and
 // the floating caption in the Standard and Enhanced looks.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestFramework.h"
@@ -28,6 +30,7 @@
 #include "platform/gui/native/XErrorWitness.h"
 #include "platform/gui/native/XServerInput.h"
 #include "platform/gui/native/XForeignClient.h"
+#include "platform/gui/native/WineServerHold.h"
 #include "platform/gui/native/XFrameWatch.h"
 #include "platform/gui/native/XShowWatch.h"
 #include "platform/gui/native/XWindowManager.h"
@@ -1409,6 +1412,37 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseLeavesTheBarAboveWhileTh
     pumpUntilIdle();
     EXPECT_EQ(counter.clicks, clicksBefore + 1) << "the click ran the button once";
   }
+}
+
+// Another client of the X display raises the form's X window while the system's server waits
+// for the processor (held still here, as a machine loaded far past its cores leaves it): the
+// display shows the bar above the form again without the server's answer to anything.
+TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseIsUndoneWhileTheSystemsServerWaits) {
+  HWND f = form->Handle();
+  const unsigned long formId = xWindowOf(f), barId = xWindowOf(window());
+  showAndActivate(form.get());
+  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }));
+  pumpUntilIdle();
+  const RECT cover = coverOf(f, window());
+  xserver::ForeignWindow other(cover.left, cover.top, cover.right - cover.left, cover.bottom - cover.top, 0x00A000);
+  ASSERT_NE(other.Id(), 0UL);
+  ASSERT_GT(xserver::stackingPlace(other.Id()), xserver::stackingPlace(barId)) << "the other window covers the bar";
+  bool back = false;
+  {
+    // Nothing between the hold and its end asks the server: the display is asked through
+    // connections of the test's own, and the clock and the pauses are the C library's (the
+    // system's tick count is the server's to advance).
+    wineserver::Hold held;
+    ASSERT_TRUE(held.Held()) << "the system's server of the prefix was found";
+    ASSERT_TRUE(xserver::raiseFromAnotherClient(formId, xserver::ForeignRaise::RaiseWindow));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    while (!(back = xserver::stackingPlace(formId) > xserver::stackingPlace(other.Id()) &&
+                    xserver::stackingPlace(barId) > xserver::stackingPlace(formId)) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(back) << "the display shows the bar above the raised form while the server waits";
+  pumpUntilIdle();
 }
 
 // With a window manager on the display, as on a user's desktop, another program brings the
