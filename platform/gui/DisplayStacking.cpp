@@ -21,11 +21,6 @@ void* driverConnection() {
   return data ? *reinterpret_cast<void* const*>(static_cast<uintptr_t>(data)) : nullptr;
 }
 
-// Whether a top-level window of this process is shown, from what the system keeps in this
-// process alone (IsWindowVisible asks the system's server for the window's parents from a thread
-// that has made no window of its own).
-bool shown(HWND TopLevel) { return (GetWindowLongA(TopLevel, GWL_STYLE) & WS_VISIBLE) != 0; }
-
 }  // namespace
 
 DisplayStackingWatch::DisplayStackingWatch(std::function<void()> OnRestacked)
@@ -34,16 +29,24 @@ DisplayStackingWatch::DisplayStackingWatch(std::function<void()> OnRestacked)
       events_(std::make_unique<native::XStackingEvents>()) {
   if (!reader_->Connected() || !events_->Connected()) return;
   window_ = AllocateHWnd(TWndMethod(this, &DisplayStackingWatch::wndProc));
-  // A thread of the system's own: it posts to this thread's window.
-  if (window_) thread_ = CreateThread(nullptr, 0, listen, this, 0, nullptr);
+  // Threads of the system's own: they ask it about windows and post to this thread's window.
+  if (!window_) return;
+  thread_ = CreateThread(nullptr, 0, listen, this, 0, nullptr);
+  teller_ = CreateThread(nullptr, 0, tell, this, 0, nullptr);
 }
 
 DisplayStackingWatch::~DisplayStackingWatch() {
   events_->Stop();
-  if (thread_) {
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
+  {
+    std::lock_guard<std::mutex> guard(tellLock_);
+    ending_ = true;
   }
+  toTell_.notify_one();
+  for (HANDLE thread : {thread_, teller_})
+    if (thread) {
+      WaitForSingleObject(thread, INFINITE);
+      CloseHandle(thread);
+    }
   if (window_) DeallocateHWnd(window_);
 }
 
@@ -51,9 +54,26 @@ DWORD WINAPI DisplayStackingWatch::listen(LPVOID Watch) {
   auto* watch = static_cast<DisplayStackingWatch*>(Watch);
   while (watch->events_->Wait()) {
     watch->keepAboveNow();
-    if (!watch->pending_.exchange(true)) PostMessageA(watch->window_, WM_DISPLAYRESTACKED, 0, 0);
+    {
+      std::lock_guard<std::mutex> guard(watch->tellLock_);
+      watch->restacked_ = true;
+    }
+    watch->toTell_.notify_one();
   }
   return 0;
+}
+
+DWORD WINAPI DisplayStackingWatch::tell(LPVOID Watch) {
+  auto* watch = static_cast<DisplayStackingWatch*>(Watch);
+  std::unique_lock<std::mutex> guard(watch->tellLock_);
+  for (;;) {
+    watch->toTell_.wait(guard, [watch] { return watch->restacked_ || watch->ending_; });
+    if (watch->ending_) return 0;
+    watch->restacked_ = false;
+    guard.unlock();
+    if (!watch->pending_.exchange(true)) PostMessageA(watch->window_, WM_DISPLAYRESTACKED, 0, 0);
+    guard.lock();
+  }
 }
 
 bool DisplayStackingWatch::RaiseAfterDriversPending(const std::vector<HWND>& Windows) {
@@ -94,7 +114,8 @@ void DisplayStackingWatch::Forget(const void* Owner) {
 // which on a busy machine leaves the bar under its form for as long. The windows' display ids
 // need no asking: the display raises only windows it shows, and a window that has left the
 // screen, or been given another display window, has had its display window unmapped or
-// destroyed.
+// destroyed. A window's own style says whether it is shown (IsWindowVisible asks the server for a
+// window's parents from a thread that has made no window of its own).
 void DisplayStackingWatch::keepAboveNow() {
   std::vector<Kept> kept;
   {
@@ -103,11 +124,11 @@ void DisplayStackingWatch::keepAboveNow() {
   }
   for (const Kept& k : kept)
     events_->RaiseAboveIfUnder(k.lowerId, k.upperIds, [&] {
-      if (!shown(k.lower)) return false;
-      for (HWND upper : k.uppers)
-        if (shown(upper) &&
-            (GetWindow(upper, GW_OWNER) != k.lower || (GetWindowLongA(upper, GWL_STYLE) & WS_CHILD)))
-          return false;
+      if (!(GetWindowLongA(k.lower, GWL_STYLE) & WS_VISIBLE)) return false;
+      for (HWND upper : k.uppers) {
+        const LONG style = GetWindowLongA(upper, GWL_STYLE);
+        if ((style & WS_VISIBLE) && ((style & WS_CHILD) || GetWindow(upper, GW_OWNER) != k.lower)) return false;
+      }
       return true;
     });
 }

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,7 +76,10 @@ public:
   void Forget(const void* Owner);
 
 private:
+  // The listening thread hears the display and keeps the windows above at once; it never waits
+  // for the system's server (a post to this thread's window does), so the telling thread posts.
   static DWORD WINAPI listen(LPVOID Watch);
+  static DWORD WINAPI tell(LPVOID Watch);
   void wndProc(TMessage& Message);
   // On the watch's thread, after each change the display reports.
   void keepAboveNow();
@@ -95,6 +99,13 @@ private:
   std::unique_ptr<native::XStackingEvents> events_;
   HWND window_ = nullptr;
   HANDLE thread_ = nullptr;
+  HANDLE teller_ = nullptr;
+  // From the listening thread to the telling one: the display has changed since the last post,
+  // or the watch ends.
+  std::mutex tellLock_;
+  std::condition_variable toTell_;
+  bool restacked_ = false;
+  bool ending_ = false;
   // A run of OnRestacked is posted and has not started yet.
   std::atomic<bool> pending_{false};
 };

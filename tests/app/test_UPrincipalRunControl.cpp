@@ -160,9 +160,9 @@ TEST_F(RunControlTest, CancelStopsTheRunAndTheNextRunWorks) {
   EXPECT_TRUE(boxes().Calls().empty());
 }
 
-// The progress box of a run is the one "Abrir" showed: the first picture of it a run paints
-// names nothing of the opening (a large table's row count keeps that picture up for seconds).
 namespace {
+
+// The text of the progress box at each of its paints during a run.
 
 std::vector<std::string> progressPainted;
 TFrmPrincipal* paintedForm = nullptr;
@@ -177,6 +177,8 @@ LRESULT CALLBACK recordProgressPaint(int Code, WPARAM WParam, LPARAM LParam) {
 
 }  // namespace
 
+// The progress box of a run is the one "Abrir" showed: no picture of it a run paints names the
+// opening (a large table's row count keeps the first picture up for seconds).
 TEST_F(RunControlTest, TheRunsProgressBoxNeverSaysTheBaseIsBeingOpened) {
   setOptions();
   paintedForm = form;

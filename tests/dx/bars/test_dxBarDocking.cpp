@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1414,6 +1415,14 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseLeavesTheBarAboveWhileTh
   }
 }
 
+// The processor time this process has spent, in seconds, from the C library (the system's own
+// answer comes from its server).
+double processorSeconds() {
+  timespec spent{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
 // Another client of the X display raises the form's X window while the system's server waits
 // for the processor (held still here, as a machine loaded far past its cores leaves it): the
 // display shows the bar above the form again without the server's answer to anything.
@@ -1430,19 +1439,21 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseIsUndoneWhileTheSystemsS
   bool back = false;
   {
     // Nothing between the hold and its end asks the server: the display is asked through
-    // connections of the test's own, and the clock and the pauses are the C library's (the
-    // system's tick count is the server's to advance).
+    // connections of the test's own, and the pauses and the clock are the C library's. The
+    // bound is the process's processor time, which these looks keep spending: a watch that
+    // cannot raise the bar lets it run out, a loaded machine only makes it come later.
     wineserver::Hold held;
     ASSERT_TRUE(held.Held()) << "the system's server of the prefix was found";
     ASSERT_TRUE(xserver::raiseFromAnotherClient(formId, xserver::ForeignRaise::RaiseWindow));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    const double giveUp = processorSeconds() + 5;
     while (!(back = xserver::stackingPlace(formId) > xserver::stackingPlace(other.Id()) &&
                     xserver::stackingPlace(barId) > xserver::stackingPlace(formId)) &&
-           std::chrono::steady_clock::now() < until)
+           processorSeconds() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(back) << "the display shows the bar above the raised form while the server waits";
   pumpUntilIdle();
+  EXPECT_GT(xserver::stackingPlace(barId), xserver::stackingPlace(formId)) << "and once the server answers again";
 }
 
 // With a window manager on the display, as on a user's desktop, another program brings the
