@@ -1368,6 +1368,26 @@ protected:
       Shown();
     });
   }
+
+  // Shows the form with its bar, then another X client's window over both.
+  void showUnderAnotherClientsWindow(std::unique_ptr<xserver::ForeignWindow>& Other) {
+    showAndActivate(form.get());
+    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }));
+    pumpUntilIdle();
+    const RECT cover = coverOf(form->Handle(), window());
+    Other = std::make_unique<xserver::ForeignWindow>(cover.left, cover.top, cover.right - cover.left,
+                                                      cover.bottom - cover.top, 0x00A000);
+    ASSERT_NE(Other->Id(), 0UL);
+    ASSERT_GT(xserver::stackingPlace(Other->Id()), xserver::stackingPlace(xWindowOf(window())))
+        << "the other window covers the bar";
+  }
+
+  // The display shows the form above the other window and the bar above the form (asks only
+  // the display).
+  static bool barAboveRaisedForm(unsigned long FormId, unsigned long BarId, const xserver::ForeignWindow& Other) {
+    return xserver::stackingPlace(FormId) > xserver::stackingPlace(Other.Id()) &&
+           xserver::stackingPlace(BarId) > xserver::stackingPlace(FormId);
+  }
 };
 
 // Another program brings the form forward from under its own window through the system: the
@@ -1390,23 +1410,15 @@ bool untilWithoutMessages(const std::function<bool()>& Done) {
 // handles no message: the display shows the bar above the form again all the same, and a real
 // click on it then runs its button once the program answers.
 TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseLeavesTheBarAboveWhileTheProgramIsBusy) {
-  HWND f = form->Handle();
-  const unsigned long formId = xWindowOf(f), barId = xWindowOf(window());
+  const unsigned long formId = xWindowOf(form->Handle()), barId = xWindowOf(window());
   for (xserver::ForeignRaise way : {xserver::ForeignRaise::RaiseWindow, xserver::ForeignRaise::ConfigureAbove}) {
     SCOPED_TRACE(way == xserver::ForeignRaise::RaiseWindow ? "XRaiseWindow" : "XConfigureWindow Above");
-    showAndActivate(form.get());
-    ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }));
-    pumpUntilIdle();
-    const RECT cover = coverOf(f, window());
-    xserver::ForeignWindow other(cover.left, cover.top, cover.right - cover.left, cover.bottom - cover.top, 0x00A000);
-    ASSERT_NE(other.Id(), 0UL);
-    ASSERT_GT(xserver::stackingPlace(other.Id()), xserver::stackingPlace(barId)) << "the other window covers the bar";
+    std::unique_ptr<xserver::ForeignWindow> other;
+    ASSERT_NO_FATAL_FAILURE(showUnderAnotherClientsWindow(other));
     const Integer clicksBefore = counter.clicks;
     ASSERT_TRUE(xserver::raiseFromAnotherClient(formId, way));
-    EXPECT_TRUE(untilWithoutMessages([&] {
-      return xserver::stackingPlace(formId) > xserver::stackingPlace(other.Id()) &&
-             xserver::stackingPlace(barId) > xserver::stackingPlace(formId);
-    })) << "the display shows the bar above the raised form before the program handles a message";
+    EXPECT_TRUE(untilWithoutMessages([&] { return barAboveRaisedForm(formId, barId, *other); }))
+        << "the display shows the bar above the raised form before the program handles a message";
     const TPoint target = bartest::linkScreenCentre(bar->ItemLinks()->Items(0));
     ASSERT_TRUE(xserver::click(target.x, target.y));
     EXPECT_TRUE(pumpUntil([&] { return counter.clicks > clicksBefore; })) << "the click reached the bar's button";
@@ -1427,15 +1439,9 @@ double processorSeconds() {
 // for the processor (held still here, as a machine loaded far past its cores leaves it): the
 // display shows the bar above the form again without the server's answer to anything.
 TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseIsUndoneWhileTheSystemsServerWaits) {
-  HWND f = form->Handle();
-  const unsigned long formId = xWindowOf(f), barId = xWindowOf(window());
-  showAndActivate(form.get());
-  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window()); }));
-  pumpUntilIdle();
-  const RECT cover = coverOf(f, window());
-  xserver::ForeignWindow other(cover.left, cover.top, cover.right - cover.left, cover.bottom - cover.top, 0x00A000);
-  ASSERT_NE(other.Id(), 0UL);
-  ASSERT_GT(xserver::stackingPlace(other.Id()), xserver::stackingPlace(barId)) << "the other window covers the bar";
+  const unsigned long formId = xWindowOf(form->Handle()), barId = xWindowOf(window());
+  std::unique_ptr<xserver::ForeignWindow> other;
+  ASSERT_NO_FATAL_FAILURE(showUnderAnotherClientsWindow(other));
   bool back = false;
   {
     // Nothing between the hold and its end asks the server: the display is asked through
@@ -1446,9 +1452,7 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseIsUndoneWhileTheSystemsS
     ASSERT_TRUE(held.Held()) << "the system's server of the prefix was found";
     ASSERT_TRUE(xserver::raiseFromAnotherClient(formId, xserver::ForeignRaise::RaiseWindow));
     const double giveUp = processorSeconds() + 5;
-    while (!(back = xserver::stackingPlace(formId) > xserver::stackingPlace(other.Id()) &&
-                    xserver::stackingPlace(barId) > xserver::stackingPlace(formId)) &&
-           processorSeconds() < giveUp)
+    while (!(back = barAboveRaisedForm(formId, barId, *other)) && processorSeconds() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(back) << "the display shows the bar above the raised form while the server waits";
