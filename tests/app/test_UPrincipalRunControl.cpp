@@ -163,7 +163,6 @@ TEST_F(RunControlTest, CancelStopsTheRunAndTheNextRunWorks) {
 namespace {
 
 // The text of the progress box at each of its paints during a run.
-
 std::vector<std::string> progressPainted;
 TFrmPrincipal* paintedForm = nullptr;
 

@@ -1446,8 +1446,8 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseIsUndoneWhileTheSystemsS
   {
     // Nothing between the hold and its end asks the server: the display is asked through
     // connections of the test's own, and the pauses and the clock are the C library's. The
-    // bound is the process's processor time, which these looks keep spending: a watch that
-    // cannot raise the bar lets it run out, a loaded machine only makes it come later.
+    // bound is the processor time these looks spend, which a machine that keeps the process
+    // waiting does not use up.
     wineserver::Hold held;
     ASSERT_TRUE(held.Held()) << "the system's server of the prefix was found";
     ASSERT_TRUE(xserver::raiseFromAnotherClient(formId, xserver::ForeignRaise::RaiseWindow));

@@ -43,11 +43,8 @@ Hold::Hold() {
   if (pid_ > 0 && kill(pid_, SIGSTOP) != 0) pid_ = 0;
 }
 
-Hold::~Hold() { Release(); }
-
-void Hold::Release() {
+Hold::~Hold() {
   if (pid_ > 0) kill(pid_, SIGCONT);
-  pid_ = 0;
 }
 
 }  // namespace wineserver

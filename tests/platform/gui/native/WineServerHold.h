@@ -16,8 +16,6 @@ public:
   Hold(const Hold&) = delete;
   Hold& operator=(const Hold&) = delete;
   bool Held() const { return pid_ > 0; }
-  // Lets the server go on now (once).
-  void Release();
 
 private:
   int pid_ = 0;
