@@ -2369,18 +2369,27 @@ void TcxCustomInnerListBox::WndProc(TMessage& Message) {
   TListBox::WndProc(Message);
   switch (Message.Msg) {
     case WM_SETREDRAW:
-      if (Message.WParam != 0) UpdateScrollBars();
+      FRedrawOff = Message.WParam == 0;
+      if (!FRedrawOff) UpdateScrollBars();
       break;
     case WM_WINDOWPOSCHANGED:
       UpdateScrollBars();
       paintSizeGrip();
       break;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
+    case WM_NCDESTROY:
+      // A window made again starts with its redraw on.
+      FRedrawOff = false;
+      break;
     case LB_ADDSTRING:
     case LB_INSERTSTRING:
     case LB_DELETESTRING:
     case LB_RESETCONTENT:
+      // Placing the bars asks the system's server; a fill with the redraw off leaves them to
+      // the redraw's return instead of asking once per item.
+      if (!FRedrawOff) UpdateScrollBars();
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
     case LB_SETCURSEL:
     case LB_SETHORIZONTALEXTENT:
     case LB_SETTOPINDEX:

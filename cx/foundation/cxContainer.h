@@ -828,6 +828,8 @@ private:
   TcxScrollBar* FVScrollBar = nullptr;
   Integer FScrollBarsLockCount = 0;
   bool FScrollBarsCalculating = false;
+  // Redraw is off (WM_SETREDRAW): the items' changes leave the bars to the redraw's return.
+  bool FRedrawOff = false;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -1427,14 +1427,6 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseLeavesTheBarAboveWhileTh
   }
 }
 
-// The processor time this process has spent, in seconds, from the C library (the system's own
-// answer comes from its server).
-double processorSeconds() {
-  timespec spent{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
-  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
-}
-
 // Another client of the X display raises the form's X window while the system's server waits
 // for the processor (held still here, as a machine loaded far past its cores leaves it): the
 // display shows the bar above the form again without the server's answer to anything.
@@ -1451,8 +1443,8 @@ TEST_F(FloatingBarForeignRaiseTest, AnotherXClientsRaiseIsUndoneWhileTheSystemsS
     wineserver::Hold held;
     ASSERT_TRUE(held.Held()) << "the system's server of the prefix was found";
     ASSERT_TRUE(xserver::raiseFromAnotherClient(formId, xserver::ForeignRaise::RaiseWindow));
-    const double giveUp = processorSeconds() + 5;
-    while (!(back = barAboveRaisedForm(formId, barId, *other)) && processorSeconds() < giveUp)
+    const double giveUp = wineserver::ProcessorSeconds() + 5;
+    while (!(back = barAboveRaisedForm(formId, barId, *other)) && wineserver::ProcessorSeconds() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(back) << "the display shows the bar above the raised form while the server waits";

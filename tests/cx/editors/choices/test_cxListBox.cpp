@@ -1,7 +1,8 @@
 // The list box: integral height against heights worked out by hand, the bound value
 // selecting its item, choices by real clicks and keys with and without permission to change,
 // the value written on leaving (and a failing write keeping the focus), the list-box
-// messages reaching the inner list, and owner drawing in two look-and-feel kinds.
+// messages reaching the inner list, owner drawing in two look-and-feel kinds, and a long fill
+// with the redraw off that waits for no answer of the system's server.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cx/editors/choices/cxListBox.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiTestSupport.h"
+#include "platform/gui/native/WineServerHold.h"
 
 using namespace guitest;
 
@@ -335,6 +337,46 @@ TEST_F(ListBoxTest, ItemsAtPointsAndListMessagesReachTheInnerList) {
   SendMessageA(list->Handle(), LB_SETCURSEL, 1, 0);
   EXPECT_EQ(list->ItemIndex(), 1);
   EXPECT_EQ(SendMessageA(list->Handle(), LB_GETCURSEL, 0, 0), 1);
+}
+
+// A list filled with its redraw off, as the grid's filter drop-down fills its values, asks the
+// system's server nothing per item: with the server held still (as a machine loaded far past
+// its cores leaves it waiting for the processor) 3 000 items go in, and once the redraw is back
+// the list's own vertical bar stands for the whole list.
+TEST_F(ListBoxTest, AFillWithTheRedrawOffWaitsForNoServerAndPlacesTheBarsAfter) {
+  TForm* form = newForm();
+  auto* list = New<TcxListBox>(form);
+  list->SetParent(form);
+  list->SetBounds(10, 10, 160, 120);
+  list->Items()->Add("primeira");
+  showAndActivate(form);
+  pumpUntilIdle();
+  TcxScrollBar* bar = list->InnerListBox()->VScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(bar->Visible()) << "one item needs no bar";
+
+  std::vector<std::string> values;
+  for (int i = 0; i < 3000; ++i) values.push_back("cidade " + std::to_string(i));
+  list->Items()->BeginUpdate();
+  const wineserver::HeldRun run = wineserver::RunHeld(
+      [&] {
+        for (const std::string& v : values) list->Items()->Add(v);
+      },
+      5);
+  list->Items()->EndUpdate();
+  ASSERT_TRUE(run.Held) << "the system's server of the prefix was found";
+  EXPECT_TRUE(run.Finished) << "the items went in while the server waited";
+  pumpUntilIdle();
+
+  ASSERT_EQ(list->Items()->Count(), 3001);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(list->InnerListBox()->Handle(), SB_VERT, &si));
+  EXPECT_TRUE(bar->Visible()) << "the filled list shows its bar";
+  EXPECT_EQ(bar->Max(), si.nMax);
+  EXPECT_EQ(bar->Max(), 3000) << "the bar's range covers every item";
+  EXPECT_EQ(bar->PageSize(), static_cast<Integer>(si.nPage));
 }
 
 TEST_F(ListBoxTest, OwnerDrawingPaintsThroughTheSetsCanvasInEachLook) {

@@ -5,9 +5,14 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace wineserver {
 
@@ -45,6 +50,38 @@ Hold::Hold() {
 
 Hold::~Hold() {
   if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+double ProcessorSeconds() {
+  timespec spent{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+HeldRun RunHeld(const std::function<void()>& Work, double CpuBound) {
+  HeldRun run;
+  auto hold = std::make_unique<Hold>();
+  run.Held = hold->Held();
+  if (!run.Held) return run;
+  std::atomic<bool> done{false}, released{false};
+  std::thread watcher([&] {
+    const double giveUp = ProcessorSeconds() + CpuBound;
+    while (!done.load() && ProcessorSeconds() < giveUp) std::this_thread::yield();
+    released = true;
+    hold.reset();
+  });
+  // The watcher is joined however the work ends, so the server never stays held.
+  struct Join {
+    std::thread& Thread;
+    std::atomic<bool>& Done;
+    ~Join() {
+      Done = true;
+      Thread.join();
+    }
+  } join{watcher, done};
+  Work();
+  run.Finished = !released.load();
+  return run;
 }
 
 }  // namespace wineserver

@@ -4,6 +4,8 @@
 // Winelib code can include it.
 #pragma once
 
+#include <functional>
+
 namespace wineserver {
 
 class Hold {
@@ -20,5 +22,22 @@ public:
 private:
   int pid_ = 0;
 };
+
+// The processor time this process has spent, in seconds, from the C library (the system's own
+// answer comes from its server).
+double ProcessorSeconds();
+
+// What became of a work run with the server held still.
+struct HeldRun {
+  bool Held = false;      // the server was found and stopped
+  bool Finished = false;  // the work ended before the hold did
+};
+
+// Runs Work on the calling thread with the server held still. A thread of its own ends the hold
+// once the process has spent CpuBound more seconds of processor time: that thread spins, so the
+// bound is used up while a work waiting for the server spends nothing, and a loaded machine only
+// makes it come later. A work that asks the server therefore ends all the same, late, and
+// Finished says it did not end while held.
+HeldRun RunHeld(const std::function<void()>& Work, double CpuBound);
 
 }  // namespace wineserver
