@@ -71,7 +71,9 @@ DWORD WINAPI DisplayStackingWatch::tell(LPVOID Watch) {
     if (watch->ending_) return 0;
     watch->restacked_ = false;
     guard.unlock();
-    if (!watch->pending_.exchange(true)) PostMessageA(watch->window_, WM_DISPLAYRESTACKED, 0, 0);
+    // A post that fails leaves nothing pending, so the next change is told.
+    if (!watch->pending_.exchange(true) && !PostMessageA(watch->window_, WM_DISPLAYRESTACKED, 0, 0))
+      watch->pending_ = false;
     guard.lock();
   }
 }
