@@ -35,9 +35,8 @@ struct HeldRun {
 
 // Runs Work on the calling thread with the server held still. A thread of its own ends the hold
 // once the process has spent CpuBound more seconds of processor time: that thread spins, so the
-// bound is used up while a work waiting for the server spends nothing, and a loaded machine only
-// makes it come later. A work that asks the server therefore ends all the same, late, and
-// Finished says it did not end while held.
+// bound is used up while a work waiting for the server spends nothing, whatever the machine's
+// load. Work always returns; Finished tells whether it did so before the hold ended.
 HeldRun RunHeld(const std::function<void()>& Work, double CpuBound);
 
 }  // namespace wineserver
