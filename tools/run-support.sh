@@ -25,13 +25,15 @@ fresh_prefix() {
 # display's number itself (-displayfd), which several runs starting at once cannot race for;
 # one that then does not answer there (servers starting at once can race for a number, and the
 # loser can take the winner's socket with it) is ended and started anew. Its start is awaited
-# while it runs: a loaded machine may take long.
+# while it runs: a loaded machine may take long. The server does not reset when its last client
+# leaves (-noreset): a reset closes a client that connected meanwhile, as the window manager or
+# the program connecting right after the look at the display, which then finds no display.
 private_xvfb() {
   starts=0
   while :; do
     starts=$((starts + 1))
     rm -f "$1/display"
-    Xvfb -displayfd 3 -screen 0 "${2:-1280x1024x24}" -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2:-1280x1024x24}" -nolisten tcp -noreset 3>"$1/display" >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     while [ ! -s "$1/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
       sleep 0.1
