@@ -7,6 +7,7 @@
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/Themes.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool listUsable(TCustomImageList* Images, Integer Index) {
 }
 
 // Made for the first glyph, freed when the last glyph goes and leaves it empty.
-std::unique_ptr<TJvGlyphCache> glyphCache;
+UnitPtr<TJvGlyphCache> glyphCache;
 
 TJvGlyphCache* glyphCacheNeeded() {
   if (!glyphCache) glyphCache = std::make_unique<TJvGlyphCache>();

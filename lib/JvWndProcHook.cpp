@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/gui/Forms.h"
+#include "platform/rtl/UnitPtr.h"
 
 RTL_IMPLEMENT_CLASS(TJvHookInfos)
 RTL_IMPLEMENT_CLASS(TJvWndProcHook)
@@ -11,8 +12,8 @@ RTL_IMPLEMENT_CLASS(TJvReleaser)
 
 namespace {
 // Made on first use, freed when the unit ends.
-std::unique_ptr<TJvWndProcHook> globalHook;
-std::unique_ptr<TJvReleaser> releaser;
+UnitPtr<TJvWndProcHook> globalHook;
+UnitPtr<TJvReleaser> releaser;
 }  // namespace
 
 TJvWndProcHook* JvGlobalWndProcHook() {

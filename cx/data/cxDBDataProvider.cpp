@@ -20,6 +20,7 @@
 #include "cx/foundation/cxClasses.h"
 #include "cx/foundation/cxVariants.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 // =======================================================================================
 // The provider side
@@ -33,7 +34,7 @@ namespace {
 
 // Every data-set provider, so that the providers on one data set can tell what the others
 // are doing with it. Made with the first provider, freed with the last.
-std::unique_ptr<std::vector<TcxDBDataProvider*>> gProviders;
+UnitPtr<std::vector<TcxDBDataProvider*>> gProviders;
 
 }  // namespace
 

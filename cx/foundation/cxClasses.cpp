@@ -3,6 +3,7 @@
 #include <memory>
 #include <algorithm>
 #include <utility>
+#include "platform/rtl/UnitPtr.h"
 
 // ---------------------------------------------------------------------------------------
 // TcxInterfacedPersistent
@@ -226,7 +227,7 @@ struct ResourceStringOverride {
 };
 
 // Created by the first override, freed when the unit ends.
-std::unique_ptr<std::vector<ResourceStringOverride>> resourceStringOverrides;
+UnitPtr<std::vector<ResourceStringOverride>> resourceStringOverrides;
 
 // Two records name the same string when they name the same module and number; a null
 // module is the program itself.

@@ -6,6 +6,7 @@
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const char* const styleValueNames[cxContainerStyleValueCount] = {
     "BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack", "Shadow", "TransparentBorder"};
 
 // The shared screen canvas (unit start to unit end).
-std::unique_ptr<TcxScreenCanvas> screenCanvas;
+UnitPtr<TcxScreenCanvas> screenCanvas;
 
 // GetScrollBarInfo, looked up by name at the unit's start.
 using GetScrollBarInfoProc = BOOL(WINAPI*)(HWND, LONG, PSCROLLBARINFO);
@@ -1443,7 +1444,7 @@ void TcxContainer::CMParentFontChanged(TMessage& Message) {
 namespace {
 
 // The open popups in opening order (unit start to unit end).
-std::unique_ptr<std::vector<TcxCustomPopupWindow*>> openPopups;
+UnitPtr<std::vector<TcxCustomPopupWindow*>> openPopups;
 HHOOK callWndProcHook = nullptr;
 HHOOK getMessageHook = nullptr;
 HHOOK mouseHook = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 RTL_IMPLEMENT_CLASS(TcxDragAndDropObject)
 RTL_IMPLEMENT_CLASS(TcxDragControlObject)
@@ -23,8 +24,8 @@ RTL_IMPLEMENT_CLASS(TcxSettingsController)
 namespace {
 
 // The registry lists the running timers; each timer is freed when its tracking ends.
-std::unique_ptr<std::vector<TMouseTrackingTimer*>> trackingTimers;
-std::unique_ptr<TcxSettingsController> settingsController;
+UnitPtr<std::vector<TMouseTrackingTimer*>> trackingTimers;
+UnitPtr<TcxSettingsController> settingsController;
 TDragObject* currentDragObject = nullptr;
 Integer hourglassLevel = 0;
 TCursor hourglassSavedCursor = crDefault;

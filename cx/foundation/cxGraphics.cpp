@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "platform/rtl/UnitPtr.h"
 
 UINT cxTextFlagsToDrawTextFlags(Integer AFlags) {
   UINT result = DT_NOPREFIX;
@@ -393,7 +394,7 @@ TColor cxGetHighlightPressedColor() { return cxGetNearestScreenColor(cxMixSystem
 namespace {
 constexpr int kSystemBrushCount = 31;
 bool systemColorBrushesTaken = false;
-std::unique_ptr<TcxSolidBrushCache> globalBrushCache;
+UnitPtr<TcxSolidBrushCache> globalBrushCache;
 
 uint32_t colorKey(TColor c) { return static_cast<uint32_t>(c); }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cx/foundation/cxRadioButtonImageList.h"
 #include "cx/foundation/cxStyles.h"
 #include "platform/gui/GdiGuards.h"
+#include "platform/rtl/UnitPtr.h"
 
 RTL_IMPLEMENT_CLASS(TcxCustomLookAndFeelPainter)
 RTL_IMPLEMENT_CLASS(TcxStandardLookAndFeelPainter)
@@ -18,10 +19,10 @@ RTL_IMPLEMENT_CLASS(TcxWinXPLookAndFeelPainter)
 
 namespace {
 
-std::unique_ptr<TImageList> indicatorImages;
+UnitPtr<TImageList> indicatorImages;
 std::unique_ptr<TBitmap> autoHideBitmaps[2];
 std::unique_ptr<TBitmap> pageBitmaps[2];
-std::unique_ptr<TcxSystemPaletteChangedNotifier> radioImagesNotifier;
+UnitPtr<TcxSystemPaletteChangedNotifier> radioImagesNotifier;
 
 // Clears the radio-button glyphs when the system colours change (the next draw rebuilds
 // them in the new colours).
@@ -29,7 +30,7 @@ class RadioImagesClearer : public TObject {
 public:
   void Changed(TObject*) { cxGetRadioButtonImageList()->Clear(); }
 };
-std::unique_ptr<RadioImagesClearer> radioImagesClearer;
+UnitPtr<RadioImagesClearer> radioImagesClearer;
 
 TRect inflated(TRect R, Integer D) {
   InflateRect(&R, D, D);

@@ -6,6 +6,7 @@
 #include "cx/foundation/cxGraphics.h"
 #include "cx/foundation/cxLookAndFeelPainters.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitPtr.h"
 
 RTL_IMPLEMENT_CLASS(TcxSystemPaletteChangedNotifier)
 RTL_IMPLEMENT_CLASS(TcxSystemPaletteChangedListener)
@@ -18,11 +19,11 @@ Integer controllerCount = 0;
 TcxCustomLookAndFeelPainterClass painterTable[3] = {nullptr, nullptr, nullptr};
 TcxCustomLookAndFeelPainterClass nativePainter = nullptr;
 
-std::unique_ptr<TcxSystemPaletteChangedListener> paletteListener;
+UnitPtr<TcxSystemPaletteChangedListener> paletteListener;
 Integer paletteListenerUsers = 0;
 
 // The brush cache's notifier: primary, so its brushes are gone before anything repaints.
-std::unique_ptr<TcxSystemPaletteChangedNotifier> brushCacheNotifier;
+UnitPtr<TcxSystemPaletteChangedNotifier> brushCacheNotifier;
 
 class BrushCacheClearer : public TObject {
 public:
@@ -30,7 +31,7 @@ public:
     if (TcxSolidBrushCache* cache = cxSolidBrushCache()) cache->SystemPaletteChanged();
   }
 };
-std::unique_ptr<BrushCacheClearer> brushCacheClearer;
+UnitPtr<BrushCacheClearer> brushCacheClearer;
 
 }  // namespace
 

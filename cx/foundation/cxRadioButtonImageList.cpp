@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gui/GdiGuards.h"
+#include "platform/rtl/UnitPtr.h"
 
 #ifndef OBM_CHECKBOXES
 #define OBM_CHECKBOXES 32759
@@ -21,7 +22,7 @@ struct Geometry {
 };
 Geometry geometry;
 
-std::unique_ptr<TcxRadioButtonImageList> sharedList;
+UnitPtr<TcxRadioButtonImageList> sharedList;
 
 bool isBlack(HDC dc, Integer x, Integer y) { return (GetPixel(dc, x, y) & 0xFFFFFF) == 0; }
 

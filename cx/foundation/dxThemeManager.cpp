@@ -5,6 +5,7 @@
 
 #include "platform/gui/FormsApplication.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitPtr.h"
 
 bool dxThemesActive = false;
 
@@ -27,8 +28,8 @@ struct TdxThemeData {
 TdxThemeData themeData[dxThemeClassCount];
 // Made when the unit starts with the theme library, freed when it ends. The list names the
 // live notificators; each takes itself out when it goes.
-std::unique_ptr<std::vector<TdxThemeChangedNotificator*>> notificators;
-std::unique_ptr<TdxThemeChangedEventReceiver> receiver;
+UnitPtr<std::vector<TdxThemeChangedNotificator*>> notificators;
+UnitPtr<TdxThemeChangedEventReceiver> receiver;
 
 WideText toWideText(LPCWSTR text) {
   WideText result;

@@ -11,6 +11,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr UINT pressFirstInterval = 400;
 constexpr UINT pressRepeatInterval = 100;
 constexpr UINT hintInterval = 500;
 
-std::unique_ptr<TImageList, TObjectDeleter> defaultGlyphs;
+UnitPtr<TImageList, TObjectDeleter> defaultGlyphs;
 
 // How far the current cursor's visible pixels reach below its hot spot; the system cursor
 // height when the cursor's bitmaps cannot be read.

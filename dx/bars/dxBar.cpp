@@ -28,6 +28,7 @@
 #include "platform/gui/DisplayStacking.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 // Our own message for a stored description whose link names no item of the form.
 const char* const dxBarMissingLinkItemMessage = "The bar or menu '%s' links to the item '%s', which does not exist";
@@ -40,14 +41,14 @@ void dxBarDockingDetach();
 namespace {
 
 // Both exist between the unit's start and end.
-std::unique_ptr<TdxBarManagerList> managerList;
+UnitPtr<TdxBarManagerList> managerList;
 
 struct ItemRegistration {
   TClass ItemClass;
   TdxBarItemControlFactory Factory;
   bool ShowInCustomizing = false;
 };
-std::unique_ptr<std::vector<ItemRegistration>> registrations;
+UnitPtr<std::vector<ItemRegistration>> registrations;
 
 // Every live bar window; a handler may free one, so callers check before touching it again.
 std::vector<const TCustomdxBarControl*>& liveBarControls() {

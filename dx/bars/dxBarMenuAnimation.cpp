@@ -22,6 +22,7 @@
 #include "dx/bars/dxBarTypes.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct Growth {
 
 // The growing menu and its growth; the GUI thread's alone.
 TdxBarSubMenuControl* grownMenu = nullptr;
-std::unique_ptr<Growth> growth;
+UnitPtr<Growth> growth;
 WPARAM lastSerial = 0;
 // Set by tests: where a growth waits after its first frame.
 std::atomic<TdxBarSubMenuControl::GrowthHold> hold{TdxBarSubMenuControl::GrowthHold::None};

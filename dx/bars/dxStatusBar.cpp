@@ -12,10 +12,11 @@
 #include "platform/gui/MessageIds.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
-std::unique_ptr<TcxRegisteredClasses> panelStyleRegistry;
+UnitPtr<TcxRegisteredClasses> panelStyleRegistry;
 
 bool isLoadingOrReading(TComponent* AComponent) {
   if (!AComponent) return false;

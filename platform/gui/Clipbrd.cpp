@@ -4,13 +4,14 @@
 #include <memory>
 #include <cstring>
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 Word CF_PICTURE = 0;
 Word CF_COMPONENT = 0;
 
 namespace {
 
-std::unique_ptr<TClipboard> clipboard;
+UnitPtr<TClipboard> clipboard;
 
 }  // namespace
 

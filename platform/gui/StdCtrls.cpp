@@ -14,6 +14,7 @@
 #include "platform/native/JetText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
@@ -254,9 +255,12 @@ private:
   LOGFONTA logFont_{};
 };
 
+// Made on the first measure and freed when the unit ends (UnitPtr).
+UnitPtr<MeasuringDC> labelMeasuringDC;
+
 MeasuringDC& measuringDC() {
-  static MeasuringDC measuring;
-  return measuring;
+  if (!labelMeasuringDC) labelMeasuringDC = std::make_unique<MeasuringDC>();
+  return *labelMeasuringDC;
 }
 
 }  // namespace
@@ -2936,6 +2940,7 @@ void Initialize() {
 }
 
 void Finalize() {
+  labelMeasuringDC.reset();
   UnRegisterClasses(stdCtrlsClasses());
 }
 

@@ -12,10 +12,11 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/GraphicsSystemColors.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
-std::unique_ptr<TThemeServices> services;
+UnitPtr<TThemeServices> services;
 
 // The theme class names, by TThemedElement.
 const WCHAR* themeClassName(TThemedElement Element) {
@@ -309,7 +310,7 @@ void SystemLook::Apply() const {
 namespace {
 
 // The look the system had when the test visual style was switched on.
-std::unique_ptr<SystemLook> lookBeforeStyle;
+UnitPtr<SystemLook> lookBeforeStyle;
 
 }  // namespace
 

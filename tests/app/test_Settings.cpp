@@ -562,17 +562,11 @@ TEST_F(SettingsTest, ACharacterTypedInTheTableBoxThatTheCodePageLacksIsSavedAndS
     TFrmPrincipal* form = start();
     guitest::showAndActivate(form);
     const HWND box = form->edTabela->Handle();
-    // The first click leaves the file's box, which reads the file named there meanwhile (input
-    // dropped); the user clicks again once it has.
-    const TPoint inBox = form->edTabela->ClientToScreen(TPoint(form->edTabela->Width() - 4, form->edTabela->Height() / 2));
-    guitest::clickOnDisplay(inBox);
-    guitest::pumpUntilIdle();
-    if (GetFocus() != box) {
-      guitest::waitPastDoubleClickTime();
-      guitest::clickOnDisplay(inBox);
-      guitest::pumpUntilIdle();
-    }
-    ASSERT_EQ(GetFocus(), box);
+    // The user clicks in the box (inside its border: a click on the border gives no edit the
+    // keyboard), and types once it has the keyboard.
+    guitest::clickOnDisplay(form->edTabela->ClientToScreen(
+        TPoint(form->edTabela->ClientWidth() / 2, form->edTabela->ClientHeight() / 2)));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return GetFocus() == box; })) << "the click gives the table's box the keyboard";
     guitest::pressKey(VK_END);
     guitest::typeCharacters(u"\u0159\U0001F600");
     EXPECT_EQ(guitest::editTextWide(box), u"tabela\u0159\U0001F600");

@@ -144,4 +144,27 @@ TEST_F(MainWindowFilterTest, AFilterAppliedAtTheEndOfTheRowsLeavesTheirLastPageF
   savePng(shot, "main_filter_at_end");
 }
 
+// The program's status at its end after a filter was used, its window open until the units end:
+// the status its tests give, 0 when they pass and 1 when one fails, whatever the objects the
+// filter left behind free at the end. Run only by tests/tools/report-verdict.sh, which reads the
+// process's own status (disabled in the suite's runs: one of them fails on purpose).
+TEST_F(MainWindowFilterTest, DISABLED_ExitStatusAfterAFilterWhenTheTestsPass) {
+  chooseFilterValue(column("estado"), "Goiás");
+  ASSERT_NE(box(), nullptr);
+  EXPECT_TRUE(box()->GetVisible());
+}
+
+TEST_F(MainWindowFilterTest, DISABLED_ExitStatusAfterAFilterWhenATestFails) {
+  chooseFilterValue(column("estado"), "Goiás");
+  ASSERT_NE(box(), nullptr);
+  EXPECT_TRUE(box()->GetVisible());
+  // As a failed assertion leaves it: a window of the program still open at the end.
+  TFrmPrincipal* left = New<TFrmPrincipal>(nullptr);
+  left->Show();
+  showAndActivate(left);
+  clickAt(left->edTabela, centreOf(left->edTabela));
+  pumpUntilIdle();
+  ADD_FAILURE() << "the failure the exit-status test wants";
+}
+
 }  // namespace

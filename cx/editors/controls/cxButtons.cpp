@@ -8,6 +8,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr DWORD ropDSPDxax = 0x00E20746;
 
 std::unique_ptr<TcxGlyphCache>& glyphCacheSlot() {
-  static std::unique_ptr<TcxGlyphCache> cache;
+  static UnitPtr<TcxGlyphCache> cache;
   return cache;
 }
 

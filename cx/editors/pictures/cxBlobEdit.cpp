@@ -12,10 +12,11 @@
 #include "platform/gui/GuiPublish.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
-std::unique_ptr<TImageList> blobImages;
+UnitPtr<TImageList> blobImages;
 
 const char* const blobImageNames[] = {"CXBMBLOB_BLOB_NULL", "CXBMBLOB_BLOB", "CXBMBLOB_MEMO_NULL", "CXBMBLOB_MEMO",
                                       "CXBMBLOB_PICT_NULL", "CXBMBLOB_PICT", "CXBMBLOB_OLE_NULL",  "CXBMBLOB_OLE"};

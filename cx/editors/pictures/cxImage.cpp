@@ -16,11 +16,12 @@
 #include "platform/gui/JPEG.h"
 #include "platform/rtl/Scoped.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
-std::unique_ptr<std::vector<TGraphicClass>> graphicClasses;
-std::unique_ptr<TImageList> menuImages;
+UnitPtr<std::vector<TGraphicClass>> graphicClasses;
+UnitPtr<TImageList> menuImages;
 
 // The graphic header data-aware graphic fields put before the graphic's stream.
 constexpr Word graphicHeaderCount = 1;

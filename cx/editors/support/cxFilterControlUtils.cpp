@@ -22,6 +22,7 @@
 #include "cx/editors/choices/cxRadioGroup.h"
 #include "cx/foundation/cxFilterConsts.h"
 #include "platform/rtl/Scoped.h"
+#include "platform/rtl/UnitPtr.h"
 
 const TResStringRec scxFilterControlOK = {nullptr, 64608};
 const TResStringRec scxFilterControlCancel = {nullptr, 64609};
@@ -642,7 +643,7 @@ TcxFilterEditHelperClass TcxFilterEditsController::FindHelper(TClass AProperties
 }
 
 namespace {
-std::unique_ptr<TcxFilterEditsController> filterEditsController;
+UnitPtr<TcxFilterEditsController> filterEditsController;
 }  // namespace
 
 TcxFilterEditsController* cxGetFilterEditsController() { return filterEditsController.get(); }
