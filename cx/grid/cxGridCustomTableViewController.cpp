@@ -191,6 +191,13 @@ void TcxGridEditingController::keepSelection() {
                                  textEdit->GetSelectionLength()};
 }
 
+bool TcxGridEditingController::keyboardStaysInGrid() const {
+  TcxGridSite* site = FController->Site();
+  if (!site || !site->HandleAllocated()) return false;
+  const HWND focus = GetFocus();
+  return focus && (focus == site->Handle() || IsChild(site->Handle(), focus));
+}
+
 bool TcxGridEditingController::restoreKeptSelection() {
   if (!FKeptSelection) return false;
   auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(FEdit);
@@ -311,7 +318,13 @@ void TcxGridEditingController::EditExit(TObject*) {
     FErrorOnExit = true;
   });
   bool alwaysShown = GridView()->OptionsBehavior()->AlwaysShowEditor();
-  if (alwaysShown) keepSelection();
+  // The user's place is kept while the keyboard stays in the grid (a click on a header gives it
+  // to the grid itself); the keyboard that leaves the grid finds the whole value selected when
+  // it comes back.
+  if (alwaysShown) {
+    if (keyboardStaysInGrid()) keepSelection();
+    else FKeptSelection.reset();
+  }
   HideEdit(!FController->IsNewRecordCancelledOnExit());
   failed = false;
   // The keyboard may have gone to the grid itself (a click on a column header or on the view's

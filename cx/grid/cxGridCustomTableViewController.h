@@ -150,6 +150,8 @@ private:
   };
   std::optional<KeptSelection> FKeptSelection;
   void keepSelection();
+  // The keyboard is in the grid's site or a window of it (the editor hidden, a header clicked).
+  bool keyboardStaysInGrid() const;
   // Gives the editor the selection kept for its cell and text; false when none is kept for them.
   bool restoreKeptSelection();
   TNotifyEvent FSavedChange;

@@ -710,6 +710,41 @@ TEST_F(AlwaysShownEditorTest, TheUsersCaretAndSelectionStayAcrossEveryHeaderClic
   }
 }
 
+// The keyboard that leaves the grid for another control and comes back finds the editor's whole
+// value selected, wherever the user had left the caret or the selection before (only header
+// clicks, which keep the keyboard in the grid, keep them): the next key replaces the value.
+TEST_F(AlwaysShownEditorTest, TheKeyboardComingBackToTheGridFindsTheWholeValueSelected) {
+  TEdit* other = New<TEdit>(form);
+  other->SetParent(form);
+  other->SetBounds(0, 284, 120, 22);
+  struct Case {
+    const char* Name;
+    std::function<void()> Place;
+  };
+  const Case cases[] = {
+      {"the caret moved to the end", [] { pressKey(VK_END); }},
+      {"the caret moved to the start", [] { pressKey(VK_HOME); }},
+      {"a begun edit", [] { typeText("4"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_NO_FATAL_FAILURE(openEditorOnAnasAge());
+    c.Place();
+    // Away with Tab, back with Shift+Tab, as the user goes.
+    pressKey(VK_TAB);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == other->Handle(); })) << "Tab leaves the grid";
+    pressKey(VK_TAB, true);
+    ASSERT_TRUE(pumpUntil([&] { return idade->Editing() && edit() && edit()->IsFocused(); }))
+        << "Shift+Tab gives the editor the keyboard again";
+    pumpUntilIdle();
+    const std::string shown = editText();
+    typeText("7");
+    EXPECT_EQ(editText(), "7") << "the whole value (" << shown << ") was selected";
+    pressKey(VK_ESCAPE);
+    pumpUntilIdle();
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The editor while the rows scroll under it: it moves with its cell while the cell is
 // whole in view, and goes out of sight while the cell is out of view or cut by the view's
