@@ -18,10 +18,12 @@
 // A step the user may steer (the run) lets the box take the user's own use of it: a click on it,
 // Esc, and its keys once the user has clicked in it. Keys typed at the window before that are
 // dropped, though the box holds the keyboard: a blank typed for the window does not press the
-// box's Cancel. Every step lets the window's close (its close box, Alt+F4, a window manager's)
-// through: the close ends the application's message loop, which the step is to notice
-// (Application->Terminated, or AnswerOrStop's EAbort) and stop at. A step the user cannot otherwise
-// steer ("Abrir") drops all of the box's input.
+// box's Cancel. Every step lets the window's close (its close box, a window manager's) through:
+// the close ends the application's message loop, which the step is to notice
+// (Application->Terminated, or AnswerOrStop's EAbort) and stop at. Alt+F4 is no close of the
+// window: it goes with the keyboard to the box, where during a run it is the box's own close,
+// which stops the run as its Cancel does and leaves the program open. A step the user cannot
+// otherwise steer ("Abrir") drops all of the box's input.
 #include <memory>
 
 #include "lib/JvProgressDialog.h"

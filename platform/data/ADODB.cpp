@@ -196,13 +196,14 @@ struct RowSink {
 // kind, or as no date) while the run's queries read it as stored: a number outside the
 // class's range, a fraction in a whole-number column, a text in a number column, an infinity
 // in a float column, a currency value of more than four decimals, a number in a Yes/No column
-// that is not one of its values (-1, 0 or 1), bytes (a BLOB) in a text column, a number that is
-// no date. Numbers are written in the digits that show why.
+// that is not one of its values (-1, 0 or 1), bytes (a BLOB, or a text whose bytes are no UTF-8)
+// in a text column, a number that is no date. Numbers are written in the digits that show why.
 std::string storedValueFault(const native::Value& v, TFieldType type) {
   if (v.isNull()) return std::string();
   auto shown = [&v] {
     if (v.kind() == native::Value::Kind::Text) return "o valor \"" + v.bytes() + "\"";
-    if (v.kind() == native::Value::Kind::Blob) return std::string("um valor binário");
+    if (v.kind() == native::Value::Kind::Blob)
+      return std::string(v.isTextNotUtf8() ? "um texto cujos bytes não são UTF-8" : "um valor binário");
     if (v.kind() == native::Value::Kind::Float) return "o valor " + storedFloatText(v.realValue());
     return "o valor " + numberText(v);
   };
@@ -224,7 +225,11 @@ std::string storedValueFault(const native::Value& v, TFieldType type) {
       return std::isfinite(v.toDouble()) ? std::string() : shown() + ", que não é um número finito";
     case ftBoolean:
       // The engine reads Yes/No values as -1 and 0; a number it keeps as stored is none.
-      if (!isNumber(v)) return shown() + ", que não é um valor Sim/Não";
+      if (!isNumber(v))
+        return shown() + ", que não é um valor Sim/Não" +
+               (v.kind() == native::Value::Kind::Text
+                    ? " (o programa lê como Sim -1, 1, 'true', 'yes' ou 'on', e como Não 0, 'false', 'no' ou 'off')"
+                    : "");
       return v.kind() == native::Value::Kind::Integer && (v.integerValue() == -1 || v.integerValue() == 0)
                  ? std::string()
                  : shown() + ", que não é um valor Sim/Não (-1, 0 ou 1)";
@@ -239,7 +244,8 @@ std::string storedValueFault(const native::Value& v, TFieldType type) {
     }
     case ftWideString: case ftGuid: case ftString: case ftFixedChar: case ftMemo: case ftFmtMemo:
       // Bytes would show as letters of the code page that no text of the column matches.
-      return v.kind() == native::Value::Kind::Blob ? shown() + ", que não é um texto" : std::string();
+      if (v.kind() != native::Value::Kind::Blob) return std::string();
+      return v.isTextNotUtf8() ? shown() + " (o programa lê os textos em UTF-8)" : shown() + ", que não é um texto";
     case ftDateTime: case ftDate: case ftTime: {
       // The dates a date field shows: the years 100 to 9999.
       if (!isNumber(v) || !(v.toDouble() >= -657434.0 && v.toDouble() < 2958466.0))

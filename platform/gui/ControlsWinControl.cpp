@@ -1413,6 +1413,13 @@ HDC TWinControl::GetDeviceContext(HWND& WindowHandle) {
 
 void TWinControl::WMSetCursor(TWMSetCursor& Message) {
   if (Message.CursorWnd == handle_ && static_cast<SmallInt>(Message.HitTest) == HTCLIENT) {
+    // As the system's own controls do, the parents choose first: a window that shows the busy
+    // pointer shows it over all its controls, whatever pointer a control has of its own.
+    if (HWND parent = GetParent(handle_); parent && (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD) &&
+                                          SendMessageA(parent, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle_), Message.LParamFiller)) {
+      Message.Result = 1;
+      return;
+    }
     TCursor cursor = Screen ? Screen->Cursor() : crDefault;
     if (cursor == crDefault) {
       POINT p;

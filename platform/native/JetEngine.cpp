@@ -209,7 +209,8 @@ Value typedValue(sqlite3_value* v, JetType type) {
       // the program can show as stored (read as code-page letters, they would show a text that
       // no condition written from it selects), and are handed on as bytes, which the data layer
       // refuses in a text column.
-      if (storage == SQLITE_BLOB || (storage == SQLITE_TEXT && !isUtf8(v))) return Value::blob(columnBlob(v));
+      if (storage == SQLITE_BLOB) return Value::blob(columnBlob(v));
+      if (storage == SQLITE_TEXT && !isUtf8(v)) return Value::textNotUtf8(columnBlob(v));
       return Value::text(columnText(v));
     case JetType::Byte:
     case JetType::Integer:

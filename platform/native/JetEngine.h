@@ -82,12 +82,15 @@ class Value {
   static Value real(double v) { Value x; x.kind_ = Kind::Float; x.d_ = v; return x; }
   static Value text(std::string cp1252) { Value x; x.kind_ = Kind::Text; x.s_ = std::move(cp1252); return x; }
   static Value blob(std::string bytes) { Value x; x.kind_ = Kind::Blob; x.s_ = std::move(bytes); return x; }
+  // Bytes stored as a text whose bytes are no UTF-8: handed on as bytes, told apart for messages.
+  static Value textNotUtf8(std::string bytes) { Value x = blob(std::move(bytes)); x.textNotUtf8_ = true; return x; }
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }
   int64_t integerValue() const { return i_; }       // Kind::Integer
   double realValue() const { return d_; }           // Kind::Float
   const std::string& bytes() const { return s_; }   // Kind::Text (cp1252) or Kind::Blob
+  bool isTextNotUtf8() const { return textNotUtf8_; }  // a Kind::Blob stored as a text
   // Integer or Float as a double; 0 for every other kind.
   double toDouble() const {
     return kind_ == Kind::Integer ? static_cast<double>(i_) : kind_ == Kind::Float ? d_ : 0.0;
@@ -110,6 +113,7 @@ class Value {
     double d_;
   };
   std::string s_;
+  bool textNotUtf8_ = false;
 };
 
 // A result column. When the column is a direct reference to a table column (also under an

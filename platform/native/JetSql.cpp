@@ -148,9 +148,9 @@ class Rewriter {
     for (size_t i = 0; i < toks_.size(); ++i) {
       outAt[i] = out.size();
       out += before_[i];
-      if (!opens_[i].empty()) out += opens_[i] + "(";
+      if (!opens_[i].empty()) out += (asInteger_[i] ? "CAST(" : "") + opens_[i] + "(";
       emit(i, out);
-      if (closes_[i]) out += ")";
+      if (closes_[i]) out += asInteger_[chainStart(i)] ? ") AS INTEGER)" : ")";
     }
     outAt[toks_.size()] = out.size();
     out += before_[toks_.size()];
@@ -207,6 +207,7 @@ class Rewriter {
     const size_t n = toks_.size();
     opens_.assign(n, std::string());
     closes_.assign(n, false);
+    asInteger_.assign(n, false);
     before_.assign(n + 1, std::string());
     if (readThrough_.empty()) return;
     // A query reads values everywhere; a data statement in its WHERE and in a SELECT it holds.
@@ -225,6 +226,10 @@ class Rewriter {
       const std::string* reading = readingOf(i, valueZone);
       if (!reading) continue;
       opens_[chainStart(i)] = *reading;
+      // A Yes/No value compares as the whole number it is: a function's result has no type
+      // SQLite compares by, and b = '0' would compare a number with a text and never match.
+      // A cast takes the type of a column declared so.
+      asInteger_[chainStart(i)] = *reading == kYesNoFunction;
       closes_[i] = true;
       any = true;
     }
@@ -284,6 +289,9 @@ class Rewriter {
     if (coreLast == npos || coreFirst == npos || !closes_[coreLast] || chainStart(coreLast) != coreFirst) return;
     const std::string& reading = opens_[coreFirst];
     const std::string column = lowerName(text(coreLast), toks_[coreLast].kind);
+    // The column alone is read as the function gives it: a stored value that is no Yes/No value
+    // comes as stored, for the data layer to refuse (a cast would make a text 0).
+    asInteger_[coreFirst] = false;
     if (alias != npos) {
       result.readResults.push_back({lowerName(text(alias), toks_[alias].kind), reading, column, {}});
       return;
@@ -667,6 +675,9 @@ class Rewriter {
   // after it; and text to put before it.
   std::vector<std::string> opens_;
   std::vector<bool> closes_;
+  // Per token that opens a reading: the reading is cast to a whole number (Yes/No values in
+  // expressions).
+  std::vector<bool> asInteger_;
   std::vector<std::string> before_;
 };
 

@@ -149,8 +149,8 @@ TEST_F(RunWhileBusyTest, EveryOptionChangedDuringTheRunIsForTheNextRun) {
 // Clicks on the window during the run (its grid, a result page's tab), a drag of its title bar
 // and sizing by its corner: after each the display stacks the progress box above the window and
 // the box is the active window; the window moved and sized all the same. The display shows the
-// busy pointer over the window and the box's own over the box. Esc then reaches the box's
-// Cancel: the run stops there.
+// busy pointer over the window (over the condition's memo too, which has a pointer of its own)
+// and the box's own over the box. Esc then reaches the box's Cancel: the run stops there.
 TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
   setOptions(7);
   check(form->CamposIndependentes, {"regiao", "estado", "zona", "moradores", "comodos"});
@@ -169,6 +169,10 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
          TabCtrl_GetItemRect(form->Paginas->Handle(), 3, &r);
          const TPoint p = form->Paginas->ClientToScreen(guitest::centreOf(r));
          xserver::click(p.x, p.y);
+       }},
+      {"the pointer over the condition", [this] {
+         const TPoint p = form->clausula->ClientToScreen(guitest::centreOf(form->clausula));
+         xserver::movePointer(p.x, p.y);
        }},
       {"the pointer over the box", [this] {
          const TPoint p = form->Aguarde->Form()->ClientToScreen(TPoint{10, 10});
@@ -189,8 +193,8 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
   steps.insert(steps.begin() + 2, titleBar.begin(), titleBar.end());
   RECT moved{}, sized{};
   // The pointer's shape on the display over the grid during the run, and over the box.
-  unsigned long long busyShape = 0, boxShape = 0;
-  TPoint gridAt{};
+  unsigned long long busyShape = 0, boxShape = 0, conditionShape = 0;
+  TPoint gridAt{}, conditionAt{};
   UserDuringRun user([this] { return runUnderWay(form); }, steps, [&](const std::string& What) {
     if (!guitest::xStackedAbove(box(), form->Handle())) below.push_back(What);
     if (GetActiveWindow() != box()) inactive.push_back(What);
@@ -203,6 +207,10 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
       TBitmap shot;
       guitest::captureScreen(r, shot);
       guitest::savePng(shot, "run-box-above-window-after-a-click");
+    }
+    if (What == "the pointer over the condition") {
+      conditionShape = xserver::pointerShape();
+      GetCursorPos(&conditionAt);
     }
     if (What == "the pointer over the box") boxShape = xserver::pointerShape();
     if (What == "the title bar released") GetWindowRect(form->Handle(), &moved);
@@ -235,6 +243,13 @@ TEST_F(RunWhileBusyTest, TheProgressBoxStaysAboveTheWindowAndKeepsTheKeyboard) {
   const unsigned long long idleShape = xserver::pointerShape();
   EXPECT_NE(busyShape, idleShape) << "the display showed the busy pointer over the grid during the run";
   EXPECT_EQ(boxShape, idleShape) << "the box kept its own pointer";
+  // (The busy pointer may be animated: its shape is told apart from the two others.)
+  guitest::moveMouseTo(conditionAt);
+  EXPECT_TRUE(guitest::pumpUntil([&] { return xserver::pointerShape() != idleShape; }))
+      << "the condition's memo shows its own pointer after the run";
+  const unsigned long long memoShape = xserver::pointerShape();
+  EXPECT_NE(conditionShape, memoShape) << "the display showed the busy pointer over the condition's memo during the run";
+  EXPECT_NE(conditionShape, idleShape) << "the display showed the busy pointer over the condition's memo during the run";
   EXPECT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
 }
 

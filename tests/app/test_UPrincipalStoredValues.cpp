@@ -79,7 +79,9 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
       {"DATE", {"45000", "2147483648"}, "a coluna \"valor\" tem na linha 2 o valor 2147483648, que não é uma data.",
        ""},
       {"REAL", {"1.5", "''"}, "a coluna \"valor\" tem na linha 2 o valor \"\", que não é um número.", ""},
-      {"BOOLEAN", {"1", "'talvez'"}, "a coluna \"valor\" tem na linha 2 o valor \"talvez\", que não é um valor Sim/Não.",
+      {"BOOLEAN", {"1", "'talvez'"},
+       "a coluna \"valor\" tem na linha 2 o valor \"talvez\", que não é um valor Sim/Não (o programa lê como Sim -1, 1, "
+       "'true', 'yes' ou 'on', e como Não 0, 'false', 'no' ou 'off').",
        ""},
       {"SMALLINT", {"-32768", "32767", "NULL"}, "", "-32768|32767|"},
       {"TINYINT", {"0", "255"}, "", "0|255"},
@@ -124,7 +126,7 @@ TEST_F(StoredValuesTest, ValuesATypeCannotShowAsStoredRefuseTheTableNamingColumn
       // So would a text whose bytes are no UTF-8 (Latin-1 written by another program): the
       // letters shown would be no text that a condition written from them selects.
       {"TEXT", {"'Jos' || 'é'", "cast(x'4a6f73e9' as text)"},
-       "a coluna \"valor\" tem na linha 2 um valor binário, que não é um texto.", ""},
+       "a coluna \"valor\" tem na linha 2 um texto cujos bytes não são UTF-8 (o programa lê os textos em UTF-8).", ""},
       {"TEXT", {"'Jos' || 'é'", "'ação'"}, "", "José|ação"},
   };
   for (const Case& c : cases) {

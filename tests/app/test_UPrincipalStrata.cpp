@@ -710,7 +710,7 @@ std::string makeYesNo(const std::string& dir) {
 // A Yes/No attribute means the same however the file stores it: as an attribute it cuts the
 // households into the same strata, each stratum's SQL selects the rows the report counts for it;
 // as a mandatory field its two domains hold the households shown Yes and No; and a condition
-// typed with True selects the households shown Yes.
+// typed with True or with a quoted number selects the households shown Yes or No.
 TEST_F(StrataTest, AYesNoAttributeGivesTheSameStrataHoweverTheFileStoresIt) {
   const std::string file = makeYesNo(dir);
   std::string attributeTree, mandatoryTree, conditionTree;
@@ -758,21 +758,29 @@ TEST_F(StrataTest, AYesNoAttributeGivesTheSameStrataHoweverTheFileStoresIt) {
     if (mandatoryTree.empty()) mandatoryTree = mandatory;
     EXPECT_EQ(mandatory, mandatoryTree);
 
-    run("renda", {"grupo"}, false, " and b01 = True");
-    ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
-    const std::string log = lines(form->mm1->Lines());
     Integer yes = 0;
     for (int i = 1; i <= 60; ++i) yes += householdSaysYes(i);
-    // The first candidate's parts hold the households the condition selects.
-    const size_t first = log.find(" Qtde = ");
-    const size_t second = log.find(" Qtde = ", first + 1);
-    ASSERT_NE(second, std::string::npos) << log;
-    EXPECT_EQ(StrToInt(log.substr(first + 8, log.find(' ', first + 8) - first - 8)) +
-                  StrToInt(log.substr(second + 8, log.find(' ', second + 8) - second - 8)),
-              yes)
-        << log;
-    const std::string conditioned = treeText(form->tvArvore);
-    if (conditionTree.empty()) conditionTree = conditioned;
-    EXPECT_EQ(conditioned, conditionTree);
+    // A condition with True, or with a quoted number (which means that number, as against a
+    // column of numbers), selects the households shown Yes or No.
+    const std::pair<const char*, Integer> conditions[] = {
+        {" and b01 = True", yes}, {" and b01 = '-1'", yes}, {" and b01 = '0'", 60 - yes}, {" and b01 <> '0'", yes}};
+    for (const auto& [condition, households] : conditions) {
+      SCOPED_TRACE(condition);
+      run("renda", {"grupo"}, false, condition);
+      ASSERT_TRUE(boxes().Calls().empty()) << boxes().Calls()[0].Text;
+      const std::string log = lines(form->mm1->Lines());
+      // The first candidate's parts hold the households the condition selects.
+      const size_t first = log.find(" Qtde = ");
+      const size_t second = log.find(" Qtde = ", first + 1);
+      ASSERT_NE(second, std::string::npos) << log;
+      EXPECT_EQ(StrToInt(log.substr(first + 8, log.find(' ', first + 8) - first - 8)) +
+                    StrToInt(log.substr(second + 8, log.find(' ', second + 8) - second - 8)),
+                households)
+          << log;
+      if (households != yes) continue;
+      const std::string conditioned = treeText(form->tvArvore);
+      if (conditionTree.empty()) conditionTree = conditioned;
+      EXPECT_EQ(conditioned, conditionTree);
+    }
   }
 }

@@ -557,6 +557,13 @@ TEST(JetYesNo, EveryStoredSpellingOfYesAndNoMeansTheSameInEveryPartOfAStatement)
       {"select count(*) from t where not b", 5},
       {"select count(*) from t where id in (select id from t where b = true)", 6},
       {"select count(*) from t where b IS NULL", 1},
+      // A quoted number means that number, as it does against a column of numbers.
+      {"select count(*) from t where b = '0'", 5},
+      {"select count(*) from t where b <> '0'", 6},
+      {"select count(*) from t where b = '-1'", 6},
+      {"select count(*) from t where (1=1) and (b = '0')", 5},
+      {"select count(*) from t where (1=1) and (b <> '0' or b IS NULL)", 7},
+      {"select count(*) from t where b in ('0', '-1')", 11},
       {"select count(*) from u where b = 'true'", 1},
       {"select count(*) from u where b = '1'", 1},
   };
