@@ -110,6 +110,8 @@ std::string fileRefusalCause(const std::string& Message, const std::string& File
     return "não foi possível criar a pasta temporária em que o arquivo Access é lido";
   if (Message.find("the database file " + named + " is empty") != npos) return "o arquivo está vazio";
   if (Message.find(named + " is a text file") != npos) return "é um arquivo de texto";
+  if (Message.find(named + " is not a file but a named pipe") != npos)
+    return "não é um arquivo comum, mas um pipe, um dispositivo ou um socket";
   if (Message.find(named + " is neither an Access database") != npos)
     return "o seu conteúdo não começa como o de um arquivo Access (.mdb, .accdb) ou SQLite";
   if (Message.find("the database file " + named + " does not exist") != npos) return "o arquivo não foi encontrado";

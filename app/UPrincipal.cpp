@@ -1198,6 +1198,15 @@ std::string writeRefusal(const Exception& E) {
   return "o sistema não deixou gravá-lo" + (words.empty() ? std::string() : " (" + words + ")");
 }
 
+// Whether the user may open File for reading: false only where the system refuses the access.
+bool userMayRead(const std::string& File) {
+  HANDLE h = CreateFileA(File.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_ACCESS_DENIED;
+  CloseHandle(h);
+  return true;
+}
+
 }  // namespace
 
 void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
@@ -1209,7 +1218,9 @@ void TFrmPrincipal::applicationException(TObject* Sender, const Exception& E) {
       Sender == IniSave || (!file.empty() && AnsiPos(AnsiUpperCase(file), AnsiUpperCase(E.Message())) > 0);
   std::string cause;
   if (settings && dynamic_cast<const EJvAppStorageError*>(&E) && JvAppIniFileStorage1->ReadOnly())
-    cause = "o arquivo está marcado como somente leitura";
+    // A file the user may not even read shows as read-only too, but no mark is what keeps it.
+    cause = userMayRead(file) ? "o arquivo está marcado como somente leitura"
+                              : "o sistema não deixou gravá-lo (o acesso foi negado)";
   else if (settings)
     cause = writeRefusal(E);
   if (cause.empty()) {
@@ -1319,6 +1330,10 @@ void TFrmPrincipal::BtnAbrirBancoClick(TObject* Sender) {
     Application->MessageBox("Não foi possível abrir o arquivo \"" + ExcludeTrailingPathDelimiter(file) +
                             "\": é uma pasta, não um arquivo; escreva no campo \"Base de Dados:\" o nome de um arquivo "
                             "de banco de dados (Access ou SQLite).");
+  else if (SpecialFileExists(file))
+    Application->MessageBox("Não foi possível abrir o arquivo \"" + file +
+                            "\": não é um arquivo comum, mas um pipe, um dispositivo ou um socket; escreva no campo "
+                            "\"Base de Dados:\" o nome de um arquivo de banco de dados (Access ou SQLite).");
   else
     Application->MessageBox("O arquivo \"" + file + "\" não foi encontrado.");
   BtnGerarEstrato->SetEnabled(Tabela->Active());
@@ -1555,8 +1570,11 @@ bool TFrmPrincipal::tellSettingsUnread() {
   std::string cause;
   switch (ini->ReadFault()) {
     case TMemIniFile::ReadFaultKind::None: return true;
-    case TMemIniFile::ReadFaultKind::Unreadable: {
-      std::string reason = systemReasonInWords(ini->ReadFaultReason());
+    case TMemIniFile::ReadFaultKind::Unreadable:
+    case TMemIniFile::ReadFaultKind::Folder: {
+      std::string reason = ini->ReadFault() == TMemIniFile::ReadFaultKind::Folder
+                               ? "há uma pasta com esse nome no lugar do arquivo"
+                               : systemReasonInWords(ini->ReadFaultReason());
       if (reason.empty()) reason = "o sistema não deixou o programa abrir o arquivo";
       Application->MessageBox(head + reason +
                                   "): o programa começa com as configurações padrão e não altera o arquivo agora; "

@@ -360,7 +360,9 @@ void TJvAppIniFileStorage::Reload() {
   if (IsUpdating() || ComponentState().Contains(csDesigning)) return;
   TJvCustomAppIniStorage::Reload();
   const std::string name = FullFileName();
-  if (!name.empty() && FileExists(name)) IniFile()->Rename(name, true);
+  // Read anew even where no file is there: a missing file reads as empty, and a folder in the
+  // file's place is told by the store's read fault.
+  if (!name.empty()) IniFile()->Rename(name, true);
   else IniFile()->Clear();
   SetModified(false);
 }

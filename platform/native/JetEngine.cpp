@@ -286,7 +286,7 @@ struct Statement {
   ~Statement() { sqlite3_finalize(st); }
 };
 
-enum class FileFormat { Missing, Folder, Empty, Access, Sqlite, Text, Other, Unreadable };
+enum class FileFormat { Missing, Folder, Special, Empty, Access, Sqlite, Text, Other, Unreadable };
 
 // Whether the first bytes of a file read as text: no control characters but tabs, line and
 // page breaks (a database's header holds NULs within its first bytes).
@@ -306,6 +306,8 @@ FileFormat sniff(const std::string& utf8Path, std::string& why) {
     return FileFormat::Unreadable;
   }
   if (S_ISDIR(st.st_mode)) return FileFormat::Folder;
+  // A named pipe, a device or a socket is not opened: a pipe's open waits for a writer.
+  if (!S_ISREG(st.st_mode)) return FileFormat::Special;
   if (st.st_size == 0) return FileFormat::Empty;
   unsigned char head[512] = {};
   FILE* f = std::fopen(utf8Path.c_str(), "rb");
@@ -716,6 +718,8 @@ JetDatabase::JetDatabase(const std::string& path, const OpenOptions& options) : 
       return;
     case FileFormat::Folder:
       throw DatabaseError("'" + path + "' is a folder, not a database file");
+    case FileFormat::Special:
+      throw DatabaseError("'" + path + "' is not a file but a named pipe, a device or a socket");
     case FileFormat::Empty:
       if (!options.create) throw DatabaseError("the database file '" + path + "' is empty");
       impl_->openSqlite(utf8Path, options, true);

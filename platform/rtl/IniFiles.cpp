@@ -367,6 +367,11 @@ void TMemIniFile::loadValues() {
   readFault_ = ReadFaultKind::None;
   readFaultReason_.clear();
   oddTail_.clear();
+  if (!fileName_.empty() && DirectoryExists(fileName_)) {
+    readFault_ = ReadFaultKind::Folder;
+    Clear();
+    return;
+  }
   if (fileName_.empty() || !FileExists(fileName_)) {
     Clear();
     return;

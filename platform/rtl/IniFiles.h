@@ -126,8 +126,9 @@ public:
 // says why: wide text without a mark (a third or more of its bytes are null: UTF-16 or UTF-32
 // saved without a mark, or a UTF-32 mark, which is not read), or lines of which none starts a
 // section. A file that cannot be opened for reading (no permission, held by another program) is
-// read as empty too, with ReadFault Unreadable and the system's reason in ReadFaultReason. Writing
-// such a store replaces what the file held; a caller tells its user first.
+// read as empty too, with ReadFault Unreadable and the system's reason in ReadFaultReason; so is a
+// folder that stands where the file should, with ReadFault Folder. Writing such a store replaces
+// what the file held; a caller tells its user first.
 //
 // A UTF-16 file whose length is odd ends in a byte that is no character: it is kept, and
 // written back after the text.
@@ -145,7 +146,7 @@ class TMemIniFile : public TCustomIniFile {
   RTL_DECLARE_CLASS(TMemIniFile, TCustomIniFile)
 public:
   // Why the file last read could not be read as settings.
-  enum class ReadFaultKind { None, UnmarkedWideText, NoSection, Unreadable };
+  enum class ReadFaultKind { None, UnmarkedWideText, NoSection, Unreadable, Folder };
 
   // Reads fileName when it exists; a missing file (or an empty name) gives an empty store.
   explicit TMemIniFile(const std::string& fileName);

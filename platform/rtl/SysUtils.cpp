@@ -1,6 +1,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/PlainTextLocale.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -2467,6 +2469,23 @@ bool FileExists(const std::string& fileName) {
 bool DirectoryExists(const std::string& directory) {
   DWORD a = fileAttributes(directory);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SpecialFileExists(const std::string& name) {
+  if (name.empty()) return false;
+  const int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+  if (n <= 0) return false;
+  std::vector<WCHAR> wide(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide.data(), n);
+  std::vector<WCHAR> full(32768);
+  const DWORD length = GetFullPathNameW(wide.data(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return false;
+  char* unixName = wine_get_unix_file_name(full.data());
+  if (!unixName) return false;
+  struct stat st;
+  const bool found = ::stat(unixName, &st) == 0;
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return found && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 bool ForceDirectories(const std::string& dir) {

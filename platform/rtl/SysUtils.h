@@ -631,6 +631,9 @@ void FileClose(THandle handle);
 
 bool FileExists(const std::string& fileName);  // a file, not a directory
 bool DirectoryExists(const std::string& directory);
+// Whether something other than a file or a folder stands at name on the host (a named pipe, a
+// device, a socket), which the file calls above do not see.
+bool SpecialFileExists(const std::string& name);
 // Creates dir and every missing parent; EInOutError "Unable to create directory" for "".
 bool ForceDirectories(const std::string& dir);
 bool CreateDir(const std::string& dir);

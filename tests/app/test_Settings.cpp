@@ -90,24 +90,35 @@ protected:
   }
   std::string suffix() const { return Format("(%dx%d)", Screen->Width(), Screen->Height()); }
 
-  // A settings file the program cannot write, made and undone, with the cause its sentence gives.
+  // A settings file the program cannot write, made and undone, with the cause its sentence gives
+  // and, where the start cannot read it either, the cause the start gives ("" where the start
+  // reads it and says nothing).
   struct UnsavableFile {
     const char* What;
     std::function<void()> Make, Undo;
     std::string Cause;
+    std::string StartCause;
   };
   std::vector<UnsavableFile> unsavableFiles() {
     return {
         {"a read-only file", [this] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_READONLY); },
          [this] { SetFileAttributes(iniPath.c_str(), FILE_ATTRIBUTE_NORMAL); },
-         "o arquivo está marcado como somente leitura"},
+         "o arquivo está marcado como somente leitura", ""},
         {"a folder in the file's place",
          [this] {
            DeleteFile(iniPath);
            CreateDirectoryA(iniPath.c_str(), nullptr);
          },
-         [this] { RemoveDirectoryA(iniPath.c_str()); }, "o sistema não deixou gravá-lo (o acesso foi negado)"},
+         [this] { RemoveDirectoryA(iniPath.c_str()); }, "o sistema não deixou gravá-lo (o acesso foi negado)",
+         "há uma pasta com esse nome no lugar do arquivo"},
     };
+  }
+  // The sentence the start gives for a settings file it cannot read.
+  std::string unreadAtStart(TFrmPrincipal* Form, const std::string& Cause) {
+    return "As configurações do programa no arquivo \"" + Form->JvAppIniFileStorage1->FullFileName() +
+           "\" não puderam ser lidas (" + Cause +
+           "): o programa começa com as configurações padrão e não altera o arquivo agora; ao fechar, o "
+           "programa tenta gravar nele as suas configurações.";
   }
 
   std::string iniPath;
@@ -258,9 +269,10 @@ BOOL CALLBACK answerBox(HWND Window, LPARAM) {
 void CALLBACK answerBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), answerBox, 0); }
 
 // Settings that cannot be saved are told in one box, in the program's words, when the user
-// closes the window, saying why; none at the start, where the window writes back what it has
-// just read; the window still closes, and goes without a second box. The file is made
-// read-only, or a folder takes its name (no file can be written there).
+// closes the window, saying why; none at the start where the file can be read, as the window
+// writes back what it has just read; the window still closes, and goes without a second box.
+// The file is made read-only, or a folder takes its name (no file can be written there), which
+// the start, which cannot read it, says as well.
 TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
   for (const UnsavableFile& c : unsavableFiles()) {
     SCOPED_TRACE(c.What);
@@ -271,7 +283,12 @@ TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnceAtClosing) {
     ScopeExit undo([&c] { c.Undo(); });
     TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
     guitest::showAndActivate(form);
-    EXPECT_TRUE(untilClosing.Calls().empty()) << "no box at the start: " << untilClosing.Calls()[0].Text;
+    if (c.StartCause.empty()) {
+      EXPECT_TRUE(untilClosing.Calls().empty()) << "no box at the start: " << untilClosing.Calls()[0].Text;
+    } else {
+      ASSERT_EQ(untilClosing.Calls().size(), 1u) << "one box at the start";
+      EXPECT_EQ(untilClosing.Calls()[0].Text, unreadAtStart(form, c.StartCause));
+    }
     // Real boxes from here on, answered as they come.
     setMessageBoxHook(nullptr);
     shownBoxes = ShownBoxes{};
@@ -306,6 +323,10 @@ TEST_F(SettingsTest, SavingTheSettingsRefusedIsToldInTheClosesSentenceFromTheBut
       TFrmPrincipal* form = New<TFrmPrincipal>(nullptr);
       guitest::showAndActivate(form);
       guitest::pumpUntilIdle();
+      if (!c.StartCause.empty()) {
+        ASSERT_EQ(boxes().Calls().size(), 1u) << "the start tells the file it cannot read";
+        EXPECT_EQ(boxes().Calls()[0].Text, unreadAtStart(form, c.StartCause));
+      }
       expectBoxes();
       TdxBar* bar = form->dxBarManager1->Bars()->Items(0);
       TdxBarItemLink* salvar = bar->ItemLinks()->Items(1);
@@ -497,11 +518,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeOpenedIsToldAndLeftAsItIs) {
       guitest::pumpUntilIdle();
     }
     ASSERT_EQ(boxes().Calls().size(), 1u) << "one sentence as the window starts";
-    EXPECT_EQ(boxes().Calls()[0].Text,
-              "As configurações do programa no arquivo \"" + form->JvAppIniFileStorage1->FullFileName() +
-                  "\" não puderam ser lidas (" + c.Cause +
-                  "): o programa começa com as configurações padrão e não altera o arquivo agora; ao fechar, o "
-                  "programa tenta gravar nele as suas configurações.");
+    EXPECT_EQ(boxes().Calls()[0].Text, unreadAtStart(form, c.Cause));
     expectBoxes();
     EXPECT_EQ(form->cxCatValoresContinuos->Value().AsInteger(), 20) << "the default";
     EXPECT_EQ(fileBytes(iniPath), bytes) << "the start wrote nothing over the file";

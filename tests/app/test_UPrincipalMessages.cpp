@@ -82,6 +82,9 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
   }
   const std::string folder = dir + "\\pasta.db";
   ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  // A named pipe: opening it to read would wait for a writer that never comes.
+  const std::string pipe = dir + "\\fila.mdb";
+  ASSERT_EQ(::mkfifo(UnixPath(pipe).c_str(), 0644), 0);
   const std::string emptyName = "Não foi possível abrir o arquivo: o nome do arquivo está vazio; escreva no campo "
                                 "\"Base de Dados:\" o nome do arquivo do banco de dados (Access ou SQLite), ou "
                                 "escolha-o pelo botão ao lado do campo.";
@@ -126,6 +129,9 @@ TEST_F(MessagesTest, EachFailureIsOnePortugueseSentenceNamingWhatWentWrong) {
       {"a folder named as the file", [&] { openTable(folder, "casas"); },
        "Não foi possível abrir o arquivo \"" + folder + "\": é uma pasta, não um arquivo; escreva no campo "
        "\"Base de Dados:\" o nome de um arquivo de banco de dados (Access ou SQLite)."},
+      {"a named pipe named as the file", [&] { openTable(pipe, "casas"); },
+       "Não foi possível abrir o arquivo \"" + pipe + "\": não é um arquivo comum, mas um pipe, um dispositivo ou "
+       "um socket; escreva no campo \"Base de Dados:\" o nome de um arquivo de banco de dados (Access ou SQLite)."},
       {"a REAL column holding an infinity", [&] { openTable(infinite, "medidas"); },
        "Não foi possível abrir a tabela \"medidas\": a coluna \"valor\" tem na linha 3 o valor -INF, que não é um "
        "número finito."},

@@ -5,6 +5,7 @@
 #include "NativeTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -268,6 +269,8 @@ TEST(BadInput, FilesThatAreNotDatabases) {
   // Two links that name each other: a name that is there but leads to no file.
   std::filesystem::create_symlink(dir.file("laco-b.mdb"), dir.file("laco-a.mdb"));
   std::filesystem::create_symlink(dir.file("laco-a.mdb"), dir.file("laco-b.mdb"));
+  // A named pipe, whose open would wait for a writer, and a device.
+  ASSERT_EQ(::mkfifo(dir.file("fila.mdb").c_str(), 0644), 0);
   struct Case {
     std::string path;
     const char* message;
@@ -276,6 +279,8 @@ TEST(BadInput, FilesThatAreNotDatabases) {
       {dir.file("laco-a.mdb"), "cannot be read: Too many levels of symbolic links"},
       {dir.file("vazio.mdb"), "is empty"},
       {dir.file("pasta.mdb"), "is a folder"},
+      {dir.file("fila.mdb"), "is not a file but a named pipe, a device or a socket"},
+      {"/dev/null", "is not a file but a named pipe, a device or a socket"},
       {fixture("planilha.mdb"), "is a text file, neither an Access database (.mdb, .accdb) nor a SQLite database"},
       {dir.file("figura.mdb"), "' is neither an Access database (.mdb, .accdb) nor a SQLite database"},
       {"", "no database file was named"},
