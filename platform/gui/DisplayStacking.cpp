@@ -4,6 +4,7 @@
 
 #include "platform/native/XStacking.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/UnitPtr.h"
 
 namespace {
 
@@ -173,3 +174,83 @@ std::optional<bool> DisplayStackingWatch::StacksAbove(HWND Upper, HWND Lower) {
     default: return std::nullopt;
   }
 }
+
+namespace {
+
+class DisplayFocusKeeper {
+public:
+  DisplayFocusKeeper() : reader_(std::make_unique<native::XStackingReader>()) {
+    if (!reader_->Connected()) return;
+    hook_ = SetWindowsHookExA(WH_CBT, hearFocus, nullptr, GetCurrentThreadId());
+    keeper_ = this;
+  }
+  ~DisplayFocusKeeper() {
+    keeper_ = nullptr;
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (timer_) KillTimer(nullptr, timer_);
+  }
+  DisplayFocusKeeper(const DisplayFocusKeeper&) = delete;
+  DisplayFocusKeeper& operator=(const DisplayFocusKeeper&) = delete;
+
+private:
+  // How long after a focus change the display is looked at (every kLookMs) for a window to
+  // show: a window manager may show a window seconds after it was mapped on a busy machine.
+  static constexpr DWORD kLookMs = 15;
+  static constexpr DWORD kLookForMs = 10000;
+
+  static LRESULT CALLBACK hearFocus(int Code, WPARAM W, LPARAM L) {
+    if (keeper_ && (Code == HCBT_ACTIVATE || Code == HCBT_SETFOCUS)) keeper_->arm();
+    return CallNextHookEx(nullptr, Code, W, L);
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (keeper_) keeper_->look();
+  }
+  void arm() {
+    armedAt_ = GetTickCount();
+    if (!timer_) timer_ = SetTimer(nullptr, 0, kLookMs, tick);
+  }
+  void stop() {
+    if (timer_) KillTimer(nullptr, timer_);
+    timer_ = 0;
+  }
+  void look() {
+    HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    if (foreground) GetWindowThreadProcessId(foreground, &process);
+    // Another program's window, or none, is the system's foreground: the display's focus is
+    // where the user put it.
+    if (!foreground || process != GetCurrentProcessId()) return stop();
+    // The display's focus goes to the shown window that owns the foreground window (a form, for
+    // its message box): the system hands the keys to the window it has made active whichever of
+    // this process's windows the display gives them to, while a box holding the display's focus
+    // would hand it, as it goes, to the display's root, where a window manager takes it for
+    // itself before the form is given it back. The display is looked at for a while after each
+    // change: the system's driver may give the focus to the box again as it hears the box shown.
+    HWND target = foreground;
+    for (HWND owner = GetWindow(target, GW_OWNER); owner && IsWindowVisible(owner); owner = GetWindow(owner, GW_OWNER))
+      target = owner;
+    const uint64_t window = xWindowOf(target);
+    if (window && reader_->KeyboardFocus() != window) reader_->FocusWindow(window);
+    if (GetTickCount() - armedAt_ > kLookForMs) stop();
+  }
+
+  static inline DisplayFocusKeeper* keeper_ = nullptr;
+  std::unique_ptr<native::XStackingReader> reader_;
+  HHOOK hook_ = nullptr;
+  UINT_PTR timer_ = 0;
+  DWORD armedAt_ = 0;
+};
+
+UnitPtr<DisplayFocusKeeper> focusKeeper;
+
+}  // namespace
+
+namespace displayfocus {
+
+void KeepOnThisThread() {
+  if (!focusKeeper) focusKeeper.reset(new DisplayFocusKeeper());
+}
+
+void End() { focusKeeper.reset(); }
+
+}  // namespace displayfocus

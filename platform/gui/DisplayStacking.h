@@ -109,3 +109,20 @@ private:
   // A run of OnRestacked is posted and has not started yet.
   std::atomic<bool> pending_{false};
 };
+
+// The display's keyboard focus kept on this program's active window. The system's X11 driver
+// gives a window of its own (unmanaged, as this program's are) the display's focus at a time it
+// reckons from the display's events, which runs a little ahead of the display's clock: the
+// display ignores such a request, and the keys go to whatever window the pointer is in or, under
+// a window manager, to the manager's own window, while the program shows a control focused.
+// The keeper hears every activation and focus change of the windows of the thread that made it
+// and, for some seconds after, looks at the display: while a window of this process is the
+// system's foreground window, it keeps the display's focus on that window's topmost shown owner
+// (the window itself when it has none), as soon as the display shows it.
+namespace displayfocus {
+// Makes the keeper for the calling thread once (the first thread that asks); a thread whose
+// windows are to take the keys asks before it makes its first window.
+void KeepOnThisThread();
+// Ends the keeper (on the thread that made it).
+void End();
+}  // namespace displayfocus

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/DisplayStacking.h"
 #include "platform/gui/GdiGuards.h"
 #include "platform/gui/GuiPublish.h"
 #include "platform/gui/QueuedCharacters.h"
@@ -758,6 +759,8 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomForm::CreateWnd() {
+  // The keys typed into the forms reach them on the display too.
+  displayfocus::KeepOnThisThread();
   TScrollingWinControl::CreateWnd();
   applyIcon();
   applyLayering();
@@ -2855,6 +2858,7 @@ void Finalize() {
   ActionApplicationHooks = TActionApplicationHooks();
   ApplicationHandleExceptionHook = nullptr;
   setMessageBoxHook(nullptr);
+  displayfocus::End();
   delete Application;
   Application = nullptr;
   delete Screen;

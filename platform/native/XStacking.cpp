@@ -150,6 +150,27 @@ std::vector<unsigned char> peerOf(int Socket) {
 
 }  // namespace
 
+uint64_t XStackingReader::KeyboardFocus() {
+  xcb_connection_t* c = connection_->connection;
+  if (!c) return 0;
+  Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return focus ? focus->focus : 0;
+}
+
+bool XStackingReader::FocusWindow(uint64_t Window) {
+  xcb_connection_t* c = connection_->connection;
+  if (!c || Window <= 1) return false;
+  const auto window = static_cast<xcb_window_t>(Window);
+  xcb_generic_error_t* error = nullptr;
+  Reply<xcb_get_window_attributes_reply_t> state(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+  Reply<xcb_generic_error_t> dropped(error);
+  if (!state || state->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+  Reply<xcb_generic_error_t> refused(
+      xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME)));
+  return !refused;
+}
+
 bool XStackingReader::SameDisplay(void* XlibConnection) {
   xcb_connection_t* c = connection_->connection;
   if (!c || !XlibConnection) return false;

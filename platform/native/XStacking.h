@@ -47,6 +47,12 @@ public:
   // it out; false when it did not (the window is gone, of another size or of a depth it cannot
   // take such a picture in).
   bool SetMapPicture(uint64_t Window, int Width, int Height, const uint32_t* Rgb);
+  // The X window that holds the display's keyboard focus: 0 for none, 1 for whatever window the
+  // pointer is in.
+  uint64_t KeyboardFocus();
+  // Gives the X window Window the display's keyboard focus, at the display's own time, where the
+  // display shows it; whether it did (false for a window not shown or gone).
+  bool FocusWindow(uint64_t Window);
 
 private:
   struct Connection;

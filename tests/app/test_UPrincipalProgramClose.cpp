@@ -290,3 +290,62 @@ TEST_F(ProgramCloseTest, TheCloseDuringAbrirStopsTheReadAndEndsTheProgram) {
     EXPECT_NE(saved->Text().find("QtdeNiveis=9"), std::string::npos) << saved->Text();
   }
 }
+
+namespace {
+
+// The window that has the keyboard in the thread of Window, and its text.
+HWND focusOf(HWND Window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+std::string textOf(HWND Window) {
+  char text[512] = "";
+  if (Window) SendMessageTimeoutA(Window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 5000, nullptr);
+  return text;
+}
+
+}  // namespace
+
+// The keys a user types go where the program shows the keyboard: right after the start, into the
+// file box it shows with its name selected, the pointer resting away from the window; and after
+// a message box the keys answered closes. Run with no window manager and under each of two.
+TEST_F(ProgramCloseTest, TheKeysAfterAStartAndAfterABoxReachTheFocusedBox) {
+  const std::string folder = dir + "\\teclado";
+  HWND window = nullptr;
+  DWORD id = 0;
+  ASSERT_NO_FATAL_FAILURE(start(folder, {"EdArquivo_FileName=nada.mdb", "edTabela_Text=domicilios"}, window, id));
+  // The pointer where a user left it, off the window.
+  ASSERT_TRUE(xserver::movePointer(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1));
+  HWND fileBox = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        fileBox = focusOf(window);
+        return fileBox && textOf(fileBox) == "nada.mdb";
+      },
+      60000))
+      << "the file box takes the keyboard at the start";
+  ASSERT_TRUE(xserver::typeText("zzz"));
+  EXPECT_TRUE(waitUntil([&] { return textOf(fileBox) == "zzz"; }, 30000))
+      << "the letters typed after the start replace the selected name; the box shows \"" << textOf(fileBox) << "\"";
+
+  // Tab to "Abrir", Space: the file is not there, and a box says so; Return closes it.
+  ASSERT_TRUE(xserver::typeText("\t "));
+  HWND box = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (box = windowOf(id, "#32770")) != nullptr; }, 30000))
+      << "\"Abrir\" pressed from the keyboard tells the missing file; the program shows:\n" << shownBy(id);
+  ASSERT_TRUE(xserver::typeText("\r"));
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 30000))
+      << "Return closes the box the keyboard is in";
+  // Back with Shift+Tab to the file box, whose name the keyboard selects, and a new name typed.
+  ASSERT_TRUE(waitUntil([&] { return focusOf(window) && focusOf(window) != fileBox; }, 30000));
+  ASSERT_TRUE(xserver::modifierKey(xserver::Modifier::Shift, true));
+  ASSERT_TRUE(xserver::typeText("\t"));
+  ASSERT_TRUE(xserver::modifierKey(xserver::Modifier::Shift, false));
+  ASSERT_TRUE(waitUntil([&] { return focusOf(window) == fileBox; }, 30000))
+      << "Shift+Tab goes back to the file box; the keyboard is in \"" << textOf(focusOf(window)) << "\" (foreground "
+      << GetForegroundWindow() << ", window " << window << ", shown:\n" << shownBy(id) << ")";
+  ASSERT_TRUE(xserver::typeText("y"));
+  EXPECT_TRUE(waitUntil([&] { return textOf(fileBox) == "y"; }, 30000))
+      << "the letter typed after the box closed reaches the file box; it shows \"" << textOf(fileBox) << "\"";
+}

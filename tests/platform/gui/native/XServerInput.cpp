@@ -69,7 +69,11 @@ bool typeText(const char* Text) {
   if (!d) return false;
   const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
   for (const char* c = Text; *c; ++c) {
-    const KeySym sym = *c == '\x1b' ? XK_Escape : *c == ' ' ? XK_space : static_cast<KeySym>(static_cast<unsigned char>(*c));
+    const KeySym sym = *c == '\x1b' ? XK_Escape
+                       : *c == ' '  ? XK_space
+                       : *c == '\t' ? XK_Tab
+                       : *c == '\r' ? XK_Return
+                                    : static_cast<KeySym>(static_cast<unsigned char>(*c));
     const KeyCode code = XKeysymToKeycode(d, sym);
     if (!code) return false;
     // The keysym with Shift is the key's second one (a capital, '>' ...).

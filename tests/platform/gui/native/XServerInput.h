@@ -27,7 +27,7 @@ bool modifierKey(Modifier Key, bool Down);
 
 // Types Text on the keyboard, one key press and release a character, into the window that has
 // the X server's focus: letters, digits, blanks and the ASCII signs the server's keyboard map
-// holds (a capital with Shift). Esc is '\x1b'.
+// holds (a capital with Shift). Esc is '\x1b', Tab '\t' and Return '\r'.
 bool typeText(const char* Text);
 
 // The colours the screen shows in the Width x Height rectangle at (X, Y) of the root window,
