@@ -1146,8 +1146,8 @@ std::string asRichEditSearches(const std::string& S, bool MatchCase, bool Text) 
 LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG To) const {
   // As the system's rich edit searches its text: the case of a to z aside unless FR_MATCHCASE, a
   // whole word only with FR_WHOLEWORD; down from cpMin to cpMax (-1 for the text's end), or with
-  // FR_DOWN clear, up from cpMin to cpMax (-1 for the text's start). A range the other way round,
-  // or reaching before the text, finds nothing.
+  // FR_DOWN clear, up from cpMin to cpMax (-1 for the text's start). Down, a range the other way
+  // round finds nothing; either way, one reaching before the text finds nothing.
   const bool matchCase = (Flags & FR_MATCHCASE) != 0;
   // A CR LF searched for is two characters, which the text (one CR per break) never holds.
   const std::string text = asRichEditSearches(text_.Text(), matchCase, true);
@@ -1166,8 +1166,9 @@ LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG T
       if (matchAt(at)) return at;
     return -1;
   }
-  const LONG last = std::min(From, length) - size, first = To == -1 ? 0 : To;
-  if (first < 0 || first > From) return -1;
+  // Up, a range the other way round reaches the text's start.
+  const LONG last = std::min(From, length) - size, first = To == -1 || To > From ? 0 : To;
+  if (first < 0) return -1;
   for (LONG at = last; at >= first; --at)
     if (matchAt(at)) return at;
   return -1;
@@ -1537,6 +1538,35 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
         const auto found = static_cast<LONG>(result);
         const auto matched = found < 0 ? -1 : found + static_cast<LONG>(std::strlen(find->lpstrText));
         reinterpret_cast<FINDTEXTEXA*>(l)->chrgText = {found, matched};
+      }
+      break;
+    }
+    case EM_FINDTEXTW:
+    case EM_FINDTEXTEXW: {
+      // The same search with the text sought in wide characters. One the text's code page cannot
+      // write is in no text the view holds.
+      if (!breakCountsOne_ || !l) return false;
+      const auto* find = reinterpret_cast<const FINDTEXTW*>(l);
+      // (Measured here: the C library's wide strings have wider characters than the system's.)
+      std::basic_string<WCHAR> what;
+      if (find->lpstrText) what.assign(find->lpstrText, static_cast<size_t>(lstrlenW(find->lpstrText)));
+      std::string narrow;
+      bool unwritable = false;
+      if (!what.empty()) {
+        BOOL defaulted = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, what.data(), static_cast<int>(what.size()), nullptr,
+                                          0, nullptr, &defaulted);
+        narrow.resize(static_cast<size_t>(std::max(0, n)));
+        if (n > 0)
+          WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, what.data(), static_cast<int>(what.size()), narrow.data(), n,
+                              nullptr, &defaulted);
+        unwritable = defaulted || n != static_cast<int>(what.size());
+      }
+      result = unwritable ? -1 : findText(w, narrow.c_str(), find->chrg.cpMin, find->chrg.cpMax);
+      if (Message.Msg == EM_FINDTEXTEXW) {
+        const auto found = static_cast<LONG>(result);
+        const auto matched = found < 0 ? -1 : found + static_cast<LONG>(what.size());
+        reinterpret_cast<FINDTEXTEXW*>(l)->chrgText = {found, matched};
       }
       break;
     }
