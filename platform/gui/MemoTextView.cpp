@@ -409,7 +409,7 @@ long MemoTextView::advance(size_t From, size_t To) const {
 
 long MemoTextView::xOf(size_t Row, size_t Pos) const { return textArea().left - left_ + advance(rowStart(Row), Pos); }
 
-size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap) const {
+size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap, bool LaterAtHalf) const {
   // The position whose left edge is nearest to X.
   const char* s = text_.Text().data();
   const size_t start = rowStart(Row), end = rowEnd(Row);
@@ -421,9 +421,9 @@ size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap) const {
   for (size_t i = start; i < end; ++i) {
     const long next = s[i] == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + advances[i - lineStart];
     // Halfway between two positions, the rich edit takes the later one, the edit control the
-    // earlier.
+    // earlier for a click and the later for the page keys.
     const long before = X - (origin + a), after = (origin + next) - X;
-    if (breakCountsOne_ ? before < after : before <= after) return i;
+    if (breakCountsOne_ || LaterAtHalf ? before < after : before <= after) return i;
     a = next;
   }
   if (AfterWrap) *AfterWrap = isWrapPoint(end);
@@ -1252,14 +1252,14 @@ void MemoTextView::keyDown(WPARAM Key) {
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const std::string& s = text_.Text();
   const size_t row = caretRow();
-  auto toRow = [&](long Target) {
+  auto toRow = [&](long Target, bool LaterAtHalf = false) {
     Target = std::clamp<long>(Target, 0, static_cast<long>(rowCount()) - 1);
     // The rich edit keeps the column the caret had when Up or Down began; the edit control goes
     // from where the caret stands (on an empty line, its start).
     if (goalX_ < 0 || !breakCountsOne_) goalX_ = xOf(row, caret_) + left_;
     const long keep = goalX_;
     bool afterWrap = false;
-    const size_t pos = posInRow(static_cast<size_t>(Target), goalX_ - left_, &afterWrap);
+    const size_t pos = posInRow(static_cast<size_t>(Target), goalX_ - left_, &afterWrap, LaterAtHalf);
     moveCaret(pos, shift, afterWrap);
     goalX_ = keep;
   };
@@ -1281,10 +1281,20 @@ void MemoTextView::keyDown(WPARAM Key) {
     case VK_DOWN: toRow(static_cast<long>(row) + 1); break;
     case VK_PRIOR:
     case VK_NEXT: {
-      // The text moves a page and the caret with it, keeping its row while the text can move.
-      const long page = std::max(1, visibleLines() - 1) * (Key == VK_PRIOR ? -1 : 1);
-      scrollTo(top_ + page, left_);
-      toRow(static_cast<long>(row) + page);
+      if (breakCountsOne_) {
+        // The rich edit's: the text moves a page and the caret with it, keeping its row while
+        // the text can move.
+        const long page = std::max(1, visibleLines() - 1) * (Key == VK_PRIOR ? -1 : 1);
+        scrollTo(top_ + page, left_);
+        toRow(static_cast<long>(row) + page);
+        break;
+      }
+      // The edit control's: the caret goes as many rows as the area shows up or down, at its own
+      // x, and the text follows it only as far as it must, so the caret lands on the top row
+      // (Page Up) or the bottom row (Page Down) unless the text's start or end stops it.
+      goalX_ = -1;
+      toRow(static_cast<long>(row) + visibleLines() * (Key == VK_PRIOR ? -1 : 1), true);
+      goalX_ = -1;
       break;
     }
     case VK_HOME:
