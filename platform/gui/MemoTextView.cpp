@@ -974,11 +974,20 @@ void MemoTextView::scrollCaretIntoView() {
   else if (row >= top + visibleLines()) top = row - visibleLines() + 1;
   long left = left_;
   const RECT area = textArea();
-  const long x = xOf(static_cast<size_t>(row), caret_) + left_;
+  const long x = xOf(static_cast<size_t>(row), caret_) + left_ - area.left;  // from the text's left edge
   const long width = area.right - area.left;
-  if (x - area.left < left) left = std::max<long>(0, x - area.left - width / 4);
-  else if (x - area.left >= left + width) left = x - area.left - width * 3 / 4;
-  scrollTo(top, left, true);
+  if (breakCountsOne_) {
+    if (x < left) left = std::max<long>(0, x - width / 4);
+    else if (x >= left + width) left = x - width * 3 / 4;
+    scrollTo(top, left, true);
+    return;
+  }
+  // The edit control's: a caret left of the area comes a third of the width in from its left
+  // edge, one past its right edge a third in from its right edge, though never so far that the
+  // widest line's end leaves the right edge.
+  if (x < left) left = x - width / 3;
+  else if (x > left + width) left = std::min(x - 2 * width / 3, std::max(x - width, widestLine() - width));
+  scrollTo(top, std::max<long>(0, left), true);
 }
 
 void MemoTextView::updateBars() {

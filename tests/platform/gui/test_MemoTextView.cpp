@@ -828,3 +828,40 @@ TEST_F(MemoTextViewTest, PageKeysPlaceTheCaretAndThePageAsTheEditControlDoes) {
     }
   }
 }
+
+// Ctrl+End to the end of a long line, from the text's start or from far along a wider line: the
+// text scrolls sideways to where the system's edit control scrolls it, and Ctrl+Home back.
+TEST_F(MemoTextViewTest, CtrlEndScrollsSidewaysAsTheEditControlDoes) {
+  TForm* form = own(newForm(700, 300));
+  showAndActivate(form);
+  std::vector<Integer> lengths;
+  for (Integer length = 34; length <= 52; length += 2) lengths.push_back(length);
+  for (Integer length : {60, 75, 100, 160, 400}) lengths.push_back(length);
+  for (Integer length : lengths) {
+    // Words of several widths, so that the end falls anywhere within a character's width.
+    std::string last;
+    for (Integer i = 0; static_cast<Integer>(last.size()) < length; ++i) last += std::string(1 + i % 4, "mwil"[i % 4]) + " ";
+    last.resize(static_cast<size_t>(length));
+    const std::string text = std::string(500, 'W') + "\r\ncurta\r\n" + last;
+    std::unique_ptr<TMemo> memos[2] = {std::unique_ptr<TMemo>(newMemo(form, false, 10)),
+                                       std::unique_ptr<TMemo>(newMemo(form, true, 350))};
+    for (bool fromFarRight : {false, true}) {
+      std::string seen[2];
+      for (int i = 0; i < 2; ++i) {
+        TMemo* memo = memos[i].get();
+        memo->SetText(text);
+        memo->SetFocus();
+        pumpUntil([&] { return memo->Focused(); });
+        pressWith({VK_CONTROL}, VK_HOME);
+        if (fromFarRight) pressKey(VK_END);
+        const std::string before = placeOf(memo);
+        pressWith({VK_CONTROL}, VK_END);
+        seen[i] = before + " -> " + placeOf(memo) + " last character at " +
+                  std::to_string(static_cast<short>(LOWORD(send(memo, EM_POSFROMCHAR, memo->Text().size() - 1))));
+        pressWith({VK_CONTROL}, VK_HOME);
+        seen[i] += " -> " + placeOf(memo);
+      }
+      EXPECT_EQ(seen[1], seen[0]) << "a last line of " << length << (fromFarRight ? ", from the first line's end" : "");
+    }
+  }
+}
