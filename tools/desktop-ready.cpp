@@ -13,10 +13,10 @@
 // it up to SECONDS), checks that the desktop carries the display device, that it answers a
 // message, and that a window can be made on its display. It prints "ready" and keeps the server
 // and the desktop in use until its standard input closes, so that neither can end between this
-// check and the program's first window. It ends with code 1 when the desktop was not made or did
-// not answer in time, and with code 2 when it names no display device or gives no window one:
-// either way the desktop needs a new server; the reason goes to standard error. It ends with code
-// 0, having checked nothing, when its input closes first.
+// check and the program's first window. It ends with code 1 when the desktop was not made, lost
+// its process or did not answer in time, and with code 2 when it names no display device or gives
+// no window one: either way the desktop needs a new server; the reason goes to standard error. It
+// ends with code 0, having checked nothing, when its input closes first.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -409,7 +409,7 @@ long MemoTextView::advance(size_t From, size_t To) const {
 
 long MemoTextView::xOf(size_t Row, size_t Pos) const { return textArea().left - left_ + advance(rowStart(Row), Pos); }
 
-size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap) const {
+size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap, bool LaterAtHalf) const {
   // The position whose left edge is nearest to X.
   const char* s = text_.Text().data();
   const size_t start = rowStart(Row), end = rowEnd(Row);
@@ -421,9 +421,9 @@ size_t MemoTextView::posInRow(size_t Row, long X, bool* AfterWrap) const {
   for (size_t i = start; i < end; ++i) {
     const long next = s[i] == '\t' ? (a / tabWidth_ + 1) * tabWidth_ : a + advances[i - lineStart];
     // Halfway between two positions, the rich edit takes the later one, the edit control the
-    // earlier.
+    // earlier for a click and the later for the page keys.
     const long before = X - (origin + a), after = (origin + next) - X;
-    if (breakCountsOne_ ? before < after : before <= after) return i;
+    if (breakCountsOne_ || LaterAtHalf ? before < after : before <= after) return i;
     a = next;
   }
   if (AfterWrap) *AfterWrap = isWrapPoint(end);
@@ -974,11 +974,20 @@ void MemoTextView::scrollCaretIntoView() {
   else if (row >= top + visibleLines()) top = row - visibleLines() + 1;
   long left = left_;
   const RECT area = textArea();
-  const long x = xOf(static_cast<size_t>(row), caret_) + left_;
+  const long x = xOf(static_cast<size_t>(row), caret_) + left_ - area.left;  // from the text's left edge
   const long width = area.right - area.left;
-  if (x - area.left < left) left = std::max<long>(0, x - area.left - width / 4);
-  else if (x - area.left >= left + width) left = x - area.left - width * 3 / 4;
-  scrollTo(top, left, true);
+  if (breakCountsOne_) {
+    if (x < left) left = std::max<long>(0, x - width / 4);
+    else if (x >= left + width) left = x - width * 3 / 4;
+    scrollTo(top, left, true);
+    return;
+  }
+  // The edit control's: a caret left of the area comes a third of the width in from its left
+  // edge, one past its right edge a third in from its right edge, though never so far that the
+  // widest line's end leaves the right edge.
+  if (x < left) left = x - width / 3;
+  else if (x > left + width) left = std::min(x - 2 * width / 3, std::max(x - width, widestLine() - width));
+  scrollTo(top, std::max<long>(0, left), true);
 }
 
 void MemoTextView::updateBars() {
@@ -1146,8 +1155,8 @@ std::string asRichEditSearches(const std::string& S, bool MatchCase, bool Text) 
 LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG To) const {
   // As the system's rich edit searches its text: the case of a to z aside unless FR_MATCHCASE, a
   // whole word only with FR_WHOLEWORD; down from cpMin to cpMax (-1 for the text's end), or with
-  // FR_DOWN clear, up from cpMin to cpMax (-1 for the text's start). A range the other way round,
-  // or reaching before the text, finds nothing.
+  // FR_DOWN clear, up from cpMin to cpMax (-1 for the text's start). Down, a range the other way
+  // round finds nothing; either way, one reaching before the text finds nothing.
   const bool matchCase = (Flags & FR_MATCHCASE) != 0;
   // A CR LF searched for is two characters, which the text (one CR per break) never holds.
   const std::string text = asRichEditSearches(text_.Text(), matchCase, true);
@@ -1166,8 +1175,9 @@ LRESULT MemoTextView::findText(WPARAM Flags, const char* What, LONG From, LONG T
       if (matchAt(at)) return at;
     return -1;
   }
-  const LONG last = std::min(From, length) - size, first = To == -1 ? 0 : To;
-  if (first < 0 || first > From) return -1;
+  // Up, a range the other way round reaches the text's start.
+  const LONG last = std::min(From, length) - size, first = To == -1 || To > From ? 0 : To;
+  if (first < 0) return -1;
   for (LONG at = last; at >= first; --at)
     if (matchAt(at)) return at;
   return -1;
@@ -1251,14 +1261,14 @@ void MemoTextView::keyDown(WPARAM Key) {
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const std::string& s = text_.Text();
   const size_t row = caretRow();
-  auto toRow = [&](long Target) {
+  auto toRow = [&](long Target, bool LaterAtHalf = false) {
     Target = std::clamp<long>(Target, 0, static_cast<long>(rowCount()) - 1);
     // The rich edit keeps the column the caret had when Up or Down began; the edit control goes
     // from where the caret stands (on an empty line, its start).
     if (goalX_ < 0 || !breakCountsOne_) goalX_ = xOf(row, caret_) + left_;
     const long keep = goalX_;
     bool afterWrap = false;
-    const size_t pos = posInRow(static_cast<size_t>(Target), goalX_ - left_, &afterWrap);
+    const size_t pos = posInRow(static_cast<size_t>(Target), goalX_ - left_, &afterWrap, LaterAtHalf);
     moveCaret(pos, shift, afterWrap);
     goalX_ = keep;
   };
@@ -1280,10 +1290,20 @@ void MemoTextView::keyDown(WPARAM Key) {
     case VK_DOWN: toRow(static_cast<long>(row) + 1); break;
     case VK_PRIOR:
     case VK_NEXT: {
-      // The text moves a page and the caret with it, keeping its row while the text can move.
-      const long page = std::max(1, visibleLines() - 1) * (Key == VK_PRIOR ? -1 : 1);
-      scrollTo(top_ + page, left_);
-      toRow(static_cast<long>(row) + page);
+      if (breakCountsOne_) {
+        // The rich edit's: the text moves a page and the caret with it, keeping its row while
+        // the text can move.
+        const long page = std::max(1, visibleLines() - 1) * (Key == VK_PRIOR ? -1 : 1);
+        scrollTo(top_ + page, left_);
+        toRow(static_cast<long>(row) + page);
+        break;
+      }
+      // The edit control's: the caret goes as many rows as the area shows up or down, at its own
+      // x, and the text follows it only as far as it must, so the caret lands on the top row
+      // (Page Up) or the bottom row (Page Down) unless the text's start or end stops it.
+      goalX_ = -1;
+      toRow(static_cast<long>(row) + visibleLines() * (Key == VK_PRIOR ? -1 : 1), true);
+      goalX_ = -1;
       break;
     }
     case VK_HOME:
@@ -1537,6 +1557,35 @@ bool MemoTextView::handleTextMessage(TMessage& Message) {
         const auto found = static_cast<LONG>(result);
         const auto matched = found < 0 ? -1 : found + static_cast<LONG>(std::strlen(find->lpstrText));
         reinterpret_cast<FINDTEXTEXA*>(l)->chrgText = {found, matched};
+      }
+      break;
+    }
+    case EM_FINDTEXTW:
+    case EM_FINDTEXTEXW: {
+      // The same search with the text sought in wide characters. One the text's code page cannot
+      // write is in no text the view holds.
+      if (!breakCountsOne_ || !l) return false;
+      const auto* find = reinterpret_cast<const FINDTEXTW*>(l);
+      // (Measured here: the C library's wide strings have wider characters than the system's.)
+      std::basic_string<WCHAR> what;
+      if (find->lpstrText) what.assign(find->lpstrText, static_cast<size_t>(lstrlenW(find->lpstrText)));
+      std::string narrow;
+      bool unwritable = false;
+      if (!what.empty()) {
+        BOOL defaulted = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, what.data(), static_cast<int>(what.size()), nullptr,
+                                          0, nullptr, &defaulted);
+        narrow.resize(static_cast<size_t>(std::max(0, n)));
+        if (n > 0)
+          WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, what.data(), static_cast<int>(what.size()), narrow.data(), n,
+                              nullptr, &defaulted);
+        unwritable = defaulted || n != static_cast<int>(what.size());
+      }
+      result = unwritable ? -1 : findText(w, narrow.c_str(), find->chrg.cpMin, find->chrg.cpMax);
+      if (Message.Msg == EM_FINDTEXTEXW) {
+        const auto found = static_cast<LONG>(result);
+        const auto matched = found < 0 ? -1 : found + static_cast<LONG>(what.size());
+        reinterpret_cast<FINDTEXTEXW*>(l)->chrgText = {found, matched};
       }
       break;
     }

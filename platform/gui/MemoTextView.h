@@ -207,7 +207,8 @@ private:
   long lineWidth(size_t Line) const { return plainAdvance(text_.LineStart(Line), text_.LineStart(Line) + text_.LineLength(Line)); }
   long widestLine() const;
   // The position in the row nearest to X; AfterWrap tells that it is the row's end where it wraps.
-  size_t posInRow(size_t Row, long X, bool* AfterWrap = nullptr) const;
+  // Halfway between two, the earlier, or the later with LaterAtHalf (and always for a rich edit).
+  size_t posInRow(size_t Row, long X, bool* AfterWrap = nullptr, bool LaterAtHalf = false) const;
   size_t posAt(POINT Client, bool* AfterWrap = nullptr) const;
   // Left may go past the widest line's end only where the caret needs it (Free).
   void scrollTo(long Top, long Left, bool Free = false);

@@ -20,6 +20,12 @@
 // user of that desktop from its load on, so the desktop cannot close meanwhile; nobody else
 // asks for it first.
 //
+// The desktop process is watched until the desktop is ready. One that ends before it made the
+// desktop window is followed by another; one that ends after leaves a desktop that this server
+// cannot make again (its window stays, answering nobody, and a new desktop process finds it and
+// ends at once), so the check fails as soon as the process ends, and wine-run makes the desktop
+// with a new server at once, instead of waiting for an answer that never comes.
+//
 // A program that calls WaitForStartGate() first thing in its main is started by wine-run at once:
 // with WINE_RUN_START_GATE naming a pipe, it waits there before any use of the desktop. On the
 // line "check SECONDS" it checks the desktop (CheckDesktop), leaves its verdict in the file beside
@@ -40,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace start_gate {
 
@@ -74,12 +81,21 @@ inline bool DesktopMade() {
   return found;
 }
 
-// Closes a handle as its owner goes.
+// Closes a handle as its owner goes; handed on, it is the new owner's.
 struct THandleCloser {
   HANDLE Handle;
-  explicit THandleCloser(HANDLE H) : Handle(H) {}
+  explicit THandleCloser(HANDLE H = nullptr) : Handle(H) {}
   THandleCloser(const THandleCloser&) = delete;
   THandleCloser& operator=(const THandleCloser&) = delete;
+  THandleCloser(THandleCloser&& Other) noexcept : Handle(Other.Handle) { Other.Handle = nullptr; }
+  THandleCloser& operator=(THandleCloser&& Other) noexcept {
+    if (this != &Other) {
+      if (Handle) CloseHandle(Handle);
+      Handle = Other.Handle;
+      Other.Handle = nullptr;
+    }
+    return *this;
+  }
   ~THandleCloser() {
     if (Handle) CloseHandle(Handle);
   }
@@ -111,8 +127,9 @@ constexpr int kDesktopStarts = 2;
 // Makes the calling thread's desktop where it has not been made: starts the desktop process on
 // it and waits until the desktop is made, the process ends, or the tick count reaches Deadline
 // (Seconds from the check's start); a process that ended without making it is followed by another,
-// up to kDesktopStarts. Answers whether the desktop was made, and else why not in Why.
-inline bool MakeDesktop(ULONGLONG Deadline, long Seconds, std::string& Why) {
+// up to kDesktopStarts. Answers whether the desktop was made, and else why not in Why. The process
+// that made it is handed out in DesktopProcess (nothing where the desktop had been made before).
+inline bool MakeDesktop(ULONGLONG Deadline, long Seconds, THandleCloser& DesktopProcess, std::string& Why) {
   THandleCloser mutex(CreateMutexW(nullptr, FALSE, kDesktopStartMutex));
   TMutexLock lock(mutex.Handle);
   for (int start = 1;; ++start) {
@@ -132,13 +149,18 @@ inline bool MakeDesktop(ULONGLONG Deadline, long Seconds, std::string& Why) {
       return false;
     }
     THandleCloser thread(process.hThread), desktopProcess(process.hProcess);
+    auto made = [&] {
+      if (!DesktopMade()) return false;
+      DesktopProcess = std::move(desktopProcess);
+      return true;
+    };
     bool ended = false;
     while (!ended) {
-      if (DesktopMade()) return true;
+      if (made()) return true;
       // The process's end is looked at after the desktop: one that made the desktop may end at
       // once when another had made it already.
       if (WaitForSingleObject(desktopProcess.Handle, kDesktopPollMs) == WAIT_OBJECT_0) {
-        if (DesktopMade()) return true;
+        if (made()) return true;
         ended = true;
       } else if (GetTickCount64() >= Deadline) {
         Why = "a área de trabalho do Wine não foi feita em " + std::to_string(Seconds) + " s";
@@ -156,14 +178,58 @@ inline bool MakeDesktop(ULONGLONG Deadline, long Seconds, std::string& Why) {
   }
 }
 
+// The process of the desktop window, watched while the desktop is checked. Its desktop window
+// outlives it: the server keeps the window, with the display device it names, but nobody answers
+// there any more, and a new desktop process finds the window made and ends at once. So a desktop whose process ended cannot be made again with this
+// server, and the check says so as soon as the process ends, at whatever step it is.
+class TDesktopWatch {
+ public:
+  // Started is the desktop process the check started (it may not be the window's, where another
+  // made the window meanwhile); the window's own process is watched.
+  TDesktopWatch(HWND Desktop, THandleCloser Started) : FDesktop(Desktop), FProcess(std::move(Started)) {
+    DWORD pid = 0;
+    if (!GetWindowThreadProcessId(FDesktop, &pid) || !pid) return;
+    if (FProcess.Handle && GetProcessId(FProcess.Handle) == pid) return;
+    FProcess = THandleCloser(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  }
+
+  // Whether the desktop window's process has ended (or the window has no process left).
+  bool Lost() const {
+    if (!GetWindowThreadProcessId(FDesktop, nullptr)) return true;
+    return FProcess.Handle && WaitForSingleObject(FProcess.Handle, 0) == WAIT_OBJECT_0;
+  }
+
+  // Waits Ms at most, and no longer once the process has ended.
+  void Wait(DWORD Ms) const {
+    if (FProcess.Handle)
+      WaitForSingleObject(FProcess.Handle, Ms);
+    else
+      Sleep(Ms);
+  }
+
+  std::string Reason() const {
+    std::string why = "o processo da área de trabalho do Wine terminou depois de fazê-la";
+    DWORD code = 0;
+    if (FProcess.Handle && GetExitCodeProcess(FProcess.Handle, &code) && code != STILL_ACTIVE)
+      why += " (código " + std::to_string(code) + ")";
+    return why;
+  }
+
+ private:
+  HWND FDesktop;
+  THandleCloser FProcess;
+};
+
 // Whether a process started now gets the desktop's display: the desktop is made (by a desktop
 // process this process starts, where it was not), it carries the display device, it answers a
 // message within Seconds (a busy desktop process is given the whole time), and a window can be
-// made on its display. The first use of the desktop in the process.
+// made on its display; its process is watched throughout, and its end fails the check at once.
+// The first use of the desktop in the process.
 inline TDesktopState CheckDesktop(long Seconds, std::string& Why) {
   if (Seconds <= 0) Seconds = 60;
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(Seconds) * 1000;
-  if (!MakeDesktop(deadline, Seconds, Why)) return dsNoAnswer;
+  THandleCloser started;
+  if (!MakeDesktop(deadline, Seconds, started, Why)) return dsNoAnswer;
   // The desktop process names the display device as it makes the desktop window, before its
   // other windows: a desktop without it was made by another process, without a display.
   HWND desktop = GetDesktopWindow();
@@ -171,25 +237,34 @@ inline TDesktopState CheckDesktop(long Seconds, std::string& Why) {
     Why = "a área de trabalho do Wine não tem tela";
     return dsNoDisplay;
   }
+  const TDesktopWatch watch(desktop, std::move(started));
+  auto lost = [&] {
+    if (!watch.Lost()) return false;
+    Why = watch.Reason();
+    return true;
+  };
   auto answers = [desktop] {
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(desktop, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
   };
   while (!answers()) {
+    if (lost()) return dsNoAnswer;
     if (GetTickCount64() >= deadline) {
       Why = "a área de trabalho do Wine não respondeu em " + std::to_string(Seconds) + " s";
       return dsNoAnswer;
     }
-    Sleep(50);
+    watch.Wait(50);
   }
   // Only a process that loaded the display driver from what the desktop names can make a window.
   HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
+  if (window) DestroyWindow(window);
+  // A desktop that answered and then lost its process is no desktop to go on with.
+  if (lost()) return dsNoAnswer;
   if (!window) {
     Why = "a área de trabalho do Wine responde, mas nenhuma janela pode ser feita na sua tela";
     return dsNoDisplay;
   }
-  DestroyWindow(window);
   return dsReady;
 }
 

@@ -17,6 +17,14 @@
 # appears, before it made the desktop (SECONDS is not used): the program's start makes the desktop
 # with another and reaches its window without a failed try, which would cost a new server.
 #
+# With LATE_DESKTOP_MODE=killed-after-window, the first desktop process of the prefix is stopped
+# once its first window shows and killed once the program has found the desktop made and waits for
+# its answer (SECONDS is not used). That desktop cannot be made again with this server (a new
+# desktop process finds the dead one's desktop window and ends), so the program's check says so at
+# once and wine-run makes the desktop with a new server: the run passes when the window shows and
+# its one failed try names the desktop process's end. A check that waits for the answer of a
+# process that is gone stalls until wine-run gives the try up for doing no work, or for good.
+#
 #   late-desktop.sh TEMPLATE WORKDIR PROGRAM SECONDS [TITLE]
 # TITLE is the window's title (default: the strata generator's main window), also given to the
 # program as its one argument.
@@ -37,7 +45,7 @@ mkdir -p "$work"
 rm -f "$work/display" "$work/stopped" "$work/run.out"
 # What the stopper did to the desktop processes: stopped them, or killed the first.
 evidence="$work/stopped"
-[ "${LATE_DESKTOP_MODE:-}" != killed-first ] || evidence="$work/killed"
+case "${LATE_DESKTOP_MODE:-}" in killed-first|killed-after-window) evidence="$work/killed" ;; esac
 
 run_pid=""; stopper_pid=""
 cleanup() {
@@ -61,6 +69,7 @@ while :; do
   case "${LATE_DESKTOP_MODE:-}" in
     start-up) "$stopper" start-up "$prefix" "$work" "$seconds" "$(basename "$prog")" & ;;
     killed-first) "$stopper" killed-first "$prefix" "$work" & ;;
+    killed-after-window) "$stopper" killed-after-window "$prefix" "$work" & ;;
     *) "$stopper" all "$prefix" "$work" "$seconds" & ;;
   esac
   stopper_pid=$!
@@ -102,6 +111,9 @@ fi
 if [ "${LATE_DESKTOP_MODE:-}" = killed-first ]; then
   what="with its first desktop process killed"
   echo "late-desktop: killed:"; cat "$work/killed"
+elif [ "${LATE_DESKTOP_MODE:-}" = killed-after-window ]; then
+  what="with its first desktop process killed after it made the desktop"
+  echo "late-desktop: killed:"; cat "$work/killed"
 else
   what="with the desktop stopped $seconds s"
   echo "late-desktop: stopped:"; cat "$work/stopped"
@@ -113,7 +125,17 @@ fi
 # Held this way, a start that makes the desktop for the program needs no second try: a try that
 # failed here (said in a line of wine-run's) lost a race that a loaded machine loses every time,
 # or gave up a desktop that another desktop process makes at far less cost than a new server.
-if [ -n "${LATE_DESKTOP_MODE:-}" ] && grep -q '^wine-run:' "$work/run.out"; then
+# A desktop whose process ended after making it is made again only with a new server: one failed
+# try, which names the desktop process's end (with or without the accent, by the terminal's
+# encoding), not a try given up for doing no work.
+if [ "${LATE_DESKTOP_MODE:-}" = killed-after-window ]; then
+  failed="$(grep -c '^wine-run:' "$work/run.out" || true)"
+  lost="$(grep -c '^wine-run: o processo da .rea de trabalho do Wine terminou' "$work/run.out" || true)"
+  if [ "$failed" -ne 1 ] || [ "$lost" -ne 1 ]; then
+    echo "late-desktop: the desktop process's end was not named by the run's one failed try ($failed failed tries)" >&2
+    exit 1
+  fi
+elif [ -n "${LATE_DESKTOP_MODE:-}" ] && grep -q '^wine-run:' "$work/run.out"; then
   echo "late-desktop: the program reached its window only after a failed try" >&2
   exit 1
 fi

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ControlsTestTypes.h"
@@ -844,6 +845,79 @@ TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesFindsAndSelectsWhatTheSystemRichE
     EXPECT_EQ(selected[1].cpMin, selected[0].cpMin);
     EXPECT_EQ(selected[1].cpMax, selected[0].cpMax);
   }
+}
+
+namespace {
+
+// S, written in the program's code page, in wide characters ending in a zero.
+std::vector<WCHAR> wideOf(const std::string& S) {
+  std::vector<WCHAR> wide(S.size() + 1, 0);
+  if (!S.empty()) MultiByteToWideChar(CP_ACP, 0, S.data(), static_cast<int>(S.size()), wide.data(), static_cast<int>(S.size()));
+  return wide;
+}
+
+}  // namespace
+
+// The search messages in their wide form (the text sought in wide characters) answer as the
+// system's rich edit answers them, over several texts: down and up, in a range or to the text's
+// end, with and without case and whole words; -1 where nothing is found, and the match's range in
+// the form that gives it. A paragraph's end counts as one character; a character the program's
+// code page cannot write is found nowhere, not even as a letter it resembles.
+TEST_F(ComCtrlsTest, RichEditDrawingItsOwnLinesAnswersTheWideSearchAsTheSystemRichEdit) {
+  TForm* form = own(newForm(400, 300));
+  TRichEdit* system = placeRichEdit(form, TRect{5, 5, 385, 125}, false);
+  TRichEdit* drawn = placeRichEdit(form, TRect{5, 130, 385, 250}, true);
+  showAndActivate(form);
+  const std::vector<std::string> texts = {
+      "Estrato 1\r\nestrato 2; ESTRATO_3\r\n\r\nfim estrato",
+      "seleção ótima\r\nSELEÇÃO Ótima\r\nArea área-AREA área",
+      "abc",
+  };
+  struct Search {
+    std::vector<WCHAR> What;
+    LONG Min, Max;
+  };
+  std::vector<Search> searches;
+  for (const auto& [what, min, max] : std::vector<std::tuple<std::string, LONG, LONG>>{
+           {"estrato", 0, -1}, {"estrato", 5, -1}, {"estrato", 3, 30}, {"estrato", 12, 20}, {"estrato", 40, 0},
+           {"ESTRATO", 0, -1}, {"2; E", 0, -1},    {"1\r", 0, -1},      {"\r", 0, -1},       {"\r\r", 0, -1},
+           {"\r\n", 0, -1},    {"fim", 45, 10},    {"área", 0, -1},     {"ÁREA", 0, -1},     {"Área", 60, 0},
+           {"area", 0, -1},    {"ótima\rSEL", 0, -1}, {"abc", -1, 5},   {"abc", 0, 3},       {"abc", 1, 3},
+           {"abc", 3, 0},      {"", 0, -1},        {"estrato", 20, -5}, {"estrato", 30, 200}, {"estrato", 200, 30},
+           {"estrato", 47, 47}})
+    searches.push_back({wideOf(what), min, max});
+  // Letters outside the code page: Omega, and A with a macron, which a loose conversion makes an A.
+  searches.push_back({{0x3A9, 0}, 0, -1});
+  searches.push_back({{0x100, 'r', 'e', 'a', 0}, 0, -1});
+  int found = 0;
+  for (const std::string& text : texts) {
+    for (TRichEdit* rich : {system, drawn}) {
+      rich->Lines()->Clear();
+      rich->SetSelText(text);
+    }
+    for (const Search& search : searches) {
+      for (WPARAM flags : {WPARAM{FR_DOWN}, WPARAM{FR_DOWN | FR_MATCHCASE}, WPARAM{FR_DOWN | FR_WHOLEWORD}, WPARAM{0},
+                           WPARAM{FR_MATCHCASE | FR_WHOLEWORD}}) {
+        std::string answers[2];
+        for (TRichEdit* rich : {system, drawn}) {
+          FINDTEXTW plain{{search.Min, search.Max}, search.What.data()};
+          const LRESULT at = SendMessageW(rich->Handle(), EM_FINDTEXTW, flags, reinterpret_cast<LPARAM>(&plain));
+          FINDTEXTEXW ex{{search.Min, search.Max}, search.What.data(), {-7, -7}};
+          const LRESULT exAt = SendMessageW(rich->Handle(), EM_FINDTEXTEXW, flags, reinterpret_cast<LPARAM>(&ex));
+          answers[rich == drawn] = std::to_string(at) + ", " + std::to_string(exAt) + " [" +
+                                   std::to_string(ex.chrgText.cpMin) + ", " + std::to_string(ex.chrgText.cpMax) + ")";
+        }
+        if (answers[0].rfind("-1,", 0) != 0) ++found;
+        std::string what;
+        for (WCHAR c : search.What)
+          if (c) what += c < 0x80 ? (c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, static_cast<char>(c)))
+                                  : "<" + std::to_string(c) + ">";
+        EXPECT_EQ(answers[1], answers[0]) << "'" << what << "' in [" << search.Min << ", " << search.Max << ") flags "
+                                          << flags << " in text " << &text - texts.data();
+      }
+    }
+  }
+  EXPECT_GT(found, 40) << "the system's rich edit found the text sought in many of the cases";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -143,7 +143,7 @@ TEST_F(MemoTextViewTest, OwnLinesMemoAnswersAsTheEditControlDoes) {
 }
 
 // A long text: Ctrl+End and Ctrl+Home bring its last and first lines into view, Page Down and
-// Page Up move a page, and a selection made with Shift and the keys, or Ctrl+A, copies the text
+// Page Up move the caret a page, and a selection made with Shift and the keys, or Ctrl+A, copies the text
 // as written.
 TEST_F(MemoTextViewTest, KeysReachBothEndsOfALongTextAndCopyWhatTheySelect) {
   TForm* form = own(newForm(400, 300));
@@ -166,16 +166,17 @@ TEST_F(MemoTextViewTest, KeysReachBothEndsOfALongTextAndCopyWhatTheySelect) {
   savePng(top, "own-lines-memo-first-lines");
 
   pressKey(VK_NEXT);
-  const Integer page = topLine(memo);
-  EXPECT_GT(page, 5) << "a page is most of the lines in view";
-  EXPECT_EQ(memo->CaretPos().y, page) << "the caret keeps its row";
+  const Integer page = memo->CaretPos().y;
+  EXPECT_GT(page, 5) << "a page is the lines in view";
+  EXPECT_EQ(topLine(memo), 1) << "the caret on the bottom row";
   pressKey(VK_PRIOR);
   EXPECT_EQ(topLine(memo), 0);
+  EXPECT_EQ(memo->CaretPos().y, 0);
 
   pressWith({VK_CONTROL}, VK_END);
   EXPECT_EQ(memo->CaretPos().y, count) << "the caret is after the last line's break";
   const Integer last = topLine(memo);
-  EXPECT_EQ(last, count + 1 - (page + 1)) << "the last lines fill the page";
+  EXPECT_EQ(last, count + 1 - page) << "the last lines fill the page";
   TBitmap bottom;
   pumpUntil([&] { return !GetUpdateRect(memo->Handle(), &dirty, FALSE); });
   captureClient(memo, bottom);
@@ -753,5 +754,114 @@ TEST_F(MemoTextViewTest, AFontChangeKeepsThePageWithinTheTextAndTheCaretInView) 
     memo->Font()->SetSize(size);
     const Integer rows = memo->ClientHeight() / rowHeightOf(memo->Font());
     EXPECT_EQ(topLine(memo), lines - rows) << "size " << size << ": the last line on the last whole row of " << rows;
+  }
+}
+
+namespace {
+
+// Where a memo stands as the user sees it: its top line, how far its text is scrolled sideways
+// (where its first character shows), and its selection, so that two memos compare at once.
+std::string placeOf(TMemo* Memo) {
+  const LRESULT first = send(Memo, EM_POSFROMCHAR, send(Memo, EM_LINEINDEX, topLine(Memo)));
+  return "top " + std::to_string(topLine(Memo)) + " left " + std::to_string(static_cast<short>(LOWORD(first))) + " sel " +
+         std::to_string(Memo->SelStart()) + "+" + std::to_string(Memo->SelLength()) + " caret " +
+         std::to_string(Memo->CaretPos().x) + "," + std::to_string(Memo->CaretPos().y);
+}
+
+// The rows of a memo's text area.
+Integer rowsInView(TMemo* Memo) {
+  RECT area{};
+  send(Memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  const int height = static_cast<short>(HIWORD(send(Memo, EM_POSFROMCHAR, send(Memo, EM_LINEINDEX, 1)))) -
+                     static_cast<short>(HIWORD(send(Memo, EM_POSFROMCHAR, 0)));
+  return height > 0 ? (area.bottom - area.top) / height : 0;
+}
+
+}  // namespace
+
+// Page Up and Page Down, with and without Shift, from places all over a text of lines of many
+// lengths: the caret, the selection and the page go where the system's edit control puts them
+// (the caret goes a page up or down at its own x, halfway between two characters to the later,
+// and the page follows it only as far as it must).
+TEST_F(MemoTextViewTest, PageKeysPlaceTheCaretAndThePageAsTheEditControlDoes) {
+  TForm* form = own(newForm(700, 300));
+  TMemo* edit = newMemo(form, false, 10);
+  TMemo* own = newMemo(form, true, 350);
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "linha " + std::to_string(i) + " " + std::string((i * 7) % 25, 'x') + "\r\n";
+  text += "fim";
+  edit->SetText(text);
+  own->SetText(text);
+  showAndActivate(form);
+  const Integer rows = rowsInView(edit);
+  ASSERT_GT(rows, 4);
+  ASSERT_EQ(rowsInView(own), rows);
+  struct Start {
+    Integer top, row, column;
+  };
+  std::vector<Start> starts;
+  for (Integer top : {0, 1, rows / 2, 25, 60 - rows})
+    for (Integer row : {Integer{0}, Integer{1}, rows / 2, rows - 1})
+      for (Integer column : {0, 12}) starts.push_back({top, row, column});
+  for (const Start& start : starts) {
+    for (WORD key : {WORD{VK_PRIOR}, WORD{VK_NEXT}}) {
+      for (bool shift : {false, true}) {
+        std::string seen[2];
+        for (int i = 0; i < 2; ++i) {
+          TMemo* memo = i == 0 ? edit : own;
+          memo->SetFocus();
+          pumpUntil([&] { return memo->Focused(); });
+          send(memo, EM_SETSEL, 0, 0);
+          send(memo, EM_SCROLLCARET);
+          send(memo, EM_LINESCROLL, 0, start.top);
+          const auto line = static_cast<Integer>(send(memo, EM_LINEINDEX, topLine(memo) + start.row));
+          const auto length = static_cast<Integer>(send(memo, EM_LINELENGTH, line));
+          const Integer at = line + std::min(start.column, length);
+          send(memo, EM_SETSEL, at, at);
+          const std::string before = placeOf(memo);
+          pressKey(key, shift);
+          seen[i] = before + " -> " + placeOf(memo);
+        }
+        EXPECT_EQ(seen[1], seen[0]) << (key == VK_PRIOR ? "PgUp" : "PgDn") << (shift ? " with Shift" : "") << " from top "
+                                    << start.top << " row " << start.row << " column " << start.column;
+      }
+    }
+  }
+}
+
+// Ctrl+End to the end of a long line, from the text's start or from far along a wider line: the
+// text scrolls sideways to where the system's edit control scrolls it, and Ctrl+Home back.
+TEST_F(MemoTextViewTest, CtrlEndScrollsSidewaysAsTheEditControlDoes) {
+  TForm* form = own(newForm(700, 300));
+  showAndActivate(form);
+  std::vector<Integer> lengths;
+  for (Integer length = 34; length <= 52; length += 2) lengths.push_back(length);
+  for (Integer length : {60, 75, 100, 160, 400}) lengths.push_back(length);
+  for (Integer length : lengths) {
+    // Words of several widths, so that the end falls anywhere within a character's width.
+    std::string last;
+    for (Integer i = 0; static_cast<Integer>(last.size()) < length; ++i) last += std::string(1 + i % 4, "mwil"[i % 4]) + " ";
+    last.resize(static_cast<size_t>(length));
+    const std::string text = std::string(500, 'W') + "\r\ncurta\r\n" + last;
+    std::unique_ptr<TMemo> memos[2] = {std::unique_ptr<TMemo>(newMemo(form, false, 10)),
+                                       std::unique_ptr<TMemo>(newMemo(form, true, 350))};
+    for (bool fromFarRight : {false, true}) {
+      std::string seen[2];
+      for (int i = 0; i < 2; ++i) {
+        TMemo* memo = memos[i].get();
+        memo->SetText(text);
+        memo->SetFocus();
+        pumpUntil([&] { return memo->Focused(); });
+        pressWith({VK_CONTROL}, VK_HOME);
+        if (fromFarRight) pressKey(VK_END);
+        const std::string before = placeOf(memo);
+        pressWith({VK_CONTROL}, VK_END);
+        seen[i] = before + " -> " + placeOf(memo) + " last character at " +
+                  std::to_string(static_cast<short>(LOWORD(send(memo, EM_POSFROMCHAR, memo->Text().size() - 1))));
+        pressWith({VK_CONTROL}, VK_HOME);
+        seen[i] += " -> " + placeOf(memo);
+      }
+      EXPECT_EQ(seen[1], seen[0]) << "a last line of " << length << (fromFarRight ? ", from the first line's end" : "");
+    }
   }
 }

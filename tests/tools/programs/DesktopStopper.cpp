@@ -17,6 +17,12 @@
 //   desktop_stopper killed-first PREFIX WORK
 //     kills the first desktop process of the prefix as it appears, unless the display already
 //     shows the desktop's windows (it was let go then); then ends.
+//   desktop_stopper killed-after-window PREFIX WORK
+//     stops the first desktop process of the prefix once the display shows its first window, waits
+//     until the program waiting at the start gate (the prefix's process started with
+//     WINE_RUN_START_GATE) sleeps half a second in one wait, as it does once it found the desktop
+//     made and waits for the desktop's answer (which the stopped process cannot give), and kills
+//     the desktop process then; then it ends.
 //
 // What it did is written, a line a process, to WORK/stopped ("pid command line"), WORK/held and
 // WORK/killed. Ended by SIGTERM or SIGINT, it lets go every process it stopped.
@@ -68,6 +74,19 @@ std::string commandLine(pid_t Pid) {
   for (char& c : text)
     if (c == '\0') c = ' ';
   return text;
+}
+
+// The value of the variable Name in the environment a process was started with ("" when unset).
+std::string environmentValue(pid_t Pid, const std::string& Name) {
+  const std::string environ = readWhole("/proc/" + std::to_string(Pid) + "/environ");
+  const std::string key = Name + "=";
+  for (size_t at = 0; at < environ.size();) {
+    size_t end = environ.find('\0', at);
+    if (end == std::string::npos) end = environ.size();
+    if (environ.compare(at, key.size(), key) == 0) return environ.substr(at + key.size(), end - at - key.size());
+    at = end + 1;
+  }
+  return "";
 }
 
 // Whether the process is Wine's loader running in the prefix.
@@ -298,11 +317,79 @@ int killFirst() {
   return 0;
 }
 
+// The number of times the main thread of a process went to sleep, and whether it sleeps now
+// (-1 when the process is gone).
+long long sleeps(pid_t Pid, bool& Asleep) {
+  const std::string task = "/proc/" + std::to_string(Pid) + "/task/" + std::to_string(Pid);
+  const std::string stat = readWhole(task + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0) return -1;
+  Asleep = stat.compare(close + 1, 3, " S ") == 0;
+  const std::string status = readWhole(task + "/status");
+  const size_t at = status.find("voluntary_ctxt_switches:");
+  if (at == std::string::npos) return -1;
+  return std::strtoll(status.c_str() + at + std::strlen("voluntary_ctxt_switches:"), nullptr, 10);
+}
+
+// Whether the process is gone, or has ended and waits to be reaped.
+bool gone(pid_t Pid) {
+  const std::string stat = readWhole("/proc/" + std::to_string(Pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+int killAfterWindow() {
+  pid_t desktop = 0;
+  std::string line;
+  while (!gEnd && !desktop) {
+    const std::vector<TProcess> found = processes(isDesktop);
+    if (!found.empty()) {
+      desktop = found.front().Pid;
+      line = found.front().Line;
+    } else {
+      pause(20);
+    }
+  }
+  while (!gEnd && !desktopShown()) {
+    if (gone(desktop)) return 0;  // ended by itself: nothing to prove
+    pause(20);
+  }
+  if (gEnd || !stop(desktop)) return 0;
+  pid_t program = 0;
+  for (const TProcess& p : processes([](const std::string&) { return true; }))
+    if (!isDesktop(p.Line) && !environmentValue(p.Pid, "WINE_RUN_START_GATE").empty()) program = p.Pid;
+  // The program looks for the desktop's windows every few hundredths of a second, and finds the
+  // stopped process's; then it asks the desktop for an answer, which waits a second at a time.
+  // A main thread asleep in one wait for half a second is past the making of the desktop.
+  bool waiting = false;
+  long long last = -1, since = nowMs();
+  while (program && !gEnd && !waiting) {
+    bool asleep = false;
+    const long long count = sleeps(program, asleep);
+    if (count < 0) break;
+    if (count != last || !asleep) {
+      last = count;
+      since = nowMs();
+    } else if (nowMs() - since >= 500) {
+      waiting = true;
+    }
+    if (!waiting) pause(10);
+  }
+  if (!waiting) {
+    letAllGo();
+    return 0;
+  }
+  kill(desktop, SIGKILL);
+  gStopped.erase(desktop);
+  note("killed", std::to_string(desktop) + " " + line + " (after its first window, the program waiting for its answer)");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: desktop_stopper all|start-up|killed-first PREFIX WORK [SECONDS [PROGRAM]]\n");
+    std::fprintf(stderr, "usage: desktop_stopper all|start-up|killed-first|killed-after-window PREFIX WORK [SECONDS [PROGRAM]]\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -316,6 +403,7 @@ int main(int argc, char** argv) {
   if (mode == "all") return stopAll(seconds);
   if (mode == "start-up" && argc > 5) return stopAfterStartUp(seconds, argv[5]);
   if (mode == "killed-first") return killFirst();
+  if (mode == "killed-after-window") return killAfterWindow();
   std::fprintf(stderr, "desktop_stopper: unknown mode %s\n", mode.c_str());
   return 2;
 }
