@@ -182,11 +182,13 @@ public:
   DisplayFocusKeeper() : reader_(std::make_unique<native::XStackingReader>()) {
     if (!reader_->Connected()) return;
     hook_ = SetWindowsHookExA(WH_CBT, hearFocus, nullptr, GetCurrentThreadId());
+    hideHook_ = SetWindowsHookExA(WH_CALLWNDPROC, hearHide, nullptr, GetCurrentThreadId());
     keeper_ = this;
   }
   ~DisplayFocusKeeper() {
     keeper_ = nullptr;
     if (hook_) UnhookWindowsHookEx(hook_);
+    if (hideHook_) UnhookWindowsHookEx(hideHook_);
     if (timer_) KillTimer(nullptr, timer_);
   }
   DisplayFocusKeeper(const DisplayFocusKeeper&) = delete;
@@ -197,16 +199,36 @@ private:
   // show: a window manager may show a window seconds after it was mapped on a busy machine.
   static constexpr DWORD kLookMs = 15;
   static constexpr DWORD kLookForMs = 10000;
+  // Looks in a row that find the display's focus where it belongs before the keeper rests.
+  static constexpr int kSettledLooks = 8;
 
   static LRESULT CALLBACK hearFocus(int Code, WPARAM W, LPARAM L) {
     if (keeper_ && (Code == HCBT_ACTIVATE || Code == HCBT_SETFOCUS)) keeper_->arm();
     return CallNextHookEx(nullptr, Code, W, L);
+  }
+  // A window about to hide that holds the display's focus hands it to its shown owner first:
+  // hidden with it, the focus would go to the display's root, where a window manager takes it,
+  // and the keys typed meanwhile would be lost.
+  static LRESULT CALLBACK hearHide(int Code, WPARAM W, LPARAM L) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(L);
+    if (keeper_ && Code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING &&
+        (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW))
+      keeper_->handOver(call->hwnd);
+    return CallNextHookEx(nullptr, Code, W, L);
+  }
+  void handOver(HWND Hiding) {
+    const uint64_t window = xWindowOf(Hiding);
+    if (!window || reader_->KeyboardFocus() != window) return;
+    HWND owner = GetWindow(Hiding, GW_OWNER);
+    while (owner && !IsWindowVisible(owner)) owner = GetWindow(owner, GW_OWNER);
+    if (owner) reader_->FocusWindow(xWindowOf(owner));
   }
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     if (keeper_) keeper_->look();
   }
   void arm() {
     armedAt_ = GetTickCount();
+    settledLooks_ = 0;
     if (!timer_) timer_ = SetTimer(nullptr, 0, kLookMs, tick);
   }
   void stop() {
@@ -224,21 +246,30 @@ private:
     // its message box): the system hands the keys to the window it has made active whichever of
     // this process's windows the display gives them to, while a box holding the display's focus
     // would hand it, as it goes, to the display's root, where a window manager takes it for
-    // itself before the form is given it back. The display is looked at for a while after each
-    // change: the system's driver may give the focus to the box again as it hears the box shown.
+    // itself before the form is given it back. The display is looked at until it has kept the
+    // focus there a while: the system's driver may give it to the box again as it hears the box
+    // shown.
     HWND target = foreground;
     for (HWND owner = GetWindow(target, GW_OWNER); owner && IsWindowVisible(owner); owner = GetWindow(owner, GW_OWNER))
       target = owner;
     const uint64_t window = xWindowOf(target);
-    if (window && reader_->KeyboardFocus() != window) reader_->FocusWindow(window);
+    if (window && reader_->KeyboardFocus() == window) {
+      // Settled once the display has kept it there for a few looks.
+      if (++settledLooks_ >= kSettledLooks) return stop();
+    } else {
+      settledLooks_ = 0;
+      if (window) reader_->FocusWindow(window);
+    }
     if (GetTickCount() - armedAt_ > kLookForMs) stop();
   }
 
   static inline DisplayFocusKeeper* keeper_ = nullptr;
   std::unique_ptr<native::XStackingReader> reader_;
   HHOOK hook_ = nullptr;
+  HHOOK hideHook_ = nullptr;
   UINT_PTR timer_ = 0;
   DWORD armedAt_ = 0;
+  int settledLooks_ = 0;
 };
 
 UnitPtr<DisplayFocusKeeper> focusKeeper;

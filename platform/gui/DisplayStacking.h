@@ -116,9 +116,10 @@ private:
 // display ignores such a request, and the keys go to whatever window the pointer is in or, under
 // a window manager, to the manager's own window, while the program shows a control focused.
 // The keeper hears every activation and focus change of the windows of the thread that made it
-// and, for some seconds after, looks at the display: while a window of this process is the
-// system's foreground window, it keeps the display's focus on that window's topmost shown owner
-// (the window itself when it has none), as soon as the display shows it.
+// and then looks at the display until the display has kept the focus where it belongs for a
+// while: while a window of this process is the system's foreground window, the focus belongs on
+// that window's topmost shown owner (the window itself when it has none), given as soon as the
+// display shows it.
 namespace displayfocus {
 // Makes the keeper for the calling thread once (the first thread that asks); a thread whose
 // windows are to take the keys asks before it makes its first window.
