@@ -179,57 +179,63 @@ namespace {
 
 class DisplayFocusKeeper {
 public:
-  DisplayFocusKeeper() : reader_(std::make_unique<native::XStackingReader>()) {
-    if (!reader_->Connected()) return;
-    hook_ = SetWindowsHookExA(WH_CBT, hearFocus, nullptr, GetCurrentThreadId());
-    hideHook_ = SetWindowsHookExA(WH_CALLWNDPROC, hearHide, nullptr, GetCurrentThreadId());
-    keeper_ = this;
-  }
+  DisplayFocusKeeper() : reader_(std::make_unique<native::XStackingReader>()) {}
   ~DisplayFocusKeeper() {
     keeper_ = nullptr;
-    if (hook_) UnhookWindowsHookEx(hook_);
+    stop();
     if (hideHook_) UnhookWindowsHookEx(hideHook_);
-    if (timer_) KillTimer(nullptr, timer_);
   }
   DisplayFocusKeeper(const DisplayFocusKeeper&) = delete;
   DisplayFocusKeeper& operator=(const DisplayFocusKeeper&) = delete;
 
-private:
-  // How long after a focus change the display is looked at (every kLookMs) for a window to
-  // show: a window manager may show a window seconds after it was mapped on a busy machine.
-  static constexpr DWORD kLookMs = 15;
-  static constexpr DWORD kLookForMs = 10000;
-  // Looks in a row that find the display's focus where it belongs before the keeper rests.
-  static constexpr int kSettledLooks = 8;
-
-  static LRESULT CALLBACK hearFocus(int Code, WPARAM W, LPARAM L) {
-    if (keeper_ && (Code == HCBT_ACTIVATE || Code == HCBT_SETFOCUS)) keeper_->arm();
-    return CallNextHookEx(nullptr, Code, W, L);
+  void Arm() {
+    if (!reader_->Connected()) return;
+    armedAt_ = GetTickCount();
+    settledLooks_ = 0;
+    keeper_ = this;
+    if (!timer_) timer_ = SetTimer(nullptr, 0, kLookMs, tick);
   }
   // A window about to hide that holds the display's focus hands it to its shown owner first:
   // hidden with it, the focus would go to the display's root, where a window manager takes it,
   // and the keys typed meanwhile would be lost.
-  static LRESULT CALLBACK hearHide(int Code, WPARAM W, LPARAM L) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(L);
-    if (keeper_ && Code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING &&
-        (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW))
-      keeper_->handOver(call->hwnd);
-    return CallNextHookEx(nullptr, Code, W, L);
-  }
-  void handOver(HWND Hiding) {
+  void HandOver(HWND Hiding) {
+    if (!reader_->Connected()) return;
     const uint64_t window = xWindowOf(Hiding);
     if (!window || reader_->KeyboardFocus() != window) return;
     HWND owner = GetWindow(Hiding, GW_OWNER);
     while (owner && !IsWindowVisible(owner)) owner = GetWindow(owner, GW_OWNER);
     if (owner) reader_->FocusWindow(xWindowOf(owner));
   }
+  // While a box of the system's is up, its hide is heard through a hook of the thread's calls
+  // (the box's window is not this program's own), kept only for that time: every message the
+  // thread sends goes through it.
+  void BoxShown(bool Shown) {
+    boxes_ += Shown ? 1 : -1;
+    if (boxes_ > 0 && !hideHook_) hideHook_ = SetWindowsHookExA(WH_CALLWNDPROC, hearHide, nullptr, GetCurrentThreadId());
+    if (boxes_ == 0 && hideHook_) {
+      UnhookWindowsHookEx(hideHook_);
+      hideHook_ = nullptr;
+    }
+    Arm();
+  }
+
+private:
+  // How often, and how long after a change at most, the display is looked at: a window manager
+  // may show a window seconds after it was mapped on a busy machine.
+  static constexpr DWORD kLookMs = 15;
+  static constexpr DWORD kLookForMs = 10000;
+  // Looks in a row that find the display's focus where it belongs before the keeper rests.
+  static constexpr int kSettledLooks = 4;
+
+  static LRESULT CALLBACK hearHide(int Code, WPARAM W, LPARAM L) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(L);
+    if (keeper_ && Code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING &&
+        (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW))
+      keeper_->HandOver(call->hwnd);
+    return CallNextHookEx(nullptr, Code, W, L);
+  }
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     if (keeper_) keeper_->look();
-  }
-  void arm() {
-    armedAt_ = GetTickCount();
-    settledLooks_ = 0;
-    if (!timer_) timer_ = SetTimer(nullptr, 0, kLookMs, tick);
   }
   void stop() {
     if (timer_) KillTimer(nullptr, timer_);
@@ -241,35 +247,33 @@ private:
     if (foreground) GetWindowThreadProcessId(foreground, &process);
     // Another program's window, or none, is the system's foreground: the display's focus is
     // where the user put it.
-    if (!foreground || process != GetCurrentProcessId()) return stop();
+    if (!foreground || process != GetCurrentProcessId()) return boxes_ > 0 ? void() : stop();
     // The display's focus goes to the shown window that owns the foreground window (a form, for
     // its message box): the system hands the keys to the window it has made active whichever of
     // this process's windows the display gives them to, while a box holding the display's focus
     // would hand it, as it goes, to the display's root, where a window manager takes it for
-    // itself before the form is given it back. The display is looked at until it has kept the
-    // focus there a while: the system's driver may give it to the box again as it hears the box
-    // shown.
+    // itself before the form is given it back. While a box of the system's is up the display is
+    // looked at all along: the system's driver may give the box the focus again at any moment.
     HWND target = foreground;
     for (HWND owner = GetWindow(target, GW_OWNER); owner && IsWindowVisible(owner); owner = GetWindow(owner, GW_OWNER))
       target = owner;
     const uint64_t window = xWindowOf(target);
     if (window && reader_->KeyboardFocus() == window) {
-      // Settled once the display has kept it there for a few looks.
-      if (++settledLooks_ >= kSettledLooks) return stop();
+      if (++settledLooks_ >= kSettledLooks && boxes_ == 0) return stop();
     } else {
       settledLooks_ = 0;
       if (window) reader_->FocusWindow(window);
     }
-    if (GetTickCount() - armedAt_ > kLookForMs) stop();
+    if (boxes_ == 0 && GetTickCount() - armedAt_ > kLookForMs) stop();
   }
 
   static inline DisplayFocusKeeper* keeper_ = nullptr;
   std::unique_ptr<native::XStackingReader> reader_;
-  HHOOK hook_ = nullptr;
-  HHOOK hideHook_ = nullptr;
   UINT_PTR timer_ = 0;
+  HHOOK hideHook_ = nullptr;
   DWORD armedAt_ = 0;
   int settledLooks_ = 0;
+  int boxes_ = 0;
 };
 
 UnitPtr<DisplayFocusKeeper> focusKeeper;
@@ -283,5 +287,21 @@ void KeepOnThisThread() {
 }
 
 void End() { focusKeeper.reset(); }
+
+void Activated() {
+  if (focusKeeper) focusKeeper->Arm();
+}
+
+void Hiding(HWND Window) {
+  if (focusKeeper) focusKeeper->HandOver(Window);
+}
+
+TBoxShown::TBoxShown() {
+  if (focusKeeper) focusKeeper->BoxShown(true);
+}
+
+TBoxShown::~TBoxShown() {
+  if (focusKeeper) focusKeeper->BoxShown(false);
+}
 
 }  // namespace displayfocus

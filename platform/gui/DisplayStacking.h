@@ -115,15 +115,28 @@ private:
 // reckons from the display's events, which runs a little ahead of the display's clock: the
 // display ignores such a request, and the keys go to whatever window the pointer is in or, under
 // a window manager, to the manager's own window, while the program shows a control focused.
-// The keeper hears every activation and focus change of the windows of the thread that made it
-// and then looks at the display until the display has kept the focus where it belongs for a
-// while: while a window of this process is the system's foreground window, the focus belongs on
-// that window's topmost shown owner (the window itself when it has none), given as soon as the
-// display shows it.
+// The keeper is told each activation of a form of the thread that made it, and each message box
+// of the system's that thread shows, and then looks at the display until the display has kept
+// the focus where it belongs for a while (all along while a box is up): while a window of this
+// process is the system's foreground window, the focus belongs on that window's topmost shown
+// owner (the window itself when it has none), given as soon as the display shows it.
 namespace displayfocus {
 // Makes the keeper for the calling thread once (the first thread that asks); a thread whose
 // windows are to take the keys asks before it makes its first window.
 void KeepOnThisThread();
 // Ends the keeper (on the thread that made it).
 void End();
+// A form of the keeper's thread has become active.
+void Activated();
+// Window, a top-level window of the keeper's thread, is about to hide: where it holds the
+// display's focus, the focus goes to its shown owner first.
+void Hiding(HWND Window);
+// While it lives, a message box of the system's is up on the keeper's thread.
+class TBoxShown {
+public:
+  TBoxShown();
+  ~TBoxShown();
+  TBoxShown(const TBoxShown&) = delete;
+  TBoxShown& operator=(const TBoxShown&) = delete;
+};
 }  // namespace displayfocus

@@ -1373,6 +1373,12 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 }
 
 void TCustomForm::WndProc(TMessage& Message) {
+  // The display's keyboard focus follows the form that becomes active, and leaves a form that
+  // hides for the form that owns it.
+  if (Message.Msg == WM_ACTIVATE && LOWORD(Message.WParam) != WA_INACTIVE) displayfocus::Activated();
+  if (Message.Msg == WM_WINDOWPOSCHANGING &&
+      (reinterpret_cast<const WINDOWPOS*>(Message.LParam)->flags & SWP_HIDEWINDOW) && HandleAllocated())
+    displayfocus::Hiding(Handle());
   if (Message.Msg == WM_SETFOCUS && !ComponentState().Contains(csDesigning)) {
     // The form's own window passes the focus on to the active control.
     HWND focus = nullptr;
@@ -2549,7 +2555,11 @@ Integer TApplication::MessageBox(const std::string& Text, const char* Caption, I
   if (messageBoxHook()) return messageBoxHook()(Text, caption, Flags);
   HWND active = ActiveFormHandle();
   TTaskWindowList windows = DisableTaskWindows(nullptr);
-  Integer result = ::MessageBoxA(active, Text.c_str(), caption.c_str(), static_cast<UINT>(Flags));
+  Integer result = 0;
+  {
+    displayfocus::TBoxShown shown;
+    result = ::MessageBoxA(active, Text.c_str(), caption.c_str(), static_cast<UINT>(Flags));
+  }
   EnableTaskWindows(windows);
   if (active && IsWindow(active)) SetActiveWindow(active);
   return result;
