@@ -197,14 +197,20 @@ public:
   }
   // A window about to hide that holds the display's focus hands it to its shown owner first:
   // hidden with it, the focus would go to the display's root, where a window manager takes it,
-  // and the keys typed meanwhile would be lost.
+  // and the keys typed meanwhile would be lost. The owner holding it is focused again too: the
+  // driver may have asked the display to focus the hiding window in a request it has not sent
+  // yet (a dialog's end focuses the dialog itself before it hides it), and that request carries
+  // the time of the key that closed it, which the display ignores once it has been focused at
+  // its own time since.
   void HandOver(HWND Hiding) {
     if (!reader_->Connected()) return;
     const uint64_t window = xWindowOf(Hiding);
-    if (!window || reader_->KeyboardFocus() != window) return;
     HWND owner = GetWindow(Hiding, GW_OWNER);
     while (owner && !IsWindowVisible(owner)) owner = GetWindow(owner, GW_OWNER);
-    if (owner) reader_->FocusWindow(xWindowOf(owner));
+    const uint64_t ownerWindow = owner ? xWindowOf(owner) : 0;
+    const uint64_t focus = reader_->KeyboardFocus();
+    if (!window || !ownerWindow || (focus != window && focus != ownerWindow)) return;
+    reader_->FocusWindow(ownerWindow);
   }
   // While a box of the system's is up, its hide is heard through a hook of the thread's calls
   // (the box's window is not this program's own), kept only for that time: every message the
