@@ -606,6 +606,9 @@ void TdxBarManager::OwnerFormMessage(UINT Message, WPARAM WParam, LPARAM LParam)
     case WM_ACTIVATE: {
       bool active = LOWORD(WParam) != WA_INACTIVE;
       HWND other = reinterpret_cast<HWND>(LParam);
+      // A window the form owns (its message box, a popup) is heard as the form; as it closes it
+      // gives the activation back to the form, which is not the form going inactive.
+      if (!active && other == form->WindowHandle()) return;
       if (!active && other)
         for (Integer i = 0; i < FBars->Count(); ++i) {
           TdxBarControl* window = FBars->Items(i)->Control();

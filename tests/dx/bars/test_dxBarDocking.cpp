@@ -3,6 +3,7 @@
 // site and the floating state, the floating window's edge sizing, caption, close button
 // and double click, floating bars following their form, and the pixels of the sites and
 // the floating caption in the Standard and Enhanced looks.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -1652,15 +1653,81 @@ struct BoxRun {
     const std::function<void(HWND)>* run = pending;
     pending = nullptr;
     (*run)(box);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    if (!closedByUser) {
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    // The box's own loop reads the user's keys; a box they never reach is closed after a while.
+    lastBox = box;
+    fallback = SetTimer(nullptr, 0, kHangMs, giveUp);
   }
+  static void CALLBACK giveUp(HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    fallback = 0;
+    closedByTest = true;
+    PostMessageA(lastBox, WM_COMMAND, IDOK, 0);
+  }
+  static inline bool closedByUser = false;
+  static inline bool closedByTest = false;
+  static inline HWND lastBox = nullptr;
+  static inline UINT_PTR fallback = 0;
 };
 void whileMessageBox(HWND Owner, const std::function<void(HWND Box)>& Shown) {
   BoxRun::pending = &Shown;
   BoxRun::owner = Owner;
+  BoxRun::closedByUser = false;
   SetTimer(nullptr, 0, 10, BoxRun::tick);
   MessageBoxA(Owner, "Aviso sobre a barra", "Aviso", MB_OK);
 }
+// A message box Owner owns, once up, answered with Return on the display's keyboard as a user
+// answers it; whether the key closed it.
+bool answerMessageBoxWithReturn(HWND Owner) {
+  bool typed = false;
+  const std::function<void(HWND)> answer = [&](HWND) {
+    pumpUntilIdle();
+    typed = xserver::typeText("\r");
+  };
+  BoxRun::pending = &answer;
+  BoxRun::owner = Owner;
+  BoxRun::closedByUser = true;
+  BoxRun::closedByTest = false;
+  SetTimer(nullptr, 0, 10, BoxRun::tick);
+  MessageBoxA(Owner, "Aviso sobre a barra", "Aviso", MB_OK);
+  if (BoxRun::fallback) KillTimer(nullptr, BoxRun::fallback);
+  BoxRun::fallback = 0;
+  BoxRun::closedByUser = false;
+  return typed && !BoxRun::closedByTest;
+}
+
+// The hides of Windows the system is asked for on this thread while it lives.
+class HideCounter {
+public:
+  explicit HideCounter(std::vector<HWND> Windows) {
+    watched = std::move(Windows);
+    hides = 0;
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, heard, nullptr, GetCurrentThreadId());
+  }
+  ~HideCounter() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+  }
+  HideCounter(const HideCounter&) = delete;
+  HideCounter& operator=(const HideCounter&) = delete;
+  bool Hooked() const { return hook_ != nullptr; }
+  int Hides() const { return hides; }
+
+private:
+  static LRESULT CALLBACK heard(int Code, WPARAM W, LPARAM L) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(L);
+    if (Code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING &&
+        (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW) &&
+        std::find(watched.begin(), watched.end(), call->hwnd) != watched.end())
+      ++hides;
+    return CallNextHookEx(nullptr, Code, W, L);
+  }
+  static inline std::vector<HWND> watched;
+  static inline int hides = 0;
+  HHOOK hook_ = nullptr;
+};
 
 // A message box the form owns shown over a bar: the system and the display alike put it above
 // the bar, and the box answers at the bar's place. With the bars kept shown while the form is
@@ -1705,6 +1772,43 @@ TEST(FloatingBarsBandTest, AWindowShownLaterOverTheBarCoversIt) {
       other.reset();
       showAndActivate(bars.form.get());
       ASSERT_TRUE(pumpUntil([&] { return bars.Settled(); }));
+    }
+  }
+}
+
+// A message box the form owns, closed from the keyboard as a user closes it, leaves the form's
+// floating bars on the screen all along, the system's and the display's alike: the form taking
+// the activation back from its own box is not the program going inactive. With no window
+// manager and under metacity, a few rounds each.
+TEST(FloatingBarsBandTest, ABoxTheFormOwnsClosesWithNoBlinkOfTheBars) {
+  BarsForm bars(2);
+  ASSERT_TRUE(bars.Read());
+  for (const char* program : {"", "metacity"}) {
+    SCOPED_TRACE(*program ? program : "no window manager");
+    std::unique_ptr<xserver::WindowManager> desktop;
+    if (*program) {
+      desktop = std::make_unique<xserver::WindowManager>(program);
+      ASSERT_TRUE(desktop->Started()) << program << " is installed (tools/setup.sh installs it)";
+      // A bound for a manager that never comes up, not a wait for it.
+      ASSERT_TRUE(desktop->WaitUntilManaging()) << program << " manages the display";
+    }
+    showAndActivate(bars.form.get());
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }));
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      RECT b;
+      ASSERT_TRUE(GetWindowRect(bars.Window(0), &b));
+      xserver::ShowWatch watch(xWindowOf(bars.Window(0)), xWindowOf(bars.Form()),
+                               {b.left, b.top, b.right - b.left, b.bottom - b.top});
+      ASSERT_TRUE(watch.Connected());
+      HideCounter hides({bars.Window(0), bars.Window(1)});
+      ASSERT_TRUE(hides.Hooked());
+      EXPECT_TRUE(answerMessageBoxWithReturn(bars.Form())) << "Return closed the box";
+      ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }));
+      watch.Stop();
+      EXPECT_EQ(hides.Hides(), 0) << "bars were hidden as the box closed";
+      EXPECT_EQ(watch.UpperMissing(), 0) << "samples found the form without its bar; of " << watch.Samples()
+                                         << " samples:\n" << watch.States();
     }
   }
 }
