@@ -1672,31 +1672,33 @@ struct BoxRun {
   static inline HWND lastBox = nullptr;
   static inline UINT_PTR fallback = 0;
 };
-void whileMessageBox(HWND Owner, const std::function<void(HWND Box)>& Shown) {
+// Shows a message box Owner owns and runs Shown with it once it is up; then the test closes it,
+// or, when UserCloses, the box's own loop reads the keys Shown typed. Whether the test had to
+// close a box the user was to close.
+bool runMessageBox(HWND Owner, const std::function<void(HWND Box)>& Shown, bool UserCloses) {
   BoxRun::pending = &Shown;
   BoxRun::owner = Owner;
-  BoxRun::closedByUser = false;
-  SetTimer(nullptr, 0, 10, BoxRun::tick);
-  MessageBoxA(Owner, "Aviso sobre a barra", "Aviso", MB_OK);
-}
-// A message box Owner owns, once up, answered with Return on the display's keyboard as a user
-// answers it; whether the key closed it.
-bool answerMessageBoxWithReturn(HWND Owner) {
-  bool typed = false;
-  const std::function<void(HWND)> answer = [&](HWND) {
-    pumpUntilIdle();
-    typed = xserver::typeText("\r");
-  };
-  BoxRun::pending = &answer;
-  BoxRun::owner = Owner;
-  BoxRun::closedByUser = true;
+  BoxRun::closedByUser = UserCloses;
   BoxRun::closedByTest = false;
   SetTimer(nullptr, 0, 10, BoxRun::tick);
   MessageBoxA(Owner, "Aviso sobre a barra", "Aviso", MB_OK);
   if (BoxRun::fallback) KillTimer(nullptr, BoxRun::fallback);
   BoxRun::fallback = 0;
-  BoxRun::closedByUser = false;
-  return typed && !BoxRun::closedByTest;
+  return UserCloses && BoxRun::closedByTest;
+}
+void whileMessageBox(HWND Owner, const std::function<void(HWND Box)>& Shown) { runMessageBox(Owner, Shown, false); }
+// A message box Owner owns, once up, answered with Return on the display's keyboard as a user
+// answers it; whether the key closed it.
+bool answerMessageBoxWithReturn(HWND Owner) {
+  bool typed = false;
+  const bool leftOpen = runMessageBox(
+      Owner,
+      [&](HWND) {
+        pumpUntilIdle();
+        typed = xserver::typeText("\r");
+      },
+      true);
+  return typed && !leftOpen;
 }
 
 // The hides of Windows the system is asked for on this thread while it lives.
