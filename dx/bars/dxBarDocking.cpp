@@ -521,6 +521,26 @@ std::vector<HWND> TdxBarManager::floatingBarWindowsBottomUp() const {
   return bottomUp;
 }
 
+void TdxBarManager::KeepFloatingBarsOverFormInSystemOrder() {
+  std::vector<HWND> bars = shownFloatingBarWindows();
+  if (bars.empty()) return;
+  HWND form = FOwnerForm->WindowHandle();
+  // Looked for from the form up: the bars usually lie just above it.
+  size_t above = 0;
+  for (HWND w = GetWindow(form, GW_HWNDPREV); w && above < bars.size(); w = GetWindow(w, GW_HWNDPREV))
+    if (std::find(bars.begin(), bars.end(), w) != bars.end()) ++above;
+  if (above == bars.size()) return;
+  // The bars under the form, the highest first: each goes in just above the form, so the
+  // next goes under it and they keep their order among themselves.
+  std::vector<HWND> under;
+  for (HWND w = GetWindow(form, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+    if (std::find(bars.begin(), bars.end(), w) != bars.end()) under.push_back(w);
+  for (HWND bar : under) {
+    HWND over = GetWindow(form, GW_HWNDPREV);
+    SetWindowPos(bar, over ? over : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
 void TdxBarManager::DisplayRestacked(DisplayStackingWatch& Display) {
   keepBarsAboveOnDisplay();
   for (HWND bar : shownFloatingBarWindows())

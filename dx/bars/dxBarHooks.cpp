@@ -585,6 +585,14 @@ public:
     if (Message.Msg == WM_ACTIVATE || Message.Msg == WM_ACTIVATEAPP) followActivation(Window, Message);
     updateCallWndProcHook();
   }
+  // What the system did while the queue was read sent no message: the driver may have put a
+  // form above its bars in the system's order as it handled the display's notice that part of
+  // the form must be drawn again (every part of it, under a compositing window manager).
+  void ApplicationIdle() override {
+    std::vector<TdxBarManager*> managers = state().managers;
+    for (TdxBarManager* manager : managers)
+      if (isLiveManager(manager)) manager->KeepFloatingBarsOverFormInSystemOrder();
+  }
 };
 
 // Every manager hears of the display's new stacking (a manager may go meanwhile).

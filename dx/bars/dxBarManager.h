@@ -420,6 +420,10 @@ public:
   // The keyboard is about to go into the form: the bars' raise that follows it reaches the
   // display together with the raise the system's driver makes of the form.
   void PrepareFloatingBarsRaise();
+  // A shown floating bar that the system's order holds under the form (the display still
+  // shows it above: the system's driver moved the form alone) goes back just above the form,
+  // so that the system finds the bar where the display shows it; nothing else moves.
+  void KeepFloatingBarsOverFormInSystemOrder();
   // The display has mapped or restacked a window: when it shows a floating bar under the
   // form (it raised the form by itself), the bars are put back above the form.
   void DisplayRestacked(DisplayStackingWatch& Display);

@@ -121,6 +121,10 @@ void RemoveWindowMessageObserver(TWindowMessageObserver* Observer) {
   else observers.erase(it);
 }
 
+void NotifyApplicationIdle() {
+  notifyObservers([](TWindowMessageObserver* Observer) { Observer->ApplicationIdle(); });
+}
+
 LRESULT DispatchQueuedMessage(const MSG& Msg) {
   ScopedRestore<const MSG*> guard(queuedMessage);
   queuedMessage = &Msg;

@@ -1312,12 +1312,17 @@ public:
   // Posted: the message came from the thread's queue through the application's message
   // loop (DispatchQueuedMessage) rather than being sent.
   virtual void WindowMessage(HWND Window, const TMessage& Message, bool Posted) = 0;
+  // The application's loop found the queue empty: the system has done the work that came
+  // with reading it (the display's events among it), and no message came of that work.
+  virtual void ApplicationIdle() {}
 };
 // An observer hears the messages from its registration to its removal: one registered while
 // a message is heard hears from the next message on, one removed hears nothing more (not
 // even the message being heard, when its turn had not come), so it may be freed at once.
 void AddWindowMessageObserver(TWindowMessageObserver* Observer);
 void RemoveWindowMessageObserver(TWindowMessageObserver* Observer);
+// Tells the observers the application is idle (the application's idle work calls it).
+void NotifyApplicationIdle();
 // DispatchMessage for a message taken from the queue: the observers hear it as posted.
 LRESULT DispatchQueuedMessage(const MSG& Msg);
 // The innermost control at screen point Pos: a windowed control under the point or one of

@@ -2338,6 +2338,7 @@ void TApplication::DoApplicationIdle() { idleWork(); }
 
 // The idle work; true when OnIdle left Done set (the loop may wait for a message).
 bool TApplication::idleWork() {
+  NotifyApplicationIdle();
   TControl* control = DoMouseIdle();
   if (showHint_ && !mouseControl_) CancelHint();
   SetHint(GetLongHint(hintOf(control)));

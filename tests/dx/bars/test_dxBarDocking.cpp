@@ -1249,11 +1249,14 @@ TEST_F(FloatingBarShowTest, TheDisplayShowsTheBarAboveItsFormFromTheFirstMomentO
 }
 
 // With a window manager running on the display, as on a user's desktop, rounds of hiding and
-// showing the form show the bar above it from the first moment each time. The manager may take
-// the keyboard from the form at a moment of its own after a round (it does not manage the
-// program's windows), so the bar stays shown while the form is inactive.
-TEST_F(FloatingBarShowTest, UnderAWindowManagerHideAndShowRoundsKeepTheBarAbove) {
+// showing the form show the bar above it from the first moment each time, and after each restore
+// from minimized the bar is above the form both as the display stacks them and where the system
+// sends a click. The manager may take the keyboard from the form at a moment of its own after a
+// round (it does not manage the program's windows), so the bar stays shown while the form is
+// inactive.
+TEST_F(FloatingBarShowTest, UnderAWindowManagerHideShowAndRestoreRoundsKeepTheBarAbove) {
   manager->SetHideFloatingBarsWhenInactive(false);
+  HWND f = form->Handle();
   for (const char* program : {"openbox", "metacity"}) {
     SCOPED_TRACE(program);
     xserver::WindowManager desktop(program);
@@ -1264,6 +1267,17 @@ TEST_F(FloatingBarShowTest, UnderAWindowManagerHideAndShowRoundsKeepTheBarAbove)
     for (int round = 1; round <= 4; ++round)
       expectBarAboveFromTheFirstMoment({"hidden and shown again, a round of four", [&] { hide(); },
                                         plain([&] { showAndActivate(form.get()); })});
+    // Restored with the pointer away from the bar: where a click goes (the system's order) is
+    // the bar as soon as the display shows it there, not only once the pointer rests on it.
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE("minimized and restored, a round of three");
+      minimize();
+      SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 3, GetSystemMetrics(SM_CYSCREEN) - 3);
+      SendMessageA(f, WM_SYSCOMMAND, SC_RESTORE, 0);
+      ASSERT_TRUE(pumpUntil([&] { return !IsIconic(f) && IsWindowVisible(f) && IsWindowVisible(window()); }));
+      EXPECT_TRUE(windowOnTop(window()));
+      EXPECT_TRUE(xStackedAbove(window(), f));
+    }
   }
 }
 
@@ -1860,6 +1874,9 @@ void expectEveryBarAboveThroughout(BarsForm& Bars, const BarsShowingWay& Way) {
       return true;
     })) << "the watches sampled the shown form";
     stopWatches();
+    // Where the system sends a click agrees with the display for every bar, not only for the
+    // one the pointer rests on.
+    for (size_t i = 0; i < count; ++i) EXPECT_TRUE(windowOnTop(Bars.Window(i))) << Bars.bars[i]->Caption();
     for (size_t i = 0; i < count; ++i) {
       const Integer before = counters[i]->clicks;
       clickOnDisplay(targets[i]);
