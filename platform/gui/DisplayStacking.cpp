@@ -4,6 +4,7 @@
 
 #include "platform/native/XStacking.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Scoped.h"
 #include "platform/rtl/UnitPtr.h"
 
 namespace {
@@ -190,7 +191,8 @@ public:
 
   void Arm() {
     if (!reader_->Connected()) return;
-    armedAt_ = GetTickCount();
+    // The activation the keeper gives back itself does not lengthen its watch.
+    if (!reclaiming_) armedAt_ = GetTickCount();
     settledLooks_ = 0;
     keeper_ = this;
     if (!timer_) timer_ = SetTimer(nullptr, 0, kLookMs, tick);
@@ -211,6 +213,20 @@ public:
     const uint64_t focus = reader_->KeyboardFocus();
     if (!window || !ownerWindow || (focus != window && focus != ownerWindow)) return;
     reader_->FocusWindow(ownerWindow);
+  }
+  // Window, a top-level window of the keeper's thread, has become active.
+  void Activated(HWND Window) {
+    lastActive_ = Window;
+    Arm();
+  }
+  // A window of the keeper's thread has lost the activation. The keeper, at rest once the focus
+  // had settled, looks again for the rest of its watch: the system may have taken the activation
+  // to the desktop for a focus change no program chose (see reclaim).
+  void Deactivated() {
+    if (!reader_->Connected() || GetTickCount() - armedAt_ > kLookForMs) return;
+    settledLooks_ = 0;
+    keeper_ = this;
+    if (!timer_) timer_ = SetTimer(nullptr, 0, kLookMs, tick);
   }
   // While a box of the system's is up, its hide is heard through a hook of the thread's calls
   // (the box's window is not this program's own), kept only for that time: every message the
@@ -251,9 +267,12 @@ private:
     HWND foreground = GetForegroundWindow();
     DWORD process = 0;
     if (foreground) GetWindowThreadProcessId(foreground, &process);
-    // Another program's window, or none, is the system's foreground: the display's focus is
-    // where the user put it.
-    if (!foreground || process != GetCurrentProcessId()) return boxes_ > 0 ? void() : stop();
+    if (!foreground || process != GetCurrentProcessId()) {
+      if (reclaim(foreground)) return;
+      // Another program's window is the system's foreground: the display's focus is where the
+      // user put it.
+      return boxes_ > 0 ? void() : stop();
+    }
     // The display's focus goes to the shown window that owns the foreground window (a form, for
     // its message box): the system hands the keys to the window it has made active whichever of
     // this process's windows the display gives them to, while a box holding the display's focus
@@ -268,12 +287,43 @@ private:
       if (++settledLooks_ >= kSettledLooks && boxes_ == 0) return stop();
     } else {
       settledLooks_ = 0;
-      if (window) reader_->FocusWindow(window);
+      // The focus a user gave another program's window is left there: the system hears of it
+      // in a moment and makes that program's window its foreground.
+      if (window && !reader_->KeyboardFocusWithAnotherProgram()) reader_->FocusWindow(window);
     }
     if (boxes_ == 0 && GetTickCount() - armedAt_ > kLookForMs) stop();
   }
 
+  // The system makes the desktop its foreground whenever the display's focus leaves this
+  // program's windows for a window that is not its own, without asking why. A focus request of
+  // the driver's own that the display carries out late (for a box that has closed meanwhile,
+  // whose window the display still has), or a window manager's taking of the focus as it starts
+  // or as a window it watched goes, leaves the focus on no program's window at all: the program
+  // then shows no active window, and the keys go nowhere until a click. Within the watch that
+  // followed the last activation, the window that was active gets the activation and the focus
+  // back, unless the focus lies in another program's window (a user's click there) or that window
+  // can no longer take it (hidden, minimised, disabled). Whether it did.
+  bool reclaim(HWND Foreground) {
+    if (Foreground && Foreground != GetDesktopWindow()) return false;
+    if (GetTickCount() - armedAt_ > kLookForMs) return false;
+    HWND window = lastActive_;
+    if (!window || !IsWindow(window) || !IsWindowVisible(window) || IsIconic(window) || !IsWindowEnabled(window))
+      return false;
+    DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (thread != GetCurrentThreadId() || reader_->KeyboardFocusWithAnotherProgram()) return false;
+    {
+      ScopedRestore<bool> restore(reclaiming_);
+      reclaiming_ = true;
+      SetForegroundWindow(window);
+    }
+    settledLooks_ = 0;
+    if (const uint64_t x = xWindowOf(window)) reader_->FocusWindow(x);
+    return true;
+  }
+
   static inline DisplayFocusKeeper* keeper_ = nullptr;
+  HWND lastActive_ = nullptr;
+  bool reclaiming_ = false;
   std::unique_ptr<native::XStackingReader> reader_;
   UINT_PTR timer_ = 0;
   HHOOK hideHook_ = nullptr;
@@ -294,8 +344,12 @@ void KeepOnThisThread() {
 
 void End() { focusKeeper.reset(); }
 
-void Activated() {
-  if (focusKeeper) focusKeeper->Arm();
+void Activated(HWND Window) {
+  if (focusKeeper) focusKeeper->Activated(Window);
+}
+
+void Deactivated() {
+  if (focusKeeper) focusKeeper->Deactivated();
 }
 
 void Hiding(HWND Window) {

@@ -119,15 +119,20 @@ private:
 // of the system's that thread shows, and then looks at the display until the display has kept
 // the focus where it belongs for a while (all along while a box is up): while a window of this
 // process is the system's foreground window, the focus belongs on that window's topmost shown
-// owner (the window itself when it has none), given as soon as the display shows it.
+// owner (the window itself when it has none), given as soon as the display shows it, unless a
+// user has given it to another program's window. When the system, told the focus has gone to no
+// program's window, makes the desktop its foreground within that watch, the form that was active
+// gets the activation back.
 namespace displayfocus {
 // Makes the keeper for the calling thread once (the first thread that asks); a thread whose
 // windows are to take the keys asks before it makes its first window.
 void KeepOnThisThread();
 // Ends the keeper (on the thread that made it).
 void End();
-// A form of the keeper's thread has become active.
-void Activated();
+// Window, a form of the keeper's thread, has become active.
+void Activated(HWND Window);
+// A form of the keeper's thread has lost the activation.
+void Deactivated();
 // Window, a top-level window of the keeper's thread, is about to hide: where it holds the
 // display's focus, the focus goes to its shown owner first.
 void Hiding(HWND Window);

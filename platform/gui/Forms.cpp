@@ -1375,7 +1375,12 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 void TCustomForm::WndProc(TMessage& Message) {
   // The display's keyboard focus follows the form that becomes active, and leaves a form that
   // hides for the form that owns it.
-  if (Message.Msg == WM_ACTIVATE && LOWORD(Message.WParam) != WA_INACTIVE) displayfocus::Activated();
+  if (Message.Msg == WM_ACTIVATE) {
+    if (LOWORD(Message.WParam) != WA_INACTIVE)
+      displayfocus::Activated(Handle());
+    else
+      displayfocus::Deactivated();
+  }
   if (Message.Msg == WM_WINDOWPOSCHANGING &&
       (reinterpret_cast<const WINDOWPOS*>(Message.LParam)->flags & SWP_HIDEWINDOW) && HandleAllocated())
     displayfocus::Hiding(Handle());

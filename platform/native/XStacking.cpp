@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <algorithm>
@@ -70,6 +71,8 @@ bool siblingsOf(xcb_connection_t* C, xcb_window_t Child, std::vector<xcb_window_
 struct XStackingReader::Connection {
   xcb_connection_t* connection = nullptr;
   int screen = 0;
+  // The names of the properties that tell whose a window is, asked once.
+  xcb_atom_t clientState = XCB_ATOM_NONE, processId = XCB_ATOM_NONE;
 };
 
 namespace {
@@ -155,6 +158,47 @@ uint64_t XStackingReader::KeyboardFocus() {
   if (!c) return 0;
   Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   return focus ? focus->focus : 0;
+}
+
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* C, const char* Name) {
+  Reply<xcb_intern_atom_reply_t> atom(
+      xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr));
+  return atom ? atom->atom : XCB_ATOM_NONE;
+}
+
+// Window's property Name as a run of 32-bit values (empty when it has none or is gone).
+std::vector<uint32_t> cardinals(xcb_connection_t* C, xcb_window_t Window, xcb_atom_t Name) {
+  if (Name == XCB_ATOM_NONE) return {};
+  xcb_generic_error_t* error = nullptr;
+  Reply<xcb_get_property_reply_t> value(
+      xcb_get_property_reply(C, xcb_get_property(C, 0, Window, Name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4), &error));
+  Reply<xcb_generic_error_t> dropped(error);
+  if (!value || value->format != 32) return {};
+  const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(value.get()));
+  return std::vector<uint32_t>(data, data + xcb_get_property_value_length(value.get()) / 4);
+}
+
+}  // namespace
+
+bool XStackingReader::KeyboardFocusWithAnotherProgram() {
+  xcb_connection_t* c = connection_->connection;
+  if (!c) return false;
+  if (connection_->clientState == XCB_ATOM_NONE) connection_->clientState = atomNamed(c, "WM_STATE");
+  if (connection_->processId == XCB_ATOM_NONE) connection_->processId = atomNamed(c, "_NET_WM_PID");
+  const xcb_atom_t state = connection_->clientState, pid = connection_->processId;
+  // From the focus window up to the root: a program names itself on its top-level windows, the
+  // manager marks its clients' own windows, and a program may focus a window inside those.
+  for (xcb_window_t window = static_cast<xcb_window_t>(KeyboardFocus()); window > 1;) {
+    const std::vector<uint32_t> owner = cardinals(c, window, pid);
+    if (!owner.empty()) return owner[0] != static_cast<uint32_t>(getpid());
+    if (!cardinals(c, window, state).empty()) return true;
+    Reply<xcb_query_tree_reply_t> tree = treeOf(c, window);
+    if (!tree || tree->root == window) return false;
+    window = tree->parent;
+  }
+  return false;
 }
 
 bool XStackingReader::FocusWindow(uint64_t Window) {

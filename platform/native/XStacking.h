@@ -50,6 +50,12 @@ public:
   // The X window that holds the display's keyboard focus: 0 for none, 1 for whatever window the
   // pointer is in.
   uint64_t KeyboardFocus();
+  // Whether the display's keyboard focus lies in a window of another program: one that names
+  // another process as its own (_NET_WM_PID), or one a window manager has marked as its client's
+  // (WM_STATE) that names none. There a user puts the keys by a click or the manager's keys. The
+  // focus left on no window, on the root, on the manager's own window or on a window of this
+  // process is no program's choice.
+  bool KeyboardFocusWithAnotherProgram();
   // Gives the X window Window the display's keyboard focus, at the display's own time, where the
   // display shows it; whether it did (false for a window not shown or gone).
   bool FocusWindow(uint64_t Window);

@@ -1561,8 +1561,14 @@ public:
       if (Window(i) && IsWindowVisible(Window(i))) return false;
     return true;
   }
-  // Shown, not minimized, its bars shown, the messages of the show handled.
-  bool Settled() { return IsWindowVisible(Form()) && !IsIconic(Form()) && BarsShown() && pumpUntilIdle(); }
+  // Shown, not minimized, its bars shown, the messages of the show handled, and the X server
+  // showing every bar above the form.
+  bool Settled() {
+    if (!IsWindowVisible(Form()) || IsIconic(Form()) || !BarsShown() || !pumpUntilIdle()) return false;
+    for (size_t i = 0; i < bars.size(); ++i)
+      if (!xStackedAbove(Window(i), Form())) return false;
+    return true;
+  }
   void Hide() {
     form->Hide();
     if (IsWindowVisible(Form())) ShowWindow(Form(), SW_HIDE);
@@ -1695,7 +1701,8 @@ bool runMessageBox(HWND Owner, const std::function<void(HWND Box)>& Shown, bool 
   BoxRun::closedByUser = UserCloses;
   BoxRun::closedByTest = false;
   SetTimer(nullptr, 0, 10, BoxRun::tick);
-  MessageBoxA(Owner, "Aviso sobre a barra", "Aviso", MB_OK);
+  // The program's own box, as the form's code shows one: Owner is the active form.
+  Application->MessageBox("Aviso sobre a barra", "Aviso", MB_OK);
   if (BoxRun::fallback) KillTimer(nullptr, BoxRun::fallback);
   BoxRun::fallback = 0;
   return UserCloses && BoxRun::closedByTest;
@@ -1707,7 +1714,13 @@ bool answerMessageBoxWithReturn(HWND Owner) {
   bool typed = false;
   const bool leftOpen = runMessageBox(
       Owner,
-      [&](HWND) {
+      [&](HWND Box) {
+        // The keys go where the display's focus is: a user types once the program has it (a
+        // window manager started a moment ago may still take it for itself).
+        pumpUntil([&] {
+          const unsigned long focus = xserver::inputFocus();
+          return focus && (focus == xWindowOf(Box) || focus == xWindowOf(Owner));
+        });
         pumpUntilIdle();
         typed = xserver::typeText("\r");
       },

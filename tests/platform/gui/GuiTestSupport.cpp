@@ -629,6 +629,10 @@ bool screenShowsWindow(HWND Window, const TRect& Area) {
   };
   const int upper = place(Upper), lower = place(Lower);
   if (upper < 0 || lower < 0) return ::testing::AssertionFailure() << "a window has no place on the X server";
+  for (HWND window : {Upper, Lower})
+    if (!xserver::isViewable(reinterpret_cast<unsigned long>(GetPropA(window, "__wine_x11_whole_window"))))
+      return ::testing::AssertionFailure() << "the X server does not show " << (window == Upper ? "the upper" : "the lower")
+                                           << " window";
   if (upper < lower)
     return ::testing::AssertionFailure() << "the X server stacks it below (" << upper << " under " << lower << ")";
   return ::testing::AssertionSuccess();

@@ -8,6 +8,10 @@
 #include "GuiTestSupport.h"
 #include "TestFramework.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/native/XForeignClient.h"
+#include "platform/gui/native/XServerInput.h"
+#include "platform/gui/native/XWindowManager.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Scoped.h"
 
@@ -234,6 +238,67 @@ TEST_F(FormsTest, ShowingAndHidingFireOnShowOnActivateAndOnHide) {
   EXPECT_EQ(events->seen[1], "Activate");
   EXPECT_EQ(events->seen.back(), "Hide");
   EXPECT_FALSE(IsWindowVisible(form->Handle()));
+}
+
+// The display's focus taken to no program's window (a window manager as it starts, or as a
+// window it watched goes; the system's own late request for a window that has gone) leaves the
+// active form without the keyboard: the system makes the desktop its foreground. The form gets
+// the activation and the focus back, and the letters a user types then reach its focused edit.
+// The focus another program's window takes stays there. With no window manager and under one.
+TEST_F(FormsTest, TheFocusTakenToNoProgramsWindowComesBackToTheActiveForm) {
+  TForm* form = own(newForm());
+  form->SetBounds(120, 120, 360, 200);
+  TEdit* edit = New<TEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(20, 20, 200, 24);
+  auto xWindow = [](HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); };
+  // The pointer where a user left it, off the form.
+  ASSERT_TRUE(xserver::movePointer(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1));
+  auto activeWithTheKeys = [&] {
+    return GetActiveWindow() == form->Handle() && xserver::inputFocus() == xWindow(form->Handle());
+  };
+  for (const char* program : {"", "metacity"}) {
+    SCOPED_TRACE(*program ? program : "no window manager");
+    std::unique_ptr<xserver::WindowManager> desktop;
+    if (*program) {
+      desktop = std::make_unique<xserver::WindowManager>(program);
+      ASSERT_TRUE(desktop->Started()) << program << " is installed (tools/setup.sh installs it)";
+      ASSERT_TRUE(desktop->WaitUntilManaging()) << program << " manages the display";
+    }
+    const struct {
+      const char* what;
+      xserver::ForeignFocus way;
+    } takings[] = {{"focus on no window", xserver::ForeignFocus::NoWindow},
+                   {"focus on the pointer's window", xserver::ForeignFocus::PointersWindow},
+                   {"focus on the root window", xserver::ForeignFocus::RootWindow}};
+    for (const auto& taking : takings) {
+      SCOPED_TRACE(taking.what);
+      showAndActivate(form);
+      edit->SetFocus();
+      edit->SetText("");
+      ASSERT_TRUE(pumpUntil(activeWithTheKeys)) << "the form has the keys to begin with";
+      ASSERT_TRUE(xserver::focusFromAnotherClient(taking.way));
+      EXPECT_TRUE(pumpUntil(activeWithTheKeys))
+          << "the form is active again with the display's focus; the system's active window is "
+          << GetActiveWindow() << ", the foreground " << GetForegroundWindow() << ", the display's focus "
+          << xserver::inputFocus();
+      ASSERT_TRUE(xserver::typeText("abc"));
+      EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "abc"; }))
+          << "the letters typed reach the edit; it shows \"" << edit->Text() << "\"";
+    }
+    {
+      SCOPED_TRACE("another program's window takes the focus");
+      showAndActivate(form);
+      ASSERT_TRUE(pumpUntil(activeWithTheKeys));
+      xserver::ForeignWindow other(600, 500, 120, 80, 0x336699);
+      ASSERT_TRUE(xserver::focusFromAnotherClient(xserver::ForeignFocus::OwnWindow, other.Id()));
+      ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() != form->Handle(); }, 5000)) << "the system heard the change";
+      // Time for many of the focus keeper's looks; what must not happen has no moment to wait for.
+      pumpFor(600);
+      EXPECT_NE(GetActiveWindow(), form->Handle()) << "the form took the activation back";
+      EXPECT_EQ(xserver::inputFocus(), other.Id()) << "the form took the display's focus back";
+    }
+  }
 }
 
 TEST_F(FormsTest, CloseActionDecidesWhatHappensToTheForm) {

@@ -1,5 +1,6 @@
 #include "XForeignClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace xserver {
@@ -40,6 +41,27 @@ bool raiseFromAnotherClient(unsigned long Id, ForeignRaise Way) {
       XWindowChanges changes{};
       changes.stack_mode = Above;
       XConfigureWindow(d, Id, CWStackMode, &changes);
+      break;
+    }
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
+}
+
+bool focusFromAnotherClient(ForeignFocus Way, unsigned long Window) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  switch (Way) {
+    case ForeignFocus::NoWindow: XSetInputFocus(d, None, RevertToNone, CurrentTime); break;
+    case ForeignFocus::PointersWindow: XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime); break;
+    case ForeignFocus::RootWindow: XSetInputFocus(d, DefaultRootWindow(d), RevertToNone, CurrentTime); break;
+    case ForeignFocus::OwnWindow: {
+      // A process that is not this one: the first one, which is never a program's.
+      const unsigned long pid = 1;
+      XChangeProperty(d, Window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&pid), 1);
+      XSetInputFocus(d, Window, RevertToNone, CurrentTime);
       break;
     }
   }

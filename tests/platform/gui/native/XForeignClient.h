@@ -33,4 +33,16 @@ enum class ForeignRaise {
 // Raises the X window Id the way Way says; false when no X display could be opened.
 bool raiseFromAnotherClient(unsigned long Id, ForeignRaise Way);
 
+// Where another client puts the keyboard focus, as a window manager or a program does.
+enum class ForeignFocus {
+  NoWindow,        // on no window: the keys are dropped (a manager's focus left nowhere)
+  PointersWindow,  // on whatever window the pointer is in
+  RootWindow,      // on the root window
+  OwnWindow,       // on a window of that client's own, which names another process as its owner
+};
+// Gives the keyboard focus away the way Way says, at the server's time, from a connection of its
+// own; for OwnWindow, to Window (a ForeignWindow's Id), first named as another process's
+// (_NET_WM_PID). False when no X display could be opened.
+bool focusFromAnotherClient(ForeignFocus Way, unsigned long Window = 0);
+
 }  // namespace xserver

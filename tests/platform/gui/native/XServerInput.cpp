@@ -167,4 +167,22 @@ int stackingPlace(unsigned long Id) {
   return place;
 }
 
+bool isViewable(unsigned long Id) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(d, Id, &attributes) && attributes.map_state == IsViewable;
+}
+
+unsigned long inputFocus() {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return 0;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return focus;
+}
+
 }  // namespace xserver

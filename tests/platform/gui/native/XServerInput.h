@@ -43,4 +43,10 @@ unsigned long long pointerShape();
 // the window is gone or no X display can be opened.
 int stackingPlace(unsigned long Id);
 
+// Whether the server shows the X window Id: mapped, with every window it lies in.
+bool isViewable(unsigned long Id);
+
+// The X window that holds the keyboard focus: 0 for none, 1 for the window under the pointer.
+unsigned long inputFocus();
+
 }  // namespace xserver
