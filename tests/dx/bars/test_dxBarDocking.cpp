@@ -1566,7 +1566,7 @@ public:
   bool Settled() {
     if (!IsWindowVisible(Form()) || IsIconic(Form()) || !BarsShown() || !pumpUntilIdle()) return false;
     for (size_t i = 0; i < bars.size(); ++i)
-      if (!xStackedAbove(Window(i), Form())) return false;
+      if (bars[i]->DockingStyle() == dsNone && !xStackedAbove(Window(i), Form())) return false;
     return true;
   }
   void Hide() {
@@ -1838,6 +1838,45 @@ TEST(FloatingBarsBandTest, ABoxTheFormOwnsClosesWithNoBlinkOfTheBars) {
       EXPECT_EQ(hides.Hides(), 0) << "bars were hidden as the box closed";
       EXPECT_EQ(watch.UpperMissing(), 0) << "samples found the form without its bar; of " << watch.Samples()
                                          << " samples:\n" << watch.States();
+    }
+  }
+}
+
+// A bar dragged off its site by the mouse to float beside the form's other floating bars leaves
+// every floating bar above the form, where the system sends a click as on the screen and in the
+// X server's order, with the pointer gone from the bars. With no window manager and under
+// metacity.
+TEST(FloatingBarsBandTest, ABarDraggedOffItsSiteLeavesEveryFloatingBarAboveTheForm) {
+  for (const char* program : {"", "metacity"}) {
+    SCOPED_TRACE(*program ? program : "no window manager");
+    std::unique_ptr<xserver::WindowManager> desktop;
+    if (*program) {
+      desktop = std::make_unique<xserver::WindowManager>(program);
+      ASSERT_TRUE(desktop->Started()) << program << " is installed (tools/setup.sh installs it)";
+      ASSERT_TRUE(desktop->WaitUntilManaging()) << program << " manages the display";
+    }
+    BarsForm bars(3);
+    ASSERT_TRUE(bars.Read());
+    TdxBar* dragged = bars.bars[2];
+    dragged->SetDockingStyle(dsTop);
+    showAndActivate(bars.form.get());
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }));
+    ASSERT_FALSE(bars.Window(2) && GetPropA(bars.Window(2), "__wine_x11_whole_window")) << "the bar is docked";
+    RECT site;
+    ASSERT_TRUE(GetWindowRect(bars.Window(2), &site));
+    const TPoint grip{site.left + 4, (site.top + site.bottom) / 2};
+    // A free place on the form, below its edit and left of the other bars.
+    const TPoint drop = bars.form->ClientToScreen(TPoint{80, 210});
+    dragWithOwnInput(grip, drop);
+    ASSERT_TRUE(pumpUntil([&] { return dragged->DockingStyle() == dsNone && bars.Settled(); }))
+        << "the bar floats where it was dropped; its docking style is " << static_cast<int>(dragged->DockingStyle())
+        << ", the grip taken at " << grip.x << "," << grip.y << " of a site " << site.left << "," << site.top << "-"
+        << site.right << "," << site.bottom;
+    ASSERT_TRUE(xserver::movePointer(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1));
+    for (size_t i = 0; i < bars.bars.size(); ++i) {
+      SCOPED_TRACE(bars.bars[i]->Caption());
+      EXPECT_TRUE(windowOnTop(bars.Window(i)));
+      EXPECT_TRUE(xStackedAbove(bars.Window(i), bars.Form()));
     }
   }
 }
