@@ -1815,12 +1815,7 @@ TEST(FloatingBarsBandTest, ABoxTheFormOwnsClosesWithNoBlinkOfTheBars) {
   for (const char* program : {"", "metacity"}) {
     SCOPED_TRACE(*program ? program : "no window manager");
     std::unique_ptr<xserver::WindowManager> desktop;
-    if (*program) {
-      desktop = std::make_unique<xserver::WindowManager>(program);
-      ASSERT_TRUE(desktop->Started()) << program << " is installed (tools/setup.sh installs it)";
-      // A bound for a manager that never comes up, not a wait for it.
-      ASSERT_TRUE(desktop->WaitUntilManaging()) << program << " manages the display";
-    }
+    ASSERT_NO_FATAL_FAILURE(startWindowManager(program, desktop));
     showAndActivate(bars.form.get());
     ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }));
     for (int round = 1; round <= 3; ++round) {
@@ -1850,11 +1845,7 @@ TEST(FloatingBarsBandTest, ABarDraggedOffItsSiteLeavesEveryFloatingBarAboveTheFo
   for (const char* program : {"", "metacity"}) {
     SCOPED_TRACE(*program ? program : "no window manager");
     std::unique_ptr<xserver::WindowManager> desktop;
-    if (*program) {
-      desktop = std::make_unique<xserver::WindowManager>(program);
-      ASSERT_TRUE(desktop->Started()) << program << " is installed (tools/setup.sh installs it)";
-      ASSERT_TRUE(desktop->WaitUntilManaging()) << program << " manages the display";
-    }
+    ASSERT_NO_FATAL_FAILURE(startWindowManager(program, desktop));
     BarsForm bars(3);
     ASSERT_TRUE(bars.Read());
     TdxBar* dragged = bars.bars[2];

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "native/XServerInput.h"
+#include "native/XWindowManager.h"
 #include "platform/gui/GraphicsSystemColors.h"
 #include "platform/gui/Themes.h"
 
@@ -521,6 +522,14 @@ void showAndActivate(TCustomForm* Form) {
         return false;
       });
   pumpFor(30);
+}
+
+void startWindowManager(const char* Program, std::unique_ptr<xserver::WindowManager>& Manager) {
+  if (!*Program) return;
+  Manager = std::make_unique<xserver::WindowManager>(Program);
+  ASSERT_TRUE(Manager->Started()) << Program << " is installed (tools/setup.sh installs it)";
+  // A bound for a manager that never comes up, not a wait for it.
+  ASSERT_TRUE(Manager->WaitUntilManaging()) << Program << " manages the display";
 }
 
 NativeMenuWatch::NativeMenuWatch() {

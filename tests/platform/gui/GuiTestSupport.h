@@ -6,12 +6,17 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "TestFramework.h"
 #include "platform/gui/Forms.h"
+
+namespace xserver {
+class WindowManager;
+}
 
 namespace guitest {
 
@@ -186,6 +191,10 @@ private:
 
 // Shows Form, brings it to the front and waits until it is active.
 void showAndActivate(TCustomForm* Form);
+// Starts the window manager Program on the test's display, into Manager, and returns once it
+// manages the display; nothing for "" (no window manager). Fails the test when the manager is
+// not installed or ends without managing.
+void startWindowManager(const char* Program, std::unique_ptr<xserver::WindowManager>& Manager);
 
 // While it lives, watches for the system's own popup menus of this thread (an edit's Undo,
 // Cut, Paste ... menu) from a thread timer, which their modal loop still serves: counts each

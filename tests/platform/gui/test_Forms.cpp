@@ -260,11 +260,7 @@ TEST_F(FormsTest, TheFocusTakenToNoProgramsWindowComesBackToTheActiveForm) {
   for (const char* program : {"", "metacity"}) {
     SCOPED_TRACE(*program ? program : "no window manager");
     std::unique_ptr<xserver::WindowManager> desktop;
-    if (*program) {
-      desktop = std::make_unique<xserver::WindowManager>(program);
-      ASSERT_TRUE(desktop->Started()) << program << " is installed (tools/setup.sh installs it)";
-      ASSERT_TRUE(desktop->WaitUntilManaging()) << program << " manages the display";
-    }
+    ASSERT_NO_FATAL_FAILURE(startWindowManager(program, desktop));
     const struct {
       const char* what;
       xserver::ForeignFocus way;
