@@ -681,19 +681,32 @@ void MemoTextView::wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts)
     long guess = static_cast<long>(static_cast<float>(rowLength) / ratio);
     if (guess >= rowLength) guess = rowLength - 1;
     const auto first = static_cast<long>(start);
+    long tried = whole;  // the width of the last row tried that did not fit (else of the rest)
     do {
       long at = first + guess;
       if (at > 0) --at;
       while (at > first && !breaks[static_cast<size_t>(at)]) --at;
       rowLength = at > first ? at - first : 0;
       guess = rowLength - 1;
-    } while (rowLength > 0 && runWidth(start, start + static_cast<size_t>(rowLength)) > width);
+      if (rowLength > 0) tried = runWidth(start, start + static_cast<size_t>(rowLength));
+    } while (rowLength > 0 && tried > width);
     if (rowLength == 0) {
-      // No break fits: the row ends one character before the last whose advance, measured along
-      // the rest of the line, ends within the width, and holds one character at least.
-      long x = 0, fitting = static_cast<long>(blanksBeforeTab(s, start, length) - start);
-      bool afterTab = false;
-      for (size_t i = start + static_cast<size_t>(fitting); i + 1 < length; ++i) {
+      // No break fits: the system takes characters off the end of the rest of the line, each
+      // one's advance off the width it measured last, until that width is within the row's; the
+      // row ends one character before the last taken off, and holds one character at least.
+      // When no row was tried, the width measured last is the whole rest's, and the row ends one
+      // character before the last that ends within the width. When a row was tried (one ending
+      // after a run of tabs whose last stop lies past the width), the characters may reach as
+      // far past the width as the whole rest is wider than that row, and the row may hold tabs
+      // that reach past the width, as the system's does. Where the row's last character but
+      // blanks would start past the width, the row holds what fits instead, so that each row
+      // can be read.
+      const long reach = width + whole - tried;
+      const auto skip = static_cast<long>(blanksBeforeTab(s, start, length) - start);
+      long x = 0, fitting = skip, reaching = skip, inkStart = 0;
+      bool fits = true, past = false, afterTab = false;
+      for (size_t i = start + static_cast<size_t>(skip); i + 1 < length; ++i) {
+        const long from = x;
         if (s[i] == '\t') {
           x = (x / tabWidth_ + 1) * tabWidth_;
           afterTab = true;
@@ -701,10 +714,16 @@ void MemoTextView::wrapLineAsEdit(size_t Line, std::vector<uint32_t>& RowStarts)
           afterTab = false;
           x += sums[i + 1] - sums[i];
         }
-        if (x > width) break;
-        fitting = static_cast<long>(i + 1 - start);
+        fits = fits && x <= width;
+        if (fits) fitting = static_cast<long>(i + 1 - start);
+        if (x > reach) break;
+        // The row would end before i; inkStart is where its last character but blanks starts.
+        reaching = static_cast<long>(i + 1 - start);
+        past = inkStart >= width;
+        if (past && !fits) break;
+        if (s[i] != ' ') inkStart = from;
       }
-      rowLength = std::max<long>(fitting - 1, 1);
+      rowLength = std::max<long>((past ? fitting : reaching) - 1, 1);
     }
     start += static_cast<size_t>(rowLength);
     // A row reaches the line's end only when the line's last character did not fit the width

@@ -2,6 +2,7 @@
 // messages answer as a memo over the edit control does, and a user reads, scrolls, selects,
 // copies and edits its text with real keys, the wheel, the bars and the mouse.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -864,4 +865,75 @@ TEST_F(MemoTextViewTest, CtrlEndScrollsSidewaysAsTheEditControlDoes) {
       EXPECT_EQ(seen[1], seen[0]) << "a last line of " << length << (fromFarRight ? ", from the first line's end" : "");
     }
   }
+}
+
+namespace {
+
+// Whether a row of the memo's has a character after its first, but the blanks and the line
+// break that end it, start at or past the right edge of the memo's text area.
+bool aRowEndsPastTheTextArea(TMemo* Memo) {
+  RECT area{};
+  send(Memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  const std::vector<LRESULT> rows = rowStarts(Memo->Handle());
+  const std::string text = Memo->Text();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    auto last = static_cast<size_t>(r + 1 < rows.size() ? rows[r + 1] : static_cast<LRESULT>(text.size()));
+    while (last > static_cast<size_t>(rows[r]) && std::strchr(" \r\n", text[last - 1])) --last;
+    if (last > static_cast<size_t>(rows[r]) + 1 &&
+        static_cast<short>(LOWORD(send(Memo, EM_POSFROMCHAR, last - 1))) >= area.right)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Wrapped lines holding runs of tabs among words, blanks and breaks, at every width from 20 to
+// 140 pixels: the memo drawing its own lines starts each row where the system's edit control
+// beside it does. When no break lets a row fit, the system measures what fits from the end of
+// the line back, against the width of the last row it tried; a row it tried that ended in a
+// run of tabs reaching past the width so leaves the characters after it more room, and the
+// row it makes may hold tabs that reach past the width ("\t\tcoluna" at a width of 78 is a
+// row of its two tabs, then the word). Where the system lets a row's last character but blanks
+// start past the text area, where no one could read it, the memo's rows all fit instead.
+TEST_F(MemoTextViewTest, AWrappedMemoBreaksRowsHoldingRunsOfTabsWhereTheEditControlDoes) {
+  TForm* form = own(newForm(700, 300));
+  TMemo* edit = newMemo(form, false, 10);
+  TMemo* own = newMemo(form, true, 350);
+  for (TMemo* memo : {edit, own}) {
+    memo->SetScrollBars(ssNone);
+    memo->SetWordWrap(true);
+  }
+  showAndActivate(form);
+  const std::vector<std::string> texts = {
+      "\t\tcoluna",
+      "\t\t\t\t\tcoluna\t",
+      "\t\t\t\t\t\t\t\t\t\txRendaRenda",
+      "Estrato:\t\tvalorx\t",
+      "ab\t\t\t\t\tWRenda",
+      "WWWW\t\t\t\t\tEstrato:",
+      "    \t\t    \tiiii",
+      "     \t\t\t\tab Estrato:",
+      "x12.5\t  \t\t\t\t\tWEstrato:coluna\r\n\t\t\t\t\t\t\t",
+      "W\r\n\r\n\t\tW  Estrato: ",
+      "iiiicoluna\r\nEstrato:iiii\t\t\t\t\t\tcoluna\t",
+      "\t\t\t\t\t\r\nWWWW\t\t\t\t\t\r\n12.5\t\t\t\t\tcoluna",
+  };
+  std::vector<int> compared(texts.size());
+  for (Integer width = 20; width <= 140; ++width) {
+    for (TMemo* memo : {edit, own}) memo->SetWidth(width + memo->Width() - memo->ClientWidth());
+    ASSERT_EQ(edit->ClientWidth(), width);
+    for (size_t t = 0; t < texts.size(); ++t) {
+      SCOPED_TRACE(::testing::PrintToString(texts[t]) + " at width " + std::to_string(width));
+      for (TMemo* memo : {edit, own}) memo->SetText(texts[t]);
+      if (aRowEndsPastTheTextArea(edit)) {
+        EXPECT_FALSE(aRowEndsPastTheTextArea(own)) << listed(rowStarts(own->Handle()));
+        continue;
+      }
+      ++compared[t];
+      EXPECT_EQ(listed(rowStarts(own->Handle())), listed(rowStarts(edit->Handle())));
+    }
+  }
+  for (size_t t = 0; t < texts.size(); ++t)
+    EXPECT_GT(compared[t], 0) << ::testing::PrintToString(texts[t]) << " was compared at no width";
 }
