@@ -223,6 +223,12 @@ public:
   // had settled, looks again for the rest of its watch: the system may have taken the activation
   // to the desktop for a focus change no program chose (see reclaim).
   void Deactivated() {
+    // Lost to another program's window: the activation is that program's, whatever becomes of
+    // it later (its own window may lose the display's focus to nobody in turn).
+    HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    if (foreground) GetWindowThreadProcessId(foreground, &process);
+    if (foreground && foreground != GetDesktopWindow() && process != GetCurrentProcessId()) lastActive_ = nullptr;
     if (!reader_->Connected() || GetTickCount() - armedAt_ > kLookForMs) return;
     settledLooks_ = 0;
     keeper_ = this;
