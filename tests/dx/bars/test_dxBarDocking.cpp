@@ -1119,7 +1119,6 @@ TEST_F(StoredFloatingBarTest, TheBarIsAboveItsFormOnTheDisplayFromTheMomentTheFo
 }
 
 // The display's id of a top-level window.
-unsigned long xWindowOf(HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); }
 
 // One way of bringing the stored form on the screen, from where Prepare left it (hidden,
 // minimized): Show brings it, then runs Shown while it is up and returns once that is done.
@@ -1852,7 +1851,7 @@ TEST(FloatingBarsBandTest, ABarDraggedOffItsSiteLeavesEveryFloatingBarAboveTheFo
     dragged->SetDockingStyle(dsTop);
     showAndActivate(bars.form.get());
     ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }));
-    ASSERT_FALSE(bars.Window(2) && GetPropA(bars.Window(2), "__wine_x11_whole_window")) << "the bar is docked";
+    ASSERT_FALSE(bars.Window(2) && xWindowOf(bars.Window(2))) << "the bar is docked";
     RECT site;
     ASSERT_TRUE(GetWindowRect(bars.Window(2), &site));
     const TPoint grip{site.left + 4, (site.top + site.bottom) / 2};

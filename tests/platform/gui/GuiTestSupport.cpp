@@ -630,16 +630,18 @@ bool screenShowsWindow(HWND Window, const TRect& Area) {
   return ::testing::AssertionSuccess();
 }
 
+unsigned long xWindowOf(HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); }
+
 ::testing::AssertionResult xStackedAbove(HWND Upper, HWND Lower) {
   // The system's X window of a top-level window, as its driver records it.
   auto place = [](HWND Window) {
-    auto id = reinterpret_cast<unsigned long>(GetPropA(Window, "__wine_x11_whole_window"));
+    const unsigned long id = xWindowOf(Window);
     return id ? xserver::stackingPlace(id) : -1;
   };
   const int upper = place(Upper), lower = place(Lower);
   if (upper < 0 || lower < 0) return ::testing::AssertionFailure() << "a window has no place on the X server";
   for (HWND window : {Upper, Lower})
-    if (!xserver::isViewable(reinterpret_cast<unsigned long>(GetPropA(window, "__wine_x11_whole_window"))))
+    if (!xserver::isViewable(xWindowOf(window)))
       return ::testing::AssertionFailure() << "the X server does not show " << (window == Upper ? "the upper" : "the lower")
                                            << " window";
   if (upper < lower)

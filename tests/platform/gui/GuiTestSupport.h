@@ -239,6 +239,9 @@ bool screenShowsWindow(HWND Window, const TRect& Area);
 // rectangle, as the system sees it (WindowFromPoint, where a click goes) and as the screen
 // shows it; once the messages waiting have been handled and the screen has caught up.
 ::testing::AssertionResult windowOnTop(HWND Window);
+// The X window the system's driver shows Window (a top-level window) as; 0 for a child window
+// or one not shown yet.
+unsigned long xWindowOf(HWND Window);
 // Whether the X server stacks Upper (a top-level window) above Lower, as the display shows
 // them, whatever the system's own order says.
 ::testing::AssertionResult xStackedAbove(HWND Upper, HWND Lower);

@@ -251,11 +251,10 @@ TEST_F(FormsTest, TheFocusTakenToNoProgramsWindowComesBackToTheActiveForm) {
   TEdit* edit = New<TEdit>(form);
   edit->SetParent(form);
   edit->SetBounds(20, 20, 200, 24);
-  auto xWindow = [](HWND Window) { return reinterpret_cast<uintptr_t>(GetPropA(Window, "__wine_x11_whole_window")); };
   // The pointer where a user left it, off the form.
   ASSERT_TRUE(xserver::movePointer(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1));
   auto activeWithTheKeys = [&] {
-    return GetActiveWindow() == form->Handle() && xserver::inputFocus() == xWindow(form->Handle());
+    return GetActiveWindow() == form->Handle() && xserver::inputFocus() == xWindowOf(form->Handle());
   };
   for (const char* program : {"", "metacity"}) {
     SCOPED_TRACE(*program ? program : "no window manager");
@@ -288,11 +287,14 @@ TEST_F(FormsTest, TheFocusTakenToNoProgramsWindowComesBackToTheActiveForm) {
       ASSERT_TRUE(pumpUntil(activeWithTheKeys));
       xserver::ForeignWindow other(600, 500, 120, 80, 0x336699);
       ASSERT_TRUE(xserver::focusFromAnotherClient(xserver::ForeignFocus::OwnWindow, other.Id()));
-      ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() != form->Handle(); }, 5000)) << "the system heard the change";
-      // Time for many of the focus keeper's looks; what must not happen has no moment to wait for.
-      pumpFor(600);
-      EXPECT_NE(GetActiveWindow(), form->Handle()) << "the form took the activation back";
-      EXPECT_EQ(xserver::inputFocus(), other.Id()) << "the form took the display's focus back";
+      ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() != form->Handle(); })) << "the system heard the change";
+      // The focus keeper looks on a timer of this thread that falls due many times over before
+      // this one: by the time this one runs out, however late a busy machine runs the thread,
+      // the keeper has looked since the system heard the change.
+      EXPECT_FALSE(pumpUntilBeforeTimer(
+          [&] { return GetActiveWindow() == form->Handle() || xserver::inputFocus() != other.Id(); }, 300))
+          << "the form took the activation or the display's focus back: the system's active window is "
+          << GetActiveWindow() << ", the display's focus " << xserver::inputFocus();
     }
   }
 }
