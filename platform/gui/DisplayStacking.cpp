@@ -217,6 +217,7 @@ public:
   // Window, a top-level window of the keeper's thread, has become active.
   void Activated(HWND Window) {
     lastActive_ = Window;
+    if (reader_->Connected()) bringUpAsShown(Window);
     Arm();
   }
   // A window of the keeper's thread has lost the activation. The keeper, at rest once the focus
@@ -288,6 +289,8 @@ private:
     HWND target = foreground;
     for (HWND owner = GetWindow(target, GW_OWNER); owner && IsWindowVisible(owner); owner = GetWindow(owner, GW_OWNER))
       target = owner;
+    // A window manager may raise the form a moment after it activated it.
+    bringUpAsShown(target);
     const uint64_t window = xWindowOf(target);
     if (window && reader_->KeyboardFocus() == window) {
       if (++settledLooks_ >= kSettledLooks && boxes_ == 0) return stop();
@@ -298,6 +301,32 @@ private:
       if (window && !reader_->KeyboardFocusWithAnotherProgram()) reader_->FocusWindow(window);
     }
     if (boxes_ == 0 && GetTickCount() - armedAt_ > kLookForMs) stop();
+  }
+
+  // A window manager that activates a form (a click on the title bar it drew) raises it on the
+  // display itself, and the system's driver makes the form active without moving it in the
+  // system's order: the system then keeps a window the screen shows under the form above it,
+  // and answers that window wherever they overlap (where a click goes, what lies under the
+  // mouse). The form activated comes first in the system's order as well when the screen shows
+  // it above a window the system puts over it; the windows it owns and the topmost ones stay
+  // above it.
+  void bringUpAsShown(HWND Window) {
+    const uint64_t own = xWindowOf(Window);
+    if (!own || !IsWindowVisible(Window) || IsIconic(Window)) return;
+    auto ownedByWindow = [Window](HWND Other) {
+      for (HWND owner = GetWindow(Other, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+        if (owner == Window) return true;
+      return false;
+    };
+    for (HWND above = GetWindow(Window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+      if (!IsWindowVisible(above) || (GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST) || ownedByWindow(above))
+        continue;
+      const uint64_t other = xWindowOf(above);
+      if (other && reader_->CompareOnScreen(own, other) == native::XStackingReader::Order::FirstOnTop) {
+        SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+      }
+    }
   }
 
   // The system makes the desktop its foreground whenever the display's focus leaves this

@@ -234,6 +234,13 @@ inline TDesktopState CheckDesktop(long Seconds, std::string& Why) {
   // other windows: a desktop without it was made by another process, without a display.
   HWND desktop = GetDesktopWindow();
   if (!desktop || !GetPropA(desktop, kDisplayDeviceProperty)) {
+    // A desktop process ended between making the desktop window and naming the display leaves a
+    // window with no thread, which no later desktop process makes again: the desktop had no
+    // display because its maker is gone.
+    if (desktop && !GetWindowThreadProcessId(desktop, nullptr)) {
+      Why = "o processo da área de trabalho do Wine terminou enquanto a fazia";
+      return dsNoAnswer;
+    }
     Why = "a área de trabalho do Wine não tem tela";
     return dsNoDisplay;
   }

@@ -118,6 +118,40 @@ XStackingReader::Order XStackingReader::Compare(uint64_t First, uint64_t Second)
   return first > second ? Order::FirstOnTop : Order::SecondOnTop;
 }
 
+namespace {
+
+// The child of the root window that holds Window (the window itself, or the frame a window
+// manager put around it); none when Window is gone.
+xcb_window_t topOf(xcb_connection_t* C, xcb_window_t Window, xcb_window_t& Root) {
+  for (int depth = 0; depth < 16; ++depth) {
+    Reply<xcb_query_tree_reply_t> tree = treeOf(C, Window);
+    if (!tree) return XCB_WINDOW_NONE;
+    Root = tree->root;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return Window;
+    Window = tree->parent;
+  }
+  return XCB_WINDOW_NONE;
+}
+
+}  // namespace
+
+XStackingReader::Order XStackingReader::CompareOnScreen(uint64_t First, uint64_t Second) {
+  xcb_connection_t* c = connection_->connection;
+  if (!c || !First || !Second) return Order::Unknown;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  const xcb_window_t first = topOf(c, static_cast<xcb_window_t>(First), root);
+  const xcb_window_t second = topOf(c, static_cast<xcb_window_t>(Second), root);
+  if (first == XCB_WINDOW_NONE || second == XCB_WINDOW_NONE || first == second) return Order::Unknown;
+  Reply<xcb_query_tree_reply_t> tops = treeOf(c, root);
+  if (!tops) return Order::Unknown;
+  const xcb_window_t* children = xcb_query_tree_children(tops.get());
+  const xcb_window_t* end = children + xcb_query_tree_children_length(tops.get());
+  const xcb_window_t* firstAt = std::find(children, end, first);
+  const xcb_window_t* secondAt = std::find(children, end, second);
+  if (firstAt == end || secondAt == end) return Order::Unknown;
+  return firstAt > secondAt ? Order::FirstOnTop : Order::SecondOnTop;
+}
+
 bool XStackingReader::WaitUntilShown(uint64_t Window, int ManagedTimeoutMs) {
   xcb_connection_t* c = connection_->connection;
   if (!c || !Window) return false;

@@ -99,12 +99,13 @@ while :; do
   }
   # The stopper asks the display whether the desktop is made; the program asks the server. A
   # desktop process stopped after it made its windows on the server, their X windows still in its
-  # unsent requests, looks unmade to the display, and its kill is the end of a desktop already
-  # made, which only a new server mends: that run proves nothing of a first desktop process killed
-  # before it made the desktop, and is made again.
+  # unsent requests, or after it made the desktop window there and before it named the display,
+  # looks unmade to the display, and its kill is the end of a desktop already begun, which only a
+  # new server mends: that run proves nothing of a first desktop process killed before it made
+  # the desktop, and is made again.
   if [ "${LATE_DESKTOP_MODE:-}" = killed-first ] && [ -n "$shown" ] && [ $attempt -lt 3 ] &&
-     grep -q '^wine-run: o processo da .* terminou depois de faz' "$work/run.out"; then
-    echo "late-desktop: run $attempt killed the desktop process after it had made the desktop on the server; made again"
+     grep -q '^wine-run: o processo da .* terminou \(depois de faz\|enquanto a faz\)' "$work/run.out"; then
+    echo "late-desktop: run $attempt killed the desktop process after it had begun the desktop on the server; made again"
     cleanup
     run_pid=""; stopper_pid=""
     continue

@@ -1487,7 +1487,8 @@ TEST_F(FloatingBarForeignRaiseTest, UnderAWindowManagerAnotherProgramBringingThe
 // under the other, each with a button of its own.
 class BarsForm {
 public:
-  explicit BarsForm(int Count) {
+  // Spacing: how far each bar lies below the one before.
+  explicit BarsForm(int Count, int Spacing = 56) {
     std::string text =
         "object Form1: TForm\n"
         "  Left = 80\n"
@@ -1507,7 +1508,7 @@ public:
       text += std::string("\n      item\n") +  //
               "        Caption = 'Solta " + std::to_string(i + 1) + "'\n" +
               "        FloatLeft = " + std::to_string(240 + 20 * i) + "\n" +
-              "        FloatTop = " + std::to_string(120 + 56 * i) + "\n" +
+              "        FloatTop = " + std::to_string(120 + Spacing * i) + "\n" +
               "        FloatClientWidth = 120\n"
               "        FloatClientHeight = 24\n"
               "        ItemLinks = <\n"
@@ -1867,6 +1868,90 @@ TEST(FloatingBarsBandTest, ABarDraggedOffItsSiteLeavesEveryFloatingBarAboveTheFo
       SCOPED_TRACE(bars.bars[i]->Caption());
       EXPECT_TRUE(windowOnTop(bars.Window(i)));
       EXPECT_TRUE(xStackedAbove(bars.Window(i), bars.Form()));
+    }
+  }
+}
+
+// Where a user clicks the form's caption: the window manager's title bar where one framed it,
+// else the system's caption, some way in from its left end.
+TPoint captionPoint(HWND Form) {
+  int x = 0, y = 0;
+  if (xserver::titleBarPoint(xWindowOf(Form), x, y)) return TPoint{x, y};
+  RECT r;
+  GetWindowRect(Form, &r);
+  const Integer top = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  for (Integer left = r.left + 60; left < r.right; left += 10)
+    if (SendMessageA(Form, WM_NCHITTEST, 0, MAKELPARAM(left, top)) == HTCAPTION) return TPoint{left, top};
+  return TPoint{-1, -1};
+}
+
+// The form brought back over another form of the program by a click on its caption: every
+// floating bar is above it where a click goes as on the screen, with the bars hidden while the
+// form was inactive and with them left shown.
+TEST(FloatingBarsBandTest, AClickOnTheCaptionBringingTheFormBackLeavesEveryFloatingBarAboveIt) {
+  for (const char* program : {"", "metacity"}) {
+    SCOPED_TRACE(*program ? program : "no window manager");
+    std::unique_ptr<xserver::WindowManager> desktop;
+    ASSERT_NO_FATAL_FAILURE(startWindowManager(program, desktop));
+    for (bool hideWhenInactive : {true, false}) {
+      SCOPED_TRACE(hideWhenInactive ? "bars hidden while the form is inactive" : "bars kept shown");
+      // Apart, so that no bar's shadow falls on another whichever is above: each is looked at whole.
+      BarsForm bars(3, 76);
+      ASSERT_TRUE(bars.Read());
+      bars.manager->SetHideFloatingBarsWhenInactive(hideWhenInactive);
+      showAndActivate(bars.form.get());
+      ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }));
+      // Another form over the bars' places, the form's caption left clear.
+      RECT place{};
+      for (size_t i = 0; i < bars.bars.size(); ++i) {
+        RECT b;
+        ASSERT_TRUE(GetWindowRect(bars.Window(i), &b));
+        if (i == 0) place = b;
+        UnionRect(&place, &place, &b);
+      }
+      std::unique_ptr<TForm> cover(New<TForm>(nullptr));
+      cover->SetCaption("Outra janela");
+      cover->SetBounds(place.left - 20, place.top - 10, place.right - place.left + 60, place.bottom - place.top + 40);
+      showAndActivate(cover.get());
+      ASSERT_TRUE(pumpUntil([&] {
+        return GetActiveWindow() == cover->Handle() && pumpUntilIdle() && xStackedAbove(cover->Handle(), bars.Form());
+      }));
+      for (size_t i = 0; i < bars.bars.size() && !hideWhenInactive; ++i) {
+        RECT b, c, common;
+        GetWindowRect(bars.Window(i), &b);
+        GetWindowRect(cover->Handle(), &c);
+        ASSERT_TRUE(IntersectRect(&common, &b, &c)) << "the other form covers " << bars.bars[i]->Caption();
+        ASSERT_TRUE(xStackedAbove(cover->Handle(), bars.Window(i))) << bars.bars[i]->Caption();
+      }
+      const TPoint caption = captionPoint(bars.Form());
+      ASSERT_NE(caption.x, -1) << "the form has a caption to click";
+      ASSERT_EQ(WindowFromPoint(POINT{caption.x, caption.y}), bars.Form()) << "the caption is clear of the other form";
+      clickOnDisplay(caption);
+      ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == bars.Form() && bars.Settled(); }))
+          << "the form is active again, its bars shown above it";
+      ASSERT_TRUE(xserver::movePointer(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1));
+      ASSERT_TRUE(pumpUntil([&] { return bool(xStackedAbove(bars.Form(), cover->Handle())); }))
+          << "the display shows the form above the other form";
+      // Where the other form lies under the form, clear of the bars, the system finds the form.
+      RECT c, f;
+      GetWindowRect(cover->Handle(), &c);
+      GetWindowRect(bars.Form(), &f);
+      const POINT under{c.right - 8, c.bottom - 8};
+      ASSERT_TRUE(PtInRect(&f, under)) << "the other form lies under the form there";
+      for (size_t i = 0; i < bars.bars.size(); ++i) {
+        RECT b;
+        GetWindowRect(bars.Window(i), &b);
+        ASSERT_FALSE(PtInRect(&b, under)) << "the point lies clear of " << bars.bars[i]->Caption();
+      }
+      HWND found = nullptr;
+      EXPECT_TRUE(pumpUntil([&] { return (found = GetAncestor(WindowFromPoint(under), GA_ROOT)) == bars.Form(); }))
+          << "the system finds " << (found == cover->Handle() ? "the other form" : "another window") << " at ("
+          << under.x << "," << under.y << ") where the display shows the form";
+      for (size_t i = 0; i < bars.bars.size(); ++i) {
+        SCOPED_TRACE(bars.bars[i]->Caption());
+        EXPECT_TRUE(windowOnTop(bars.Window(i)));
+        EXPECT_TRUE(xStackedAbove(bars.Window(i), bars.Form()));
+      }
     }
   }
 }

@@ -186,3 +186,35 @@ unsigned long inputFocus() {
 }
 
 }  // namespace xserver
+
+namespace xserver {
+
+bool titleBarPoint(unsigned long Id, int& X, int& Y) {
+  std::lock_guard<std::mutex> guard(lock);
+  Display* d = connection();
+  if (!d) return false;
+  // The root's child that holds the window: the frame, where a window manager framed it.
+  Window top = Id;
+  for (int depth = 0; depth < 8; ++depth) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, top, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root || !parent) break;
+    top = parent;
+  }
+  if (top == Id) return false;
+  XWindowAttributes frame, window;
+  if (!XGetWindowAttributes(d, top, &frame) || !XGetWindowAttributes(d, Id, &window)) return false;
+  int wx = 0, wy = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(d, Id, DefaultRootWindow(d), 0, 0, &wx, &wy, &child)) return false;
+  const int frameTop = frame.y + frame.border_width;
+  if (wy - frameTop < 6) return false;
+  // Left of the middle, clear of the buttons a title bar has at either end.
+  X = wx + (window.width < 240 ? window.width / 2 : 80);
+  Y = (frameTop + wy) / 2;
+  return true;
+}
+
+}  // namespace xserver

@@ -49,4 +49,8 @@ bool isViewable(unsigned long Id);
 // The X window that holds the keyboard focus: 0 for none, 1 for the window under the pointer.
 unsigned long inputFocus();
 
+// A point of the title bar a window manager put above the X window Id, some way in from its left
+// end, in root coordinates; false where no frame has a title bar above it.
+bool titleBarPoint(unsigned long Id, int& X, int& Y);
+
 }  // namespace xserver
