@@ -1889,7 +1889,7 @@ TPoint captionPoint(HWND Form) {
 // floating bar is above it where a click goes as on the screen, with the bars hidden while the
 // form was inactive and with them left shown.
 TEST(FloatingBarsBandTest, AClickOnTheCaptionBringingTheFormBackLeavesEveryFloatingBarAboveIt) {
-  for (const char* program : {"", "metacity"}) {
+  for (const char* program : {"", "openbox", "metacity"}) {
     SCOPED_TRACE(*program ? program : "no window manager");
     std::unique_ptr<xserver::WindowManager> desktop;
     ASSERT_NO_FATAL_FAILURE(startWindowManager(program, desktop));
