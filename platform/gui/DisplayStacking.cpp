@@ -221,16 +221,23 @@ public:
     Arm();
   }
   // A window of the keeper's thread has lost the activation. The keeper, at rest once the focus
-  // had settled, looks again for the rest of its watch: the system may have taken the activation
-  // to the desktop for a focus change no program chose (see reclaim).
+  // had settled, looks again: the system may have taken the activation to the desktop for a
+  // focus change no program chose (see reclaim).
   void Deactivated() {
     // Lost to another program's window: the activation is that program's, whatever becomes of
     // it later (its own window may lose the display's focus to nobody in turn).
     HWND foreground = GetForegroundWindow();
     DWORD process = 0;
     if (foreground) GetWindowThreadProcessId(foreground, &process);
-    if (foreground && foreground != GetDesktopWindow() && process != GetCurrentProcessId()) lastActive_ = nullptr;
-    if (!reader_->Connected() || GetTickCount() - armedAt_ > kLookForMs) return;
+    const bool toNoProgram = !foreground || foreground == GetDesktopWindow();
+    if (!toNoProgram && process != GetCurrentProcessId()) lastActive_ = nullptr;
+    if (!reader_->Connected()) return;
+    // The focus may be taken to no program however long after the form became active (a window
+    // manager that starts, or whose window goes, while the user reads): such a loss starts a
+    // watch of its own. Not while the focus given back has not yet stayed: a window manager that
+    // takes it again at once would have the two trading it for good.
+    if (toNoProgram && !reclaiming_ && settledSinceReclaim_) armedAt_ = GetTickCount();
+    if (GetTickCount() - armedAt_ > kLookForMs) return;
     settledLooks_ = 0;
     keeper_ = this;
     if (!timer_) timer_ = SetTimer(nullptr, 0, kLookMs, tick);
@@ -293,7 +300,8 @@ private:
     bringUpAsShown(target);
     const uint64_t window = xWindowOf(target);
     if (window && reader_->KeyboardFocus() == window) {
-      if (++settledLooks_ >= kSettledLooks && boxes_ == 0) return stop();
+      if (++settledLooks_ >= kSettledLooks) settledSinceReclaim_ = true;
+      if (settledLooks_ >= kSettledLooks && boxes_ == 0) return stop();
     } else {
       settledLooks_ = 0;
       // The focus a user gave another program's window is left there: the system hears of it
@@ -335,7 +343,7 @@ private:
   // whose window the display still has), or a window manager's taking of the focus as it starts
   // or as a window it watched goes, leaves the focus on no program's window at all: the program
   // then shows no active window, and the keys go nowhere until a click. Within the watch that
-  // followed the last activation, the window that was active gets the activation and the focus
+  // followed the last activation or such a loss, the window that was active gets the activation and the focus
   // back, unless the focus lies in another program's window (a user's click there) or that window
   // can no longer take it (hidden, minimised, disabled). Whether it did.
   bool reclaim(HWND Foreground) {
@@ -352,6 +360,7 @@ private:
       SetForegroundWindow(window);
     }
     settledLooks_ = 0;
+    settledSinceReclaim_ = false;
     if (const uint64_t x = xWindowOf(window)) reader_->FocusWindow(x);
     return true;
   }
@@ -359,6 +368,8 @@ private:
   static inline DisplayFocusKeeper* keeper_ = nullptr;
   HWND lastActive_ = nullptr;
   bool reclaiming_ = false;
+  // Whether the display's focus has stayed with the form since the keeper last gave it back.
+  bool settledSinceReclaim_ = true;
   std::unique_ptr<native::XStackingReader> reader_;
   UINT_PTR timer_ = 0;
   HHOOK hideHook_ = nullptr;

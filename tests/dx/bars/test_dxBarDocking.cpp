@@ -1952,6 +1952,14 @@ TEST(FloatingBarsBandTest, AClickOnTheCaptionBringingTheFormBackLeavesEveryFloat
         EXPECT_TRUE(windowOnTop(bars.Window(i)));
         EXPECT_TRUE(xStackedAbove(bars.Window(i), bars.Form()));
       }
+      // The keys typed after the click reach the form's focused edit.
+      auto* edit = dynamic_cast<TEdit*>(bars.form->FindComponent("Texto"));
+      ASSERT_NE(edit, nullptr);
+      ASSERT_EQ(bars.form->ActiveControl(), edit);
+      ASSERT_TRUE(xserver::typeText("abc"));
+      EXPECT_TRUE(pumpUntil([&] { return edit->Text() == "abc"; }))
+          << "the letters typed reach the edit; it shows \"" << edit->Text() << "\", the display's focus "
+          << xserver::inputFocus();
     }
   }
 }

@@ -244,7 +244,8 @@ TEST_F(FormsTest, ShowingAndHidingFireOnShowOnActivateAndOnHide) {
 // window it watched goes; the system's own late request for a window that has gone) leaves the
 // active form without the keyboard: the system makes the desktop its foreground. The form gets
 // the activation and the focus back, and the letters a user types then reach its focused edit.
-// The focus another program's window takes stays there. With no window manager and under one.
+// The focus another program's window takes stays there. With no window manager and under one,
+// soon after the form became active and long after (a user who reads a while before typing).
 TEST_F(FormsTest, TheFocusTakenToNoProgramsWindowComesBackToTheActiveForm) {
   TForm* form = own(newForm());
   form->SetBounds(120, 120, 360, 200);
@@ -263,15 +264,21 @@ TEST_F(FormsTest, TheFocusTakenToNoProgramsWindowComesBackToTheActiveForm) {
     const struct {
       const char* what;
       xserver::ForeignFocus way;
-    } takings[] = {{"focus on no window", xserver::ForeignFocus::NoWindow},
-                   {"focus on the pointer's window", xserver::ForeignFocus::PointersWindow},
-                   {"focus on the root window", xserver::ForeignFocus::RootWindow}};
+      bool longAfter;
+    } takings[] = {{"focus on no window", xserver::ForeignFocus::NoWindow, false},
+                   {"focus on the pointer's window", xserver::ForeignFocus::PointersWindow, false},
+                   {"focus on the root window", xserver::ForeignFocus::RootWindow, false},
+                   {"focus on no window, long after", xserver::ForeignFocus::NoWindow, true}};
     for (const auto& taking : takings) {
       SCOPED_TRACE(taking.what);
+      // Each taking starts from an activation of the user's, not from the one the form got back.
+      form->Hide();
       showAndActivate(form);
       edit->SetFocus();
       edit->SetText("");
       ASSERT_TRUE(pumpUntil(activeWithTheKeys)) << "the form has the keys to begin with";
+      // The time a user spends reading; nothing is waited for.
+      if (taking.longAfter) pumpFor(12000);
       ASSERT_TRUE(xserver::focusFromAnotherClient(taking.way));
       EXPECT_TRUE(pumpUntil(activeWithTheKeys))
           << "the form is active again with the display's focus; the system's active window is "
