@@ -217,7 +217,6 @@ public:
   // Window, a top-level window of the keeper's thread, has become active.
   void Activated(HWND Window) {
     lastActive_ = Window;
-    if (reader_->Connected()) bringUpAsShown(Window);
     Arm();
   }
   // A window of the keeper's thread has lost the activation. The keeper, at rest once the focus
@@ -326,15 +325,12 @@ private:
         if (owner == Window) return true;
       return false;
     };
-    for (HWND above = GetWindow(Window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
-      if (!IsWindowVisible(above) || (GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST) || ownedByWindow(above))
-        continue;
-      const uint64_t other = xWindowOf(above);
-      if (other && reader_->CompareOnScreen(own, other) == native::XStackingReader::Order::FirstOnTop) {
-        SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        return;
-      }
-    }
+    std::vector<uint64_t> above;
+    for (HWND other = GetWindow(Window, GW_HWNDPREV); other; other = GetWindow(other, GW_HWNDPREV))
+      if (IsWindowVisible(other) && !(GetWindowLongA(other, GWL_EXSTYLE) & WS_EX_TOPMOST) && !ownedByWindow(other))
+        if (const uint64_t id = xWindowOf(other)) above.push_back(id);
+    if (reader_->ShownAboveAny(own, above))
+      SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
   // The system makes the desktop its foreground whenever the display's focus leaves this

@@ -135,21 +135,25 @@ xcb_window_t topOf(xcb_connection_t* C, xcb_window_t Window, xcb_window_t& Root)
 
 }  // namespace
 
-XStackingReader::Order XStackingReader::CompareOnScreen(uint64_t First, uint64_t Second) {
+bool XStackingReader::ShownAboveAny(uint64_t Window, const std::vector<uint64_t>& Others) {
   xcb_connection_t* c = connection_->connection;
-  if (!c || !First || !Second) return Order::Unknown;
+  if (!c || !Window || Others.empty()) return false;
   xcb_window_t root = XCB_WINDOW_NONE;
-  const xcb_window_t first = topOf(c, static_cast<xcb_window_t>(First), root);
-  const xcb_window_t second = topOf(c, static_cast<xcb_window_t>(Second), root);
-  if (first == XCB_WINDOW_NONE || second == XCB_WINDOW_NONE || first == second) return Order::Unknown;
+  const xcb_window_t own = topOf(c, static_cast<xcb_window_t>(Window), root);
+  if (own == XCB_WINDOW_NONE) return false;
   Reply<xcb_query_tree_reply_t> tops = treeOf(c, root);
-  if (!tops) return Order::Unknown;
+  if (!tops) return false;
   const xcb_window_t* children = xcb_query_tree_children(tops.get());
   const xcb_window_t* end = children + xcb_query_tree_children_length(tops.get());
-  const xcb_window_t* firstAt = std::find(children, end, first);
-  const xcb_window_t* secondAt = std::find(children, end, second);
-  if (firstAt == end || secondAt == end) return Order::Unknown;
-  return firstAt > secondAt ? Order::FirstOnTop : Order::SecondOnTop;
+  const xcb_window_t* ownAt = std::find(children, end, own);
+  if (ownAt == end) return false;
+  for (uint64_t other : Others) {
+    if (!other) continue;
+    const xcb_window_t top = topOf(c, static_cast<xcb_window_t>(other), root);
+    if (top == XCB_WINDOW_NONE || top == own) continue;
+    if (std::find(children, ownAt, top) != ownAt) return true;
+  }
+  return false;
 }
 
 bool XStackingReader::WaitUntilShown(uint64_t Window, int ManagedTimeoutMs) {

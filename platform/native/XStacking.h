@@ -30,10 +30,10 @@ public:
   // Which of the X windows First and Second the display stacks above the other. Unknown when
   // they are not siblings (a window manager has framed them) or either is gone.
   Order Compare(uint64_t First, uint64_t Second);
-  // Which of the X windows First and Second the screen shows above the other, as the root
-  // window's children that hold them (a window manager's frames) are stacked. Unknown when
-  // either is gone or both lie in one such child.
-  Order CompareOnScreen(uint64_t First, uint64_t Second);
+  // Whether the screen shows the X window Window above any of the X windows Others, as the root
+  // window's children that hold them (a window manager's frames) are stacked. Windows that are
+  // gone, or lie in Window's own child of the root, count for nothing.
+  bool ShownAboveAny(uint64_t Window, const std::vector<uint64_t>& Others);
   // Waits until the display shows the X window Window (mapped, with its parents), asking it
   // again and again; whether it does. Without a window manager the display maps a window in
   // the round of its work in which it reads the request, so the wait ends after a number of
