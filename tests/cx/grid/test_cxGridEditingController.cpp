@@ -757,14 +757,14 @@ protected:
   TcxControlScrollBar* hbar() { return view->Site()->HScrollBar(); }
   void clickDownArrow() {
     Integer w = vbar()->Width();
-    clickAt(vbar(), TPoint{w / 2, vbar()->Height() - w / 2});
+    quickClickAt(vbar(), TPoint{w / 2, vbar()->Height() - w / 2});
   }
   void clickUpArrow() {
     Integer w = vbar()->Width();
-    clickAt(vbar(), TPoint{w / 2, w / 2});
+    quickClickAt(vbar(), TPoint{w / 2, w / 2});
   }
-  void clickRightArrow() { clickAt(hbar(), TPoint{hbar()->Width() - hbar()->Height() / 2, hbar()->Height() / 2}); }
-  void clickLeftArrow() { clickAt(hbar(), TPoint{hbar()->Height() / 2, hbar()->Height() / 2}); }
+  void clickRightArrow() { quickClickAt(hbar(), TPoint{hbar()->Width() - hbar()->Height() / 2, hbar()->Height() / 2}); }
+  void clickLeftArrow() { quickClickAt(hbar(), TPoint{hbar()->Height() / 2, hbar()->Height() / 2}); }
 };
 
 TEST_F(EditorScrollingTest, TheVerticalBarsArrowsMoveTheEditorWithItsRowOrOutOfSight) {
@@ -868,7 +868,7 @@ TEST_F(EditorScrollingTest, AKeyAfterPagingByTheBarBringsTheRowBackAndReachesIts
       for (int page = 0; page < 2; ++page) {
         Integer top = controller()->TopRecordIndex();
         Integer w = vbar()->Width();
-        clickAt(vbar(), TPoint{w / 2, vbar()->Height() - w - 4});
+        quickClickAt(vbar(), TPoint{w / 2, vbar()->Height() - w - 4});
         ASSERT_GT(controller()->TopRecordIndex(), top) << "the click paged the rows down";
       }
       ASSERT_TRUE(nome->Editing());

@@ -193,13 +193,13 @@ TEST_F(TableScrollingTest, TheVerticalBarShowsTheRowsAndFollowsClicksOnItsArrows
 
   Integer w = vbar()->Width();
   Integer h = vbar()->Height();
-  clickAt(vbar(), TPoint{w / 2, h - w / 2});  // the down arrow
+  quickClickAt(vbar(), TPoint{w / 2, h - w / 2});  // the down arrow
   EXPECT_EQ(controller()->TopRecordIndex(), 1);
   EXPECT_EQ(vbar()->Position(), 1);
-  clickAt(vbar(), TPoint{w / 2, w / 2});  // the up arrow
+  quickClickAt(vbar(), TPoint{w / 2, w / 2});  // the up arrow
   EXPECT_EQ(controller()->TopRecordIndex(), 0);
 
-  clickAt(vbar(), TPoint{w / 2, h - w - 4});  // the page area below the thumb
+  quickClickAt(vbar(), TPoint{w / 2, h - w - 4});  // the page area below the thumb
   EXPECT_EQ(controller()->TopRecordIndex(), visible - 1) << "a page down keeps the last row in view";
   EXPECT_EQ(vbar()->Position(), visible - 1);
 }
@@ -391,7 +391,7 @@ TEST_F(TableScrollingTest, HorizontalScrollingMovesThePixelsWithoutANewLayout) {
 
   Integer w = hbar()->Width();
   Integer h = hbar()->Height();
-  for (int i = 0; i < 3; ++i) clickAt(hbar(), TPoint{w - h / 2, h / 2});  // the right arrow
+  for (int i = 0; i < 3; ++i) quickClickAt(hbar(), TPoint{w - h / 2, h / 2});  // the right arrow
   ASSERT_EQ(controller()->LeftPos(), 30);
   EXPECT_EQ(hbar()->Position(), 30);
   EXPECT_EQ(layouts.Text(), "") << "no layout pass";

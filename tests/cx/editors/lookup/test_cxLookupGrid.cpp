@@ -200,7 +200,7 @@ TEST_F(LookupGridTest, ScrolledToTheEndTheLastRowSitsAtTheBottom) {
   // The scroll bar's down arrow scrolls one row.
   grid->SetFirstVisibleRow(0);
   pumpUntilIdle();
-  clickAt(grid->VScrollBar(), TPoint{grid->VScrollBar()->Width() / 2, grid->VScrollBar()->Height() - 5});
+  quickClickAt(grid->VScrollBar(), TPoint{grid->VScrollBar()->Width() / 2, grid->VScrollBar()->Height() - 5});
   pumpUntilIdle();
   EXPECT_EQ(grid->TopRowIndex(), 1);
   // The wheel scrolls too.
