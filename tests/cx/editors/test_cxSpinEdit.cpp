@@ -285,11 +285,11 @@ TEST_F(SpinEditTest, ClickedButtonsStepOnceAndAHeldButtonRepeatsAfterADelay) {
   edit->SetValue(Variant(0));
   showAndActivate(form);
   focusAndWait(edit);
-  clickAt(edit, buttonCentre(edit, skUp));
+  quickClickAt(edit, buttonCentre(edit, skUp));
   pumpUntil([&] { return edit->Value().AsInteger() == 1; });
   EXPECT_EQ(edit->Value().AsInteger(), 1);
-  clickAt(edit, buttonCentre(edit, skDown));
-  clickAt(edit, buttonCentre(edit, skDown));
+  quickClickAt(edit, buttonCentre(edit, skDown));
+  quickClickAt(edit, buttonCentre(edit, skDown));
   pumpUntil([&] { return edit->Value().AsInteger() == -1; });
   EXPECT_EQ(edit->Value().AsInteger(), -1);
   EXPECT_EQ(edit->RepeatTimer(), nullptr) << "no repeat after the button went up";
