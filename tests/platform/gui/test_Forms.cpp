@@ -274,11 +274,13 @@ TEST_F(FormsTest, TheFocusTakenToNoProgramsWindowComesBackToTheActiveForm) {
       // Each taking starts from an activation of the user's, not from the one the form got back.
       form->Hide();
       showAndActivate(form);
+      const DWORD activatedAt = GetTickCount();
       edit->SetFocus();
       edit->SetText("");
       ASSERT_TRUE(pumpUntil(activeWithTheKeys)) << "the form has the keys to begin with";
-      // The time a user spends reading; nothing is waited for.
-      if (taking.longAfter) pumpFor(12000);
+      // Time is what is tested here: the taking comes well past any watch the activation began
+      // (a user who reads a while), counted from the activation itself.
+      if (taking.longAfter) pumpUntil([&] { return GetTickCount() - activatedAt > 12000; });
       ASSERT_TRUE(xserver::focusFromAnotherClient(taking.way));
       EXPECT_TRUE(pumpUntil(activeWithTheKeys))
           << "the form is active again with the display's focus; the system's active window is "
