@@ -299,8 +299,10 @@ private:
     bringUpAsShown(target);
     const uint64_t window = xWindowOf(target);
     if (window && reader_->KeyboardFocus() == window) {
-      if (++settledLooks_ >= kSettledLooks) settledSinceReclaim_ = true;
-      if (settledLooks_ >= kSettledLooks && boxes_ == 0) return stop();
+      if (++settledLooks_ >= kSettledLooks) {
+        settledSinceReclaim_ = true;
+        if (boxes_ == 0) return stop();
+      }
     } else {
       settledLooks_ = 0;
       // The focus a user gave another program's window is left there: the system hears of it
@@ -339,9 +341,9 @@ private:
   // whose window the display still has), or a window manager's taking of the focus as it starts
   // or as a window it watched goes, leaves the focus on no program's window at all: the program
   // then shows no active window, and the keys go nowhere until a click. Within the watch that
-  // followed the last activation or such a loss, the window that was active gets the activation and the focus
-  // back, unless the focus lies in another program's window (a user's click there) or that window
-  // can no longer take it (hidden, minimised, disabled). Whether it did.
+  // followed the last activation or such a loss, the window that was active gets the activation
+  // and the focus back, unless the focus lies in another program's window (a user's click there)
+  // or that window can no longer take it (hidden, minimised, disabled). Whether it did.
   bool reclaim(HWND Foreground) {
     if (Foreground && Foreground != GetDesktopWindow()) return false;
     if (GetTickCount() - armedAt_ > kLookForMs) return false;
