@@ -1470,25 +1470,25 @@ TEST_F(PersonalisedMenuTest, WithTheDelayTheMenuExpandsByItselfAndFromTheResting
   EXPECT_GE(GetTickCount() - opened, TdxBarSubMenuControl::ExpandOpenDelay - 20) << "not before the delay";
   closeAll();
 
-  // Resting on the expand button expands after one second: sooner than the menu's own delay
-  // after the menu opened, which only the button's delay can make. A busy machine can stall a
-  // try past the menu's delay, when that delay alone would expand it too; such a try proves
-  // nothing either way and the next one is made.
-  bool expandedByTheButton = false;
-  for (int attempt = 0; attempt < 5 && !expandedByTheButton; ++attempt) {
-    opened = GetTickCount();
-    openArquivos();
-    ASSERT_EQ(shownIn(arquivos), 3);
-    const DWORD rested = GetTickCount();
-    moveMouseTo(expandButtonCentre());
-    ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->MarkState() == 1; })) << "the button turns hot";
-    ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }));
-    const DWORD expanded = GetTickCount();
-    EXPECT_GE(expanded - rested, TdxBarSubMenuControl::ExpandHotDelay - 20) << "not before the button's delay";
-    expandedByTheButton = expanded - opened < TdxBarSubMenuControl::ExpandOpenDelay;
-    closeAll();
-  }
-  EXPECT_TRUE(expandedByTheButton) << "the button's own delay, not the menu's";
+  // Resting on the expand button expands after one second, the button's own delay. The menu is
+  // opened with the delay off and the delay turned on before the cursor comes to the button: no
+  // timer of the menu's own runs, so only the button's can expand it, however slowly a busy
+  // machine brings the cursor there.
+  manager->SetShowFullMenusAfterDelay(false);
+  openArquivos();
+  ASSERT_EQ(shownIn(arquivos), 3);
+  manager->SetShowFullMenusAfterDelay(true);
+  const DWORD rested = GetTickCount();
+  moveMouseTo(expandButtonCentre());
+  ASSERT_TRUE(pumpUntil([&] { return menuOf(arquivos)->MarkState() == 1; })) << "the button turns hot";
+  // The button's timer was started as it turned hot, before this one, which runs halfway from the
+  // button's delay to the menu's.
+  EXPECT_TRUE(pumpUntilBeforeTimer([&] { return shownIn(arquivos) == 4; },
+                                   (TdxBarSubMenuControl::ExpandHotDelay + TdxBarSubMenuControl::ExpandOpenDelay) / 2))
+      << "the button's own delay, shorter than the menu's";
+  ASSERT_TRUE(pumpUntil([&] { return shownIn(arquivos) == 4; }));
+  EXPECT_GE(GetTickCount() - rested, TdxBarSubMenuControl::ExpandHotDelay - 20) << "not before the button's delay";
+  closeAll();
 }
 
 // The bar a menu opens from says whether its menus are personalised: without recent

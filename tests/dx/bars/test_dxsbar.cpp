@@ -2,6 +2,7 @@
 // layout against numbers worked out by hand, its mouse handling with real input (header
 // clicks, item clicks, hot-tracking, selection, scrolling, hints), and its Standard and
 // Flat looks by pixels.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,42 @@ public:
   void Deleted(TObject*, TdxSideBarItem* Item) { log.push_back("delete:" + Item->Caption()); }
 };
 
+// Reads a value at the moment the first scroll-repeat tick of Bar is taken from the queue: what the
+// press alone did, before any repetition, however late a busy machine hands the thread its timers.
+class AtFirstScrollTick {
+public:
+  AtFirstScrollTick(TdxSideBar* Bar, std::function<Integer()> Read) {
+    window_ = Bar->Handle();
+    read_ = std::move(Read);
+    taken_ = false;
+    hook_ = SetWindowsHookExA(WH_GETMESSAGE, &AtFirstScrollTick::hook, nullptr, GetCurrentThreadId());
+  }
+  ~AtFirstScrollTick() {
+    UnhookWindowsHookEx(hook_);
+    read_ = nullptr;
+  }
+  AtFirstScrollTick(const AtFirstScrollTick&) = delete;
+  AtFirstScrollTick& operator=(const AtFirstScrollTick&) = delete;
+  bool Taken() const { return taken_; }
+  Integer Value() const { return value_; }
+
+private:
+  static LRESULT CALLBACK hook(int Code, WPARAM Remove, LPARAM Message) {
+    const MSG* m = reinterpret_cast<const MSG*>(Message);
+    if (Code == HC_ACTION && Remove == PM_REMOVE && !taken_ && m->message == WM_TIMER && m->hwnd == window_ &&
+        m->wParam == TdxSideBar::ScrollTimerId) {
+      taken_ = true;
+      value_ = read_();
+    }
+    return CallNextHookEx(nullptr, Code, Remove, Message);
+  }
+  static inline HWND window_ = nullptr;
+  static inline std::function<Integer()> read_;
+  static inline bool taken_ = false;
+  static inline Integer value_ = 0;
+  HHOOK hook_;
+};
+
 class SideBarTest : public GuiTest {
 protected:
   void SetUp() override {
@@ -65,12 +102,15 @@ protected:
   }
 
   TdxSideGroup* group(const std::string& Caption, std::initializer_list<const char*> Items) {
+    return group(Caption, std::vector<std::string>(Items.begin(), Items.end()));
+  }
+  TdxSideGroup* group(const std::string& Caption, const std::vector<std::string>& Items) {
     TdxSideGroup* g = bar->Groups()->Add();
     g->SetCaption(Caption);
-    for (const char* caption : Items) {
+    for (const std::string& caption : Items) {
       TdxSideBarItem* item = g->Items()->Add();
       item->SetCaption(caption);
-      item->SetHint(std::string("Dica de ") + caption);
+      item->SetHint("Dica de " + caption);
     }
     return g;
   }
@@ -452,13 +492,16 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   ASSERT_TRUE(vi()->IsScrollDownVisible());
   const TPoint button = guitest::centreOf(vi()->ScrollDownRect);
   moveMouseTo(bar->ClientToScreen(button));
+  AtFirstScrollTick atFirstTick(bar, [&] { return g->FirstShownItem(); });
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   SendInput(1, &input, sizeof(INPUT));
   pumpUntilInputTaken();
-  EXPECT_EQ(g->FirstShownItem(), 1) << "one step at once";
+  EXPECT_GE(g->FirstShownItem(), 1) << "the press scrolls";
   EXPECT_TRUE(pumpUntil([&] { return !vi()->IsScrollDownVisible(); }));
+  ASSERT_TRUE(atFirstTick.Taken()) << "the hold repeats";
+  EXPECT_EQ(atFirstTick.Value(), 1) << "one step at once, before the first repetition";
   const Integer last = g->FirstShownItem();
   pumpFor(400);
   EXPECT_EQ(g->FirstShownItem(), last) << "the repetition stops once the last item shows";
@@ -477,7 +520,11 @@ TEST_F(SideBarTest, AHintShownWhileScrollingLeavesTheRepetitionAlone) {
   bar->SetBounds(0, 0, 120, 200);
   bar->SetScrollDelay(100);
   bar->SetShowHint(true);
-  TdxSideGroup* g = group("Muitos", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+  // Items enough that the repetition cannot reach the last before the hint shows, however late
+  // a busy machine shows it: ten seconds of steps.
+  std::vector<std::string> captions;
+  for (int i = 1; i <= 100; ++i) captions.push_back(std::to_string(i));
+  TdxSideGroup* g = group("Muitos", captions);
   show();
   moveMouseTo(bar->ClientToScreen(guitest::centreOf(vi()->ScrollDownRect)));
   INPUT input{};
@@ -490,6 +537,7 @@ TEST_F(SideBarTest, AHintShownWhileScrollingLeavesTheRepetitionAlone) {
   ASSERT_TRUE(pumpUntil([&] { return bar->HintShown(); }));
   // Three steps of the 100 ms scroll come before a 3 s timer of this thread runs out.
   const Integer before = g->FirstShownItem();
+  ASSERT_TRUE(vi()->IsScrollDownVisible()) << "the repetition still has items to go";
   EXPECT_TRUE(pumpUntilBeforeTimer([&] { return g->FirstShownItem() >= before + 3; }, 3000))
       << "the scroll keeps its 100 ms period";
   releaseMouse();
