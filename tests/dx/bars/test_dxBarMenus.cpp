@@ -534,22 +534,22 @@ TEST_F(MenuTest, SubMenusOpenByClickByHoverAfterTheDelayAndByKeys) {
   EXPECT_EQ(menuOf(recentes)->ParentBarControl(), menu);
   EXPECT_EQ(dxBarActiveBarControl(), menuOf(recentes));
 
-  // Moving to a plain row closes the sub-menu after the delay; a click on the sub-item
-  // opens it again at once: sooner than the hover delay after the mouse came onto the row.
-  // A busy machine can stall a try past the delay, when hovering alone would open it too; such
-  // a try proves nothing either way and the next one is made. Without the click's opening no
-  // try can be quicker than the delay.
-  bool openedByTheClick = false;
-  for (int attempt = 0; attempt < 5 && !openedByTheClick; ++attempt) {
-    moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
-    ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); })) << "leaving the row closes its menu";
-    rec.popupTick = 0;
-    const DWORD entered = GetTickCount();
-    clickOnScreen(linkScreenCentre(linkIn(arquivos, 2)));
-    ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }));
-    openedByTheClick = rec.popupTick - entered < TdxBarSubItemControl::HoverDelay;
+  // Moving to a plain row closes the sub-menu after the delay; a click on the sub-item opens it
+  // again at once: the sub-menu is open when the thread takes its first timer after the click
+  // (the hover delay's among them), however slow the machine, since the move, the press and the
+  // release are all queued before it. Without the click's opening only a timer could open it.
+  moveMouseTo(linkScreenCentre(linkIn(arquivos, 0)));
+  ASSERT_TRUE(pumpUntil([&] { return !isOpen(recentes); })) << "leaving the row closes its menu";
+  {
+    ReadAtFirstTimer openAtFirstTimer([&] { return isOpen(recentes) ? 1 : 0; });
+    pointerTo(linkScreenCentre(linkIn(arquivos, 2)));
+    quickClickHere();
+    // A timer comes at the latest with this one.
+    pumpUntilBeforeTimer([&] { return openAtFirstTimer.Taken(); }, TdxBarSubItemControl::HoverDelay);
+    ASSERT_TRUE(openAtFirstTimer.Taken());
+    EXPECT_EQ(openAtFirstTimer.Value(), 1) << "a click does not wait for the delay";
   }
-  EXPECT_TRUE(openedByTheClick) << "a click does not wait for the delay";
+  ASSERT_TRUE(pumpUntil([&] { return isOpen(recentes); }));
 
   // Esc closes only the innermost menu; Right on the sub-item opens it again with its first
   // row selected.

@@ -2,7 +2,6 @@
 // layout against numbers worked out by hand, its mouse handling with real input (header
 // clicks, item clicks, hot-tracking, selection, scrolling, hints), and its Standard and
 // Flat looks by pixels.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,42 +44,6 @@ public:
     log.push_back(std::string("caption:") + (Sender == Group ? "group" : "other") + ":" + Group->Caption());
   }
   void Deleted(TObject*, TdxSideBarItem* Item) { log.push_back("delete:" + Item->Caption()); }
-};
-
-// Reads a value at the moment the first scroll-repeat tick of Bar is taken from the queue: what the
-// press alone did, before any repetition, however late a busy machine hands the thread its timers.
-class AtFirstScrollTick {
-public:
-  AtFirstScrollTick(TdxSideBar* Bar, std::function<Integer()> Read) {
-    window_ = Bar->Handle();
-    read_ = std::move(Read);
-    taken_ = false;
-    hook_ = SetWindowsHookExA(WH_GETMESSAGE, &AtFirstScrollTick::hook, nullptr, GetCurrentThreadId());
-  }
-  ~AtFirstScrollTick() {
-    UnhookWindowsHookEx(hook_);
-    read_ = nullptr;
-  }
-  AtFirstScrollTick(const AtFirstScrollTick&) = delete;
-  AtFirstScrollTick& operator=(const AtFirstScrollTick&) = delete;
-  bool Taken() const { return taken_; }
-  Integer Value() const { return value_; }
-
-private:
-  static LRESULT CALLBACK hook(int Code, WPARAM Remove, LPARAM Message) {
-    const MSG* m = reinterpret_cast<const MSG*>(Message);
-    if (Code == HC_ACTION && Remove == PM_REMOVE && !taken_ && m->message == WM_TIMER && m->hwnd == window_ &&
-        m->wParam == TdxSideBar::ScrollTimerId) {
-      taken_ = true;
-      value_ = read_();
-    }
-    return CallNextHookEx(nullptr, Code, Remove, Message);
-  }
-  static inline HWND window_ = nullptr;
-  static inline std::function<Integer()> read_;
-  static inline bool taken_ = false;
-  static inline Integer value_ = 0;
-  HHOOK hook_;
 };
 
 class SideBarTest : public GuiTest {
@@ -492,7 +455,8 @@ TEST_F(SideBarTest, HoldingAScrollButtonScrollsAtOnceThenRepeatsUntilTheLastItem
   ASSERT_TRUE(vi()->IsScrollDownVisible());
   const TPoint button = guitest::centreOf(vi()->ScrollDownRect);
   moveMouseTo(bar->ClientToScreen(button));
-  AtFirstScrollTick atFirstTick(bar, [&] { return g->FirstShownItem(); });
+  // Read as the first repeat tick is taken: what the press alone did.
+  ReadAtFirstTimer atFirstTick([&] { return g->FirstShownItem(); }, bar->Handle(), TdxSideBar::ScrollTimerId);
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

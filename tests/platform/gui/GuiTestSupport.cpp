@@ -207,6 +207,42 @@ void queuedClickAt(const TPoint& ScreenPoint, DWORD Down, DWORD Up) {
 
 }  // namespace
 
+namespace {
+
+struct TimerRead {
+  HWND window = nullptr;
+  UINT_PTR id = 0;
+  std::function<Integer()> read;
+  bool taken = false;
+  Integer value = 0;
+} timerRead;
+
+LRESULT CALLBACK readAtTimer(int Code, WPARAM Remove, LPARAM Message) {
+  const MSG* m = reinterpret_cast<const MSG*>(Message);
+  if (Code == HC_ACTION && Remove == PM_REMOVE && m->message == WM_TIMER && !timerRead.taken &&
+      (!timerRead.window || (m->hwnd == timerRead.window && m->wParam == timerRead.id))) {
+    timerRead.taken = true;
+    timerRead.value = timerRead.read();
+  }
+  return CallNextHookEx(nullptr, Code, Remove, Message);
+}
+
+}  // namespace
+
+ReadAtFirstTimer::ReadAtFirstTimer(std::function<Integer()> Read, HWND Window, UINT_PTR Id) {
+  timerRead = TimerRead{Window, Id, std::move(Read), false, 0};
+  hook_ = SetWindowsHookExA(WH_GETMESSAGE, readAtTimer, nullptr, GetCurrentThreadId());
+}
+
+ReadAtFirstTimer::~ReadAtFirstTimer() {
+  UnhookWindowsHookEx(hook_);
+  timerRead.read = nullptr;
+}
+
+bool ReadAtFirstTimer::Taken() const { return timerRead.taken; }
+
+Integer ReadAtFirstTimer::Value() const { return timerRead.value; }
+
 void quickClickHere() {
   sendMouse(MOUSEEVENTF_LEFTDOWN);
   sendMouse(MOUSEEVENTF_LEFTUP);

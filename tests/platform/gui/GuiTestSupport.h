@@ -83,6 +83,23 @@ private:
   bool entered_;
 };
 
+// Reads a value as the thread takes from its queue the first timer message, since the reader
+// was made, that is Window's with Id (any timer message when Window is null): the state input
+// queued before it left, however late a busy machine hands the thread its timers (the system
+// hands out queued input first).
+class ReadAtFirstTimer {
+public:
+  explicit ReadAtFirstTimer(std::function<Integer()> Read, HWND Window = nullptr, UINT_PTR Id = 0);
+  ~ReadAtFirstTimer();
+  ReadAtFirstTimer(const ReadAtFirstTimer&) = delete;
+  ReadAtFirstTimer& operator=(const ReadAtFirstTimer&) = delete;
+  bool Taken() const;
+  Integer Value() const;
+
+private:
+  HHOOK hook_;
+};
+
 // --- Input, as the system delivers it (SendInput): the messages reach whatever window is
 // under the mouse or has the focus. Each call waits until the system took the input.
 
