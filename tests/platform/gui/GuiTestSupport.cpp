@@ -205,10 +205,6 @@ void queuedClickAt(const TPoint& ScreenPoint, DWORD Down, DWORD Up) {
   pumpUntilInputTaken();
 }
 
-}  // namespace
-
-namespace {
-
 struct TimerRead {
   HWND window = nullptr;
   UINT_PTR id = 0;
